@@ -1,0 +1,50 @@
+# Shared build helpers for Velmora's libraries, modules, tests and benchmarks.
+
+# velmora_module(<Name> SOURCES ... [LIBS ...])
+# A module library loaded at run time by base name: <Name>.so in the application
+# directory, hidden visibility, exporting only CheckModule, LoadImplObjects and ClearModule.
+function(velmora_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE
+    "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/module-exports.map"
+    "LINKER:--no-undefined")
+  # A module's own statics (its object registry above all) must never be merged
+  # with another module's by the dynamic linker.
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# velmora_test(<name> LABELS ... SOURCES ... [LIBS ...] [ENV ...])
+# A GoogleTest binary registered with CTest. Tests labelled 'offscreen' run with
+# the offscreen Qt platform.
+function(velmora_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  set(env "VELMORA_APP_DIR=${VELMORA_APP_DIR}" ${ARG_ENV})
+  if("offscreen" IN_LIST ARG_LABELS)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# velmora_bench(<name> SOURCES ... [LIBS ...]): a benchmark program, labelled 'bench'
+# and left out of the default test run.
+function(velmora_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS bench)
+endfunction()
