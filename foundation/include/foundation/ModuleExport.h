@@ -1,0 +1,64 @@
+#pragma once
+
+// The module contract: every module library exports exactly CheckModule,
+// LoadImplObjects and ClearModule (the build's version script hides all else).
+//
+// In one source file of the module:
+//     VELMORA_MODULE_ENTRY_POINTS("Nodora")
+// prints "-----Run Nodora------\n" from CheckModule and "----End Nodora-----"
+// from ClearModule, and runs the module's creators from LoadImplObjects.
+//
+// Next to each object the module provides (in the module's own sources, not
+// in a static library, so the linker cannot drop it):
+//     static void CreateDevMgr(SvrBusContext* pContext, const char*) { ... }
+//     VELMORA_REGISTER_IMPL_OBJECT(CreateDevMgr);
+
+#include <cstdio>
+
+#include <foundation/ImplObjectRegistry.h>
+#include <foundation/SvrBusContext.h>
+
+namespace Foundation VELMORA_SHARED {
+
+// The signatures the loader looks up.
+typedef int (*CheckModuleFn)();
+typedef bool (*LoadImplObjectsFn)(SvrBusContext* pContext, int nReserved);
+typedef int (*ClearModuleFn)();
+
+namespace ModuleSupport {
+// Writes a console line of the module contract and flushes it.
+inline int PrintConsoleLine(const char* pszLine)
+{
+    std::fputs(pszLine, stdout);
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace ModuleSupport
+
+} // namespace Foundation
+
+#define VELMORA_MODULE_API extern "C" __attribute__((visibility("default")))
+
+#define VELMORA_MODULE_ENTRY_POINTS(DisplayName)                                                        \
+    VELMORA_MODULE_API int CheckModule()                                                               \
+    {                                                                                                  \
+        return ::Foundation::ModuleSupport::PrintConsoleLine("-----Run " DisplayName "------\n");     \
+    }                                                                                                  \
+    VELMORA_MODULE_API bool LoadImplObjects(::Foundation::SvrBusContext* pContext, int /*nReserved*/) \
+    {                                                                                                  \
+        return ::Foundation::ImplObjectRegistry::Instance().LoadAll(pContext, "");                   \
+    }                                                                                                  \
+    VELMORA_MODULE_API int ClearModule()                                                               \
+    {                                                                                                  \
+        return ::Foundation::ModuleSupport::PrintConsoleLine("----End " DisplayName "-----");         \
+    }
+
+#define VELMORA_IMPL_CONCAT2(a, b) a##b
+#define VELMORA_IMPL_CONCAT(a, b) VELMORA_IMPL_CONCAT2(a, b)
+
+// Registers a creator `void (SvrBusContext*, const char*)` at static
+// initialisation of the module.
+#define VELMORA_REGISTER_IMPL_OBJECT(Creator)                                       \
+    [[maybe_unused]] static const bool VELMORA_IMPL_CONCAT(s_bImplObjectRegistered_, \
+                                                           __COUNTER__) =            \
+        ::Foundation::ImplObjectRegistry::Instance().Register(&(Creator))

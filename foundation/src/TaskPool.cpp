@@ -1,0 +1,157 @@
+#include <foundation/TaskPool.h>
+
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+namespace Foundation {
+
+TaskPool::TaskPool(std::size_t nThreads) : m_nActive(0), m_nIdleWorkers(0), m_nWaiters(0), m_bTerminate(false)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_threads.reserve(nThreads);
+    for (std::size_t i = 0; i < nThreads; ++i) {
+        try {
+            m_threads.emplace_back(&TaskPool::WorkerLoop, this);
+        } catch (const std::system_error& e) {
+            // The pool works with the threads it got.
+            std::fprintf(stderr, "[TaskPool] could not start worker %zu: %s\n", i, e.what());
+            break;
+        }
+    }
+}
+
+TaskPool::~TaskPool()
+{
+    Wait(0);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bTerminate = true;
+    }
+    m_workCond.notify_all();
+    const std::thread::id self = std::this_thread::get_id();
+    for (std::thread& worker : m_threads) {
+        if (worker.get_id() == self) {
+            std::fprintf(stderr, "[TaskPool] destroyed from one of its own tasks; that worker is detached\n");
+            worker.detach();
+            continue;
+        }
+        if (worker.joinable())
+            worker.join();
+    }
+}
+
+bool TaskPool::Schedule(const Task& task)
+{
+    return Schedule(task, nullptr);
+}
+
+bool TaskPool::Schedule(const Task& task, const void* pOwner)
+{
+    bool bWake;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(Entry{task, pOwner});
+        bWake = m_nIdleWorkers > 0;
+    }
+    if (bWake)
+        m_workCond.notify_one();
+    return true;
+}
+
+void TaskPool::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        while (m_queue.empty() && !m_bTerminate) {
+            ++m_nIdleWorkers;
+            if (m_nWaiters > 0)
+                m_idleCond.notify_all();
+            m_workCond.wait(lock);
+            --m_nIdleWorkers;
+        }
+        if (m_queue.empty())
+            break;  // terminating with nothing left
+        Entry entry = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_nActive;
+        lock.unlock();
+        if (entry.task) {
+            try {
+                entry.task();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "[TaskPool] a task let an exception escape: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "[TaskPool] a task let an unknown exception escape\n");
+            }
+        }
+        // The task's captures may schedule or wait on destruction: free them unlocked.
+        entry.task.clear();
+        lock.lock();
+        --m_nActive;
+        if (m_nWaiters > 0)
+            m_idleCond.notify_all();
+    }
+    if (m_nWaiters > 0)
+        m_idleCond.notify_all();
+}
+
+void TaskPool::Wait(std::size_t nThreshold)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_nWaiters;
+    m_idleCond.wait(lock, [&] { return m_nActive + m_queue.size() <= nThreshold; });
+    --m_nWaiters;
+}
+
+std::size_t TaskPool::ActiveCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nActive;
+}
+
+std::size_t TaskPool::PendingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.size();
+}
+
+std::size_t TaskPool::ThreadCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_threads.size();
+}
+
+std::size_t TaskPool::ClearPending(const void* pOwner)
+{
+    if (pOwner == nullptr)
+        return 0;
+    std::deque<Entry> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::deque<Entry> kept;
+        for (Entry& entry : m_queue) {
+            if (entry.pOwner == pOwner)
+                dropped.push_back(std::move(entry));
+            else
+                kept.push_back(std::move(entry));
+        }
+        m_queue.swap(kept);
+        if (m_nWaiters > 0 && !dropped.empty())
+            m_idleCond.notify_all();
+    }
+    // Dropped tasks are destroyed unlocked (their captures may use the pool).
+    return dropped.size();
+}
+
+bool TaskPool::IsWorkerThread() const
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::thread& worker : m_threads)
+        if (worker.get_id() == self)
+            return true;
+    return false;
+}
+
+} // namespace Foundation
