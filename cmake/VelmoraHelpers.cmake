@@ -48,3 +48,34 @@ function(velmora_bench name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS bench)
 endfunction()
+
+# velmora_translations(<module> <file>.ts ...)
+# Compiles translation sources named <anything>_<code>.ts into
+# ${VELMORA_APP_DIR}/Languages/Language_<code>/<module>_<code>.qm; all files of
+# one code go into one .qm, so a module can keep its texts in several files.
+# Target: <module>_translations (built by default).
+function(velmora_translations module)
+  set(codes)
+  foreach(ts ${ARGN})
+    get_filename_component(name ${ts} NAME_WE)
+    if(NOT name MATCHES "_([A-Za-z]+)$")
+      message(FATAL_ERROR "${ts}: translation file names end in _<language code>.ts")
+    endif()
+    set(code ${CMAKE_MATCH_1})
+    list(APPEND codes ${code})
+    list(APPEND ts_${code} ${ts})
+  endforeach()
+  list(REMOVE_DUPLICATES codes)
+  set(outputs)
+  foreach(code ${codes})
+    set(dir ${VELMORA_APP_DIR}/Languages/Language_${code})
+    set(qm ${dir}/${module}_${code}.qm)
+    add_custom_command(OUTPUT ${qm}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND Qt5::lrelease -silent ${ts_${code}} -qm ${qm}
+      DEPENDS ${ts_${code}}
+      COMMENT "Translations ${module}_${code}.qm" VERBATIM)
+    list(APPEND outputs ${qm})
+  endforeach()
+  add_custom_target(${module}_translations ALL DEPENDS ${outputs})
+endfunction()
