@@ -1,0 +1,1 @@
+#include <vqconfigsdk/VqConfigSdk.h>

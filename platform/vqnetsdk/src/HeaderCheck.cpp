@@ -1,0 +1,1 @@
+#include <vqnetsdk/VqNetSdk.h>

@@ -1,0 +1,1 @@
+#include <zeksdk/ZekSdk.h>
