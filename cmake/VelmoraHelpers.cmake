@@ -1,5 +1,9 @@
 # Shared build helpers for Velmora's libraries, modules, tests and benchmarks.
 
+# The version script every module links with: only the three entry points stay global.
+set(VELMORA_MODULE_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/module-exports.map)
+set(VELMORA_MODULE_EXPORTS_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckModuleExports.cmake)
+
 # velmora_module(<Name> SOURCES ... [LIBS ...])
 # A module library loaded at run time by base name: <Name>.so in the application
 # directory, hidden visibility, exporting only CheckModule, LoadImplObjects and ClearModule.
@@ -10,12 +14,23 @@ function(velmora_module name)
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE
-    "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/module-exports.map"
+    "LINKER:--version-script=${VELMORA_MODULE_EXPORTS_MAP}"
     "LINKER:--no-undefined")
   # A module's own statics (its object registry above all) must never be merged
   # with another module's by the dynamic linker.
   target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${VELMORA_MODULE_EXPORTS_MAP})
+  # Every module carries its own copy of the bus contract code (entry points,
+  # object registry, event bus and pool templates).
+  if(TARGET foundation)
+    target_link_libraries(${name} PRIVATE foundation)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # A test fails when the module exports anything beyond its three entry points.
+  add_test(NAME module-exports-${name}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
+            -P ${VELMORA_MODULE_EXPORTS_CHECK})
+  set_tests_properties(module-exports-${name} PROPERTIES LABELS unit)
 endfunction()
 
 # velmora_test(<name> LABELS ... SOURCES ... [LIBS ...] [ENV ...])

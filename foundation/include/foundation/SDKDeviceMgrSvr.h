@@ -1,0 +1,50 @@
+#pragma once
+
+// Typed proxy of the device-manager service (bus component "Nodolink"). Every
+// member boxes its arguments as the exact types the service registered (device
+// ids as long, unique ids as long long) and answers a default (false, 0, null,
+// empty) when no service method matches. Devices handed out stay owned by the
+// service.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <foundation/SvrBusContext.h>
+#include <services/devicemgr/IDevice.h>
+#include <services/devicemgr/OrgRecords.h>
+
+namespace Foundation VELMORA_SHARED {
+
+class SDKDeviceMgrSvr {
+public:
+    explicit SDKDeviceMgrSvr(SvrBusContext* pContext) : m_pContext(pContext) {}
+
+    bool AddDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
+                   const char* pszPassword, int nKind);
+    long LoginDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
+                     const char* pszPassword, int nKind);
+    long UpdateDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
+                      const char* pszPassword, int nKind, long long llUniqueId);
+    bool DeleteDevice(long long llUniqueId);
+    bool LoginDeviceAsync(long long llUniqueId);
+    bool LogoutDevice(long long llUniqueId);
+    std::weak_ptr<DeviceMgr::IDevice> FindDevice(long lDeviceId);
+    std::weak_ptr<DeviceMgr::IDevice> GetDeviceEx(long long llUniqueId);
+    DeviceMgr::IDevice* GetDevice(long long llUniqueId);
+    bool GetDevice(long long llUniqueId, DeviceMgr::tagOrgDevice* pOrgDevice);
+    std::vector<long> GetAllDevices();
+    long GetSignalSource(std::vector<DeviceMgr::tagOrgDevice>* pSources);
+    bool InitHttpsEnable(bool bEnable);
+    long HandleStartSearchDevice();
+    // The list is copied into the call: the caller may change it at once.
+    bool HandleSearchDevice(const char* pszLocalIp, const std::vector<std::string>& ips);
+    bool StopSearchDevices();
+
+private:
+    SvrBusContext* m_pContext;
+};
+
+} // namespace Foundation
+
+using Foundation::SDKDeviceMgrSvr;

@@ -1,0 +1,27 @@
+#pragma once
+
+// Typed proxy of the TV-wall service (bus component "Panolink"). Cheap: holds
+// only the context pointer; create one per call or keep it.
+
+#include <foundation/SvrBusContext.h>
+#include <services/tvwall/ISDKFuncBase.h>
+
+namespace Foundation VELMORA_SHARED {
+
+class SDKTvWallSvr {
+public:
+    explicit SDKTvWallSvr(SvrBusContext* pContext) : m_pContext(pContext) {}
+
+    // The function module of that kind, owned by the service; null when no
+    // service answers.
+    Panolink::ISDKFuncBase* getFuncMdl(Panolink::sdk_func_mdl_e eType);
+    bool init();
+    bool unInit();
+
+private:
+    SvrBusContext* m_pContext;
+};
+
+} // namespace Foundation
+
+using Foundation::SDKTvWallSvr;

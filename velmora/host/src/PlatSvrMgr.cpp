@@ -1,0 +1,255 @@
+#include <host/PlatSvrMgr.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include <dlfcn.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <tinyxml2.h>
+
+#include <host/SvrBus.h>
+
+#include "LoaderLog.h"
+
+namespace nsPlatSvrMgr {
+
+namespace {
+
+QByteArray Local8(const QString& strText)
+{
+    return strText.toLocal8Bit();
+}
+
+// dlopen searches the library path for a bare name; a module is always a file.
+QByteArray LibraryPathArgument(const QString& strPath)
+{
+    if (strPath.contains(QLatin1Char('/')))
+        return QFile::encodeName(strPath);
+    return QFile::encodeName(QStringLiteral("./") + strPath);
+}
+
+void LogDlError()
+{
+    if (const char* pszError = dlerror())
+        LoaderError("dlerror: %s", pszError);
+}
+
+} // namespace
+
+QString ModuleFileName(const QString& strModuleName)
+{
+    QString strName = strModuleName;
+    if (strName.endsWith(QStringLiteral(".dll"), Qt::CaseInsensitive))
+        strName.chop(4);
+    else if (strName.endsWith(QStringLiteral(".so")))
+        return strName;
+    return strName + QStringLiteral(".so");
+}
+
+CPlatSvrMgr::CPlatSvrMgr(const QString& strSvrDir) : m_strSvrDir(strSvrDir), m_pSvrBus(nullptr) {}
+
+CPlatSvrMgr::~CPlatSvrMgr()
+{
+    UnloadAll();
+}
+
+void CPlatSvrMgr::SetSvrDir(const QString& strSvrDir)
+{
+    m_strSvrDir = strSvrDir;
+}
+
+CSvrBus* CPlatSvrMgr::GetSvrBus()
+{
+    if (m_pSvrBus == nullptr)
+        m_pSvrBus = new (std::nothrow) CSvrBus();
+    return m_pSvrBus;
+}
+
+bool CPlatSvrMgr::LoadSvr(const QString& strFileName)
+{
+    if (strFileName.isEmpty()) {
+        LoaderError("strModuleName is empty!");
+        return false;
+    }
+    const QString strDir = m_strSvrDir + QLatin1Char('/');
+    const QString strPattern = strDir + ModuleFileName(strFileName);
+    if (!QDir(m_strSvrDir).exists()) {
+        LoaderError("%s is not exist", Local8(m_strSvrDir).constData());
+        return false;
+    }
+    if (GetSvrBus() == nullptr) {
+        LoaderError("CreateSvrBus failed!");
+        return false;
+    }
+    return LoadByPattern(strDir, strPattern);
+}
+
+bool CPlatSvrMgr::LoadByPattern(const QString& strDirWithSeparator, const QString& strPattern)
+{
+    if (strDirWithSeparator.isEmpty() || strPattern.isEmpty()) {
+        LoaderError("Param is empty");
+        return false;
+    }
+    const QFileInfo patternInfo(strPattern);
+    const QString strNamePattern = patternInfo.fileName();
+    QStringList matches;
+    if (!strNamePattern.isEmpty()) {
+        matches = QDir(patternInfo.path())
+                      .entryList(QStringList(strNamePattern), QDir::Files | QDir::CaseSensitive, QDir::Name);
+    }
+    if (matches.isEmpty()) {
+        LoaderError("Invalid Handle Value");
+        return false;
+    }
+    for (const QString& strFound : matches) {
+        if (!LoadModule(strDirWithSeparator + strFound, strFound))
+            return false;
+    }
+    return true;
+}
+
+bool CPlatSvrMgr::LoadModule(const QString& strPath, const QString& strFileName)
+{
+    if (strPath.isEmpty() || strFileName.isEmpty()) {
+        LoaderError("input param is empty!");
+        return false;
+    }
+    for (const SvrModule& module : m_modules) {
+        if (module.strFileName == strFileName) {
+            LoaderError("%s is already exist!!!", Local8(strFileName).constData());
+            return false;
+        }
+    }
+    if (!QFileInfo(strPath).isFile()) {
+        LoaderError("%s is not exist", Local8(strPath).constData());
+        return false;
+    }
+    LoaderLog("DLL is :%s", Local8(strPath).constData());
+
+    dlerror();
+    void* hModule = dlopen(LibraryPathArgument(strPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (hModule == nullptr) {
+        const int nError = errno;
+        LoaderError("Svr LoadFailed: %d, %s", nError, Local8(strPath).constData());
+        LogDlError();
+        return false;
+    }
+
+    SvrModule module;
+    module.strFileName = strFileName;
+    module.hModule = hModule;
+    module.pfnCheckModule = reinterpret_cast<Foundation::CheckModuleFn>(dlsym(hModule, "CheckModule"));
+    module.pfnLoadImplObjects = reinterpret_cast<Foundation::LoadImplObjectsFn>(dlsym(hModule, "LoadImplObjects"));
+    module.pfnClearModule = reinterpret_cast<Foundation::ClearModuleFn>(dlsym(hModule, "ClearModule"));
+    if (module.pfnCheckModule == nullptr || module.pfnLoadImplObjects == nullptr || module.pfnClearModule == nullptr) {
+        const int nError = errno;
+        LoaderError("GetProcAddress CheckModule or LoadImplObjects failed:%d, %s", nError,
+                    Local8(strPath).constData());
+        LogDlError();
+        // Nothing of this library ran beyond its static initialisers; release it.
+        dlclose(hModule);
+        UnloadAll();
+        return false;
+    }
+
+    CSvrBus* pBus = GetSvrBus();
+    if (pBus == nullptr) {
+        LoaderError("CreateSvrBus failed!");
+        dlclose(hModule);
+        return false;
+    }
+    module.pfnCheckModule();
+    module.pfnLoadImplObjects(pBus->GetContext(), 0);
+    m_modules.append(module);
+    return true;
+}
+
+void CPlatSvrMgr::UnloadAll()
+{
+    for (const SvrModule& module : m_modules) {
+        if (module.pfnClearModule != nullptr)
+            module.pfnClearModule();
+    }
+    // The bus holds code of the modules (invokers, objects, callbacks, tasks):
+    // it goes before any library is released.
+    try {
+        delete m_pSvrBus;
+    } catch (const std::exception& e) {
+        LoaderError("[CSvrBus] teardown failed: %s", e.what());
+    }
+    m_pSvrBus = nullptr;
+    for (SvrModule& module : m_modules) {
+        if (module.hModule != nullptr && dlclose(module.hModule) != 0) {
+            LoaderError("FreeLibrary failed: %s", Local8(module.strFileName).constData());
+            LogDlError();
+        }
+        module.hModule = nullptr;
+    }
+    m_modules.clear();
+}
+
+bool CPlatSvrMgr::LoadSvrList(const QStringList& svrNameList)
+{
+    if (svrNameList.isEmpty()) {
+        LoaderError("strSvrNameList is empty!");
+        return false;
+    }
+    const QString strDir = m_strSvrDir + QLatin1Char('/');
+    if (!QDir(m_strSvrDir).exists()) {
+        LoaderError("%s is not exist", Local8(strDir).constData());
+        return false;
+    }
+    if (GetSvrBus() == nullptr) {
+        LoaderError("CreateSvrBus failed!");
+        return false;
+    }
+    for (const QString& strName : svrNameList) {
+        if (!LoadByPattern(strDir, strDir + ModuleFileName(strName)))
+            return false;
+    }
+    return true;
+}
+
+bool CPlatSvrMgr::LoadSvrXml(const QString& strXmlPath)
+{
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(QFile::encodeName(strXmlPath).constData()) != tinyxml2::XML_SUCCESS ||
+        doc.RootElement() == nullptr) {
+        LoaderError("Load Failed :%s", Local8(strXmlPath).constData());
+        return false;
+    }
+    // Modules loaded before stay listed, so a name already loaded is refused
+    // instead of being loaded and registered a second time.
+    if (GetSvrBus() == nullptr) {
+        LoaderError("CreateSvrBus failed!");
+        return false;
+    }
+    for (const tinyxml2::XMLElement* pElement = doc.RootElement()->FirstChildElement(); pElement != nullptr;
+         pElement = pElement->NextSiblingElement()) {
+        const tinyxml2::XMLAttribute* pEnable = pElement->FirstAttribute();
+        const tinyxml2::XMLAttribute* pPath = pEnable ? pEnable->Next() : nullptr;
+        if (pEnable == nullptr || pPath == nullptr) {
+            LoaderError("Load Svr %s skipped: enable flag or path missing", pElement->Name());
+            continue;
+        }
+        bool bOk = false;
+        if (QString::fromUtf8(pEnable->Value()).trimmed().toInt(&bOk) != 1 || !bOk)
+            continue;
+        const QString strPath = ModuleFileName(QString::fromLocal8Bit(pPath->Value()));
+        const QString strName = ModuleFileName(QString::fromLocal8Bit(pElement->Name()));
+        if (!LoadModule(strPath, strName)) {
+            LoaderError("Load Svr %s failed Error:%d\n", Local8(strPath).constData(), errno);
+            return false;
+        }
+        LoaderLog("Load Svr %s success\n", Local8(strPath).constData());
+    }
+    return true;
+}
+
+} // namespace nsPlatSvrMgr
