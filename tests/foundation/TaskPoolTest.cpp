@@ -1,0 +1,221 @@
+#include <foundation/TaskPool.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "TestSync.h"
+
+using Foundation::TaskPool;
+using FoundationTest::Counter;
+using FoundationTest::Gate;
+
+namespace {
+
+// Records the order in which tasks start.
+class StartLog {
+public:
+    void Started(int n)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_order.push_back(n);
+    }
+    std::vector<int> Order()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_order;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<int> m_order;
+};
+
+} // namespace
+
+TEST(TaskPool, StartsEightWorkers)
+{
+    TaskPool pool(8);
+    EXPECT_EQ(8u, pool.ThreadCount());
+    EXPECT_EQ(0u, pool.ActiveCount());
+    EXPECT_EQ(0u, pool.PendingCount());
+}
+
+TEST(TaskPool, RunsEightOfTenBlockedTasksAtOnceThenTheRestInOrder)
+{
+    TaskPool pool(8);
+    std::vector<std::unique_ptr<Gate>> gates;
+    for (int i = 0; i < 10; ++i)
+        gates.emplace_back(new Gate);
+    Counter started;
+    StartLog log;
+    for (int i = 0; i < 10; ++i) {
+        pool.Schedule([&, i] {
+            log.Started(i);
+            started.Add();
+            gates[i]->WaitOpen();
+        });
+    }
+    ASSERT_TRUE(started.WaitAtLeast(8));
+    EXPECT_EQ(8u, pool.ActiveCount());
+    EXPECT_EQ(2u, pool.PendingCount());
+    EXPECT_EQ(8, started.Value());
+
+    gates[3]->Open();  // one worker frees up: the ninth task starts, not the tenth
+    ASSERT_TRUE(started.WaitAtLeast(9));
+    EXPECT_EQ(8, log.Order().back());
+    EXPECT_EQ(1u, pool.PendingCount());
+
+    for (auto& gate : gates)
+        gate->Open();
+    pool.Wait(0);
+    EXPECT_EQ(9, log.Order().back());
+    EXPECT_EQ(0u, pool.ActiveCount());
+}
+
+TEST(TaskPool, StartsTasksFirstInFirstOut)
+{
+    TaskPool pool(1);
+    Gate gate;
+    StartLog log;
+    pool.Schedule([&] { gate.WaitOpen(); });
+    for (int i = 0; i < 50; ++i)
+        pool.Schedule([&, i] { log.Started(i); });
+    gate.Open();
+    pool.Wait(0);
+    std::vector<int> expected;
+    for (int i = 0; i < 50; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(expected, log.Order());
+}
+
+TEST(TaskPool, WaitCoversTasksScheduledByRunningTasks)
+{
+    TaskPool pool(8);
+    Gate gate;
+    std::atomic<bool> bInnerDone{false};
+    pool.Schedule([&] {
+        pool.Schedule([&] {
+            gate.WaitOpen();
+            bInnerDone = true;
+        });
+    });
+    std::thread opener([&] { gate.Open(); });
+    pool.Wait(0);
+    EXPECT_TRUE(bInnerDone.load());
+    opener.join();
+}
+
+TEST(TaskPool, WaitOnAnIdlePoolReturnsAtOnce)
+{
+    TaskPool pool(8);
+    pool.Wait(0);
+    pool.Wait(3);
+    SUCCEED();
+}
+
+TEST(TaskPool, WaitWithThresholdReturnsWhenFewEnoughRemain)
+{
+    TaskPool pool(2);
+    Gate gateA;
+    Gate gateB;
+    Counter started;
+    pool.Schedule([&] { started.Add(); gateA.WaitOpen(); });
+    pool.Schedule([&] { started.Add(); gateB.WaitOpen(); });
+    pool.Schedule([&] {});
+    ASSERT_TRUE(started.WaitAtLeast(2));
+    std::thread opener([&] { gateA.Open(); });
+    pool.Wait(1);  // returns once only task B is left
+    EXPECT_LE(pool.ActiveCount() + pool.PendingCount(), 1u);
+    gateB.Open();
+    opener.join();
+    pool.Wait(0);
+}
+
+TEST(TaskPool, DestructionRunsEveryQueuedTask)
+{
+    std::atomic<int> nRun{0};
+    {
+        TaskPool pool(2);
+        for (int i = 0; i < 200; ++i)
+            pool.Schedule([&] { nRun.fetch_add(1); });
+        pool.Schedule(TaskPool::Task());  // an empty task is allowed
+    }
+    EXPECT_EQ(200, nRun.load());
+}
+
+TEST(TaskPool, ClearPendingDropsOnlyTheOwnersQueuedTasks)
+{
+    TaskPool pool(2);
+    Gate gate;
+    Counter started;
+    int ownerA = 0;
+    int ownerB = 0;
+    std::atomic<int> nRunA{0}, nRunB{0}, nRunFree{0};
+    for (int i = 0; i < 2; ++i)
+        pool.Schedule([&] { started.Add(); gate.WaitOpen(); }, &ownerA);  // running: not dropped
+    ASSERT_TRUE(started.WaitAtLeast(2));
+    for (int i = 0; i < 5; ++i) {
+        pool.Schedule([&] { nRunA.fetch_add(1); }, &ownerA);
+        pool.Schedule([&] { nRunB.fetch_add(1); }, &ownerB);
+        pool.Schedule([&] { nRunFree.fetch_add(1); });
+    }
+    EXPECT_EQ(0u, pool.ClearPending(nullptr));
+    EXPECT_EQ(5u, pool.ClearPending(&ownerA));
+    EXPECT_EQ(10u, pool.PendingCount());
+    gate.Open();
+    pool.Wait(0);
+    EXPECT_EQ(0, nRunA.load());
+    EXPECT_EQ(5, nRunB.load());
+    EXPECT_EQ(5, nRunFree.load());
+}
+
+TEST(TaskPool, DroppedTaskMayUseThePoolFromItsDestructor)
+{
+    // A dropped task's captures are destroyed outside the pool lock.
+    TaskPool pool(1);
+    Gate gate;
+    Counter started;
+    int owner = 0;
+    std::atomic<bool> bRescheduled{false};
+    struct Reschedules {
+        TaskPool* pPool;
+        std::atomic<bool>* pFlag;
+        ~Reschedules() { pPool->Schedule([flag = pFlag] { *flag = true; }); }
+    };
+    pool.Schedule([&] { started.Add(); gate.WaitOpen(); });
+    ASSERT_TRUE(started.WaitAtLeast(1));
+    {
+        auto pCapture = std::make_shared<Reschedules>(Reschedules{&pool, &bRescheduled});
+        pool.Schedule([pCapture] {}, &owner);
+    }
+    EXPECT_EQ(1u, pool.ClearPending(&owner));
+    gate.Open();
+    pool.Wait(0);
+    EXPECT_TRUE(bRescheduled.load());
+}
+
+TEST(TaskPool, ThrowingTaskDoesNotStopTheWorker)
+{
+    TaskPool pool(1);
+    std::atomic<int> nRun{0};
+    pool.Schedule([] { throw std::runtime_error("task failure"); });
+    pool.Schedule([&] { nRun.fetch_add(1); });
+    pool.Wait(0);
+    EXPECT_EQ(1, nRun.load());
+    EXPECT_EQ(1u, pool.ThreadCount());
+}
+
+TEST(TaskPool, KnowsItsOwnThreads)
+{
+    TaskPool pool(2);
+    std::atomic<bool> bInside{false};
+    pool.Schedule([&] { bInside = pool.IsWorkerThread(); });
+    pool.Wait(0);
+    EXPECT_TRUE(bInside.load());
+    EXPECT_FALSE(pool.IsWorkerThread());
+}
