@@ -1,0 +1,131 @@
+// A small program that installs the crash handler and then fails in a named
+// function, so the tests can look for that function in the dump.
+//
+//   crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>]
+
+#include <crash/MiniDumper.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+#define KEEP __attribute__((noinline, noclone))
+
+extern "C" {
+
+volatile int* g_nowhere = nullptr;
+volatile int g_zero = 0;
+volatile int g_sink = 0;
+
+KEEP void CrashByNullWrite()
+{
+    *g_nowhere = 42;
+}
+
+KEEP void CrashByAbort()
+{
+    std::abort();
+}
+
+KEEP void CrashByUncaughtException()
+{
+    throw std::runtime_error("nobody catches this");
+}
+
+KEEP void CrashByIllegalInstruction()
+{
+    __builtin_trap();
+}
+
+KEEP void CrashByDivideByZero()
+{
+    g_sink = 7 / g_zero;
+}
+
+KEEP int CrashByStackOverflow(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth < 0) // never: keeps the compiler from seeing an endless recursion
+        return 0;
+    return CrashByStackOverflow(depth + 1) + frame[0];
+}
+
+KEEP void CrashOnWorker()
+{
+    *g_nowhere = 1;
+}
+
+KEEP void WaitForWorker()
+{
+    std::thread worker([] { CrashOnWorker(); });
+    worker.join();
+}
+
+KEEP void WriteDumpAndContinue()
+{
+    CMiniDumper::DoMiniDump();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv)
+{
+    CMiniDumper::Install("Velmora");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>]\n");
+        return 2;
+    }
+    const std::string what = argv[1];
+    // Like the program, which makes its application directory current after installing.
+    if (chdir(argv[2]) != 0) {
+        std::perror("chdir");
+        return 2;
+    }
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--remove-dir") {
+            if (rmdir(argv[2]) != 0) {
+                std::perror("rmdir");
+                return 2;
+            }
+        } else if (option.rfind("--file-limit=", 0) == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = std::strtoul(option.c_str() + 13, nullptr, 10);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    }
+    std::fflush(nullptr);
+
+    if (what == "null-write")
+        CrashByNullWrite();
+    else if (what == "abort")
+        CrashByAbort();
+    else if (what == "uncaught-exception")
+        CrashByUncaughtException();
+    else if (what == "illegal-instruction")
+        CrashByIllegalInstruction();
+    else if (what == "divide-by-zero")
+        CrashByDivideByZero();
+    else if (what == "stack-overflow")
+        g_sink = CrashByStackOverflow(0);
+    else if (what == "worker-thread")
+        WaitForWorker();
+    else if (what == "dump-and-continue") {
+        WriteDumpAndContinue();
+        std::printf("still running\n");
+        return 0;
+    } else {
+        std::fprintf(stderr, "unknown case %s\n", what.c_str());
+        return 2;
+    }
+    std::printf("survived\n");
+    return 3;
+}
