@@ -39,6 +39,7 @@ public:
     void SetSvrDir(const QString& strSvrDir);
     QString SvrDir() const { return m_strSvrDir; }
 
+    bool HasSvrBus() const { return m_pSvrBus != nullptr; }
     // The bus, created on first call; null when it cannot be created.
     CSvrBus* GetSvrBus();
 
