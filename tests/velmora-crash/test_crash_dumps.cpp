@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -124,13 +124,19 @@ protected:
         EXPECT_EQ(files.size(), 1u) << "only the dump stays in the directory";
         if (files.empty())
             return {};
+        // Velmora-<yyyyMMdd>-<hhmmss>-<pid>.dmp
         const std::string name = files[0].filename().string();
-        std::smatch m;
-        const std::regex pattern("Velmora-(\\d{8})-(\\d{6})-(\\d+)\\.dmp");
-        EXPECT_TRUE(std::regex_match(name, m, pattern)) << name;
-        if (m.size() == 4) {
-            EXPECT_EQ(m[3].str(), std::to_string(child.pid));
-            const std::string stamp = m[1].str() + "-" + m[2].str();
+        const std::string head = "Velmora-";
+        const std::string tail = "-" + std::to_string(child.pid) + ".dmp";
+        const size_t stampSize = 15;
+        EXPECT_EQ(name.size(), head.size() + stampSize + tail.size()) << name;
+        if (name.size() == head.size() + stampSize + tail.size()) {
+            EXPECT_EQ(name.substr(0, head.size()), head) << name;
+            EXPECT_EQ(name.substr(head.size() + stampSize), tail) << name;
+            const std::string stamp = name.substr(head.size(), stampSize);
+            for (size_t i = 0; i < stamp.size(); ++i) {
+                EXPECT_TRUE(i == 8 ? stamp[i] == '-' : std::isdigit(static_cast<unsigned char>(stamp[i]))) << name;
+            }
             EXPECT_GE(stamp, child.startedAt);
             EXPECT_LE(stamp, child.endedAt);
         }

@@ -7,6 +7,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/procfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace crash {
@@ -166,10 +167,12 @@ void AddFileTable(NoteWriter& w, const MapList& maps, long pageSize)
     EndNote(w);
 }
 
-size_t BuildNotes(const CoreRequest& request, const MapList& maps, DumpReserve& r)
+size_t BuildNotes(const CoreRequest& request, const MapList& maps, DumpReserve& r, int threadLimit,
+                  bool withFileTable, bool& overflow)
 {
     NoteWriter w{r.notes, DumpReserve::kNoteBytes, 0, 0, false};
-    for (int t = 0; t < request.threadCount; ++t) {
+    const int threads = request.threadCount < threadLimit ? request.threadCount : threadLimit;
+    for (int t = 0; t < threads; ++t) {
         const ThreadRegs& thread = r.threads[t];
         AddThreadStatus(w, request, thread);
         if (t == 0) {
@@ -179,22 +182,28 @@ size_t BuildNotes(const CoreRequest& request, const MapList& maps, DumpReserve& 
             long auxv = ReadWhole("/proc/self/auxv", reinterpret_cast<char*>(r.auxv), sizeof r.auxv);
             if (auxv > 0)
                 AddNote(w, NT_AUXV, r.auxv, static_cast<size_t>(auxv));
-            AddFileTable(w, maps, r.pageSize);
+            if (withFileTable)
+                AddFileTable(w, maps, r.pageSize);
         }
         if (thread.fpValid)
             AddNote(w, NT_FPREGSET, thread.fpregs, sizeof thread.fpregs);
-        if (w.overflow)
-            break;
     }
-    if (w.overflow) {
-        // Too many threads or mappings for the reserve: keep the threads that fit.
-        w = NoteWriter{r.notes, DumpReserve::kNoteBytes, 0, 0, false};
-        AddThreadStatus(w, request, r.threads[0]);
-        AddProcessInfo(w, r);
-        if (r.threads[0].fpValid)
-            AddNote(w, NT_FPREGSET, r.threads[0].fpregs, sizeof r.threads[0].fpregs);
-    }
+    overflow = w.overflow;
     return w.used;
+}
+
+// Everything when it fits the reserve; else only the failing thread, and at
+// last without the file table (the debugger then finds the libraries through
+// the loader's list in memory).
+size_t BuildNotes(const CoreRequest& request, const MapList& maps, DumpReserve& r)
+{
+    bool overflow = false;
+    size_t size = BuildNotes(request, maps, r, request.threadCount, true, overflow);
+    if (overflow)
+        size = BuildNotes(request, maps, r, 1, true, overflow);
+    if (overflow)
+        size = BuildNotes(request, maps, r, 1, false, overflow);
+    return size;
 }
 
 // ---- segments ----------------------------------------------------------
@@ -297,7 +306,9 @@ bool CopyMemory(int fd, const Segment& s, long pageSize)
     const uint64_t page = static_cast<uint64_t>(pageSize);
     while (left > 0) {
         const size_t chunk = left < (1u << 20) ? static_cast<size_t>(left) : (1u << 20);
-        ssize_t n = ::write(fd, reinterpret_cast<const void*>(addr), chunk);
+        // The system call itself, not the C library's write: a sanitizer's
+        // wrapper would object to reading its own guard zones.
+        const long n = ::syscall(SYS_write, fd, reinterpret_cast<const void*>(addr), chunk);
         if (n > 0) {
             addr += static_cast<uint64_t>(n);
             left -= static_cast<uint64_t>(n);
