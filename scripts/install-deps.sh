@@ -9,7 +9,7 @@ PACKAGES=(
   libboost-dev libboost-thread-dev libboost-system-dev
   liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 gdb xvfb xauth fonts-wqy-zenhei
+  sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei
 )
 
 missing=()
