@@ -1,7 +1,7 @@
 #include <chronica/QOperatorDB.h>
 
 #include "ConnectionSet.h"
-#include "LogRowFill.h"
+#include "RangeQuery.h"
 
 #include <toolgrain/Util.h>
 
@@ -176,23 +176,16 @@ bool QOperatorDB::queryTable(const char* begin, const char* end, E_LOG_TYPE type
         ? QStringLiteral("select * from %1 where time>? and time<?").arg(table)
         : QStringLiteral("select * from %1 where type=? and time>? and time<?").arg(table);
 
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(select)) {
-        // The connection stays open, so later rows are not lost.
-        reportSqlError("query", query.lastError().type());
-        return false;
-    }
+    QStringList values;
     if (type != E_LOG_ALL)
-        query.addBindValue(typeText(type));
-    query.addBindValue(fromLocal(begin));
-    query.addBindValue(fromLocal(end));
-    if (!query.exec()) {
-        reportSqlError("query", query.lastError().type());
+        values << typeText(type);
+    values << fromLocal(begin) << fromLocal(end);
+    const detail::RangeQueryResult result = detail::runRangeQuery(db, select, values, out);
+    if (!result.ok) {
+        // The connection stays open, so later rows are not lost.
+        reportSqlError("query", result.errorType);
         return false;
     }
-    while (query.next())
-        out.push_back(detail::rowFromQuery(query));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "LogStoreFixture.h"
 
 #include <QCoreApplication>
+#include <QTextCodec>
 #include <QTranslator>
 
 #include <cstring>
@@ -192,6 +193,32 @@ TEST_F(LogStoreTest, TypeTextFollowsTheTranslationInForceWhenWritten)
     EXPECT_TRUE(query(kEver, kNever, E_LOG_SYS).empty());
     EXPECT_TRUE(query(kEver, kNever, E_LOG_OPERATOR).empty());
     EXPECT_EQ(query(kEver, kNever, E_LOG_ALL).size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Restores the UTF-8 locale codec even when an assertion fails.
+struct LocaleCodecGuard {
+    explicit LocaleCodecGuard(const char* name) { QTextCodec::setCodecForLocale(QTextCodec::codecForName(name)); }
+    ~LocaleCodecGuard() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8")); }
+};
+
+TEST_F(LogStoreTest, TextsFollowTheLocalEncodingBothWays)
+{
+    {
+        LocaleCodecGuard latin1("ISO-8859-1");
+        ASSERT_TRUE(db()->insertTable(E_LOG_OPERATOR, "caf\xe9"));
+        const std::vector<tagOperatorLog> rows = query(kEver, kNever, E_LOG_ALL);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_STREQ(rows[0].content, "caf\xe9");
+    }
+    // Stored as UTF-8 whatever the local encoding.
+    EXPECT_EQ(sqliteCli(QStringLiteral("select content from VELMORA_LOG")).toStdString(), "caf\xc3\xa9\n");
+    const std::vector<tagOperatorLog> rows = query(kEver, kNever, E_LOG_ALL);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].content, "caf\xc3\xa9");
 }
 
 } // namespace

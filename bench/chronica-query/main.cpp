@@ -1,0 +1,212 @@
+// Range query over 100,000 operator-log rows: queryTable against the sqlite3
+// command-line tool on the same file, in one run.
+
+#include <chronica/QOperatorDB.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QVariant>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 100000;
+constexpr int kRuns = 7;
+constexpr int kSecondsApart = 10;
+const QString kFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Stats {
+    double best = 0;
+    double median = 0;
+};
+
+Stats stats(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return {samples.front(), samples[samples.size() / 2]};
+}
+
+// Rows spread evenly in time, one in three a system row, all in one transaction.
+bool fill(const QString& path, const QDateTime& base)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
+        db.setDatabaseName(path);
+        if (db.open() && db.transaction()) {
+            QSqlQuery insert(db);
+            insert.prepare(QStringLiteral(
+                "insert into VELMORA_LOG(time, user, type, content)     values (?,?,?,?)"));
+            const QString sys = QObject::tr("sysLog");
+            const QString op = QObject::tr("operatorLog");
+            ok = true;
+            for (int i = 0; i < kRows && ok; ++i) {
+                insert.addBindValue(base.addSecs(qint64(i) * kSecondsApart).toString(kFormat));
+                insert.addBindValue(QStringLiteral("admin"));
+                insert.addBindValue(i % 3 == 0 ? sys : op);
+                insert.addBindValue(QStringLiteral("Window %1 opened on wall %2 of decoder 10.0.%3.%4")
+                                        .arg(i % 64).arg(i % 8).arg(i / 256 % 256).arg(i % 256));
+                ok = insert.exec();
+            }
+            ok = ok && db.commit();
+        }
+        if (!ok)
+            std::fprintf(stderr, "fill failed: %s\n", db.lastError().text().toLocal8Bit().constData());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
+    return ok;
+}
+
+struct CliRun {
+    double wallMs = -1;   // process start to exit, rows read through a pipe
+    double timerMs = -1;  // the tool's own ".timer" figure (millisecond resolution)
+    int lines = 0;
+};
+
+CliRun runCli(const QString& path, const QString& sql)
+{
+    CliRun run;
+    QProcess cli;
+    const Clock::time_point start = Clock::now();
+    cli.start(QStringLiteral("sqlite3"), {path});
+    if (!cli.waitForStarted(10000))
+        return run;
+    cli.write((QStringLiteral(".timer on\n") + sql + QStringLiteral(";\n")).toUtf8());
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(120000) || cli.exitCode() != 0)
+        return run;
+    run.wallMs = msSince(start);
+    const QByteArray out = cli.readAllStandardOutput();
+    run.lines = out.count('\n');
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(QString::fromUtf8(out.right(200)));
+    if (m.hasMatch()) {
+        run.timerMs = m.captured(1).toDouble() * 1000.0;
+        --run.lines;  // the timer line
+    }
+    return run;
+}
+
+int compare(const char* label, const QString& path, const QString& begin, const QString& end, E_LOG_TYPE type)
+{
+    const QByteArray b = begin.toLocal8Bit();
+    const QByteArray e = end.toLocal8Bit();
+    QString sql = QStringLiteral("select * from VELMORA_LOG where ");
+    if (type != E_LOG_ALL)
+        sql += QStringLiteral("type='%1' and ").arg(type == E_LOG_SYS ? QObject::tr("sysLog") : QObject::tr("operatorLog"));
+    sql += QStringLiteral("time>'%1' and time<'%2'").arg(begin, end);
+
+    std::vector<double> store, storeReused, cliWall, cliTimer;
+    size_t rows = 0;
+    int cliLines = 0;
+    // The log page empties its result vector before each search, so from the
+    // second search on the vector's memory is already there.
+    std::vector<tagOperatorLog> reused;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<tagOperatorLog> out;
+        Clock::time_point start = Clock::now();
+        if (!QOperatorDB::GetInstance()->queryTable(b.constData(), e.constData(), type, out)) {
+            std::fprintf(stderr, "queryTable failed\n");
+            return 1;
+        }
+        store.push_back(msSince(start));
+        rows = out.size();
+
+        reused.clear();
+        start = Clock::now();
+        if (!QOperatorDB::GetInstance()->queryTable(b.constData(), e.constData(), type, reused))
+            return 1;
+        storeReused.push_back(msSince(start));
+
+        const CliRun cli = runCli(path, sql);
+        if (cli.wallMs < 0) {
+            std::fprintf(stderr, "sqlite3 failed\n");
+            return 1;
+        }
+        cliWall.push_back(cli.wallMs);
+        if (cli.timerMs >= 0)
+            cliTimer.push_back(cli.timerMs);
+        cliLines = cli.lines;
+    }
+    const Stats s = stats(store);
+    const Stats r = stats(storeReused);
+    const Stats w = stats(cliWall);
+    std::printf("%s: %zu rows (sqlite3 printed %d)\n", label, rows, cliLines);
+    std::printf("  queryTable            best %8.2f ms  median %8.2f ms\n", s.best, s.median);
+    std::printf("  queryTable (reused)   best %8.2f ms  median %8.2f ms\n", r.best, r.median);
+    std::printf("  sqlite3 (process)     best %8.2f ms  median %8.2f ms\n", w.best, w.median);
+    if (!cliTimer.empty()) {
+        const Stats t = stats(cliTimer);
+        std::printf("  sqlite3 (own timer)   best %8.2f ms  median %8.2f ms\n", t.best, t.median);
+        std::printf("  ratio to sqlite3 own timer: new vector %.2fx, reused vector %.2fx (medians)\n",
+                    s.median / std::max(t.median, 0.001), r.median / std::max(t.median, 0.001));
+    }
+    const double ratio = s.median / w.median;
+    std::printf("  ratio to sqlite3 process:   new vector %.2fx, reused vector %.2fx (medians) -> %s 1.5x target\n",
+                ratio, r.median / w.median, ratio <= 1.5 ? "within" : "OVER");
+    return rows == size_t(cliLines) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    setenv("VELMORA_USER_DIR", dir.path().toLocal8Bit().constData(), 1);
+    const QString path = dir.path() + QStringLiteral("/log.db");
+
+    QOperatorDB* store = QOperatorDB::GetInstance();
+    if (!store->connectDataBase("QSQLITE", "Velmora") || !store->createTable())
+        return 1;
+
+    const QDateTime base = QDateTime::fromString(QStringLiteral("2026-01-01 00:00:00"), kFormat);
+    Clock::time_point start = Clock::now();
+    if (!fill(path, base))
+        return 1;
+    std::printf("filled %d rows in %.0f ms (one transaction)\n", kRows, msSince(start));
+
+    // Single inserts through the store: one transaction each, as in use.
+    constexpr int kInserts = 1000;
+    start = Clock::now();
+    for (int i = 0; i < kInserts; ++i)
+        store->insertTable(i % 2 ? E_LOG_SYS : E_LOG_OPERATOR, "bench single insert");
+    std::printf("insertTable: %.3f ms per row (%d rows)\n", msSince(start) / kInserts, kInserts);
+
+    // The middle half of the filled range (the single inserts lie later).
+    const qint64 span = qint64(kRows) * kSecondsApart;
+    const QString begin = base.addSecs(span / 4).toString(kFormat);
+    const QString end = base.addSecs(span * 3 / 4).toString(kFormat);
+    std::printf("range %s .. %s, best and median of %d runs\n", begin.toLatin1().constData(),
+                end.toLatin1().constData(), kRuns);
+
+    int rc = compare("all types", path, begin, end, E_LOG_ALL);
+    rc |= compare("system rows", path, begin, end, E_LOG_SYS);
+    store->closeDataBase();
+    return rc;
+}
