@@ -1,0 +1,193 @@
+// Measures the bus facilities against their plain counterparts and prints the
+// ratios: event publication vs calling the same callbacks in a loop, a bus
+// method call vs a virtual call, and the worker pool vs Asio's thread pool.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <foundation/BusCall.h>
+#include <foundation/ComInvoker.h>
+#include <foundation/EventBus.h>
+#include <foundation/TaskPool.h>
+#include <host/SvrBus.h>
+
+namespace BenchEvents {
+struct DeviceEvent {
+    long deviceId = 0;
+    std::string strName;
+};
+struct OtherEvent {
+    int n = 0;
+};
+} // namespace BenchEvents
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using BenchEvents::DeviceEvent;
+
+// Best of several rounds, in nanoseconds per operation.
+template <typename F>
+double NsPerOp(long nOps, F&& body, int nRounds = 7)
+{
+    double best = 1e300;
+    for (int r = 0; r < nRounds; ++r) {
+        const auto t0 = Clock::now();
+        body(nOps);
+        const auto t1 = Clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / nOps);
+    }
+    return best;
+}
+
+std::atomic<long> g_sink{0};
+
+struct Row {
+    std::string strWhat;
+    double busNs;
+    double plainNs;
+    std::string strTarget;
+};
+
+void PrintRow(const Row& row)
+{
+    std::printf("%-44s %10.1f ns %10.1f ns %8.2fx  %s\n", row.strWhat.c_str(), row.busNs, row.plainNs,
+                row.plainNs > 0 ? row.busNs / row.plainNs : 0.0, row.strTarget.c_str());
+}
+
+// Subscribers either do nothing or copy the event, as the system's
+// subscribers do before handing it to their own thread.
+std::function<void(const DeviceEvent&)> MakeCallback(bool bCopy)
+{
+    if (bCopy) {
+        return [](const DeviceEvent& e) {
+            DeviceEvent copy = e;
+            g_sink.fetch_add(static_cast<long>(copy.strName.size()), std::memory_order_relaxed);
+        };
+    }
+    return [](const DeviceEvent& e) { g_sink.fetch_add(e.deviceId, std::memory_order_relaxed); };
+}
+
+void BenchPublish(std::vector<Row>& rows)
+{
+    const DeviceEvent event{42, "decoder on the second floor, hall B"};
+    for (bool bCopy : {false, true}) {
+        for (int nSubscribers : {0, 1, 8}) {
+            Foundation::CEventBus bus;
+            // Other event types on the bus, as in the running program.
+            for (int i = 0; i < 8; ++i)
+                bus.Subscribe<BenchEvents::OtherEvent>([](const BenchEvents::OtherEvent&) {});
+            std::vector<std::function<void(const DeviceEvent&)>> direct;
+            for (int i = 0; i < nSubscribers; ++i) {
+                bus.Subscribe<DeviceEvent>(MakeCallback(bCopy));
+                direct.push_back(MakeCallback(bCopy));
+            }
+            const long nOps = 2000000;
+            const double busNs = NsPerOp(nOps, [&](long n) {
+                for (long i = 0; i < n; ++i)
+                    bus.Publish(event);
+            });
+            const double plainNs = NsPerOp(nOps, [&](long n) {
+                for (long i = 0; i < n; ++i)
+                    for (auto& f : direct)
+                        f(event);
+            });
+            rows.push_back({"publish, " + std::to_string(nSubscribers) + " subscriber(s), " +
+                                (bCopy ? "copying" : "empty") + " callback",
+                            busNs, plainNs, nSubscribers == 8 ? "target: within 3x" : ""});
+        }
+    }
+}
+
+class IService {
+public:
+    virtual ~IService() = default;
+    virtual long FindDevice(long lDeviceId) = 0;
+};
+
+class Service : public IService {
+public:
+    long FindDevice(long lDeviceId) override { return lDeviceId + 1; }
+};
+
+void BenchBusCall(std::vector<Row>& rows)
+{
+    nsPlatSvrMgr::CSvrBus bus(1);
+    Service service;
+    SvrBusContext* pContext = bus.GetContext();
+    // A registry of realistic size: two components with a few methods each.
+    for (const char* pszComponent : {"Nodolink", "Panolink"})
+        for (const char* pszMethod : {"AddDevice", "DeleteDevice", "FindDevice", "GetAllDevices", "init", "unInit"})
+            pContext->RegisterMethod(pszComponent, pszMethod, Foundation::MakeInvoker(&service, &Service::FindDevice));
+    IService* pInterface = &service;
+    const long nOps = 1000000;
+    const double busNs = NsPerOp(nOps, [&](long n) {
+        long sum = 0;
+        for (long i = 0; i < n; ++i)
+            sum += Foundation::CallBusMethod<long>(pContext, "Nodolink", "FindDevice", 0L, i);
+        g_sink += sum;
+    });
+    const double plainNs = NsPerOp(nOps, [&](long n) {
+        long sum = 0;
+        for (long i = 0; i < n; ++i) {
+            IService* volatile p = pInterface;  // keep the call virtual
+            sum += p->FindDevice(i);
+        }
+        g_sink += sum;
+    });
+    rows.push_back({"bus call (GetMethod + Invoke) vs virtual", busNs, plainNs,
+                    std::string("target: under 1000 ns -> ") + (busNs < 1000 ? "met" : "MISSED")});
+}
+
+void BenchPool(std::vector<Row>& rows)
+{
+    const long nTasks = 100000;
+    std::atomic<long> nDone{0};
+    Foundation::TaskPool pool(8);
+    const double poolNs = NsPerOp(
+        nTasks,
+        [&](long n) {
+            for (long i = 0; i < n; ++i)
+                pool.Schedule([] {});
+            pool.Wait(0);
+        },
+        5);
+    boost::asio::thread_pool asio(8);
+    const double asioNs = NsPerOp(
+        nTasks,
+        [&](long n) {
+            nDone = 0;
+            for (long i = 0; i < n; ++i)
+                boost::asio::post(asio, [&] { nDone.fetch_add(1, std::memory_order_relaxed); });
+            while (nDone.load() < n)
+                std::this_thread::yield();
+        },
+        5);
+    asio.join();
+    rows.push_back({"100000 empty tasks: TaskPool vs asio (8 thr)", poolNs, asioNs,
+                    "pool throughput " + std::to_string(asioNs / poolNs).substr(0, 4) +
+                        "x asio; target >= 0.5x -> " + (asioNs / poolNs >= 0.5 ? "met" : "MISSED")});
+    std::printf("   TaskPool %.0f tasks/s, asio::thread_pool %.0f tasks/s\n", 1e9 / poolNs, 1e9 / asioNs);
+}
+
+} // namespace
+
+int main()
+{
+    std::vector<Row> rows;
+    BenchPublish(rows);
+    BenchBusCall(rows);
+    BenchPool(rows);
+    std::printf("%-44s %13s %13s %9s\n", "measurement (per operation)", "bus", "plain", "ratio");
+    for (const Row& row : rows)
+        PrintRow(row);
+    return 0;
+}
