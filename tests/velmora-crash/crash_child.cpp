@@ -64,7 +64,7 @@ KEEP void CrashOnWorker()
 
 KEEP void WaitForWorker()
 {
-    std::thread worker([] { CrashOnWorker(); });
+    std::thread worker(CrashOnWorker);
     worker.join();
 }
 
