@@ -57,6 +57,36 @@ KEEP int CrashByStackOverflow(int depth)
     return CrashByStackOverflow(depth + 1) + frame[0];
 }
 
+}  // extern "C"
+
+// Calling a pure virtual function from a base constructor ends in std::terminate.
+struct Base;
+KEEP void CallRun(Base* object);
+
+struct Base
+{
+    Base() { CallRun(this); }
+    virtual ~Base() = default;
+    virtual void Run() = 0;
+};
+
+struct Derived : Base
+{
+    void Run() override {}
+};
+
+KEEP void CallRun(Base* object)
+{
+    object->Run();
+}
+
+extern "C" {
+
+KEEP void CrashByPureVirtualCall()
+{
+    Derived object;
+}
+
 KEEP void CrashOnWorker()
 {
     *g_nowhere = 1;
@@ -116,6 +146,8 @@ int main(int argc, char** argv)
         CrashByDivideByZero();
     else if (what == "stack-overflow")
         g_sink = CrashByStackOverflow(0);
+    else if (what == "pure-virtual-call")
+        CrashByPureVirtualCall();
     else if (what == "worker-thread")
         WaitForWorker();
     else if (what == "dump-and-continue") {

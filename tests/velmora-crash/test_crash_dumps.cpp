@@ -189,7 +189,7 @@ TEST_P(CrashCaseTest, DumpNamesTheCrashingFunction)
     const fs::path dump = FindDump(child);
     ASSERT_FALSE(dump.empty());
     // A stack overflow has thousands of frames: the innermost ones are enough.
-    const std::string bt = Gdb(dump, "-ex 'bt 12'");
+    const std::string bt = Gdb(dump, "-ex 'bt 20'");
     EXPECT_NE(bt.find(std::string("Program terminated with signal ") + c.gdbSignal), std::string::npos) << bt;
     EXPECT_NE(bt.find(c.function), std::string::npos) << bt;
 }
@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"uncaught-exception", SIGABRT, "CrashByUncaughtException", "SIGABRT"},
                       CrashCase{"illegal-instruction", SIGILL, "CrashByIllegalInstruction", "SIGILL"},
                       CrashCase{"divide-by-zero", SIGFPE, "CrashByDivideByZero", "SIGFPE"},
-                      CrashCase{"stack-overflow", SIGSEGV, "CrashByStackOverflow", "SIGSEGV"}),
+                      CrashCase{"stack-overflow", SIGSEGV, "CrashByStackOverflow", "SIGSEGV"},
+                      CrashCase{"pure-virtual-call", SIGABRT, "CrashByPureVirtualCall", "SIGABRT"}),
     [](const ::testing::TestParamInfo<CrashCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
