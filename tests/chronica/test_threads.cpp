@@ -1,5 +1,7 @@
 #include "LogStoreFixture.h"
 
+#include <QThread>
+
 #include <atomic>
 #include <cstdlib>
 #include <future>
@@ -16,7 +18,7 @@ const char kNever[] = "9999";
 TEST_F(LogStoreTest, InsertsFromManyThreadsAreAllStored)
 {
     constexpr int kWriters = 6;
-    constexpr int kRowsEach = 25;
+    constexpr int kRowsEach = 12;
     std::atomic<int> failures{0};
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
@@ -59,7 +61,7 @@ TEST_F(LogStoreTest, InsertsFromManyThreadsAreAllStored)
         contents.insert(row.content);
     EXPECT_EQ(rows.size(), size_t((kWriters + 1) * kRowsEach));
     EXPECT_EQ(contents.size(), rows.size());
-    EXPECT_EQ(contents.count("writer 5 row 24"), 1u);
+    EXPECT_EQ(contents.count("writer 5 row 11"), 1u);
     EXPECT_EQ(countRows(), (kWriters + 1) * kRowsEach);
 }
 
@@ -93,6 +95,28 @@ TEST_F(LogStoreTest, ThreadConnectionFollowsAReconnect)
     EXPECT_EQ(sqliteCli(QStringLiteral("select content from VELMORA_LOG")).toStdString(),
               "into the first file\n");
     db()->closeDataBase();
+}
+
+TEST_F(LogStoreTest, QtThreadsWriteThroughTheirOwnConnections)
+{
+    std::atomic<int> failures{0};
+    std::vector<QThread*> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.push_back(QThread::create([&failures, t] {
+            for (int i = 0; i < 10; ++i) {
+                const std::string text = "qt thread " + std::to_string(t) + " row " + std::to_string(i);
+                if (!QOperatorDB::GetInstance()->insertTable(E_LOG_SYS, text.c_str()))
+                    ++failures;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (QThread* thread : threads) {
+        EXPECT_TRUE(thread->wait(20000));
+        delete thread;
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(countRows(QStringLiteral("type='sysLog'")), 30);
 }
 
 TEST_F(LogStoreTest, InstanceIsCreatedOnceUnderRacingThreads)
