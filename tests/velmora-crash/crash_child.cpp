@@ -1,7 +1,10 @@
 // A small program that installs the crash handler and then fails in a named
 // function, so the tests can look for that function in the dump.
 //
-//   crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>]
+//   crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>] [--links-to=<file>]
+//
+// --links-to puts symbolic links to <file> under the dump names of this second
+// and the next two, to show that the dump replaces the name and not the target.
 
 #include <crash/MiniDumper.h>
 
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -109,7 +113,7 @@ int main(int argc, char** argv)
 {
     CMiniDumper::Install("Velmora");
     if (argc < 3) {
-        std::fprintf(stderr, "usage: crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>]\n");
+        std::fprintf(stderr, "usage: crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>] [--links-to=<file>]\n");
         return 2;
     }
     const std::string what = argv[1];
@@ -124,6 +128,21 @@ int main(int argc, char** argv)
             if (rmdir(argv[2]) != 0) {
                 std::perror("rmdir");
                 return 2;
+            }
+        } else if (option.rfind("--links-to=", 0) == 0) {
+            const time_t now = time(nullptr);
+            for (int ahead = 0; ahead < 3; ++ahead) {
+                const time_t when = now + ahead;
+                tm local{};
+                localtime_r(&when, &local);
+                char name[128];
+                std::snprintf(name, sizeof name, "Velmora-%04d%02d%02d-%02d%02d%02d-%ld.dmp", local.tm_year + 1900,
+                              local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                              static_cast<long>(getpid()));
+                if (symlink(option.c_str() + 11, name) != 0) {
+                    std::perror("symlink");
+                    return 2;
+                }
             }
         } else if (option.rfind("--file-limit=", 0) == 0) {
             std::signal(SIGXFSZ, SIG_IGN);

@@ -275,3 +275,30 @@ TEST_F(CrashDumpTest, FailedWriteLeavesNoPartialDump)
     EXPECT_NE(child.output.find("DoMiniDump failed..."), std::string::npos) << child.output;
     EXPECT_TRUE(FilesInDumpDir().empty());
 }
+
+TEST_F(CrashDumpTest, DumpReplacesTheNameNotWhatItPointsTo)
+{
+    // A file already under the dump's name is replaced; when that name is a
+    // link, the file it points to stays as it was.
+    const fs::path victim = root_ / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    fs::permissions(victim, fs::perms(0644));
+    const ChildResult child = Run({"null-write", dumpDir_.string(), "--links-to=" + victim.string()});
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.output;
+    EXPECT_NE(child.output.find("DoMiniDump OK..."), std::string::npos) << child.output;
+
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    int dumps = 0;
+    for (const fs::path& file : FilesInDumpDir()) {
+        if (fs::is_symlink(fs::symlink_status(file)))
+            continue; // the names of the seconds the crash did not fall in
+        ++dumps;
+        EXPECT_EQ(ReadFile(file).substr(0, 4), "\x7f" "ELF") << file;
+        struct stat st{};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_EQ(dumps, 1);
+    EXPECT_EQ(FilesInDumpDir().size(), 3u);
+}
