@@ -30,8 +30,8 @@ void PrepareLocalClock(LocalClock& clock, time_t from);
 long LocalOffsetAt(const LocalClock& clock, long long utcSeconds);
 CivilTime CivilFromEpoch(long long seconds);
 
-// Longest dump name: the 259 characters of the original format, and no more
-// than one file-name component may hold here.
+// Longest dump name: 259 characters were allowed, but one file-name component
+// holds at most 255 bytes here.
 constexpr size_t kMaxDumpName = 255;
 
 // Fills out (at least kMaxDumpName + 1 bytes). A long prefix is shortened so

@@ -95,8 +95,8 @@ void DieBySignal(int signo)
     ::syscall(SYS_tgkill, ::getpid(), crash::CurrentThreadId(), signo);
 }
 
-// "<dir-less dump name>.tmp" would be too long for a long prefix; the
-// temporary file is named after the process and thread instead.
+// The dump name plus a suffix could pass the file-name limit with a long
+// prefix, so the temporary file is named after the process and thread.
 void TempName(char* out, size_t cap)
 {
     size_t n = 0;
