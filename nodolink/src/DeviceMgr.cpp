@@ -1,0 +1,598 @@
+#include "DeviceMgr.h"
+
+#include "DeviceFactory.h"
+#include "DeviceTypeMap.h"
+#include "NodolinkLog.h"
+
+#include <foundation/ComInvoker.h>
+#include <foundation/EventBus.h>
+#include <foundation/TaskPool.h>
+#include <services/devicemgr/DeviceCodes.h>
+#include <services/devicemgr/DeviceEvents.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace Nodolink {
+
+using namespace DeviceMgr;
+
+namespace {
+
+const char* Text(const char* s)
+{
+    return s ? s : "";
+}
+
+// A login handle counts as success: not -1 for platforms, not 0 for the others.
+bool IsLoginSuccess(int kind, long handle)
+{
+    return kind == DEVICE_KIND_PLATFORM ? handle != -1 : handle != 0;
+}
+
+const size_t kLoginInfoSize = 53;
+
+} // namespace
+
+template <typename E>
+void CDeviceMgr::Publish(const E& event)
+{
+    if (m_pContext && m_pContext->pEventBus)
+        m_pContext->pEventBus->Publish(event);
+}
+
+CDeviceMgr::CDeviceMgr(SvrBusContext* pContext) : m_pContext(pContext)
+{
+    RegisterMethods();
+}
+
+CDeviceMgr::~CDeviceMgr()
+{
+    // Login tasks and queued notices refer to this manager.
+    try {
+        if (m_pContext && m_pContext->pTaskPool)
+            m_pContext->pTaskPool->Wait(0);
+    } catch (const std::exception&) {
+        LogInfo("[Error] [CDeviceMgr::~CDeviceMgr] wait exception.");
+    }
+}
+
+void CDeviceMgr::RegisterMethods()
+{
+    if (!m_pContext)
+        return;
+    using Foundation::MakeInvoker;
+    const SvrBusContext& ctx = *m_pContext;
+    const char* component = "Nodolink";
+    typedef bool (CDeviceMgr::*GetRecordFn)(long long, tagOrgDevice*);
+    typedef IDevice* (CDeviceMgr::*GetObjectFn)(long long);
+    ctx.RegisterMethod(component, "LoginDevice", MakeInvoker(this, &CDeviceMgr::LoginDevice));
+    ctx.RegisterMethod(component, "GetSignalSource", MakeInvoker(this, &CDeviceMgr::GetSignalSource));
+    ctx.RegisterMethod(component, "GetDevice", MakeInvoker(this, static_cast<GetRecordFn>(&CDeviceMgr::GetDevice)));
+    ctx.RegisterMethod(component, "GetDeviceEx", MakeInvoker(this, &CDeviceMgr::GetDeviceEx));
+    ctx.RegisterMethod(component, "AddDevice", MakeInvoker(this, &CDeviceMgr::AddDevice));
+    ctx.RegisterMethod(component, "DeleteDevice", MakeInvoker(this, &CDeviceMgr::DeleteDevice));
+    ctx.RegisterMethod(component, "UpdateDevice", MakeInvoker(this, &CDeviceMgr::UpdateDevice));
+    ctx.RegisterMethod(component, "GetDevice", MakeInvoker(this, static_cast<GetObjectFn>(&CDeviceMgr::GetDevice)));
+    ctx.RegisterMethod(component, "LoginDeviceAsync", MakeInvoker(this, &CDeviceMgr::LoginDeviceAsync));
+    ctx.RegisterMethod(component, "LogoutDevice", MakeInvoker(this, &CDeviceMgr::LogoutDevice));
+    ctx.RegisterMethod(component, "GetAllDevices", MakeInvoker(this, &CDeviceMgr::GetAllDevices));
+    ctx.RegisterMethod(component, "FindDevice", MakeInvoker(this, &CDeviceMgr::FindDevice));
+    ctx.RegisterMethod(component, "InitHttpsEnable", MakeInvoker(this, &CDeviceMgr::InitHttpsEnable));
+}
+
+// ---------------------------------------------------------------- lookups
+
+std::shared_ptr<IDevice> CDeviceMgr::DeviceByUniqueId(long long uniqueId)
+{
+    std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
+    auto it = m_mapDevice.find(uniqueId);
+    return it == m_mapDevice.end() ? std::shared_ptr<IDevice>() : it->second;
+}
+
+bool CDeviceMgr::FindRecord(long long uniqueId, tagOrgDevice* pOut)
+{
+    std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+    for (const tagOrgDevice& rec : m_vecDeviceOrg) {
+        if (rec.uniqueId == uniqueId) {
+            if (pOut)
+                *pOut = rec;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDeviceMgr::StoreRecord(const tagOrgDevice& record)
+{
+    std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+    for (tagOrgDevice& rec : m_vecDeviceOrg) {
+        if (rec.uniqueId == record.uniqueId) {
+            rec = record;
+            return;
+        }
+    }
+}
+
+long CDeviceMgr::GetSignalSource(std::vector<tagOrgDevice>* pOut)
+{
+    if (!pOut)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+    *pOut = m_vecDeviceOrg;
+    return static_cast<long>(pOut->size());
+}
+
+bool CDeviceMgr::GetDevice(long long uniqueId, tagOrgDevice* pOut)
+{
+    if (!pOut)
+        return false;
+    return FindRecord(uniqueId, pOut);
+}
+
+std::weak_ptr<IDevice> CDeviceMgr::GetDeviceEx(long long uniqueId)
+{
+    return DeviceByUniqueId(uniqueId);
+}
+
+IDevice* CDeviceMgr::GetDevice(long long uniqueId)
+{
+    return DeviceByUniqueId(uniqueId).get();
+}
+
+std::vector<long> CDeviceMgr::GetAllDevices()
+{
+    std::vector<long> ids;
+    std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
+    ids.reserve(m_mapDevice.size());
+    for (auto& entry : m_mapDevice)
+        ids.push_back(entry.second->GetDeviceId());
+    return ids;
+}
+
+std::weak_ptr<IDevice> CDeviceMgr::FindDevice(long deviceId)
+{
+    if (deviceId == 0 || deviceId == -1)
+        return std::weak_ptr<IDevice>();
+    std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
+    for (auto& entry : m_mapDevice) {
+        if (entry.second->GetDeviceId() == deviceId)
+            return entry.second;
+    }
+    return std::weak_ptr<IDevice>();
+}
+
+bool CDeviceMgr::InitHttpsEnable(bool enable)
+{
+    m_httpsEnable = enable;
+    return true;
+}
+
+// ---------------------------------------------------------------- records
+
+bool CDeviceMgr::AddDevice(const char* name, const char* ip, unsigned short port, const char* user,
+                           const char* password, int kind)
+{
+    IDeviceFactory* factory = FactoryForKind(kind);
+    if (!factory)
+        return false;
+    std::shared_ptr<IDevice> device(factory->Create(m_pContext));
+    if (!device)
+        return false;
+
+    tagOrgDevice record;
+    record.name = Text(name);
+    record.ip = Text(ip);
+    record.port = port;
+    record.user = Text(user);
+    record.password = Text(password);
+    record.deviceKind = static_cast<std::int8_t>(kind);
+    record.deviceType = 0;
+    record.online = false;
+    record.deviceId = -1;
+    record.loginError = 0;
+    record.isUpdate = false;
+    device->SetName(record.name.c_str());
+
+    {
+        // The duplicate test, the id and the append are one step, so two
+        // concurrent adds of one address give one record.
+        std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+        for (const tagOrgDevice& rec : m_vecDeviceOrg) {
+            if (rec.ip == record.ip && rec.port == record.port)
+                return false;
+        }
+        record.uniqueId = m_nextUniqueId++;
+        device->SetUniqueId(record.uniqueId);
+        m_vecDeviceOrg.push_back(record);
+        std::lock_guard<std::mutex> mapLock(m_mapDeviceMutex);
+        m_mapDevice[record.uniqueId] = device;
+    }
+
+    Publish(record);
+    LoginDeviceAsync(record.uniqueId);
+    return true;
+}
+
+bool CDeviceMgr::LoginDeviceAsync(long long uniqueId)
+{
+    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] Enter. uniqueid: %lld", uniqueId);
+    tagOrgDevice record;
+    const bool found = FindRecord(uniqueId, &record);
+    std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
+    if (!found || record.online || !device || !m_pContext || !m_pContext->pTaskPool)
+        return false;
+    m_pContext->pTaskPool->Schedule([this, record, device, uniqueId]() { LoginTask(record, device, uniqueId); });
+    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] Leave.");
+    return true;
+}
+
+void CDeviceMgr::LoginTask(tagOrgDevice record, std::shared_ptr<IDevice> device, long long uniqueId)
+{
+    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Enter. uniqueid: %lld", uniqueId);
+    // The record may have been deleted or its object replaced meanwhile.
+    device = DeviceByUniqueId(uniqueId);
+    if (!device)
+        return;
+
+    device->SetHttpsEnable(m_httpsEnable);
+    unsigned char loginInfo[kLoginInfoSize];
+    std::memset(loginInfo, 0, sizeof loginInfo);
+    int error = 0;
+    const long handle = device->Login(record.ip.c_str(), record.port, record.user.c_str(),
+                                      record.password.c_str(), loginInfo, &error);
+
+    int type = MapNetDeviceType(loginInfo[51]);
+    const int kind = record.deviceKind;
+    if (kind == DEVICE_KIND_AMBIX) {
+        type = DEVICE_TYPE_INTELLIGENCE;
+    } else if (kind == DEVICE_KIND_PLATFORM) {
+        const int cls = device->GetDeviceClass();
+        if (cls == DEVICE_CLASS_TESSARO)
+            type = DEVICE_TYPE_TESSARO;
+        else if (cls == DEVICE_CLASS_NIMBRA)
+            type = DEVICE_TYPE_NIMBRA;
+    } else if (kind == DEVICE_KIND_KVM) {
+        type = DEVICE_TYPE_KVM;
+    }
+
+    record.online = IsLoginSuccess(kind, handle);
+    record.deviceId = handle;
+    record.isUpdate = true;
+
+    if (record.online) {
+        std::string version[4];
+        tagDeviceVersionInfo info;
+        if (device->GetVersionInfo(version) == 0) {
+            info.softVersion = version[0];
+            info.buildDate = version[1];
+            info.serialNumber = version[2];
+            info.deviceModel = version[3];
+        }
+        if (type == DEVICE_TYPE_MATRIX &&
+            (info.deviceModel == "MARLET" || info.deviceModel == "FENWICK-A" || info.deviceModel == "FENWICK-B"))
+            type = DEVICE_TYPE_NVD;
+        info.videoInCount = static_cast<unsigned char>(device->GetVideoInChannelIds().size());
+        info.videoOutCount = static_cast<unsigned char>(device->GetVideoOutChannelIds().size());
+        info.alarmInCount = loginInfo[48];
+        info.alarmOutCount = loginInfo[49];
+        if (info.deviceModel.empty())
+            info.deviceModel = "N/A";
+        if (info.serialNumber.empty())
+            info.serialNumber = "N/A";
+        record.versionInfo = info;
+
+        device->QueryChannelsAsync();
+
+        if (kind == DEVICE_KIND_AMBIX)
+            Publish(AmbixDeviceUpdatedEvent{handle});
+        else
+            Publish(DeviceUpdatedEvent{handle});
+
+        const int impliedKind = KindOfType(type);
+        if (impliedKind != DEVICE_KIND_UNSET)
+            record.deviceKind = static_cast<std::int8_t>(impliedKind);
+    } else {
+        record.loginError = error;
+    }
+    record.deviceType = static_cast<std::int8_t>(type);
+
+    StoreRecord(record);
+    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave.uniqueid: %lld", uniqueId);
+    Publish(record);
+}
+
+long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short port, const char* user,
+                              const char* password, int kind, long long uniqueId)
+{
+    // Everything that can refuse the update is checked before the device is
+    // touched, so a refused update leaves device and record as they were.
+    std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
+    if (!device)
+        return -1;
+    tagOrgDevice record;
+    if (!FindRecord(uniqueId, &record))
+        return -1;
+    IDeviceFactory* newFactory = nullptr;
+    if (record.deviceKind != kind) {
+        newFactory = FactoryForKind(kind);
+        if (!newFactory)
+            return 0;
+    }
+
+    if (device->IsOnline()) {
+        const long deviceId = device->GetDeviceId();
+        Publish(DeviceRealplayEvent{deviceId});
+        const bool loggedOut = device->Logout();
+        if (loggedOut)
+            Publish(DeviceLogoutEvent{deviceId, EventUniqueId(uniqueId)});
+        std::printf("logout=%d\n", loggedOut ? 1 : 0);
+    }
+
+    if (newFactory) {
+        std::shared_ptr<IDevice> replacement(newFactory->Create(m_pContext));
+        if (!replacement)
+            return 0;
+        std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
+        auto it = m_mapDevice.find(uniqueId);
+        if (it == m_mapDevice.end())
+            return -1; // deleted meanwhile
+        it->second = replacement;
+        device = replacement;
+    }
+
+    record.name = Text(name);
+    record.ip = Text(ip);
+    record.port = port;
+    record.user = Text(user);
+    record.password = Text(password);
+    record.deviceKind = static_cast<std::int8_t>(kind);
+    record.deviceType = 0;
+    record.online = false;
+    record.deviceId = -1;
+    record.isUpdate = true;
+    record.loginError = 0;
+    StoreRecord(record);
+
+    device->SetName(record.name.c_str());
+    device->SetUniqueId(uniqueId);
+    Publish(record);
+    return LoginDeviceAsync(uniqueId) ? 1 : 0;
+}
+
+bool CDeviceMgr::DeleteDevice(long long uniqueId)
+{
+    tagOrgDevice record;
+    std::shared_ptr<IDevice> device;
+    {
+        // Claim the record and its object in one step; the logout happens
+        // outside the locks.
+        std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+        auto it = m_vecDeviceOrg.begin();
+        while (it != m_vecDeviceOrg.end() && it->uniqueId != uniqueId)
+            ++it;
+        if (it == m_vecDeviceOrg.end())
+            return false;
+        record = *it;
+        m_vecDeviceOrg.erase(it);
+        std::lock_guard<std::mutex> mapLock(m_mapDeviceMutex);
+        auto mapIt = m_mapDevice.find(uniqueId);
+        if (mapIt != m_mapDevice.end()) {
+            device = mapIt->second;
+            m_mapDevice.erase(mapIt);
+        }
+    }
+
+    const long deviceId = static_cast<long>(record.deviceId);
+    Publish(DeviceRealplayEvent{deviceId});
+    if (device && device->IsOnline())
+        device->Logout();
+    device.reset();
+    if (record.deviceKind == DEVICE_KIND_AMBIX)
+        Publish(AmbixDeviceDeletedEvent{deviceId});
+    else
+        Publish(DeviceDeletedEvent{deviceId, EventUniqueId(uniqueId)});
+    return true;
+}
+
+bool CDeviceMgr::LogoutDevice(long long uniqueId)
+{
+    LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Enter.");
+    tagOrgDevice record;
+    if (!FindRecord(uniqueId, &record)) {
+        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
+        return false;
+    }
+    const long deviceId = static_cast<long>(record.deviceId);
+    const bool controller = record.deviceKind == DEVICE_KIND_AMBIX;
+    if (!controller) {
+        Publish(DeviceRealplayEvent{deviceId});
+        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] notify DeviceRealplayEvent.");
+    }
+
+    std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
+    if (device && device->IsOnline() && !device->Logout()) {
+        // The session is still open: the record stays online.
+        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] logout failed. uniqueid: %lld, DevID: %ld", uniqueId,
+                deviceId);
+        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
+        return false;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+        for (tagOrgDevice& rec : m_vecDeviceOrg) {
+            if (rec.uniqueId == uniqueId) {
+                rec.online = false;
+                break;
+            }
+        }
+    }
+    if (!controller) {
+        Publish(DeviceLogoutEvent{deviceId, EventUniqueId(uniqueId)});
+        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] notify DeviceLogoutEvent.");
+    }
+    LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
+    return true;
+}
+
+long CDeviceMgr::LoginDevice(const char* name, const char* ip, unsigned short port, const char* user,
+                             const char* password, int kind)
+{
+    IDeviceFactory* factory = FactoryForKind(kind);
+    if (!factory)
+        return 0;
+    std::shared_ptr<IDevice> device(factory->Create(m_pContext));
+    if (!device)
+        return 0;
+
+    device->SetHttpsEnable(m_httpsEnable);
+    unsigned char loginInfo[kLoginInfoSize];
+    std::memset(loginInfo, 0, sizeof loginInfo);
+    int error = 0;
+    const long handle = device->Login(Text(ip), port, Text(user), Text(password), loginInfo, &error);
+    device->SetName(Text(name));
+
+    tagOrgDevice record;
+    record.name = Text(name);
+    record.ip = Text(ip);
+    record.port = port;
+    record.user = Text(user);
+    record.password = Text(password);
+    record.deviceKind = static_cast<std::int8_t>(kind);
+    record.deviceType = static_cast<std::int8_t>(loginInfo[51]);
+    record.online = IsLoginSuccess(kind, handle);
+    record.deviceId = handle;
+    if (record.online) {
+        std::string version[4];
+        if (device->GetVersionInfo(version) == 0) {
+            record.versionInfo.softVersion = version[0];
+            record.versionInfo.buildDate = version[1];
+            record.versionInfo.serialNumber = version[2];
+            record.versionInfo.deviceModel = version[3];
+        }
+        record.versionInfo.videoInCount = static_cast<unsigned char>(device->GetVideoInChannelIds().size());
+        record.versionInfo.videoOutCount = static_cast<unsigned char>(device->GetVideoOutChannelIds().size());
+        record.versionInfo.alarmInCount = loginInfo[48];
+        record.versionInfo.alarmOutCount = loginInfo[49];
+        device->QueryChannelsAsync();
+    } else {
+        record.loginError = error;
+    }
+
+    {
+        // Ids come from the same counter as AddDevice's, so they never collide.
+        std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+        record.uniqueId = m_nextUniqueId++;
+        device->SetUniqueId(record.uniqueId);
+        m_vecDeviceOrg.push_back(record);
+        if (record.online) {
+            std::lock_guard<std::mutex> mapLock(m_mapDeviceMutex);
+            m_mapDevice[record.uniqueId] = device;
+        }
+    }
+
+    Publish(record);
+    if (record.online) {
+        if (kind == DEVICE_KIND_AMBIX)
+            Publish(AmbixDeviceUpdatedEvent{handle});
+        else
+            Publish(DeviceUpdatedEvent{handle});
+    }
+    return handle;
+}
+
+// ---------------------------------------------------------------- connection notices
+
+void CDeviceMgr::PostDisconnect(long deviceId, const char* ip, int port)
+{
+    PostNotice(Notice{true, deviceId, Text(ip), port});
+}
+
+void CDeviceMgr::PostReconnect(long deviceId, const char* ip, int port)
+{
+    PostNotice(Notice{false, deviceId, Text(ip), port});
+}
+
+void CDeviceMgr::PostNotice(Notice notice)
+{
+    if (!m_pContext || !m_pContext->pTaskPool)
+        return;
+    std::lock_guard<std::mutex> lock(m_noticeMutex);
+    m_notices.push_back(std::move(notice));
+    if (!m_noticeDraining) {
+        // One drain task at a time keeps the notices in their order.
+        m_noticeDraining = true;
+        m_pContext->pTaskPool->Schedule([this]() { DrainNotices(); });
+    }
+}
+
+void CDeviceMgr::DrainNotices()
+{
+    for (;;) {
+        Notice notice;
+        {
+            std::lock_guard<std::mutex> lock(m_noticeMutex);
+            if (m_notices.empty()) {
+                m_noticeDraining = false;
+                return;
+            }
+            notice = std::move(m_notices.front());
+            m_notices.pop_front();
+        }
+        if (notice.disconnect) {
+            OnDisconnect(notice.deviceId);
+            Publish(DeviceDisconnectEvent{notice.ip, notice.port});
+        } else {
+            OnReconnect(notice.deviceId);
+            Publish(DeviceResconnectEvent{notice.ip, notice.port});
+        }
+    }
+}
+
+bool CDeviceMgr::FindRecordByDeviceId(long deviceId, bool offlineIfController, tagOrgDevice* pOut)
+{
+    std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+    for (tagOrgDevice& rec : m_vecDeviceOrg) {
+        if (rec.deviceId == static_cast<long long>(deviceId)) {
+            if (offlineIfController && rec.deviceKind == DEVICE_KIND_AMBIX)
+                rec.online = false;
+            *pOut = rec;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDeviceMgr::OnDisconnect(long deviceId)
+{
+    tagOrgDevice record;
+    if (!FindRecordByDeviceId(deviceId, true, &record))
+        return;
+    record.online = false;
+    record.isUpdate = true;
+    Publish(record);
+    if (record.deviceKind == DEVICE_KIND_AMBIX) {
+        Publish(AmbixDeviceClearPlanEvent{deviceId});
+    } else {
+        Publish(DeviceRealplayEvent{deviceId});
+        Publish(DeviceLogoutEvent{deviceId, EventUniqueId(record.uniqueId)});
+    }
+}
+
+void CDeviceMgr::OnReconnect(long deviceId)
+{
+    tagOrgDevice record;
+    if (!FindRecordByDeviceId(deviceId, false, &record))
+        return;
+    if (record.deviceKind == DEVICE_KIND_AMBIX)
+        Publish(AmbixDeviceUpdatedEvent{deviceId});
+    else
+        Publish(DeviceUpdatedEvent{deviceId});
+    record.online = true;
+    record.isUpdate = true;
+    Publish(record);
+}
+
+} // namespace Nodolink

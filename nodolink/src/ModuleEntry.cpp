@@ -1,0 +1,95 @@
+// Entry points of the Nodolink module and the creator of its device manager.
+
+#include "DeviceMgr.h"
+#include "ModuleGlobals.h"
+
+#include <foundation/ModuleExport.h>
+#include <vqnetsdk/VqNetSdk.h>
+
+#include <boost/any.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <mutex>
+
+VELMORA_MODULE_ENTRY_POINTS("Nodolink")
+
+namespace Nodolink {
+
+SvrBusContext g_svrBusContext = {};
+
+namespace {
+
+std::mutex g_managerGate;          // guards g_pDeviceMgr against the SDK threads
+CDeviceMgr* g_pDeviceMgr = nullptr;
+
+// Deletes the manager after closing the gate, so a late SDK notice can never
+// reach a manager that is gone. The SDK keeps its sessions but forgets the
+// callbacks, which go away with this library.
+struct ManagerDeleter {
+    void operator()(CDeviceMgr* pMgr) const
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_managerGate);
+            if (g_pDeviceMgr == pMgr)
+                g_pDeviceMgr = nullptr;
+        }
+        VQNET_SetAutoReconnect(nullptr, nullptr);
+        VQNET_Init(nullptr, nullptr);
+        delete pMgr;
+    }
+};
+
+void DisconnectCallBack(long deviceId, const char* ip, long port, void* user)
+{
+    if (!user)
+        return;
+    std::lock_guard<std::mutex> lock(g_managerGate);
+    if (g_pDeviceMgr && g_pDeviceMgr == user)
+        g_pDeviceMgr->PostDisconnect(deviceId, ip, static_cast<int>(port));
+}
+
+void ReconnectCallBack(long deviceId, const char* ip, long port, void* user)
+{
+    if (!user)
+        return;
+    std::lock_guard<std::mutex> lock(g_managerGate);
+    if (g_pDeviceMgr && g_pDeviceMgr == user)
+        g_pDeviceMgr->PostReconnect(deviceId, ip, static_cast<int>(port));
+}
+
+void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
+{
+    // The platform SDK and the room-equipment client library are initialised
+    // here too once their device objects join the module.
+    CDeviceMgr* pMgr = new CDeviceMgr(pContext);
+    {
+        std::lock_guard<std::mutex> lock(g_managerGate);
+        g_pDeviceMgr = pMgr;
+    }
+
+    VQNET_Init(&DisconnectCallBack, pMgr);
+    VQNET_SetAutoReconnect(&ReconnectCallBack, pMgr);
+    VQ_NET_PARAM param = {};
+    param.nWaitTime = 5000;
+    param.nConnectTimeout = 5000;
+    param.nConnectTries = 1;
+    param.nRetryInterval = 500;
+    param.nInfoTimeout = 5000;
+    param.nRecvBufferSize = 256000;
+    param.nConnInfoTimeout = 5000;
+    param.nSearchTimeout = 5000;
+    param.nSubDisconnectTime = 0;
+    VQNET_SetNetworkParam(&param);
+
+    boost::shared_ptr<CDeviceMgr> pShared(pMgr, ManagerDeleter());
+    if (pContext) {
+        pContext->RegisterObject("CDeviceMgr", boost::any(pShared));
+        g_svrBusContext = *pContext;
+    }
+}
+
+} // namespace
+
+VELMORA_REGISTER_IMPL_OBJECT(CreateDeviceMgr);
+
+} // namespace Nodolink

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstring>
+#include <string>
+
+namespace Nodolink {
+
+// Default wait of a device query, in ms.
+const int kWaitTime = 5000;
+
+// A text field of an SDK record, up to its NUL or the end of the field.
+inline std::string FixedText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+} // namespace Nodolink
