@@ -163,8 +163,9 @@ int compare(const char* label, const QString& path, const QString& begin, const 
                     s.median / std::max(t.median, 0.001), r.median / std::max(t.median, 0.001));
     }
     const double ratio = s.median / w.median;
-    std::printf("  ratio to sqlite3 process:   new vector %.2fx, reused vector %.2fx (medians) -> %s 1.5x target\n",
-                ratio, r.median / w.median, ratio <= 1.5 ? "within" : "OVER");
+    std::printf("  ratio to sqlite3 process:   new vector %.2fx, reused vector %.2fx (medians); "
+                "%.2fx, %.2fx (bests) -> %s 1.5x target\n",
+                ratio, r.median / w.median, s.best / w.best, r.best / w.best, ratio <= 1.5 ? "within" : "OVER");
     return rows == size_t(cliLines) ? 0 : 1;
 }
 
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
     std::printf("filled %d rows in %.0f ms (one transaction)\n", kRows, msSince(start));
 
     // Single inserts through the store: one transaction each, as in use.
-    constexpr int kInserts = 1000;
+    constexpr int kInserts = 200;
     start = Clock::now();
     for (int i = 0; i < kInserts; ++i)
         store->insertTable(i % 2 ? E_LOG_SYS : E_LOG_OPERATOR, "bench single insert");
