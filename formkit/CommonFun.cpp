@@ -156,12 +156,13 @@ E_SKIN_TYPE CommonFun::GetSkinType()
 
 QString CommonFun::GetSkinPath(const QString& module, const QString& file)
 {
-    return QString("%1/Skin/%2/%3/%4").arg(NxDir::GetCurrentPath()).arg(GetSkinVersion()).arg(module).arg(file);
+    // One multi-argument call: a "%" inside a name is never expanded again.
+    return QString("%1/Skin/%2/%3/%4").arg(NxDir::GetCurrentPath(), GetSkinVersion(), module, file);
 }
 
 QString CommonFun::GetSkinPathEx(const QString& subPath)
 {
-    return QString("%1/Skin/%2").arg(NxDir::GetCurrentPath()).arg(subPath);
+    return QString("%1/Skin/%2").arg(NxDir::GetCurrentPath(), subPath);
 }
 
 void CommonFun::SetStyleSheet(QWidget* widget, const QString& folder, const QString& file, const QString& module)
@@ -170,13 +171,9 @@ void CommonFun::SetStyleSheet(QWidget* widget, const QString& folder, const QStr
         return;
     QString directory;
     if (module.isEmpty())
-        directory = QString("%1/Skin/%2/UICommonModule/%3").arg(NxDir::GetCurrentPath()).arg(GetSkinVersion()).arg(folder);
+        directory = QString("%1/Skin/%2/UICommonModule/%3").arg(NxDir::GetCurrentPath(), GetSkinVersion(), folder);
     else
-        directory = QString("%1/Skin/%2/%3/%4")
-                        .arg(NxDir::GetCurrentPath())
-                        .arg(GetSkinVersion())
-                        .arg(module)
-                        .arg(folder);
+        directory = QString("%1/Skin/%2/%3/%4").arg(NxDir::GetCurrentPath(), GetSkinVersion(), module, folder);
     QString name = file;
     if (name.isEmpty()) {
         name = QString::fromLatin1(widget->metaObject()->className());
@@ -193,7 +190,7 @@ void CommonFun::SetStyleSheetEx(QWidget* widget, const QString& file, const QStr
 {
     if (!widget)
         return;
-    ApplySheet(widget, NxFile::ReadAll(file, QString("%1/Skin/%2").arg(NxDir::GetCurrentPath()).arg(subPath)));
+    ApplySheet(widget, NxFile::ReadAll(file, QString("%1/Skin/%2").arg(NxDir::GetCurrentPath(), subPath)));
 }
 
 bool CommonFun::GetHttpsEnableStatus()
@@ -214,7 +211,12 @@ bool CommonFun::CheckFileHasData(const QString& path)
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray line = file.readLine();
+    QByteArray line = file.readLine();
+    // The line feed that ends an empty first line is not data.
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
     const int n = qMin(10, line.size());
     for (int i = 0; i < n; ++i) {
         // Bytes of multi-byte UTF-8 characters are data too.

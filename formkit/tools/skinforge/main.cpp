@@ -67,7 +67,7 @@ bool Render(const QByteArray& svg, const QSize& wanted, QImage* image)
 
 int AttributeInt(const QByteArray& svg, const char* name, int fallback)
 {
-    const QRegularExpression re(QString("%1\\s*=\\s*\"(\\d+)\"").arg(name));
+    const QRegularExpression re(QString("%1\\s*=\\s*[\"'](\\d+)[\"']").arg(name));
     const auto m = re.match(QString::fromUtf8(svg));
     return m.hasMatch() ? m.captured(1).toInt() : fallback;
 }

@@ -1,0 +1,148 @@
+// The settings file singleton, the kit's current path and whole-file reads.
+#include <gtest/gtest.h>
+
+#include <formkit/NxSetting.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+using NXGUI::NxSetting;
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ini = dir.filePath("SystemConfig.ini");
+        NxSetting::UnInstance();
+        NxSetting::setIniPath(ini);
+    }
+    void TearDown() override { NxSetting::UnInstance(); }
+    QTemporaryDir dir;
+    QString ini;
+};
+
+TEST_F(SettingsTest, WrittenValuesReadBackAtOnceAndFromAFreshSettingsObject)
+{
+    NxSetting* s = NxSetting::GetInstance();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(NxSetting::GetInstance(), s);
+
+    struct Case {
+        const char* group;
+        const char* key;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"Log", "Enable", 0},
+        {"SkinStyle", "SkinFolder", QString("Dark")},
+        {"Https", "Enable", QString("1")},
+        {"MainDlgStatus", "IsMainDlgMax", 1},
+        {"User", "Name", QString::fromUtf8("操作员 一")},
+    };
+    for (const Case& c : cases) {
+        s->WriteValue(c.group, c.key, c.value);
+        EXPECT_EQ(s->ReadValue(c.group, c.key, QVariant()).toString(), c.value.toString()) << c.key;
+    }
+    EXPECT_EQ(s->ReadValue("Log", "Enable", 1).toInt(), 0);
+    s->sync();
+
+    QSettings fresh(ini, QSettings::IniFormat);
+    for (const Case& c : cases)
+        EXPECT_EQ(fresh.value(QString("%1/%2").arg(c.group, c.key)).toString(), c.value.toString()) << c.key;
+}
+
+TEST_F(SettingsTest, ReadingAMissingKeyGivesTheDefaultAndWritesNothing)
+{
+    WriteFile(ini, "[SkinStyle]\nSkinFolder=Dark\n");
+    NxSetting* s = NxSetting::GetInstance();
+    EXPECT_EQ(s->ReadValue("SkinStyle", "SkinFolder", QString()).toString(), "Dark");
+    EXPECT_EQ(s->ReadValue("Log", "Enable", QString("dflt")).toString(), "dflt");
+    EXPECT_FALSE(s->ReadValue("Log", "Enable").isValid());
+    s->sync();
+    NxSetting::UnInstance();
+    EXPECT_EQ(ReadFile(ini), "[SkinStyle]\nSkinFolder=Dark\n");
+}
+
+TEST_F(SettingsTest, ListValuesReadBackJoined)
+{
+    WriteFile(ini, "[G]\nplain=a,b,c\nquoted=\"a,b\"\n");
+    NxSetting* s = NxSetting::GetInstance();
+    const QVariant plain = s->ReadValue("G", "plain", QVariant());
+    EXPECT_EQ(plain.type(), QVariant::String);
+    EXPECT_EQ(plain.toString(), "a,b,c");
+    EXPECT_EQ(s->ReadValue("G", "quoted", QVariant()).toString(), "a,b");
+}
+
+TEST_F(SettingsTest, PathChangesTakeEffectOnlyAfterUnInstance)
+{
+    NxSetting* first = NxSetting::GetInstance();
+    EXPECT_EQ(first->fileName(), ini);
+    const QString other = dir.filePath("Other.ini");
+    NxSetting::setIniPath(other);
+    EXPECT_EQ(NxSetting::GetInstance()->fileName(), ini);
+    NxSetting::UnInstance();
+    NxSetting::UnInstance(); // a second call does nothing
+    EXPECT_EQ(NxSetting::GetInstance()->fileName(), other);
+}
+
+TEST_F(SettingsTest, UnInstanceWritesPendingValues)
+{
+    NxSetting::GetInstance()->WriteValue("Log", "Enable", true);
+    NxSetting::UnInstance();
+    QSettings fresh(ini, QSettings::IniFormat);
+    EXPECT_EQ(fresh.value("Log/Enable").toString(), "true");
+}
+
+TEST(SettingsWithoutPath, EmptyPathGivesDefaults)
+{
+    NxSetting::UnInstance();
+    NxSetting::setIniPath(QString());
+    EXPECT_EQ(NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder", QString("x")).toString(), "x");
+    NxSetting::UnInstance();
+}
+
+TEST(NxDirTest, CurrentPathFallsBackToTheApplicationDirectory)
+{
+    NXGUI::NxDir::SetCurrentPath(QString());
+    EXPECT_EQ(NXGUI::NxDir::GetCurrentPath(), QCoreApplication::applicationDirPath());
+    QString path = "/opt/velmora";
+    NXGUI::NxDir::SetCurrentPath(path);
+    EXPECT_EQ(NXGUI::NxDir::GetCurrentPath(), "/opt/velmora");
+    NXGUI::NxDir::SetCurrentPath(QString());
+    EXPECT_EQ(NXGUI::NxDir::GetCurrentPath(), QCoreApplication::applicationDirPath());
+}
+
+TEST(NxFileTest, ReadsWholeFilesAndJoinsLists)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("a.css"), "A{}\n");
+    WriteFile(dir.filePath("b.css"), QByteArray("B\0{}", 4));
+    EXPECT_EQ(NXGUI::NxFile::ReadAll("a.css", dir.path()), "A{}\n");
+    EXPECT_EQ(NXGUI::NxFile::ReadAll(dir.filePath("a.css"), QString()), "A{}\n");
+    EXPECT_TRUE(NXGUI::NxFile::ReadAll("missing.css", dir.path()).isEmpty());
+    EXPECT_TRUE(NXGUI::NxFile::ReadAll(dir.path(), QString()).isEmpty()); // a directory
+    EXPECT_EQ(NXGUI::NxFile::ReadAll(QStringList{"a.css", "missing.css", "b.css"}, dir.path()),
+              QByteArray("A{}\nB\0{}", 8));
+    EXPECT_TRUE(NXGUI::NxFile::ReadAll(QStringList{}, dir.path()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// What the build put into the application directory: skin pictures that
+// really load, complete style sheets, the Chinese font and the translations.
+#include <gtest/gtest.h>
+
+#include <formkit/CommonFun.h>
+#include <formkit/NxFontSubstitutes.h>
+#include <formkit/NxLineEdit.h>
+#include <formkit/NxSetting.h>
+#include <formkit/NxTipLabel.h>
+
+#include <QApplication>
+#include <QBitmap>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QMovie>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTranslator>
+
+namespace {
+
+QString AppDir()
+{
+    const QString dir = qEnvironmentVariable("VELMORA_APP_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : dir;
+}
+
+// Every skin that ships; each test runs once per skin.
+class SkinTree : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        skin = GetParam();
+        NXGUI::NxDir::SetCurrentPath(AppDir());
+        NXGUI::SetSkinVersion(skin);
+        ASSERT_TRUE(QDir(AppDir() + "/Skin/" + skin).exists()) << "skin tree missing for " << skin.toStdString();
+    }
+
+    // A picture of the skin; fails the test when it does not really load.
+    QImage Picture(const QString& module, const QString& file)
+    {
+        const QString path = NXGUI::CommonFun::GetSkinPath(module, file);
+        QImage image(path);
+        EXPECT_FALSE(image.isNull()) << path.toStdString();
+        return image;
+    }
+
+    QString Sheet()
+    {
+        return QString::fromUtf8(NXGUI::NxFile::ReadAll("NxGui.css", AppDir() + "/Skin/" + skin + "/NxGui/CSS"));
+    }
+
+    QString skin;
+};
+
+bool HasVisiblePixels(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+TEST_P(SkinTree, CheckBoxPicturesLoad)
+{
+    for (const char* name : {"check-on.png", "check-off.png", "check-partial.png", "check-on-disabled.png"}) {
+        const QImage image = Picture("NxGui/CheckBox", name);
+        EXPECT_EQ(image.size(), QSize(16, 16)) << name;
+        EXPECT_TRUE(HasVisiblePixels(image)) << name;
+    }
+    for (const char* name : {"select-n.svg", "unselect-n.svg", "indeterminate-n.svg"}) {
+        const QPixmap pixmap(NXGUI::CommonFun::GetSkinPath("NxGui/CheckBox", name));
+        EXPECT_FALSE(pixmap.isNull()) << name;
+    }
+}
+
+TEST_P(SkinTree, SkinsDifferInColour)
+{
+    const QImage here = Picture("NxGui/CheckBox", "check-on.png");
+    const QString other = skin == "Dark" ? "DustyBlue" : "Dark";
+    const QImage there(AppDir() + "/Skin/" + other + "/NxGui/CheckBox/check-on.png");
+    ASSERT_FALSE(there.isNull());
+    EXPECT_NE(here.pixel(3, 8), there.pixel(3, 8));
+}
+
+TEST_P(SkinTree, BusyAnimationHasFramesAndAMask)
+{
+    // The busy dialog always reads the DustyBlue copy; both skins carry one.
+    const QString path = AppDir() + "/Skin/" + skin + "/Formkit/WaitDialog/loading.gif";
+    QMovie movie(path);
+    ASSERT_TRUE(movie.isValid()) << path.toStdString();
+    EXPECT_EQ(movie.frameCount(), 12);
+    const QPixmap first(path);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), QSize(64, 64));
+    const QPixmap gif(path, "gif");
+    EXPECT_FALSE(gif.mask().isNull());
+    // Frames differ: the arc turns.
+    ASSERT_TRUE(movie.jumpToFrame(0));
+    const QImage f0 = movie.currentImage();
+    QImageReader reader(path);
+    ASSERT_TRUE(reader.read().width() == 64);
+    EXPECT_EQ(reader.nextImageDelay(), 80);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(movie.jumpToNextFrame());
+    EXPECT_NE(f0, movie.currentImage());
+}
+
+TEST_P(SkinTree, StyleSheetCoversTheKitHooksAndEveryPictureExists)
+{
+    const QString sheet = Sheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    for (const char* hook : {"NXGUI--NxCheckBox::indicator", "NXGUI--NxLineEdit[error=\"true\"]",
+                             "NXGUI--NxHorScrollBar", "NXGUI--NxVerScrollBar", "NXGUI--NxListView",
+                             "NXGUI--NxListWidget", "qproperty-BGColor", "qproperty-BorderColor",
+                             "QTextEdit#m_tipLabel"})
+        EXPECT_TRUE(sheet.contains(hook)) << hook;
+    EXPECT_FALSE(sheet.contains(QRegularExpression("@[A-Za-z]+@"))) << "palette name left in the sheet";
+
+    // Pictures named by the sheet resolve against the application directory.
+    QRegularExpression url("url\\(([^)]+)\\)");
+    auto it = url.globalMatch(sheet);
+    int count = 0;
+    while (it.hasNext()) {
+        const QString rel = it.next().captured(1).remove('"');
+        EXPECT_TRUE(QFileInfo::exists(AppDir() + "/" + rel)) << rel.toStdString();
+        EXPECT_FALSE(QImage(AppDir() + "/" + rel).isNull()) << rel.toStdString();
+        ++count;
+    }
+    EXPECT_GE(count, 8);
+}
+
+TEST_P(SkinTree, TipLabelTakesItsColoursFromTheSheet)
+{
+    qApp->setStyleSheet(Sheet());
+    NXGUI::NxTipLabel* tip = NXGUI::NxTipLabel::Instance();
+    tip->ShowTip(nullptr, "x", 0);
+    EXPECT_TRUE(tip->property("BGColor").value<QColor>().isValid());
+    EXPECT_TRUE(tip->property("BorderColor").value<QColor>().isValid());
+    // The bubble's fill shows in its middle.
+    const QImage shot = tip->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(4, 14).rgb(), tip->property("BGColor").value<QColor>().rgb());
+    tip->hide();
+    qApp->setStyleSheet(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, SkinTree, ::testing::Values("DustyBlue", "Dark"));
+
+TEST(KitFonts, WindowsFontNamesReachTheChineseFont)
+{
+    NXGUI::InstallFontSubstitutes();
+    for (const char* name : {"Microsoft YaHei", "SimSun", "\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"}) {
+        const QFont font(QString::fromUtf8(name));
+        EXPECT_TRUE(QFontInfo(font).family().startsWith("WenQuanYi")) << name << " -> "
+                                                                      << QFontInfo(font).family().toStdString();
+        EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x4E2D))) << name;
+    }
+}
+
+TEST(KitTranslations, InstalledFileTranslatesKitTexts)
+{
+    const QString path = QString("%1/Languages/Language_%3/%2_%3.qm").arg(AppDir(), "formkit", "zh");
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(path)) << path.toStdString();
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxMessageBox", "OK"), QString::fromUtf8("确定"));
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxCustomDialog", "Cancel"), QString::fromUtf8("取消"));
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxDialog", "Close"), QString::fromUtf8("关闭"));
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxMessageBox", "OK"), "OK");
+}
+
+} // namespace
