@@ -1,0 +1,74 @@
+#pragma once
+// Test-only control of the simulated world: load worlds, add and remove
+// devices at run time, drop and restore links, inject failures and late
+// answers, scale time, inspect state. The program itself never calls this.
+//
+// Devices are named by their world id ("ip:port" unless the world file gives
+// an "id"). Call names are the SDK function names ("VQNET_Login",
+// "VQNET_GetDevConfig", "ZEKSDK_GetDeviceByLayered", ...).
+
+#include <simworld/WorldModel.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace sim {
+
+class SIMWORLD_API SimControl {
+public:
+    // Replace the whole world. Sessions, searches, pending notifications and
+    // faults end silently; handles are never given out twice all the same.
+    static bool loadWorldFile(const std::string& path, std::string* error);
+    static bool loadWorldText(const std::string& json, std::string* error);
+    // The file the world came from and the error of the start-up load, if any.
+    static std::string worldSource();
+    static std::string startupError();
+    static std::string defaultWorldPath();
+
+    // Devices at run time: one decoder or platform object as in the world
+    // file. Removing a device drops the link of its sessions first.
+    static bool addDecoder(const std::string& json, std::string* error);
+    static bool addPlatform(const std::string& json, std::string* error);
+    static bool removeDevice(const std::string& id);
+
+    // Link of a decoder or platform. Dropping it tells every session once
+    // (disconnect callback, platform event 1); restoring it reconnects the
+    // sessions after the reconnect delay (device SDK only when automatic
+    // reconnection is on) under the same handles.
+    static bool setLinkUp(const std::string& id, bool up);
+    static bool setAccountLocked(const std::string& id, const std::string& user, bool locked);
+    static bool setRemoteDeviceOnline(const std::string& decoderId, const std::string& remoteId,
+                                      bool online);
+
+    // Faults. target: a device id, or empty for any device. times: how many
+    // calls are hit, -1 = all until cleared.
+    static void failCall(const std::string& call, int errorCode, int times = 1,
+                         const std::string& target = std::string());
+    // Answer late by simMs simulated ms; a call whose wait is shorter fails
+    // with its SDK's timeout code after the wait.
+    static void delayCall(const std::string& call, int simMs, int times = -1,
+                          const std::string& target = std::string());
+    static void clearFaults();
+
+    // Time: real ms per simulated ms (0.001: a simulated second costs 1 ms).
+    static void setTimeScale(double realPerSimulated);
+    static double timeScale();
+    static void setReconnectDelay(int simMs);   // default 2000
+    static void setSearchInterval(int simMs);   // between LAN search rounds, default 2000
+
+    // Inspection.
+    static std::vector<std::string> deviceIds();
+    static bool decoder(const std::string& id, SimDecoder* out);
+    static bool platform(const std::string& id, SimPlatform* out);
+    // The named configuration table as the device would send it (channel -1).
+    static std::string configText(const std::string& decoderId, const std::string& name);
+    static int sessionCount(const std::string& id);
+    static bool sessionConnected(long handle);
+    static int searchPort();
+    // True on the simulator's own notification thread.
+    static bool onSimulatorThread();
+};
+
+} // namespace sim
+} // namespace velmora

@@ -1,0 +1,2 @@
+#pragma once
+#define SIMWORLD_API __attribute__((visibility("default")))

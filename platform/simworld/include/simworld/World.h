@@ -1,0 +1,147 @@
+#pragma once
+// The simulated world as the SDK stand-ins see it: one per process, shared by
+// the device SDK, its configuration SDK and the platform SDK. Answers come
+// from the state of the decoders and platforms; notifications run on the
+// simulator's own thread, never under the world's lock.
+
+#include <simworld/WorldModel.h>
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace sim {
+
+class Scheduler;
+struct SearchState;
+
+enum class SimStatus {
+    Ok,
+    UnknownAddress, // no device at that address and port
+    LinkDown,       // the device's link is down (or it was removed)
+    UnknownUser,
+    WrongPassword,
+    Locked,
+    InvalidHandle,
+    NotFound,       // no configuration, group or device of that name
+    InvalidParam,
+    Timeout,        // the answer came later than the caller's wait
+    Injected,       // a test asked this call to fail with its own code
+    NoHandles,
+    Unsupported,
+    BadText,        // a text could not be parsed
+    Protocol,       // login over a transport the platform does not serve
+};
+
+// Link state of a session changed; runs on the simulator thread.
+typedef void (*LinkListener)(void* ctx, long handle, bool up, const char* ip, int port);
+
+struct SIMWORLD_API SimSearchHit {
+    std::string ip;
+    int port = 0;
+    std::string mac, submask, gateway, deviceType, name, model, serialNumber;
+};
+// One search answer; runs on the simulator thread.
+typedef void (*SearchSink)(void* ctx, const SimSearchHit& hit);
+
+struct SIMWORLD_API SimOrgItem {
+    int type = 1;            // 1 group, 2 device
+    std::string code, name, parentCode;
+    bool hasChildren = false;
+};
+
+// Last error of the device SDK calls on this thread (shared with the
+// configuration SDK).
+SIMWORLD_API void setLastDeviceError(int code);
+SIMWORLD_API int lastDeviceError();
+
+class SIMWORLD_API World {
+public:
+    static constexpr long kDeviceHandleBase = 0x10000000L;
+    static constexpr long kPlatformHandleBase = 0x20000000L;
+
+    static World& instance();
+
+    // ---- faults and time ---------------------------------------------------
+    // Applies injected delay and failure for a call to target (device id, may
+    // be empty). waitMs < 0: the call has no wait of its own.
+    SimStatus enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode);
+    double timeScale() const;
+    void simSleep(int simMs) const;
+
+    // ---- device SDK --------------------------------------------------------
+    void setDeviceListener(LinkListener listener, void* ctx);
+    void setDeviceAutoReconnect(bool on);
+    SimStatus deviceLogin(const std::string& ip, int port, const std::string& user,
+                          const std::string& password, SimDecoder* snapshot, long* handle);
+    SimStatus deviceLogout(long handle);
+    // A copy of the session's decoder, if the session is alive and linked.
+    SimStatus deviceSnapshot(long handle, SimDecoder* out) const;
+    std::string deviceTarget(long handle) const;
+    // World id of the decoder or platform at that address, empty when none.
+    std::string idAt(const std::string& ip, int port) const;
+    SimStatus readConfig(long handle, const std::string& name, int channel, std::string* text) const;
+    SimStatus writeConfig(long handle, const std::string& name, int channel, const std::string& text);
+    // Ends every device session and search; pending notifications are dropped.
+    void deviceShutdown();
+
+    long startSearch(SearchSink sink, void* ctx, SimStatus* status);
+    bool stopSearch(long handle);
+    void setSearchPort(int port);
+    // Asks each address; answers go to sink on the simulator thread while this
+    // waits (at most waitMs simulated ms).
+    SimStatus searchAddresses(const std::vector<std::string>& ips, SearchSink sink, void* ctx,
+                              int waitMs);
+
+    // ---- platform SDK ------------------------------------------------------
+    void setPlatformListener(LinkListener listener, void* ctx);
+    SimStatus platformLogin(const std::string& ip, int port, const std::string& user,
+                            const std::string& password, bool https, int* handle);
+    SimStatus platformLogout(int handle);
+    std::string platformTarget(int handle) const;
+    SimStatus platformServerType(int handle, int* type) const;
+    // groupCode empty = the root (the first item of its first page is the root itself).
+    SimStatus platformPage(int handle, const std::string& groupCode, int page, int pageSize,
+                           std::vector<SimOrgItem>* items, int* total) const;
+    SimStatus platformDevices(int handle, const std::string& groupCode,
+                              const std::vector<std::string>& codes,
+                              std::vector<SimPlatformDevice>* out) const;
+    void platformShutdown();
+
+    // ---- control (see SimControl) ------------------------------------------
+    bool replaceWorld(SimWorldData data, const QString& source);
+    QString source() const;
+    QString loadError() const;
+    bool addDecoder(const SimDecoder& d, QString* error);
+    bool addPlatform(const SimPlatform& p, QString* error);
+    bool removeDevice(const std::string& id);
+    bool setLinkUp(const std::string& id, bool up);
+    bool setAccountLocked(const std::string& id, const std::string& user, bool locked);
+    bool setRemoteOnline(const std::string& decoderId, const std::string& remoteId, bool online);
+    void addFault(const std::string& call, const std::string& target, int code, int delayMs, int times);
+    void clearFaults();
+    void setTimeScale(double scale);
+    void setReconnectDelay(int simMs);
+    void setSearchInterval(int simMs);
+    int searchPort() const;
+    bool decoder(const std::string& id, SimDecoder* out) const;
+    bool platform(const std::string& id, SimPlatform* out) const;
+    std::vector<std::string> deviceIds() const;
+    int sessionCount(const std::string& id) const;
+    bool sessionConnected(long handle) const;
+    bool onSimulatorThread() const;
+
+private:
+    World();
+    ~World();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sim
+} // namespace velmora

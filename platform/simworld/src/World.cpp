@@ -1,0 +1,1008 @@
+#include <simworld/World.h>
+
+#include "Scheduler.h"
+#include "WorldFile.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace velmora {
+namespace sim {
+
+namespace {
+
+thread_local int t_lastDeviceError = 0;
+
+constexpr uint64_t kDeviceLinkGroup = 1;
+constexpr uint64_t kPlatformLinkGroup = 2;
+constexpr uint64_t kAddressSearchGroupBase = 1ULL << 40;
+
+struct DeviceSession {
+    std::string deviceId;
+    bool connected = true;
+};
+
+struct PlatformSession {
+    std::string platformId;
+    bool connected = true;
+};
+
+struct Fault {
+    std::string call;
+    std::string target;
+    int code = 0;
+    int delayMs = 0;
+    int times = -1; // -1: every call
+};
+
+struct Notice {
+    LinkListener listener;
+    void* ctx;
+    long handle;
+    bool up;
+    std::string ip;
+    int port;
+};
+
+SimStatus checkAccount(std::vector<SimAccount>* accounts, int lockAfter, const std::string& user,
+                       const std::string& password)
+{
+    auto it = std::find_if(accounts->begin(), accounts->end(),
+                           [&](const SimAccount& a) { return a.user == user; });
+    if (it == accounts->end())
+        return SimStatus::UnknownUser;
+    if (it->locked)
+        return SimStatus::Locked;
+    if (it->password != password) {
+        ++it->failures;
+        if (lockAfter > 0 && it->failures >= lockAfter)
+            it->locked = true;
+        return SimStatus::WrongPassword;
+    }
+    it->failures = 0;
+    return SimStatus::Ok;
+}
+
+const SimOrgGroup* findGroup(const SimOrgGroup& g, const std::string& code)
+{
+    if (g.code == code)
+        return &g;
+    for (const auto& sub : g.groups)
+        if (const SimOrgGroup* found = findGroup(sub, code))
+            return found;
+    return nullptr;
+}
+
+SimSearchHit hitOf(const SimDecoder& d)
+{
+    SimSearchHit h;
+    h.ip = d.ip;
+    h.port = d.port;
+    h.mac = d.mac;
+    h.submask = d.submask;
+    h.gateway = d.gateway;
+    h.deviceType = d.deviceTypeText;
+    h.name = d.name;
+    h.model = d.model;
+    h.serialNumber = d.serialNumber;
+    return h;
+}
+
+} // namespace
+
+struct SearchState {
+    SearchSink sink = nullptr;
+    void* ctx = nullptr;
+    std::atomic<bool> stopped{false};
+};
+
+void setLastDeviceError(int code)
+{
+    t_lastDeviceError = code;
+}
+
+int lastDeviceError()
+{
+    return t_lastDeviceError;
+}
+
+struct World::Impl {
+    mutable std::mutex mutex;
+    SimWorldData data;
+    QString source;
+    QString loadError;
+    std::map<long, DeviceSession> deviceSessions;
+    std::map<int, PlatformSession> platformSessions;
+    std::map<long, std::shared_ptr<SearchState>> searches;
+    std::vector<Fault> faults;
+    std::atomic<double> scale{1.0};
+    int reconnectDelay = 2000; // simulated ms from a restored link to the reconnect
+    int searchInterval = 2000; // simulated ms between search rounds
+    int searchPort = 0;
+    LinkListener deviceListener = nullptr;
+    void* deviceCtx = nullptr;
+    bool deviceAutoReconnect = false;
+    LinkListener platformListener = nullptr;
+    void* platformCtx = nullptr;
+    long nextDeviceHandle = kDeviceHandleBase;
+    long nextPlatformHandle = kPlatformHandleBase;
+    uint64_t nextAddressSearch = kAddressSearchGroupBase;
+    Scheduler scheduler; // last: stopped and joined before the state goes
+
+    std::chrono::steady_clock::duration real(int simMs) const
+    {
+        const double ms = std::max(0, simMs) * scale.load();
+        return std::chrono::microseconds(static_cast<long long>(ms * 1000.0));
+    }
+
+    SimDecoder* decoderById(const std::string& id)
+    {
+        for (auto& dec : data.decoders)
+            if (dec.id == id)
+                return &dec;
+        return nullptr;
+    }
+    const SimDecoder* decoderById(const std::string& id) const
+    {
+        return const_cast<Impl*>(this)->decoderById(id);
+    }
+    SimPlatform* platformById(const std::string& id)
+    {
+        for (auto& p : data.platforms)
+            if (p.id == id)
+                return &p;
+        return nullptr;
+    }
+    const SimPlatform* platformById(const std::string& id) const
+    {
+        return const_cast<Impl*>(this)->platformById(id);
+    }
+
+    bool newDeviceHandle(long* handle)
+    {
+        if (nextDeviceHandle >= kPlatformHandleBase)
+            return false;
+        *handle = nextDeviceHandle++;
+        return true;
+    }
+
+    void post(int simDelay, uint64_t group, std::function<void()> task)
+    {
+        scheduler.post(real(simDelay), group, std::move(task));
+    }
+
+    // Link lost: every connected session of the device goes down and its SDK
+    // is told once. Called with the lock held.
+    void linkDown(const std::string& id, const std::string& ip, int port)
+    {
+        for (auto& [handle, s] : deviceSessions)
+            if (s.deviceId == id && s.connected) {
+                s.connected = false;
+                notify(kDeviceLinkGroup, Notice{deviceListener, deviceCtx, handle, false, ip, port});
+            }
+        for (auto& [handle, s] : platformSessions)
+            if (s.platformId == id && s.connected) {
+                s.connected = false;
+                notify(kPlatformLinkGroup, Notice{platformListener, platformCtx, handle, false, ip, port});
+            }
+    }
+
+    // Link back: sessions that reconnect by themselves come back after the
+    // reconnect delay, under the same handle. Called with the lock held.
+    void linkUp(const std::string& id)
+    {
+        for (auto& [handle, s] : deviceSessions)
+            if (s.deviceId == id && !s.connected && deviceAutoReconnect)
+                scheduleReconnect(handle, false);
+        for (auto& [handle, s] : platformSessions)
+            if (s.platformId == id && !s.connected)
+                scheduleReconnect(handle, true);
+    }
+
+    void notify(uint64_t group, Notice n)
+    {
+        post(0, group, [n] {
+            if (n.listener)
+                n.listener(n.ctx, n.handle, n.up, n.ip.c_str(), n.port);
+        });
+    }
+
+    void scheduleReconnect(long handle, bool platform)
+    {
+        post(reconnectDelay, platform ? kPlatformLinkGroup : kDeviceLinkGroup,
+             [this, handle, platform] { reconnect(handle, platform); });
+    }
+
+    void reconnect(long handle, bool platform)
+    {
+        Notice n{nullptr, nullptr, handle, true, std::string(), 0};
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (platform) {
+                auto it = platformSessions.find(static_cast<int>(handle));
+                if (it == platformSessions.end() || it->second.connected)
+                    return;
+                const SimPlatform* p = platformById(it->second.platformId);
+                if (!p || !p->linkUp)
+                    return;
+                it->second.connected = true;
+                n.listener = platformListener;
+                n.ctx = platformCtx;
+                n.ip = p->ip;
+                n.port = p->port;
+            } else {
+                auto it = deviceSessions.find(handle);
+                if (it == deviceSessions.end() || it->second.connected || !deviceAutoReconnect)
+                    return;
+                const SimDecoder* dec = decoderById(it->second.deviceId);
+                if (!dec || !dec->linkUp)
+                    return;
+                it->second.connected = true;
+                n.listener = deviceListener;
+                n.ctx = deviceCtx;
+                n.ip = dec->ip;
+                n.port = dec->port;
+            }
+        }
+        if (n.listener)
+            n.listener(n.ctx, n.handle, true, n.ip.c_str(), n.port);
+    }
+
+    void searchRound(const std::shared_ptr<SearchState>& st, uint64_t group)
+    {
+        if (st->stopped)
+            return;
+        std::vector<SimSearchHit> hits;
+        int interval;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& dec : data.decoders)
+                if (dec.searchable && dec.linkUp)
+                    hits.push_back(hitOf(dec));
+            interval = searchInterval;
+        }
+        for (const auto& h : hits) {
+            if (st->stopped)
+                return;
+            st->sink(st->ctx, h);
+        }
+        if (!st->stopped)
+            post(interval, group, [this, st, group] { searchRound(st, group); });
+    }
+
+    std::vector<SimSearchHit> addressHits(const std::vector<std::string>& ips) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<SimSearchHit> hits;
+        for (const auto& ip : ips)
+            for (const auto& dec : data.decoders)
+                if (dec.ip == ip && dec.linkUp)
+                    hits.push_back(hitOf(dec));
+        return hits;
+    }
+};
+
+World& World::instance()
+{
+    static World world;
+    return world;
+}
+
+World::World()
+    : d(new Impl)
+{
+    QString source;
+    QString error;
+    SimWorldData data;
+    const bool loaded = loadStartupWorld(&data, &source, &error);
+    d->source = source;
+    if (loaded) {
+        d->data = std::move(data);
+    } else {
+        d->loadError = error;
+        std::fprintf(stderr, "simulated world: %s\n", error.toLocal8Bit().constData());
+    }
+}
+
+World::~World() = default;
+
+// ---- faults and time ------------------------------------------------------
+
+SimStatus World::enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode)
+{
+    Fault fault;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        for (auto it = d->faults.begin(); it != d->faults.end(); ++it) {
+            if (it->call != call || (!it->target.empty() && it->target != target))
+                continue;
+            fault = *it;
+            found = true;
+            if (it->times > 0 && --it->times == 0)
+                d->faults.erase(it);
+            break;
+        }
+    }
+    if (!found)
+        return SimStatus::Ok;
+    if (fault.delayMs > 0) {
+        if (waitMs >= 0 && fault.delayMs > waitMs) {
+            simSleep(waitMs);
+            return SimStatus::Timeout;
+        }
+        simSleep(fault.delayMs);
+    }
+    if (fault.code != 0) {
+        if (injectedCode)
+            *injectedCode = fault.code;
+        return SimStatus::Injected;
+    }
+    return SimStatus::Ok;
+}
+
+double World::timeScale() const
+{
+    return d->scale.load();
+}
+
+void World::simSleep(int simMs) const
+{
+    if (simMs > 0)
+        std::this_thread::sleep_for(d->real(simMs));
+}
+
+// ---- device SDK ------------------------------------------------------------
+
+void World::setDeviceListener(LinkListener listener, void* ctx)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->deviceListener = listener;
+    d->deviceCtx = ctx;
+}
+
+void World::setDeviceAutoReconnect(bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->deviceAutoReconnect = on;
+}
+
+SimStatus World::deviceLogin(const std::string& ip, int port, const std::string& user,
+                             const std::string& password, SimDecoder* snapshot, long* handle)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    SimDecoder* dec = nullptr;
+    for (auto& candidate : d->data.decoders)
+        if (candidate.ip == ip && candidate.port == port)
+            dec = &candidate;
+    if (!dec)
+        return SimStatus::UnknownAddress;
+    if (!dec->linkUp)
+        return SimStatus::LinkDown;
+    const SimStatus st = checkAccount(&dec->accounts, dec->lockAfterFailures, user, password);
+    if (st != SimStatus::Ok)
+        return st;
+    if (!d->newDeviceHandle(handle))
+        return SimStatus::NoHandles;
+    d->deviceSessions[*handle] = DeviceSession{dec->id, true};
+    if (snapshot)
+        *snapshot = *dec;
+    return SimStatus::Ok;
+}
+
+SimStatus World::deviceLogout(long handle)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->deviceSessions.erase(handle) ? SimStatus::Ok : SimStatus::InvalidHandle;
+}
+
+SimStatus World::deviceSnapshot(long handle, SimDecoder* out) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->deviceSessions.find(handle);
+    if (it == d->deviceSessions.end())
+        return SimStatus::InvalidHandle;
+    const SimDecoder* dec = d->decoderById(it->second.deviceId);
+    if (!it->second.connected || !dec || !dec->linkUp)
+        return SimStatus::LinkDown;
+    if (out)
+        *out = *dec;
+    return SimStatus::Ok;
+}
+
+std::string World::deviceTarget(long handle) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->deviceSessions.find(handle);
+    return it == d->deviceSessions.end() ? std::string() : it->second.deviceId;
+}
+
+std::string World::idAt(const std::string& ip, int port) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    for (const auto& dec : d->data.decoders)
+        if (dec.ip == ip && dec.port == port)
+            return dec.id;
+    for (const auto& p : d->data.platforms)
+        if (p.ip == ip && p.port == port)
+            return p.id;
+    return std::string();
+}
+
+SimStatus World::readConfig(long handle, const std::string& name, int channel, std::string* text) const
+{
+    SimDecoder dec;
+    const SimStatus st = deviceSnapshot(handle, &dec);
+    if (st != SimStatus::Ok)
+        return st;
+    auto it = dec.configs.find(name);
+    if (it == dec.configs.end())
+        return SimStatus::NotFound;
+    const QJsonArray& table = it->second;
+    QByteArray out;
+    if (channel == -1)
+        out = QJsonDocument(table).toJson(QJsonDocument::Compact);
+    else if (channel >= 0 && channel < table.size())
+        out = QJsonDocument(table.at(channel).toObject()).toJson(QJsonDocument::Compact);
+    else
+        return SimStatus::InvalidParam;
+    *text = out.toStdString();
+    return SimStatus::Ok;
+}
+
+SimStatus World::writeConfig(long handle, const std::string& name, int channel, const std::string& text)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &err);
+    if (err.error != QJsonParseError::NoError)
+        return SimStatus::BadText;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto sit = d->deviceSessions.find(handle);
+    if (sit == d->deviceSessions.end())
+        return SimStatus::InvalidHandle;
+    SimDecoder* dec = d->decoderById(sit->second.deviceId);
+    if (!sit->second.connected || !dec || !dec->linkUp)
+        return SimStatus::LinkDown;
+    auto it = dec->configs.find(name);
+    if (it == dec->configs.end())
+        return SimStatus::NotFound;
+    if (channel == -1) {
+        if (!doc.isArray())
+            return SimStatus::BadText;
+        const QJsonArray table = doc.array();
+        for (const auto& v : table)
+            if (!v.isObject())
+                return SimStatus::BadText;
+        it->second = table;
+        return SimStatus::Ok;
+    }
+    QJsonObject element;
+    if (doc.isObject())
+        element = doc.object();
+    else if (doc.isArray() && doc.array().size() == 1 && doc.array().at(0).isObject())
+        element = doc.array().at(0).toObject();
+    else
+        return SimStatus::BadText;
+    if (channel < 0 || channel >= it->second.size())
+        return SimStatus::InvalidParam;
+    it->second.replace(channel, element);
+    return SimStatus::Ok;
+}
+
+void World::deviceShutdown()
+{
+    std::vector<std::pair<long, std::shared_ptr<SearchState>>> searches;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->deviceSessions.clear();
+        d->deviceAutoReconnect = false;
+        d->deviceListener = nullptr;
+        d->deviceCtx = nullptr;
+        searches.assign(d->searches.begin(), d->searches.end());
+        d->searches.clear();
+    }
+    for (auto& [handle, st] : searches) {
+        st->stopped = true;
+        d->scheduler.cancelGroup(static_cast<uint64_t>(handle));
+    }
+    d->scheduler.cancelGroup(kDeviceLinkGroup);
+}
+
+long World::startSearch(SearchSink sink, void* ctx, SimStatus* status)
+{
+    auto st = std::make_shared<SearchState>();
+    st->sink = sink;
+    st->ctx = ctx;
+    long handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->newDeviceHandle(&handle)) {
+            *status = SimStatus::NoHandles;
+            return 0;
+        }
+        d->searches[handle] = st;
+    }
+    const uint64_t group = static_cast<uint64_t>(handle);
+    d->post(0, group, [this, st, group] { d->searchRound(st, group); });
+    *status = SimStatus::Ok;
+    return handle;
+}
+
+bool World::stopSearch(long handle)
+{
+    std::shared_ptr<SearchState> st;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        auto it = d->searches.find(handle);
+        if (it == d->searches.end())
+            return false;
+        st = it->second;
+        d->searches.erase(it);
+    }
+    st->stopped = true;
+    d->scheduler.cancelGroup(static_cast<uint64_t>(handle));
+    return true;
+}
+
+void World::setSearchPort(int port)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->searchPort = port;
+}
+
+SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink sink, void* ctx,
+                                 int waitMs)
+{
+    if (d->scheduler.onThread()) {
+        // Asked from inside a notification: answer in place instead of waiting
+        // for ourselves.
+        for (const auto& h : d->addressHits(ips))
+            sink(ctx, h);
+        return SimStatus::Ok;
+    }
+    struct Done {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    auto st = std::make_shared<SearchState>();
+    st->sink = sink;
+    st->ctx = ctx;
+    uint64_t group;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        group = d->nextAddressSearch++;
+    }
+    d->post(0, group, [this, ips, st, done] {
+        for (const auto& h : d->addressHits(ips)) {
+            if (st->stopped)
+                break;
+            st->sink(st->ctx, h);
+        }
+        std::lock_guard<std::mutex> lock(done->m);
+        done->done = true;
+        done->cv.notify_all();
+    });
+    bool finished;
+    {
+        std::unique_lock<std::mutex> lock(done->m);
+        // Answers take no simulated time; the floor keeps a busy machine from
+        // passing for a silent device.
+        const auto limit = std::max<std::chrono::steady_clock::duration>(d->real(waitMs > 0 ? waitMs : 5000),
+                                                                          std::chrono::seconds(2));
+        finished = done->cv.wait_for(lock, limit, [&] { return done->done; });
+    }
+    if (!finished) {
+        st->stopped = true;
+        d->scheduler.cancelGroup(group);
+        return SimStatus::Timeout;
+    }
+    return SimStatus::Ok;
+}
+
+// ---- platform SDK ----------------------------------------------------------
+
+void World::setPlatformListener(LinkListener listener, void* ctx)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->platformListener = listener;
+    d->platformCtx = ctx;
+}
+
+SimStatus World::platformLogin(const std::string& ip, int port, const std::string& user,
+                               const std::string& password, bool https, int* handle)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    SimPlatform* p = nullptr;
+    for (auto& candidate : d->data.platforms)
+        if (candidate.ip == ip && candidate.port == port)
+            p = &candidate;
+    if (!p)
+        return SimStatus::UnknownAddress;
+    if (!p->linkUp)
+        return SimStatus::LinkDown;
+    if ((p->transport == "https" && !https) || (p->transport == "http" && https))
+        return SimStatus::Protocol;
+    const SimStatus st = checkAccount(&p->accounts, p->lockAfterFailures, user, password);
+    if (st != SimStatus::Ok)
+        return st;
+    if (d->nextPlatformHandle >= 0x30000000L)
+        return SimStatus::NoHandles;
+    *handle = static_cast<int>(d->nextPlatformHandle++);
+    d->platformSessions[*handle] = PlatformSession{p->id, true};
+    return SimStatus::Ok;
+}
+
+SimStatus World::platformLogout(int handle)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->platformSessions.erase(handle) ? SimStatus::Ok : SimStatus::InvalidHandle;
+}
+
+std::string World::platformTarget(int handle) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->platformSessions.find(handle);
+    return it == d->platformSessions.end() ? std::string() : it->second.platformId;
+}
+
+namespace {
+template <typename Sessions, typename Impl>
+SimStatus platformOf(const Sessions& sessions, const Impl& impl, int handle, const SimPlatform** out)
+{
+    auto it = sessions.find(handle);
+    if (it == sessions.end())
+        return SimStatus::InvalidHandle;
+    const SimPlatform* p = impl.platformById(it->second.platformId);
+    if (!it->second.connected || !p || !p->linkUp)
+        return SimStatus::LinkDown;
+    *out = p;
+    return SimStatus::Ok;
+}
+} // namespace
+
+SimStatus World::platformServerType(int handle, int* type) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const SimPlatform* p = nullptr;
+    const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
+    if (st == SimStatus::Ok)
+        *type = p->serverType;
+    return st;
+}
+
+SimStatus World::platformPage(int handle, const std::string& groupCode, int page, int pageSize,
+                              std::vector<SimOrgItem>* items, int* total) const
+{
+    if (page < 1 || pageSize < 1 || pageSize > 1000)
+        return SimStatus::InvalidParam;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const SimPlatform* p = nullptr;
+    const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
+    if (st != SimStatus::Ok)
+        return st;
+    const SimOrgGroup* g = groupCode.empty() ? &p->root : findGroup(p->root, groupCode);
+    if (!g)
+        return SimStatus::NotFound;
+    const bool withSelf = groupCode.empty();
+    const long long count = (withSelf ? 1 : 0) + g->groups.size() + g->devices.size();
+    *total = static_cast<int>(count);
+    items->clear();
+    const long long first = static_cast<long long>(page - 1) * pageSize;
+    for (long long i = first; i < count && i < first + pageSize; ++i) {
+        long long k = i;
+        SimOrgItem item;
+        if (withSelf && k == 0) {
+            item.type = 1;
+            item.code = g->code;
+            item.name = g->name;
+            item.hasChildren = !g->groups.empty() || !g->devices.empty();
+            items->push_back(item);
+            continue;
+        }
+        if (withSelf)
+            --k;
+        item.parentCode = g->code;
+        if (k < static_cast<long long>(g->groups.size())) {
+            const SimOrgGroup& sub = g->groups[k];
+            item.type = 1;
+            item.code = sub.code;
+            item.name = sub.name;
+            item.hasChildren = !sub.groups.empty() || !sub.devices.empty();
+        } else {
+            const SimPlatformDevice& dev = g->devices[k - g->groups.size()];
+            item.type = 2;
+            item.code = dev.code;
+            item.name = dev.name;
+        }
+        items->push_back(item);
+    }
+    return SimStatus::Ok;
+}
+
+SimStatus World::platformDevices(int handle, const std::string& groupCode,
+                                 const std::vector<std::string>& codes,
+                                 std::vector<SimPlatformDevice>* out) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const SimPlatform* p = nullptr;
+    const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
+    if (st != SimStatus::Ok)
+        return st;
+    const SimOrgGroup* g = groupCode.empty() ? &p->root : findGroup(p->root, groupCode);
+    if (!g)
+        return SimStatus::NotFound;
+    std::map<std::string, const SimPlatformDevice*> byCode;
+    for (const auto& dev : g->devices)
+        byCode.emplace(dev.code, &dev);
+    out->clear();
+    for (const auto& code : codes) {
+        auto it = byCode.find(code);
+        if (it != byCode.end())
+            out->push_back(*it->second);
+    }
+    return SimStatus::Ok;
+}
+
+void World::platformShutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->platformSessions.clear();
+    }
+    d->scheduler.cancelGroup(kPlatformLinkGroup);
+}
+
+// ---- control ---------------------------------------------------------------
+
+bool World::replaceWorld(SimWorldData data, const QString& source)
+{
+    std::vector<std::shared_ptr<SearchState>> searches;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        for (auto& [handle, st] : d->searches)
+            searches.push_back(st);
+        d->searches.clear();
+        d->deviceSessions.clear();
+        d->platformSessions.clear();
+        d->faults.clear();
+        d->data = std::move(data);
+        d->source = source;
+        d->loadError.clear();
+    }
+    for (auto& st : searches)
+        st->stopped = true;
+    d->scheduler.cancelAll();
+    return true;
+}
+
+QString World::source() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->source;
+}
+
+QString World::loadError() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->loadError;
+}
+
+namespace {
+template <typename Data>
+bool addressTaken(const Data& data, const std::string& id, const std::string& ip, int port)
+{
+    for (const auto& dec : data.decoders)
+        if (dec.id == id || (dec.ip == ip && dec.port == port))
+            return true;
+    for (const auto& p : data.platforms)
+        if (p.id == id || (p.ip == ip && p.port == port))
+            return true;
+    return false;
+}
+} // namespace
+
+bool World::addDecoder(const SimDecoder& dec, QString* error)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (addressTaken(d->data, dec.id, dec.ip, dec.port)) {
+        if (error)
+            *error = QString("a device with id %1 or address %2:%3 exists")
+                         .arg(QString::fromStdString(dec.id), QString::fromStdString(dec.ip)).arg(dec.port);
+        return false;
+    }
+    d->data.decoders.push_back(dec);
+    if (dec.linkUp)
+        d->linkUp(dec.id);
+    return true;
+}
+
+bool World::addPlatform(const SimPlatform& p, QString* error)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (addressTaken(d->data, p.id, p.ip, p.port)) {
+        if (error)
+            *error = QString("a device with id %1 or address %2:%3 exists")
+                         .arg(QString::fromStdString(p.id), QString::fromStdString(p.ip)).arg(p.port);
+        return false;
+    }
+    d->data.platforms.push_back(p);
+    if (p.linkUp)
+        d->linkUp(p.id);
+    return true;
+}
+
+bool World::removeDevice(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto& decs = d->data.decoders;
+    for (auto it = decs.begin(); it != decs.end(); ++it)
+        if (it->id == id) {
+            d->linkDown(id, it->ip, it->port);
+            decs.erase(it);
+            return true;
+        }
+    auto& plats = d->data.platforms;
+    for (auto it = plats.begin(); it != plats.end(); ++it)
+        if (it->id == id) {
+            d->linkDown(id, it->ip, it->port);
+            plats.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool World::setLinkUp(const std::string& id, bool up)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::string ip;
+    int port = 0;
+    if (SimDecoder* dec = d->decoderById(id)) {
+        if (dec->linkUp == up)
+            return true;
+        dec->linkUp = up;
+        ip = dec->ip;
+        port = dec->port;
+    } else if (SimPlatform* p = d->platformById(id)) {
+        if (p->linkUp == up)
+            return true;
+        p->linkUp = up;
+        ip = p->ip;
+        port = p->port;
+    } else {
+        return false;
+    }
+    if (up)
+        d->linkUp(id);
+    else
+        d->linkDown(id, ip, port);
+    return true;
+}
+
+bool World::setAccountLocked(const std::string& id, const std::string& user, bool locked)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::vector<SimAccount>* accounts = nullptr;
+    if (SimDecoder* dec = d->decoderById(id))
+        accounts = &dec->accounts;
+    else if (SimPlatform* p = d->platformById(id))
+        accounts = &p->accounts;
+    if (!accounts)
+        return false;
+    for (auto& a : *accounts)
+        if (a.user == user) {
+            a.locked = locked;
+            a.failures = 0;
+            return true;
+        }
+    return false;
+}
+
+bool World::setRemoteOnline(const std::string& decoderId, const std::string& remoteId, bool online)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    SimDecoder* dec = d->decoderById(decoderId);
+    if (!dec)
+        return false;
+    dec->remoteOnline[remoteId] = online;
+    return true;
+}
+
+void World::addFault(const std::string& call, const std::string& target, int code, int delayMs, int times)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.push_back(Fault{call, target, code, delayMs, times == 0 ? -1 : times});
+}
+
+void World::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.clear();
+}
+
+void World::setTimeScale(double scale)
+{
+    d->scale = scale > 0 ? scale : 1.0;
+}
+
+void World::setReconnectDelay(int simMs)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->reconnectDelay = std::max(0, simMs);
+}
+
+void World::setSearchInterval(int simMs)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->searchInterval = std::max(1, simMs);
+}
+
+int World::searchPort() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->searchPort;
+}
+
+bool World::decoder(const std::string& id, SimDecoder* out) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const SimDecoder* dec = d->decoderById(id);
+    if (dec && out)
+        *out = *dec;
+    return dec != nullptr;
+}
+
+bool World::platform(const std::string& id, SimPlatform* out) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const SimPlatform* p = d->platformById(id);
+    if (p && out)
+        *out = *p;
+    return p != nullptr;
+}
+
+std::vector<std::string> World::deviceIds() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::vector<std::string> ids;
+    for (const auto& dec : d->data.decoders)
+        ids.push_back(dec.id);
+    for (const auto& p : d->data.platforms)
+        ids.push_back(p.id);
+    return ids;
+}
+
+int World::sessionCount(const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    int n = 0;
+    for (const auto& [h, s] : d->deviceSessions)
+        n += s.deviceId == id;
+    for (const auto& [h, s] : d->platformSessions)
+        n += s.platformId == id;
+    return n;
+}
+
+bool World::sessionConnected(long handle) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->deviceSessions.find(handle);
+    if (it != d->deviceSessions.end())
+        return it->second.connected;
+    auto pit = d->platformSessions.find(static_cast<int>(handle));
+    return pit != d->platformSessions.end() && pit->second.connected;
+}
+
+bool World::onSimulatorThread() const
+{
+    return d->scheduler.onThread();
+}
+
+} // namespace sim
+} // namespace velmora

@@ -1,1 +1,0 @@
-#include <vqconfigsdk/VqConfigSdk.h>

@@ -1,1 +1,0 @@
-#include <vqnetsdk/VqNetSdk.h>

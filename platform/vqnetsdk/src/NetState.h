@@ -1,0 +1,28 @@
+#pragma once
+// Process state of the device SDK: initialisation, the two callbacks, network
+// parameters, and the common start of every call.
+
+#include <vqnetsdk/VqNetSdk.h>
+
+#include <simworld/World.h>
+
+#include <string>
+
+namespace vqnet {
+
+using velmora::sim::SimDecoder;
+using velmora::sim::SimStatus;
+using velmora::sim::World;
+
+int errorOf(SimStatus status, int injected);
+bool initialised();
+int connectTimeout();
+
+// Sets the thread's last error and returns 0, the failure result of a call.
+int fail(int code);
+
+// Start of a call on a login handle: initialised, injected faults, a live
+// session. Fills dec with the decoder's state. False = failed, last error set.
+bool beginCall(const char* call, long handle, int waitMs, SimDecoder* dec);
+
+} // namespace vqnet

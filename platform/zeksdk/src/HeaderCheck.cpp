@@ -1,1 +1,0 @@
-#include <zeksdk/ZekSdk.h>
