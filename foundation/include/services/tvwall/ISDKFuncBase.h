@@ -9,8 +9,9 @@
 namespace Panolink VELMORA_SHARED {
 
 // Which function module is asked for. Crosses the bus boxed as this
-// enumeration type itself, never as int.
-enum sdk_func_mdl_e {
+// enumeration type itself, never as int. Fixed to int so any value a caller
+// passes (also one outside 0..3) is a valid value of the type.
+enum sdk_func_mdl_e : int {
     SDK_FUNC_TVWALL = 0,    // ITVWall
     SDK_FUNC_PTZ = 1,       // IPTZ
     SDK_FUNC_PREPLAN = 2,   // IPrePlan
