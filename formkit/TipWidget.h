@@ -1,0 +1,51 @@
+#pragma once
+
+#include <formkit/FormkitExport.h>
+
+#include <QColor>
+#include <QPainterPath>
+#include <QWidget>
+
+class QLabel;
+
+// A speech-balloon window: a frameless translucent top-level widget painting a
+// body with a small triangular pointer (below by default), holding a word-wrapped
+// text or a caller's widget. Its colours follow the skin at every show.
+class FORMKIT_EXPORT TipWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    TipWidget(const QString& text, QWidget* parent = nullptr);
+    ~TipWidget() override;
+
+    void setTipText(const QString& text);
+    void setTipTextColor(const QColor& color);
+    void setTriangleHeight(int height);
+    void setTriangleLeft(int left);
+    void setTriangleOnTop(bool onTop);
+    void setWidget(QWidget* widget);
+
+    QLabel* textLabel() const { return m_pLabel; }
+    QColor borderColor() const { return m_borderColor; }
+    QColor fillColor() const { return m_fillColor; }
+    // The closed outline the balloon paints (body and pointer), in its own coordinates.
+    QPainterPath balloonPath() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void updateStyle();
+
+    static const int kTriangleHeight = 10;
+    static const int kShaderDist = 10;
+
+    QLabel* m_pLabel = nullptr;
+    QWidget* m_pWidget = nullptr;
+    int m_nTriangleLeft = -1;
+    int m_nTriangleHeight = -1;
+    bool m_bTriangleOnTop = false;
+    QColor m_borderColor;
+    QColor m_fillColor;
+};

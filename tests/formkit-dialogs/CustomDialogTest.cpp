@@ -1,0 +1,161 @@
+#include "ModalDriver.h"
+
+#include <formkit/NxCustomDialog.h>
+#include <formkit/NxPushButton.h>
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using NXGUI::NxCustomDialog;
+using NXGUI::NxDialog;
+
+namespace {
+
+QStringList barButtons(NxCustomDialog& dialog)
+{
+    // Left to right as laid out.
+    QList<NXGUI::NxPushButton*> buttons = dialog.findChildren<NXGUI::NxPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    QStringList names;
+    for (auto* button : buttons)
+        names.append(button->objectName() + QLatin1Char(':') + button->text());
+    return names;
+}
+
+} // namespace
+
+TEST(CustomDialog, ButtonValuesFollowConventions)
+{
+    EXPECT_EQ(int(NxCustomDialog::Ok), 0x400);
+    EXPECT_EQ(int(NxCustomDialog::Other), 0x2000);
+    EXPECT_EQ(int(NxCustomDialog::Cancel), 0x400000);
+}
+
+TEST(CustomDialog, OkCancelBarOrderFocusLineAndCloseOnly)
+{
+    NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel, nullptr, NxDialog::CloseButtonHint);
+    dialog.show();
+    ASSERT_TRUE(ModalDriver::WaitFor([&] { return dialog.isVisible(); }));
+    EXPECT_EQ(barButtons(dialog), QStringList({"OkButton:OK", "CancelButton:Cancel"}));
+    EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("OkButton")));
+    auto* line = dialog.GetCentralWidget()->parentWidget()->findChild<QFrame*>(QStringLiteral("line"),
+                                                                                Qt::FindDirectChildrenOnly);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->frameShape(), QFrame::HLine);
+    EXPECT_NE(dialog.findChild<QWidget*>(QStringLiteral("pCloseBtn")), nullptr);
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("pMinBtn")), nullptr);
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("pMaxBtn")), nullptr);
+    // OK and Cancel sit at the right end of the bar, Cancel last.
+    auto* cancel = dialog.findChild<QWidget*>(QStringLiteral("CancelButton"));
+    const QPoint cancelRight = cancel->mapTo(&dialog, QPoint(cancel->width(), 0));
+    EXPECT_EQ(dialog.width() - cancelRight.x(), 19);
+    dialog.SetCloseAnimaEnable(false);
+    dialog.reject();
+}
+
+TEST(CustomDialog, OkAndOtherSignalCancelRejects)
+{
+    NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel | NxCustomDialog::Other, nullptr,
+                          NxDialog::CloseButtonHint);
+    EXPECT_EQ(barButtons(dialog).size(), 3);
+    QSignalSpy ok(&dialog, &NxCustomDialog::SignalOkButtonClicked);
+    QSignalSpy other(&dialog, &NxCustomDialog::SignalOtherButtonClicked);
+    QSignalSpy cancel(&dialog, &NxCustomDialog::SignalCancelButtonClicked);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        ModalDriver::ClickChild(modal, QStringLiteral("OkButton"));
+        ModalDriver::ClickChild(modal, QStringLiteral("OtherButton"));
+        // Neither OK nor Other ends the dialog.
+        EXPECT_TRUE(modal->isVisible());
+        EXPECT_FALSE(static_cast<NxDialog*>(modal)->isClosing());
+        ModalDriver::ClickChild(modal, QStringLiteral("CancelButton"));
+    });
+    EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(ok.count(), 1);
+    EXPECT_EQ(other.count(), 1);
+    EXPECT_EQ(cancel.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(CustomDialog, OwnerAcceptsOnOk)
+{
+    NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel, nullptr, NxDialog::CloseButtonHint);
+    QObject::connect(&dialog, &NxCustomDialog::SignalOkButtonClicked, &dialog, &QDialog::accept);
+    ModalDriver::WhenModal([](QWidget* modal) { ModalDriver::ClickChild(modal, QStringLiteral("OkButton")); });
+    EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
+}
+
+TEST(CustomDialog, EscapeAndReturnOnTheDialogDoNothing)
+{
+    NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel, nullptr, NxDialog::CloseButtonHint);
+    QSignalSpy ok(&dialog, &NxCustomDialog::SignalOkButtonClicked);
+    bool stillOpen = false;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Select)}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(modal, &press);
+        }
+        QCoreApplication::processEvents();
+        stillOpen = modal->isVisible() && !static_cast<NxDialog*>(modal)->isClosing();
+        ModalDriver::ClickChild(modal, QStringLiteral("pCloseBtn"));
+    });
+    EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ok.count(), 0);
+}
+
+TEST(CustomDialog, NoButtonsNoLineButBarMargins)
+{
+    NxCustomDialog dialog;
+    EXPECT_TRUE(barButtons(dialog).isEmpty());
+    EXPECT_EQ(dialog.GetCentralWidget()->parentWidget()->findChild<QFrame*>(QStringLiteral("line"),
+                                                                           Qt::FindDirectChildrenOnly),
+              nullptr);
+    dialog.resize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(ModalDriver::WaitFor([&] { return dialog.isVisible(); }));
+    QWidget* frame = dialog.GetCentralWidget();
+    QWidget* outer = frame->parentWidget();
+    EXPECT_EQ(outer->height() - frame->geometry().bottom() - 1, 8 + 12);
+    dialog.SetCloseAnimaEnable(false);
+    dialog.close();
+}
+
+TEST(CustomDialog, ButtonOperationsNameOnlyExistingButtons)
+{
+    NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel);
+    dialog.SetButtonText(NxCustomDialog::Ok | NxCustomDialog::Cancel, QStringLiteral("Apply"));
+    dialog.SetButtonText(NxCustomDialog::Other, QStringLiteral("Nothing"));
+    EXPECT_EQ(barButtons(dialog), QStringList({"OkButton:Apply", "CancelButton:Apply"}));
+    dialog.SetButtonEnable(NxCustomDialog::Ok, false);
+    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("OkButton"))->isEnabled());
+    dialog.SetButtonVisible(NxCustomDialog::Cancel, false);
+    EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("CancelButton"))->isHidden());
+
+    // 0x2000 is Other here, never Cancel.
+    NxCustomDialog other(NxCustomDialog::StandardButtons(0x2000));
+    EXPECT_EQ(barButtons(other), QStringList({"OtherButton:Other"}));
+    EXPECT_EQ(other.findChild<QWidget*>(QStringLiteral("CancelButton")), nullptr);
+}
+
+TEST(CustomDialog, CentralWidgetGoesIntoContentFrame)
+{
+    NxCustomDialog dialog(NxCustomDialog::Ok);
+    EXPECT_EQ(dialog.GetAddedCentralWidget(), nullptr);
+    dialog.AddCentralWidget(nullptr);
+    EXPECT_EQ(dialog.GetAddedCentralWidget(), nullptr);
+    auto* label = new QLabel(QStringLiteral("content"));
+    dialog.AddCentralWidget(label);
+    EXPECT_EQ(dialog.GetAddedCentralWidget(), label);
+    EXPECT_EQ(label->parentWidget(), dialog.GetCentralWidget());
+    EXPECT_EQ(dialog.GetCentralWidget()->objectName(), QStringLiteral("CentralFrame"));
+    // Through the base class the dialog's own central frame is meant.
+    EXPECT_EQ(static_cast<NxDialog&>(dialog).GetCentralWidget()->objectName(), QStringLiteral("pCentralFrame"));
+}

@@ -1,0 +1,98 @@
+#include "ModalDriver.h"
+
+#include <formkit/FolderBar.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Bar
+{
+    Bar()
+    {
+        bar.resize(200, 300);
+        for (const char* title : {"A", "B", "C"}) {
+            auto* w = new QLabel(QString::fromLatin1(title));
+            widgets.append(w);
+            bar.addItem(w, QString::fromLatin1(title));
+        }
+        headers = bar.findChildren<QAbstractButton*>();
+        bar.show();
+    }
+    void click(int i) { headers[i]->click(); }
+    void settle() { ModalDriver::WaitFor([] { return false; }, FolderBar::kAnimationMs + 150); }
+    QList<bool> borders() const
+    {
+        QList<bool> list;
+        for (auto* h : headers)
+            list.append(h->property("hasBottomBorder").toBool());
+        return list;
+    }
+
+    FolderBar bar;
+    QList<QWidget*> widgets;
+    QList<QAbstractButton*> headers;
+};
+
+} // namespace
+
+TEST(FolderBar, InitialLayout)
+{
+    Bar b;
+    EXPECT_EQ(b.headers[0]->geometry(), QRect(0, 0, 200, 30));
+    EXPECT_EQ(b.widgets[0]->geometry(), QRect(0, 30, 200, 210));
+    EXPECT_EQ(b.headers[1]->y(), 240);
+    EXPECT_EQ(b.headers[2]->y(), 270);
+    EXPECT_EQ(b.bar.currentIndex(), 0);
+    EXPECT_EQ(b.borders(), QList<bool>({true, false, false}));
+}
+
+TEST(FolderBar, SwitchingSlidesAndReturnsToPrevious)
+{
+    Bar b;
+    b.click(2);
+    b.settle();
+    EXPECT_EQ(b.headers[1]->y(), 30);
+    EXPECT_EQ(b.headers[2]->y(), 60);
+    EXPECT_EQ(b.widgets[2]->y(), 90);
+    EXPECT_EQ(b.bar.currentIndex(), 2);
+    EXPECT_EQ(b.borders(), QList<bool>({false, false, true}));
+
+    b.click(2); // the open header reopens the previous section
+    b.settle();
+    EXPECT_EQ(b.bar.currentIndex(), 0);
+    EXPECT_EQ(b.headers[1]->y(), 240);
+    EXPECT_EQ(b.headers[2]->y(), 270);
+    EXPECT_EQ(b.borders(), QList<bool>({true, false, true}));
+
+    b.click(0);
+    b.settle();
+    EXPECT_EQ(b.bar.currentIndex(), 2);
+}
+
+TEST(FolderBar, SingleSectionStaysOpen)
+{
+    FolderBar bar;
+    bar.resize(100, 100);
+    bar.addItem(new QLabel(QStringLiteral("only")), QStringLiteral("Only"));
+    bar.findChild<QAbstractButton*>()->click();
+    EXPECT_EQ(bar.currentIndex(), 0);
+    EXPECT_TRUE(bar.findChild<QAbstractButton*>()->isChecked());
+}
+
+TEST(FolderBar, ClickDuringSlideEndsInPlace)
+{
+    Bar b;
+    b.click(2);
+    ModalDriver::WaitFor([] { return false; }, 60);
+    b.click(1);
+    b.settle();
+    EXPECT_EQ(b.bar.currentIndex(), 1);
+    EXPECT_EQ(b.headers[1]->y(), 30);
+    EXPECT_EQ(b.widgets[1]->y(), 60);
+    EXPECT_EQ(b.headers[2]->y(), 270);
+}

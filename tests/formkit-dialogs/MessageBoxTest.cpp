@@ -1,0 +1,230 @@
+#include "ModalDriver.h"
+
+#include <formkit/NxMessageBox.h>
+#include <formkit/NxPushButton.h>
+
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using NXGUI::NxMessageBox;
+
+namespace {
+
+typedef std::function<int()> ShowCall;
+
+// Presses the named button (empty name: the title-bar close) of the next modal box
+// and returns what the Show call answered.
+int answerWith(const QString& buttonName, const ShowCall& show, QStringList* seenButtons = nullptr,
+               QString* seenFocus = nullptr)
+{
+    ModalDriver::WhenModal([=](QWidget* modal) {
+        if (seenButtons) {
+            for (auto* button : modal->findChildren<NXGUI::NxPushButton*>())
+                seenButtons->append(button->objectName() + QLatin1Char(':') + button->text());
+        }
+        if (seenFocus && modal->focusWidget())
+            *seenFocus = modal->focusWidget()->objectName() + QLatin1Char(':') +
+                         modal->focusWidget()->property("text").toString();
+        if (buttonName.isEmpty()) {
+            ModalDriver::ClickChild(modal, QStringLiteral("pCloseBtn"));
+        } else if (buttonName.startsWith(QLatin1Char('='))) {
+            // Pick by text for the unnamed Close button.
+            for (auto* button : modal->findChildren<NXGUI::NxPushButton*>()) {
+                if (button->text() == buttonName.mid(1))
+                    button->click();
+            }
+        } else {
+            ModalDriver::ClickChild(modal, buttonName);
+        }
+    });
+    return show();
+}
+
+struct AnswerCase
+{
+    const char* name;
+    ShowCall show;
+    QString press;
+    int expected;
+};
+
+} // namespace
+
+TEST(MessageBox, AnswersEveryButtonKindAndTitleBarClose)
+{
+    const QString t = QStringLiteral("Title"), x = QStringLiteral("Text");
+    const NxMessageBox::StandardButtons okCancel = NxMessageBox::Ok | NxMessageBox::Cancel;
+    const NxMessageBox::StandardButtons yesNo = NxMessageBox::Yes | NxMessageBox::No;
+    const AnswerCase cases[] = {
+        {"information yes", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x)); }, "MsgBtnOk", 0x4000},
+        {"warning yes", [&] { return int(NxMessageBox::ShowWarning(nullptr, t, x)); }, "MsgBtnOk", 0x4000},
+        {"error yes", [&] { return int(NxMessageBox::ShowError(nullptr, t, x)); }, "MsgBtnOk", 0x4000},
+        {"success yes", [&] { return int(NxMessageBox::ShowSuccess(nullptr, t, x)); }, "MsgBtnOk", 0x4000},
+        {"question yes", [&] { return int(NxMessageBox::ShowQuestion(nullptr, t, x)); }, "MsgBtnOk", 0x4000},
+        {"question no", [&] { return int(NxMessageBox::ShowQuestion(nullptr, t, x)); }, "MsgBtnCancel", 0x10000},
+        {"four-arg ok", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, "MsgBtnOk", 0x400},
+        {"four-arg cancel", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, "MsgBtnCancel", 0x2000},
+        {"four-arg close button", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, NxMessageBox::Close)); }, "=Close", 0x200000},
+        {"custom texts first", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); }, "MsgBtnOk", 0x400},
+        {"custom texts second", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); }, "MsgBtnCancel", 0x2000},
+        {"seven-arg without texts yes", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), QString())); }, "MsgBtnOk", 0x4000},
+        {"seven-arg without texts no", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), QString())); }, "MsgBtnCancel", 0x10000},
+        {"only second text keeps Ok", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), "Stay")); }, "MsgBtnOk", 0x400},
+        {"information title close", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x)); }, QString(), 0},
+        {"question title close", [&] { return int(NxMessageBox::ShowQuestion(nullptr, t, x)); }, QString(), 0},
+        {"four-arg title close", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, QString(), 0},
+        {"seven-arg title close", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); }, QString(), 0},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(answerWith(c.press, c.show), c.expected);
+    }
+    EXPECT_EQ(NXGUI::NxDialog::RunningExecCount(), 0);
+}
+
+TEST(MessageBox, ButtonRowsOrderTextsAndFocus)
+{
+    QStringList buttons;
+    QString focus;
+    answerWith(QStringLiteral("MsgBtnOk"),
+               [] { return int(NxMessageBox::ShowQuestion(nullptr, QStringLiteral("t"), QStringLiteral("q"))); },
+               &buttons, &focus);
+    EXPECT_EQ(buttons, QStringList({"MsgBtnOk:Yes", "MsgBtnCancel:No"}));
+    EXPECT_EQ(focus, QStringLiteral("MsgBtnOk:Yes"));
+
+    buttons.clear();
+    answerWith(QStringLiteral("MsgBtnOk"),
+               [] {
+                   return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, QStringLiteral("t"),
+                                                            QStringLiteral("q"), NxMessageBox::Yes | NxMessageBox::No,
+                                                            QStringLiteral("Go"), QStringLiteral("Stay")));
+               },
+               &buttons);
+    EXPECT_EQ(buttons, QStringList({"MsgBtnOk:Go", "MsgBtnCancel:Stay"}));
+
+    // Every kind at once: five buttons, the focus ends on Close.
+    buttons.clear();
+    focus.clear();
+    const int all = answerWith(
+        QStringLiteral("=Close"),
+        [] {
+            return int(NxMessageBox::ShowInformation(nullptr, QStringLiteral("t"), QStringLiteral("q"),
+                                                     NxMessageBox::Ok | NxMessageBox::Cancel | NxMessageBox::Yes |
+                                                         NxMessageBox::No | NxMessageBox::Close));
+        },
+        &buttons, &focus);
+    EXPECT_EQ(all, 0x200000);
+    EXPECT_EQ(buttons, QStringList({"MsgBtnOk:OK", "MsgBtnCancel:Cancel", "MsgBtnOk:Yes", "MsgBtnCancel:No", ":Close"}));
+    EXPECT_EQ(focus, QStringLiteral(":Close"));
+}
+
+TEST(MessageBox, BoxLayoutSizeAndFlagsIgnored)
+{
+    NxMessageBox box(QStringLiteral("t"), QStringLiteral("x"), NxMessageBox::Ok, nullptr, NXGUI::NxDialog::MinMaxButtonsHint);
+    EXPECT_NE(box.findChild<QWidget*>(QStringLiteral("pCloseBtn")), nullptr);
+    EXPECT_EQ(box.findChild<QWidget*>(QStringLiteral("pMinBtn")), nullptr);
+    EXPECT_EQ(box.findChild<QWidget*>(QStringLiteral("pMaxBtn")), nullptr);
+    EXPECT_TRUE(box.findChild<QWidget*>(QStringLiteral("line"))->isHidden());
+    EXPECT_EQ(box.textLabel()->objectName(), QStringLiteral("msgbox_label"));
+    EXPECT_TRUE(box.textLabel()->wordWrap());
+
+    NxMessageBox empty(QStringLiteral("t"), QStringLiteral("x"), NxMessageBox::StandardButtons());
+    EXPECT_TRUE(empty.findChildren<NXGUI::NxPushButton*>().isEmpty());
+
+    // A null picture after a valid one leaves the valid one on screen.
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    box.SetIconImage(red);
+    box.SetIconImage(QPixmap());
+    EXPECT_FALSE(box.iconLabel()->pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST(MessageBox, IconPathsFollowTypeAndSkin)
+{
+    EXPECT_EQ(NxMessageBox::IconPath(0), QStringLiteral("./Skin/DustyBlue/NxGui/MessageBox/Warning.png"));
+    EXPECT_EQ(NxMessageBox::IconPath(1), QStringLiteral("./Skin/DustyBlue/NxGui/MessageBox/Prompt.png"));
+    EXPECT_EQ(NxMessageBox::IconPath(2), QStringLiteral("./Skin/DustyBlue/NxGui/MessageBox/Error.png"));
+    EXPECT_EQ(NxMessageBox::IconPath(3), QStringLiteral("./Skin/DustyBlue/NxGui/MessageBox/Question.png"));
+    EXPECT_EQ(NxMessageBox::IconPath(4), QStringLiteral("./Skin/DustyBlue/NxGui/MessageBox/Success.png"));
+    EXPECT_EQ(NxMessageBox::IconPath(5), NxMessageBox::IconPath(0));
+    EXPECT_EQ(NxMessageBox::IconPath(-1), NxMessageBox::IconPath(0));
+    // The skin ships every picture, so no box opens without its icon.
+    for (int type = 0; type <= 4; ++type)
+        EXPECT_FALSE(QPixmap(NxMessageBox::IconPath(type)).isNull()) << type;
+}
+
+namespace {
+
+class Recorder : public NXGUI::NxMessageBoxCapture
+{
+public:
+    bool OnMessageBox(const NXGUI::NxMessageBoxRequest& request, int* answer) override
+    {
+        requests.append(request);
+        if (answerWith < 0)
+            return false;
+        *answer = answerWith;
+        return true;
+    }
+    QList<NXGUI::NxMessageBoxRequest> requests;
+    int answerWith = -1;
+};
+
+} // namespace
+
+TEST(MessageBox, CaptureAnswersWithoutShowingAndRecords)
+{
+    Recorder recorder;
+    recorder.answerWith = 0x400;
+    NxMessageBox::SetCapture(&recorder);
+    const int topLevels = ModalDriver::TopLevelCount();
+    EXPECT_EQ(NxMessageBox::ShowInformation(nullptr, QStringLiteral("Device"), QStringLiteral("Delete it?"),
+                                            NxMessageBox::Ok | NxMessageBox::Cancel),
+              NxMessageBox::Ok);
+    ASSERT_EQ(recorder.requests.size(), 1);
+    const NXGUI::NxMessageBoxRequest& r = recorder.requests.first();
+    EXPECT_EQ(r.title, QStringLiteral("Device"));
+    EXPECT_EQ(r.text, QStringLiteral("Delete it?"));
+    EXPECT_EQ(r.buttons, 0x400 | 0x2000);
+    EXPECT_EQ(r.iconName, QStringLiteral("Warning.png"));
+    EXPECT_EQ(r.buttonNames, QStringList({"MsgBtnOk", "MsgBtnCancel"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A box that a caller builds and runs itself is captured too.
+    recorder.answerWith = 0;
+    {
+        NxMessageBox own(QStringLiteral("Velmora"), QStringLiteral("Velmora is running."), NxMessageBox::Ok);
+        EXPECT_EQ(own.exec(), int(QDialog::Rejected));
+        EXPECT_EQ(own.recordedResult(), 0);
+        EXPECT_EQ(recorder.requests.last().text, QStringLiteral("Velmora is running."));
+    }
+
+    // Recording only: the box still runs and a person (the driver) answers it.
+    recorder.answerWith = -1;
+    EXPECT_EQ(answerWith(QStringLiteral("MsgBtnCancel"),
+                         [] { return int(NxMessageBox::ShowQuestion(nullptr, QStringLiteral("t"), QStringLiteral("q"))); }),
+              0x10000);
+    EXPECT_EQ(recorder.requests.size(), 3);
+    NxMessageBox::SetCapture(nullptr);
+    EXPECT_EQ(ModalDriver::TopLevelCount(), topLevels);
+}
+
+TEST(MessageBox, HundredBoxesLeaveNoTopLevelWindow)
+{
+    // Let earlier tests' deferred deletions settle first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int before = ModalDriver::TopLevelCount();
+    for (int i = 0; i < 100; ++i) {
+        const int answer = answerWith(i % 2 ? QStringLiteral("MsgBtnOk") : QString(), [] {
+            return int(NxMessageBox::ShowInformation(nullptr, QStringLiteral("t"), QStringLiteral("x"),
+                                                     NxMessageBox::Ok));
+        });
+        ASSERT_EQ(answer, i % 2 ? 0x400 : 0) << i;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ModalDriver::TopLevelCount(), before);
+}
