@@ -150,6 +150,32 @@ TEST_P(SkinTree, TipLabelTakesItsColoursFromTheSheet)
     qApp->setStyleSheet(QString());
 }
 
+QStringList g_warnings;
+void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+}
+
+TEST_P(SkinTree, WholeSheetParses)
+{
+    // Every fragment of every control ends up in one application sheet.
+    qApp->setStyleSheet(Sheet());
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
+    {
+        QWidget page;
+        NXGUI::NxLineEdit edit(&page);
+        page.show();
+        page.grab();
+    }
+    qInstallMessageHandler(previous);
+    qApp->setStyleSheet(QString());
+    for (const QString& w : g_warnings)
+        EXPECT_FALSE(w.contains("style", Qt::CaseInsensitive) || w.contains("parse", Qt::CaseInsensitive))
+            << w.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSkins, SkinTree, ::testing::Values("DustyBlue", "Dark"));
 
 TEST(KitFonts, WindowsFontNamesReachTheChineseFont)
