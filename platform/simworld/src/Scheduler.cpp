@@ -75,8 +75,9 @@ void Scheduler::run()
             continue;
         }
         const auto first = m_queue.begin();
-        if (first->first.due > Clock::now()) {
-            m_wake.wait_until(lock, first->first.due);
+        const Clock::time_point due = first->first.due; // the entry may go while we wait
+        if (due > Clock::now()) {
+            m_wake.wait_until(lock, due);
             continue;
         }
         Entry entry = std::move(first->second);
