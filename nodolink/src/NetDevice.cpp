@@ -190,14 +190,17 @@ void CNetDevice::ChannelWorker()
         std::lock_guard<std::mutex> lock(m_channelMutex);
         m_channels.swap(channels);
     }
-    if (!m_stop && g_svrBusContext.pEventBus) {
+    // The tree is complete before anyone hears of it: a subscriber that
+    // reads it on the event gets the new tree, not an empty one.
+    const bool publish = !m_stop;
+    m_busy = false;
+    if (publish && g_svrBusContext.pEventBus) {
         ChannelsUpdatedEvent event;
         event.deviceId = m_deviceId;
         event.uniqueId = EventUniqueId(m_uniqueId);
         g_svrBusContext.pEventBus->Publish(event);
     }
     m_stop = true;
-    m_busy = false;
 }
 
 } // namespace Nodolink

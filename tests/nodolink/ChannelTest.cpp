@@ -51,6 +51,12 @@ std::vector<ChannelCase> Cases()
     };
 }
 
+// Test names stay readable and stable in the test listing.
+void PrintTo(const ChannelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChannelTest : public NodolinkFixture, public ::testing::WithParamInterface<ChannelCase> {
 protected:
     std::string WorldText() override

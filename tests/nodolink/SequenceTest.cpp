@@ -6,6 +6,7 @@
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqNetErrors.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,12 @@ std::vector<SequenceCase> Cases()
           {Op::Logout, 1, {"realplay H1", "logout H1 u1"}},
           {Op::ExpectOnline, 0, {}}}},
     };
+}
+
+// Test names stay readable and stable in the test listing.
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class SequenceTest : public NodolinkFixture, public ::testing::WithParamInterface<SequenceCase> {};

@@ -49,6 +49,12 @@ const VersionCase kCases[] = {
      "1.0.0", "2019-12-31", "SIM-10.2.0.8:37777", "CAM", "DEFAULT", 8, true},
 };
 
+// Test names stay readable and stable in the test listing.
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class VersionTest : public NodolinkFixture, public ::testing::WithParamInterface<VersionCase> {
 protected:
     std::string WorldText() override

@@ -139,7 +139,9 @@ TEST_P(WallTreeTest, CamerasAndTrees)
 
 TEST_P(WallTreeTest, TreeIsEmptyWhileRebuilt)
 {
-    // Slow directory answers keep the channel worker busy for a while.
+    // Slow directory answers keep the channel worker busy for a while
+    // (four queries of 200 ms each at this time scale).
+    SimControl::setTimeScale(0.01);
     SimControl::delayCall("VQNET_QueryVideoInDirectory", 20000, -1, "10.4.0.1:37777");
     ASSERT_TRUE(m_proxy->AddDevice("wall", "10.4.0.1", 37777, "admin", "admin123", 1));
     ASSERT_TRUE(m_events->WaitForText("org u1 on=1 upd=1 id=H1 err=0", kEventTimeoutMs));
