@@ -149,6 +149,11 @@ TEST_F(DeviceLogin, HandlesArePositiveInTheirRangesAndNeverReused)
         previous = handle;
         ASSERT_EQ(VQNET_Logout(handle), 1);
     }
+    // Search handles come from the same numbering.
+    const long search = VQNET_StartSearchDevices([](const VQ_DEVICE_SEARCH_INFO*, void*) {}, nullptr, nullptr);
+    EXPECT_GT(search, previous);
+    EXPECT_EQ(VQNET_StopSearchDevices(search), 1);
+    previous = search;
     // A new world does not restart the numbering.
     simtest::loadSmallWorld();
     ASSERT_EQ(VQNET_Init(nullptr, nullptr), 1);

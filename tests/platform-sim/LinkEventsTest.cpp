@@ -4,6 +4,7 @@
 
 #include <vqnetsdk/VqNetSdk.h>
 
+#include <atomic>
 #include <thread>
 
 using simtest::SimControl;
@@ -150,4 +151,30 @@ TEST_F(LinkEvents, EachSessionIsToldOnce)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].handle, m_handle);
     EXPECT_EQ(calls[1].handle, second);
+}
+
+namespace {
+std::atomic<int> g_logoutResult{-1};
+
+void logoutOnDisconnect(long handle, const char*, long, void*)
+{
+    g_logoutResult = VQNET_Logout(handle);
+}
+} // namespace
+
+TEST_F(LinkEvents, CallbackMayLogTheSessionOut)
+{
+    VQNET_Cleanup();
+    g_logoutResult = -1;
+    ASSERT_EQ(VQNET_Init(&logoutOnDisconnect, nullptr), 1);
+    VQNET_SetAutoReconnect(&onReconnect, nullptr);
+    m_handle = VQNET_Login("10.0.0.1", 37777, "admin", "pw1", nullptr, nullptr);
+    ASSERT_GT(m_handle, 0);
+    ASSERT_TRUE(SimControl::setLinkUp("dec", false));
+    ASSERT_TRUE(waitFor([] { return g_logoutResult.load() != -1; }));
+    EXPECT_EQ(g_logoutResult.load(), 1);
+    ASSERT_TRUE(SimControl::setLinkUp("dec", true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(g_calls.size(), 0u) << "a logged-out session is not reconnected";
+    EXPECT_EQ(SimControl::sessionCount("dec"), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <zeksdk/ZekSdk.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -170,6 +171,30 @@ TEST_F(Platform, ConnectionEventsComeFromSimulatorThread)
     ASSERT_TRUE(SimControl::setLinkUp("plat", false));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(g_events.size(), 2u);
+}
+
+namespace {
+struct LogoutInside {
+    int handle;
+    std::atomic<int> result{-1};
+};
+
+void logoutOnEvent(int, void*, int, void* user)
+{
+    auto* s = static_cast<LogoutInside*>(user);
+    s->result = ZEKSDK_Logout(s->handle);
+}
+} // namespace
+
+TEST_F(Platform, EventCallbackMayLogTheSessionOut)
+{
+    LogoutInside state;
+    state.handle = m_handle;
+    ASSERT_EQ(ZEKSDK_SetEventCallBack(m_handle, &logoutOnEvent, &state), ZEKSDK_OK);
+    ASSERT_TRUE(SimControl::setLinkUp("plat", false));
+    ASSERT_TRUE(waitFor([&] { return state.result.load() != -1; }));
+    EXPECT_EQ(state.result.load(), ZEKSDK_OK);
+    EXPECT_EQ(SimControl::sessionCount("plat"), 0);
 }
 
 TEST_F(Platform, RootPageStartsWithTheRootItself)
