@@ -41,20 +41,14 @@ struct ManagerDeleter {
 
 void DisconnectCallBack(long deviceId, const char* ip, long port, void* user)
 {
-    if (!user)
-        return;
-    std::lock_guard<std::mutex> lock(g_managerGate);
-    if (g_pDeviceMgr && g_pDeviceMgr == user)
-        g_pDeviceMgr->PostDisconnect(deviceId, ip, static_cast<int>(port));
+    if (user)
+        PostConnectionNotice(false, deviceId, ip, static_cast<int>(port));
 }
 
 void ReconnectCallBack(long deviceId, const char* ip, long port, void* user)
 {
-    if (!user)
-        return;
-    std::lock_guard<std::mutex> lock(g_managerGate);
-    if (g_pDeviceMgr && g_pDeviceMgr == user)
-        g_pDeviceMgr->PostReconnect(deviceId, ip, static_cast<int>(port));
+    if (user)
+        PostConnectionNotice(true, deviceId, ip, static_cast<int>(port));
 }
 
 void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
@@ -89,6 +83,17 @@ void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
 }
 
 } // namespace
+
+void PostConnectionNotice(bool connected, long deviceId, const char* ip, int port)
+{
+    std::lock_guard<std::mutex> lock(g_managerGate);
+    if (!g_pDeviceMgr)
+        return;
+    if (connected)
+        g_pDeviceMgr->PostReconnect(deviceId, ip, port);
+    else
+        g_pDeviceMgr->PostDisconnect(deviceId, ip, port);
+}
 
 VELMORA_REGISTER_IMPL_OBJECT(CreateDeviceMgr);
 

@@ -8,4 +8,8 @@ namespace Nodolink {
 // publish and schedule through it.
 extern SvrBusContext g_svrBusContext;
 
+// A connection notice of any device SDK for the device manager: queued and
+// handled on the worker pool; dropped once the manager is gone.
+void PostConnectionNotice(bool connected, long deviceId, const char* ip, int port);
+
 } // namespace Nodolink
