@@ -12,6 +12,19 @@
 
 #include <gtest/gtest.h>
 
+// Under the address sanitizer: the offscreen platform plug-in of Qt 5.15 never frees
+// its screen objects at exit. Only those allocations are excused; an object of ours
+// that leaks is still reported through its own allocation.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+           "leak:QObject::QObject\n";
+}
+
 int main(int argc, char** argv)
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
