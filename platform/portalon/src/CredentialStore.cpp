@@ -1,0 +1,200 @@
+#include "CredentialStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace portalon {
+
+namespace {
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+constexpr int kFormatVersion = 1;
+const char* const kAlgorithm = "pbkdf2-hmac-sha256";
+}  // namespace
+
+const char* CredentialStore::FileName()
+{
+    return "Operators.json";
+}
+
+CredentialStore::CredentialStore(const QString& dir, int iterations)
+    : m_dir(dir), m_iterations(iterations < kMinimumIterations ? kMinimumIterations : iterations)
+{
+}
+
+QString CredentialStore::FilePath() const
+{
+    return QDir(m_dir).filePath(QString::fromLatin1(FileName()));
+}
+
+CredentialStore::LoadResult CredentialStore::Load(QString* error)
+{
+    m_records.clear();
+    QFile file(FilePath());
+    if (!file.exists())
+        return LoadResult::Missing;
+
+    bool ok = file.open(QIODevice::ReadOnly);
+    QJsonObject root;
+    if (ok) {
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+        file.close();
+        ok = parseError.error == QJsonParseError::NoError && doc.isObject();
+        root = doc.object();
+    }
+    ok = ok && root.value("version").toInt() == kFormatVersion && root.value("operators").isArray();
+
+    QMap<QString, Record> records;
+    if (ok) {
+        for (const QJsonValue& value : root.value("operators").toArray()) {
+            const QJsonObject entry = value.toObject();
+            const QString name = entry.value("name").toString();
+            Record record;
+            record.salt = QByteArray::fromBase64(entry.value("salt").toString().toLatin1());
+            record.hash = QByteArray::fromBase64(entry.value("hash").toString().toLatin1());
+            record.iterations = entry.value("iterations").toInt();
+            if (name.isEmpty() || entry.value("algorithm").toString() != QLatin1String(kAlgorithm) ||
+                record.salt.size() < kSaltBytes || record.hash.size() != kHashBytes ||
+                record.iterations < kMinimumIterations || records.contains(name)) {
+                ok = false;
+                break;
+            }
+            records.insert(name, record);
+        }
+    }
+    if (ok) {
+        m_records = records;
+        return LoadResult::Loaded;
+    }
+
+    // Keep the damaged file for inspection instead of silently overwriting it.
+    const QString aside = FilePath() + ".damaged-" +
+                          QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz");
+    const bool moved = QFile::rename(FilePath(), aside);
+    if (error) {
+        *error = moved ? QString("The operator credential file was damaged and has been moved to %1.")
+                             .arg(QDir::toNativeSeparators(aside))
+                       : QString("The operator credential file %1 is damaged and could not be moved aside.")
+                             .arg(QDir::toNativeSeparators(FilePath()));
+    }
+    return LoadResult::Damaged;
+}
+
+QByteArray CredentialStore::Derive(const QString& password, const QByteArray& salt, int iterations)
+{
+    QByteArray secret = password.toUtf8();
+    QByteArray out(kHashBytes, '\0');
+    const int rc = PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(),
+                                     iterations, EVP_sha256(), kHashBytes,
+                                     reinterpret_cast<unsigned char*>(out.data()));
+    OPENSSL_cleanse(secret.data(), static_cast<size_t>(secret.size()));
+    if (rc != 1)
+        return QByteArray();
+    return out;
+}
+
+bool CredentialStore::Verify(const QString& user, const QString& password) const
+{
+    const auto it = m_records.constFind(user);
+    if (it == m_records.constEnd() || password.isEmpty()) {
+        // Spend the same work for an unknown name, so timing does not tell names apart.
+        Derive(password, QByteArray(kSaltBytes, 'x'), m_iterations);
+        return false;
+    }
+    const QByteArray derived = Derive(password, it->salt, it->iterations);
+    return derived.size() == kHashBytes &&
+           CRYPTO_memcmp(derived.constData(), it->hash.constData(), kHashBytes) == 0;
+}
+
+QString CredentialStore::CheckNewCredential(const QString& user, const QString& password)
+{
+    if (user.trimmed().isEmpty())
+        return QObject::tr("Enter an operator name.");
+    if (user != user.trimmed() || user.size() > kMaximumNameLength)
+        return QObject::tr("The operator name must have at most %1 characters and no leading or trailing blanks.")
+            .arg(kMaximumNameLength);
+    if (password.size() < kMinimumPasswordLength)
+        return QObject::tr("The password must have at least %1 characters.").arg(kMinimumPasswordLength);
+    return QString();
+}
+
+bool CredentialStore::SetPassword(const QString& user, const QString& password, QString* error)
+{
+    const QString rule = CheckNewCredential(user, password);
+    if (!rule.isEmpty()) {
+        if (error)
+            *error = rule;
+        return false;
+    }
+    Record record;
+    record.salt.resize(kSaltBytes);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(record.salt.data()), kSaltBytes) != 1) {
+        if (error)
+            *error = QObject::tr("No random salt could be made.");
+        return false;
+    }
+    record.iterations = m_iterations;
+    record.hash = Derive(password, record.salt, record.iterations);
+    if (record.hash.size() != kHashBytes) {
+        if (error)
+            *error = QObject::tr("The password could not be hashed.");
+        return false;
+    }
+    const auto previous = m_records;
+    m_records.insert(user, record);
+    if (!Save(error)) {
+        m_records = previous;
+        return false;
+    }
+    return true;
+}
+
+bool CredentialStore::Save(QString* error) const
+{
+    QJsonArray operators;
+    for (auto it = m_records.constBegin(); it != m_records.constEnd(); ++it) {
+        QJsonObject entry;
+        entry.insert("name", it.key());
+        entry.insert("algorithm", QLatin1String(kAlgorithm));
+        entry.insert("iterations", it->iterations);
+        entry.insert("salt", QString::fromLatin1(it->salt.toBase64()));
+        entry.insert("hash", QString::fromLatin1(it->hash.toBase64()));
+        operators.append(entry);
+    }
+    QJsonObject root;
+    root.insert("version", kFormatVersion);
+    root.insert("operators", operators);
+
+    if (!QDir().mkpath(m_dir)) {
+        if (error)
+            *error = QObject::tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(m_dir));
+        return false;
+    }
+    QSaveFile file(FilePath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace portalon

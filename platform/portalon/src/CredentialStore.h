@@ -1,0 +1,55 @@
+#pragma once
+// Operator credentials: a salted PBKDF2-HMAC-SHA256 hash per operator name, kept in one
+// file of the operator's data directory. Passwords are never stored or logged.
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+namespace portalon {
+
+class CredentialStore
+{
+public:
+    static constexpr int kDefaultIterations = 600000;
+    static constexpr int kMinimumIterations = 10000;  // weaker records are refused as damaged
+    static constexpr int kMinimumPasswordLength = 8;
+    static constexpr int kMaximumNameLength = 64;
+    static const char* FileName();  // "Operators.json"
+
+    enum class LoadResult { Loaded, Missing, Damaged };
+
+    // dir: the operator's data directory; iterations: cost of newly set passwords.
+    explicit CredentialStore(const QString& dir, int iterations = kDefaultIterations);
+
+    // Reads the file. A damaged file is moved aside (name + ".damaged-<time>") and the
+    // store starts empty; error then says where it went.
+    LoadResult Load(QString* error = nullptr);
+
+    bool IsEmpty() const { return m_records.isEmpty(); }
+    bool Contains(const QString& user) const { return m_records.contains(user); }
+    QString FilePath() const;
+
+    bool Verify(const QString& user, const QString& password) const;
+
+    // Checks the name and password rules; an empty text when they are met.
+    static QString CheckNewCredential(const QString& user, const QString& password);
+
+    // Sets (or replaces) the operator's password and writes the whole file atomically.
+    bool SetPassword(const QString& user, const QString& password, QString* error = nullptr);
+
+private:
+    struct Record
+    {
+        QByteArray salt;
+        QByteArray hash;
+        int iterations = 0;
+    };
+    static QByteArray Derive(const QString& password, const QByteArray& salt, int iterations);
+    bool Save(QString* error) const;
+
+    QString m_dir;
+    int m_iterations;
+    QMap<QString, Record> m_records;
+};
+
+}  // namespace portalon

@@ -1,0 +1,62 @@
+#include "LoginFlow.h"
+
+#include "CredentialStore.h"
+#include "LoginDialog.h"
+
+#include <formkit/NxLineEdit.h>
+#include <formkit/NxMessageBox.h>
+
+#include <QtGlobal>
+
+namespace portalon {
+
+LoginFlow::LoginFlow(const QString& dataDir, int iterations)
+    : m_dataDir(dataDir), m_iterations(iterations > 0 ? iterations : CredentialStore::kDefaultIterations)
+{
+}
+
+bool LoginFlow::Login(bool relogin)
+{
+    CredentialStore store(m_dataDir, m_iterations);
+    QString loadError;
+    const bool damaged = store.Load(&loadError) == CredentialStore::LoadResult::Damaged;
+    if (damaged)
+        qWarning("Portalon: %s", qUtf8Printable(loadError));
+
+    const bool unattended = qEnvironmentVariableIsSet(kLoginUserVar) && qEnvironmentVariableIsSet(kLoginPasswordVar);
+    if (unattended) {
+        return LoginUnattended(store, qEnvironmentVariable(kLoginUserVar), qEnvironmentVariable(kLoginPasswordVar));
+    }
+
+    if (damaged)
+        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Information"), loadError, NXGUI::NxMessageBox::Ok);
+
+    LoginDialog dialog(&store, store.IsEmpty() ? LoginDialog::Mode::SetUp : LoginDialog::Mode::SignIn, relogin);
+    if (qEnvironmentVariableIsSet(kLoginUserVar))
+        dialog.UserEdit()->setText(qEnvironmentVariable(kLoginUserVar));
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok)
+        qInfo("Portalon: operator %s logged in", qUtf8Printable(dialog.OperatorName()));
+    return ok;
+}
+
+bool LoginFlow::LoginUnattended(CredentialStore& store, const QString& user, const QString& password)
+{
+    if (store.IsEmpty()) {
+        QString error;
+        if (!store.SetPassword(user, password, &error)) {
+            qWarning("Portalon: the first operator could not be set up: %s", qUtf8Printable(error));
+            return false;
+        }
+        qInfo("Portalon: first operator %s set up", qUtf8Printable(user));
+        return true;
+    }
+    if (!store.Verify(user, password)) {
+        qWarning("Portalon: login of operator %s refused", qUtf8Printable(user));
+        return false;
+    }
+    qInfo("Portalon: operator %s logged in", qUtf8Printable(user));
+    return true;
+}
+
+}  // namespace portalon

@@ -1,0 +1,152 @@
+// Login dialog, login flow (unattended and through the dialog) and the plug-in itself.
+#include <CredentialStore.h>
+#include <LoginDialog.h>
+#include <LoginFlow.h>
+#include <portalon/IMyPlugin.h>
+
+#include <formkit/NxLineEdit.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPluginLoader>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using portalon::CredentialStore;
+using portalon::LoginDialog;
+using portalon::LoginFlow;
+
+namespace {
+
+constexpr int kFast = CredentialStore::kMinimumIterations;
+
+class LoginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qunsetenv(portalon::kLoginUserVar);
+        qunsetenv(portalon::kLoginPasswordVar);
+    }
+    void TearDown() override
+    {
+        qunsetenv(portalon::kLoginUserVar);
+        qunsetenv(portalon::kLoginPasswordVar);
+    }
+    void SetEnv(const char* user, const char* password)
+    {
+        qputenv(portalon::kLoginUserVar, user);
+        qputenv(portalon::kLoginPasswordVar, password);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LoginTest, SetUpDialogStoresTheFirstOperator)
+{
+    CredentialStore store(m_dir.path(), kFast);
+    LoginDialog dialog(&store, LoginDialog::Mode::SetUp, false);
+    dialog.UserEdit()->setText("operator");
+    dialog.PasswordEdit()->setText("first password");
+    dialog.ConfirmEdit()->setText("first passwort");
+    dialog.sltOk();
+    EXPECT_TRUE(dialog.ConfirmEdit()->errorState());
+    EXPECT_TRUE(store.IsEmpty());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    dialog.PasswordEdit()->setText("short");
+    dialog.ConfirmEdit()->setText("short");
+    dialog.sltOk();
+    EXPECT_TRUE(dialog.PasswordEdit()->errorState());
+    EXPECT_TRUE(store.IsEmpty());
+
+    dialog.PasswordEdit()->setText("first password");
+    dialog.ConfirmEdit()->setText("first password");
+    dialog.sltOk();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty());  // not kept in the widget
+    CredentialStore reread(m_dir.path(), kFast);
+    ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
+    EXPECT_TRUE(reread.Verify("operator", "first password"));
+}
+
+TEST_F(LoginTest, SignInDialogAcceptsOnlyTheRightPassword)
+{
+    CredentialStore store(m_dir.path(), kFast);
+    ASSERT_TRUE(store.SetPassword("operator", "the password"));
+    LoginDialog dialog(&store, LoginDialog::Mode::SignIn, true);
+    EXPECT_EQ(dialog.ConfirmEdit(), nullptr);
+    dialog.UserEdit()->setText("operator");
+    dialog.PasswordEdit()->setText("the passwort");
+    dialog.sltOk();
+    EXPECT_TRUE(dialog.PasswordEdit()->errorState());
+    EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    dialog.PasswordEdit()->setText("the password");
+    dialog.sltOk();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(LoginTest, UnattendedFirstRunSetsUpThenChecks)
+{
+    SetEnv("operator", "unattended password");
+    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false));  // sets up
+    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false));  // checks
+    SetEnv("operator", "another password");
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(true));
+    SetEnv("intruder", "unattended password");
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(false));
+}
+
+TEST_F(LoginTest, UnattendedSetUpStillFollowsThePasswordRules)
+{
+    SetEnv("operator", "short");
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(false));
+    CredentialStore store(m_dir.path(), kFast);
+    EXPECT_EQ(store.Load(), CredentialStore::LoadResult::Missing);
+}
+
+TEST_F(LoginTest, InteractiveLoginRunsTheDialog)
+{
+    {
+        CredentialStore store(m_dir.path(), kFast);
+        ASSERT_TRUE(store.SetPassword("operator", "the password"));
+    }
+    for (const bool right : {false, true}) {
+        QTimer::singleShot(0, [right] {
+            auto* dialog = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->GetMode(), LoginDialog::Mode::SignIn);
+            dialog->UserEdit()->setText("operator");
+            if (right) {
+                dialog->PasswordEdit()->setText("the password");
+                dialog->sltOk();
+            } else {
+                dialog->reject();  // the operator cancels
+            }
+        });
+        EXPECT_EQ(LoginFlow(m_dir.path(), kFast).Login(false), right);
+    }
+}
+
+TEST_F(LoginTest, PluginOffersTheLoginInterface)
+{
+    qputenv("VELMORA_USER_DIR", m_dir.path().toUtf8());
+    SetEnv("operator", "plugin password");
+    QPluginLoader loader(PORTALON_PLUGIN);
+    QObject* instance = loader.instance();
+    ASSERT_NE(instance, nullptr) << qPrintable(loader.errorString());
+    EXPECT_EQ(loader.metaData().value("IID").toString(), "com.IMyPlugin(1.0)");
+    auto* plugin = qobject_cast<IMyPlugin*>(instance);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_TRUE(plugin->Login(false));  // sets up the first operator
+    EXPECT_TRUE(QFile::exists(m_dir.filePath("Operators.json")));
+    SetEnv("operator", "wrong password");
+    EXPECT_FALSE(plugin->Login(true));
+    loader.unload();
+    qunsetenv("VELMORA_USER_DIR");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "AppDirFixture.h"
+
+#include "ProbeLog.h"
+
+#include <CredentialStore.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+namespace {
+const char* const kModules[] = {"Nodolink", "Nodora", "Panolink", "Panoview", "Climora"};
+}
+
+AppDirFixture::AppDirFixture()
+{
+    if (!m_root.isValid())
+        return;
+    QDir root(m_root.path());
+    if (!root.mkpath("app") || !root.mkpath("data") || !root.mkpath("start"))
+        return;
+    const QDir real(QStringLiteral(VELMORA_APP_BIN_DIR));
+    const QDir app(AppDir());
+    bool ok = true;
+    for (const QString& entry : real.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        bool isModule = false;
+        for (const char* module : kModules)
+            isModule = isModule || entry == QString("%1.so").arg(module);
+        if (isModule || entry == "Velmora")
+            continue;
+        ok = ok && QFile::link(real.filePath(entry), app.filePath(entry));
+    }
+    // A copy, not a link: the program finds its modules next to its own file.
+    ok = ok && QFile::copy(QStringLiteral(VELMORA_EXE), Program());
+    for (const char* module : kModules) {
+        const QString name = QString("%1.so").arg(module);
+        ok = ok && QFile::link(QDir(QStringLiteral(VELMORA_PROBE_DIR)).filePath(name), app.filePath(name));
+    }
+    m_valid = ok;
+}
+
+void AppDirFixture::AddOperator(const QString& user, const QString& password)
+{
+    portalon::CredentialStore store(DataDir(), portalon::CredentialStore::kMinimumIterations);
+    store.Load();
+    store.SetPassword(user, password);
+}
+
+QProcessEnvironment AppDirFixture::Environment(const QString& actions, const QString& user,
+                                               const QString& password) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELMORA_USER_DIR", DataDir());
+    env.insert("VELMORA_LOGIN_USER", user);
+    env.insert("VELMORA_LOGIN_PASSWORD", password);
+    env.insert("VELMORA_PROBE_LOG", ProbeLog());
+    env.insert("VELMORA_PROBE_ACTIONS", actions);
+    env.insert("VELMORA_TEST_MESSAGEBOX_LOG", MessageBoxLog());
+    return env;
+}
+
+void AppDirFixture::Start(QProcess& process, const QProcessEnvironment& env) const
+{
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(StartDir());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(Program(), QStringList());
+}
+
+int AppDirFixture::Run(const QProcessEnvironment& env, int timeoutMs) const
+{
+    QProcess process;
+    Start(process, env);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1000;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -2000;
+    // The exit code as the program returned it (-1 arrives as 255).
+    return static_cast<signed char>(process.exitCode() & 0xff);
+}
+
+bool WaitForProbe(const QString& log, const std::function<bool(const QStringList&)>& pred, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (pred(ProbeTexts(log)))
+            return true;
+        QThread::msleep(20);
+    }
+    return pred(ProbeTexts(log));
+}

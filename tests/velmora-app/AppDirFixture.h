@@ -1,0 +1,46 @@
+#pragma once
+// A private application directory for running the program as a child process: a copy
+// of the program, the probe modules under the five module names, and links to
+// everything else of the real application directory. Plus a data directory, a start
+// directory and a probe log.
+#include <functional>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+class AppDirFixture
+{
+public:
+    AppDirFixture();
+    bool IsValid() const { return m_valid; }
+
+    QString AppDir() const { return m_root.filePath("app"); }
+    QString DataDir() const { return m_root.filePath("data"); }
+    QString StartDir() const { return m_root.filePath("start"); }
+    QString ProbeLog() const { return m_root.filePath("probe.log"); }
+    QString MessageBoxLog() const { return m_root.filePath("messagebox.log"); }
+    QString Path(const QString& name) const { return m_root.filePath(name); }
+    QString Program() const { return AppDir() + "/Velmora"; }
+
+    // Stores an operator credential the way the login plug-in does (cheaply).
+    void AddOperator(const QString& user, const QString& password);
+
+    // Environment of a run: offscreen, the private data directory, the login and
+    // the probe's actions.
+    QProcessEnvironment Environment(const QString& actions, const QString& user = "operator",
+                                    const QString& password = "correct horse battery") const;
+
+    // Starts the program from the start directory.
+    void Start(QProcess& process, const QProcessEnvironment& env) const;
+    // Runs it to the end (bounded); the exit code, or -1000 when it did not end.
+    int Run(const QProcessEnvironment& env, int timeoutMs = 60000) const;
+
+private:
+    QTemporaryDir m_root;
+    bool m_valid = false;
+};
+
+// Waits (bounded, polling) until the probe log has a line for which pred holds.
+bool WaitForProbe(const QString& log, const std::function<bool(const QStringList&)>& pred, int timeoutMs = 30000);

@@ -1,0 +1,179 @@
+// A stand-in module for the program's tests. Built once per module name; each copy
+// records its load into the file named by VELMORA_PROBE_LOG. The recording copy also
+// records the main window's bus events and, when VELMORA_PROBE_ACTIONS asks for it,
+// drives the running program: snapshot of the shown window, restart request, close.
+#include <foundation/EventBus.h>
+#include <foundation/HostEvents.h>
+#include <foundation/ModuleExport.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void Record(const QString& line)
+{
+    const QByteArray path = qgetenv("VELMORA_PROBE_LOG");
+    if (path.isEmpty())
+        return;
+    const QByteArray text = QByteArray::number(static_cast<qint64>(::getpid())) + ' ' + line.toUtf8() + '\n';
+    // One append per line: lines of several processes never interleave.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), static_cast<size_t>(text.size()));
+    ::close(fd);
+}
+
+#if PROBE_RECORDER
+QMap<QString, QString> Actions()
+{
+    QMap<QString, QString> actions;
+    for (const QString& item : QString::fromUtf8(qgetenv("VELMORA_PROBE_ACTIONS")).split(',', Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf('=');
+        actions.insert(eq < 0 ? item : item.left(eq), eq < 0 ? QString() : item.mid(eq + 1));
+    }
+    return actions;
+}
+
+QWidget* FindMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "CMainDlg")
+            return widget;
+    }
+    return nullptr;
+}
+
+bool Snapshot(QWidget* window, const QString& path)
+{
+    QPixmap pixmap;
+    if (QScreen* screen = window->screen())
+        pixmap = screen->grabWindow(window->winId());
+    if (pixmap.isNull())
+        pixmap = window->grab();
+    return !pixmap.isNull() && pixmap.save(path, "PNG");
+}
+
+// Drives the program once its main window is shown.
+class Driver : public QObject
+{
+public:
+    explicit Driver(const QMap<QString, QString>& actions) : m_actions(actions)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+        m_timer.start();
+    }
+
+private:
+    void Tick()
+    {
+        QWidget* window = FindMainWindow();
+        if (!window || !window->isVisible())
+            return;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (m_shownAt == 0) {
+            m_shownAt = now;
+            Record(QString("shown maximized=%1").arg(window->isMaximized() ? 1 : 0));
+        }
+        const qint64 since = now - m_shownAt;
+        // Give the window time to be painted before it is captured.
+        if (m_actions.contains("snapshot") && !m_snapshotDone && since >= 500) {
+            m_snapshotDone = true;
+            Record(QString("snapshot %1").arg(Snapshot(window, m_actions.value("snapshot")) ? "ok" : "failed"));
+        }
+        if (m_actions.contains("snapshot") && !m_snapshotDone)
+            return;
+        // Log out and in again with the given password (synchronous: the login is unattended).
+        if (m_actions.contains("logout") && !m_logoutDone) {
+            m_logoutDone = true;
+            qputenv("VELMORA_LOGIN_PASSWORD", m_actions.value("logout").toUtf8());
+            auto* exit = window->findChild<QAction*>("ExitAction");
+            Record(exit ? "logout" : "logout unavailable");
+            if (exit)
+                exit->trigger();
+            Record(QString("relogin visible=%1").arg(window->isVisible() ? 1 : 0));
+            if (!window->isVisible()) {
+                m_timer.stop();
+                return;
+            }
+        }
+        bool close = m_actions.contains("close-after") && since >= m_actions.value("close-after").toLongLong();
+        if (m_actions.contains("close-on-file") && QFile::exists(m_actions.value("close-on-file")))
+            close = true;
+        if (!close)
+            return;
+        m_timer.stop();
+        const QString marker = m_actions.value("restart-once");
+        if (!marker.isEmpty() && !QFile::exists(marker)) {
+            QFile file(marker);
+            file.open(QIODevice::WriteOnly);
+            window->setProperty("restartRequested", true);
+            Record("restart-requested");
+        }
+        Record("closing");
+        window->close();
+    }
+
+    QMap<QString, QString> m_actions;
+    QTimer m_timer;
+    qint64 m_shownAt = 0;
+    bool m_snapshotDone = false;
+    bool m_logoutDone = false;
+};
+
+int PageIndexOf(QGridLayout* layout)
+{
+    QWidget* page = layout ? layout->parentWidget() : nullptr;
+    auto* stack = page ? qobject_cast<QStackedWidget*>(page->parentWidget()) : nullptr;
+    return stack ? stack->indexOf(page) : -1;
+}
+#endif
+
+void CreateProbe(SvrBusContext* context, const char*)
+{
+    Record("load " PROBE_NAME);
+#if PROBE_RECORDER
+    CEventBus* bus = context->pEventBus;
+    bus->Subscribe<Panoview::SubModuleEvent>([](const Panoview::SubModuleEvent& event) {
+        Record(QString("event SubModuleEvent %1 %2 page=%3")
+                   .arg(QString::fromStdString(event.strModuleName), QString::fromStdString(event.strAction))
+                   .arg(PageIndexOf(event.pLayout)));
+        if (event.pLayout) {
+            auto* label = new QLabel(QString::fromStdString(event.strModuleName));
+            label->setObjectName(QString::fromStdString(event.strModuleName));
+            label->setAlignment(Qt::AlignCenter);
+            event.pLayout->addWidget(label, 0, 0, 1, 1);
+        }
+    });
+    bus->Subscribe<Panoview::CaptionClickEvent>([](const Panoview::CaptionClickEvent&) { Record("event CaptionClickEvent"); });
+    bus->Subscribe<Panoview::AppExitEvent>([](const Panoview::AppExitEvent& value) {
+        Record(QString("event AppExitEvent %1").arg(value ? 1 : 0));
+    });
+    const QMap<QString, QString> actions = Actions();
+    if (!actions.isEmpty())
+        new Driver(actions);  // lives until the process ends
+#else
+    (void)context;
+#endif
+}
+
+VELMORA_REGISTER_IMPL_OBJECT(CreateProbe);
+
+}  // namespace
+
+VELMORA_MODULE_ENTRY_POINTS(PROBE_NAME)

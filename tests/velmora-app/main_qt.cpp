@@ -1,0 +1,23 @@
+// Test main for the program's widget tests: a QApplication, UTF-8 as the local
+// encoding and a settings file in a temporary folder.
+#include <formkit/NxSetting.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+int main(int argc, char** argv)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QTemporaryDir settingsDir;
+    qputenv("VELMORA_USER_DIR", settingsDir.path().toUtf8());
+    NXGUI::NxSetting::setIniPath(settingsDir.filePath("SystemConfig.ini"));
+    // Also when the test list is collected, outside the test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,159 @@
+// Start-up steps: language codes, date texts, paths, single instance, skin loading.
+#include "SingleInstance.h"
+#include "StartupSteps.h"
+
+#include <formkit/CommonFun.h>
+#include <formkit/NxSetting.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(StartupStepsTest, LanguageCodes)
+{
+    const struct {
+        int index;
+        const char* code;
+    } cases[] = {{1, "en"}, {2, "zh"}, {15, "pt"}, {19, "tc"}, {21, "vn"}, {24, "pt"}, {35, "nb"}, {0, ""}, {36, ""}, {-3, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageCode(c.index), QString(c.code)) << c.index;
+}
+
+TEST(StartupStepsTest, NowTextRefusesAnEmptyPattern)
+{
+    EXPECT_TRUE(NowText(QString()).isNull());
+    EXPECT_TRUE(NowTextWithSuffix(".log", QString()).isNull());
+    EXPECT_EQ(NowText("yyyy").size(), 4);
+    EXPECT_TRUE(NowTextWithSuffix(".log", "yyyy-MM-dd").endsWith(".log"));
+}
+
+TEST(StartupStepsTest, MakePathCreatesParents)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath("a/b/c");
+    EXPECT_TRUE(MakePath(deep));
+    EXPECT_TRUE(QDir(deep).exists());
+    EXPECT_TRUE(MakePath(deep));  // existing is fine
+    EXPECT_FALSE(MakePath(QString()));
+}
+
+TEST(SingleInstanceTest, SecondHolderIsRefusedUntilTheFirstLetsGo)
+{
+    QTemporaryDir dir;
+    SingleInstanceLock first;
+    SingleInstanceLock second;
+    EXPECT_EQ(first.Acquire(dir.path(), "Velmora"), SingleInstanceLock::Result::Acquired);
+    EXPECT_EQ(first.Acquire(dir.path(), "Velmora"), SingleInstanceLock::Result::Acquired);
+    EXPECT_EQ(second.Acquire(dir.path(), "Velmora"), SingleInstanceLock::Result::HeldByOther);
+    // Another key is another instance.
+    SingleInstanceLock other;
+    EXPECT_EQ(other.Acquire(dir.path(), "Other"), SingleInstanceLock::Result::Acquired);
+    first.Release();
+    EXPECT_EQ(second.Acquire(dir.path(), "Velmora"), SingleInstanceLock::Result::Acquired);
+}
+
+TEST(SingleInstanceTest, LeftoverLockFileDoesNotBlock)
+{
+    QTemporaryDir dir;
+    QFile stale(dir.filePath("Velmora.lock"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left by a crashed run");
+    stale.close();
+    SingleInstanceLock lock;
+    EXPECT_EQ(lock.Acquire(dir.path(), "Velmora"), SingleInstanceLock::Result::Acquired);
+}
+
+TEST(SingleInstanceTest, UnusableFolderIsAFailureNotARunningInstance)
+{
+    SingleInstanceLock lock;
+    EXPECT_EQ(lock.Acquire("/nonexistent/velmora-test", "Velmora"), SingleInstanceLock::Result::Failed);
+}
+
+class LoadSkinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_previous);
+        qApp->setStyleSheet(QString());
+        NXGUI::NxSetting::GetInstance()->remove("SkinStyle");
+    }
+    void Write(const QString& path, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+TEST_F(LoadSkinTest, StyleSheetIsBuiltInOrderFromTheChosenSkin)
+{
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue");
+    const QString skin = "Skin/DustyBlue";
+    Write(skin + "/login/login.css", "/*login*/");
+    Write(skin + "/MainPage/MainPage.css", "/*main*/");
+    Write(skin + "/NxGui/CSS/b.css", "/*nx-b*/");
+    Write(skin + "/NxGui/CSS/A.css", "/*nx-A*/");
+    Write(skin + "/Formkit/CSS/kit.css", "/*kit*/");
+    Write(skin + "/TvWall/CSS/wall.css", "/*wall*/");
+    Write(skin + "/DeviceManage/DevMgrWidget.css", "/*dev*/");
+    Write(skin + "/AMBIX/AMBIX.css", "/*ambix*/");
+    Write("Skin/Dark/MainPage/MainPage.css", "/*dark*/");
+
+    LoadSkin();
+    EXPECT_EQ(NXGUI::GetSkinVersion(), "DustyBlue");
+    EXPECT_EQ(qApp->styleSheet(), "/*login*//*main*//*nx-A*//*nx-b*//*kit*//*wall*//*dev*//*ambix*/");
+}
+
+TEST_F(LoadSkinTest, MissingSettingWritesDarkAndMissingFilesReadEmpty)
+{
+    Write("Skin/Dark/MainPage/MainPage.css", "/*dark*/");
+    LoadSkin();
+    EXPECT_EQ(NXGUI::GetSkinVersion(), "Dark");
+    EXPECT_EQ(NXGUI::NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").toString(), "Dark");
+    EXPECT_EQ(qApp->styleSheet(), "/*dark*/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallTranslatorsTest, PresentFilesAreInstalledAndTheLaterOneWins)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Languages/Language_zh");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString built = QStringLiteral(VELMORA_TEST_QM_DIR);
+    ASSERT_TRUE(QFile::copy(built + "/velmora_zh.qm", folder + "/velmora_zh.qm"));
+    const QString previous = NXGUI::NxDir::GetCurrentPath();
+    NXGUI::NxDir::SetCurrentPath(dir.path());
+
+    InstallTranslators(2);  // only velmora's file: the other nine are skipped
+    EXPECT_EQ(QCoreApplication::translate("QObject", "Information"), QString::fromUtf8("信息"));
+
+    // "chronica" is installed after "velmora", so it is searched first.
+    ASSERT_TRUE(QFile::copy(built + "/chronica_zh.qm", folder + "/chronica_zh.qm"));
+    InstallTranslators(2);
+    EXPECT_EQ(QCoreApplication::translate("QObject", "Information"), QString::fromUtf8("消息"));
+
+    InstallTranslators(99);  // no language: nothing more is installed
+    EXPECT_EQ(QCoreApplication::translate("QObject", "Information"), QString::fromUtf8("消息"));
+    NXGUI::NxDir::SetCurrentPath(previous);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Sets up the program log before main runs, so that everything from the first
+// line of main on can be logged.
+#include "ModuleNames.h"
+#include "StartupSteps.h"
+
+#include <QTextCodec>
+
+namespace {
+const bool g_bLogInitialised = [] {
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    SetLoginModuleFileName(ModuleFileName("Portalon"));
+    InitLog();
+    return true;
+}();
+}  // namespace

@@ -1,0 +1,274 @@
+#include "StartupSteps.h"
+
+#include "AppLog.h"
+#include "MainPage/MainDlg.h"
+#include "ModuleNames.h"
+#include "SingleInstance.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/CommonFun.h>
+#include <formkit/NxSetting.h>
+#include <portalon/IMyPlugin.h>
+#include <toolgrain/Util.h>
+
+#include <log4cpp/Category.hh>
+#include <log4cpp/FileAppender.hh>
+#include <log4cpp/PatternLayout.hh>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QPluginLoader>
+#include <QProcess>
+#include <QTranslator>
+
+namespace {
+
+QString& LoginModuleName()
+{
+    static QString name = ModuleFileName("Portalon");
+    return name;
+}
+
+SingleInstanceLock& InstanceLock()
+{
+    static SingleInstanceLock lock;
+    return lock;
+}
+
+// Regular files of a folder, sorted by name without regard to case.
+QStringList FileNamesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+}  // namespace
+
+QString LoginModuleFileName()
+{
+    return LoginModuleName();
+}
+
+void SetLoginModuleFileName(const QString& name)
+{
+    LoginModuleName() = name;
+}
+
+QString GetUserDataPath()
+{
+    const QString path = QString::fromLocal8Bit(UTIL::CUtil::GetInstance()->getUserPath().c_str());
+    if (path.isEmpty() || !MakePath(path))
+        return QString();
+    return path;
+}
+
+bool MakePath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QDir dir;
+    return dir.mkpath(path) && QFileInfo(path).isDir();
+}
+
+QString NowText(const QString& pattern)
+{
+    if (pattern.isEmpty()) {
+        AppLog("Please Enter Dateformat");
+        return QString();
+    }
+    return QDateTime::currentDateTime().toString(pattern);
+}
+
+QString NowTextWithSuffix(const QString& suffix, const QString& pattern)
+{
+    const QString now = NowText(pattern);
+    if (now.isNull())
+        return QString();
+    return now + suffix;
+}
+
+bool InitLog()
+{
+    QString dataDir = GetUserDataPath();
+    // Without a data directory the settings would land in the file-system root.
+    if (dataDir.isEmpty())
+        dataDir = QDir::tempPath();
+    NXGUI::NxSetting::setIniPath(dataDir + "/SystemConfig.ini");
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    const QVariant enable = settings->ReadValue("Log", "Enable", QVariant());
+    if (!enable.isValid() || enable.toString().isEmpty()) {
+        settings->WriteValue("Log", "Enable", false);
+        settings->sync();
+        return false;
+    }
+    if (!enable.toBool())
+        return false;
+
+    // Relative to the directory the program was started from.
+    const QString dir = "./Log/" + NowText("yyyy-MM-dd") + "/TVWall/";
+    if (!MakePath(dir))
+        return false;
+    const QString file = dir + NowTextWithSuffix(".log", "yyyy-MM-dd-hh-mm-ss-zzz");
+
+    auto* appender = new log4cpp::FileAppender("Velmora", QFile::encodeName(file).toStdString(), true, 0644);
+    auto* layout = new log4cpp::PatternLayout();
+    layout->setConversionPattern("[%d{%H:%M:%S:%l}] : %m%n");
+    appender->setLayout(layout);
+    log4cpp::Category& category = log4cpp::Category::getInstance("Velmora");
+    category.addAppender(appender);
+    category.setPriority(log4cpp::Priority::INFO);
+    return true;
+}
+
+void ShutdownLog()
+{
+    log4cpp::Category::shutdownForced();
+}
+
+void LoadSkin()
+{
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    const QString value = settings->ReadValue("SkinStyle", "SkinFolder", QVariant()).toString();
+    QString folder = "./Skin/Dark";
+    NXGUI::SetSkinVersion("Dark");
+    if (!value.isEmpty()) {
+        folder = "./Skin/" + value;
+        NXGUI::SetSkinVersion(value);
+    } else {
+        settings->WriteValue("SkinStyle", "SkinFolder", "Dark");
+        settings->sync();
+    }
+
+    QByteArray sheet;
+    sheet += NXGUI::NxFile::ReadAll(folder + "/login/login.css");
+    sheet += NXGUI::NxFile::ReadAll(folder + "/MainPage/MainPage.css");
+    // Each later folder's names join the same list, and the whole list is read from it.
+    QStringList names = FileNamesOf(folder + "/NxGui/CSS");
+    sheet += NXGUI::NxFile::ReadAll(names, folder + "/NxGui/CSS");
+    names += FileNamesOf(folder + "/Formkit/CSS");
+    sheet += NXGUI::NxFile::ReadAll(names, folder + "/Formkit/CSS");
+    names += FileNamesOf(folder + "/TvWall/CSS");
+    sheet += NXGUI::NxFile::ReadAll(names, folder + "/TvWall/CSS");
+    sheet += NXGUI::NxFile::ReadAll(folder + "/DeviceManage/DevMgrWidget.css");
+    sheet += NXGUI::NxFile::ReadAll(folder + "/AMBIX/AMBIX.css");
+    qApp->setStyleSheet(QString::fromUtf8(sheet));
+}
+
+QString LanguageCode(int index)
+{
+    static const char* const codes[] = {"en", "zh", "cs", "da", "de", "el", "es", "fi", "fr", "hr", "hu", "it",
+                                        "nl", "pl", "pt", "ru", "ko", "th", "tc", "ja", "vn", "sq", "ar", "pt",
+                                        "bg", "fa", "ro", "sv", "sr", "sk", "sl", "tr", "he", "id", "nb"};
+    if (index < 1 || index > static_cast<int>(sizeof(codes) / sizeof(codes[0])))
+        return QString();
+    return QString::fromLatin1(codes[index - 1]);
+}
+
+void InstallTranslators(int index)
+{
+    static const char* const modules[] = {"qt",      "nxgui",  "portalon", "nodora",    "panoview",
+                                          "velmora", "formkit", "climora", "qarchivum", "chronica"};
+    const QString code = LanguageCode(index);
+    for (const char* module : modules) {
+        const QString path = QString("%1/Languages/Language_%3/%2_%3.qm")
+                                 .arg(NXGUI::NxDir::GetCurrentPath(), QString::fromLatin1(module), code);
+        auto* translator = new QTranslator(qApp);
+        if (translator->load(path))
+            qApp->installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+bool IsAppRunning(const QString& key)
+{
+    QString dir = GetUserDataPath();
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    // Any failure other than "held by another process" lets this one run.
+    return InstanceLock().Acquire(dir, key) == SingleInstanceLock::Result::HeldByOther;
+}
+
+void ReleaseAppRunning()
+{
+    InstanceLock().Release();
+}
+
+void InitHttps()
+{
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    const QString value = settings->ReadValue("Https", "Enable", QVariant()).toString();
+    if (!value.isEmpty()) {
+        NXGUI::SetHttpsEnable(value);
+        return;
+    }
+    settings->WriteValue("Https", "Enable", "1");
+    settings->sync();
+}
+
+bool InitOperatorDb()
+{
+    QOperatorDB* db = QOperatorDB::GetInstance();
+    if (!db->connectDataBase("QSQLITE", "Velmora")) {
+        AppLog("连接数据库失败");
+        return false;
+    }
+    if (!db->createTable()) {
+        AppLog("创建日志表失败");
+        return false;
+    }
+    return true;
+}
+
+int RunLoginPlugin(QWidget* /*mainWindow*/, bool relogin)
+{
+    const QString path = QCoreApplication::applicationDirPath() + "/" + LoginModuleFileName();
+    QPluginLoader loader(path);
+    QObject* instance = loader.instance();
+    if (!instance) {
+        qWarning("c+c-load plugin error =%s", qUtf8Printable(loader.errorString()));
+        return -1;
+    }
+    auto* plugin = qobject_cast<IMyPlugin*>(instance);
+    if (!plugin)
+        return -1;
+    // The main window is hidden while the login runs: closing the login dialog must
+    // not count as closing the program's last window.
+    const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    const bool loggedIn = plugin->Login(relogin);
+    QApplication::setQuitOnLastWindowClosed(quitOnClose);
+    loader.unload();
+    return loggedIn ? 0 : -1;
+}
+
+namespace {
+LoginRunnerFn g_loginRunner = &RunLoginPlugin;
+}
+
+LoginRunnerFn LoginRunner()
+{
+    return g_loginRunner;
+}
+
+void SetLoginRunner(LoginRunnerFn runner)
+{
+    g_loginRunner = runner ? runner : &RunLoginPlugin;
+}
+
+void ShowMainWindow(QWidget* mainWindow)
+{
+    auto* dlg = qobject_cast<CMainDlg*>(mainWindow);
+    if (!dlg)
+        return;
+    dlg->SetResizeEnabled(true);
+    dlg->SetCaptionDragOnly(true);
+    dlg->RestoreShowState();
+}
+
+void RestartApp()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!QProcess::startDetached(program, QStringList()))
+        AppLog("[RestartApp] could not start %s", qUtf8Printable(program));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The steps of the program's start-up and shut-down, in the order main runs them.
+#include <QString>
+
+class QWidget;
+
+// File name of the login plug-in in the application directory.
+QString LoginModuleFileName();
+void SetLoginModuleFileName(const QString& name);
+
+// The operator's data directory, created when missing; empty when it cannot be made.
+QString GetUserDataPath();
+// Creates the directory with its parents (relative to the current directory).
+bool MakePath(const QString& path);
+// Current local time in the Qt pattern; a null text for an empty pattern.
+QString NowText(const QString& pattern);
+QString NowTextWithSuffix(const QString& suffix, const QString& pattern);
+
+// Runs before main: settings path, and the program log file when Log/Enable is true.
+bool InitLog();
+// Closes every log appender.
+void ShutdownLog();
+
+void LoadSkin();
+// The language code of a 1-based index; empty outside 1..35.
+QString LanguageCode(int index);
+void InstallTranslators(int index);
+// True when another instance holds the key.
+bool IsAppRunning(const QString& key);
+// Lets go of the single-instance key (before the program starts itself again).
+void ReleaseAppRunning();
+void InitHttps();
+bool InitOperatorDb();
+// 0 when an operator logged in, -1 otherwise.
+int RunLoginPlugin(QWidget* mainWindow, bool relogin);
+// The login step the main window runs after a log-out; tests put their own in place.
+using LoginRunnerFn = int (*)(QWidget* mainWindow, bool relogin);
+LoginRunnerFn LoginRunner();
+void SetLoginRunner(LoginRunnerFn runner);
+void ShowMainWindow(QWidget* mainWindow);
+void RestartApp();

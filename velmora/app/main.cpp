@@ -1,0 +1,74 @@
+// Velmora: start-up and shut-down of the program.
+#include "AppLog.h"
+#include "MainPage/MainDlg.h"
+#include "MessageBoxCapture.h"
+#include "StartupSteps.h"
+
+#include <crash/MiniDumper.h>
+#include <formkit/NxMessageBox.h>
+#include <formkit/NxSetting.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QTextCodec>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    CMiniDumper::Install("Velmora");
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(":/MainPage/AppIco"));
+    InstallTestMessageBoxCapture();
+    GetUserDataPath();
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(appDir);
+    NXGUI::NxDir::SetCurrentPath(appDir);
+
+    LoadSkin();
+    InstallTranslators(2);
+
+    if (IsAppRunning("Velmora")) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Information"), QObject::tr("Velmora is running."),
+                                             NXGUI::NxMessageBox::Ok);
+        return -1;
+    }
+
+    InitHttps();
+    InitOperatorDb();
+
+    int exitCode = -1;
+    bool loopReturned = false;
+    bool restart = false;
+    try {
+        std::unique_ptr<CMainDlg> mainDlg(new CMainDlg(nullptr, Qt::WindowFlags()));
+        if (RunLoginPlugin(mainDlg.get(), false) != 0) {
+            mainDlg.reset();
+            NXGUI::NxSetting::GetInstance()->sync();
+            ShutdownLog();
+            return -1;
+        }
+        ShowMainWindow(mainDlg.get());
+        exitCode = app.exec();
+        loopReturned = true;
+        restart = mainDlg->IsRestartRequested();
+        mainDlg.reset();
+    } catch (...) {
+        AppLog("[main]throw boost::wrapexcept<boost::bad_any_cast>");
+        if (!loopReturned)
+            exitCode = -1;
+    }
+
+    if (restart) {
+        // The new process must find the single-instance key free.
+        ReleaseAppRunning();
+        RestartApp();
+    }
+    NXGUI::NxSetting::GetInstance()->sync();
+    ShutdownLog();
+    return exitCode;
+}
