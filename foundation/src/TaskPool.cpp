@@ -6,7 +6,8 @@
 
 namespace Foundation {
 
-TaskPool::TaskPool(std::size_t nThreads) : m_nActive(0), m_nIdleWorkers(0), m_nWaiters(0), m_bTerminate(false)
+TaskPool::TaskPool(std::size_t nThreads)
+    : m_nActive(0), m_nIdleWorkers(0), m_nWaiters(0), m_nWaitingWorkers(0), m_bTerminate(false)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_threads.reserve(nThreads);
@@ -49,14 +50,33 @@ bool TaskPool::Schedule(const Task& task)
 bool TaskPool::Schedule(const Task& task, const void* pOwner)
 {
     bool bWake;
+    bool bWakeWaitingWorkers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(Entry{task, pOwner});
         bWake = m_nIdleWorkers > 0;
+        bWakeWaitingWorkers = m_nWaitingWorkers > 0;
     }
     if (bWake)
         m_workCond.notify_one();
+    if (bWakeWaitingWorkers)
+        m_idleCond.notify_all();  // a worker inside Wait may take it
     return true;
+}
+
+void TaskPool::RunTask(Entry& entry)
+{
+    if (entry.task) {
+        try {
+            entry.task();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "[TaskPool] a task let an exception escape: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "[TaskPool] a task let an unknown exception escape\n");
+        }
+    }
+    // The task's captures may schedule or wait on destruction: free them unlocked.
+    entry.task.clear();
 }
 
 void TaskPool::WorkerLoop()
@@ -76,17 +96,7 @@ void TaskPool::WorkerLoop()
         m_queue.pop_front();
         ++m_nActive;
         lock.unlock();
-        if (entry.task) {
-            try {
-                entry.task();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "[TaskPool] a task let an exception escape: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "[TaskPool] a task let an unknown exception escape\n");
-            }
-        }
-        // The task's captures may schedule or wait on destruction: free them unlocked.
-        entry.task.clear();
+        RunTask(entry);
         lock.lock();
         --m_nActive;
         if (m_nWaiters > 0)
@@ -98,9 +108,34 @@ void TaskPool::WorkerLoop()
 
 void TaskPool::Wait(std::size_t nThreshold)
 {
+    const bool bFromWorker = IsWorkerThread();
     std::unique_lock<std::mutex> lock(m_mutex);
     ++m_nWaiters;
-    m_idleCond.wait(lock, [&] { return m_nActive + m_queue.size() <= nThreshold; });
+    if (!bFromWorker) {
+        m_idleCond.wait(lock, [&] { return m_nActive + m_queue.size() <= nThreshold; });
+        --m_nWaiters;
+        return;
+    }
+    // A task that waits (a service destroyed on a worker, say) must not wait
+    // for itself: waiting workers do not count as running, and they run
+    // queued tasks themselves so that waits on every worker cannot starve.
+    ++m_nWaitingWorkers;
+    m_idleCond.notify_all();  // other waiting workers now count this one out
+    while (m_nActive - m_nWaitingWorkers + m_queue.size() > nThreshold) {
+        if (m_queue.empty()) {
+            m_idleCond.wait(lock);
+            continue;
+        }
+        Entry entry = std::move(m_queue.front());
+        m_queue.pop_front();
+        --m_nWaitingWorkers;  // busy with that task now
+        lock.unlock();
+        RunTask(entry);
+        lock.lock();
+        ++m_nWaitingWorkers;
+        m_idleCond.notify_all();
+    }
+    --m_nWaitingWorkers;
     --m_nWaiters;
 }
 

@@ -219,3 +219,20 @@ TEST(TaskPool, KnowsItsOwnThreads)
     EXPECT_TRUE(bInside.load());
     EXPECT_FALSE(pool.IsWorkerThread());
 }
+
+TEST(TaskPool, WaitFromTasksDoesNotWaitForItself)
+{
+    TaskPool pool(2);
+    std::atomic<int> nFollowUps{0};
+    Counter waited;
+    for (int i = 0; i < 2; ++i) {
+        pool.Schedule([&] {
+            pool.Schedule([&] { nFollowUps.fetch_add(1); });
+            pool.Wait(0);  // both workers wait at once: neither waits for the other
+            waited.Add();
+        });
+    }
+    ASSERT_TRUE(waited.WaitAtLeast(2));
+    pool.Wait(0);
+    EXPECT_EQ(2, nFollowUps.load());
+}

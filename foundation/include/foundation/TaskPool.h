@@ -38,7 +38,9 @@ public:
     bool Schedule(const Task& task, const void* pOwner);
 
     // Blocks until running plus queued tasks are at most the threshold
-    // (0: the pool is idle and the queue empty).
+    // (0: the pool is idle and the queue empty). Called from a task, the
+    // calling task (and any other task waiting here) does not count, and the
+    // caller runs queued tasks itself while it waits.
     void Wait(std::size_t nThreshold = 0);
 
     std::size_t ActiveCount() const;
@@ -59,6 +61,7 @@ private:
     };
 
     void WorkerLoop();
+    static void RunTask(Entry& entry);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workCond;
@@ -68,6 +71,7 @@ private:
     std::size_t m_nActive;
     std::size_t m_nIdleWorkers;
     std::size_t m_nWaiters;
+    std::size_t m_nWaitingWorkers;
     bool m_bTerminate;
 };
 
