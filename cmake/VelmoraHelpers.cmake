@@ -20,6 +20,8 @@ function(velmora_module name)
   # with another module's by the dynamic linker.
   target_compile_options(${name} PRIVATE -fno-gnu-unique)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${VELMORA_MODULE_EXPORTS_MAP})
+  # A module's own directory comes first when its dependencies are looked up.
+  set_property(TARGET ${name} PROPERTY BUILD_RPATH "$ORIGIN" ${CMAKE_BUILD_RPATH})
   # Every module carries its own copy of the bus contract code (entry points,
   # object registry, event bus and pool templates).
   if(TARGET foundation)
