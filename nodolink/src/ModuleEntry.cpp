@@ -2,9 +2,12 @@
 
 #include "DeviceMgr.h"
 #include "ModuleGlobals.h"
+#include "plat/PlatNotice.h"
+#include "search/SearchDevice.h"
 
 #include <foundation/ModuleExport.h>
 #include <vqnetsdk/VqNetSdk.h>
+#include <zeksdk/ZekSdk.h>
 
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
@@ -51,15 +54,23 @@ void ReconnectCallBack(long deviceId, const char* ip, long port, void* user)
         PostConnectionNotice(true, deviceId, ip, static_cast<int>(port));
 }
 
+// Connection events of the platform sessions take the same gate.
+void PlatformNotice(void* /*pHost*/, bool bDisconnect, long deviceId, const char* ip, int port)
+{
+    PostConnectionNotice(!bDisconnect, deviceId, ip, port);
+}
+
 void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
 {
-    // The platform SDK and the room-equipment client library are initialised
-    // here too once their device objects join the module.
+    // The room-equipment client library is initialised here too once its
+    // device objects join the module.
+    ZEKSDK_Init();
     CDeviceMgr* pMgr = new CDeviceMgr(pContext);
     {
         std::lock_guard<std::mutex> lock(g_managerGate);
         g_pDeviceMgr = pMgr;
     }
+    SetPlatNoticeHandler(&PlatformNotice, nullptr);
 
     VQNET_Init(&DisconnectCallBack, pMgr);
     VQNET_SetAutoReconnect(&ReconnectCallBack, pMgr);
@@ -96,5 +107,6 @@ void PostConnectionNotice(bool connected, long deviceId, const char* ip, int por
 }
 
 VELMORA_REGISTER_IMPL_OBJECT(CreateDeviceMgr);
+VELMORA_REGISTER_IMPL_OBJECT(CreateSearchDevice); // after the manager
 
 } // namespace Nodolink
