@@ -79,8 +79,15 @@ TEST(ShadowEffect, RingAlphasInRenderedImage)
         EXPECT_GT(alpha, 0) << "column " << x;
         previous = alpha;
     }
-    // The innermost ring carries about the full strength (antialiased lines spread a little).
-    EXPECT_NEAR(qAlpha(image.pixel(4, y)), 80, 45);
+    // Ring i lies on column 5 - i; antialiasing splits each one-pixel line over the
+    // two columns it straddles, so column k holds half of ring 5 - k under half of
+    // ring 4 - k (drawn later, on top).
+    auto half = [](int ring) { return ring < 5 ? ShadowEffect::RingAlpha(ring, 5, 80) / 2.0 : 0.0; };
+    for (int k = 0; k <= 4; ++k) {
+        const double under = half(5 - k), over = half(4 - k);
+        const double expected = over + under * (1.0 - over / 255.0);
+        EXPECT_NEAR(qAlpha(image.pixel(k, y)), expected, 3.0) << "column " << k;
+    }
     // Inside the inner rectangle nothing is painted.
     EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, y)), 0);
     // Each side is shadowed alike.
