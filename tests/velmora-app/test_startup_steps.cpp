@@ -157,3 +157,68 @@ TEST(InstallTranslatorsTest, PresentFilesAreInstalledAndTheLaterOneWins)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InitHttpsTest, StoredFlagReachesTheKitAndAMissingOneIsWritten)
+{
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    settings->WriteValue("Https", "Enable", "0");
+    InitHttps();
+    EXPECT_FALSE(NXGUI::GetHttpsEnable());
+
+    settings->remove("Https");
+    InitHttps();
+    EXPECT_EQ(settings->ReadValue("Https", "Enable").toString(), "1");
+    NXGUI::SetHttpsEnable("1");
+}
+
+class RunLoginPluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_data.isValid());
+        m_previousName = LoginModuleFileName();
+        m_previousUserDir = qgetenv("VELMORA_USER_DIR");
+        qputenv("VELMORA_USER_DIR", m_data.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        SetLoginModuleFileName(m_previousName);
+        qputenv("VELMORA_USER_DIR", m_previousUserDir);
+        qunsetenv("VELMORA_LOGIN_USER");
+        qunsetenv("VELMORA_LOGIN_PASSWORD");
+    }
+    // The plug-in as seen from the test program's directory.
+    static QString Relative(const QString& file)
+    {
+        return QDir(QCoreApplication::applicationDirPath()).relativeFilePath(QStringLiteral(VELMORA_APP_BIN_DIR) + "/" + file);
+    }
+
+    QTemporaryDir m_data;
+    QString m_previousName;
+    QByteArray m_previousUserDir;
+};
+
+TEST_F(RunLoginPluginTest, ResultFollowsTheLoginAndTheQuitRuleIsKept)
+{
+    SetLoginModuleFileName(Relative("Portalon.so"));
+    qputenv("VELMORA_LOGIN_USER", "operator");
+    qputenv("VELMORA_LOGIN_PASSWORD", "first password");
+    EXPECT_EQ(RunLoginPlugin(nullptr, false), 0);  // sets up the first operator
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    qputenv("VELMORA_LOGIN_PASSWORD", "other password");
+    EXPECT_EQ(RunLoginPlugin(nullptr, true), -1);
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(RunLoginPluginTest, MissingOrForeignLibraryIsARefusal)
+{
+    SetLoginModuleFileName("NoSuchPlugin.so");
+    EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
+    SetLoginModuleFileName(Relative("libToolgrain.so"));  // a library, not a plug-in
+    EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
+}
+
+}  // namespace
