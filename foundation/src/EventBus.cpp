@@ -55,6 +55,13 @@ std::unique_ptr<Internal::CallbackVector>& CEventBus::ListSlot(std::string_view 
     return it->second;
 }
 
+std::string CEventBus::LocalTypeKey(const char* pszName)
+{
+    char szAddress[32];
+    std::snprintf(szAddress, sizeof(szAddress), "@%p", static_cast<const void*>(pszName));
+    return std::string(pszName) + szAddress;
+}
+
 void CEventBus::ClearSubscribers()
 {
     std::map<std::string, std::unique_ptr<Internal::CallbackVector>, std::less<>> lists;

@@ -244,3 +244,27 @@ TEST(EventBus, ClearSubscribersDropsEveryList)
     EXPECT_EQ(0, nCalls);
     EXPECT_EQ(3, bus.Subscribe<AlphaEvent>([&](const AlphaEvent&) { ++nCalls; }));  // ids go on
 }
+
+// Two event types of internal linkage with the same mangled name (one here,
+// one in another source file) must not share a list.
+namespace {
+struct LocalEvent {
+    int n = 0;
+};
+} // namespace
+
+void SubscribeOtherLocalEvent(CEventBus& bus, int* pSum);
+void PublishOtherLocalEvent(CEventBus& bus, int n);
+
+TEST(EventBus, TypesOfInternalLinkageKeepTheirOwnLists)
+{
+    CEventBus bus;
+    int nHere = 0;
+    int nThere = 0;
+    bus.Subscribe<LocalEvent>([&](const LocalEvent& e) { nHere += e.n; });
+    SubscribeOtherLocalEvent(bus, &nThere);
+    bus.Publish(LocalEvent{5});
+    PublishOtherLocalEvent(bus, 7);
+    EXPECT_EQ(5, nHere);
+    EXPECT_EQ(7, nThere);
+}

@@ -103,6 +103,25 @@ private:
     int m_nDepth = 0;
 };
 
+// GCC marks the type information of a type with internal linkage with a
+// leading '*' in its raw name, which name() hides; the raw name is read
+// through a pointer to the protected member.
+struct TypeInfoRawName : std::type_info {
+    static const char* Of(const std::type_info& info)
+    {
+#if defined(__GLIBCXX__)
+        return info.*(&TypeInfoRawName::__name);
+#else
+        return info.name();
+#endif
+    }
+};
+
+inline bool HasInternalLinkage(const std::type_info& info)
+{
+    return TypeInfoRawName::Of(info)[0] == '*';
+}
+
 } // namespace Internal
 
 class CEventBus {
@@ -163,12 +182,20 @@ public:
 
 private:
     // The key of an event type is its mangled name: the same type declared
-    // in separately built libraries gives the same key, two types never share one.
+    // in separately built libraries gives the same key, two types never share
+    // one. Types with internal linkage (marked '*') share a mangled name with
+    // every other such type of that name, so their key adds the address of
+    // their own name.
     template <typename E>
     static std::string_view KeyOf()
     {
-        return std::string_view(typeid(E).name());
+        const char* pszName = typeid(E).name();
+        if (!Internal::HasInternalLinkage(typeid(E)))
+            return std::string_view(pszName);
+        static const std::string s_strLocalKey = LocalTypeKey(pszName);
+        return s_strLocalKey;
     }
+    static std::string LocalTypeKey(const char* pszName);
 
     // Takes the bus lock, unless this thread already holds it because it is
     // running callbacks of this bus; that case is reported.
