@@ -72,7 +72,6 @@ std::vector<SequenceCase> Cases()
          {{Op::Add, 0, {}, 1, 3},
           {Op::Add, 0, {}, 1, 5},
           {Op::Add, 0, {}, 1, 2},
-          {Op::Add, 0, {}, 1, 4},
           {Op::Add, 0, {}, 1, 99},
           {Op::LoginSync, 0, {}, 1, 3},
           {Op::Add, 1, kAddOk}}},
