@@ -5,6 +5,8 @@
 // Callbacks are plain (host pointer, function) pairs so that no library object
 // such as std::function crosses the library boundary.
 
+#include <cstddef>
+
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -53,6 +55,16 @@ struct SvrBusContext {
     CEventBus* pEventBus;
     TaskPool* pTaskPool;
 };
+
+// The layout modules rely on: five two-word callbacks, then the two pointers.
+static_assert(sizeof(BusCallback<void()>) == 2 * sizeof(void*), "a callback is two words");
+static_assert(offsetof(SvrBusContext, RegisterObject) == 2 * sizeof(void*), "context layout");
+static_assert(offsetof(SvrBusContext, GetMethod) == 4 * sizeof(void*), "context layout");
+static_assert(offsetof(SvrBusContext, Reserved) == 6 * sizeof(void*), "context layout");
+static_assert(offsetof(SvrBusContext, GetObject) == 8 * sizeof(void*), "context layout");
+static_assert(offsetof(SvrBusContext, pEventBus) == 10 * sizeof(void*), "context layout");
+static_assert(offsetof(SvrBusContext, pTaskPool) == 11 * sizeof(void*), "context layout");
+static_assert(sizeof(SvrBusContext) == 12 * sizeof(void*), "context layout");
 
 } // namespace Foundation
 
