@@ -24,7 +24,13 @@ struct Bar
         bar.show();
     }
     void click(int i) { headers[i]->click(); }
-    void settle() { ModalDriver::WaitFor([] { return false; }, FolderBar::kAnimationMs + 150); }
+    // Waits for the slide to bring the sections to their places (bounded).
+    bool settleAt(int header, int y)
+    {
+        const bool there = ModalDriver::WaitFor([=] { return headers[header]->y() == y; }, 5000);
+        ModalDriver::WaitFor([] { return false; }, 30); // let the sibling animations finish their tick
+        return there;
+    }
     QList<bool> borders() const
     {
         QList<bool> list;
@@ -55,7 +61,7 @@ TEST(FolderBar, SwitchingSlidesAndReturnsToPrevious)
 {
     Bar b;
     b.click(2);
-    b.settle();
+    ASSERT_TRUE(b.settleAt(2, 60));
     EXPECT_EQ(b.headers[1]->y(), 30);
     EXPECT_EQ(b.headers[2]->y(), 60);
     EXPECT_EQ(b.widgets[2]->y(), 90);
@@ -63,15 +69,15 @@ TEST(FolderBar, SwitchingSlidesAndReturnsToPrevious)
     EXPECT_EQ(b.borders(), QList<bool>({false, false, true}));
 
     b.click(2); // the open header reopens the previous section
-    b.settle();
+    ASSERT_TRUE(b.settleAt(2, 270));
     EXPECT_EQ(b.bar.currentIndex(), 0);
     EXPECT_EQ(b.headers[1]->y(), 240);
     EXPECT_EQ(b.headers[2]->y(), 270);
     EXPECT_EQ(b.borders(), QList<bool>({true, false, true}));
 
     b.click(0);
-    b.settle();
     EXPECT_EQ(b.bar.currentIndex(), 2);
+    ASSERT_TRUE(b.settleAt(2, 60));
 }
 
 TEST(FolderBar, SingleSectionStaysOpen)
@@ -90,7 +96,8 @@ TEST(FolderBar, ClickDuringSlideEndsInPlace)
     b.click(2);
     ModalDriver::WaitFor([] { return false; }, 60);
     b.click(1);
-    b.settle();
+    ASSERT_TRUE(b.settleAt(1, 30));
+    ASSERT_TRUE(b.settleAt(2, 270));
     EXPECT_EQ(b.bar.currentIndex(), 1);
     EXPECT_EQ(b.headers[1]->y(), 30);
     EXPECT_EQ(b.widgets[1]->y(), 60);
