@@ -53,6 +53,11 @@ void NotifyManager::setCapture(NotifyCapture* capture)
     instance()->m_pCapture = capture;
 }
 
+NotifyCapture* NotifyManager::capture()
+{
+    return instance()->m_pCapture;
+}
+
 QVector<NotifyWidget*> NotifyManager::toasts() const
 {
     QVector<NotifyWidget*> live;

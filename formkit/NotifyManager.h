@@ -34,6 +34,7 @@ public:
 
     // Installs (or, with null, removes) the capture; the caller keeps ownership.
     static void setCapture(NotifyCapture* capture);
+    static NotifyCapture* capture();
 
     // Live toasts, oldest first (toasts already destroyed are left out).
     QVector<NotifyWidget*> toasts() const;

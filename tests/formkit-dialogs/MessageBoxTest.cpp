@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 
+#include <formkit/NxFeedbackScript.h>
 #include <formkit/NxMessageBox.h>
 #include <formkit/NxPushButton.h>
 
@@ -227,4 +228,30 @@ TEST(MessageBox, HundredBoxesLeaveNoTopLevelWindow)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ModalDriver::TopLevelCount(), before);
+}
+
+TEST(MessageBox, ScriptAnswersInOrderThenDefault)
+{
+    {
+        NXGUI::NxMessageBoxScript script;
+        script.PushAnswer(NxMessageBox::Ok);
+        script.PushAnswer(NxMessageBox::Cancel);
+        const NxMessageBox::StandardButtons okCancel = NxMessageBox::Ok | NxMessageBox::Cancel;
+        EXPECT_EQ(NxMessageBox::ShowInformation(nullptr, "t", "first", okCancel), NxMessageBox::Ok);
+        EXPECT_EQ(NxMessageBox::ShowInformation(nullptr, "t", "second", okCancel), NxMessageBox::Cancel);
+        // Unscripted boxes end as if closed from the title bar, so no test hangs on one.
+        EXPECT_EQ(int(NxMessageBox::ShowQuestion(nullptr, "t", "third")), 0);
+        EXPECT_EQ(script.Texts(), QStringList({"first", "second", "third"}));
+        EXPECT_EQ(script.Requests().first().box, nullptr);
+
+        // Scripts nest: the inner one answers, the outer one comes back afterwards.
+        {
+            NXGUI::NxMessageBoxScript inner;
+            inner.PushAnswer(NxMessageBox::Yes);
+            EXPECT_EQ(NxMessageBox::ShowQuestion(nullptr, "t", "inner"), NxMessageBox::Yes);
+        }
+        EXPECT_EQ(NxMessageBox::Capture(), &script);
+        EXPECT_EQ(script.Requests().size(), 3);
+    }
+    EXPECT_EQ(NxMessageBox::Capture(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <formkit/NotifyManager.h>
 #include <formkit/NotifyWidget.h>
+#include <formkit/NxFeedbackScript.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -218,4 +219,18 @@ TEST(Notify, SkinColoursOfTheToast)
     EXPECT_EQ(toast->text(), QStringLiteral("light"));
     EXPECT_TRUE(toast->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(toast->pictureWidget()->size(), QSize(30, 30));
+}
+
+TEST(Notify, ToastRecorderForPageTests)
+{
+    NotifyManager::setNotifyArea(nullptr, 0, 0, 0, 0);
+    {
+        NXGUI::NxToastRecorder recorder;
+        NotifyManager::addNotify(QStringLiteral("Window opened"));
+        NotifyManager::addNotify(QStringLiteral("Refused"), 1);
+        EXPECT_EQ(recorder.Texts(), QStringList({"Window opened", "Refused"}));
+        EXPECT_EQ(recorder.Toasts().last().second, 1);
+        EXPECT_EQ(NotifyManager::capture(), &recorder);
+    }
+    EXPECT_EQ(NotifyManager::capture(), nullptr);
 }
