@@ -59,6 +59,27 @@ TEST_F(LogStoreTest, FailedInsertPrepareLosesOnlyThatRow)
     EXPECT_EQ(sqliteCli(QStringLiteral("select content from VELMORA_LOG")).toStdString(), "kept\n");
 }
 
+TEST_F(LogStoreTest, FailedCreateKeepsTheConnectionOpen)
+{
+    // A view under the table's name is not listed as a table, and it makes the
+    // create statement fail.
+    dropTableUnderTheStore();
+    QSqlQuery view(QSqlDatabase::database(QStringLiteral("Velmora"), false));
+    ASSERT_TRUE(view.exec(QStringLiteral("create view velmora_log as select 1 as x")));
+
+    CaptureStdout();
+    EXPECT_FALSE(db()->createTable());
+    EXPECT_EQ(GetCapturedStdout(), statementError("create"));
+
+    // No reconnect: once the name is free the same connection creates the
+    // table and takes rows.
+    ASSERT_TRUE(view.exec(QStringLiteral("drop view velmora_log")));
+    view.finish();
+    ASSERT_TRUE(db()->createTable());
+    EXPECT_TRUE(db()->insertTable(E_LOG_OPERATOR, "after"));
+    EXPECT_EQ(sqliteCli(QStringLiteral("select content from VELMORA_LOG")).toStdString(), "after\n");
+}
+
 TEST_F(LogStoreTest, ClosedStoreRefusesUntilConnectedAgain)
 {
     db()->closeDataBase();
