@@ -63,7 +63,8 @@ KEEP int CrashByStackOverflow(int depth)
 
 }  // extern "C"
 
-// Calling a pure virtual function from a base constructor ends in std::terminate.
+// Calling a pure virtual function from a base constructor reaches the run
+// time's pure-call hook.
 struct Base;
 KEEP void CallRun(Base* object);
 

@@ -168,7 +168,10 @@ struct CrashCase
     int signal;
     const char* function;
     const char* gdbSignal;
+    const char* handlerLine;
 };
+
+const char kSignalLine[] = "enter my_exception_handle handle";
 
 class CrashCaseTest : public CrashDumpTest, public ::testing::WithParamInterface<CrashCase> {};
 
@@ -183,8 +186,12 @@ TEST_P(CrashCaseTest, DumpNamesTheCrashingFunction)
 
     ASSERT_TRUE(WIFSIGNALED(child.status)) << "the process still dies from the signal\n" << child.output;
     EXPECT_EQ(WTERMSIG(child.status), c.signal) << child.output;
-    EXPECT_NE(child.output.find("enter my_exception_handle handle"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("DoMiniDump OK..."), std::string::npos) << child.output;
+    const size_t handler = child.output.find(c.handlerLine);
+    ASSERT_NE(handler, std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("DoMiniDump OK...", handler), std::string::npos) << child.output;
+    // Exactly one dump, entered through one handler.
+    EXPECT_EQ(child.output.find("DoMiniDump OK...", child.output.find("DoMiniDump OK...") + 1), std::string::npos)
+        << child.output;
 
     const fs::path dump = FindDump(child);
     ASSERT_FALSE(dump.empty());
@@ -196,13 +203,14 @@ TEST_P(CrashCaseTest, DumpNamesTheCrashingFunction)
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, CrashCaseTest,
-    ::testing::Values(CrashCase{"null-write", SIGSEGV, "CrashByNullWrite", "SIGSEGV"},
-                      CrashCase{"abort", SIGABRT, "CrashByAbort", "SIGABRT"},
-                      CrashCase{"uncaught-exception", SIGABRT, "CrashByUncaughtException", "SIGABRT"},
-                      CrashCase{"illegal-instruction", SIGILL, "CrashByIllegalInstruction", "SIGILL"},
-                      CrashCase{"divide-by-zero", SIGFPE, "CrashByDivideByZero", "SIGFPE"},
-                      CrashCase{"stack-overflow", SIGSEGV, "CrashByStackOverflow", "SIGSEGV"},
-                      CrashCase{"pure-virtual-call", SIGABRT, "CrashByPureVirtualCall", "SIGABRT"}),
+    ::testing::Values(
+        CrashCase{"null-write", SIGSEGV, "CrashByNullWrite", "SIGSEGV", kSignalLine},
+        CrashCase{"abort", SIGABRT, "CrashByAbort", "SIGABRT", kSignalLine},
+        CrashCase{"uncaught-exception", SIGABRT, "CrashByUncaughtException", "SIGABRT", kSignalLine},
+        CrashCase{"illegal-instruction", SIGILL, "CrashByIllegalInstruction", "SIGILL", kSignalLine},
+        CrashCase{"divide-by-zero", SIGFPE, "CrashByDivideByZero", "SIGFPE", kSignalLine},
+        CrashCase{"stack-overflow", SIGSEGV, "CrashByStackOverflow", "SIGSEGV", kSignalLine},
+        CrashCase{"pure-virtual-call", SIGABRT, "CrashByPureVirtualCall", "SIGABRT", "enter purecall_handler handle"}),
     [](const ::testing::TestParamInfo<CrashCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

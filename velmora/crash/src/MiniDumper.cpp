@@ -160,6 +160,39 @@ void CMiniDumper::TerminateHandler()
     std::abort();
 }
 
+// The run time's hook for a pure virtual call. Defined in the program, it takes
+// the place of the C++ library's own for the program and the libraries it
+// loads (the program exports it, as the C++ library defines it too).
+extern "C" [[noreturn]] void __cxa_pure_virtual()
+{
+    CMiniDumper::PureCallHandler();
+}
+
+void CMiniDumper::PureCallHandler()
+{
+    crash::WriteText(STDERR_FILENO, "pure virtual method called\n");
+    if (__atomic_load_n(&g_installed, __ATOMIC_ACQUIRE) == 0)
+        std::terminate();
+
+    crash::WriteText(STDOUT_FILENO, "enter purecall_handler handle\n");
+    ucontext_t context;
+    std::memset(&context, 0, sizeof context);
+    ::getcontext(&context);
+    if (LockDump(crash::CurrentThreadId()))
+        DoMiniDump(SIGABRT, nullptr, &context, true);
+    // Dumped already: the process ends without passing the handlers again.
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGABRT, &action, nullptr);
+    sigset_t abortOnly;
+    sigemptyset(&abortOnly);
+    sigaddset(&abortOnly, SIGABRT);
+    ::sigprocmask(SIG_UNBLOCK, &abortOnly, nullptr);
+    std::abort();
+}
+
 int CMiniDumper::DoMiniDump()
 {
     ucontext_t context;

@@ -4,7 +4,8 @@
 #include <string>
 
 // Writes a full-memory dump of the process when it dies from a fatal signal
-// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) or through std::terminate.
+// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT), through std::terminate or from
+// a call of a pure virtual function.
 //
 // The dump is an ELF core file that gdb opens together with the program:
 //   gdb <program> <prefix>-<yyyyMMdd>-<hhmmss>-<pid>.dmp
@@ -22,6 +23,11 @@ public:
 
     // Writes a dump of the running process now and lets it go on. Returns 1.
     static int DoMiniDump();
+
+    // Called by the C++ run time on a call of a pure virtual function: writes
+    // the dump and ends the process with SIGABRT. Before Install it only ends
+    // the process as the run time would.
+    [[noreturn]] static void PureCallHandler();
 
 private:
     CMiniDumper() = default;
