@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "decoders[0].port: expected an integer from 1 to 65535"},
         BadWorld{"portText", R"({"decoders": [{"ip": "1.2.3.4", "port": "80", "users": [{"name": "a", "password": "b"}]}]})",
                  "decoders[0].port: expected an integer"},
+        BadWorld{"portHuge", R"({"decoders": [{"ip": "1.2.3.4", "port": 1e300, "users": [{"name": "a", "password": "b"}]}]})",
+                 "decoders[0].port: expected an integer from 1 to 65535"},
+        BadWorld{"portFraction", R"({"decoders": [{"ip": "1.2.3.4", "port": 80.5, "users": [{"name": "a", "password": "b"}]}]})",
+                 "decoders[0].port: expected an integer from 1 to 65535"},
         BadWorld{"missingIp", R"({"decoders": [{"users": [{"name": "a", "password": "b"}]}]})", "decoders[0].ip: missing"},
         BadWorld{"noUsers", R"({"decoders": [{"ip": "1.2.3.4", "users": []}]})", "decoders[0].users: expected at least one user"},
         BadWorld{"badDate", R"({"decoders": [{"ip": "1.2.3.4", "buildDate": "15.03.2024", "users": [{"name": "a", "password": "b"}]}]})",
@@ -84,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "platforms[0].transport"},
         BadWorld{"duplicateDevice", R"({"platforms": [{"ip": "1.2.3.4", "users": [{"name": "a", "password": "b"}],
                    "organisation": {"code": "r", "devices": [{"code": "d"}], "groups": [{"code": "g", "devices": [{"code": "d"}]}]}}]})",
-                 "device code \"d\" appears twice"}),
+                 "device code \"d\" appears twice"},
+        BadWorld{"generatorTooLarge", R"({"platforms": [{"ip": "1.2.3.4", "users": [{"name": "a", "password": "b"}],
+                   "organisation": {"code": "r", "generateDevices": {"count": 100000, "channels": 256}}}]})",
+                 "platforms[0].organisation.generateDevices: count x channels must not exceed 1000000"}),
     [](const ::testing::TestParamInfo<BadWorld>& info) { return std::string(info.param.what); });
 
 TEST(WorldFile, UnreadableOrBrokenFileNamesTheFile)

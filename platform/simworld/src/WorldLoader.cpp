@@ -6,12 +6,16 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <set>
 
 namespace velmora {
 namespace sim {
 
 namespace {
+
+// A generated group stays within what a test machine holds comfortably.
+constexpr long long kMaxGeneratedItems = 1000000;
 
 // Thrown only inside this file, turned into the error text at the top.
 struct LoadError {
@@ -72,7 +76,8 @@ int integer(const QJsonObject& o, const QString& path, const char* key, int def,
         return def;
     }
     const double d = v.toDouble(-1e300);
-    if (!v.isDouble() || d != static_cast<double>(static_cast<long long>(d)) || d < lo || d > hi)
+    // The range comes first: converting a number far outside it is undefined.
+    if (!v.isDouble() || d < lo || d > hi || d != static_cast<double>(static_cast<long long>(d)))
         fail(at(path, key), QString("expected an integer from %1 to %2").arg(lo).arg(hi));
     return static_cast<int>(d);
 }
@@ -300,6 +305,8 @@ SimOrgGroup orgGroup(const QJsonObject& o, const QString& path, int depth)
         const QJsonObject gen = objectAt(o.value("generateDevices"), where);
         const int count = integer(gen, where, "count", 0, 0, 100000, true);
         const int channels = integer(gen, where, "channels", 1, 0, 256);
+        if (static_cast<long long>(count) * std::max(1, channels) > kMaxGeneratedItems)
+            fail(where, QString("count x channels must not exceed %1").arg(kMaxGeneratedItems));
         const std::string prefix = text(gen, where, "namePrefix", g.name + " device ");
         const std::string codePrefix = text(gen, where, "codePrefix", g.code + "-");
         for (int i = 0; i < count; ++i) {
