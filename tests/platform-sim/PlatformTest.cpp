@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <set>
 #include <thread>
 
 using simtest::SimControl;
@@ -197,19 +198,28 @@ TEST_F(Platform, EventCallbackMayLogTheSessionOut)
     EXPECT_EQ(SimControl::sessionCount("plat"), 0);
 }
 
-TEST_F(Platform, RootPageStartsWithTheRootItself)
+TEST_F(Platform, RootQueryNamesTheRootAndItsCodeListsItsChildren)
 {
     Page p;
     int total = 0;
     ASSERT_EQ(page("", 1, 1000, &p, &total), ZEKSDK_OK);
-    EXPECT_EQ(total, 3);
-    ASSERT_EQ(p.items.size(), 3u);
+    EXPECT_EQ(total, 1);
+    ASSERT_EQ(p.items.size(), 1u);
     EXPECT_EQ(p.items[0].nType, ZEKSDK_ORG_ITEM_GROUP);
     EXPECT_STREQ(p.items[0].szCode, "root");
+    EXPECT_STREQ(p.items[0].szName, "Root");
     EXPECT_STREQ(p.items[0].szParentCode, "");
     EXPECT_EQ(p.items[0].bHasChildren, 1);
-    EXPECT_STREQ(p.items[1].szCode, "big");
-    EXPECT_STREQ(p.items[1].szParentCode, "root");
+    Page none;
+    ASSERT_EQ(page("", 2, 1000, &none, &total), ZEKSDK_OK);
+    EXPECT_EQ(none.calls, 0);
+
+    ASSERT_EQ(page("root", 1, 1000, &p, &total), ZEKSDK_OK);
+    EXPECT_EQ(total, 2);
+    ASSERT_EQ(p.items.size(), 2u);
+    EXPECT_STREQ(p.items[0].szCode, "big");
+    EXPECT_STREQ(p.items[0].szParentCode, "root");
+    EXPECT_STREQ(p.items[1].szCode, "small");
 
     ASSERT_EQ(page("small", 1, 1000, &p, &total), ZEKSDK_OK);
     ASSERT_EQ(total, 3);
@@ -218,6 +228,47 @@ TEST_F(Platform, RootPageStartsWithTheRootItself)
     EXPECT_EQ(p.items[1].nType, ZEKSDK_ORG_ITEM_DEVICE);
     EXPECT_STREQ(p.items[1].szName, "Nine channels");
     EXPECT_STREQ(p.items[1].szParentCode, "small");
+}
+
+TEST_F(Platform, PagingARootWithManyChildrenListsEachChildOnce)
+{
+    std::string error;
+    ASSERT_TRUE(SimControl::addPlatform(
+        R"({"id": "wide", "ip": "10.0.0.52", "port": 443, "users": [{"name": "system", "password": "pw9"}],
+            "organisation": {"code": "top", "name": "Top", "groups": [{"code": "g1"}],
+                             "generateDevices": {"count": 1500, "channels": 1}}})",
+        &error)) << error;
+    const ZEKSDK_LOGIN_INFO r = loginRecord("10.0.0.52", 443, "system", "pw9");
+    ASSERT_EQ(ZEKSDK_Login(&r, &m_handle), ZEKSDK_OK);
+
+    // Pages of 1000 until page x 1000 reaches the total, first of the root
+    // query, then of the root's code; a page whose first item has no parent
+    // names the queried group, any other item is a child.
+    std::string rootCode;
+    std::vector<std::string> children;
+    int pages = 0;
+    for (const std::string& group : {std::string(), std::string("top")}) {
+        int total = 0;
+        for (int number = 1;; ++number) {
+            Page p;
+            ASSERT_EQ(page(group.c_str(), number, 1000, &p, &total), ZEKSDK_OK);
+            ++pages;
+            for (std::size_t i = 0; i < p.items.size(); ++i) {
+                if (i == 0 && p.items[i].szParentCode[0] == '\0' && p.items[i].nType == ZEKSDK_ORG_ITEM_GROUP)
+                    rootCode = p.items[i].szCode;
+                else
+                    children.push_back(p.items[i].szCode);
+            }
+            if (number * 1000 >= total)
+                break;
+        }
+    }
+    EXPECT_EQ(rootCode, "top");
+    EXPECT_EQ(pages, 1 + 2);
+    ASSERT_EQ(children.size(), 1501u);
+    EXPECT_EQ(std::set<std::string>(children.begin(), children.end()).size(), 1501u);
+    EXPECT_EQ(children.front(), "g1");
+    EXPECT_EQ(children.back(), "top-1500");
 }
 
 TEST_F(Platform, LargeGroupComesInPagesOfAThousand)

@@ -687,27 +687,29 @@ SimStatus World::platformPage(int handle, const std::string& groupCode, int page
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st != SimStatus::Ok)
         return st;
-    const SimOrgGroup* g = groupCode.empty() ? &p->root : findGroup(p->root, groupCode);
+    items->clear();
+    if (groupCode.empty()) {
+        // The root query names the root itself; its children come with a
+        // query of its code, like those of any other group.
+        *total = 1;
+        if (page == 1) {
+            SimOrgItem item;
+            item.type = 1;
+            item.code = p->root.code;
+            item.name = p->root.name;
+            item.hasChildren = !p->root.groups.empty() || !p->root.devices.empty();
+            items->push_back(item);
+        }
+        return SimStatus::Ok;
+    }
+    const SimOrgGroup* g = findGroup(p->root, groupCode);
     if (!g)
         return SimStatus::NotFound;
-    const bool withSelf = groupCode.empty();
-    const long long count = (withSelf ? 1 : 0) + g->groups.size() + g->devices.size();
+    const long long count = static_cast<long long>(g->groups.size() + g->devices.size());
     *total = static_cast<int>(count);
-    items->clear();
     const long long first = static_cast<long long>(page - 1) * pageSize;
-    for (long long i = first; i < count && i < first + pageSize; ++i) {
-        long long k = i;
+    for (long long k = first; k < count && k < first + pageSize; ++k) {
         SimOrgItem item;
-        if (withSelf && k == 0) {
-            item.type = 1;
-            item.code = g->code;
-            item.name = g->name;
-            item.hasChildren = !g->groups.empty() || !g->devices.empty();
-            items->push_back(item);
-            continue;
-        }
-        if (withSelf)
-            --k;
         item.parentCode = g->code;
         if (k < static_cast<long long>(g->groups.size())) {
             const SimOrgGroup& sub = g->groups[k];

@@ -105,7 +105,8 @@ public:
     SimStatus platformLogout(int handle);
     std::string platformTarget(int handle) const;
     SimStatus platformServerType(int handle, int* type) const;
-    // groupCode empty = the root (the first item of its first page is the root itself).
+    // groupCode empty = the root itself: one page holding one item, the root
+    // (no parent code); its children come with a query of the root's code.
     SimStatus platformPage(int handle, const std::string& groupCode, int page, int pageSize,
                            std::vector<SimOrgItem>* items, int* total) const;
     SimStatus platformDevices(int handle, const std::string& groupCode,

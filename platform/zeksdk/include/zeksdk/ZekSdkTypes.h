@@ -61,8 +61,9 @@ typedef void (*ZEKSDK_EVENT_CALLBACK)(int nEventType, void* pEventData, int nDat
 #define ZEKSDK_ORG_PAGE    4   // pData: const ZEKSDK_ORG_PAGE_DATA*
 typedef void (*ZEKSDK_ORG_CALLBACK)(int nType, void* pData, int nDataLen, void* pUser);
 
-// Layered query: the children of one group. An empty code queries the root;
-// its first page then starts with the root itself (parent code empty).
+// Layered query: the children of one group. An empty code queries the root
+// itself: one page with one item, the root (parent code empty); the root's
+// children come with a query of its code.
 struct ZEKSDK_LAYERED_QUERY {
     char        szGroupCode[128];    // 0
     char        szQueryType[20];     // 128: "1"
@@ -137,7 +138,8 @@ struct ZEKSDK_DEVICE_INFO {
     char    szCode[56];          // 0: the platform's device code
     char    szName[634];         // 56 (UTF-8)
     char    szIp[64];            // 690
-    int32_t nPort;
+    int32_t nPort __attribute__((packed)); // 754, right after the address
+    uint8_t byReserved0[2];
     int32_t nOnline;             // 760: 1 = online
     int32_t nDeviceType;         // 764: platform device type
     char    szReserved1[1780];
@@ -148,6 +150,15 @@ struct ZEKSDK_DEVICE_INFO {
     const ZEKSDK_EXTRA_CHANNEL_INFO* pExtraChannels;
     char    szReserved3[60];
 };
+
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, szIp) == 690, "ZEKSDK_DEVICE_INFO layout");
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, nPort) == 754, "ZEKSDK_DEVICE_INFO layout");
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, nOnline) == 760, "ZEKSDK_DEVICE_INFO layout");
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, nDeviceType) == 764, "ZEKSDK_DEVICE_INFO layout");
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, nEncoderChannelCount) == 2548, "ZEKSDK_DEVICE_INFO layout");
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, pEncoderChannels) == 2552, "ZEKSDK_DEVICE_INFO layout");
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, nExtraChannelCount) == 2580, "ZEKSDK_DEVICE_INFO layout");
+static_assert(offsetof(ZEKSDK_DEVICE_INFO, pExtraChannels) == 2584, "ZEKSDK_DEVICE_INFO layout");
 
 struct ZEKSDK_ORG_DEVICE_LIST {
     int32_t nCount;
