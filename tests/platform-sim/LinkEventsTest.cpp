@@ -178,3 +178,26 @@ TEST_F(LinkEvents, CallbackMayLogTheSessionOut)
     EXPECT_EQ(g_calls.size(), 0u) << "a logged-out session is not reconnected";
     EXPECT_EQ(SimControl::sessionCount("dec"), 0);
 }
+
+namespace {
+simtest::HeldCallback* g_held = nullptr;
+
+void heldDisconnect(long, const char*, long, void*)
+{
+    g_held->hold();
+}
+} // namespace
+
+TEST_F(LinkEvents, CleanupWaitsForACallbackInProgress)
+{
+    VQNET_Cleanup();
+    simtest::HeldCallback held;
+    g_held = &held;
+    ASSERT_EQ(VQNET_Init(&heldDisconnect, nullptr), 1);
+    m_handle = VQNET_Login("10.0.0.1", 37777, "admin", "pw1", nullptr, nullptr);
+    ASSERT_GT(m_handle, 0);
+    ASSERT_TRUE(SimControl::setLinkUp("dec", false));
+    EXPECT_TRUE(simtest::waitsForHeldCallback(held, [] { VQNET_Cleanup(); }))
+        << "the callback's user data may go once Cleanup returns";
+    g_held = nullptr;
+}

@@ -335,3 +335,35 @@ TEST_F(Platform, InjectedFailureAndLateAnswer)
     EXPECT_EQ(page("big", 1, 1000, &p, &total), ZEKSDK_OK);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
+
+namespace {
+void heldEvent(int, void*, int, void* user)
+{
+    static_cast<simtest::HeldCallback*>(user)->hold();
+}
+} // namespace
+
+TEST_F(Platform, StoppingEventsWaitsForACallbackInProgress)
+{
+    struct Case {
+        const char* what;
+        std::function<void(int)> stop;
+    };
+    const Case cases[] = {
+        {"logout", [](int handle) { EXPECT_EQ(ZEKSDK_Logout(handle), ZEKSDK_OK); }},
+        {"nullCallback", [](int handle) { EXPECT_EQ(ZEKSDK_SetEventCallBack(handle, nullptr, nullptr), ZEKSDK_OK); }},
+        {"cleanup", [](int) { ZEKSDK_Cleanup(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ZEKSDK_Init(), ZEKSDK_OK);
+        ASSERT_TRUE(SimControl::setLinkUp("plat", true));
+        const ZEKSDK_LOGIN_INFO r = loginRecord("10.0.0.50", 443, "system", "pw9");
+        int handle = 0;
+        ASSERT_EQ(ZEKSDK_Login(&r, &handle), ZEKSDK_OK);
+        simtest::HeldCallback held;
+        ASSERT_EQ(ZEKSDK_SetEventCallBack(handle, &heldEvent, &held), ZEKSDK_OK);
+        ASSERT_TRUE(SimControl::setLinkUp("plat", false));
+        EXPECT_TRUE(simtest::waitsForHeldCallback(held, [&] { c.stop(handle); }));
+    }
+}

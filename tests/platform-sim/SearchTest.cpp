@@ -157,3 +157,35 @@ TEST_F(Search, ByAddressListReportsListedDevicesBeforeReturning)
     EXPECT_EQ(VQNET_SearchDevicesByIPs(bad, &onHit, &none, nullptr, 5000), 0);
     EXPECT_EQ(VQNET_GetLastError(), VQ_ERR_INVALID_PARAM);
 }
+
+namespace {
+void heldHit(const VQ_DEVICE_SEARCH_INFO*, void* user)
+{
+    static_cast<simtest::HeldCallback*>(user)->hold();
+}
+} // namespace
+
+TEST_F(Search, StopAndCleanupWaitForACallbackInProgress)
+{
+    simtest::HeldCallback held;
+    const long handle = VQNET_StartSearchDevices(&heldHit, &held, nullptr);
+    ASSERT_GT(handle, 0);
+    EXPECT_TRUE(simtest::waitsForHeldCallback(held, [handle] { EXPECT_EQ(VQNET_StopSearchDevices(handle), 1); }));
+
+    simtest::HeldCallback second;
+    ASSERT_GT(VQNET_StartSearchDevices(&heldHit, &second, nullptr), 0);
+    EXPECT_TRUE(simtest::waitsForHeldCallback(second, [] { VQNET_Cleanup(); }));
+}
+
+TEST_F(Search, AfterCleanupStoppingAnOldSearchFailsCleanly)
+{
+    Sink sink;
+    const long handle = VQNET_StartSearchDevices(&onHit, &sink, nullptr);
+    ASSERT_GT(handle, 0);
+    VQNET_Cleanup();
+    const std::size_t atCleanup = sink.hits.size();
+    EXPECT_EQ(VQNET_StopSearchDevices(handle), 0);
+    EXPECT_EQ(VQNET_GetLastError(), VQ_ERR_INVALID_HANDLE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(sink.hits.size(), atCleanup);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -88,6 +89,41 @@ inline bool waitFor(const std::function<bool()>& pred, int limitMs = 3000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// A callback that holds its thread until released, to see who waits for it.
+struct HeldCallback {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+
+    void hold()
+    {
+        if (entered.exchange(true))
+            return; // only the first call is held
+        waitFor([this] { return release.load(); });
+        finished = true;
+    }
+};
+
+// Runs call on another thread while held's callback is held: true when call
+// did not return before the callback finished.
+inline bool waitsForHeldCallback(HeldCallback& held, const std::function<void()>& call)
+{
+    if (!waitFor([&] { return held.entered.load(); }))
+        return false;
+    std::atomic<bool> returned{false};
+    std::atomic<bool> finishedFirst{false};
+    std::thread caller([&] {
+        call();
+        finishedFirst = held.finished.load();
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool returnedEarly = returned.load();
+    held.release = true;
+    caller.join();
+    return !returnedEarly && finishedFirst.load();
 }
 
 // Records callbacks from any thread.

@@ -122,6 +122,7 @@ VQNET_API void VQNET_Cleanup(void)
     }
     // Waits for a notification in progress, so none runs after this returns.
     World::instance().deviceShutdown();
+    dropSearchTargets();
 }
 
 VQNET_API void VQNET_SetAutoReconnect(VQ_RECONNECT_CALLBACK pfnReconnect, void* pUser)

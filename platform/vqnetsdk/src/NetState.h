@@ -25,4 +25,7 @@ int fail(int code);
 // session. Fills dec with the decoder's state. False = failed, last error set.
 bool beginCall(const char* call, long handle, int waitMs, SimDecoder* dec);
 
+// Frees the callback targets of every search; the searches have ended.
+void dropSearchTargets();
+
 } // namespace vqnet

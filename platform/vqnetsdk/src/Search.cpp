@@ -43,6 +43,15 @@ void deliver(void* ctx, const SimSearchHit& hit)
 
 } // namespace
 
+namespace vqnet {
+void dropSearchTargets()
+{
+    std::map<long, std::unique_ptr<SearchTarget>> targets;
+    std::lock_guard<std::mutex> lock(g_searchMutex);
+    targets.swap(g_searches);
+}
+} // namespace vqnet
+
 VQNET_API long VQNET_StartSearchDevices(VQ_SEARCH_CALLBACK pfnResult, void* pUser, const char* pszLocalIp)
 {
     (void)pszLocalIp;
@@ -77,10 +86,10 @@ VQNET_API int VQNET_SetSearchParam(const VQ_SEARCH_PARAM* pParam)
 
 VQNET_API int VQNET_StopSearchDevices(long lSearchHandle)
 {
-    if (!World::instance().stopSearch(lSearchHandle))
-        return fail(VQ_ERR_INVALID_HANDLE);
-    // No round runs any more (unless we are inside its callback, which
-    // touches the target no more once the callback returns).
+    // No round runs any more once this returns (unless we are inside its
+    // callback, which touches the target no more once the callback returns).
+    // A search the world ended already (new world) only leaves its target.
+    const bool known = World::instance().stopSearch(lSearchHandle);
     std::unique_ptr<SearchTarget> target;
     {
         std::lock_guard<std::mutex> lock(g_searchMutex);
@@ -90,6 +99,8 @@ VQNET_API int VQNET_StopSearchDevices(long lSearchHandle)
             g_searches.erase(it);
         }
     }
+    if (!known)
+        return fail(VQ_ERR_INVALID_HANDLE);
     velmora::sim::setLastDeviceError(VQ_NOERROR);
     return 1;
 }

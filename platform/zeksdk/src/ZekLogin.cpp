@@ -59,6 +59,12 @@ ZEKSDK_API int ZEKSDK_GetServerType(int nHandle, int* pType)
 
 ZEKSDK_API int ZEKSDK_SetEventCallBack(int nHandle, ZEKSDK_EVENT_CALLBACK pfnCallback, void* pUser)
 {
+    if (!pfnCallback) {
+        // Stopping always works, also for a session that is gone, and waits
+        // for a notification of it in progress.
+        dropEventCallback(nHandle);
+        return World::instance().platformTarget(nHandle).empty() ? ZEKSDK_ERR_INVALID_HANDLE : ZEKSDK_OK;
+    }
     if (!initialised())
         return ZEKSDK_ERR_NOT_INIT;
     if (World::instance().platformTarget(nHandle).empty())

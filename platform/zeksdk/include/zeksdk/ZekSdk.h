@@ -15,7 +15,9 @@ ZEKSDK_API int ZEKSDK_Cleanup(void);
 ZEKSDK_API int ZEKSDK_SetHttpsMode(int nHttps);
 ZEKSDK_API int ZEKSDK_Login(const ZEKSDK_LOGIN_INFO* pLogin, int* pHandle);
 ZEKSDK_API int ZEKSDK_GetServerType(int nHandle, int* pType);
-// Connection events of that session (ZEKSDK_EVENT_*); null stops them.
+// Connection events of that session (ZEKSDK_EVENT_*). Null stops them, also
+// for a session already gone, and returns once none of them runs any more
+// (unless called from inside that callback).
 ZEKSDK_API int ZEKSDK_SetEventCallBack(int nHandle, ZEKSDK_EVENT_CALLBACK pfnCallback, void* pUser);
 ZEKSDK_API int ZEKSDK_Logout(int nHandle);
 
