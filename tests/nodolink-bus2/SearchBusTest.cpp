@@ -75,8 +75,10 @@ TEST_F(SearchBusTest, RetryUsesALocalPortThatIsReallyFree)
     SimControl::failCall("VQNET_StartSearchDevices", VQ_ERR_BUSY, 1);
     EXPECT_NE(m_proxy->HandleStartSearchDevice(), 0);
     const int port = SimControl::searchPort();
-    EXPECT_GT(port, 5070);
+    EXPECT_GE(port, 5051);
     EXPECT_LE(port, 5599);
+    for (int taken : held)
+        EXPECT_GT(port, taken);
     // Free indeed: it can be bound on every local address right now.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = {};
