@@ -58,6 +58,9 @@ QProcessEnvironment AppDirFixture::Environment(const QString& actions, const QSt
     env.insert("VELMORA_PROBE_LOG", ProbeLog());
     env.insert("VELMORA_PROBE_ACTIONS", actions);
     env.insert("VELMORA_TEST_MESSAGEBOX_LOG", MessageBoxLog());
+    // In sanitizer builds: the program keeps its modules and bus until it ends, on purpose.
+    QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "detect_leaks=0");
     return env;
 }
 

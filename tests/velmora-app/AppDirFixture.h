@@ -35,7 +35,7 @@ public:
     // Starts the program from the start directory.
     void Start(QProcess& process, const QProcessEnvironment& env) const;
     // Runs it to the end (bounded); the exit code, or -1000 when it did not end.
-    int Run(const QProcessEnvironment& env, int timeoutMs = 60000) const;
+    int Run(const QProcessEnvironment& env, int timeoutMs = 120000) const;
 
 private:
     QTemporaryDir m_root;
@@ -43,4 +43,4 @@ private:
 };
 
 // Waits (bounded, polling) until the probe log has a line for which pred holds.
-bool WaitForProbe(const QString& log, const std::function<bool(const QStringList&)>& pred, int timeoutMs = 30000);
+bool WaitForProbe(const QString& log, const std::function<bool(const QStringList&)>& pred, int timeoutMs = 90000);

@@ -8,6 +8,17 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+// Under the address sanitizer: the offscreen platform plug-in of Qt 5.15 never frees
+// its screen objects at exit. Only those allocations are excused.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+}
+
 int main(int argc, char** argv)
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));

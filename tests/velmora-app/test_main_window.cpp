@@ -36,13 +36,22 @@ protected:
     }
     void TearDown() override
     {
-        m_dlg.reset();
+        Destroy();
         SetLoginRunner(nullptr);
         qunsetenv("VELMORA_PROBE_LOG");
     }
 
+    // The program never frees its module loader; a test does, once the window is gone.
+    void Destroy()
+    {
+        nsPlatSvrMgr::CPlatSvrMgr* loader = m_dlg ? m_dlg->SvrMgr() : nullptr;
+        m_dlg.reset();
+        delete loader;
+    }
+
     CMainDlg* Build(const QString& moduleDir = QStringLiteral(VELMORA_PROBE_DIR))
     {
+        Destroy();
         m_dlg.reset(new CMainDlg(nullptr, Qt::WindowFlags(), moduleDir));
         return m_dlg.get();
     }
@@ -132,7 +141,7 @@ TEST_F(MainWindowTest, MissingModulesPublishNoPageRequestAndLeaveTheLayoutUnset)
 TEST_F(MainWindowTest, DestructionPublishesAppExitEvent)
 {
     Build();
-    m_dlg.reset();
+    Destroy();
     EXPECT_EQ(Count("event AppExitEvent 1"), 1);
     EXPECT_EQ(GetMainDlg(), nullptr);
 }

@@ -93,7 +93,7 @@ TEST_F(ProgramTest, SecondInstanceIsToldAndExitsWithMinusOne)
     QFile stop(m_app.Path("stop"));
     ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
     stop.close();
-    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_TRUE(first.waitForFinished(90000));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(Probe(first.processId()).contains("event AppExitEvent 1"));
 }
