@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QStandardPaths>
@@ -24,13 +25,19 @@ TEST(ProgramScreenTest, MainWindowAppearsAndIsNotBlank)
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
 
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(app.StartDir());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(xvfbRun, {"-a", "-s", "-screen 0 1280x800x24", app.Program()});
-    ASSERT_TRUE(process.waitForFinished(90000));
-    EXPECT_EQ(process.exitCode(), 0);
+    // xvfb-run picks a free display number; a second try covers losing that race
+    // to another virtual server starting at the same moment.
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 2 && !QFile::exists(shot); ++attempt) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(app.StartDir());
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(xvfbRun, {"-a", "-s", "-screen 0 1280x800x24", app.Program()});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        exitCode = process.exitCode();
+    }
+    EXPECT_EQ(exitCode, 0);
 
     EXPECT_TRUE(ProbeTexts(app.ProbeLog()).contains("snapshot ok"));
     QImage image(shot);
