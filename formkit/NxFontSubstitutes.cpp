@@ -1,5 +1,6 @@
 #include "NxFontSubstitutes.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QStringList>
 
@@ -20,5 +21,9 @@ void InstallFontSubstitutes()
     for (const char* name : {"Monaco", "Consolas", "Courier New"})
         QFont::insertSubstitutions(QString::fromLatin1(name), mono);
 }
+
+// Every program that links the kit gets the mapping as soon as its
+// application object exists; calling the function again adds nothing.
+Q_COREAPP_STARTUP_FUNCTION(InstallFontSubstitutes)
 
 } // namespace NXGUI

@@ -6,7 +6,8 @@
 
 namespace NXGUI {
 
-// Call once at start-up, after the application object exists.
+// Runs by itself when the application object is created; calling it again
+// (after the application object exists) changes nothing.
 FORMKIT_EXPORT void InstallFontSubstitutes();
 
 } // namespace NXGUI

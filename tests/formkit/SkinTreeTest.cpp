@@ -180,12 +180,21 @@ INSTANTIATE_TEST_SUITE_P(BothSkins, SkinTree, ::testing::Values("DustyBlue", "Da
 
 TEST(KitFonts, WindowsFontNamesReachTheChineseFont)
 {
-    NXGUI::InstallFontSubstitutes();
-    for (const char* name : {"Microsoft YaHei", "SimSun", "\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"}) {
-        const QFont font(QString::fromUtf8(name));
-        EXPECT_TRUE(QFontInfo(font).family().startsWith("WenQuanYi")) << name << " -> "
-                                                                      << QFontInfo(font).family().toStdString();
-        EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x4E2D))) << name;
+    // Nothing in this program installs the mapping: the kit does it when the
+    // application object is created. A second call adds nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QStringList substitutes = QFont::substitutes("Microsoft YaHei");
+        EXPECT_EQ(substitutes.filter(QRegularExpression("^wenquanyi zen hei$", QRegularExpression::CaseInsensitiveOption))
+                      .size(),
+                  1)
+            << pass << " " << substitutes.join(",").toStdString();
+        for (const char* name : {"Microsoft YaHei", "SimSun", "\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"}) {
+            const QFont font(QString::fromUtf8(name));
+            EXPECT_TRUE(QFontInfo(font).family().startsWith("WenQuanYi"))
+                << name << " -> " << QFontInfo(font).family().toStdString();
+            EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x4E2D))) << name;
+        }
+        NXGUI::InstallFontSubstitutes();
     }
 }
 
