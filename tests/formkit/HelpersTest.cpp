@@ -6,6 +6,7 @@
 #include <formkit/NxSetting.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QFontMetrics>
 #include <QMainWindow>
@@ -204,8 +205,14 @@ TEST(Waiting, WaitProcessesEventsAtLeastOnce)
 {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
+    QElapsedTimer clock;
+    clock.start();
     NXGUI::qWait(0);
     EXPECT_TRUE(fired);
+    EXPECT_GE(clock.elapsed(), 10); // one pass includes the 10 ms pause
+    clock.restart();
+    NXGUI::qWait(-20);
+    EXPECT_GE(clock.elapsed(), 10);
     NXGUI::qSleep(0);
     NXGUI::qSleep(-5);
 }

@@ -280,6 +280,20 @@ TEST_F(LineEditTest, OnlyTheLeftButtonClicks)
     EXPECT_EQ(clicks.count(), 1);
 }
 
+TEST_F(LineEditTest, ClickIsSignalledBeforeTheFieldMovesItsCursor)
+{
+    page.resize(300, 60);
+    edit->setGeometry(10, 10, 200, 24);
+    page.show();
+    edit->setText("abcdef");
+    edit->setCursorPosition(0);
+    int cursorAtClick = -1;
+    QObject::connect(edit, &NxLineEdit::clicked, [&] { cursorAtClick = edit->cursorPosition(); });
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(190, 12));
+    EXPECT_EQ(cursorAtClick, 0);
+    EXPECT_EQ(edit->cursorPosition(), 6); // Qt's own handling ran afterwards
+}
+
 TEST_F(LineEditTest, HintTimeIsSharedByEveryField)
 {
     NxLineEdit other(&page);

@@ -4,6 +4,7 @@
 #include <formkit/NxSetting.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -143,6 +144,19 @@ TEST(NxFileTest, ReadsWholeFilesAndJoinsLists)
     EXPECT_EQ(NXGUI::NxFile::ReadAll(QStringList{"a.css", "missing.css", "b.css"}, dir.path()),
               QByteArray("A{}\nB\0{}", 8));
     EXPECT_TRUE(NXGUI::NxFile::ReadAll(QStringList{}, dir.path()).isEmpty());
+}
+
+TEST(NxFileTest, NameWithoutDirectoryIsOpenedInTheWorkingDirectory)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("rel.css"), "R{}");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QByteArray single = NXGUI::NxFile::ReadAll("rel.css", QString());
+    const QByteArray list = NXGUI::NxFile::ReadAll(QStringList{"rel.css", "rel.css"}, QString());
+    QDir::setCurrent(before);
+    EXPECT_EQ(single, "R{}");
+    EXPECT_EQ(list, "R{}R{}");
 }
 
 } // namespace
