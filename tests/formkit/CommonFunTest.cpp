@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QWidget>
 
 namespace NXGUI {
@@ -186,6 +187,30 @@ TEST(CommonFunText, ByteCutsKeepWholeCharacters)
         // The local code page is UTF-8 here.
         EXPECT_EQ(CommonFun::GetLocal8BitValidByteLenString(c.text, c.max), c.expected) << c.max;
     }
+}
+
+// Restores UTF-8 as the local code page when a test ends.
+struct LocalCodePage {
+    explicit LocalCodePage(const char* name) { QTextCodec::setCodecForLocale(QTextCodec::codecForName(name)); }
+    ~LocalCodePage() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8")); }
+};
+
+TEST(CommonFunText, LocalCutFollowsAnotherLocalCodePage)
+{
+    LocalCodePage gbk("GBK");
+    ASSERT_EQ(QString::fromUtf8("中").toLocal8Bit().size(), 2);
+    const QString zh = QString::fromUtf8("ab中文");
+    struct Case {
+        int max;
+        QString expected;
+    };
+    const Case cases[] = {
+        {0, ""}, {1, "a"}, {3, "ab"}, {4, QString::fromUtf8("ab中")}, {5, QString::fromUtf8("ab中")}, {6, zh}, {60, zh},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonFun::GetLocal8BitValidByteLenString(zh, c.max), c.expected) << c.max;
+    // The UTF-8 cut does not depend on the local code page.
+    EXPECT_EQ(CommonFun::GetUtf8ValidByteLenString(zh, 4), "ab");
 }
 
 TEST_F(CommonFunTest, DataTestLooksAtTheFirstLine)

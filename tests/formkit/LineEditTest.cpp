@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCodec>
 #include <QTextEdit>
 
 namespace {
@@ -47,6 +48,35 @@ TEST_F(LineEditTest, LengthCountsInEachMode)
         edit->setCodeType(c.type);
         EXPECT_EQ(edit->TextLength(c.text), c.length) << int(c.type) << " " << c.text.toStdString();
     }
+}
+
+// Restores UTF-8 as the local code page when a test ends.
+struct LocalCodePage {
+    explicit LocalCodePage(const char* name) { QTextCodec::setCodecForLocale(QTextCodec::codecForName(name)); }
+    ~LocalCodePage() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8")); }
+};
+
+TEST_F(LineEditTest, LocalCountFollowsATwoByteLocalCodePage)
+{
+    LocalCodePage gbk("GBK");
+    edit->setLimitText(10, "too long");
+    struct Case {
+        QString text;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"abcdefghij", true},
+        {kZh.repeated(5), true}, // 10 bytes
+        {kZh.repeated(6), false},
+        {"a" + kZh.repeated(5), false},
+    };
+    for (const Case& c : cases) {
+        edit->setText(c.text);
+        EXPECT_EQ(edit->JudgeErrorState(), c.passes) << c.text.toStdString();
+    }
+    edit->setExceedMaxStopInput(true);
+    edit->setText(kZh.repeated(8));
+    EXPECT_EQ(edit->text(), kZh.repeated(5));
 }
 
 TEST_F(LineEditTest, FinalCheckAgainstLimitsInEachMode)
