@@ -273,3 +273,35 @@ TEST_F(PlatOrgTest, LoadOfALoggedOutDeviceEndsAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A group far larger than one load may visit, and a group behind it.
+class PlatHugeOrgTest : public PlatFixture {
+protected:
+    std::string WorldText() override
+    {
+        const std::string organisation =
+            "{\"code\": \"org\", \"name\": \"Org\", \"groups\": ["
+            "{\"code\": \"a\", \"name\": \"A\", \"generateDevices\": {\"count\": 25000, \"channels\": 0}},"
+            "{\"code\": \"b\", \"name\": \"B\", \"devices\": [" +
+            OrgDeviceJson("late", "Late", 1) + "]}]}";
+        return "{\"decoders\": [], \"platforms\": [" + PlatformJson("plat", "10.0.0.50", 1, organisation) + "]}";
+    }
+};
+
+TEST_F(PlatHugeOrgTest, WalkEndsAfterTheVisitLimitWithItsFinish)
+{
+    std::unique_ptr<Nodolink::CPlatDevice> device = LoggedIn("10.0.0.50");
+    device->GetGroupTree();
+    ASSERT_TRUE(m_recorder->WaitForFinishes(1, kWaitMs));
+    m_pool->Wait(0);
+    const std::vector<LoadSummary> loads = SplitLoads(m_recorder->Snapshot());
+    ASSERT_EQ(loads.size(), 1u);
+    // root and A; the walk stops before B
+    EXPECT_EQ(loads[0].groupBatches, 2u);
+    EXPECT_TRUE(loads[0].deviceCodes.empty());
+    EXPECT_EQ(device->ChannelCount(), 0u);
+}
+
+} // namespace

@@ -185,6 +185,7 @@ bool CPlatDevice::QueryByLayers(tagOrgGroup* pGroup, bool bRoot)
     const long deviceId = m_deviceId;
     int page = 0;
     int total = 0;
+    int listed = 0;
     for (;;) {
         ++page;
         ZEKSDK_LAYERED_QUERY query;
@@ -214,9 +215,16 @@ bool CPlatDevice::QueryByLayers(tagOrgGroup* pGroup, bool bRoot)
         LogInfo("[Debug][CPlatDevice::QueryByLayers] ZEKSDK_GetDeviceByLayered return %d, DevID: %ld, code: %s, "
                 "page: %d, pageSize: %d, total: %d, items: %d",
                 r, deviceId, code.c_str(), page, kPageSize, total, items);
-        // An empty page ends the paging too, whatever the total says.
+        // An empty page ends the paging too, whatever the total says, and no
+        // group is listed beyond what one whole load may visit.
         if (r != ZEKSDK_OK || static_cast<long long>(page) * kPageSize >= total || items == 0)
             return r == ZEKSDK_OK;
+        listed += items;
+        if (listed > kVisitLimit) {
+            LogInfo("[Debug][CPlatDevice::QueryByLayers] group %s lists more than %d items, paging ended. DevID: %ld",
+                    code.c_str(), kVisitLimit, deviceId);
+            return true;
+        }
     }
 }
 
