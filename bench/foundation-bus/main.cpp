@@ -147,31 +147,28 @@ void BenchBusCall(std::vector<Row>& rows)
                     std::string("target: under 1000 ns -> ") + (busNs < 1000 ? "met" : "MISSED")});
 }
 
+// Both pools are made per round, fed 100,000 empty tasks and then drained and
+// stopped (TaskPool's destructor, asio's join), so both are measured alike.
 void BenchPool(std::vector<Row>& rows)
 {
     const long nTasks = 100000;
-    std::atomic<long> nDone{0};
-    Foundation::TaskPool pool(8);
     const double poolNs = NsPerOp(
         nTasks,
         [&](long n) {
+            Foundation::TaskPool pool(8);
             for (long i = 0; i < n; ++i)
                 pool.Schedule([] {});
-            pool.Wait(0);
         },
-        5);
-    boost::asio::thread_pool asio(8);
+        7);
     const double asioNs = NsPerOp(
         nTasks,
         [&](long n) {
-            nDone = 0;
+            boost::asio::thread_pool asio(8);
             for (long i = 0; i < n; ++i)
-                boost::asio::post(asio, [&] { nDone.fetch_add(1, std::memory_order_relaxed); });
-            while (nDone.load() < n)
-                std::this_thread::yield();
+                boost::asio::post(asio, [] {});
+            asio.join();
         },
-        5);
-    asio.join();
+        7);
     rows.push_back({"100000 empty tasks: TaskPool vs asio (8 thr)", poolNs, asioNs,
                     "pool throughput " + std::to_string(asioNs / poolNs).substr(0, 4) +
                         "x asio; target >= 0.5x -> " + (asioNs / poolNs >= 0.5 ? "met" : "MISSED")});

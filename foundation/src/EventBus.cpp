@@ -55,11 +55,23 @@ std::unique_ptr<Internal::CallbackVector>& CEventBus::ListSlot(std::string_view 
     return it->second;
 }
 
-std::string CEventBus::LocalTypeKey(const char* pszName)
+CEventBus::TypeKey::TypeKey(const std::type_info& info)
 {
+    const char* pszName = info.name();
+    if (!Internal::HasInternalLinkage(info)) {
+        m_view = std::string_view(pszName);
+        return;
+    }
+    const int nLength = std::snprintf(m_szBuffer, sizeof(m_szBuffer), "%s@%p", pszName,
+                                      static_cast<const void*>(&info));
+    if (nLength >= 0 && static_cast<std::size_t>(nLength) < sizeof(m_szBuffer)) {
+        m_view = std::string_view(m_szBuffer, static_cast<std::size_t>(nLength));
+        return;
+    }
     char szAddress[32];
-    std::snprintf(szAddress, sizeof(szAddress), "@%p", static_cast<const void*>(pszName));
-    return std::string(pszName) + szAddress;
+    std::snprintf(szAddress, sizeof(szAddress), "@%p", static_cast<const void*>(&info));
+    m_strLong = std::string(pszName) + szAddress;
+    m_view = m_strLong;
 }
 
 void CEventBus::ClearSubscribers()

@@ -1,5 +1,6 @@
 #include <foundation/TaskPool.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -7,7 +8,13 @@
 namespace Foundation {
 
 TaskPool::TaskPool(std::size_t nThreads)
-    : m_nActive(0), m_nIdleWorkers(0), m_nWaiters(0), m_nWaitingWorkers(0), m_bTerminate(false)
+    : m_nActive(0),
+      m_nIdleWorkers(0),
+      m_nWakeupsPending(0),
+      m_nWaiters(0),
+      m_nWaitingWorkers(0),
+      m_nWakeThreshold(0),
+      m_bTerminate(false)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_threads.reserve(nThreads);
@@ -42,19 +49,42 @@ TaskPool::~TaskPool()
     }
 }
 
-bool TaskPool::Schedule(const Task& task)
+void TaskPool::Queue::push_back(Entry&& entry)
 {
-    return Schedule(task, nullptr);
+    m_entries.push_back(std::move(entry));
 }
 
-bool TaskPool::Schedule(const Task& task, const void* pOwner)
+TaskPool::Entry TaskPool::Queue::PopFront()
+{
+    Entry entry = std::move(m_entries.front());
+    m_entries.pop_front();
+    return entry;
+}
+
+void TaskPool::Queue::RemoveOwner(const void* pOwner, std::vector<Entry>& dropped)
+{
+    std::deque<Entry> kept;
+    for (Entry& entry : m_entries) {
+        if (entry.pOwner == pOwner)
+            dropped.push_back(std::move(entry));
+        else
+            kept.push_back(std::move(entry));
+    }
+    m_entries.swap(kept);
+}
+
+bool TaskPool::Push(Entry&& entry)
 {
     bool bWake;
     bool bWakeWaitingWorkers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(Entry{task, pOwner});
-        bWake = m_nIdleWorkers > 0;
+        m_queue.push_back(std::move(entry));
+        // Wake one idle worker per queued task, not one per call while the
+        // woken worker has not yet taken the lock.
+        bWake = m_nIdleWorkers > m_nWakeupsPending;
+        if (bWake)
+            ++m_nWakeupsPending;
         bWakeWaitingWorkers = m_nWaitingWorkers > 0;
     }
     if (bWake)
@@ -76,44 +106,72 @@ void TaskPool::RunTask(Entry& entry)
         }
     }
     // The task's captures may schedule or wait on destruction: free them unlocked.
-    entry.task.clear();
+    entry.task.Reset();
 }
 
 void TaskPool::WorkerLoop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
+        // A short grace period before sleeping: a busy producer usually
+        // queues the next task within it, which saves two context switches.
+        for (int nSpin = 0; nSpin < 64 && m_queue.empty() && !m_bTerminate; ++nSpin) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
         while (m_queue.empty() && !m_bTerminate) {
             ++m_nIdleWorkers;
-            if (m_nWaiters > 0)
-                m_idleCond.notify_all();
+            NotifyWaitersIfDone();
             m_workCond.wait(lock);
             --m_nIdleWorkers;
+            if (m_nWakeupsPending > 0)
+                --m_nWakeupsPending;
         }
         if (m_queue.empty())
             break;  // terminating with nothing left
-        Entry entry = std::move(m_queue.front());
-        m_queue.pop_front();
+        Entry entry = m_queue.PopFront();
         ++m_nActive;
         lock.unlock();
         RunTask(entry);
         lock.lock();
         --m_nActive;
-        if (m_nWaiters > 0)
-            m_idleCond.notify_all();
+        NotifyWaitersIfDone();
     }
-    if (m_nWaiters > 0)
+    NotifyWaitersIfDone();
+}
+
+void TaskPool::NotifyWaitersIfDone()
+{
+    // Only wake waiters when the loosest of their thresholds is reached: a
+    // wake-up per finished task would cost a context switch each.
+    if (m_nWaiters > 0 && m_nActive - m_nWaitingWorkers + m_queue.size() <= m_nWakeThreshold)
         m_idleCond.notify_all();
+}
+
+void TaskPool::AddWaiter(std::size_t nThreshold)
+{
+    ++m_nWaiters;
+    m_waitThresholds.push_back(nThreshold);
+    m_nWakeThreshold = std::max(m_nWakeThreshold, nThreshold);
+}
+
+void TaskPool::RemoveWaiter(std::size_t nThreshold)
+{
+    --m_nWaiters;
+    m_waitThresholds.erase(std::find(m_waitThresholds.begin(), m_waitThresholds.end(), nThreshold));
+    m_nWakeThreshold =
+        m_waitThresholds.empty() ? 0 : *std::max_element(m_waitThresholds.begin(), m_waitThresholds.end());
 }
 
 void TaskPool::Wait(std::size_t nThreshold)
 {
     const bool bFromWorker = IsWorkerThread();
     std::unique_lock<std::mutex> lock(m_mutex);
-    ++m_nWaiters;
+    AddWaiter(nThreshold);
     if (!bFromWorker) {
         m_idleCond.wait(lock, [&] { return m_nActive + m_queue.size() <= nThreshold; });
-        --m_nWaiters;
+        RemoveWaiter(nThreshold);
         return;
     }
     // A task that waits (a service destroyed on a worker, say) must not wait
@@ -126,8 +184,7 @@ void TaskPool::Wait(std::size_t nThreshold)
             m_idleCond.wait(lock);
             continue;
         }
-        Entry entry = std::move(m_queue.front());
-        m_queue.pop_front();
+        Entry entry = m_queue.PopFront();
         --m_nWaitingWorkers;  // busy with that task now
         lock.unlock();
         RunTask(entry);
@@ -136,7 +193,7 @@ void TaskPool::Wait(std::size_t nThreshold)
         m_idleCond.notify_all();
     }
     --m_nWaitingWorkers;
-    --m_nWaiters;
+    RemoveWaiter(nThreshold);
 }
 
 std::size_t TaskPool::ActiveCount() const
@@ -161,19 +218,11 @@ std::size_t TaskPool::ClearPending(const void* pOwner)
 {
     if (pOwner == nullptr)
         return 0;
-    std::deque<Entry> dropped;
+    std::vector<Entry> dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::deque<Entry> kept;
-        for (Entry& entry : m_queue) {
-            if (entry.pOwner == pOwner)
-                dropped.push_back(std::move(entry));
-            else
-                kept.push_back(std::move(entry));
-        }
-        m_queue.swap(kept);
-        if (m_nWaiters > 0 && !dropped.empty())
-            m_idleCond.notify_all();
+        m_queue.RemoveOwner(pOwner, dropped);
+        NotifyWaitersIfDone();
     }
     // Dropped tasks are destroyed unlocked (their captures may use the pool).
     return dropped.size();

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include <foundation/PlainCallback.h>
 #include <foundation/Visibility.h>
 
 namespace Foundation VELMORA_SHARED {
@@ -37,18 +38,19 @@ public:
 
 // The subscribers of one event type. Changes made while a dispatch of this
 // list runs wait until the outermost dispatch ends.
+//
+// Callbacks are kept as plain callbacks made by the subscribing library, so a
+// publisher in another library never calls into a std::function it did not make.
 template <typename E>
 class TransactionCallbackVector : public CallbackVector {
 public:
     typedef std::function<void(const E&)> Callback;
-    typedef std::vector<std::pair<int, Callback>> List;
+    typedef std::vector<std::pair<int, PlainCallback<const E&>>> List;
 
     void Add(int id, const Callback& callback)
     {
-        if (m_nDepth > 0)
-            m_pendingAdd.emplace_back(id, callback);
-        else
-            m_live.emplace_back(id, callback);
+        List& target = m_nDepth > 0 ? m_pendingAdd : m_live;
+        target.emplace_back(id, PlainCallback<const E&>::Wrap(callback));
     }
 
     void Remove(int id) override
@@ -134,9 +136,10 @@ public:
     template <typename E>
     int Subscribe(const std::function<void(const E&)>& callback)
     {
+        const TypeKey key(typeid(E));
         Access access(*this, "Subscribe", typeid(E).name());
         const int id = ++m_nNextId;
-        std::unique_ptr<Internal::CallbackVector>& slot = ListSlot(KeyOf<E>());
+        std::unique_ptr<Internal::CallbackVector>& slot = ListSlot(key.View());
         if (!slot)
             slot.reset(new Internal::TransactionCallbackVector<E>());
         static_cast<Internal::TransactionCallbackVector<E>*>(slot.get())->Add(id, callback);
@@ -146,16 +149,18 @@ public:
     template <typename E>
     void Unsubscribe(int id)
     {
+        const TypeKey key(typeid(E));
         Access access(*this, "Unsubscribe", typeid(E).name());
-        if (Internal::CallbackVector* pList = FindList(KeyOf<E>()))
+        if (Internal::CallbackVector* pList = FindList(key.View()))
             pList->Remove(id);
     }
 
     template <typename E>
     void Publish(const E& event)
     {
+        const TypeKey key(typeid(E));
         Access access(*this, "Publish", typeid(E).name());
-        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(KeyOf<E>()));
+        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(key.View()));
         if (pList == nullptr)
             return;
         Dispatching dispatching(*this, access.Owns());
@@ -167,8 +172,9 @@ public:
     template <typename E>
     std::size_t SubscriberCount()
     {
+        const TypeKey key(typeid(E));
         Access access(*this, "SubscriberCount", typeid(E).name());
-        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(KeyOf<E>()));
+        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(key.View()));
         return pList ? pList->Live().size() : 0;
     }
 
@@ -183,19 +189,19 @@ public:
 private:
     // The key of an event type is its mangled name: the same type declared
     // in separately built libraries gives the same key, two types never share
-    // one. Types with internal linkage (marked '*') share a mangled name with
-    // every other such type of that name, so their key adds the address of
-    // their own name.
-    template <typename E>
-    static std::string_view KeyOf()
-    {
-        const char* pszName = typeid(E).name();
-        if (!Internal::HasInternalLinkage(typeid(E)))
-            return std::string_view(pszName);
-        static const std::string s_strLocalKey = LocalTypeKey(pszName);
-        return s_strLocalKey;
-    }
-    static std::string LocalTypeKey(const char* pszName);
+    // one. Types with internal linkage share a mangled name with every other
+    // such type of that name, so their key adds the address of their own
+    // type information. Built on the stack: no allocation, no static data.
+    class TypeKey {
+    public:
+        explicit TypeKey(const std::type_info& info);
+        std::string_view View() const { return m_view; }
+
+    private:
+        char m_szBuffer[192];
+        std::string m_strLong;
+        std::string_view m_view;
+    };
 
     // Takes the bus lock, unless this thread already holds it because it is
     // running callbacks of this bus; that case is reported.

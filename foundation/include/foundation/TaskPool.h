@@ -13,10 +13,13 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <boost/function.hpp>
 
+#include <foundation/PlainCallback.h>
 #include <foundation/Visibility.h>
 
 namespace Foundation VELMORA_SHARED {
@@ -32,10 +35,18 @@ public:
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
-    // Queues a copy of the task; never blocks beyond the pool lock. An empty
-    // task is allowed and does nothing. Always true.
-    bool Schedule(const Task& task);
-    bool Schedule(const Task& task, const void* pOwner);
+    // Queues a copy of the task (a Task or any callable without arguments);
+    // never blocks beyond the pool lock. An empty task is allowed and does
+    // nothing. Always true. The copy is made here, in the caller's library.
+    template <typename F>
+    bool Schedule(F&& task, const void* pOwner = nullptr)
+    {
+        Entry entry;
+        if (IsNonEmpty(task))
+            entry.task = Internal::PlainCallback<>::Wrap(std::forward<F>(task));
+        entry.pOwner = pOwner;
+        return Push(std::move(entry));
+    }
 
     // Blocks until running plus queued tasks are at most the threshold
     // (0: the pool is idle and the queue empty). Called from a task, the
@@ -55,23 +66,57 @@ public:
     bool IsWorkerThread() const;
 
 private:
+    // The queue keeps tasks as plain callbacks made by the scheduling
+    // library's copy of this code, so the workers (host code) never call a
+    // boost::function made in another library.
     struct Entry {
-        Task task;
-        const void* pOwner;
+        Internal::PlainCallback<> task;
+        const void* pOwner = nullptr;
     };
 
+    template <typename F>
+    static bool IsNonEmpty(const F& task)
+    {
+        if constexpr (std::is_constructible<bool, const F&>::value)
+            return static_cast<bool>(task);
+        else
+            return true;
+    }
+
+    bool Push(Entry&& entry);
     void WorkerLoop();
     static void RunTask(Entry& entry);
+    // These expect the lock held.
+    void NotifyWaitersIfDone();
+    void AddWaiter(std::size_t nThreshold);
+    void RemoveWaiter(std::size_t nThreshold);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workCond;
     std::condition_variable m_idleCond;
-    std::deque<Entry> m_queue;
+    // First in, first out.
+    class Queue {
+    public:
+        bool empty() const { return m_entries.empty(); }
+        std::size_t size() const { return m_entries.size(); }
+        void push_back(Entry&& entry);
+        Entry PopFront();
+        // Moves the entries of that owner to dropped, keeping the others in order.
+        void RemoveOwner(const void* pOwner, std::vector<Entry>& dropped);
+
+    private:
+        std::deque<Entry> m_entries;
+    };
+
+    Queue m_queue;
     std::vector<std::thread> m_threads;
     std::size_t m_nActive;
     std::size_t m_nIdleWorkers;
+    std::size_t m_nWakeupsPending;
     std::size_t m_nWaiters;
     std::size_t m_nWaitingWorkers;
+    std::size_t m_nWakeThreshold;            // loosest threshold of the waiters
+    std::vector<std::size_t> m_waitThresholds;
     bool m_bTerminate;
 };
 
