@@ -120,6 +120,25 @@ TEST_F(LoaderTest, ModulesRegisterCallEachOtherAndShareEvents)
     EXPECT_FALSE(pContext->GetObject("SvcA").empty());
 }
 
+TEST_F(LoaderTest, TasksQueuedByAModuleRunOnTheHostPoolAndDrainBeforeUnload)
+{
+    long nSeen = 0;
+    testing::internal::CaptureStdout();
+    {
+        CPlatSvrMgr loader(m_strDir);
+        ASSERT_TRUE(loader.LoadSvr("TestSvcA.dll"));
+        ASSERT_TRUE(loader.LoadSvr("TestSvcB.dll"));
+        SvrBusContext* pContext = loader.GetSvrBus()->GetContext();
+        pContext->pEventBus->Subscribe<HostModuleTest::PingEvent>(
+            [&](const HostModuleTest::PingEvent& e) { nSeen += e.nValue; });
+        ASSERT_TRUE(Foundation::CallBusMethod<bool>(pContext, "SvcB", "PingLater", false, 200L));
+        // Destroying the loader drains the tasks before any library goes.
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(200L, nSeen);
+    EXPECT_FALSE(IsLoaded(Path("TestSvcB.so")));
+}
+
 TEST_F(LoaderTest, RefusalsGiveFalseAndTheirLogLine)
 {
     struct Case {

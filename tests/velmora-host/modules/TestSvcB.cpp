@@ -3,6 +3,7 @@
 #include <foundation/ComInvoker.h>
 #include <foundation/EventBus.h>
 #include <foundation/ModuleExport.h>
+#include <foundation/TaskPool.h>
 
 #include "TestEvents.h"
 
@@ -16,6 +17,7 @@ public:
     {
         pContext->RegisterMethod("SvcB", "PingAndAdd", Foundation::MakeInvoker(this, &CSvcB::PingAndAdd));
         pContext->RegisterMethod("SvcB", "CreatorRuns", Foundation::MakeInvoker(this, &CSvcB::CreatorRuns));
+        pContext->RegisterMethod("SvcB", "PingLater", Foundation::MakeInvoker(this, &CSvcB::PingLater));
     }
 
     // Publishes to whoever listens, then asks module A to add.
@@ -25,6 +27,15 @@ public:
         return Foundation::CallBusMethod<long>(m_pContext, "SvcA", "Add", -1L, n, 1L);
     }
     int CreatorRuns() { return g_nCreatorRuns; }
+
+    // Queues tasks on the host's pool that publish from a worker thread.
+    bool PingLater(long n)
+    {
+        SvrBusContext* pContext = m_pContext;
+        for (long i = 0; i < n; ++i)
+            pContext->pTaskPool->Schedule([pContext] { pContext->pEventBus->Publish(HostModuleTest::PingEvent{1}); });
+        return true;
+    }
 
 private:
     SvrBusContext* m_pContext;
