@@ -31,8 +31,7 @@ ZEKSDK_API int ZEKSDK_GetDeviceByLayered(int nHandle, const ZEKSDK_LAYERED_QUERY
     *pTotal = total;
     if (items.empty() || !pfnCallback)
         return ZEKSDK_OK;
-    std::vector<ZEKSDK_ORG_ITEM> records(items.size());
-    std::memset(records.data(), 0, records.size() * sizeof(ZEKSDK_ORG_ITEM));
+    std::vector<ZEKSDK_ORG_ITEM> records(items.size()); // zero-filled
     for (std::size_t i = 0; i < items.size(); ++i) {
         ZEKSDK_ORG_ITEM& r = records[i];
         r.nType = items[i].type == 1 ? ZEKSDK_ORG_ITEM_GROUP : ZEKSDK_ORG_ITEM_DEVICE;
@@ -50,8 +49,7 @@ namespace {
 template <typename Record>
 std::vector<Record> channelRecords(const std::vector<SimPlatformChannel>& channels)
 {
-    std::vector<Record> out(channels.size());
-    std::memset(out.data(), 0, out.size() * sizeof(Record));
+    std::vector<Record> out(channels.size()); // zero-filled
     for (std::size_t i = 0; i < channels.size(); ++i) {
         copyFixed(out[i].szCode, channels[i].code);
         out[i].nChannelNo = channels[i].channelNo;
@@ -86,10 +84,9 @@ ZEKSDK_API int ZEKSDK_GetDevice(int nHandle, const void* pBuffer, int nLength, Z
         return errorOf(st, 0);
     if (!pfnCallback)
         return ZEKSDK_OK;
-    std::vector<ZEKSDK_DEVICE_INFO> records(devices.size());
+    std::vector<ZEKSDK_DEVICE_INFO> records(devices.size()); // zero-filled
     std::vector<std::vector<ZEKSDK_CHANNEL_INFO>> encoders(devices.size());
     std::vector<std::vector<ZEKSDK_EXTRA_CHANNEL_INFO>> extras(devices.size());
-    std::memset(records.data(), 0, records.size() * sizeof(ZEKSDK_DEVICE_INFO));
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const SimPlatformDevice& dev = devices[i];
         ZEKSDK_DEVICE_INFO& r = records[i];
