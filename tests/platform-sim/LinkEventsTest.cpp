@@ -105,7 +105,8 @@ TEST_F(LinkEvents, WithoutAutomaticReconnectionTheSessionStaysDown)
     VQNET_SetAutoReconnect(nullptr, nullptr);
     ASSERT_TRUE(SimControl::setLinkUp("dec", false));
     ASSERT_TRUE(SimControl::setLinkUp("dec", true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(waitFor([] { return g_calls.size() >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // well past the reconnect delay
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_FALSE(queryWorks());
     EXPECT_EQ(VQNET_Logout(m_handle), 1) << "a dead session can still be logged out";
