@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -297,14 +298,26 @@ NxMessageBox::StandardButton NxMessageBox::showBox(QWidget* parent, int iconType
                                                    const QString& okText, const QString& cancelText,
                                                    const QSize& size)
 {
-    NxMessageBox box(title, text, buttons, parent, NxDialog::CloseButtonHint, okText, cancelText);
-    box.resize(size);
+    // On the heap and guarded: the caller's other slots keep running while the box
+    // waits, and one of them may delete the parent, which takes the box along.
+    QPointer<NxMessageBox> box = new NxMessageBox(title, text, buttons, parent, NxDialog::CloseButtonHint, okText,
+                                                  cancelText);
+    box->resize(size);
     const QString path = IconPath(iconType);
-    box.d_ptr->iconName = path.section(QLatin1Char('/'), -1);
-    box.SetIconImage(QPixmap(path));
-    if (box.exec() == -1)
+    box->d_ptr->iconName = path.section(QLatin1Char('/'), -1);
+    box->SetIconImage(QPixmap(path));
+    // A button pressed just before the box died still counts.
+    int pressed = 0;
+    QObject::connect(box.data(), &NxMessageBox::SignalButtonClicked, box.data(),
+                     [&pressed](StandardButton button) { pressed = button; });
+    const int ran = box->exec();
+    if (!box)
+        return StandardButton(pressed);
+    const int result = box->d_ptr->result;
+    delete box.data();
+    if (ran == -1)
         return Cancel;
-    return StandardButton(box.d_ptr->result);
+    return StandardButton(result);
 }
 
 NxMessageBox::StandardButton NxMessageBox::ShowInformation(QWidget* parent, const QString& title,

@@ -230,6 +230,28 @@ TEST(MessageBox, HundredBoxesLeaveNoTopLevelWindow)
     EXPECT_EQ(ModalDriver::TopLevelCount(), before);
 }
 
+TEST(MessageBox, ParentDeletedWhileTheBoxWaits)
+{
+    // A slot of the page deletes the box's parent while the operator has not answered:
+    // the box dies with it and the Show call ends as if closed without a button.
+    auto* page = new QWidget;
+    ModalDriver::WhenModal([page](QWidget* modal) {
+        EXPECT_EQ(modal->parentWidget(), page);
+        delete page;
+    });
+    EXPECT_EQ(int(NxMessageBox::ShowQuestion(page, QStringLiteral("t"), QStringLiteral("q"))), 0);
+
+    // Pressed, then the parent goes during the closing animation: the answer stands.
+    auto* page2 = new QWidget;
+    ModalDriver::WhenModal([page2](QWidget* modal) {
+        ModalDriver::ClickChild(modal, QStringLiteral("MsgBtnCancel"));
+        delete page2;
+    });
+    EXPECT_EQ(int(NxMessageBox::ShowQuestion(page2, QStringLiteral("t"), QStringLiteral("q"))), 0x10000);
+    EXPECT_EQ(NXGUI::NxDialog::RunningExecCount(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST(MessageBox, ScriptAnswersInOrderThenDefault)
 {
     {
