@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 
 #include <limits>
@@ -81,8 +82,11 @@ void WaitWidget::StartWaiting()
     }
     setAttribute(Qt::WA_Moved, false);
     m_bWaiting = true;
+    // The caller's slots run inside the loop; one may delete this dialog's parent.
+    QPointer<WaitWidget> guard(this);
     exec();
-    m_bWaiting = false;
+    if (guard)
+        m_bWaiting = false;
 }
 
 void WaitWidget::StopWaiting(bool normal)

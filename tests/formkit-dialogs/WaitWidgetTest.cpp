@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMovie>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +46,30 @@ TEST(WaitWidget, TimeOutEndsAsAbnormalExit)
     wait.SetTimeOut(0);
     wait.StartWaiting();
     EXPECT_EQ(abnormal.count(), 2);
+
+    // Cleared again, the next waiting outlasts the earlier time-outs until stopped.
+    NXGUI::SetKitTimeScale(0.001);
+    wait.SetTimeOut(-1);
+    bool stillWaiting = false;
+    QTimer::singleShot(80, &wait, [&] {
+        stillWaiting = wait.isWaiting() && wait.isVisible();
+        wait.StopWaiting(true);
+    });
+    wait.StartWaiting();
+    NXGUI::SetKitTimeScale(scale);
+    EXPECT_TRUE(stillWaiting);
+    EXPECT_EQ(abnormal.count(), 2);
+}
+
+TEST(WaitWidget, ParentDeletedWhileWaiting)
+{
+    // The awaited answer's slot deletes the page the busy dialog sits on.
+    auto* page = new QWidget;
+    QPointer<WaitWidget> wait = new WaitWidget(page);
+    QTimer::singleShot(5, qApp, [page] { delete page; });
+    wait->StartWaiting();
+    EXPECT_TRUE(wait.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(WaitWidget, NormalStopEmitsNothing)
