@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QPainter>
+#include <QPointer>
 
 ColorSelector::ColorSelector(QWidget* parent) : QPushButton(parent)
 {
@@ -30,7 +31,18 @@ QString ColorSelector::getColorText() const
 
 void ColorSelector::onClicked()
 {
-    const QColor chosen = QColorDialog::getColor(m_color, this, QString());
+    // The standard colour dialog, on the heap: were it on the stack as a child of
+    // this button, a table that drops the button during the modal run would delete
+    // it twice.
+    QPointer<ColorSelector> self(this);
+    QPointer<QColorDialog> dialog = new QColorDialog(this);
+    dialog->setCurrentColor(m_color);
+    dialog->exec();
+    if (!self || !dialog)
+        return;
+    // Invalid unless the dialog was accepted.
+    const QColor chosen = dialog->selectedColor();
+    delete dialog.data();
     if (chosen.isValid()) {
         m_color = chosen;
         update();

@@ -5,7 +5,9 @@
 #include <formkit/NxSwitchButton.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -91,4 +93,43 @@ TEST(ColorSelector, StoresOpaqueColourAndPicksTextColour)
     const QImage image = selector.grab().toImage();
     EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(180, 180, 180));
     EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(255, 128, 0));
+}
+
+TEST(ColorSelector, ClickOpensColourDialogAndKeepsOnlyAChoice)
+{
+    ColorSelector selector;
+    selector.setColor(QColor(10, 20, 30));
+
+    // Cancelled: nothing changes.
+    ModalDriver::WhenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->currentColor(), QColor(10, 20, 30));
+        dialog->setCurrentColor(QColor(200, 100, 50));
+        dialog->reject();
+    });
+    selector.click();
+    EXPECT_EQ(selector.getColor(), QColor(10, 20, 30));
+
+    // Accepted: the colour chosen is kept.
+    ModalDriver::WhenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(200, 100, 50));
+        dialog->accept();
+    });
+    selector.click();
+    EXPECT_EQ(selector.getColor(), QColor(200, 100, 50));
+    EXPECT_EQ(selector.colorText(), QStringLiteral("C86432"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ColorSelector, TableDroppedWhileTheColourDialogIsOpen)
+{
+    auto* table = new QWidget;
+    QPointer<ColorSelector> selector = new ColorSelector(table);
+    ModalDriver::WhenModal([table](QWidget*) { delete table; });
+    selector->click();
+    EXPECT_TRUE(selector.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
