@@ -96,7 +96,9 @@ TEST(CustomDialog, EscapeAndReturnOnTheDialogDoNothing)
 {
     NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel, nullptr, NxDialog::CloseButtonHint);
     QSignalSpy ok(&dialog, &NxCustomDialog::SignalOkButtonClicked);
+    QSignalSpy cancel(&dialog, &NxCustomDialog::SignalCancelButtonClicked);
     bool stillOpen = false;
+    bool stillOpenAfterFocusedEscape = false;
     ModalDriver::WhenModal([&](QWidget* modal) {
         for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Select)}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -104,11 +106,23 @@ TEST(CustomDialog, EscapeAndReturnOnTheDialogDoNothing)
         }
         QCoreApplication::processEvents();
         stillOpen = modal->isVisible() && !static_cast<NxDialog*>(modal)->isClosing();
+        // A real key goes to the focused OK button first, which passes Escape on to the dialog.
+        QWidget* focus = modal->focusWidget();
+        EXPECT_EQ(focus, modal->findChild<QWidget*>(QStringLiteral("OkButton")));
+        if (focus) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(focus, &escape);
+        }
+        QCoreApplication::processEvents();
+        stillOpenAfterFocusedEscape = modal->isVisible() && !static_cast<NxDialog*>(modal)->isClosing();
         ModalDriver::ClickChild(modal, QStringLiteral("pCloseBtn"));
     });
     EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(stillOpenAfterFocusedEscape);
     EXPECT_EQ(ok.count(), 0);
+    // The title-bar close is no Cancel press.
+    EXPECT_EQ(cancel.count(), 0);
 }
 
 TEST(CustomDialog, NoButtonsNoLineButBarMargins)
