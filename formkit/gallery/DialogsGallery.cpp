@@ -10,6 +10,7 @@
 #include <formkit/NxDialog.h>
 #include <formkit/NxMessageBox.h>
 #include <formkit/NxPushButton.h>
+#include <formkit/NxSetting.h>
 #include <formkit/NxSwitchButton.h>
 #include <formkit/ShadowEffect.h>
 #include <formkit/TipWidget.h>
@@ -42,6 +43,13 @@ NXGUI::NxMessageBox* Box(NXGUI::NxMessageBox::IconType icon, const QString& titl
     box->resize(size);
     box->SetIconImage(QPixmap(NXGUI::NxMessageBox::IconPath(icon)));
     return box;
+}
+
+bool DarkSkin()
+{
+    return NXGUI::NxSetting::GetInstance()
+               ->ReadValue(QStringLiteral("SkinStyle"), QStringLiteral("SkinFolder"), QString())
+               .toString() == QLatin1String("Dark");
 }
 
 } // namespace
@@ -139,7 +147,9 @@ FORMKIT_GALLERY_ENTRY("ShadowEffect", [](QWidget* host) -> QWidget* {
         panel->setAlignment(Qt::AlignCenter);
         panel->setAutoFillBackground(true);
         panel->setGeometry(p.x, 20, 90, 70);
-        auto* shadow = new ShadowEffect(QColor(0, 0, 0), p.width, p.edges, false, 80);
+        // Black is lost on the dark page; the program's accent shadow shows there.
+        auto* shadow = new ShadowEffect(DarkSkin() ? QColor(0x18, 0x90, 0xff) : QColor(0, 0, 0), p.width, p.edges,
+                                        false, 80);
         shadow->attachWidget(panel);
         shadow->show();
     }
@@ -148,6 +158,9 @@ FORMKIT_GALLERY_ENTRY("ShadowEffect", [](QWidget* host) -> QWidget* {
 
 FORMKIT_GALLERY_ENTRY("TipWidget", [](QWidget*) -> QWidget* {
     auto* tip = new TipWidget("名称不能为空 Name is required", nullptr);
+    // Pages give the text their own colour; the default red is hard to read on the dark body.
+    if (DarkSkin())
+        tip->setTipTextColor(QColor(0xff, 0x8f, 0x89));
     tip->resize(220, 70);
     return tip;
 });
