@@ -1,6 +1,8 @@
 // formkit-gallery [--out DIR] [--skin NAME]... [--only NAME]
 // Renders every registered control in each skin to DIR/<skin>/<control>.png,
-// plus DIR/<skin>/all.png with every control on one sheet.
+// plus DIR/<skin>/all.png with every control on one sheet. A relative DIR is
+// taken from the directory the gallery was started in; without --out the
+// pictures go to gallery-out in the application directory.
 #include "GalleryRegistry.h"
 
 #include <formkit/CommonFun.h>
@@ -107,7 +109,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     NXGUI::InstallFontSubstitutes();
 
-    QString outDir = "gallery-out";
+    // The skin is found from the application directory, which becomes the
+    // working directory below; the output folder is fixed before that.
+    const QDir startDir = QDir::current();
+    QString outDir = QCoreApplication::applicationDirPath() + "/gallery-out";
     QStringList skins;
     QString only;
     QStringList args = app.arguments().mid(1);
@@ -118,7 +123,7 @@ int main(int argc, char** argv)
             return 2;
         }
         if (opt == "--out")
-            outDir = args.takeFirst();
+            outDir = startDir.absoluteFilePath(args.takeFirst());
         else if (opt == "--skin")
             skins << args.takeFirst();
         else if (opt == "--only")
@@ -143,7 +148,7 @@ int main(int argc, char** argv)
         NXGUI::SetSkinVersion(skin);
         NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
         app.setStyleSheet(SkinStyleSheet(skin));
-        const QString dir = QDir(outDir).absoluteFilePath(skin);
+        const QString dir = QDir(outDir).filePath(skin);
         if (!QDir().mkpath(dir)) {
             std::fprintf(stderr, "formkit-gallery: cannot create %s\n", qPrintable(dir));
             return 1;
@@ -164,6 +169,6 @@ int main(int argc, char** argv)
         if (!shots.isEmpty())
             Sheet(shots, skin).save(dir + "/all.png");
     }
-    std::printf("formkit-gallery: %d pictures in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
+    std::printf("formkit-gallery: %d pictures in %s\n", written, qPrintable(outDir));
     return written > 0 ? 0 : 1;
 }

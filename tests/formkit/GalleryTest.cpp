@@ -51,6 +51,19 @@ TEST(Gallery, WritesNonBlankPicturesForBothSkins)
     }
 }
 
+TEST(Gallery, RelativeOutputFolderIsTakenFromTheStartingDirectory)
+{
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    QProcess gallery;
+    gallery.setProcessChannelMode(QProcess::MergedChannels);
+    gallery.setWorkingDirectory(start.path());
+    gallery.start(GALLERY_PATH, {"--out", "shots", "--only", "NxCheckBox", "--skin", "Dark"});
+    ASSERT_TRUE(gallery.waitForFinished(60000));
+    ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAll().toStdString();
+    EXPECT_FALSE(QImage(start.filePath("shots/Dark/NxCheckBox.png")).isNull());
+}
+
 TEST(Gallery, RefusesUnknownOptions)
 {
     QProcess gallery;
