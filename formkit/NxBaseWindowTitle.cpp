@@ -123,6 +123,9 @@ void NxBaseWindowTitle::mouseDoubleClickEvent(QMouseEvent* event)
 void NxBaseWindowTitle::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // Zones of a shown bar follow its new width (its window was resized by code).
+    if (isVisible() && !m_bStretching)
+        calculateCurrentStrechRect();
     emit SignalWndSizeStatusChanged();
 }
 

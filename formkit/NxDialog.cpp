@@ -362,6 +362,9 @@ void NxDialog::keyPressEvent(QKeyEvent* event)
 void NxDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    // A size set by code after showing moves the edges: the zones go with them.
+    if (d_ptr->supportStretch && !d_ptr->stretching)
+        d_ptr->calculateStretchRects();
     const QPixmap& border = d_ptr->borderImage;
     if (border.isNull())
         return;

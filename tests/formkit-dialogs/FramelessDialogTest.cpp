@@ -162,6 +162,13 @@ TEST(FramelessDialog, StretchByEdgesAndCorners)
     drag(dialog.titleBar(), QPoint(100, 1), QPoint(0, -15));
     EXPECT_EQ(dialog.geometry(), before.adjusted(0, -15, 0, 0));
 
+    // A size set by code after showing moves the zones with the edges.
+    dialog.setGeometry(100, 100, 400, 260);
+    drag(&dialog, QPoint(398, 258), QPoint(10, 10));
+    EXPECT_EQ(dialog.geometry(), QRect(100, 100, 410, 270));
+    drag(dialog.titleBar(), QPoint(dialog.titleBar()->width() - 2, 20), QPoint(-10, 0));
+    EXPECT_EQ(dialog.geometry(), QRect(100, 100, 400, 270));
+
     // Without stretch support the edges do nothing.
     NxDialog fixed(nullptr, NxDialog::CloseButtonHint);
     fixed.resize(300, 200);
