@@ -3,6 +3,7 @@
 #include <formkit/NotifyManager.h>
 #include <formkit/NotifyWidget.h>
 #include <formkit/NxFeedbackScript.h>
+#include <formkit/NxSetting.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -233,4 +234,50 @@ TEST(Notify, ToastRecorderForPageTests)
         EXPECT_EQ(NotifyManager::capture(), &recorder);
     }
     EXPECT_EQ(NotifyManager::capture(), nullptr);
+}
+
+TEST(Notify, TallToastFromTheFirstPixelPastTheLimit)
+{
+    std::unique_ptr<QWidget> area(newArea());
+    QFont font(QStringLiteral("MicrosoftYaHei"));
+    font.setPointSize(12);
+    const QFontMetrics metrics(font);
+    // Grow a text until its measured width passes 223 pixels.
+    QString fits, passes;
+    for (QString text; text.size() < 200; text += QLatin1Char(text.size() % 3 ? 'i' : 'W')) {
+        if (metrics.boundingRect(text).width() <= 223)
+            fits = text;
+        else if (passes.isEmpty())
+            passes = text;
+    }
+    ASSERT_FALSE(passes.isEmpty());
+    const struct { QString text; int height; } cases[] = {{QString(), 40}, {fits, 40}, {passes, 60}};
+    for (const auto& c : cases) {
+        NotifyManager::addNotify(c.text);
+        EXPECT_EQ(manager()->toasts().last()->size(), QSize(240, c.height)) << c.text.size();
+    }
+}
+
+TEST(Notify, ToastColoursFollowTheSkinName)
+{
+    std::unique_ptr<QWidget> area(newArea());
+    const struct { const char* skin; QString label; QString panel; } cases[] = {
+        {"Dark", "QLabel{background-color:#515151;}", "background-color:#515151;"},
+        {"DustyBlue", "QLabel{background-color:white;}", "background-color:white;"},
+        {"Other", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        NXGUI::NxSetting::GetInstance()->WriteValue(QStringLiteral("SkinStyle"), QStringLiteral("SkinFolder"),
+                                                    QString::fromLatin1(c.skin));
+        NotifyManager::addNotify(QStringLiteral("coloured"));
+        NotifyWidget* toast = manager()->toasts().last();
+        EXPECT_EQ(toast->textLabel()->styleSheet(), c.label) << c.skin;
+        EXPECT_EQ(toast->panelWidget()->styleSheet(), c.panel) << c.skin;
+        // The pictures name the light skin whatever skin is active.
+        EXPECT_TRUE(toast->pictureWidget()->styleSheet().contains(
+            QStringLiteral("./Skin/DustyBlue/Formkit/NotifyWidget/alert_correctness.png")))
+            << c.skin;
+    }
+    NXGUI::NxSetting::GetInstance()->WriteValue(QStringLiteral("SkinStyle"), QStringLiteral("SkinFolder"),
+                                                QStringLiteral("DustyBlue"));
 }
