@@ -104,15 +104,16 @@ bool CDeviceMgr::FindRecord(long long uniqueId, tagOrgDevice* pOut)
     return false;
 }
 
-void CDeviceMgr::StoreRecord(const tagOrgDevice& record)
+bool CDeviceMgr::StoreRecord(const tagOrgDevice& record)
 {
     std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
     for (tagOrgDevice& rec : m_vecDeviceOrg) {
         if (rec.uniqueId == record.uniqueId) {
             rec = record;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 long CDeviceMgr::GetSignalSource(std::vector<tagOrgDevice>* pOut)
@@ -298,7 +299,15 @@ void CDeviceMgr::LoginTask(tagOrgDevice record, std::shared_ptr<IDevice> device,
     }
     record.deviceType = static_cast<std::int8_t>(type);
 
-    StoreRecord(record);
+    if (!StoreRecord(record)) {
+        // Deleted while the login ran: nobody could close this session any
+        // more, and no page may see the record again.
+        if (record.online)
+            device->Logout();
+        LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave, record deleted.uniqueid: %lld",
+                uniqueId);
+        return;
+    }
     LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave.uniqueid: %lld", uniqueId);
     Publish(record);
 }

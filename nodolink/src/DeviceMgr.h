@@ -71,7 +71,7 @@ private:
     std::shared_ptr<DeviceMgr::IDevice> DeviceByUniqueId(long long uniqueId);
     bool FindRecord(long long uniqueId, DeviceMgr::tagOrgDevice* pOut);
     bool FindRecordByDeviceId(long deviceId, bool offlineIfController, DeviceMgr::tagOrgDevice* pOut);
-    void StoreRecord(const DeviceMgr::tagOrgDevice& record);
+    bool StoreRecord(const DeviceMgr::tagOrgDevice& record); // false when the record is gone
     void PostNotice(Notice notice);
     void DrainNotices();
     template <typename E>

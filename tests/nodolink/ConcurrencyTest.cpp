@@ -125,4 +125,26 @@ TEST_F(ConcurrencyTest, LogoutAndDeleteRaceConnectionNotices)
     EXPECT_EQ(m_proxy->GetSignalSource(&records), 0);
 }
 
+TEST_F(ConcurrencyTest, DeleteDuringLoginLeavesNoSessionAndNoRecord)
+{
+    // The login answers late (800 ms real); the delete comes while it waits.
+    SimControl::setTimeScale(0.2);
+    SimControl::delayCall("VQNET_Login", 4000, 1, "10.1.0.1:37777");
+    ASSERT_TRUE(m_proxy->AddDevice("Wall decoder", "10.1.0.1", 37777, "admin", "admin123", 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(m_proxy->DeleteDevice(1));
+    m_bus->GetTaskPool()->Wait(0);
+
+    EXPECT_EQ(SimControl::sessionCount("10.1.0.1:37777"), 0);
+    std::vector<tagOrgDevice> records;
+    EXPECT_EQ(m_proxy->GetSignalSource(&records), 0);
+    std::vector<std::string> texts;
+    for (const RecordedEvent& e : m_events->Snapshot()) {
+        if (e.text.compare(0, 4, "org ") == 0)
+            texts.push_back(e.text);
+    }
+    // Only the add's own record: the deleted record is never published again.
+    EXPECT_EQ(texts, std::vector<std::string>{"org u1 on=0 upd=0 id=-1 err=0"});
+}
+
 } // namespace
