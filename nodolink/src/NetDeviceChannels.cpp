@@ -28,7 +28,9 @@ const int kMaxCameras = 10000;
 const int kMaxDirectoryEntries = 1000;
 const int kMaxRemoteDevices = 128;
 const int kMaxRemoteStates = 256;
-const int kMaxDirectoryDepth = 64; // a device answering an endless directory cannot hold the thread
+// A device answering an endless or ever wider directory cannot hold the thread.
+const int kMaxDirectoryDepth = 64;
+const int kMaxDirectoryQueries = 4096;
 
 // A caller-owned text buffer; empty when it cannot be had.
 std::unique_ptr<char[]> TextBuffer(size_t size)
@@ -352,7 +354,14 @@ tagOrgGroup CNetDevice::BuildDirectoryGroup(long handle, const ChannelList& chan
         int depth;
     };
     std::vector<Frame> pending{{&root, 0}};
+    int queries = 0;
     while (!pending.empty() && !m_stop) {
+        if (++queries > kMaxDirectoryQueries) {
+            LogInfo("[Debug GroupTree] [CNetDevice::QueryVideoInDirectory] more than %d directories, walk ended. "
+                    "DevID: %ld",
+                    kMaxDirectoryQueries, handle);
+            break;
+        }
         Frame frame = pending.back();
         pending.pop_back();
         tagOrgGroup& group = *frame.group;
