@@ -123,6 +123,31 @@ TEST(MessageBox, ButtonRowsOrderTextsAndFocus)
     EXPECT_EQ(focus, QStringLiteral(":Close"));
 }
 
+TEST(MessageBox, ButtonSignalsTheValueItRecords)
+{
+    // Close, the one button without an object name: the signal carries its value,
+    // after the box was told to end.
+    QList<int> signalled;
+    bool endingWhenSignalled = false;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<NxMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        QObject::connect(box, &NxMessageBox::SignalButtonClicked, box, [&, box](NxMessageBox::StandardButton b) {
+            signalled.append(int(b));
+            endingWhenSignalled = box->isClosing();
+        });
+        for (auto* button : box->findChildren<NXGUI::NxPushButton*>()) {
+            if (button->objectName().isEmpty())
+                button->click();
+        }
+    });
+    EXPECT_EQ(int(NxMessageBox::ShowInformation(nullptr, QStringLiteral("t"), QStringLiteral("q"),
+                                                NxMessageBox::Yes | NxMessageBox::Close)),
+              0x200000);
+    EXPECT_EQ(signalled, QList<int>({0x200000}));
+    EXPECT_TRUE(endingWhenSignalled);
+}
+
 TEST(MessageBox, BoxLayoutSizeAndFlagsIgnored)
 {
     NxMessageBox box(QStringLiteral("t"), QStringLiteral("x"), NxMessageBox::Ok, nullptr, NXGUI::NxDialog::MinMaxButtonsHint);
