@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using namespace Nodolink;
@@ -73,6 +75,39 @@ TEST(DecoderAbilityTest, ModelsAndDefault)
         EXPECT_EQ(a.deviceMaxOSD, 8);
         EXPECT_EQ(a.maxBgImageCount, 64);
     }
+}
+
+// Every field of a record as one text, so a whole row compares at once.
+std::string Describe(const DeviceMgr::tagDecoderAbility& a)
+{
+    std::string fonts;
+    for (const std::string& font : a.fontTypes)
+        fonts += font + ",";
+    return a.model + "|" + std::to_string(a.supportTimeOSD) + std::to_string(a.supportScrollOSD) +
+           std::to_string(a.supportScrollRight) + std::to_string(a.supportScrollLeft) +
+           std::to_string(a.supportScrollDown) + std::to_string(a.supportScrollUp) + "|" + fonts + "|" +
+           std::to_string(a.maxOSDAlpha) + "," + std::to_string(a.abilityValue2) + "," +
+           std::to_string(a.defaultOSDAlpha) + "|" + std::to_string(a.deviceMaxOSD) + "," +
+           std::to_string(a.deviceMaxTimeOSD) + "," + std::to_string(a.deviceMaxScrollOSD) + "|" +
+           a.imageFileFilter + "|" + a.imageExtensions + "|" + a.bgListFolder + "|" + a.bgUploadNamePrefix + "|" +
+           a.bgUploadFolder + "|" + a.bgDeleteNamePrefix + "|" + std::to_string(a.maxBgImageCount) + "," +
+           std::to_string(a.abilityValue4);
+}
+
+TEST(DecoderAbilityTest, WholeRows)
+{
+    const std::string defaultRow = "DEFAULT|111111|simSun,simHei,|1,0,100|8,1,1|"
+                                   "Images (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP)|jpg bmp|background||/|"
+                                   "background/|64,0";
+    EXPECT_EQ(Describe(LookupDecoderAbility("no such model")), defaultRow);
+    EXPECT_EQ(Describe(LookupDecoderAbility("QUILLON")),
+              "QUILLON|011100|simsun,FZHTJW,FZKTJW,|128,128,0|6,6,6|Images (*.jpg *.jpeg *.JPG *.JPEG)|jpg|"
+              "background/|background/|background/|background/|10,1");
+    std::string fenwick = defaultRow;
+    fenwick.replace(0, std::string("DEFAULT|111111").size(), "FENWICK-C|101111");
+    EXPECT_EQ(Describe(LookupDecoderAbility("FENWICK-C")), fenwick);
+    // A record without any ability is all empty.
+    EXPECT_EQ(Describe(DeviceMgr::tagDecoderAbility()), "|000000||0,0,0|0,0,0|||||||0,0");
 }
 
 } // namespace
