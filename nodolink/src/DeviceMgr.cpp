@@ -343,11 +343,15 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
         std::shared_ptr<IDevice> replacement(newFactory->Create(m_pContext));
         if (!replacement)
             return 0;
-        std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
-        auto it = m_mapDevice.find(uniqueId);
-        if (it == m_mapDevice.end())
-            return -1; // deleted meanwhile
-        it->second = replacement;
+        {
+            std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
+            auto it = m_mapDevice.find(uniqueId);
+            if (it == m_mapDevice.end())
+                return -1; // deleted meanwhile
+            it->second = replacement;
+        }
+        // The old object ends here, outside the lock: its end waits for its
+        // channel thread or organisation load and tells the SDK to forget it.
         device = replacement;
     }
 

@@ -147,4 +147,28 @@ TEST_F(ConcurrencyTest, DeleteDuringLoginLeavesNoSessionAndNoRecord)
     EXPECT_EQ(texts, std::vector<std::string>{"org u1 on=0 upd=0 id=-1 err=0"});
 }
 
+TEST_F(ConcurrencyTest, ReplacedDeviceEndsOutsideTheManagersLocks)
+{
+    // The channel titles answer late (800 ms real), so the device's channel
+    // thread still runs when a kind change replaces the device.
+    SimControl::setTimeScale(0.2);
+    SimControl::delayCall("VQNET_GetDevConfig", 4000, 1, "10.1.0.1:37777");
+    ASSERT_TRUE(m_proxy->AddDevice("Wall decoder", "10.1.0.1", 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(m_events->WaitForText("updated H1", kEventTimeoutMs));
+
+    auto update = std::async(std::launch::async, [this]() {
+        return m_proxy->UpdateDevice("Wall decoder", "10.1.0.1", 37777, "admin", "admin123", 0, 1);
+    });
+    // Give the update time to reach the end of the old device.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<long> ids = m_proxy->GetAllDevices();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(ids.size(), 1u);
+    EXPECT_LT(took, std::chrono::milliseconds(300));
+    ASSERT_EQ(update.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(update.get(), 1);
+    m_bus->GetTaskPool()->Wait(0);
+}
+
 } // namespace
