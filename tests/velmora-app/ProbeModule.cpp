@@ -2,6 +2,8 @@
 // records its load into the file named by VELMORA_PROBE_LOG. The recording copy also
 // records the main window's bus events and, when VELMORA_PROBE_ACTIONS asks for it,
 // drives the running program: snapshot of the shown window, restart request, close.
+// The copy named Panolink answers the TV-wall service's unInit and records the call.
+#include <foundation/ComInvoker.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/ModuleExport.h>
@@ -18,6 +20,10 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,9 +150,25 @@ int PageIndexOf(QGridLayout* layout)
 }
 #endif
 
+// Stands in for the TV-wall service's shut-down.
+class TvWallProbe
+{
+public:
+    bool unInit()
+    {
+        Record("unInit");
+        return true;
+    }
+};
+
 void CreateProbe(SvrBusContext* context, const char*)
 {
     Record("load " PROBE_NAME);
+    if (std::strcmp(PROBE_NAME, "Panolink") == 0) {
+        boost::shared_ptr<TvWallProbe> tvWall(new TvWallProbe);
+        context->RegisterMethod("Panolink", "unInit", Foundation::MakeInvoker(tvWall.get(), &TvWallProbe::unInit));
+        context->RegisterObject("Panolink", boost::any(tvWall));
+    }
 #if PROBE_RECORDER
     CEventBus* bus = context->pEventBus;
     bus->Subscribe<Panoview::SubModuleEvent>([](const Panoview::SubModuleEvent& event) {

@@ -138,11 +138,15 @@ TEST_F(MainWindowTest, MissingModulesPublishNoPageRequestAndLeaveTheLayoutUnset)
     EXPECT_EQ(dlg->PageLayout(1)->count(), 0);
 }
 
-TEST_F(MainWindowTest, DestructionPublishesAppExitEvent)
+TEST_F(MainWindowTest, DestructionPublishesAppExitEventThenShutsTheTvWallServiceDown)
 {
     Build();
     Destroy();
+    const QStringList probe = ProbeTexts(m_log);
+    ASSERT_GE(probe.size(), 2);
+    EXPECT_EQ(probe.mid(probe.size() - 2), QStringList({"event AppExitEvent 1", "unInit"}));
     EXPECT_EQ(Count("event AppExitEvent 1"), 1);
+    EXPECT_EQ(Count("unInit"), 1);
     EXPECT_EQ(GetMainDlg(), nullptr);
 }
 

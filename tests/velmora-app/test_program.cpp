@@ -32,7 +32,7 @@ TEST_F(ProgramTest, NormalRunLoadsModulesRequestsPagesAndPublishesAppExitEvent)
                                     "event SubModuleEvent EnvironmentWidget Open page=2",
                                     "event SubModuleEvent DevManager Open page=4",
                                     "event SubModuleEvent TvWallWidget Open page=1", "shown maximized=1", "closing",
-                                    "event AppExitEvent 1"}));
+                                    "event AppExitEvent 1", "unInit"}));
 }
 
 TEST_F(ProgramTest, FirstStartWritesTheSettingsDefaultsAndNoLog)
@@ -124,8 +124,9 @@ TEST_F(ProgramTest, RefusedLoginExitsWithMinusOneWithoutShowingTheWindow)
     EXPECT_TRUE(probe.contains("load Climora"));
     EXPECT_FALSE(probe.contains("shown maximized=1"));
     EXPECT_FALSE(probe.contains("shown maximized=0"));
-    // The window was destroyed all the same.
-    EXPECT_TRUE(probe.contains("event AppExitEvent 1"));
+    // The window was destroyed all the same: exit event, then the TV-wall service's shut-down.
+    ASSERT_GE(probe.size(), 2);
+    EXPECT_EQ(probe.mid(probe.size() - 2), QStringList({"event AppExitEvent 1", "unInit"}));
 }
 
 TEST_F(ProgramTest, KnownOperatorLogsIn)
