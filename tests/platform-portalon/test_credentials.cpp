@@ -105,6 +105,8 @@ TEST(CredentialStoreTest, DamagedFilesAreMovedAsideAndReported)
         R"({"version":1,"operators":[{"name":"x","algorithm":"md5","iterations":100000,"salt":"AAAAAAAAAAAAAAAAAAAAAA==","hash":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}]})",
         // Too cheap to be one of ours.
         R"({"version":1,"operators":[{"name":"x","algorithm":"pbkdf2-hmac-sha256","iterations":1,"salt":"AAAAAAAAAAAAAAAAAAAAAA==","hash":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}]})",
+        // So costly that checking a password would stall the login for many minutes.
+        R"({"version":1,"operators":[{"name":"x","algorithm":"pbkdf2-hmac-sha256","iterations":2147483647,"salt":"AAAAAAAAAAAAAAAAAAAAAA==","hash":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}]})",
     };
     for (const QByteArray& content : damaged) {
         QTemporaryDir dir;

@@ -65,7 +65,8 @@ CredentialStore::LoadResult CredentialStore::Load(QString* error)
             record.iterations = entry.value("iterations").toInt();
             if (name.isEmpty() || entry.value("algorithm").toString() != QLatin1String(kAlgorithm) ||
                 record.salt.size() < kSaltBytes || record.hash.size() != kHashBytes ||
-                record.iterations < kMinimumIterations || records.contains(name)) {
+                record.iterations < kMinimumIterations || record.iterations > kMaximumIterations ||
+                records.contains(name)) {
                 ok = false;
                 break;
             }

@@ -12,6 +12,8 @@ class CredentialStore
 public:
     static constexpr int kDefaultIterations = 600000;
     static constexpr int kMinimumIterations = 10000;  // weaker records are refused as damaged
+    // Costlier records are refused as damaged too: checking one would stall the login for minutes.
+    static constexpr int kMaximumIterations = 10000000;
     static constexpr int kMinimumPasswordLength = 8;
     static constexpr int kMaximumNameLength = 64;
     static const char* FileName();  // "Operators.json"
