@@ -62,6 +62,8 @@ TEST(ProgramScreenTest, MainWindowAppearsAndIsNotBlank)
     EXPECT_LT(largest, total * 97 / 100);
     // The title band is drawn in its own colour across the top.
     EXPECT_EQ(QColor(image.pixel(image.width() / 2 + 100, 3)), QColor("#292929"));
+    // The first start's skin is the dark one: the home page below the band is dark too.
+    EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() * 3 / 4)), QColor("#1d1d1d"));
 }
 
 }  // namespace
