@@ -49,6 +49,8 @@ LoginDialog::LoginDialog(CredentialStore* store, Mode mode, bool relogin, QWidge
     outer->addLayout(form);
     AddCentralWidget(content);
     SetButtonText(NXGUI::NxCustomDialog::Ok, mode == Mode::SetUp ? tr("Save") : tr("Log in"));
+    // Both buttons speak the dialog's language, not one of them the kit's.
+    SetButtonText(NXGUI::NxCustomDialog::Cancel, tr("Cancel"));
 
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &LoginDialog::sltOk);
     connect(m_pPasswordEdit, &QLineEdit::returnPressed, this, &LoginDialog::sltOk);
