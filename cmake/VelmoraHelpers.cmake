@@ -107,3 +107,15 @@ function(velmora_translations module)
   endforeach()
   add_custom_target(${module}_translations ALL DEPENDS ${outputs})
 endfunction()
+
+# velmora_add_part_folders(): adds every subfolder of the current folder that has a
+# CMakeLists.txt, in name order (for folders made of independent parts).
+function(velmora_add_part_folders)
+  file(GLOB parts LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT parts)
+  foreach(part ${parts})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${part} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/CMakeLists.txt)
+      add_subdirectory(${part})
+    endif()
+  endforeach()
+endfunction()
