@@ -119,3 +119,18 @@ function(velmora_add_part_folders)
     endif()
   endforeach()
 endfunction()
+
+# velmora_add_area_folders(): adds every subfolder of the current folder that has a
+# CMakeLists.txt and is named <deliverable> or <deliverable>-<what>, when that
+# deliverable is among VELMORA_FOLDERS (tests and benchmarks follow the folder filter).
+function(velmora_add_area_folders)
+  file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT areas)
+  foreach(area ${areas})
+    string(REGEX REPLACE "-.*" "" owner "${area}")
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${area} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt
+       AND owner IN_LIST VELMORA_FOLDERS)
+      add_subdirectory(${area})
+    endif()
+  endforeach()
+endfunction()
