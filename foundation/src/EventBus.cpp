@@ -10,49 +10,69 @@ CEventBus::CEventBus() : m_nNextId(0), m_dispatchThread(std::thread::id()), m_nR
 
 CEventBus::~CEventBus() = default;
 
-CEventBus::Access::Access(CEventBus& bus, const char* pszOperation, const char* pszType)
-    : m_bus(bus), m_bOwns(false)
+Internal::CallbackVector* CEventBus::FindListByKey(const std::type_info& info)
 {
-    // Only this thread ever stores its own id, so a relaxed read is enough to
-    // tell "I am inside a dispatch of this bus" from anything else.
-    if (bus.m_dispatchThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
-        bus.ReportReentrantCall(pszOperation, pszType);
-        return;
+    const TypeKey key(info);
+    auto it = m_subscribers.find(key.View());
+    Internal::CallbackVector* pList = it == m_subscribers.end() ? nullptr : it->second.get();
+    m_cache.Insert(&info, pList);
+    return pList;
+}
+
+Internal::CallbackVector* CEventBus::AddList(const std::type_info& info,
+                                             std::unique_ptr<Internal::CallbackVector> pList)
+{
+    const TypeKey key(info);
+    std::unique_ptr<Internal::CallbackVector>& slot = m_subscribers[std::string(key.View())];
+    if (!slot)
+        slot = std::move(pList);
+    // Addresses remembered as having no list may belong to this type.
+    m_cache.Clear();
+    m_cache.Insert(&info, slot.get());
+    return slot.get();
+}
+
+CEventBus::ListCache::ListCache()
+{
+    Reset(6);
+}
+
+void CEventBus::ListCache::Reset(std::size_t nBits)
+{
+    m_slots.assign(std::size_t(1) << nBits, Slot{nullptr, nullptr});
+    m_nMask = m_slots.size() - 1;
+    m_nShift = static_cast<unsigned>(64 - nBits);
+    m_nUsed = 0;
+}
+
+void CEventBus::ListCache::Insert(const std::type_info* pInfo, Internal::CallbackVector* pList)
+{
+    if (2 * (m_nUsed + 1) > m_slots.size()) {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        std::size_t nBits = 0;
+        while ((std::size_t(1) << nBits) < 2 * old.size())
+            ++nBits;
+        Reset(nBits);
+        for (const Slot& slot : old)
+            if (slot.pInfo != nullptr)
+                Insert(slot.pInfo, slot.pList);
     }
-    bus.m_mutex.lock();
-    m_bOwns = true;
+    std::size_t i = IndexOf(pInfo);
+    while (m_slots[i].pInfo != nullptr && m_slots[i].pInfo != pInfo)
+        i = (i + 1) & m_nMask;
+    if (m_slots[i].pInfo == nullptr)
+        ++m_nUsed;
+    m_slots[i] = Slot{pInfo, pList};
 }
 
-CEventBus::Access::~Access()
+void CEventBus::ListCache::Clear()
 {
-    if (m_bOwns)
-        m_bus.m_mutex.unlock();
-}
-
-CEventBus::Dispatching::Dispatching(CEventBus& bus, bool bOutermost) : m_bus(bus), m_bOutermost(bOutermost)
-{
-    if (m_bOutermost)
-        m_bus.m_dispatchThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-}
-
-CEventBus::Dispatching::~Dispatching()
-{
-    if (m_bOutermost)
-        m_bus.m_dispatchThread.store(std::thread::id(), std::memory_order_relaxed);
-}
-
-Internal::CallbackVector* CEventBus::FindList(std::string_view key)
-{
-    auto it = m_subscribers.find(key);
-    return it == m_subscribers.end() ? nullptr : it->second.get();
-}
-
-std::unique_ptr<Internal::CallbackVector>& CEventBus::ListSlot(std::string_view key)
-{
-    auto it = m_subscribers.find(key);
-    if (it == m_subscribers.end())
-        it = m_subscribers.emplace(std::string(key), nullptr).first;
-    return it->second;
+    if (m_nUsed == 0)
+        return;
+    for (Slot& slot : m_slots)
+        slot = Slot{nullptr, nullptr};
+    m_nUsed = 0;
 }
 
 CEventBus::TypeKey::TypeKey(const std::type_info& info)
@@ -84,6 +104,7 @@ void CEventBus::ClearSubscribers()
             return;
         }
         lists.swap(m_subscribers);
+        m_cache.Clear();
     }
     // Callbacks may hold objects whose destructors publish; free them unlocked.
     lists.clear();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TestSync.h"
@@ -67,6 +68,61 @@ TEST(EventBus, PublishWithoutSubscribersDoesNothing)
     bus.Publish(AlphaEvent{});  // every subscription removed
     EXPECT_EQ(0, nCalls);
     EXPECT_EQ(0u, bus.SubscriberCount<AlphaEvent>());
+}
+
+// A type published before anyone subscribed, and a type whose lists were all
+// dropped, reach the subscriptions made afterwards.
+TEST(EventBus, SubscriptionsAfterEarlierPublicationsAreReached)
+{
+    CEventBus bus;
+    std::vector<std::string> calls;
+    bus.Publish(AlphaEvent{1});
+    bus.Publish(BetaEvent{"early"});
+    bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e) { calls.push_back("a" + std::to_string(e.nValue)); });
+    bus.Publish(AlphaEvent{2});
+    bus.Publish(BetaEvent{"still nobody"});
+    bus.Subscribe<BetaEvent>([&](const BetaEvent& e) { calls.push_back("b" + e.strText); });
+    bus.Publish(BetaEvent{"x"});
+    EXPECT_EQ((std::vector<std::string>{"a2", "bx"}), calls);
+
+    bus.ClearSubscribers();
+    calls.clear();
+    bus.Publish(AlphaEvent{3});
+    bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e) { calls.push_back("new a" + std::to_string(e.nValue)); });
+    bus.Publish(AlphaEvent{4});
+    bus.Publish(BetaEvent{"gone"});
+    EXPECT_EQ((std::vector<std::string>{"new a4"}), calls);
+}
+
+// Many event types on one bus: each keeps its own list.
+template <int N>
+struct NumberedEvent {
+    int nValue = N;
+};
+
+template <int... N>
+void SubscribeNumbered(CEventBus& bus, std::vector<int>& seen, std::integer_sequence<int, N...>)
+{
+    ((void)bus.Subscribe<NumberedEvent<N>>([&seen](const NumberedEvent<N>& e) { seen.push_back(e.nValue); }), ...);
+}
+
+template <int... N>
+void PublishNumbered(CEventBus& bus, std::integer_sequence<int, N...>)
+{
+    (bus.Publish(NumberedEvent<N>{}), ...);
+}
+
+TEST(EventBus, ManyEventTypesKeepTheirOwnLists)
+{
+    CEventBus bus;
+    std::vector<int> seen;
+    PublishNumbered(bus, std::make_integer_sequence<int, 100>());  // nobody listens yet
+    EXPECT_TRUE(seen.empty());
+    SubscribeNumbered(bus, seen, std::make_integer_sequence<int, 100>());
+    PublishNumbered(bus, std::make_integer_sequence<int, 100>());
+    ASSERT_EQ(100u, seen.size());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(i, seen[i]);
 }
 
 TEST(EventBus, UnsubscribeOfUnknownOrForeignIdRemovesNothing)
@@ -141,6 +197,27 @@ TEST(EventBus, NestedPublishDefersChangesToTheOutermostDispatch)
     bus.Publish(AlphaEvent{3});
     EXPECT_EQ((std::vector<std::string>{"outer3", "late3"}), calls);
     EXPECT_EQ(3u, bus.ReentrantCallCount());
+}
+
+// A subscription made by a callback before it publishes the same type again:
+// the end of the inner dispatch must not make it live.
+TEST(EventBus, AdditionIsNotLiveAtTheEndOfANestedDispatch)
+{
+    CEventBus bus;
+    std::vector<std::string> calls;
+    bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e) {
+        calls.push_back("first" + std::to_string(e.nValue));
+        if (e.nValue == 1) {
+            bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e2) { calls.push_back("late" + std::to_string(e2.nValue)); });
+            bus.Publish(AlphaEvent{2});
+        }
+    });
+    bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e) { calls.push_back("second" + std::to_string(e.nValue)); });
+    bus.Publish(AlphaEvent{1});
+    EXPECT_EQ((std::vector<std::string>{"first1", "first2", "second2", "second1"}), calls);
+    calls.clear();
+    bus.Publish(AlphaEvent{3});
+    EXPECT_EQ((std::vector<std::string>{"first3", "second3", "late3"}), calls);
 }
 
 TEST(EventBus, ListTransactionsNest)

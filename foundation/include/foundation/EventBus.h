@@ -12,6 +12,7 @@
 // dispatch ends).
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -136,31 +137,29 @@ public:
     template <typename E>
     int Subscribe(const std::function<void(const E&)>& callback)
     {
-        const TypeKey key(typeid(E));
         Access access(*this, "Subscribe", typeid(E).name());
         const int id = ++m_nNextId;
-        std::unique_ptr<Internal::CallbackVector>& slot = ListSlot(key.View());
-        if (!slot)
-            slot.reset(new Internal::TransactionCallbackVector<E>());
-        static_cast<Internal::TransactionCallbackVector<E>*>(slot.get())->Add(id, callback);
+        Internal::CallbackVector* pList = FindList(typeid(E));
+        if (pList == nullptr)
+            pList = AddList(typeid(E), std::unique_ptr<Internal::CallbackVector>(
+                                           new Internal::TransactionCallbackVector<E>()));
+        static_cast<Internal::TransactionCallbackVector<E>*>(pList)->Add(id, callback);
         return id;
     }
 
     template <typename E>
     void Unsubscribe(int id)
     {
-        const TypeKey key(typeid(E));
         Access access(*this, "Unsubscribe", typeid(E).name());
-        if (Internal::CallbackVector* pList = FindList(key.View()))
+        if (Internal::CallbackVector* pList = FindList(typeid(E)))
             pList->Remove(id);
     }
 
     template <typename E>
     void Publish(const E& event)
     {
-        const TypeKey key(typeid(E));
         Access access(*this, "Publish", typeid(E).name());
-        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(key.View()));
+        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(typeid(E)));
         if (pList == nullptr)
             return;
         Dispatching dispatching(*this, access.Owns());
@@ -172,9 +171,8 @@ public:
     template <typename E>
     std::size_t SubscriberCount()
     {
-        const TypeKey key(typeid(E));
         Access access(*this, "SubscriberCount", typeid(E).name());
-        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(key.View()));
+        auto* pList = static_cast<Internal::TransactionCallbackVector<E>*>(FindList(typeid(E)));
         return pList ? pList->Live().size() : 0;
     }
 
@@ -207,8 +205,24 @@ private:
     // running callbacks of this bus; that case is reported.
     class Access {
     public:
-        Access(CEventBus& bus, const char* pszOperation, const char* pszType);
-        ~Access();
+        Access(CEventBus& bus, const char* pszOperation, const char* pszType) : m_bus(bus), m_bOwns(false)
+        {
+            // Only this thread ever stores its own id, so a relaxed read tells
+            // "I am inside a dispatch of this bus" from anything else; the
+            // thread's own id is only asked for while some dispatch runs.
+            const std::thread::id dispatchThread = bus.m_dispatchThread.load(std::memory_order_relaxed);
+            if (dispatchThread != std::thread::id() && dispatchThread == std::this_thread::get_id()) {
+                bus.ReportReentrantCall(pszOperation, pszType);
+                return;
+            }
+            bus.m_mutex.lock();
+            m_bOwns = true;
+        }
+        ~Access()
+        {
+            if (m_bOwns)
+                m_bus.m_mutex.unlock();
+        }
         bool Owns() const { return m_bOwns; }
 
     private:
@@ -219,8 +233,16 @@ private:
     // Marks this thread as the one running callbacks (outermost dispatch only).
     class Dispatching {
     public:
-        Dispatching(CEventBus& bus, bool bOutermost);
-        ~Dispatching();
+        Dispatching(CEventBus& bus, bool bOutermost) : m_bus(bus), m_bOutermost(bOutermost)
+        {
+            if (m_bOutermost)
+                m_bus.m_dispatchThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+        ~Dispatching()
+        {
+            if (m_bOutermost)
+                m_bus.m_dispatchThread.store(std::thread::id(), std::memory_order_relaxed);
+        }
 
     private:
         CEventBus& m_bus;
@@ -238,13 +260,65 @@ private:
         Internal::TransactionCallbackVector<E>& m_list;
     };
 
-    Internal::CallbackVector* FindList(std::string_view key);
-    std::unique_ptr<Internal::CallbackVector>& ListSlot(std::string_view key);
+    // The list of an event type, found by the address of its type information
+    // once this library's type information of it has been seen, else by its
+    // key. Expects the lock held.
+    Internal::CallbackVector* FindList(const std::type_info& info)
+    {
+        Internal::CallbackVector* pList;
+        if (m_cache.Find(&info, pList))
+            return pList;
+        return FindListByKey(info);
+    }
+    Internal::CallbackVector* FindListByKey(const std::type_info& info);
+    Internal::CallbackVector* AddList(const std::type_info& info, std::unique_ptr<Internal::CallbackVector> pList);
     void ReportReentrantCall(const char* pszOperation, const char* pszType);
+
+    // Type information address -> its list, or null while the type has none.
+    // Every library has its own type information of a shared event type, so
+    // one list may appear under several addresses. Open addressing over a
+    // power-of-two table. The addresses belong to the libraries that use the
+    // bus, which all stay loaded while it lives.
+    class ListCache {
+    public:
+        ListCache();
+        bool Find(const std::type_info* pInfo, Internal::CallbackVector*& pList) const
+        {
+            for (std::size_t i = IndexOf(pInfo);; i = (i + 1) & m_nMask) {
+                const Slot& slot = m_slots[i];
+                if (slot.pInfo == pInfo) {
+                    pList = slot.pList;
+                    return true;
+                }
+                if (slot.pInfo == nullptr)
+                    return false;
+            }
+        }
+        void Insert(const std::type_info* pInfo, Internal::CallbackVector* pList);
+        void Clear();
+
+    private:
+        struct Slot {
+            const std::type_info* pInfo;
+            Internal::CallbackVector* pList;
+        };
+        std::size_t IndexOf(const std::type_info* pInfo) const
+        {
+            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(pInfo) * 0x9E3779B97F4A7C15ull) >>
+                                            m_nShift);
+        }
+        void Reset(std::size_t nBits);
+
+        std::vector<Slot> m_slots;
+        std::size_t m_nMask;
+        unsigned m_nShift;
+        std::size_t m_nUsed;
+    };
 
     int m_nNextId;
     std::mutex m_mutex;
     std::map<std::string, std::unique_ptr<Internal::CallbackVector>, std::less<>> m_subscribers;
+    ListCache m_cache;
     std::atomic<std::thread::id> m_dispatchThread;
     std::atomic<unsigned> m_nReentrantCalls;
 };
