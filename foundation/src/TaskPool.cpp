@@ -14,13 +14,14 @@ TaskPool::TaskPool(std::size_t nThreads)
       m_nWaiters(0),
       m_nWaitingWorkers(0),
       m_nWakeThreshold(0),
-      m_bTerminate(false)
+      m_bTerminate(false),
+      m_pAbandoned(std::make_shared<std::atomic<bool>>(false))
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_threads.reserve(nThreads);
     for (std::size_t i = 0; i < nThreads; ++i) {
         try {
-            m_threads.emplace_back(&TaskPool::WorkerLoop, this);
+            m_threads.emplace_back(&TaskPool::WorkerLoop, this, m_pAbandoned);
         } catch (const std::system_error& e) {
             // The pool works with the threads it got.
             std::fprintf(stderr, "[TaskPool] could not start worker %zu: %s\n", i, e.what());
@@ -38,14 +39,21 @@ TaskPool::~TaskPool()
     }
     m_workCond.notify_all();
     const std::thread::id self = std::this_thread::get_id();
+    std::thread* pSelf = nullptr;
     for (std::thread& worker : m_threads) {
         if (worker.get_id() == self) {
-            std::fprintf(stderr, "[TaskPool] destroyed from one of its own tasks; that worker is detached\n");
-            worker.detach();
+            pSelf = &worker;
             continue;
         }
         if (worker.joinable())
             worker.join();
+    }
+    if (pSelf != nullptr) {
+        // The calling task's worker ends when the task returns, without
+        // touching the pool it no longer has.
+        std::fprintf(stderr, "[TaskPool] destroyed from one of its own tasks; that worker is detached\n");
+        m_pAbandoned->store(true);
+        pSelf->detach();
     }
 }
 
@@ -109,7 +117,7 @@ void TaskPool::RunTask(Entry& entry)
     entry.task.Reset();
 }
 
-void TaskPool::WorkerLoop()
+void TaskPool::WorkerLoop(std::shared_ptr<std::atomic<bool>> pAbandoned)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
@@ -134,6 +142,8 @@ void TaskPool::WorkerLoop()
         ++m_nActive;
         lock.unlock();
         RunTask(entry);
+        if (pAbandoned->load())
+            return;  // the task destroyed the pool
         lock.lock();
         --m_nActive;
         NotifyWaitersIfDone();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "TestSync.h"
@@ -108,6 +110,57 @@ TEST(TaskPool, WaitCoversTasksScheduledByRunningTasks)
     pool.Wait(0);
     EXPECT_TRUE(bInnerDone.load());
     opener.join();
+}
+
+// The task scheduled by a running task is still running when Wait is asked:
+// Wait must not return until it has ended.
+TEST(TaskPool, WaitHoldsWhileATaskScheduledByATaskRuns)
+{
+    TaskPool pool(8);
+    Gate outerGate;
+    Gate innerGate;
+    Counter innerStarted;
+    std::atomic<bool> bInnerDone{false};
+    std::atomic<bool> bWaitReturned{false};
+    pool.Schedule([&] {
+        outerGate.WaitOpen();
+        pool.Schedule([&] {
+            innerStarted.Add();
+            innerGate.WaitOpen();
+            bInnerDone = true;
+        });
+    });
+    std::thread waiter([&] {
+        pool.Wait(0);
+        bWaitReturned = true;
+    });
+    outerGate.Open();
+    ASSERT_TRUE(innerStarted.WaitAtLeast(1));
+    // Give a wrong Wait the chance to return early.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(bWaitReturned.load());
+    innerGate.Open();
+    waiter.join();
+    EXPECT_TRUE(bInnerDone.load());
+    EXPECT_EQ(0u, pool.ActiveCount() + pool.PendingCount());
+}
+
+TEST(TaskPool, DestroyedFromItsOwnTaskLeavesThatWorkerAlone)
+{
+    TaskPool* pPool = new TaskPool(2);
+    Counter done;
+    std::atomic<int> nQueuedRun{0};
+    Gate gate;
+    pPool->Schedule([&] { gate.WaitOpen(); });
+    pPool->Schedule([pPool, &done] {
+        delete pPool;  // a misuse; the worker must not touch the freed pool afterwards
+        done.Add();
+    });
+    for (int i = 0; i < 5; ++i)
+        pPool->Schedule([&] { nQueuedRun.fetch_add(1); });
+    gate.Open();
+    ASSERT_TRUE(done.WaitAtLeast(1));
+    EXPECT_EQ(5, nQueuedRun.load());  // the pool drained before it went
 }
 
 TEST(TaskPool, WaitOnAnIdlePoolReturnsAtOnce)

@@ -8,9 +8,11 @@
 // so that the owner can drop its own queued tasks without touching those of
 // other services.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -84,7 +86,9 @@ private:
     }
 
     bool Push(Entry&& entry);
-    void WorkerLoop();
+    // pAbandoned outlives the pool: set when the pool was destroyed from the
+    // worker's own task, which must then not touch the pool again.
+    void WorkerLoop(std::shared_ptr<std::atomic<bool>> pAbandoned);
     static void RunTask(Entry& entry);
     // These expect the lock held.
     void NotifyWaitersIfDone();
@@ -118,6 +122,7 @@ private:
     std::size_t m_nWakeThreshold;            // loosest threshold of the waiters
     std::vector<std::size_t> m_waitThresholds;
     bool m_bTerminate;
+    std::shared_ptr<std::atomic<bool>> m_pAbandoned;
 };
 
 } // namespace Foundation
