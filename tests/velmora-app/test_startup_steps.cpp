@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPluginLoader>
 #include <QTemporaryDir>
 
 namespace {
@@ -218,6 +219,12 @@ TEST_F(RunLoginPluginTest, MissingOrForeignLibraryIsARefusal)
     SetLoginModuleFileName("NoSuchPlugin.so");
     EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
     SetLoginModuleFileName(Relative("libToolgrain.so"));  // a library, not a plug-in
+    EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
+    // A plug-in that loads, but offers another interface.
+    const QString foreign = QStringLiteral(VELMORA_PROBE_DIR) + "/ForeignPlugin.so";
+    QPluginLoader check(foreign);
+    ASSERT_NE(check.instance(), nullptr) << qPrintable(check.errorString());
+    SetLoginModuleFileName(QDir(QCoreApplication::applicationDirPath()).relativeFilePath(foreign));
     EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
 }
 
