@@ -1,5 +1,7 @@
 #include <foundation/TaskPool.h>
 
+#include <dirent.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -145,8 +147,26 @@ TEST(TaskPool, WaitHoldsWhileATaskScheduledByATaskRuns)
     EXPECT_EQ(0u, pool.ActiveCount() + pool.PendingCount());
 }
 
+namespace {
+
+std::size_t ThreadsOfThisProcess()
+{
+    std::size_t n = 0;
+    if (DIR* pDir = opendir("/proc/self/task")) {
+        while (const dirent* pEntry = readdir(pDir))
+            if (pEntry->d_name[0] != '.')
+                ++n;
+        closedir(pDir);
+    }
+    return n;
+}
+
+} // namespace
+
 TEST(TaskPool, DestroyedFromItsOwnTaskLeavesThatWorkerAlone)
 {
+    const std::size_t nThreadsBefore = ThreadsOfThisProcess();
+    ASSERT_GT(nThreadsBefore, 0u);
     TaskPool* pPool = new TaskPool(2);
     Counter done;
     std::atomic<int> nQueuedRun{0};
@@ -161,6 +181,12 @@ TEST(TaskPool, DestroyedFromItsOwnTaskLeavesThatWorkerAlone)
     gate.Open();
     ASSERT_TRUE(done.WaitAtLeast(1));
     EXPECT_EQ(5, nQueuedRun.load());  // the pool drained before it went
+    // The detached worker ends once its task has returned; one that went back
+    // to the freed pool would hang on its lock or worse.
+    const auto deadline = std::chrono::steady_clock::now() + FoundationTest::kTimeLimit;
+    while (ThreadsOfThisProcess() > nThreadsBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(nThreadsBefore, ThreadsOfThisProcess());
 }
 
 TEST(TaskPool, WaitOnAnIdlePoolReturnsAtOnce)
