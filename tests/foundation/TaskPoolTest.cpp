@@ -165,6 +165,9 @@ std::size_t ThreadsOfThisProcess()
 
 TEST(TaskPool, DestroyedFromItsOwnTaskLeavesThatWorkerAlone)
 {
+    // A sanitizer runtime starts a helper thread of its own with the process's first
+    // thread: let that happen before counting.
+    std::thread([] {}).join();
     const std::size_t nThreadsBefore = ThreadsOfThisProcess();
     ASSERT_GT(nThreadsBefore, 0u);
     TaskPool* pPool = new TaskPool(2);

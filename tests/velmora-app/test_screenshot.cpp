@@ -13,6 +13,12 @@ namespace {
 
 TEST(ProgramScreenTest, MainWindowAppearsAndIsNotBlank)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Under a real X server Qt runs a D-Bus thread of its own; Qt is not built with the
+    // thread sanitizer, so its locking is invisible to it and every start reports races
+    // inside Qt. The offscreen program tests cover our code under the sanitizer.
+    GTEST_SKIP() << "not run under the thread sanitizer: Qt's own X11/D-Bus threads";
+#endif
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run is not installed";
