@@ -33,6 +33,23 @@ bool IsLoginSuccess(int kind, long handle)
 
 const size_t kLoginInfoSize = 53;
 
+// The fields an operator types in: name, address, account and kind. The record
+// starts logged out; the caller sets what a login or an update changes.
+void FillEnteredFields(tagOrgDevice& record, const char* name, const char* ip, unsigned short port,
+                       const char* user, const char* password, int kind)
+{
+    record.name = Text(name);
+    record.ip = Text(ip);
+    record.port = port;
+    record.user = Text(user);
+    record.password = Text(password);
+    record.deviceKind = static_cast<std::int8_t>(kind);
+    record.deviceType = 0;
+    record.online = false;
+    record.deviceId = -1;
+    record.loginError = 0;
+}
+
 } // namespace
 
 template <typename E>
@@ -183,16 +200,7 @@ bool CDeviceMgr::AddDevice(const char* name, const char* ip, unsigned short port
         return false;
 
     tagOrgDevice record;
-    record.name = Text(name);
-    record.ip = Text(ip);
-    record.port = port;
-    record.user = Text(user);
-    record.password = Text(password);
-    record.deviceKind = static_cast<std::int8_t>(kind);
-    record.deviceType = 0;
-    record.online = false;
-    record.deviceId = -1;
-    record.loginError = 0;
+    FillEnteredFields(record, name, ip, port, user, password, kind);
     record.isUpdate = false;
     device->SetName(record.name.c_str());
 
@@ -355,17 +363,8 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
         device = replacement;
     }
 
-    record.name = Text(name);
-    record.ip = Text(ip);
-    record.port = port;
-    record.user = Text(user);
-    record.password = Text(password);
-    record.deviceKind = static_cast<std::int8_t>(kind);
-    record.deviceType = 0;
-    record.online = false;
-    record.deviceId = -1;
+    FillEnteredFields(record, name, ip, port, user, password, kind);
     record.isUpdate = true;
-    record.loginError = 0;
     StoreRecord(record);
 
     device->SetName(record.name.c_str());
@@ -468,12 +467,7 @@ long CDeviceMgr::LoginDevice(const char* name, const char* ip, unsigned short po
     device->SetName(Text(name));
 
     tagOrgDevice record;
-    record.name = Text(name);
-    record.ip = Text(ip);
-    record.port = port;
-    record.user = Text(user);
-    record.password = Text(password);
-    record.deviceKind = static_cast<std::int8_t>(kind);
+    FillEnteredFields(record, name, ip, port, user, password, kind);
     record.deviceType = static_cast<std::int8_t>(loginInfo[51]);
     record.online = IsLoginSuccess(kind, handle);
     record.deviceId = handle;
