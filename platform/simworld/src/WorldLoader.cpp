@@ -159,17 +159,24 @@ void directory(const QJsonObject& dir, const QString& path)
     }
 }
 
-SimDecoder decoder(const QJsonObject& o, const QString& path)
+// The fields every simulated device has: where it answers and who may log in.
+template <class Device>
+void readEndpoint(Device& d, const QJsonObject& o, const QString& path, int defaultPort)
 {
-    SimDecoder d;
     d.ip = text(o, path, "ip", "", true);
     if (d.ip.empty() || d.ip.size() > 63)
         fail(at(path, "ip"), "expected an address of 1 to 63 characters");
-    d.port = integer(o, path, "port", 37777, 1, 65535);
+    d.port = integer(o, path, "port", defaultPort, 1, 65535);
     d.id = text(o, path, "id", d.ip + ":" + std::to_string(d.port));
     d.name = text(o, path, "name", d.id);
     d.accounts = accounts(o, path);
     d.lockAfterFailures = integer(o, path, "lockAfterFailures", 0, 0, 1000);
+}
+
+SimDecoder decoder(const QJsonObject& o, const QString& path)
+{
+    SimDecoder d;
+    readEndpoint(d, o, path, 37777);
     d.model = text(o, path, "model", "DEFAULT");
     d.vendorType = integer(o, path, "vendorType", 26, 0, 255);
     d.deviceTypeText = text(o, path, "deviceType", "NVD");
@@ -344,14 +351,7 @@ void checkUniqueCodes(const SimOrgGroup& g, const QString& path, std::set<std::s
 SimPlatform platform(const QJsonObject& o, const QString& path)
 {
     SimPlatform p;
-    p.ip = text(o, path, "ip", "", true);
-    if (p.ip.empty() || p.ip.size() > 63)
-        fail(at(path, "ip"), "expected an address of 1 to 63 characters");
-    p.port = integer(o, path, "port", 443, 1, 65535);
-    p.id = text(o, path, "id", p.ip + ":" + std::to_string(p.port));
-    p.name = text(o, path, "name", p.id);
-    p.accounts = accounts(o, path);
-    p.lockAfterFailures = integer(o, path, "lockAfterFailures", 0, 0, 1000);
+    readEndpoint(p, o, path, 443);
     p.serverType = integer(o, path, "serverType", 1, 0, 1000);
     p.transport = text(o, path, "transport", "any");
     if (p.transport != "any" && p.transport != "https" && p.transport != "http")
