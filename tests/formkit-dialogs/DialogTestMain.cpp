@@ -1,6 +1,7 @@
 // Test main for the kit's dialogs: headless application, UTF-8 locale codec, the
 // application directory as working directory (the skin lies there), a private
 // current path and settings file, and a fast kit clock.
+#include <QtTestSupport.h>
 #include <formkit/CommonFun.h>
 #include <formkit/NxKitTime.h>
 #include <formkit/NxSetting.h>
@@ -8,29 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
-// Under the address sanitizer: the offscreen platform plug-in of Qt 5.15 never frees
-// its screen objects at exit. Only those allocations are excused; an object of ours
-// that leaks is still reported through its own allocation.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n"
-           "leak:QScreen::QScreen\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QWindowSystemInterface::handleScreenAdded\n"
-           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-           "leak:QObject::QObject\n";
-}
-
 int main(int argc, char** argv)
 {
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    // Test discovery runs the binary outside CTest's environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestSupport::PrepareQtTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
 
