@@ -1,12 +1,12 @@
 // Gallery pictures of the kit's small controls, line edit and tip label.
 #include "GalleryRegistry.h"
 
-#include <formkit/NxCheckBox.h>
-#include <formkit/NxLineEdit.h>
-#include <formkit/NxListView.h>
-#include <formkit/NxListWidget.h>
-#include <formkit/NxScrollBar.h>
-#include <formkit/NxTipLabel.h>
+#include <formkit/inputs/NxCheckBox.h>
+#include <formkit/inputs/NxLineEdit.h>
+#include <formkit/views/NxListView.h>
+#include <formkit/views/NxListWidget.h>
+#include <formkit/views/NxScrollBar.h>
+#include <formkit/feedback/NxTipLabel.h>
 
 #include <QHBoxLayout>
 #include <QStringListModel>

@@ -1,19 +1,19 @@
 // Gallery pictures of the kit's dialogs, feedback widgets and small buttons.
 #include "GalleryRegistry.h"
 
-#include <formkit/ColorSelector.h>
-#include <formkit/FolderBar.h>
-#include <formkit/NotifyManager.h>
-#include <formkit/NotifyWidget.h>
-#include <formkit/NxBusySpinner.h>
-#include <formkit/NxCustomDialog.h>
-#include <formkit/NxDialog.h>
-#include <formkit/NxMessageBox.h>
-#include <formkit/NxPushButton.h>
-#include <formkit/NxSetting.h>
-#include <formkit/NxSwitchButton.h>
-#include <formkit/ShadowEffect.h>
-#include <formkit/TipWidget.h>
+#include <formkit/inputs/ColorSelector.h>
+#include <formkit/inputs/FolderBar.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <formkit/feedback/NotifyWidget.h>
+#include <formkit/feedback/NxBusySpinner.h>
+#include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/dialogs/NxDialog.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/inputs/NxPushButton.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/inputs/NxSwitchButton.h>
+#include <formkit/base/ShadowEffect.h>
+#include <formkit/feedback/TipWidget.h>
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 // pictures go to gallery-out in the application directory.
 #include "GalleryRegistry.h"
 
-#include <formkit/CommonFun.h>
-#include <formkit/NxFontSubstitutes.h>
-#include <formkit/NxSetting.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxFontSubstitutes.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QApplication>
 #include <QDir>

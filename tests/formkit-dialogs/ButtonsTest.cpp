@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxPushButton.h>
-#include <formkit/PicButton.h>
-#include <formkit/WPushButton.h>
+#include <formkit/inputs/NxPushButton.h>
+#include <formkit/inputs/PicButton.h>
+#include <formkit/inputs/WPushButton.h>
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxCustomDialog.h>
-#include <formkit/NxPushButton.h>
+#include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/inputs/NxPushButton.h>
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 // application directory as working directory (the skin lies there), a private
 // current path and settings file, and a fast kit clock.
 #include <QtTestSupport.h>
-#include <formkit/CommonFun.h>
-#include <formkit/NxKitTime.h>
-#include <formkit/NxSetting.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxKitTime.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 
-#include <formkit/FolderBar.h>
+#include <formkit/inputs/FolderBar.h>
 
 #include <QAbstractButton>
 #include <QApplication>

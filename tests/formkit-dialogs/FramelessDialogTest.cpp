@@ -1,10 +1,10 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxDialog.h>
-#include <formkit/NxDialogTitle.h>
-#include <formkit/NxHelpers.h>
-#include <formkit/NxSetting.h>
-#include <formkit/ShadowEffect.h>
+#include <formkit/dialogs/NxDialog.h>
+#include <formkit/dialogs/NxDialogTitle.h>
+#include <formkit/base/NxHelpers.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/base/ShadowEffect.h>
 
 #include <QApplication>
 #include <QDesktopWidget>

@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxFeedbackScript.h>
-#include <formkit/NxMessageBox.h>
-#include <formkit/NxPushButton.h>
+#include <formkit/feedback/NxFeedbackScript.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/inputs/NxPushButton.h>
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxDialog.h>
+#include <formkit/dialogs/NxDialog.h>
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "ModalDriver.h"
 
-#include <formkit/NotifyManager.h>
-#include <formkit/NotifyWidget.h>
-#include <formkit/NxFeedbackScript.h>
-#include <formkit/NxSetting.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <formkit/feedback/NotifyWidget.h>
+#include <formkit/feedback/NxFeedbackScript.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 
-#include <formkit/ShadowEffect.h>
+#include <formkit/base/ShadowEffect.h>
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 
-#include <formkit/ColorSelector.h>
-#include <formkit/NxSetting.h>
-#include <formkit/NxSwitchButton.h>
+#include <formkit/inputs/ColorSelector.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/inputs/NxSwitchButton.h>
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxSetting.h>
-#include <formkit/TipWidget.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/feedback/TipWidget.h>
 
 #include <QLabel>
 #include <QLayout>

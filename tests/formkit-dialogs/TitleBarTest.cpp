@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxBaseWindowTitle.h>
-#include <formkit/NxWindowGeometryFactory.h>
-#include <formkit/NxWindowTitleLabel.h>
+#include <formkit/dialogs/NxBaseWindowTitle.h>
+#include <formkit/dialogs/NxWindowGeometryFactory.h>
+#include <formkit/dialogs/NxWindowTitleLabel.h>
 
 #include <QApplication>
 #include <QDesktopWidget>

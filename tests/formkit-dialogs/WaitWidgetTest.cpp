@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include <formkit/NxKitTime.h>
-#include <formkit/WaitWidget.h>
+#include <formkit/base/NxKitTime.h>
+#include <formkit/feedback/WaitWidget.h>
 
 #include <QApplication>
 #include <QDir>

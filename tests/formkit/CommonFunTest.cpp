@@ -2,8 +2,8 @@
 // backup of configuration files.
 #include <gtest/gtest.h>
 
-#include <formkit/CommonFun.h>
-#include <formkit/NxSetting.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // drawing, code pages, waiting and window lookup.
 #include <gtest/gtest.h>
 
-#include <formkit/NxHelpers.h>
-#include <formkit/NxSetting.h>
+#include <formkit/base/NxHelpers.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QDialog>
 #include <QElapsedTimer>

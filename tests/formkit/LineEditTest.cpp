@@ -2,8 +2,8 @@
 // patterns, the error property and hint, cutting of long pastes.
 #include <gtest/gtest.h>
 
-#include <formkit/NxLineEdit.h>
-#include <formkit/NxTipLabel.h>
+#include <formkit/inputs/NxLineEdit.h>
+#include <formkit/feedback/NxTipLabel.h>
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The settings file singleton, the kit's current path and whole-file reads.
 #include <gtest/gtest.h>
 
-#include <formkit/NxSetting.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // really load, complete style sheets, the Chinese font and the translations.
 #include <gtest/gtest.h>
 
-#include <formkit/CommonFun.h>
-#include <formkit/NxFontSubstitutes.h>
-#include <formkit/NxLineEdit.h>
-#include <formkit/NxSetting.h>
-#include <formkit/NxTipLabel.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxFontSubstitutes.h>
+#include <formkit/inputs/NxLineEdit.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/feedback/NxTipLabel.h>
 
 #include <QApplication>
 #include <QBitmap>

@@ -2,10 +2,10 @@
 // bars inside the kit's item views.
 #include <gtest/gtest.h>
 
-#include <formkit/NxCheckBox.h>
-#include <formkit/NxListView.h>
-#include <formkit/NxListWidget.h>
-#include <formkit/NxScrollBar.h>
+#include <formkit/inputs/NxCheckBox.h>
+#include <formkit/views/NxListView.h>
+#include <formkit/views/NxListWidget.h>
+#include <formkit/views/NxScrollBar.h>
 
 #include <QApplication>
 #include <QCheckBox>

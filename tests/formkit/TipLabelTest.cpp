@@ -1,8 +1,8 @@
 // The shared error bubble: sizes, outline, placement, display time.
 #include <gtest/gtest.h>
 
-#include <formkit/NxLineEdit.h>
-#include <formkit/NxTipLabel.h>
+#include <formkit/inputs/NxLineEdit.h>
+#include <formkit/feedback/NxTipLabel.h>
 
 #include <QFontMetrics>
 #include <QTextEdit>

@@ -4,7 +4,7 @@
 #include <LoginFlow.h>
 #include <portalon/IMyPlugin.h>
 
-#include <formkit/NxLineEdit.h>
+#include <formkit/inputs/NxLineEdit.h>
 
 #include <gtest/gtest.h>
 

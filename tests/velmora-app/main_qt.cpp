@@ -1,7 +1,7 @@
 // Test main for the program's widget tests: a QApplication, UTF-8 as the local
 // encoding and a settings file in a temporary folder.
 #include <QtTestSupport.h>
-#include <formkit/NxSetting.h>
+#include <formkit/base/NxSetting.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "ProbeLog.h"
 #include "StartupSteps.h"
 
-#include <formkit/NxSetting.h>
+#include <formkit/base/NxSetting.h>
 #include <host/PlatSvrMgr.h>
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "SingleInstance.h"
 #include "StartupSteps.h"
 
-#include <formkit/CommonFun.h>
-#include <formkit/NxSetting.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
 
 #include <gtest/gtest.h>
 

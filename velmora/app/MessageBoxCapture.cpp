@@ -1,6 +1,6 @@
 #include "MessageBoxCapture.h"
 
-#include <formkit/NxMessageBox.h>
+#include <formkit/dialogs/NxMessageBox.h>
 
 #include <QFile>
 

@@ -6,8 +6,8 @@
 #include "SingleInstance.h"
 
 #include <chronica/QOperatorDB.h>
-#include <formkit/CommonFun.h>
-#include <formkit/NxSetting.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
 #include <portalon/IMyPlugin.h>
 #include <toolgrain/Util.h>
 

@@ -5,8 +5,8 @@
 #include "StartupSteps.h"
 
 #include <crash/MiniDumper.h>
-#include <formkit/NxMessageBox.h>
-#include <formkit/NxSetting.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QApplication>
 #include <QDir>

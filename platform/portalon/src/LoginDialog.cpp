@@ -1,6 +1,6 @@
 #include "LoginDialog.h"
 
-#include <formkit/NxLineEdit.h>
+#include <formkit/inputs/NxLineEdit.h>
 
 #include <QFormLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The operator's login dialog: signs an operator in, or sets the first credential.
 #include "CredentialStore.h"
 
-#include <formkit/NxCustomDialog.h>
+#include <formkit/dialogs/NxCustomDialog.h>
 
 namespace NXGUI {
 class NxLineEdit;

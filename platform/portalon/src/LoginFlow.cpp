@@ -3,8 +3,8 @@
 #include "CredentialStore.h"
 #include "LoginDialog.h"
 
-#include <formkit/NxLineEdit.h>
-#include <formkit/NxMessageBox.h>
+#include <formkit/inputs/NxLineEdit.h>
+#include <formkit/dialogs/NxMessageBox.h>
 
 #include <QtGlobal>
 

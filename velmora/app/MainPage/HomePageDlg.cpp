@@ -1,6 +1,6 @@
 #include "HomePageDlg.h"
 
-#include <formkit/CommonFun.h>
+#include <formkit/base/CommonFun.h>
 
 #include <QGridLayout>
 #include <QPushButton>

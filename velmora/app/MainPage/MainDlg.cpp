@@ -10,7 +10,7 @@
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/SDKTvWallSvr.h>
-#include <formkit/CommonFun.h>
+#include <formkit/base/CommonFun.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 

@@ -1,6 +1,6 @@
 #include "TitleBar.h"
 
-#include <formkit/NxSetting.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QHBoxLayout>
 #include <QIcon>

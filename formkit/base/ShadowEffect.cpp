@@ -1,0 +1,160 @@
+#include <formkit/base/ShadowEffect.h>
+
+#include <QEvent>
+#include <QPainter>
+#include <cmath>
+
+ShadowEffect::ShadowEffect(const QColor& color, int width, ShadowEffect::Frame frame, bool hidden, int strength)
+    : QWidget(nullptr)
+    , m_color(color)
+    , m_width(width)
+    , m_frame(frame)
+    , m_startHidden(hidden)
+    , m_strength(strength)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    installEventFilter(this);
+}
+
+ShadowEffect::~ShadowEffect() = default;
+
+bool ShadowEffect::isWindow(QWidget* widget) const
+{
+    if (!widget)
+        return false;
+    if (!widget->parent())
+        return true;
+    const int flags = int(widget->windowFlags());
+    return (flags & 0x1) || (flags & 0x2);
+}
+
+void ShadowEffect::updatePos()
+{
+    if (!m_widget)
+        return;
+    QRect r = m_widget->geometry();
+    if (m_validRectSet)
+        r = QRect(r.left() + m_validRect.left(), r.top() + m_validRect.top(), m_validRect.width(), m_validRect.height());
+    r.adjust(-m_width, -m_width, m_width, m_width);
+    setGeometry(r);
+}
+
+void ShadowEffect::attachWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (m_widget && m_widget != widget)
+        m_widget->removeEventFilter(this);
+    m_widget = widget;
+    widget->installEventFilter(this);
+    if (isWindow(widget)) {
+        setParent(widget->parentWidget());
+        setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+        updatePos();
+    } else {
+        setParent(widget->parentWidget());
+        stackUnder(widget);
+        updatePos();
+    }
+    if (m_startHidden || !widget->isVisible())
+        hide();
+}
+
+void ShadowEffect::dettachWidget()
+{
+    hide();
+}
+
+void ShadowEffect::setDefaultVisible(bool visible)
+{
+    m_startHidden = !visible;
+    setVisible(visible);
+}
+
+void ShadowEffect::setValidRect(const QRect& rect)
+{
+    m_validRect = rect;
+    m_validRectSet = true;
+}
+
+bool ShadowEffect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_widget && watched == m_widget) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            updatePos();
+            break;
+        case QEvent::Close:
+            close();
+            break;
+        case QEvent::Hide:
+            hide();
+            break;
+        case QEvent::Show:
+            if (!m_startHidden) {
+                if (isWindow(m_widget)) {
+                    raise();
+                    show();
+                    m_widget->raise();
+                } else {
+                    show();
+                }
+            }
+            break;
+        case QEvent::WindowActivate:
+            if (!m_startHidden && isWindow(m_widget)) {
+                raise();
+                show();
+                m_widget->raise();
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (watched == this && event->type() == QEvent::Paint) {
+        paintRings();
+    }
+    return false;
+}
+
+int ShadowEffect::RingAlpha(int ring, int width, int strength)
+{
+    return int(strength - std::sqrt(double(ring)) * strength / std::sqrt(double(width)));
+}
+
+int ShadowEffect::RingCornerReach(int ring, int width)
+{
+    if ((ring + 2) > width / std::sqrt(2.0))
+        return int(std::sqrt(double(width * width - (ring + 1) * (ring + 1))) - 3.0);
+    return ring;
+}
+
+void ShadowEffect::paintRings()
+{
+    if (m_width <= 0 || m_frame == 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRect inner = QRect(0, 0, width() + 1, height() + 1).adjusted(m_width, m_width, -m_width, -m_width);
+    const int L = inner.left(), T = inner.top(), R = inner.right(), B = inner.bottom();
+    QColor color = m_color;
+    for (int i = 0; i < m_width; ++i) {
+        color.setAlpha(qBound(0, RingAlpha(i, m_width, m_strength), 255));
+        painter.setPen(color);
+        const int c = RingCornerReach(i, m_width);
+        const int a = (m_frame & Top) ? -c : i;
+        const int b = (m_frame & Bottom) ? c : -i;
+        const int p = (m_frame & Left) ? -c : i;
+        const int q = (m_frame & Right) ? c : -i;
+        if (m_frame & Left)
+            painter.drawLine(L - i, T + a, L - i, B + b);
+        if (m_frame & Right)
+            painter.drawLine(R + i, T + a, R + i, B + b);
+        if (m_frame & Top)
+            painter.drawLine(L + p, T - i, R + q, T - i);
+        if (m_frame & Bottom)
+            painter.drawLine(L + p, B + i, R + q, B + i);
+    }
+}
