@@ -114,11 +114,11 @@ TEST(WorldFile, UnknownKeysAreKeptForLaterFeatures)
 {
     std::string error;
     ASSERT_TRUE(SimControl::loadWorldText(
-        R"({"decoders": [{"id": "d", "ip": "1.2.3.4", "users": [{"name": "a", "password": "b"}], "walls": [{"id": 1}]}]})",
+        R"({"decoders": [{"id": "d", "ip": "1.2.3.4", "users": [{"name": "a", "password": "b"}], "speakers": [{"id": 1}]}]})",
         &error)) << error;
     SimDecoder dec;
     ASSERT_TRUE(SimControl::decoder("d", &dec));
-    EXPECT_TRUE(dec.extra.contains("walls"));
+    EXPECT_TRUE(dec.extra.contains("speakers"));
     // Tables every decoder offers exist even when the world leaves them out.
     EXPECT_TRUE(dec.configs.count("RemoteDevice"));
     EXPECT_TRUE(dec.configs.count("VideoInputGroup"));

@@ -3,9 +3,16 @@
 #include <simworld/World.h>
 #include <simworld/WorldLoader.h>
 
+#include "LoaderSupport.h"
+#include "WallJson.h"
 #include "WorldFile.h"
 
+#include <simworld/WallOps.h>
+
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
+
 
 namespace velmora {
 namespace sim {
@@ -178,6 +185,70 @@ int SimControl::searchPort()
 bool SimControl::onSimulatorThread()
 {
     return world().onSimulatorThread();
+}
+
+std::string SimControl::wallsJson(const std::string& decoderId)
+{
+    SimDecoder dec;
+    long long seconds = 0;
+    if (!world().decoder(decoderId, &dec) || !world().decoderClock(decoderId, &seconds))
+        return std::string();
+    return QJsonDocument(decoderWallsJson(dec, seconds)).toJson(QJsonDocument::Indented).toStdString();
+}
+
+bool SimControl::changeScene(const std::string& decoderId, int wall, const std::string& blocksJson,
+                             std::string* error)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(blocksJson), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return fillError(false, "scene: expected a JSON array of blocks", error);
+    struct Change {
+        int wall;
+        std::vector<SimBlock> blocks;
+    } change{wall, {}};
+    try {
+        change.blocks = readSceneBlocks(doc.array(), "scene");
+    } catch (const loader::LoadError& e) {
+        return fillError(false, e.where + ": " + e.what, error);
+    }
+    const SimStatus st = world().editDecoderById(
+        decoderId,
+        [](SimEdit& e, void* ctx) {
+            auto* c = static_cast<Change*>(ctx);
+            return wallops::writeScene(e, c->wall, c->blocks);
+        },
+        &change);
+    return fillError(st == SimStatus::Ok, "scene: refused by the decoder", error);
+}
+
+int SimControl::subscriptionCount(const std::string& decoderId)
+{
+    return world().subscriptionCount(decoderId);
+}
+
+bool SimControl::lastPtzCommand(const std::string& decoderId, SimPtzCommand* out)
+{
+    SimDecoder dec;
+    if (!world().decoder(decoderId, &dec))
+        return false;
+    if (out)
+        *out = dec.lastPtz;
+    return true;
+}
+
+bool SimControl::setClock(const std::string& decoderId, const std::string& dateTime, bool running)
+{
+    long long seconds = 0;
+    return secondsOf(dateTime, &seconds) && world().setDecoderClock(decoderId, seconds, running);
+}
+
+std::string SimControl::clock(const std::string& decoderId)
+{
+    long long seconds = 0;
+    if (!world().decoderClock(decoderId, &seconds))
+        return std::string();
+    return dateTimeText(seconds);
 }
 
 } // namespace sim

@@ -1,7 +1,8 @@
 #include <simworld/World.h>
 
-#include "Scheduler.h"
+#include "WallConfigText.h"
 #include "WorldFile.h"
+#include "WorldImpl.h"
 
 #include <QJsonDocument>
 
@@ -17,37 +18,6 @@ namespace sim {
 namespace {
 
 thread_local int t_lastDeviceError = 0;
-
-constexpr uint64_t kDeviceLinkGroup = 1;
-constexpr uint64_t kPlatformLinkGroup = 2;
-constexpr uint64_t kAddressSearchGroupBase = 1ULL << 40;
-
-struct DeviceSession {
-    std::string deviceId;
-    bool connected = true;
-};
-
-struct PlatformSession {
-    std::string platformId;
-    bool connected = true;
-};
-
-struct Fault {
-    std::string call;
-    std::string target;
-    int code = 0;
-    int delayMs = 0;
-    int times = -1; // -1: every call
-};
-
-struct Notice {
-    LinkListener listener;
-    void* ctx;
-    long handle;
-    bool up;
-    std::string ip;
-    int port;
-};
 
 SimStatus checkAccount(std::vector<SimAccount>* accounts, int lockAfter, const std::string& user,
                        const std::string& password)
@@ -78,28 +48,7 @@ const SimOrgGroup* findGroup(const SimOrgGroup& g, const std::string& code)
     return nullptr;
 }
 
-SimSearchHit hitOf(const SimDecoder& d)
-{
-    SimSearchHit h;
-    h.ip = d.ip;
-    h.port = d.port;
-    h.mac = d.mac;
-    h.submask = d.submask;
-    h.gateway = d.gateway;
-    h.deviceType = d.deviceTypeText;
-    h.name = d.name;
-    h.model = d.model;
-    h.serialNumber = d.serialNumber;
-    return h;
-}
-
 } // namespace
-
-struct SearchState {
-    SearchSink sink = nullptr;
-    void* ctx = nullptr;
-    std::atomic<bool> stopped{false};
-};
 
 void setLastDeviceError(int code)
 {
@@ -111,181 +60,6 @@ int lastDeviceError()
     return t_lastDeviceError;
 }
 
-struct World::Impl {
-    mutable std::mutex mutex;
-    SimWorldData data;
-    QString source;
-    QString loadError;
-    std::map<long, DeviceSession> deviceSessions;
-    std::map<int, PlatformSession> platformSessions;
-    std::map<long, std::shared_ptr<SearchState>> searches;
-    std::vector<Fault> faults;
-    std::atomic<double> scale{1.0};
-    int reconnectDelay = 2000; // simulated ms from a restored link to the reconnect
-    int searchInterval = 2000; // simulated ms between search rounds
-    int searchPort = 0;
-    LinkListener deviceListener = nullptr;
-    void* deviceCtx = nullptr;
-    bool deviceAutoReconnect = false;
-    LinkListener platformListener = nullptr;
-    void* platformCtx = nullptr;
-    long nextDeviceHandle = kDeviceHandleBase;
-    long nextPlatformHandle = kPlatformHandleBase;
-    uint64_t nextAddressSearch = kAddressSearchGroupBase;
-    Scheduler scheduler; // last: stopped and joined before the state goes
-
-    std::chrono::steady_clock::duration real(int simMs) const
-    {
-        const double ms = std::max(0, simMs) * scale.load();
-        return std::chrono::microseconds(static_cast<long long>(ms * 1000.0));
-    }
-
-    SimDecoder* decoderById(const std::string& id)
-    {
-        for (auto& dec : data.decoders)
-            if (dec.id == id)
-                return &dec;
-        return nullptr;
-    }
-    const SimDecoder* decoderById(const std::string& id) const
-    {
-        return const_cast<Impl*>(this)->decoderById(id);
-    }
-    SimPlatform* platformById(const std::string& id)
-    {
-        for (auto& p : data.platforms)
-            if (p.id == id)
-                return &p;
-        return nullptr;
-    }
-    const SimPlatform* platformById(const std::string& id) const
-    {
-        return const_cast<Impl*>(this)->platformById(id);
-    }
-
-    bool newDeviceHandle(long* handle)
-    {
-        if (nextDeviceHandle >= kPlatformHandleBase)
-            return false;
-        *handle = nextDeviceHandle++;
-        return true;
-    }
-
-    void post(int simDelay, uint64_t group, std::function<void()> task)
-    {
-        scheduler.post(real(simDelay), group, std::move(task));
-    }
-
-    // Link lost: every connected session of the device goes down and its SDK
-    // is told once. Called with the lock held.
-    void linkDown(const std::string& id, const std::string& ip, int port)
-    {
-        for (auto& [handle, s] : deviceSessions)
-            if (s.deviceId == id && s.connected) {
-                s.connected = false;
-                notify(kDeviceLinkGroup, Notice{deviceListener, deviceCtx, handle, false, ip, port});
-            }
-        for (auto& [handle, s] : platformSessions)
-            if (s.platformId == id && s.connected) {
-                s.connected = false;
-                notify(kPlatformLinkGroup, Notice{platformListener, platformCtx, handle, false, ip, port});
-            }
-    }
-
-    // Link back: sessions that reconnect by themselves come back after the
-    // reconnect delay, under the same handle. Called with the lock held.
-    void linkUp(const std::string& id)
-    {
-        for (auto& [handle, s] : deviceSessions)
-            if (s.deviceId == id && !s.connected && deviceAutoReconnect)
-                scheduleReconnect(handle, false);
-        for (auto& [handle, s] : platformSessions)
-            if (s.platformId == id && !s.connected)
-                scheduleReconnect(handle, true);
-    }
-
-    void notify(uint64_t group, Notice n)
-    {
-        post(0, group, [n] {
-            if (n.listener)
-                n.listener(n.ctx, n.handle, n.up, n.ip.c_str(), n.port);
-        });
-    }
-
-    void scheduleReconnect(long handle, bool platform)
-    {
-        post(reconnectDelay, platform ? kPlatformLinkGroup : kDeviceLinkGroup,
-             [this, handle, platform] { reconnect(handle, platform); });
-    }
-
-    void reconnect(long handle, bool platform)
-    {
-        Notice n{nullptr, nullptr, handle, true, std::string(), 0};
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (platform) {
-                auto it = platformSessions.find(static_cast<int>(handle));
-                if (it == platformSessions.end() || it->second.connected)
-                    return;
-                const SimPlatform* p = platformById(it->second.platformId);
-                if (!p || !p->linkUp)
-                    return;
-                it->second.connected = true;
-                n.listener = platformListener;
-                n.ctx = platformCtx;
-                n.ip = p->ip;
-                n.port = p->port;
-            } else {
-                auto it = deviceSessions.find(handle);
-                if (it == deviceSessions.end() || it->second.connected || !deviceAutoReconnect)
-                    return;
-                const SimDecoder* dec = decoderById(it->second.deviceId);
-                if (!dec || !dec->linkUp)
-                    return;
-                it->second.connected = true;
-                n.listener = deviceListener;
-                n.ctx = deviceCtx;
-                n.ip = dec->ip;
-                n.port = dec->port;
-            }
-        }
-        if (n.listener)
-            n.listener(n.ctx, n.handle, true, n.ip.c_str(), n.port);
-    }
-
-    void searchRound(const std::shared_ptr<SearchState>& st, uint64_t group)
-    {
-        if (st->stopped)
-            return;
-        std::vector<SimSearchHit> hits;
-        int interval;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (const auto& dec : data.decoders)
-                if (dec.searchable && dec.linkUp)
-                    hits.push_back(hitOf(dec));
-            interval = searchInterval;
-        }
-        for (const auto& h : hits) {
-            if (st->stopped)
-                return;
-            st->sink(st->ctx, h);
-        }
-        if (!st->stopped)
-            post(interval, group, [this, st, group] { searchRound(st, group); });
-    }
-
-    std::vector<SimSearchHit> addressHits(const std::vector<std::string>& ips) const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<SimSearchHit> hits;
-        for (const auto& ip : ips)
-            for (const auto& dec : data.decoders)
-                if (dec.ip == ip && dec.linkUp)
-                    hits.push_back(hitOf(dec));
-        return hits;
-    }
-};
 
 World& World::instance()
 {
@@ -397,8 +171,17 @@ SimStatus World::deviceLogin(const std::string& ip, int port, const std::string&
 
 SimStatus World::deviceLogout(long handle)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    return d->deviceSessions.erase(handle) ? SimStatus::Ok : SimStatus::InvalidHandle;
+    std::vector<long> ended;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->deviceSessions.erase(handle))
+            return SimStatus::InvalidHandle;
+        ended = d->dropSubscriptions(handle);
+    }
+    // Outside the lock: a notification in progress may want it.
+    for (long sub : ended)
+        d->scheduler.cancelGroup(static_cast<uint64_t>(sub));
+    return SimStatus::Ok;
 }
 
 SimStatus World::deviceSnapshot(long handle, SimDecoder* out) const
@@ -440,6 +223,8 @@ SimStatus World::readConfig(long handle, const std::string& name, int channel, s
     const SimStatus st = deviceSnapshot(handle, &dec);
     if (st != SimStatus::Ok)
         return st;
+    if (isWallConfig(name))
+        return readWallConfig(dec, name, channel, text);
     auto it = dec.configs.find(name);
     if (it == dec.configs.end())
         return SimStatus::NotFound;
@@ -468,6 +253,8 @@ SimStatus World::writeConfig(long handle, const std::string& name, int channel, 
     SimDecoder* dec = d->decoderById(sit->second.deviceId);
     if (!sit->second.connected || !dec || !dec->linkUp)
         return SimStatus::LinkDown;
+    if (isWallConfig(name))
+        return writeWallConfig(*dec, name, channel, text);
     auto it = dec->configs.find(name);
     if (it == dec->configs.end())
         return SimStatus::NotFound;
@@ -497,9 +284,12 @@ SimStatus World::writeConfig(long handle, const std::string& name, int channel, 
 void World::deviceShutdown()
 {
     std::vector<std::pair<long, std::shared_ptr<SearchState>>> searches;
+    std::vector<long> ended;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->deviceSessions.clear();
+        ended = d->dropSubscriptions(0);
+        d->noticeSink = nullptr;
         d->deviceAutoReconnect = false;
         d->deviceListener = nullptr;
         d->deviceCtx = nullptr;
@@ -510,6 +300,8 @@ void World::deviceShutdown()
         st->stopped = true;
         d->scheduler.cancelGroup(static_cast<uint64_t>(handle));
     }
+    for (long sub : ended)
+        d->scheduler.cancelGroup(static_cast<uint64_t>(sub));
     d->scheduler.cancelGroup(kDeviceLinkGroup);
 }
 
@@ -773,6 +565,7 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
         d->searches.clear();
         d->deviceSessions.clear();
         d->platformSessions.clear();
+        d->subscriptions.clear();
         d->faults.clear();
         d->data = std::move(data);
         d->source = source;
@@ -930,6 +723,8 @@ void World::clearFaults()
 
 void World::setTimeScale(double scale)
 {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->reanchorClocks(); // the time so far counts at the old scale
     d->scale = scale > 0 ? scale : 1.0;
 }
 

@@ -1,5 +1,8 @@
 #include <simworld/WorldLoader.h>
 
+#include "LoaderSupport.h"
+#include "WallJson.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -12,85 +15,12 @@
 namespace velmora {
 namespace sim {
 
+using namespace loader;
+
 namespace {
 
 // A generated group stays within what a test machine holds comfortably.
 constexpr long long kMaxGeneratedItems = 1000000;
-
-// Thrown only inside this file, turned into the error text at the top.
-struct LoadError {
-    QString where;
-    QString what;
-};
-
-[[noreturn]] void fail(const QString& where, const QString& what)
-{
-    throw LoadError{where, what};
-}
-
-QString at(const QString& path, const QString& key)
-{
-    return path.isEmpty() ? key : path + "." + key;
-}
-
-QString at(const QString& path, int index)
-{
-    return path + "[" + QString::number(index) + "]";
-}
-
-QJsonObject objectAt(const QJsonValue& v, const QString& where)
-{
-    if (!v.isObject())
-        fail(where, "expected an object");
-    return v.toObject();
-}
-
-QJsonArray arrayAt(const QJsonValue& v, const QString& where)
-{
-    if (!v.isArray())
-        fail(where, "expected an array");
-    return v.toArray();
-}
-
-std::string text(const QJsonObject& o, const QString& path, const char* key,
-                 const std::string& def, bool required = false)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined()) {
-        if (required)
-            fail(at(path, key), "missing");
-        return def;
-    }
-    if (!v.isString())
-        fail(at(path, key), "expected a text");
-    return v.toString().toStdString();
-}
-
-int integer(const QJsonObject& o, const QString& path, const char* key, int def,
-            int lo, int hi, bool required = false)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined()) {
-        if (required)
-            fail(at(path, key), "missing");
-        return def;
-    }
-    const double d = v.toDouble(-1e300);
-    // The range comes first: converting a number far outside it is undefined.
-    if (!v.isDouble() || d < lo || d > hi || d != static_cast<double>(static_cast<long long>(d)))
-        fail(at(path, key), QString("expected an integer from %1 to %2").arg(lo).arg(hi));
-    return static_cast<int>(d);
-}
-
-bool flag(const QJsonObject& o, const QString& path, const char* key, bool def)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined())
-        return def;
-    if (!v.isBool())
-        fail(at(path, key), "expected true or false");
-    return v.toBool();
-}
 
 void checkKnownKeys(const QJsonObject& o, const QString& path, const std::set<QString>& known,
                     QJsonObject* extra)
@@ -241,11 +171,13 @@ SimDecoder decoder(const QJsonObject& o, const QString& path)
         d.videoInDirectory = objectAt(o.value("videoInDirectory"), where);
         directory(d.videoInDirectory, where);
     }
+    readDecoderWalls(o, path, &d);
     checkKnownKeys(o, path,
                    {"id", "name", "ip", "port", "users", "lockAfterFailures", "model", "vendorType",
                     "deviceType", "serialNumber", "softwareVersion", "buildDate", "mac", "submask",
                     "gateway", "alarmIn", "alarmOut", "disks", "channels", "searchable", "linkUp",
-                    "configs", "channelTitles", "remoteOnline", "videoInDirectory"},
+                    "configs", "channelTitles", "remoteOnline", "videoInDirectory", "walls", "files",
+                    "netInterfaces", "clock", "showOutputNumbers"},
                    &d.extra);
     return d;
 }
@@ -424,6 +356,7 @@ bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out
                 claim(pl.id, pl.ip, pl.port, p);
             }
         }
+        nameSourceChannels(&world);
         *out = std::move(world);
         return true;
     } catch (const LoadError& e) {
@@ -452,7 +385,10 @@ bool loadWorldFile(const QString& path, SimWorldData* out, QString* error)
 bool parseDecoder(const QByteArray& text, const QString& source, SimDecoder* out, QString* error)
 {
     try {
-        *out = decoder(document(text, source).object(), "decoder");
+        SimWorldData alone;
+        alone.decoders.push_back(decoder(document(text, source).object(), "decoder"));
+        nameSourceChannels(&alone);
+        *out = std::move(alone.decoders.front());
         return true;
     } catch (const LoadError& e) {
         if (error)

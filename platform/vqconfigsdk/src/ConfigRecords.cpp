@@ -173,6 +173,9 @@ const RecordKind* recordKind(const char* name)
     for (const auto& kind : kKinds)
         if (std::strcmp(kind.name, name) == 0)
             return &kind;
+    for (const RecordKind* kind : {&kMonitorWallKind, &kCollectionMapKind, &kCollectionTourKind})
+        if (std::strcmp(kind->name, name) == 0)
+            return kind;
     return nullptr;
 }
 

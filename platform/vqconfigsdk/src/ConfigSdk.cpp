@@ -17,6 +17,14 @@ int failed(int code)
     setLastDeviceError(code);
     return 0;
 }
+
+// A record that starts with its own size.
+bool sizedRecord(const unsigned char* record, std::size_t size)
+{
+    uint32_t field = 0;
+    std::memcpy(&field, record, sizeof field);
+    return field == size;
+}
 } // namespace
 
 VQCFG_API int VQNET_ParseDataEx(const char* pszName, const char* pszText, void* pOutBuf, uint32_t dwOutBufSize,
@@ -39,13 +47,23 @@ VQCFG_API int VQNET_ParseDataEx(const char* pszName, const char* pszText, void* 
     for (const auto& v : elements)
         if (!v.isObject())
             return failed(VQ_ERR_PARSE);
-    const std::size_t room = dwOutBufSize / kind->size;
-    const std::size_t count = std::min<std::size_t>(room, static_cast<std::size_t>(elements.size()));
     auto* out = static_cast<unsigned char*>(pOutBuf);
-    for (std::size_t i = 0; i < count; ++i) {
-        void* record = out + i * kind->size;
-        std::memset(record, 0, kind->size);
-        kind->read(elements.at(static_cast<int>(i)).toObject(), static_cast<int>(i), record);
+    std::size_t count = 1;
+    if (kind->readAll) {
+        if (kind->sizeFirst && !sizedRecord(out, kind->size))
+            return failed(VQ_ERR_INVALID_PARAM);
+        kind->readAll(elements, out);
+    } else {
+        const std::size_t room = dwOutBufSize / kind->size;
+        count = std::min<std::size_t>(room, static_cast<std::size_t>(elements.size()));
+        for (std::size_t i = 0; i < count; ++i)
+            if (kind->sizeFirst && !sizedRecord(out + i * kind->size, kind->size))
+                return failed(VQ_ERR_INVALID_PARAM);
+        for (std::size_t i = 0; i < count; ++i) {
+            void* record = out + i * kind->size;
+            std::memset(record, 0, kind->size);
+            kind->read(elements.at(static_cast<int>(i)).toObject(), static_cast<int>(i), record);
+        }
     }
     if (pnRetCount)
         *pnRetCount = static_cast<int>(count);
@@ -70,8 +88,12 @@ VQCFG_API int VQNET_PacketData(const char* pszName, const void* pInBuf, uint32_t
         return failed(VQ_ERR_INVALID_PARAM);
     QJsonArray elements;
     const auto* in = static_cast<const unsigned char*>(pInBuf);
-    for (std::size_t i = 0; i < dwInBufSize / kind->size; ++i)
-        elements.append(kind->write(in + i * kind->size));
+    if (kind->writeAll) {
+        elements = kind->writeAll(in);
+    } else {
+        for (std::size_t i = 0; i < dwInBufSize / kind->size; ++i)
+            elements.append(kind->write(in + i * kind->size));
+    }
     const QByteArray text = QJsonDocument(elements).toJson(QJsonDocument::Compact);
     if (static_cast<uint32_t>(text.size()) + 1 > dwOutTextSize)
         return failed(VQ_ERR_BUFFER_SMALL);

@@ -1,5 +1,7 @@
 #include "NetState.h"
 
+#include <vqnetsdk/VqWallTypes.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -59,6 +61,9 @@ int errorOf(SimStatus status, int injected)
     case SimStatus::Unsupported: return VQ_ERR_UNSUPPORTED;
     case SimStatus::BadText: return VQ_ERR_PARSE;
     case SimStatus::Protocol: return VQ_ERR_UNSUPPORTED;
+    case SimStatus::NoSuchObject: return VQ_ERR_NOT_FOUND;
+    case SimStatus::WindowLimit: return VQ_ERR_WINDOW_LIMIT;
+    case SimStatus::FileError: return VQ_ERR_FILE;
     }
     return VQ_ERR_UNSUPPORTED;
 }
@@ -73,6 +78,12 @@ int connectTimeout()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_params.nConnectTimeout > 0 ? g_params.nConnectTimeout : 5000;
+}
+
+int ok()
+{
+    setLastDeviceError(VQ_NOERROR);
+    return 1;
 }
 
 int fail(int code)
@@ -103,6 +114,7 @@ using namespace vqnet;
 VQNET_API int VQNET_Init(VQ_DISCONNECT_CALLBACK pfnDisconnect, void* pUser)
 {
     World::instance().setDeviceListener(&onLinkChange, nullptr);
+    installWallNotices();
     std::lock_guard<std::mutex> lock(g_mutex);
     g_initialised = true;
     g_disconnect = pfnDisconnect;

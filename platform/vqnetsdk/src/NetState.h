@@ -20,10 +20,15 @@ int connectTimeout();
 
 // Sets the thread's last error and returns 0, the failure result of a call.
 int fail(int code);
+// Clears the thread's last error and returns 1.
+int ok();
 
 // Start of a call on a login handle: initialised, injected faults, a live
 // session. Fills dec with the decoder's state. False = failed, last error set.
 bool beginCall(const char* call, long handle, int waitMs, SimDecoder* dec);
+
+// Lets the world's wall and tour notices reach the callers' callbacks.
+void installWallNotices();
 
 // Frees the callback targets of every search; the searches have ended.
 void dropSearchTargets();

@@ -3,12 +3,16 @@
 #include "NetState.h"
 
 #include <simworld/FixedText.h>
+#include <simworld/WallOps.h>
+
+#include <vqnetsdk/VqWallTypes.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace vqnet;
@@ -65,12 +69,6 @@ int protocolCode(const std::string& name)
     return 0;
 }
 
-int ok()
-{
-    setLastDeviceError(VQ_NOERROR);
-    return 1;
-}
-
 // Finds the directory node of a path "", "." or ".SubDirectorys[i].SubDirectorys[j]".
 bool directoryAt(const QJsonObject& top, const std::string& path, QJsonObject* out)
 {
@@ -88,6 +86,29 @@ bool directoryAt(const QJsonObject& top, const std::string& path, QJsonObject* o
     }
     *out = node;
     return true;
+}
+
+// State of one decoder output: its flag and picture size.
+int outputChannelState(SimDecoder& dec, int channel, void* pBuf, int nBufLen, int* pRetLen)
+{
+    auto* state = static_cast<VQ_OUTPUT_CHANNEL_STATE*>(pBuf);
+    if (!pBuf || nBufLen < static_cast<int>(sizeof(*state)) || state->dwSize != sizeof(*state))
+        return fail(VQ_ERR_INVALID_PARAM);
+    const velmora::sim::SimBlockRef b = velmora::sim::wallops::blockByChannel(dec, channel);
+    if (!b)
+        return fail(VQ_ERR_NOT_FOUND);
+    const auto& outputs = b.block->outputs;
+    auto it = std::find_if(outputs.begin(), outputs.end(),
+                           [&](const velmora::sim::SimOutput& o) { return o.channel == channel; });
+    std::memset(state, 0, sizeof(*state));
+    state->dwSize = sizeof(*state);
+    state->bState = it->state ? 1 : 0;
+    state->bNetworkOutput = it->network ? 1 : 0;
+    (it->network ? state->nNetworkWidth : state->nLocalWidth) = it->width;
+    (it->network ? state->nNetworkHeight : state->nLocalHeight) = it->height;
+    if (pRetLen)
+        *pRetLen = sizeof(*state);
+    return ok();
 }
 
 } // namespace
@@ -120,6 +141,8 @@ VQNET_API int VQNET_QueryDeviceState(long lLoginId, int nType, int nChannel, voi
     SimDecoder dec;
     if (!beginCall("VQNET_QueryDeviceState", lLoginId, nWaitTime, &dec))
         return 0;
+    if (nType == VQ_DEVSTATE_OUTPUT_CHANNEL)
+        return outputChannelState(dec, nChannel, pBuf, nBufLen, pRetLen);
     if (nType != VQ_DEVSTATE_REMOTE_CHANNEL)
         return fail(VQ_ERR_UNSUPPORTED);
     auto* states = static_cast<VQ_REMOTE_CHANNEL_STATES*>(pBuf);

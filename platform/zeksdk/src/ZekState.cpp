@@ -47,6 +47,9 @@ int errorOf(SimStatus status, int injected)
     case SimStatus::Unsupported: return ZEKSDK_ERR_UNSUPPORTED;
     case SimStatus::BadText: return ZEKSDK_ERR_INVALID_PARAM;
     case SimStatus::Protocol: return ZEKSDK_ERR_PROTOCOL;
+    case SimStatus::NoSuchObject: return ZEKSDK_ERR_NOT_FOUND;
+    case SimStatus::WindowLimit: return ZEKSDK_ERR_INVALID_PARAM;
+    case SimStatus::FileError: return ZEKSDK_ERR_INVALID_PARAM;
     }
     return ZEKSDK_ERR_UNSUPPORTED;
 }

@@ -68,6 +68,22 @@ public:
     static int searchPort();
     // True on the simulator's own notification thread.
     static bool onSimulatorThread();
+
+    // Decoder walls. A JSON snapshot of the decoder's walls, files, network
+    // interfaces, clock and last PTZ command, in the world file's form with
+    // what runs (tours, the collection on show) added; empty for no decoder.
+    static std::string wallsJson(const std::string& decoderId);
+    // Another client changes a scene: blocksJson is an array of blocks as in
+    // the world file ({"id", "splitMode", "windows"}); their windows are
+    // replaced (an empty array clears the wall) and subscribers are told.
+    static bool changeScene(const std::string& decoderId, int wall, const std::string& blocksJson,
+                            std::string* error);
+    // Live wall-scene, window-tour and collection-tour subscriptions.
+    static int subscriptionCount(const std::string& decoderId);
+    static bool lastPtzCommand(const std::string& decoderId, SimPtzCommand* out);
+    // The decoder's clock, "YYYY-MM-DD hh:mm:ss"; stopped, it stays there.
+    static bool setClock(const std::string& decoderId, const std::string& dateTime, bool running = false);
+    static std::string clock(const std::string& decoderId);
 };
 
 } // namespace sim

@@ -36,6 +36,9 @@ enum class SimStatus {
     Unsupported,
     BadText,        // a text could not be parsed
     Protocol,       // login over a transport the platform does not serve
+    NoSuchObject,   // no wall, block, window, collection or file by that id or name
+    WindowLimit,    // the block's outputs decode no more windows
+    FileError,      // a local file could not be read
 };
 
 // Link state of a session changed; runs on the simulator thread.
@@ -54,6 +57,49 @@ struct SIMWORLD_API SimOrgItem {
     std::string code, name, parentCode;
     bool hasChildren = false;
 };
+
+// Wall-scene and tour notifications of decoders. The SDK's callback and user
+// value ride along unchanged; the world only decides who hears what, and when.
+enum class SimNoticeKind { WallScene, WindowTour, CollectionTour };
+typedef void (*SimCallback)();
+
+struct SIMWORLD_API SimSubscription {
+    SimNoticeKind kind = SimNoticeKind::WallScene;
+    int wall = -1;             // wall scenes, collection tours
+    int channel = -1;          // window tours: an output of the block
+    SimCallback callback = nullptr;
+    void* user = nullptr;
+};
+
+struct SIMWORLD_API SimNotice {
+    SimNoticeKind kind = SimNoticeKind::WallScene;
+    long subscription = 0;
+    long login = 0;
+    SimCallback callback = nullptr;
+    void* user = nullptr;
+    int wallId = -1;
+    int channel = -1;          // window tours: the channel subscribed
+    // WallScene: the wall as it is after the change.
+    std::string wallName;
+    bool wallEnabled = true;
+    std::vector<SimBlock> blocks;
+    // WindowTour, CollectionTour.
+    SimTourNotice tour;
+};
+// Runs on the simulator thread, without the world's lock.
+typedef void (*WallNoticeSink)(const SimNotice& notice);
+
+struct SimEdit;
+// Reads or changes one decoder under the world's lock (see WallOps.h).
+typedef SimStatus (*DecoderEdit)(SimEdit& edit, void* ctx);
+
+struct SIMWORLD_API SimDateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+// Civil time <-> seconds, both as if in UTC.
+SIMWORLD_API SimDateTime dateTimeOf(long long seconds);
+SIMWORLD_API bool secondsOf(const std::string& text, long long* seconds); // "YYYY-MM-DD hh:mm:ss"
+SIMWORLD_API std::string dateTimeText(long long seconds);
 
 // Last error of the device SDK calls on this thread (shared with the
 // configuration SDK).
@@ -89,6 +135,18 @@ public:
     SimStatus writeConfig(long handle, const std::string& name, int channel, const std::string& text);
     // Ends every device session and search; pending notifications are dropped.
     void deviceShutdown();
+
+    // ---- decoder walls -----------------------------------------------------
+    void setWallNoticeSink(WallNoticeSink sink);
+    // Runs edit on the session's decoder. The scenes it changed and the tour
+    // notices it made go to the subscribers afterwards, in order, on the
+    // simulator thread; tours it started get their timers.
+    SimStatus editDecoder(long handle, DecoderEdit edit, void* ctx);
+    // Subscription handles come from the device range and end at logout.
+    long subscribe(long handle, const SimSubscription& sub, SimStatus* status);
+    // Returns once no notification of the handle runs (unless called from one).
+    SimStatus unsubscribe(long subscription);
+    SimStatus decoderTime(long handle, SimDateTime* out) const;
 
     long startSearch(SearchSink sink, void* ctx, SimStatus* status);
     bool stopSearch(long handle);
@@ -136,6 +194,11 @@ public:
     int sessionCount(const std::string& id) const;
     bool sessionConnected(long handle) const;
     bool onSimulatorThread() const;
+    // Decoder walls seen from outside: the same edits as a client's, by id.
+    SimStatus editDecoderById(const std::string& id, DecoderEdit edit, void* ctx);
+    int subscriptionCount(const std::string& id) const;
+    bool setDecoderClock(const std::string& id, long long seconds, bool running);
+    bool decoderClock(const std::string& id, long long* seconds) const;
 
 private:
     World();

@@ -4,6 +4,7 @@
 // `extra` so later features can grow the same records.
 
 #include <simworld/SimWorldExport.h>
+#include <simworld/WallModel.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,6 +48,13 @@ struct SIMWORLD_API SimDecoder {
     std::map<std::string, bool> remoteOnline; // remote device id -> online (absent = online)
     // {"name": "...", "channels": [{"name","device","channel"}], "directories": [...]}
     QJsonObject videoInDirectory;
+    // Video walls (at most 16) and what belongs to them.
+    std::vector<SimWall> walls;
+    std::vector<SimFile> files;             // pictures held by the decoder
+    std::vector<SimNetInterface> netInterfaces;
+    bool showOutputNumbers = false;
+    SimClock clock;
+    SimPtzCommand lastPtz;
     QJsonObject extra;
 };
 

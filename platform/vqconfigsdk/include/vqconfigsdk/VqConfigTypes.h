@@ -108,3 +108,108 @@ struct VQ_REMOTE_DEVICE_STATUS {
     char    szReserved[63];
 };
 static_assert(sizeof(VQ_REMOTE_DEVICE_STATUS) == 96, "VQ_REMOTE_DEVICE_STATUS layout");
+
+// ---- video walls -------------------------------------------------------------
+
+#define VQ_CFG_MONITOR_WALL                 "MonitorWall"
+#define VQ_CFG_MONITOR_WALL_COLLECTION_MAP  "MonitorWallCollectionMap"
+#define VQ_CFG_MONITOR_WALL_COLLECTION_TOUR "MonitorWallCollectionTour"
+
+#define VQ_CFG_MAX_WALL_BLOCKS   128
+#define VQ_CFG_MAX_BLOCK_OUTPUTS 128
+
+struct AV_CFG_Rect {
+    uint32_t dwSize;          // 20
+    int32_t  nLeft, nTop, nRight, nBottom;
+};
+static_assert(sizeof(AV_CFG_Rect) == 20, "AV_CFG_Rect layout");
+
+// One decoder output of a block (136 bytes).
+struct AV_CFG_MonitorWallOutput {
+    uint32_t dwSize;          // 136
+    char     szDeviceID[64];  // 4
+    int32_t  nChannel;        // 68: output channel
+    char     szName[64];      // 72
+};
+static_assert(sizeof(AV_CFG_MonitorWallOutput) == 136, "AV_CFG_MonitorWallOutput layout");
+static_assert(offsetof(AV_CFG_MonitorWallOutput, nChannel) == 68, "AV_CFG_MonitorWallOutput layout");
+
+// One screen block of a wall (18780 bytes).
+struct AV_CFG_MonitorWallBlock {
+    uint32_t    dwSize;               // 18780
+    int32_t     nOutputColumns;       // 4: block integer 1
+    int32_t     nOutputRows;          // 8: block integer 2
+    AV_CFG_Rect stuRect;              // 12: output cells of the wall, both included
+    int32_t     nOutputCount;         // 32
+    AV_CFG_MonitorWallOutput stuOutputs[VQ_CFG_MAX_BLOCK_OUTPUTS]; // 36
+    char        szReserved[1176];     // 17444
+    char        szName[64];           // 18620
+    char        szCompositeID[96];    // 18684
+};
+static_assert(sizeof(AV_CFG_MonitorWallBlock) == 18780, "AV_CFG_MonitorWallBlock layout");
+static_assert(offsetof(AV_CFG_MonitorWallBlock, stuRect) == 12, "AV_CFG_MonitorWallBlock layout");
+static_assert(offsetof(AV_CFG_MonitorWallBlock, nOutputCount) == 32, "AV_CFG_MonitorWallBlock layout");
+static_assert(offsetof(AV_CFG_MonitorWallBlock, szName) == 18620, "AV_CFG_MonitorWallBlock layout");
+static_assert(offsetof(AV_CFG_MonitorWallBlock, szCompositeID) == 18684, "AV_CFG_MonitorWallBlock layout");
+
+// "MonitorWall": one record per wall, in wall order (2404180 bytes). The
+// caller sets dwSize; the parse writes the sizes inside.
+// Text: see <simworld/WallConfigText.h>.
+struct AV_CFG_MonitorWall {
+    uint32_t dwSize;                  // 2404180
+    char     szName[64];              // 4
+    int32_t  nGridColumns;            // 68: layout integer 1
+    int32_t  nGridRows;               // 72: layout integer 2
+    int32_t  nBlockCount;             // 76
+    AV_CFG_MonitorWallBlock stuBlocks[VQ_CFG_MAX_WALL_BLOCKS]; // 80
+    int32_t  bDisable;                // 2403920
+    char     szReserved[256];
+};
+static_assert(sizeof(AV_CFG_MonitorWall) == 2404180, "AV_CFG_MonitorWall layout");
+static_assert(offsetof(AV_CFG_MonitorWall, stuBlocks) == 80, "AV_CFG_MonitorWall layout");
+static_assert(offsetof(AV_CFG_MonitorWall, bDisable) == 2403920, "AV_CFG_MonitorWall layout");
+
+// One combined plan: a video and an additional collection of a wall (192 bytes).
+struct VQ_CFG_MONITOR_WALL_COMBINED_ITEM {
+    char szName[32];                  // 0
+    char szVideoPlan[32];             // 32
+    char szAdditionalPlan[32];        // 64
+    char szControlID[32];             // 96
+    char szReserved[64];
+};
+static_assert(sizeof(VQ_CFG_MONITOR_WALL_COMBINED_ITEM) == 192, "VQ_CFG_MONITOR_WALL_COMBINED_ITEM layout");
+
+#define VQ_CFG_MAX_COMBINED_ITEMS 32
+#define VQ_CFG_MAX_MAP_WALLS      16
+
+struct VQ_CFG_MONITOR_WALL_COLLECTION_MAP_WALL {
+    VQ_CFG_MONITOR_WALL_COMBINED_ITEM stuItems[VQ_CFG_MAX_COMBINED_ITEMS]; // 0
+    int32_t nItemCount;               // 6144
+    char    szReserved[132];
+};
+static_assert(sizeof(VQ_CFG_MONITOR_WALL_COLLECTION_MAP_WALL) == 6280, "VQ_CFG_MONITOR_WALL_COLLECTION_MAP_WALL layout");
+
+// "MonitorWallCollectionMap": the combined plans of every wall in one record
+// (100496 bytes); entry n is wall n when the text held every wall. The
+// caller sets dwSize and nRequest; the parse keeps both.
+struct VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO {
+    uint32_t dwSize;                  // 100496
+    int32_t  nRequest;                // 4: the caller's, kept
+    int32_t  nReserved;               // 8
+    int32_t  nWallCount;              // 12
+    VQ_CFG_MONITOR_WALL_COLLECTION_MAP_WALL stuWalls[VQ_CFG_MAX_MAP_WALLS]; // 16
+};
+static_assert(sizeof(VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO) == 100496,
+              "VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO layout");
+static_assert(offsetof(VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO, stuWalls) == 16,
+              "VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO layout");
+
+#define VQ_CFG_MAX_TOUR_COLLECTIONS 64
+
+// "MonitorWallCollectionTour": one wall's collection tour (8200 bytes, no size field).
+struct VQ_CFG_MONITORWALL_COLLECTION_TOUR_INFO {
+    int32_t nInterval;                // seconds per collection
+    int32_t nCollectionCount;
+    char    szCollections[VQ_CFG_MAX_TOUR_COLLECTIONS][128];
+};
+static_assert(sizeof(VQ_CFG_MONITORWALL_COLLECTION_TOUR_INFO) == 8200, "VQ_CFG_MONITORWALL_COLLECTION_TOUR_INFO layout");

@@ -42,7 +42,8 @@ VQNET_API int  VQNET_Logout(long lLoginId);
 VQNET_API int VQNET_QueryDeviceInfo(long lLoginId, int nType, void* pBuf, int nBufLen,
                                     int* pRetLen, int nWaitTime);
 // nType VQ_DEVSTATE_REMOTE_CHANNEL fills a VQ_REMOTE_CHANNEL_STATES whose dwSize
-// the caller set; nChannel -1 = all channels.
+// the caller set; nChannel -1 = all channels. nType VQ_DEVSTATE_OUTPUT_CHANNEL
+// (VqWallTypes.h) fills the VQ_OUTPUT_CHANNEL_STATE of one decoder output.
 VQNET_API int VQNET_QueryDeviceState(long lLoginId, int nType, int nChannel, void* pBuf,
                                      int nBufLen, int* pRetLen, int nWaitTime);
 // Channel names, VQ_CHANNEL_NAME_LEN bytes each (name k at 32 x k); *pnCount out.
@@ -92,3 +93,7 @@ VQNET_API int  VQNET_StopSearchDevices(long lSearchHandle);
 VQNET_API int  VQNET_SearchDevicesByIPs(const VQ_DEVICE_IP_SEARCH_LIST* pIpList,
                                         VQ_SEARCH_CALLBACK pfnResult, void* pUser,
                                         const char* pszLocalIp, int nWaitTime);
+
+// Video walls and PTZ.
+#include <vqnetsdk/VqNetWall.h>
+#include <vqnetsdk/VqNetPtz.h>

@@ -103,7 +103,7 @@ struct VQ_IN_MATRIX_GET_CAMERAS {
 };
 static_assert(sizeof(VQ_IN_MATRIX_GET_CAMERAS) == 4, "VQ_IN_MATRIX_GET_CAMERAS layout");
 
-// Remote device behind a camera (696 bytes).
+// A remote device: behind a camera, or the source of a wall window (696 bytes).
 struct VQ_REMOTE_DEVICE_INFO {
     uint32_t dwSize;            // 0 (400 in the camera)
     int32_t  bEnable;           // 4 (404)
@@ -112,12 +112,15 @@ struct VQ_REMOTE_DEVICE_INFO {
     int32_t  nVideoInputs;      // 44 (444)
     int32_t  nProtocol;         // 48 (448): VQ_PROTOCOL_*
     char     szName[128];       // 52 (452)
-    char     szUser[64];        // 180
-    char     szPassword[64];    // 244
-    char     szDeviceId[64];    // 308
-    char     szReserved[324];
+    char     szDeviceId[64];    // 180
+    char     szReserved1[268];
+    char     szUser[32];        // 512
+    char     szPassword[32];    // 544
+    char     szReserved2[120];
 };
 static_assert(sizeof(VQ_REMOTE_DEVICE_INFO) == 696, "VQ_REMOTE_DEVICE_INFO layout");
+static_assert(offsetof(VQ_REMOTE_DEVICE_INFO, szUser) == 512, "VQ_REMOTE_DEVICE_INFO layout");
+static_assert(offsetof(VQ_REMOTE_DEVICE_INFO, szPassword) == 544, "VQ_REMOTE_DEVICE_INFO layout");
 
 // One camera (video input) of a matrix or video-wall controller (1104 bytes).
 struct VQ_MATRIX_CAMERA_INFO {

@@ -1,0 +1,93 @@
+#pragma once
+// Reading helpers of the world file: each problem becomes one LoadError that
+// names the place ("decoders[1].walls[0].blocks[2].rect").
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <string>
+
+namespace velmora {
+namespace sim {
+namespace loader {
+
+// Thrown only inside the loaders, turned into the error text at the top.
+struct LoadError {
+    QString where;
+    QString what;
+};
+
+[[noreturn]] inline void fail(const QString& where, const QString& what)
+{
+    throw LoadError{where, what};
+}
+
+inline QString at(const QString& path, const QString& key)
+{
+    return path.isEmpty() ? key : path + "." + key;
+}
+
+inline QString at(const QString& path, int index)
+{
+    return path + "[" + QString::number(index) + "]";
+}
+
+inline QJsonObject objectAt(const QJsonValue& v, const QString& where)
+{
+    if (!v.isObject())
+        fail(where, "expected an object");
+    return v.toObject();
+}
+
+inline QJsonArray arrayAt(const QJsonValue& v, const QString& where)
+{
+    if (!v.isArray())
+        fail(where, "expected an array");
+    return v.toArray();
+}
+
+inline std::string text(const QJsonObject& o, const QString& path, const char* key,
+                 const std::string& def, bool required = false)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined()) {
+        if (required)
+            fail(at(path, key), "missing");
+        return def;
+    }
+    if (!v.isString())
+        fail(at(path, key), "expected a text");
+    return v.toString().toStdString();
+}
+
+inline int integer(const QJsonObject& o, const QString& path, const char* key, int def,
+            int lo, int hi, bool required = false)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined()) {
+        if (required)
+            fail(at(path, key), "missing");
+        return def;
+    }
+    const double d = v.toDouble(-1e300);
+    // The range comes first: converting a number far outside it is undefined.
+    if (!v.isDouble() || d < lo || d > hi || d != static_cast<double>(static_cast<long long>(d)))
+        fail(at(path, key), QString("expected an integer from %1 to %2").arg(lo).arg(hi));
+    return static_cast<int>(d);
+}
+
+inline bool flag(const QJsonObject& o, const QString& path, const char* key, bool def)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined())
+        return def;
+    if (!v.isBool())
+        fail(at(path, key), "expected true or false");
+    return v.toBool();
+}
+
+} // namespace loader
+} // namespace sim
+} // namespace velmora

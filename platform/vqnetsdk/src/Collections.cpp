@@ -1,0 +1,207 @@
+// Stored wall layouts (collections): listing with their full content,
+// loading, saving, renaming and deleting, control ids, collection tours and
+// their subscriptions.
+#include "SplitOps.h"
+#include "WallRecords.h"
+
+#include <vqnetsdk/VqNetWall.h>
+
+#include <algorithm>
+
+using namespace vqnet;
+using velmora::sim::SimCollection;
+using velmora::sim::SimNoticeKind;
+using velmora::sim::SimSubscription;
+
+namespace {
+
+bool wallExists(const SimEdit& e, int wall)
+{
+    return wall >= 0 && wall < static_cast<int>(e.dec.walls.size());
+}
+
+// The caller's block and output arrays of a collection's layout, if any.
+bool layoutSized(const VQ_MONITORWALL_COLLECTION_SCENE& scene)
+{
+    if (!scene.pBlocks)
+        return true;
+    if (!sized(&scene) || scene.nMaxBlockCount < 0)
+        return false;
+    for (int i = 0; i < scene.nMaxBlockCount; ++i) {
+        const VQ_MONITORWALL_BLOCK& b = scene.pBlocks[i];
+        if (!sized(&b) || !validArray(b.pOutputs, b.nMaxOutputCount))
+            return false;
+        for (int k = 0; k < b.nMaxOutputCount; ++k)
+            if (!sized(&b.pOutputs[k]))
+                return false;
+    }
+    return true;
+}
+
+void fillSplit(const SimBlock& b, VQ_COLLECTION_SPLIT* out)
+{
+    std::memset(out, 0, sizeof *out);
+    out->dwSize = sizeof *out;
+    out->nSplitMode = b.splitMode;
+    const int windows = std::min<int>(static_cast<int>(b.windows.size()), VQ_MAX_COLLECTION_WINDOWS);
+    for (int i = 0; i < windows; ++i) {
+        VQ_COLLECTION_WINDOW& w = out->stuWindows[i];
+        w.dwSize = sizeof w;
+        w.nWindowID = b.windows[i].id;
+        w.stuRect = rectRecord(b.windows[i].rect);
+        w.nZOrder = b.windows[i].zOrder;
+    }
+    out->nWindowCount = windows;
+    setField(out->szCompositeID, b.id);
+    const int captions = std::min<int>(static_cast<int>(b.captions.size()), VQ_MAX_COLLECTION_OSD);
+    for (int i = 0; i < captions; ++i) {
+        out->stuOSD[i].dwSize = sizeof(VQ_SPLIT_OSD);
+        fillCaption(b.captions[i], &out->stuOSD[i]);
+    }
+    out->nOSDCount = captions;
+    out->bBackground = b.backgroundOn ? 1 : 0;
+}
+
+void fillCollection(const SimWall& wall, const SimCollection& c, VQ_MONITORWALL_COLLECTION* out)
+{
+    // Keep the caller's layout arrays; everything else is written here.
+    VQ_MONITORWALL_BLOCK* blocks = out->stuScene.pBlocks;
+    const int maxBlocks = out->stuScene.nMaxBlockCount;
+    std::memset(static_cast<void*>(out), 0, sizeof *out);
+    out->dwSize = sizeof *out;
+    setField(out->szName, c.name);
+    const int splits = std::min<int>(static_cast<int>(c.blocks.size()), VQ_MAX_COLLECTION_SPLITS);
+    for (int i = 0; i < splits; ++i)
+        fillSplit(c.blocks[i], &out->stuSplits[i]);
+    out->nSplitCount = splits;
+    setField(out->szControlID, c.controlId);
+    out->stuScene.dwSize = sizeof out->stuScene;
+    out->stuScene.pBlocks = blocks;
+    out->stuScene.nMaxBlockCount = maxBlocks;
+    SimWall layout;
+    layout.name = wall.name;
+    layout.disabled = wall.disabled;
+    layout.blocks = c.blocks;
+    fillWallDescription(layout, &out->stuScene);
+    out->nType = c.type;
+}
+
+} // namespace
+
+namespace vqnet {
+
+SimStatus operateControlId(SimEdit& e, void* in, void* out)
+{
+    const auto* req = static_cast<const VQ_IN_SPLIT_SET_CONTROL_ID*>(in);
+    if (!sized(req) || !optionalResult(out))
+        return SimStatus::InvalidParam;
+    return wallops::setCollectionControlId(e, req->nWallID, fieldText(req->szName), fieldText(req->szControlID));
+}
+
+} // namespace vqnet
+
+VQNET_API int VQNET_GetMonitorWallCollections(long lLoginId, const VQ_IN_WALL_COLLECTIONS* pInParam,
+                                              VQ_OUT_WALL_COLLECTIONS* pOutParam, int nWaitTime)
+{
+    return editWalls("VQNET_GetMonitorWallCollections", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (!sized(pInParam) || !sized(pOutParam) ||
+            !validArray(pOutParam->pCollections, pOutParam->nMaxCollectionsCount))
+            return SimStatus::InvalidParam;
+        for (int i = 0; i < pOutParam->nMaxCollectionsCount; ++i)
+            if (!sized(&pOutParam->pCollections[i]) || !layoutSized(pOutParam->pCollections[i].stuScene))
+                return SimStatus::InvalidParam;
+        if (!wallExists(e, pInParam->nWallID))
+            return SimStatus::NoSuchObject;
+        const SimWall& wall = e.dec.walls[pInParam->nWallID];
+        const int n = std::min(static_cast<int>(wall.collections.size()), pOutParam->nMaxCollectionsCount);
+        for (int i = 0; i < n; ++i)
+            fillCollection(wall, wall.collections[i], &pOutParam->pCollections[i]);
+        pOutParam->nCollectionsCount = n;
+        return SimStatus::Ok;
+    });
+}
+
+VQNET_API int VQNET_LoadMonitorWallCollection(long lLoginId, const VQ_IN_LOAD_COLLECTION* pInParam,
+                                              VQ_OUT_RESULT* pOutParam, int nWaitTime)
+{
+    return editWalls("VQNET_LoadMonitorWallCollection", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (!sized(pInParam) || !optionalResult(pOutParam) || !pInParam->pszName)
+            return SimStatus::InvalidParam;
+        return wallops::loadCollection(e, pInParam->nWallID, pInParam->pszName);
+    });
+}
+
+VQNET_API int VQNET_SaveMonitorWallCollection(long lLoginId, const VQ_IN_SAVE_COLLECTION* pInParam,
+                                              VQ_OUT_RESULT* pOutParam, int nWaitTime)
+{
+    return editWalls("VQNET_SaveMonitorWallCollection", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (!sized(pInParam) || !optionalResult(pOutParam) || !pInParam->pszName)
+            return SimStatus::InvalidParam;
+        return wallops::saveCollection(e, pInParam->nWallID, pInParam->pszName, textOf(pInParam->pszControlID),
+                                       pInParam->nType);
+    });
+}
+
+VQNET_API int VQNET_RenameMonitorWallCollection(long lLoginId, const VQ_IN_RENAME_COLLECTION* pInParam,
+                                                VQ_OUT_RESULT* pOutParam, int nWaitTime)
+{
+    return editWalls("VQNET_RenameMonitorWallCollection", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (!sized(pInParam) || !optionalResult(pOutParam) || !pInParam->pszName)
+            return SimStatus::InvalidParam;
+        const std::string newName = textOf(pInParam->pszNewName);
+        return wallops::renameCollection(e, pInParam->nWallID, pInParam->pszName,
+                                         pInParam->pszNewName ? &newName : nullptr);
+    });
+}
+
+VQNET_API int VQNET_OperateCollectionTour(long lLoginId, int nType, void* pInParam, void* pOutParam,
+                                          int nWaitTime)
+{
+    return editWalls("VQNET_OperateCollectionTour", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (nType == VQ_COLLECTION_TOUR_ENABLE) {
+            const auto* in = static_cast<const VQ_IN_COLLECTION_TOUR_ENABLE*>(pInParam);
+            if (!sized(in) || !optionalResult(pOutParam))
+                return SimStatus::InvalidParam;
+            return wallops::switchCollectionTour(e, in->nWallID, in->bEnable != 0);
+        }
+        if (nType != VQ_COLLECTION_TOUR_STATE)
+            return SimStatus::Unsupported;
+        const auto* in = static_cast<const VQ_IN_COLLECTION_TOUR_STATE*>(pInParam);
+        auto* out = static_cast<VQ_OUT_COLLECTION_TOUR_STATE*>(pOutParam);
+        if (!sized(in) || !sized(out) || !sized(&out->stuInfo))
+            return SimStatus::InvalidParam;
+        if (!wallExists(e, in->nWallID))
+            return SimStatus::NoSuchObject;
+        const SimWall& wall = e.dec.walls[in->nWallID];
+        VQ_COLLECTION_TOUR_INFO& info = out->stuInfo;
+        std::memset(info.szCollections, 0, sizeof info.szCollections);
+        out->nState = wall.touring ? 1 : 0;
+        info.nInterval = wall.tourInterval;
+        const int n = std::min<int>(static_cast<int>(wall.tourCollections.size()), VQ_MAX_TOUR_COLLECTIONS_SHOWN);
+        for (int i = 0; i < n; ++i)
+            velmora::sim::copyFixed(info.szCollections[i], sizeof info.szCollections[i], wall.tourCollections[i]);
+        info.nCollectionCount = n;
+        setField(info.szCurrent, wall.currentCollection);
+        return SimStatus::Ok;
+    });
+}
+
+VQNET_API long VQNET_AttachCollectionTour(long lLoginId, const VQ_IN_ATTACH_COLLECTION_TOUR* pInParam,
+                                          VQ_OUT_RESULT* pOutParam, int nWaitTime)
+{
+    if (!beginCall("VQNET_AttachCollectionTour", lLoginId, nWaitTime, nullptr))
+        return 0;
+    if (!sized(pInParam) || !pInParam->cbNotify || !optionalResult(pOutParam))
+        return fail(VQ_ERR_INVALID_PARAM);
+    SimSubscription sub;
+    sub.kind = SimNoticeKind::CollectionTour;
+    sub.wall = pInParam->nWallID;
+    sub.callback = reinterpret_cast<velmora::sim::SimCallback>(pInParam->cbNotify);
+    sub.user = pInParam->pUser;
+    return subscribeNotices(lLoginId, sub);
+}
+
+VQNET_API int VQNET_DetachCollectionTour(long lAttachHandle)
+{
+    return unsubscribeNotices("VQNET_DetachCollectionTour", lAttachHandle);
+}

@@ -1,0 +1,123 @@
+// Picture files of the decoder: listed by folder, uploaded from local files,
+// removed by path.
+#include "SplitOps.h"
+
+#include <vqnetsdk/VqNetWall.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace vqnet;
+using velmora::sim::SimFile;
+
+namespace {
+
+constexpr long long kMaxFileSize = 1LL << 30;
+constexpr std::size_t kMaxFiles = 1024;
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string trimmedFolder(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder == "/" ? std::string() : folder;
+}
+
+// Size of a readable regular file, -1 when it is none.
+long long localFileSize(const char* path)
+{
+    struct stat st{};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return -1;
+    std::fclose(f);
+    return static_cast<long long>(st.st_size);
+}
+
+} // namespace
+
+VQNET_API int VQNET_ListRemoteFile(long lLoginId, const VQ_IN_LIST_REMOTE_FILE* pInParam,
+                                   VQ_OUT_LIST_REMOTE_FILE* pOutParam, int nWaitTime)
+{
+    return editWalls("VQNET_ListRemoteFile", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (!sized(pInParam) || !sized(pOutParam) || !validArray(pOutParam->pstuFiles, pOutParam->nMaxFileCount))
+            return SimStatus::InvalidParam;
+        const std::string folder = trimmedFolder(textOf(pInParam->pszPath));
+        int n = 0;
+        for (const SimFile& f : e.dec.files) {
+            if (n >= pOutParam->nMaxFileCount)
+                break;
+            if (!folder.empty() && folderOf(f.path) != folder)
+                continue;
+            VQ_REMOTE_FILE_INFO& info = pOutParam->pstuFiles[n++];
+            std::memset(&info, 0, sizeof info);
+            info.dwSize = sizeof info;
+            info.nFileLength = static_cast<uint32_t>(f.size);
+            setField(info.szPath, f.path);
+        }
+        pOutParam->nRetFileCount = n;
+        return SimStatus::Ok;
+    });
+}
+
+VQNET_API int VQNET_UploadRemoteFile(long lLoginId, const VQ_IN_UPLOAD_REMOTE_FILE* pInParam,
+                                     VQ_OUT_RESULT* pOutParam, int nWaitTime)
+{
+    if (!beginCall("VQNET_UploadRemoteFile", lLoginId, nWaitTime, nullptr))
+        return 0;
+    if (!sized(pInParam) || !optionalResult(pOutParam) || !pInParam->pszFileSrc || !pInParam->pszFileDst)
+        return fail(VQ_ERR_INVALID_PARAM);
+    const std::string name = pInParam->pszFileDst;
+    const std::string folder = trimmedFolder(textOf(pInParam->pszFolderDst));
+    if (name.empty() || name.find('/') != std::string::npos || folder.size() + name.size() >= 255)
+        return fail(VQ_ERR_INVALID_PARAM);
+    // The local file is read before the decoder is touched, outside its lock.
+    const long long size = localFileSize(pInParam->pszFileSrc);
+    if (size < 0 || size > kMaxFileSize)
+        return fail(VQ_ERR_FILE);
+    const std::string path = folder.empty() ? name : folder + "/" + name;
+    return applyEdit(lLoginId, [&](SimEdit& e) {
+        auto& files = e.dec.files;
+        auto it = std::find_if(files.begin(), files.end(), [&](const SimFile& f) { return f.path == path; });
+        if (it != files.end()) {
+            it->size = size;
+            return SimStatus::Ok;
+        }
+        if (files.size() >= kMaxFiles)
+            return SimStatus::InvalidParam;
+        files.push_back(SimFile{path, size});
+        return SimStatus::Ok;
+    });
+}
+
+VQNET_API int VQNET_RemoveRemoteFiles(long lLoginId, const VQ_IN_REMOVE_REMOTE_FILES* pInParam,
+                                      VQ_OUT_RESULT* pOutParam, int nWaitTime)
+{
+    return editWalls("VQNET_RemoveRemoteFiles", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (!sized(pInParam) || !optionalResult(pOutParam) || pInParam->nFileCount < 1 || !pInParam->pszFiles)
+            return SimStatus::InvalidParam;
+        std::vector<std::string> paths;
+        for (int i = 0; i < pInParam->nFileCount; ++i) {
+            if (!pInParam->pszFiles[i])
+                return SimStatus::InvalidParam;
+            paths.emplace_back(pInParam->pszFiles[i]);
+        }
+        auto& files = e.dec.files;
+        for (const auto& p : paths)
+            if (std::none_of(files.begin(), files.end(), [&](const SimFile& f) { return f.path == p; }))
+                return SimStatus::NoSuchObject;
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](const SimFile& f) {
+                                       return std::find(paths.begin(), paths.end(), f.path) != paths.end();
+                                   }),
+                    files.end());
+        return SimStatus::Ok;
+    });
+}
