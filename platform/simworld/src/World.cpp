@@ -187,12 +187,10 @@ SimStatus World::deviceLogout(long handle)
 SimStatus World::deviceSnapshot(long handle, SimDecoder* out) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto it = d->deviceSessions.find(handle);
-    if (it == d->deviceSessions.end())
-        return SimStatus::InvalidHandle;
-    const SimDecoder* dec = d->decoderById(it->second.deviceId);
-    if (!it->second.connected || !dec || !dec->linkUp)
-        return SimStatus::LinkDown;
+    SimDecoder* dec = nullptr;
+    const SimStatus found = d->sessionDecoder(handle, &dec);
+    if (found != SimStatus::Ok)
+        return found;
     if (out)
         *out = *dec;
     return SimStatus::Ok;
@@ -247,12 +245,10 @@ SimStatus World::writeConfig(long handle, const std::string& name, int channel, 
     if (err.error != QJsonParseError::NoError)
         return SimStatus::BadText;
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto sit = d->deviceSessions.find(handle);
-    if (sit == d->deviceSessions.end())
-        return SimStatus::InvalidHandle;
-    SimDecoder* dec = d->decoderById(sit->second.deviceId);
-    if (!sit->second.connected || !dec || !dec->linkUp)
-        return SimStatus::LinkDown;
+    SimDecoder* dec = nullptr;
+    const SimStatus found = d->sessionDecoder(handle, &dec);
+    if (found != SimStatus::Ok)
+        return found;
     if (isWallConfig(name))
         return writeWallConfig(*dec, name, channel, text);
     auto it = dec->configs.find(name);

@@ -137,6 +137,19 @@ struct World::Impl {
         return const_cast<Impl*>(this)->platformById(id);
     }
 
+    // The decoder of a live, linked device session; called with the lock held.
+    SimStatus sessionDecoder(long handle, SimDecoder** out)
+    {
+        auto it = deviceSessions.find(handle);
+        if (it == deviceSessions.end())
+            return SimStatus::InvalidHandle;
+        SimDecoder* dec = decoderById(it->second.deviceId);
+        if (!it->second.connected || !dec || !dec->linkUp)
+            return SimStatus::LinkDown;
+        *out = dec;
+        return SimStatus::Ok;
+    }
+
     bool newDeviceHandle(long* handle)
     {
         if (nextDeviceHandle >= kPlatformHandleBase)

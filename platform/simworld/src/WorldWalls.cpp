@@ -206,12 +206,10 @@ void World::setWallNoticeSink(WallNoticeSink sink)
 SimStatus World::editDecoder(long handle, DecoderEdit edit, void* ctx)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto it = d->deviceSessions.find(handle);
-    if (it == d->deviceSessions.end())
-        return SimStatus::InvalidHandle;
-    SimDecoder* dec = d->decoderById(it->second.deviceId);
-    if (!it->second.connected || !dec || !dec->linkUp)
-        return SimStatus::LinkDown;
+    SimDecoder* dec = nullptr;
+    const SimStatus found = d->sessionDecoder(handle, &dec);
+    if (found != SimStatus::Ok)
+        return found;
     SimEdit e{*dec, d->data, {}};
     const SimStatus st = edit(e, ctx);
     d->commit(*dec, e.changes);
@@ -233,16 +231,10 @@ SimStatus World::editDecoderById(const std::string& id, DecoderEdit edit, void* 
 long World::subscribe(long handle, const SimSubscription& sub, SimStatus* status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto it = d->deviceSessions.find(handle);
-    if (it == d->deviceSessions.end()) {
-        *status = SimStatus::InvalidHandle;
+    SimDecoder* dec = nullptr;
+    *status = d->sessionDecoder(handle, &dec);
+    if (*status != SimStatus::Ok)
         return 0;
-    }
-    SimDecoder* dec = d->decoderById(it->second.deviceId);
-    if (!it->second.connected || !dec || !dec->linkUp) {
-        *status = SimStatus::LinkDown;
-        return 0;
-    }
     Subscription s;
     s.kind = sub.kind;
     s.login = handle;
@@ -287,12 +279,10 @@ SimStatus World::unsubscribe(long subscription)
 SimStatus World::decoderTime(long handle, SimDateTime* out) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    auto it = d->deviceSessions.find(handle);
-    if (it == d->deviceSessions.end())
-        return SimStatus::InvalidHandle;
-    const SimDecoder* dec = d->decoderById(it->second.deviceId);
-    if (!it->second.connected || !dec || !dec->linkUp)
-        return SimStatus::LinkDown;
+    SimDecoder* dec = nullptr;
+    const SimStatus found = d->sessionDecoder(handle, &dec);
+    if (found != SimStatus::Ok)
+        return found;
     *out = dateTimeOf(d->clockNow(dec->clock));
     return SimStatus::Ok;
 }
