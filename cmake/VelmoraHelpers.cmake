@@ -35,6 +35,22 @@ function(velmora_module name)
   set_tests_properties(module-exports-${name} PROPERTIES LABELS unit)
 endfunction()
 
+# velmora_contract(<service> SOURCES ...)
+# The contract library of one service in services/<service>: its records,
+# interfaces, events, bus names and typed proxy, as the static library
+# services_<service>. Like foundation it is compiled into the module that
+# provides the service and into every caller.
+function(velmora_contract service)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  set(target services_${service})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${target} PUBLIC foundation)
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+endfunction()
+
 # velmora_test(<name> LABELS ... SOURCES ... [LIBS ...] [ENV ...])
 # A GoogleTest binary registered with CTest. Tests labelled 'offscreen' run with
 # the offscreen Qt platform.

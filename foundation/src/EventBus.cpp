@@ -4,6 +4,8 @@
 
 #include <boost/core/demangle.hpp>
 
+#include <foundation/Log.h>
+
 namespace Foundation {
 
 CEventBus::CEventBus() : m_nNextId(0), m_dispatchThread(std::thread::id()), m_nReentrantCalls(0) {}
@@ -118,11 +120,11 @@ unsigned CEventBus::ReentrantCallCount() const
 void CEventBus::ReportReentrantCall(const char* pszOperation, const char* pszType)
 {
     m_nReentrantCalls.fetch_add(1);
-    std::fprintf(stderr,
-                 "[CEventBus] %s of %s called from inside an event callback of the same bus. "
-                 "Callbacks must only copy the event and hand it to their own thread; the call is "
-                 "carried out on the lock already held (changes apply when the dispatch ends).\n",
-                 pszOperation, boost::core::demangle(pszType).c_str());
+    Log(LogLevel::Fault,
+        "[CEventBus] %s of %s called from inside an event callback of the same bus. "
+        "Callbacks must only copy the event and hand it to their own thread; the call is "
+        "carried out on the lock already held (changes apply when the dispatch ends).",
+        pszOperation, boost::core::demangle(pszType).c_str());
 }
 
 } // namespace Foundation

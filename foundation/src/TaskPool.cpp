@@ -1,9 +1,11 @@
 #include <foundation/TaskPool.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <system_error>
+
+#include <foundation/ExceptionName.h>
+#include <foundation/Log.h>
 
 namespace Foundation {
 
@@ -24,7 +26,7 @@ TaskPool::TaskPool(std::size_t nThreads)
             m_threads.emplace_back(&TaskPool::WorkerLoop, this, m_pAbandoned);
         } catch (const std::system_error& e) {
             // The pool works with the threads it got.
-            std::fprintf(stderr, "[TaskPool] could not start worker %zu: %s\n", i, e.what());
+            Log(LogLevel::Fault, "[TaskPool] could not start worker %zu: %s", i, e.what());
             break;
         }
     }
@@ -51,7 +53,7 @@ TaskPool::~TaskPool()
     if (pSelf != nullptr) {
         // The calling task's worker ends when the task returns, without
         // touching the pool it no longer has.
-        std::fprintf(stderr, "[TaskPool] destroyed from one of its own tasks; that worker is detached\n");
+        Log(LogLevel::Fault, "[TaskPool] destroyed from one of its own tasks; that worker is detached");
         m_pAbandoned->store(true);
         pSelf->detach();
     }
@@ -108,9 +110,10 @@ void TaskPool::RunTask(Entry& entry)
         try {
             entry.task();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "[TaskPool] a task let an exception escape: %s\n", e.what());
+            Log(LogLevel::Fault, "[TaskPool] a task let an exception escape: %s: %s", CaughtExceptionName().c_str(),
+                e.what());
         } catch (...) {
-            std::fprintf(stderr, "[TaskPool] a task let an unknown exception escape\n");
+            Log(LogLevel::Fault, "[TaskPool] a task let an exception escape: %s", CaughtExceptionName().c_str());
         }
     }
     // The task's captures may schedule or wait on destruction: free them unlocked.

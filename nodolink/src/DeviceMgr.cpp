@@ -2,19 +2,23 @@
 
 #include "DeviceFactory.h"
 #include "DeviceTypeMap.h"
-#include "NodolinkLog.h"
 
 #include <foundation/ComInvoker.h>
 #include <foundation/EventBus.h>
+#include <foundation/Log.h>
 #include <foundation/TaskPool.h>
 #include <services/devicemgr/DeviceCodes.h>
 #include <services/devicemgr/DeviceEvents.h>
+#include <services/devicemgr/DeviceMgrBusNames.h>
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 
 namespace Nodolink {
+
+using Foundation::Console;
+using Foundation::Log;
+using Foundation::LogLevel;
 
 using namespace DeviceMgr;
 
@@ -71,7 +75,7 @@ CDeviceMgr::~CDeviceMgr()
         if (m_pContext && m_pContext->pTaskPool)
             m_pContext->pTaskPool->Wait(0);
     } catch (const std::exception&) {
-        LogInfo("[Error] [CDeviceMgr::~CDeviceMgr] wait exception.");
+        Log(LogLevel::Info, "[Error] [CDeviceMgr::~CDeviceMgr] wait exception.");
     }
 }
 
@@ -80,23 +84,23 @@ void CDeviceMgr::RegisterMethods()
     if (!m_pContext)
         return;
     using Foundation::MakeInvoker;
+    using namespace DeviceMgr::BusName;
     const SvrBusContext& ctx = *m_pContext;
-    const char* component = "Nodolink";
     typedef bool (CDeviceMgr::*GetRecordFn)(long long, tagOrgDevice*);
     typedef IDevice* (CDeviceMgr::*GetObjectFn)(long long);
-    ctx.RegisterMethod(component, "LoginDevice", MakeInvoker(this, &CDeviceMgr::LoginDevice));
-    ctx.RegisterMethod(component, "GetSignalSource", MakeInvoker(this, &CDeviceMgr::GetSignalSource));
-    ctx.RegisterMethod(component, "GetDevice", MakeInvoker(this, static_cast<GetRecordFn>(&CDeviceMgr::GetDevice)));
-    ctx.RegisterMethod(component, "GetDeviceEx", MakeInvoker(this, &CDeviceMgr::GetDeviceEx));
-    ctx.RegisterMethod(component, "AddDevice", MakeInvoker(this, &CDeviceMgr::AddDevice));
-    ctx.RegisterMethod(component, "DeleteDevice", MakeInvoker(this, &CDeviceMgr::DeleteDevice));
-    ctx.RegisterMethod(component, "UpdateDevice", MakeInvoker(this, &CDeviceMgr::UpdateDevice));
-    ctx.RegisterMethod(component, "GetDevice", MakeInvoker(this, static_cast<GetObjectFn>(&CDeviceMgr::GetDevice)));
-    ctx.RegisterMethod(component, "LoginDeviceAsync", MakeInvoker(this, &CDeviceMgr::LoginDeviceAsync));
-    ctx.RegisterMethod(component, "LogoutDevice", MakeInvoker(this, &CDeviceMgr::LogoutDevice));
-    ctx.RegisterMethod(component, "GetAllDevices", MakeInvoker(this, &CDeviceMgr::GetAllDevices));
-    ctx.RegisterMethod(component, "FindDevice", MakeInvoker(this, &CDeviceMgr::FindDevice));
-    ctx.RegisterMethod(component, "InitHttpsEnable", MakeInvoker(this, &CDeviceMgr::InitHttpsEnable));
+    ctx.RegisterMethod(kComponent, kLoginDevice, MakeInvoker(this, &CDeviceMgr::LoginDevice));
+    ctx.RegisterMethod(kComponent, kGetSignalSource, MakeInvoker(this, &CDeviceMgr::GetSignalSource));
+    ctx.RegisterMethod(kComponent, kGetDevice, MakeInvoker(this, static_cast<GetRecordFn>(&CDeviceMgr::GetDevice)));
+    ctx.RegisterMethod(kComponent, kGetDeviceEx, MakeInvoker(this, &CDeviceMgr::GetDeviceEx));
+    ctx.RegisterMethod(kComponent, kAddDevice, MakeInvoker(this, &CDeviceMgr::AddDevice));
+    ctx.RegisterMethod(kComponent, kDeleteDevice, MakeInvoker(this, &CDeviceMgr::DeleteDevice));
+    ctx.RegisterMethod(kComponent, kUpdateDevice, MakeInvoker(this, &CDeviceMgr::UpdateDevice));
+    ctx.RegisterMethod(kComponent, kGetDevice, MakeInvoker(this, static_cast<GetObjectFn>(&CDeviceMgr::GetDevice)));
+    ctx.RegisterMethod(kComponent, kLoginDeviceAsync, MakeInvoker(this, &CDeviceMgr::LoginDeviceAsync));
+    ctx.RegisterMethod(kComponent, kLogoutDevice, MakeInvoker(this, &CDeviceMgr::LogoutDevice));
+    ctx.RegisterMethod(kComponent, kGetAllDevices, MakeInvoker(this, &CDeviceMgr::GetAllDevices));
+    ctx.RegisterMethod(kComponent, kFindDevice, MakeInvoker(this, &CDeviceMgr::FindDevice));
+    ctx.RegisterMethod(kComponent, kInitHttpsEnable, MakeInvoker(this, &CDeviceMgr::InitHttpsEnable));
 }
 
 // ---------------------------------------------------------------- lookups
@@ -226,20 +230,20 @@ bool CDeviceMgr::AddDevice(const char* name, const char* ip, unsigned short port
 
 bool CDeviceMgr::LoginDeviceAsync(long long uniqueId)
 {
-    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] Enter. uniqueid: %lld", uniqueId);
+    Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] Enter. uniqueid: %lld", uniqueId);
     tagOrgDevice record;
     const bool found = FindRecord(uniqueId, &record);
     std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
     if (!found || record.online || !device || !m_pContext || !m_pContext->pTaskPool)
         return false;
     m_pContext->pTaskPool->Schedule([this, record, device, uniqueId]() { LoginTask(record, device, uniqueId); });
-    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] Leave.");
+    Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] Leave.");
     return true;
 }
 
 void CDeviceMgr::LoginTask(tagOrgDevice record, std::shared_ptr<IDevice> device, long long uniqueId)
 {
-    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Enter. uniqueid: %lld", uniqueId);
+    Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Enter. uniqueid: %lld", uniqueId);
     // The record may have been deleted or its object replaced meanwhile.
     device = DeviceByUniqueId(uniqueId);
     if (!device)
@@ -312,11 +316,11 @@ void CDeviceMgr::LoginTask(tagOrgDevice record, std::shared_ptr<IDevice> device,
         // more, and no page may see the record again.
         if (record.online)
             device->Logout();
-        LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave, record deleted.uniqueid: %lld",
-                uniqueId);
+        Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave, record deleted.uniqueid: %lld",
+            uniqueId);
         return;
     }
-    LogInfo("[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave.uniqueid: %lld", uniqueId);
+    Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave.uniqueid: %lld", uniqueId);
     Publish(record);
 }
 
@@ -344,7 +348,7 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
         const bool loggedOut = device->Logout();
         if (loggedOut)
             Publish(DeviceLogoutEvent{deviceId, EventUniqueId(uniqueId)});
-        std::printf("logout=%d\n", loggedOut ? 1 : 0);
+        Console("logout=%d\n", loggedOut ? 1 : 0);
     }
 
     if (newFactory) {
@@ -410,25 +414,25 @@ bool CDeviceMgr::DeleteDevice(long long uniqueId)
 
 bool CDeviceMgr::LogoutDevice(long long uniqueId)
 {
-    LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Enter.");
+    Log(LogLevel::Info, "[Debug Logout] [CDeviceMgr::LogoutDevice] Enter.");
     tagOrgDevice record;
     if (!FindRecord(uniqueId, &record)) {
-        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
+        Log(LogLevel::Info, "[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
         return false;
     }
     const long deviceId = static_cast<long>(record.deviceId);
     const bool controller = record.deviceKind == DEVICE_KIND_AMBIX;
     if (!controller) {
         Publish(DeviceRealplayEvent{deviceId});
-        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] notify DeviceRealplayEvent.");
+        Log(LogLevel::Info, "[Debug Logout] [CDeviceMgr::LogoutDevice] notify DeviceRealplayEvent.");
     }
 
     std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
     if (device && device->IsOnline() && !device->Logout()) {
         // The session is still open: the record stays online.
-        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] logout failed. uniqueid: %lld, DevID: %ld", uniqueId,
-                deviceId);
-        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
+        Log(LogLevel::Info, "[Debug Logout] [CDeviceMgr::LogoutDevice] logout failed. uniqueid: %lld, DevID: %ld",
+            uniqueId, deviceId);
+        Log(LogLevel::Info, "[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
         return false;
     }
 
@@ -443,9 +447,9 @@ bool CDeviceMgr::LogoutDevice(long long uniqueId)
     }
     if (!controller) {
         Publish(DeviceLogoutEvent{deviceId, EventUniqueId(uniqueId)});
-        LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] notify DeviceLogoutEvent.");
+        Log(LogLevel::Info, "[Debug Logout] [CDeviceMgr::LogoutDevice] notify DeviceLogoutEvent.");
     }
-    LogInfo("[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
+    Log(LogLevel::Info, "[Debug Logout] [CDeviceMgr::LogoutDevice] Leave.");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "search/SearchDevice.h"
 
 #include <foundation/ModuleExport.h>
+#include <services/devicemgr/DeviceMgrBusNames.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <zeksdk/ZekSdk.h>
 
@@ -88,7 +89,7 @@ void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
 
     boost::shared_ptr<CDeviceMgr> pShared(pMgr, ManagerDeleter());
     if (pContext) {
-        pContext->RegisterObject("CDeviceMgr", boost::any(pShared));
+        pContext->RegisterObject(DeviceMgr::BusName::kDeviceMgrObject, boost::any(pShared));
         g_svrBusContext = *pContext;
     }
 }

@@ -4,9 +4,9 @@
 #include "NetDevice.h"
 
 #include "ChannelVideoIn.h"
-#include "NodolinkLog.h"
 #include "SdkText.h"
 
+#include <foundation/Log.h>
 #include <services/devicemgr/DeviceCodes.h>
 #include <vqconfigsdk/VqConfigSdk.h>
 #include <vqnetsdk/VqNetSdk.h>
@@ -15,6 +15,10 @@
 #include <new>
 
 namespace Nodolink {
+
+using Foundation::Console;
+using Foundation::Log;
+using Foundation::LogLevel;
 
 using namespace DeviceMgr;
 
@@ -62,7 +66,7 @@ CNetDevice::ChannelList CNetDevice::BuildChannelList(long handle, int count, int
         return channels;
     std::unique_ptr<char[]> buffer = TextBuffer(kJsonBufferLen);
     if (!buffer) {
-        std::printf("new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
+        Console("new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
         return channels;
     }
 
@@ -85,8 +89,8 @@ CNetDevice::ChannelList CNetDevice::BuildChannelList(long handle, int count, int
             }
             named = true;
         } else {
-            LogInfo("[Debug Channel] [CNetDevice::QueryChannels] ChannelTitle of DevID %ld cannot be parsed.",
-                    handle);
+            Log(LogLevel::Info,
+                "[Debug Channel] [CNetDevice::QueryChannels] ChannelTitle of DevID %ld cannot be parsed.", handle);
         }
     }
     if (!named) {
@@ -169,7 +173,7 @@ std::vector<std::shared_ptr<ChannelVideoIn>> CNetDevice::QueryMatrixCameras(long
     std::vector<std::shared_ptr<ChannelVideoIn>> cameras;
     std::unique_ptr<VQ_MATRIX_CAMERA_INFO[]> records(new (std::nothrow) VQ_MATRIX_CAMERA_INFO[kMaxCameras]);
     if (!records) {
-        std::printf("new(std::nothrow) VQ_MATRIX_CAMERA_INFO[nMaxCameraCount] failed\n");
+        Console("new(std::nothrow) VQ_MATRIX_CAMERA_INFO[nMaxCameraCount] failed\n");
         return cameras;
     }
     std::memset(records.get(), 0, sizeof(VQ_MATRIX_CAMERA_INFO) * kMaxCameras);
@@ -209,8 +213,8 @@ std::vector<std::shared_ptr<ChannelVideoIn>> CNetDevice::QueryMatrixCameras(long
                 camera->text = "Onvif";
             else if (remote.nProtocol == VQ_PROTOCOL_GENERAL)
                 camera->text = "General";
-            LogInfo("[Debug GroupTree] [CNetDevice::QueryMatrixCameraInfo] channel ip: %s, protocal: %d",
-                    camera->deviceIp.c_str(), static_cast<int>(remote.nProtocol));
+            Log(LogLevel::Info, "[Debug GroupTree] [CNetDevice::QueryMatrixCameraInfo] channel ip: %s, protocal: %d",
+                camera->deviceIp.c_str(), static_cast<int>(remote.nProtocol));
         } else {
             if (!buffer)
                 buffer = TextBuffer(kJsonBufferLen);
@@ -285,8 +289,8 @@ void CNetDevice::RebuildRemoteMap(long handle)
         remote.platformType = FixedText(info.szProtocol, sizeof info.szProtocol);
         auto state = states.find(id);
         remote.online = state == states.end() ? true : state->second;
-        LogInfo("[Debug GroupTree] [CNetDevice::QueryCameras] query camera ip: %s, protocal: %s", remote.ip.c_str(),
-                remote.platformType.c_str());
+        Log(LogLevel::Info, "[Debug GroupTree] [CNetDevice::QueryCameras] query camera ip: %s, protocal: %s",
+            remote.ip.c_str(), remote.platformType.c_str());
         m_remoteDevices.emplace(id, std::move(remote));
     }
 }
@@ -344,7 +348,7 @@ tagOrgGroup CNetDevice::BuildDirectoryGroup(long handle, const ChannelList& chan
     root.code = ".";
     std::unique_ptr<VQ_VIDEOIN_DIR_ENTRY[]> entries(new (std::nothrow) VQ_VIDEOIN_DIR_ENTRY[kMaxDirectoryEntries]);
     if (!entries) {
-        std::printf("new(std::nothrow) VQ_VIDEOIN_DIR_ENTRY[nMaxCount] failed\n");
+        Console("new(std::nothrow) VQ_VIDEOIN_DIR_ENTRY[nMaxCount] failed\n");
         return root;
     }
 
@@ -357,9 +361,10 @@ tagOrgGroup CNetDevice::BuildDirectoryGroup(long handle, const ChannelList& chan
     int queries = 0;
     while (!pending.empty() && !m_stop) {
         if (++queries > kMaxDirectoryQueries) {
-            LogInfo("[Debug GroupTree] [CNetDevice::QueryVideoInDirectory] more than %d directories, walk ended. "
-                    "DevID: %ld",
-                    kMaxDirectoryQueries, handle);
+            Log(LogLevel::Info,
+                "[Debug GroupTree] [CNetDevice::QueryVideoInDirectory] more than %d directories, walk ended. "
+                "DevID: %ld",
+                kMaxDirectoryQueries, handle);
             break;
         }
         Frame frame = pending.back();
@@ -429,7 +434,7 @@ tagOrgGroup CNetDevice::BuildVideoInputGroups(long handle, const ChannelList& ch
     std::unique_ptr<VQ_CFG_VIDEO_INPUT_GROUP_INFO[]> groups(
         new (std::nothrow) VQ_CFG_VIDEO_INPUT_GROUP_INFO[VQ_MAX_VIDEO_INPUT_GROUPS]);
     if (!groups) {
-        std::printf("new(std::nothrow) VQ_CFG_VIDEO_INPUT_GROUP_INFO[nMaxGroupCount] failed\n");
+        Console("new(std::nothrow) VQ_CFG_VIDEO_INPUT_GROUP_INFO[nMaxGroupCount] failed\n");
         return holder;
     }
     const uint32_t size = sizeof(VQ_CFG_VIDEO_INPUT_GROUP_INFO) * VQ_MAX_VIDEO_INPUT_GROUPS;

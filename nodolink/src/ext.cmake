@@ -13,7 +13,7 @@ if(NOT TARGET nodolink_ext)
     ${CMAKE_CURRENT_LIST_DIR}/search/SearchRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search/LocalPort.cpp)
   target_include_directories(nodolink_ext PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(nodolink_ext PUBLIC foundation zeksdk vqnetsdk Toolgrain Threads::Threads)
+  target_link_libraries(nodolink_ext PUBLIC services_devicemgr zeksdk vqnetsdk Toolgrain Threads::Threads)
   set_target_properties(nodolink_ext PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON

@@ -8,10 +8,10 @@
 #include "BusEvents.h"
 #include "OrgRecorder.h"
 
-#include <foundation/SDKDeviceMgrSvr.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/DeviceMgr.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <gtest/gtest.h>
 

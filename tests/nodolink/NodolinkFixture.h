@@ -6,10 +6,10 @@
 
 #include "EventLog.h"
 
-#include <foundation/SDKDeviceMgrSvr.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/DeviceMgr.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <gtest/gtest.h>
 

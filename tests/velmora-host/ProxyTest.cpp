@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <foundation/ComInvoker.h>
 #include <foundation/BusCall.h>
-#include <foundation/SDKDeviceMgrSvr.h>
-#include <foundation/SDKTvWallSvr.h>
+#include <foundation/ComInvoker.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <services/tvwall/SDKTvWallSvr.h>
 
 using DeviceMgr::IDevice;
 using DeviceMgr::tagOrgDevice;

@@ -1,6 +1,5 @@
 #include "StartupSteps.h"
 
-#include "AppLog.h"
 #include "MainPage/MainDlg.h"
 #include "ModuleNames.h"
 #include "SingleInstance.h"
@@ -8,6 +7,7 @@
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
+#include <foundation/Log.h>
 #include <portalon/IMyPlugin.h>
 #include <toolgrain/Util.h>
 
@@ -21,6 +21,9 @@
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTranslator>
+
+using Foundation::Log;
+using Foundation::LogLevel;
 
 namespace {
 
@@ -73,7 +76,7 @@ bool MakePath(const QString& path)
 QString NowText(const QString& pattern)
 {
     if (pattern.isEmpty()) {
-        AppLog("Please Enter Dateformat");
+        Log(LogLevel::Info, "Please Enter Dateformat");
         return QString();
     }
     return QDateTime::currentDateTime().toString(pattern);
@@ -210,11 +213,11 @@ bool InitOperatorDb()
 {
     QOperatorDB* db = QOperatorDB::GetInstance();
     if (!db->connectDataBase("QSQLITE", "Velmora")) {
-        AppLog("连接数据库失败");
+        Log(LogLevel::Error, "连接数据库失败");
         return false;
     }
     if (!db->createTable()) {
-        AppLog("创建日志表失败");
+        Log(LogLevel::Error, "创建日志表失败");
         return false;
     }
     return true;
@@ -270,5 +273,5 @@ void RestartApp()
 {
     const QString program = QCoreApplication::applicationFilePath();
     if (!QProcess::startDetached(program, QStringList()))
-        AppLog("[RestartApp] could not start %s", qUtf8Printable(program));
+        Log(LogLevel::Error, "[RestartApp] could not start %s", qUtf8Printable(program));
 }

@@ -1,12 +1,13 @@
 // Velmora: start-up and shut-down of the program.
-#include "AppLog.h"
 #include "MainPage/MainDlg.h"
 #include "MessageBoxCapture.h"
 #include "StartupSteps.h"
 
 #include <crash/MiniDumper.h>
-#include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/ExceptionName.h>
+#include <foundation/Log.h>
 
 #include <QApplication>
 #include <QDir>
@@ -58,7 +59,7 @@ int main(int argc, char* argv[])
         restart = mainDlg->IsRestartRequested();
         mainDlg.reset();
     } catch (...) {
-        AppLog("[main]throw boost::wrapexcept<boost::bad_any_cast>");
+        Foundation::Log(Foundation::LogLevel::Error, "[main]throw %s", Foundation::CaughtExceptionName().c_str());
         if (!loopReturned)
             exitCode = -1;
     }

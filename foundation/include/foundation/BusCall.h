@@ -6,13 +6,12 @@
 // and its result is unboxed. When no overload matches, or the service answers
 // with a box of another type, the given default comes back.
 
-#include <cstdio>
-
 #include <boost/any.hpp>
 #include <boost/core/demangle.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <foundation/ComInvoker.h>
+#include <foundation/Log.h>
 #include <foundation/SvrBusContext.h>
 
 namespace Foundation VELMORA_SHARED {
@@ -38,9 +37,9 @@ R CallBusMethod(const SvrBusContext* pContext, const char* pszComponent, const c
     boost::any result = pInvoker->Invoke(boxes, argc);
     if (const R* pValue = boost::any_cast<R>(&result))
         return *pValue;
-    std::fprintf(stderr, "[BusCall] %s.%s answered a %s box, the caller expects %s; default result used\n",
-                 pszComponent, pszMethod, boost::core::demangle(result.type().name()).c_str(),
-                 boost::core::demangle(typeid(R).name()).c_str());
+    Log(LogLevel::Fault, "[BusCall] %s.%s answered a %s box, the caller expects %s; default result used", pszComponent,
+        pszMethod, boost::core::demangle(result.type().name()).c_str(),
+        boost::core::demangle(typeid(R).name()).c_str());
     return defaultResult;
 }
 

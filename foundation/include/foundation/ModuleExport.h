@@ -13,9 +13,8 @@
 //     static void CreateDevMgr(SvrBusContext* pContext, const char*) { ... }
 //     VELMORA_REGISTER_IMPL_OBJECT(CreateDevMgr);
 
-#include <cstdio>
-
 #include <foundation/ImplObjectRegistry.h>
+#include <foundation/Log.h>
 #include <foundation/SvrBusContext.h>
 
 namespace Foundation VELMORA_SHARED {
@@ -25,32 +24,24 @@ typedef int (*CheckModuleFn)();
 typedef bool (*LoadImplObjectsFn)(SvrBusContext* pContext, int nReserved);
 typedef int (*ClearModuleFn)();
 
-namespace ModuleSupport {
-// Writes a console line of the module contract and flushes it.
-inline int PrintConsoleLine(const char* pszLine)
-{
-    std::fputs(pszLine, stdout);
-    std::fflush(stdout);
-    return 0;
-}
-} // namespace ModuleSupport
-
 } // namespace Foundation
 
 #define VELMORA_MODULE_API extern "C" __attribute__((visibility("default")))
 
-#define VELMORA_MODULE_ENTRY_POINTS(DisplayName)                                                        \
-    VELMORA_MODULE_API int CheckModule()                                                               \
-    {                                                                                                  \
-        return ::Foundation::ModuleSupport::PrintConsoleLine("-----Run " DisplayName "------\n");     \
-    }                                                                                                  \
+#define VELMORA_MODULE_ENTRY_POINTS(DisplayName)                                                      \
+    VELMORA_MODULE_API int CheckModule()                                                              \
+    {                                                                                                 \
+        ::Foundation::Console("%s", "-----Run " DisplayName "------\n");                              \
+        return 0;                                                                                     \
+    }                                                                                                 \
     VELMORA_MODULE_API bool LoadImplObjects(::Foundation::SvrBusContext* pContext, int /*nReserved*/) \
-    {                                                                                                  \
-        return ::Foundation::ImplObjectRegistry::Instance().LoadAll(pContext, "");                   \
-    }                                                                                                  \
-    VELMORA_MODULE_API int ClearModule()                                                               \
-    {                                                                                                  \
-        return ::Foundation::ModuleSupport::PrintConsoleLine("----End " DisplayName "-----");         \
+    {                                                                                                 \
+        return ::Foundation::ImplObjectRegistry::Instance().LoadAll(pContext, "");                    \
+    }                                                                                                 \
+    VELMORA_MODULE_API int ClearModule()                                                              \
+    {                                                                                                 \
+        ::Foundation::Console("%s", "----End " DisplayName "-----");                                  \
+        return 0;                                                                                     \
     }
 
 #define VELMORA_IMPL_CONCAT2(a, b) a##b

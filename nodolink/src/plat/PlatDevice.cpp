@@ -3,23 +3,24 @@
 #include "PlatDevice.h"
 
 #include "DecoderAbilityTable.h"
-#include "NodolinkLog.h"
 #include "PlatNotice.h"
 #include "PlatTiming.h"
 
 #include <foundation/EventBus.h>
+#include <foundation/Log.h>
 #include <foundation/TaskPool.h>
 #include <services/devicemgr/DeviceCodes.h>
 #include <toolgrain/Util.h>
 #include <zeksdk/ZekSdk.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
 
 namespace Nodolink {
+
+using Foundation::Console;
 
 using DeviceMgr::IChannel;
 using DeviceMgr::tagOrgGroup;
@@ -66,8 +67,7 @@ long CPlatDevice::Login(const char* ip, unsigned short port, const char* user, c
     std::memset(&record, 0, sizeof(record)); // no password left on the stack
     if (error != nullptr)
         *error = r;
-    std::printf("error=%d\n", r);
-    std::fflush(stdout);
+    Console("error=%d\n", r);
     if (r != ZEKSDK_OK || handle <= 0)
         return -1;
 
@@ -137,8 +137,7 @@ DeviceMgr::tagDecoderAbility CPlatDevice::GetDecoderAbility()
 
 void CPlatDevice::ZEKSDKEventCallBack(int type, void* /*data*/, int /*dataLen*/, void* user)
 {
-    std::printf("ZEKSDKEventCallBack, type: %d.\n", type);
-    std::fflush(stdout);
+    Console("ZEKSDKEventCallBack, type: %d.\n", type);
     CPlatDevice* pDevice = static_cast<CPlatDevice*>(user);
     if (pDevice == nullptr)
         return;

@@ -6,12 +6,12 @@
 
 #include "ChannelVideoIn.h"
 #include "DecoderAbilityTable.h"
-#include "NodolinkLog.h"
 #include "PlatDeviceType.h"
 #include "PlatTiming.h"
 #include "SdkText.h"
 
 #include <foundation/EventBus.h>
+#include <foundation/Log.h>
 #include <services/devicemgr/DeviceEvents.h>
 #include <toolgrain/Util.h>
 #include <zeksdk/ZekSdk.h>
@@ -22,6 +22,9 @@
 #include <deque>
 
 namespace Nodolink {
+
+using Foundation::Log;
+using Foundation::LogLevel;
 
 using DeviceMgr::GetOrgsAsyncEvent;
 using DeviceMgr::GetOrgsAsyncFinishEvent;
@@ -137,8 +140,9 @@ void CPlatDevice::WalkOrgTree(long deviceId)
         PublishDeviceBatches(deviceId, withDevices);
 
         if (visited > kVisitLimit) {
-            LogInfo("[Debug][CPlatDevice::LoadOrgTree] more than %d groups and devices, walk ended. DevID: %ld",
-                    kVisitLimit, deviceId);
+            Log(LogLevel::Info,
+                "[Debug][CPlatDevice::LoadOrgTree] more than %d groups and devices, walk ended. DevID: %ld",
+                kVisitLimit, deviceId);
             break;
         }
         std::lock_guard<std::mutex> lock(m_orgMutex);
@@ -212,17 +216,19 @@ bool CPlatDevice::QueryByLayers(tagOrgGroup* pGroup, bool bRoot)
             m_pFilling = nullptr;
             items = m_pageItems;
         }
-        LogInfo("[Debug][CPlatDevice::QueryByLayers] ZEKSDK_GetDeviceByLayered return %d, DevID: %ld, code: %s, "
-                "page: %d, pageSize: %d, total: %d, items: %d",
-                r, deviceId, code.c_str(), page, kPageSize, total, items);
+        Log(LogLevel::Info,
+            "[Debug][CPlatDevice::QueryByLayers] ZEKSDK_GetDeviceByLayered return %d, DevID: %ld, code: %s, "
+            "page: %d, pageSize: %d, total: %d, items: %d",
+            r, deviceId, code.c_str(), page, kPageSize, total, items);
         // An empty page ends the paging too, whatever the total says, and no
         // group is listed beyond what one whole load may visit.
         if (r != ZEKSDK_OK || static_cast<long long>(page) * kPageSize >= total || items == 0)
             return r == ZEKSDK_OK;
         listed += items;
         if (listed > kVisitLimit) {
-            LogInfo("[Debug][CPlatDevice::QueryByLayers] group %s lists more than %d items, paging ended. DevID: %ld",
-                    code.c_str(), kVisitLimit, deviceId);
+            Log(LogLevel::Info,
+                "[Debug][CPlatDevice::QueryByLayers] group %s lists more than %d items, paging ended. DevID: %ld",
+                code.c_str(), kVisitLimit, deviceId);
             return true;
         }
     }
@@ -261,9 +267,10 @@ void CPlatDevice::QueryDevices(tagOrgGroup* pGroup)
         std::lock_guard<std::mutex> lock(m_orgMutex);
         m_pFilling = nullptr;
     }
-    LogInfo("[Debug][CPlatDevice::QueryDevices] ZEKSDK_GetDevice return %d, DevID: %ld, code: %s, devices: %zu, "
-            "length: %zu",
-            r, deviceId, groupCode.c_str(), codes.size(), length);
+    Log(LogLevel::Info,
+        "[Debug][CPlatDevice::QueryDevices] ZEKSDK_GetDevice return %d, DevID: %ld, code: %s, devices: %zu, "
+        "length: %zu",
+        r, deviceId, groupCode.c_str(), codes.size(), length);
 }
 
 void CPlatDevice::OrgQueryCallBack(int type, void* data, int /*dataLen*/, void* user)

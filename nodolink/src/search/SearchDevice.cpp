@@ -1,13 +1,14 @@
 #include "SearchDevice.h"
 
 #include "LocalPort.h"
-#include "NodolinkLog.h"
 #include "SearchRecords.h"
 
 #include <foundation/ComInvoker.h>
 #include <foundation/EventBus.h>
+#include <foundation/Log.h>
 #include <foundation/TaskPool.h>
 #include <services/devicemgr/DeviceEvents.h>
+#include <services/devicemgr/DeviceMgrBusNames.h>
 #include <vqnetsdk/VqNetSdk.h>
 
 #include <boost/any.hpp>
@@ -18,9 +19,8 @@
 
 namespace Nodolink {
 
-namespace {
-const char* const kComponent = "Nodolink";
-}
+using Foundation::Log;
+using Foundation::LogLevel;
 
 CSearchDevice::CSearchDevice(SvrBusContext* pContext) : m_pContext(pContext)
 {
@@ -43,10 +43,11 @@ void CSearchDevice::RegisterMethods()
     if (m_pContext == nullptr)
         return;
     using Foundation::MakeInvoker;
-    m_pContext->RegisterMethod(kComponent, "HandleStartSearchDevice",
+    using namespace DeviceMgr::BusName;
+    m_pContext->RegisterMethod(kComponent, kHandleStartSearchDevice,
                                MakeInvoker(this, &CSearchDevice::HandleStartSearchDevice));
-    m_pContext->RegisterMethod(kComponent, "HandleSearchDevice", MakeInvoker(this, &CSearchDevice::HandleSearchDevice));
-    m_pContext->RegisterMethod(kComponent, "StopSearchDevices", MakeInvoker(this, &CSearchDevice::StopSearchDevices));
+    m_pContext->RegisterMethod(kComponent, kHandleSearchDevice, MakeInvoker(this, &CSearchDevice::HandleSearchDevice));
+    m_pContext->RegisterMethod(kComponent, kStopSearchDevices, MakeInvoker(this, &CSearchDevice::StopSearchDevices));
 }
 
 long CSearchDevice::StartSearch()
@@ -70,7 +71,8 @@ long CSearchDevice::HandleStartSearchDevice()
         param.dwSize = sizeof(param);
         param.wLocalPort = static_cast<uint16_t>(port);
         VQNET_SetSearchParam(&param);
-        LogInfo("[Debug][CSearchDevice::HandleStartSearchDevice] search did not start, local port %d chosen", port);
+        Log(LogLevel::Info,
+            "[Debug][CSearchDevice::HandleStartSearchDevice] search did not start, local port %d chosen", port);
         handle = StartSearch();
     }
     return handle;
@@ -108,7 +110,8 @@ void CSearchDevice::SearchByIps(bool hasLocalIp, const std::string& localIp, con
     FillAddressList(ips, pList.get());
     const int r = VQNET_SearchDevicesByIPs(pList.get(), &CSearchDevice::SearchCallBack, this,
                                            hasLocalIp ? localIp.c_str() : nullptr, kSearchWaitMs);
-    LogInfo("[Debug][CSearchDevice::HandleSearchDevice] search of %d addresses return %d", pList->nIpCount, r);
+    Log(LogLevel::Info, "[Debug][CSearchDevice::HandleSearchDevice] search of %d addresses return %d", pList->nIpCount,
+        r);
     if (m_pContext != nullptr && m_pContext->pEventBus != nullptr)
         m_pContext->pEventBus->Publish(DeviceMgr::FinishSearchDeviceByIPs());
 }
@@ -128,9 +131,9 @@ void CreateSearchDevice(SvrBusContext* pContext, const char* /*pszName*/)
     boost::shared_ptr<CSearchDevice> pShared(pSearch);
     if (pContext == nullptr)
         return;
-    if (!pContext->RegisterObject("CSearchDevice", boost::any(pShared))) {
+    if (!pContext->RegisterObject(DeviceMgr::BusName::kSearchDeviceObject, boost::any(pShared))) {
         // Its methods are registered already and point at it: keep it.
-        LogInfo("[ERR][%s][%d] CSearchDevice could not be registered", __FILE__, __LINE__);
+        Log(LogLevel::Info, "[ERR][%s][%d] CSearchDevice could not be registered", __FILE__, __LINE__);
         new boost::shared_ptr<CSearchDevice>(pShared);
     }
 }

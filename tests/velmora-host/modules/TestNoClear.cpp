@@ -3,7 +3,8 @@
 
 VELMORA_MODULE_API int CheckModule()
 {
-    return Foundation::ModuleSupport::PrintConsoleLine("-----Run TestNoClear------\n");
+    Foundation::Console("-----Run TestNoClear------\n");
+    return 0;
 }
 
 VELMORA_MODULE_API bool LoadImplObjects(Foundation::SvrBusContext*, int)

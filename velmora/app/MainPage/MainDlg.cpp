@@ -1,18 +1,19 @@
 #include "MainDlg.h"
 
-#include "../AppLog.h"
 #include "../ModuleNames.h"
 #include "../StartupSteps.h"
 #include "HomePageDlg.h"
 #include "MainMenu.h"
 #include "TitleBar.h"
 
-#include <foundation/EventBus.h>
-#include <foundation/HostEvents.h>
-#include <foundation/SDKTvWallSvr.h>
 #include <formkit/base/CommonFun.h>
+#include <foundation/EventBus.h>
+#include <foundation/ExceptionName.h>
+#include <foundation/HostEvents.h>
+#include <foundation/Log.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
+#include <services/tvwall/SDKTvWallSvr.h>
 
 #include <boost/exception/exception.hpp>
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
@@ -68,7 +69,8 @@ CMainDlg::~CMainDlg()
                 SDKTvWallSvr(bus->GetContext()).unInit();
             }
         } catch (const boost::bad_weak_ptr&) {
-            AppLog("[maindlg]throw boost::wrapexcept<boost::bad_weak_ptr>");
+            Foundation::Log(Foundation::LogLevel::Error, "[maindlg]throw %s",
+                            Foundation::CaughtExceptionName().c_str());
         }
     }
     if (g_pMainDlg == this)
@@ -139,7 +141,7 @@ bool CMainDlg::LoadSvrs(QString& error)
         ok = m_pSvrMgr->LoadSvr(ModuleFileName(name)) && ok;
     if (!ok) {
         error = "loadModule failed";
-        AppLog("[ERR][%s][%s] - LoadSvrs failed:%d", __FILE__, __FILE__, errno);
+        Foundation::Log(Foundation::LogLevel::Error, "[ERR][%s][%d] - LoadSvrs failed:%d", __FILE__, __LINE__, errno);
         return false;
     }
 

@@ -13,11 +13,13 @@
 
 #include <tinyxml2.h>
 
+#include <foundation/Log.h>
 #include <host/SvrBus.h>
 
-#include "LoaderLog.h"
-
 namespace nsPlatSvrMgr {
+
+using Foundation::Log;
+using Foundation::LogLevel;
 
 namespace {
 
@@ -37,7 +39,7 @@ QByteArray LibraryPathArgument(const QString& strPath)
 void LogDlError()
 {
     if (const char* pszError = dlerror())
-        LoaderError("dlerror: %s", pszError);
+        Log(LogLevel::Error, "dlerror: %s", pszError);
 }
 
 } // namespace
@@ -74,17 +76,17 @@ CSvrBus* CPlatSvrMgr::GetSvrBus()
 bool CPlatSvrMgr::LoadSvr(const QString& strFileName)
 {
     if (strFileName.isEmpty()) {
-        LoaderError("strModuleName is empty!");
+        Log(LogLevel::Error, "strModuleName is empty!");
         return false;
     }
     const QString strDir = m_strSvrDir + QLatin1Char('/');
     const QString strPattern = strDir + ModuleFileName(strFileName);
     if (!QDir(m_strSvrDir).exists()) {
-        LoaderError("%s is not exist", Local8(m_strSvrDir).constData());
+        Log(LogLevel::Error, "%s is not exist", Local8(m_strSvrDir).constData());
         return false;
     }
     if (GetSvrBus() == nullptr) {
-        LoaderError("CreateSvrBus failed!");
+        Log(LogLevel::Error, "CreateSvrBus failed!");
         return false;
     }
     return LoadByPattern(strDir, strPattern);
@@ -93,7 +95,7 @@ bool CPlatSvrMgr::LoadSvr(const QString& strFileName)
 bool CPlatSvrMgr::LoadByPattern(const QString& strDirWithSeparator, const QString& strPattern)
 {
     if (strDirWithSeparator.isEmpty() || strPattern.isEmpty()) {
-        LoaderError("Param is empty");
+        Log(LogLevel::Error, "Param is empty");
         return false;
     }
     const QFileInfo patternInfo(strPattern);
@@ -104,7 +106,7 @@ bool CPlatSvrMgr::LoadByPattern(const QString& strDirWithSeparator, const QStrin
                       .entryList(QStringList(strNamePattern), QDir::Files | QDir::CaseSensitive, QDir::Name);
     }
     if (matches.isEmpty()) {
-        LoaderError("Invalid Handle Value");
+        Log(LogLevel::Error, "Invalid Handle Value");
         return false;
     }
     for (const QString& strFound : matches) {
@@ -117,26 +119,26 @@ bool CPlatSvrMgr::LoadByPattern(const QString& strDirWithSeparator, const QStrin
 bool CPlatSvrMgr::LoadModule(const QString& strPath, const QString& strFileName)
 {
     if (strPath.isEmpty() || strFileName.isEmpty()) {
-        LoaderError("input param is empty!");
+        Log(LogLevel::Error, "input param is empty!");
         return false;
     }
     for (const SvrModule& module : m_modules) {
         if (module.strFileName == strFileName) {
-            LoaderError("%s is already exist!!!", Local8(strFileName).constData());
+            Log(LogLevel::Error, "%s is already exist!!!", Local8(strFileName).constData());
             return false;
         }
     }
     if (!QFileInfo(strPath).isFile()) {
-        LoaderError("%s is not exist", Local8(strPath).constData());
+        Log(LogLevel::Error, "%s is not exist", Local8(strPath).constData());
         return false;
     }
-    LoaderLog("DLL is :%s", Local8(strPath).constData());
+    Log(LogLevel::Info, "DLL is :%s", Local8(strPath).constData());
 
     dlerror();
     void* hModule = dlopen(LibraryPathArgument(strPath).constData(), RTLD_NOW | RTLD_LOCAL);
     if (hModule == nullptr) {
         const int nError = errno;
-        LoaderError("Svr LoadFailed: %d, %s", nError, Local8(strPath).constData());
+        Log(LogLevel::Error, "Svr LoadFailed: %d, %s", nError, Local8(strPath).constData());
         LogDlError();
         return false;
     }
@@ -149,8 +151,8 @@ bool CPlatSvrMgr::LoadModule(const QString& strPath, const QString& strFileName)
     module.pfnClearModule = reinterpret_cast<Foundation::ClearModuleFn>(dlsym(hModule, "ClearModule"));
     if (module.pfnCheckModule == nullptr || module.pfnLoadImplObjects == nullptr || module.pfnClearModule == nullptr) {
         const int nError = errno;
-        LoaderError("GetProcAddress CheckModule or LoadImplObjects failed:%d, %s", nError,
-                    Local8(strPath).constData());
+        Log(LogLevel::Error, "GetProcAddress CheckModule or LoadImplObjects failed:%d, %s", nError,
+            Local8(strPath).constData());
         LogDlError();
         // Nothing of this library ran beyond its static initialisers; release it.
         dlclose(hModule);
@@ -160,7 +162,7 @@ bool CPlatSvrMgr::LoadModule(const QString& strPath, const QString& strFileName)
 
     CSvrBus* pBus = GetSvrBus();
     if (pBus == nullptr) {
-        LoaderError("CreateSvrBus failed!");
+        Log(LogLevel::Error, "CreateSvrBus failed!");
         dlclose(hModule);
         return false;
     }
@@ -181,12 +183,12 @@ void CPlatSvrMgr::UnloadAll()
     try {
         delete m_pSvrBus;
     } catch (const std::exception& e) {
-        LoaderError("[CSvrBus] teardown failed: %s", e.what());
+        Log(LogLevel::Error, "[CSvrBus] teardown failed: %s", e.what());
     }
     m_pSvrBus = nullptr;
     for (SvrModule& module : m_modules) {
         if (module.hModule != nullptr && dlclose(module.hModule) != 0) {
-            LoaderError("FreeLibrary failed: %s", Local8(module.strFileName).constData());
+            Log(LogLevel::Error, "FreeLibrary failed: %s", Local8(module.strFileName).constData());
             LogDlError();
         }
         module.hModule = nullptr;
@@ -197,16 +199,16 @@ void CPlatSvrMgr::UnloadAll()
 bool CPlatSvrMgr::LoadSvrList(const QStringList& svrNameList)
 {
     if (svrNameList.isEmpty()) {
-        LoaderError("strSvrNameList is empty!");
+        Log(LogLevel::Error, "strSvrNameList is empty!");
         return false;
     }
     const QString strDir = m_strSvrDir + QLatin1Char('/');
     if (!QDir(m_strSvrDir).exists()) {
-        LoaderError("%s is not exist", Local8(strDir).constData());
+        Log(LogLevel::Error, "%s is not exist", Local8(strDir).constData());
         return false;
     }
     if (GetSvrBus() == nullptr) {
-        LoaderError("CreateSvrBus failed!");
+        Log(LogLevel::Error, "CreateSvrBus failed!");
         return false;
     }
     for (const QString& strName : svrNameList) {
@@ -221,13 +223,13 @@ bool CPlatSvrMgr::LoadSvrXml(const QString& strXmlPath)
     tinyxml2::XMLDocument doc;
     if (doc.LoadFile(QFile::encodeName(strXmlPath).constData()) != tinyxml2::XML_SUCCESS ||
         doc.RootElement() == nullptr) {
-        LoaderError("Load Failed :%s", Local8(strXmlPath).constData());
+        Log(LogLevel::Error, "Load Failed :%s", Local8(strXmlPath).constData());
         return false;
     }
     // Modules loaded before stay listed, so a name already loaded is refused
     // instead of being loaded and registered a second time.
     if (GetSvrBus() == nullptr) {
-        LoaderError("CreateSvrBus failed!");
+        Log(LogLevel::Error, "CreateSvrBus failed!");
         return false;
     }
     for (const tinyxml2::XMLElement* pElement = doc.RootElement()->FirstChildElement(); pElement != nullptr;
@@ -235,7 +237,7 @@ bool CPlatSvrMgr::LoadSvrXml(const QString& strXmlPath)
         const tinyxml2::XMLAttribute* pEnable = pElement->FirstAttribute();
         const tinyxml2::XMLAttribute* pPath = pEnable ? pEnable->Next() : nullptr;
         if (pEnable == nullptr || pPath == nullptr) {
-            LoaderError("Load Svr %s skipped: enable flag or path missing", pElement->Name());
+            Log(LogLevel::Error, "Load Svr %s skipped: enable flag or path missing", pElement->Name());
             continue;
         }
         bool bOk = false;
@@ -244,10 +246,10 @@ bool CPlatSvrMgr::LoadSvrXml(const QString& strXmlPath)
         const QString strPath = ModuleFileName(QString::fromLocal8Bit(pPath->Value()));
         const QString strName = ModuleFileName(QString::fromLocal8Bit(pElement->Name()));
         if (!LoadModule(strPath, strName)) {
-            LoaderError("Load Svr %s failed Error:%d\n", Local8(strPath).constData(), errno);
+            Log(LogLevel::Error, "Load Svr %s failed Error:%d\n", Local8(strPath).constData(), errno);
             return false;
         }
-        LoaderLog("Load Svr %s success\n", Local8(strPath).constData());
+        Log(LogLevel::Info, "Load Svr %s success\n", Local8(strPath).constData());
     }
     return true;
 }

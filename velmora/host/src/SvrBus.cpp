@@ -1,10 +1,10 @@
 #include <host/SvrBus.h>
 
-#include <cstdio>
 #include <exception>
 #include <new>
 
-#include <boost/core/demangle.hpp>
+#include <foundation/ExceptionName.h>
+#include <foundation/Log.h>
 
 namespace nsPlatSvrMgr {
 
@@ -35,10 +35,10 @@ boost::any GetObjectThunk(void* pHost, const char* pszName)
     return static_cast<CSvrBus*>(pHost)->GetObject(pszName);
 }
 
-void ReportTeardownException(const std::exception& e)
+// A console line; called inside the handler, so it names what was thrown.
+void ReportTeardownException()
 {
-    std::printf("[CSvrBus]throw %s\n", boost::core::demangle(typeid(e).name()).c_str());
-    std::fflush(stdout);
+    Foundation::Console("[CSvrBus]throw %s\n", Foundation::CaughtExceptionName().c_str());
 }
 
 } // namespace
@@ -66,8 +66,8 @@ CSvrBus::~CSvrBus()
     if (m_pEventBus != nullptr) {
         try {
             m_pEventBus->ClearSubscribers();
-        } catch (const std::exception& e) {
-            ReportTeardownException(e);
+        } catch (const std::exception&) {
+            ReportTeardownException();
         }
     }
     ReleaseRegistries();
@@ -87,8 +87,8 @@ void CSvrBus::DrainPool()
         return;
     try {
         m_pTaskPool->Wait(0);
-    } catch (const std::exception& e) {
-        ReportTeardownException(e);
+    } catch (const std::exception&) {
+        ReportTeardownException();
     }
 }
 
@@ -117,8 +117,8 @@ void CSvrBus::ReleaseRegistries()
                     objects.erase(found);
             }
             objects.clear();
-        } catch (const std::exception& e) {
-            ReportTeardownException(e);
+        } catch (const std::exception&) {
+            ReportTeardownException();
         }
     }
 }

@@ -4,9 +4,10 @@
 // only the context pointer; create one per call or keep it.
 
 #include <foundation/SvrBusContext.h>
+#include <foundation/Visibility.h>
 #include <services/tvwall/ISDKFuncBase.h>
 
-namespace Foundation VELMORA_SHARED {
+namespace Panolink VELMORA_SHARED {
 
 class SDKTvWallSvr {
 public:
@@ -14,7 +15,7 @@ public:
 
     // The function module of that kind, owned by the service; null when no
     // service answers.
-    Panolink::ISDKFuncBase* getFuncMdl(Panolink::sdk_func_mdl_e eType);
+    ISDKFuncBase* getFuncMdl(sdk_func_mdl_e eType);
     bool init();
     bool unInit();
 
@@ -22,6 +23,6 @@ private:
     SvrBusContext* m_pContext;
 };
 
-} // namespace Foundation
+} // namespace Panolink
 
-using Foundation::SDKTvWallSvr;
+using Panolink::SDKTvWallSvr;

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include <foundation/SvrBusContext.h>
+#include <services/devicemgr/DeviceMgrVisibility.h>
 #include <services/devicemgr/IDevice.h>
 #include <services/devicemgr/OrgRecords.h>
 
-namespace Foundation VELMORA_SHARED {
+namespace DeviceMgr DEVICEMGR_VISIBLE {
 
 class SDKDeviceMgrSvr {
 public:
@@ -29,12 +30,12 @@ public:
     bool DeleteDevice(long long llUniqueId);
     bool LoginDeviceAsync(long long llUniqueId);
     bool LogoutDevice(long long llUniqueId);
-    std::weak_ptr<DeviceMgr::IDevice> FindDevice(long lDeviceId);
-    std::weak_ptr<DeviceMgr::IDevice> GetDeviceEx(long long llUniqueId);
-    DeviceMgr::IDevice* GetDevice(long long llUniqueId);
-    bool GetDevice(long long llUniqueId, DeviceMgr::tagOrgDevice* pOrgDevice);
+    std::weak_ptr<IDevice> FindDevice(long lDeviceId);
+    std::weak_ptr<IDevice> GetDeviceEx(long long llUniqueId);
+    IDevice* GetDevice(long long llUniqueId);
+    bool GetDevice(long long llUniqueId, tagOrgDevice* pOrgDevice);
     std::vector<long> GetAllDevices();
-    long GetSignalSource(std::vector<DeviceMgr::tagOrgDevice>* pSources);
+    long GetSignalSource(std::vector<tagOrgDevice>* pSources);
     bool InitHttpsEnable(bool bEnable);
     long HandleStartSearchDevice();
     // The list is copied into the call: the caller may change it at once.
@@ -45,6 +46,6 @@ private:
     SvrBusContext* m_pContext;
 };
 
-} // namespace Foundation
+} // namespace DeviceMgr
 
-using Foundation::SDKDeviceMgrSvr;
+using DeviceMgr::SDKDeviceMgrSvr;
