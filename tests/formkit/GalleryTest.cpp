@@ -30,8 +30,8 @@ TEST(Gallery, WritesNonBlankPicturesForBothSkins)
     ASSERT_TRUE(gallery.waitForFinished(60000));
     ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAll().toStdString();
 
-    const QStringList mine{"NxCheckBox", "NxLineEdit", "NxListView", "NxListWidget",
-                           "NxScrollBar", "NxTipLabel-above", "NxTipLabel-right"};
+    const QStringList mine{"NxCheckBox", "NxLineEdit", "NxListView", "NxListWidget", "NxScrollBar",
+                           "NxTipLabel-above", "NxTipLabel-right", "NxTableView", "NxTableViewSvg"};
     QMap<QString, QImage> dusty;
     for (const char* skin : {"DustyBlue", "Dark"}) {
         const QDir dir(out.filePath(skin));

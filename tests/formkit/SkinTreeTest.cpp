@@ -119,7 +119,10 @@ TEST_P(SkinTree, StyleSheetCoversTheKitHooksAndEveryPictureExists)
     for (const char* hook : {"NXGUI--NxCheckBox::indicator", "NXGUI--NxLineEdit[error=\"true\"]",
                              "NXGUI--NxHorScrollBar", "NXGUI--NxVerScrollBar", "NXGUI--NxListView",
                              "NXGUI--NxListWidget", "qproperty-BGColor", "qproperty-BorderColor",
-                             "QTextEdit#m_tipLabel"})
+                             "QTextEdit#m_tipLabel", "NXGUI--NxBaseView::item:selected", "gridline-color",
+                             "NXGUI--NxHeaderView::section", "NXGUI--NxHeaderView::indicator:indeterminate",
+                             "NXGUI--NxHeaderView::down-arrow", "NXGUI--NxComboBox::down-arrow",
+                             "NXGUI--NxComboBox::drop-down"})
         EXPECT_TRUE(sheet.contains(hook)) << hook;
     EXPECT_FALSE(sheet.contains(QRegularExpression("@[A-Za-z]+@"))) << "palette name left in the sheet";
 
