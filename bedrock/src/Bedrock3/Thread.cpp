@@ -117,6 +117,14 @@ void ThreadRecord::finish()
         delete this;
 }
 
+void ThreadRecord::reap(CThread& thread)
+{
+    ThreadRecord* record = thread.m_internal;
+    CGuard guard(record->lock);
+    if (record->running.load() == 0)
+        record->closeHandle();
+}
+
 // Reaps the thread of a previous run; its body has returned by now.
 void ThreadRecord::closeHandle()
 {

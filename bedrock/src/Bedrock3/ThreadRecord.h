@@ -47,6 +47,10 @@ struct ThreadRecord {
     // The object was destroyed by its own thread: the body frees the record.
     bool orphaned = false;
 
+    // Joins the ended thread of an object that is kept alive (for a thread
+    // object destroyed, its destructor does this).
+    static void reap(CThread& thread);
+
     static void* entry(void* self);
     void body();
     int applyPriority(int tid);
