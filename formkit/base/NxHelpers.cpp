@@ -180,6 +180,18 @@ QPoint KeepPointOnAreas(const QPoint& point, const QList<QRect>& areas)
                   qMin(qMax(nearest->y(), point.y()), nearest->bottom()));
 }
 
+QRect AvailableAreaOf(const QWidget* widget)
+{
+    const QList<QRect> areas = NxScreenProvider::Current()->AvailableGeometries();
+    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    const QPoint onArea = KeepPointOnAreas(centre, areas);
+    for (const QRect& area : areas) {
+        if (area.contains(onArea))
+            return area;
+    }
+    return QRect();
+}
+
 QPoint NxPoint::GetDesktopAvailablePoint(const QPoint& point)
 {
     return KeepPointOnAreas(point, NxScreenProvider::Current()->AvailableGeometries());

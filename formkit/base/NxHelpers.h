@@ -63,6 +63,10 @@ public:
 // clamped into the nearest area. No areas: unchanged.
 FORMKIT_EXPORT QPoint KeepPointOnAreas(const QPoint& point, const QList<QRect>& areas);
 
+// The available area of the screen a widget is on: the area holding the widget's
+// centre, else the nearest one. Null when there is no screen.
+FORMKIT_EXPORT QRect AvailableAreaOf(const QWidget* widget);
+
 class FORMKIT_EXPORT NxPoint : public QPoint
 {
 public:

@@ -6,6 +6,7 @@ namespace NXGUI {
 
 namespace {
 double g_kitTimeScale = 1.0;
+KitClock g_kitClock = nullptr;
 }
 
 void SetKitTimeScale(double scale)
@@ -28,6 +29,21 @@ int KitScaledMs(int ms)
     if (scaled > 2147483647.0)
         return 2147483647;
     return int(scaled);
+}
+
+void SetKitClock(KitClock clock)
+{
+    g_kitClock = clock;
+}
+
+QDateTime KitCurrentDateTime()
+{
+    return g_kitClock ? g_kitClock() : QDateTime::currentDateTime();
+}
+
+QDate KitCurrentDate()
+{
+    return KitCurrentDateTime().date();
 }
 
 } // namespace NXGUI

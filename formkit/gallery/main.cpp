@@ -7,6 +7,7 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxFontSubstitutes.h>
+#include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 
 #include <QApplication>
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     NXGUI::InstallFontSubstitutes();
+    // The calendars mark "today": a fixed day keeps the pictures comparable between runs.
+    NXGUI::SetKitClock([] { return QDateTime(QDate(2024, 3, 14), QTime(10, 30)); });
 
     // The skin is found from the application directory, which becomes the
     // working directory below; the output folder is fixed before that.

@@ -80,6 +80,20 @@ TEST_P(SkinTree, CheckBoxPicturesLoad)
     }
 }
 
+TEST_P(SkinTree, CalendarPicturesLoad)
+{
+    // Day-cell pictures are cell-sized: the grid tiles them from the cell's corner.
+    for (const char* name : {"CurDate.png", "ContainDate.png"}) {
+        const QImage image = Picture("NxGui/Calendar", name);
+        EXPECT_EQ(image.size(), QSize(27, 25)) << name;
+        EXPECT_TRUE(HasVisiblePixels(image)) << name;
+    }
+    // The record mark is read as SVG through a relative url, as the calendar names it.
+    const QString mark = QString("./Skin/%1/NxGui/Calendar/RecordBg.svg").arg(skin);
+    QDir::setCurrent(AppDir());
+    EXPECT_TRUE(HasVisiblePixels(QImage(mark))) << mark.toStdString();
+}
+
 TEST_P(SkinTree, SkinsDifferInColour)
 {
     const QImage here = Picture("NxGui/CheckBox", "check-on.png");
@@ -122,7 +136,13 @@ TEST_P(SkinTree, StyleSheetCoversTheKitHooksAndEveryPictureExists)
                              "QTextEdit#m_tipLabel", "NXGUI--NxBaseView::item:selected", "gridline-color",
                              "NXGUI--NxHeaderView::section", "NXGUI--NxHeaderView::indicator:indeterminate",
                              "NXGUI--NxHeaderView::down-arrow", "NXGUI--NxComboBox::down-arrow",
-                             "NXGUI--NxComboBox::drop-down"})
+                             "NXGUI--NxComboBox::drop-down", "NXGUI--NxCalendar", "QPushButton#m_PreviewBtn",
+                             "QPushButton#m_NextBtn", "QPushButton#m_MonthYearBtn", "QTableWidget#m_tabCalendar",
+                             "QTableWidget#m_tabYearMonth", "QDateTimeEdit#m_dateTimeEdit", "QLabel#lbName",
+                             "QWidget#wgtWeekday", "NXGUI--NxCalendarEx", "QWidget#centerWidget",
+                             "QWidget#NxCalendarExline", "NXGUI--NxDateTimeCalendar", "NXGUI--NxDateCalendar",
+                             "NXGUI--NxDateTimeEdit", "NXGUI--NxDateEdit", "NXGUI--NxTimeEdit",
+                             "NXGUI--NxPopupButton"})
         EXPECT_TRUE(sheet.contains(hook)) << hook;
     EXPECT_FALSE(sheet.contains(QRegularExpression("@[A-Za-z]+@"))) << "palette name left in the sheet";
 
