@@ -128,44 +128,42 @@ void NxCalendarEx::SetDisplayFormat()
 
 void NxCalendarEx::OnUpdateTime()
 {
+    // Whatever did not come from the start calendar counts as the end side.
+    const bool startChanged = sender() == m_pCalendarStart;
+    NxCalendar* changed = startChanged ? m_pCalendarStart : m_pCalendarEnd;
+    NxCalendar* other = startChanged ? m_pCalendarEnd : m_pCalendarStart;
+    QDateTime value;
+    changed->GetDateTime(value);
+    const QDate date = value.date();
+
+    // The other side hears of the new date: for its span marks, and the end for its window.
+    if (date != (startChanged ? other->GetDateStart() : other->GetDateEnd())) {
+        other->ClearBackground();
+        if (startChanged)
+            other->OnStartDateTimeChanged(date);
+        else
+            other->OnEndDateTimeChanged(date);
+    }
+    changed->ClearBackground();
+
+    QDate& reported = startChanged ? m_dateStart : m_dateEnd;
+    if (OtherMonth(date, reported)) {
+        if (startChanged)
+            emit SgnStartYearMonthChanged();
+        else
+            emit SngEndYearMonthChanged();
+        changed->ClearCellWidget(); // the record marks of the old month go
+        reported = date;
+    }
+
+    // The range never turns round: a start after the end pushes the end, an end
+    // before the start pulls the start, to exactly the changed side's value.
     QDateTime start;
     QDateTime end;
-    if (sender() != m_pCalendarStart) {
-        // The end changed: the start hears of it, and is pulled back if it lies after it.
-        m_pCalendarEnd->GetDateTime(end);
-        const QDate endDate = end.date();
-        if (endDate != m_pCalendarStart->GetDateEnd()) {
-            m_pCalendarStart->ClearBackground();
-            m_pCalendarStart->OnEndDateTimeChanged(endDate);
-        }
-        m_pCalendarEnd->ClearBackground();
-        if (OtherMonth(endDate, m_dateEnd)) {
-            emit SngEndYearMonthChanged();
-            m_pCalendarEnd->ClearCellWidget();
-            m_dateEnd = endDate;
-        }
-        m_pCalendarStart->GetDateTime(start);
-        m_pCalendarEnd->GetDateTime(end);
-        if (start > end)
-            m_pCalendarStart->SetDateTime(end);
-    } else {
-        // The start changed: the end hears of it, and is pushed on if it lies before it.
-        m_pCalendarStart->GetDateTime(start);
-        const QDate startDate = start.date();
-        if (startDate != m_pCalendarEnd->GetDateStart()) {
-            m_pCalendarEnd->ClearBackground();
-            m_pCalendarEnd->OnStartDateTimeChanged(startDate);
-        }
-        m_pCalendarStart->ClearBackground();
-        if (OtherMonth(startDate, m_dateStart)) {
-            emit SgnStartYearMonthChanged();
-            m_pCalendarStart->ClearCellWidget();
-            m_dateStart = startDate;
-        }
-        m_pCalendarEnd->GetDateTime(end);
-        if (start > end)
-            m_pCalendarEnd->SetDateTime(start);
-    }
+    m_pCalendarStart->GetDateTime(start);
+    m_pCalendarEnd->GetDateTime(end);
+    if (start > end)
+        other->SetDateTime(startChanged ? start : end);
     emit SgnDateTimeChanged();
 }
 

@@ -62,6 +62,11 @@ void SetToday(const QDate& day, const QTime& time)
     NXGUI::SetKitClock(FixedNow);
 }
 
+QDateTime At(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
 QTableWidget* Grid(NXGUI::NxCalendar* calendar)
 {
     return calendar->findChild<QTableWidget*>("m_tabCalendar");

@@ -13,6 +13,11 @@
 
 #include <formkit/base/NxHelpers.h>
 
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
 class QDateTimeEdit;
 class QPushButton;
 class QTableWidget;
@@ -29,6 +34,8 @@ namespace CalendarDriver {
 
 // From now on the kit's clock answers this moment.
 void SetToday(const QDate& day, const QTime& time = QTime(10, 0));
+
+QDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 QTableWidget* Grid(NXGUI::NxCalendar* calendar);
 QTableWidget* List(NXGUI::NxCalendar* calendar);
@@ -82,6 +89,33 @@ public:
 
 private:
     QList<QRect> m_areas;
+};
+
+// A date control in a shown window on one large screen; today is 2017-09-20.
+template <class Control>
+class ControlInWindow : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        SetToday(QDate(2017, 9, 20));
+        window.setGeometry(100, 600, 400, 100);
+        control = new Control(&window);
+        control->setGeometry(20, 20, 230, 28);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // A press given to the window under the mouse, as the platform delivers it.
+    void PressOnWindow(QPoint at)
+    {
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    FakeScreens screens{{QRect(0, 0, 1920, 1040)}};
+    QWidget window;
+    Control* control = nullptr;
 };
 
 } // namespace CalendarDriver

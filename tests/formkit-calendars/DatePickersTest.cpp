@@ -19,23 +19,17 @@ using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 using NXGUI::NxDateCalendar;
 
-class DateButton : public ::testing::Test
+class DateButton : public ControlInWindow<NxDateCalendar>
 {
 protected:
     void SetUp() override
     {
-        SetToday(QDate(2017, 9, 20));
-        window.setGeometry(100, 600, 400, 100);
-        button = new NxDateCalendar(&window);
-        button->setGeometry(20, 20, 120, 28);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ControlInWindow::SetUp();
+        button = control;
         calendar = button->findChild<NxCalendar*>();
         ASSERT_TRUE(calendar);
     }
 
-    FakeScreens screens{{QRect(0, 0, 1920, 1040)}};
-    QWidget window;
     NxDateCalendar* button = nullptr;
     NxCalendar* calendar = nullptr;
 };
@@ -113,13 +107,12 @@ TEST_F(DateButton, PressesToggleThePopUp)
 {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(calendar->isVisible());
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    PressOnWindow(QPoint(30, 30));
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_TRUE(calendar->testAttribute(Qt::WA_NoMouseReplay)) << "closing press not replayed to the button";
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(calendar->isVisible());
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(390, 90));
+    PressOnWindow(QPoint(390, 90));
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_FALSE(calendar->testAttribute(Qt::WA_NoMouseReplay)) << "a press elsewhere reaches its widget";
 }

@@ -18,28 +18,17 @@ using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 using NXGUI::NxDateTimeEdit;
 
-QDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, mi, s));
-}
-
-class DateTimeEdit : public ::testing::Test
+class DateTimeEdit : public ControlInWindow<NxDateTimeEdit>
 {
 protected:
     void SetUp() override
     {
-        SetToday(QDate(2017, 9, 20), QTime(14, 30));
-        window.setGeometry(100, 600, 400, 100);
-        edit = new NxDateTimeEdit(&window);
-        edit->setGeometry(20, 20, 180, 26);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ControlInWindow::SetUp();
+        edit = control;
         calendar = edit->findChild<NxCalendar*>();
         ASSERT_TRUE(calendar);
     }
 
-    FakeScreens screens{{QRect(0, 0, 1920, 1040)}};
-    QWidget window;
     NxDateTimeEdit* edit = nullptr;
     NxCalendar* calendar = nullptr;
 };

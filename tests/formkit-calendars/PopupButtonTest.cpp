@@ -21,30 +21,20 @@ public:
     using NxPopupButton::showPopup;
 };
 
-class PopupButtonTest : public ::testing::Test
+class PopupButtonTest : public CalendarDriver::ControlInWindow<PopupButton>
 {
 protected:
     void SetUp() override
     {
-        window.setGeometry(200, 300, 400, 200);
-        button = new PopupButton(&window);
-        button->setGeometry(100, 20, 80, 28);
+        ControlInWindow::SetUp();
+        button = control;
         content = new QLabel("content");
         content->setFixedSize(100, 60);
         button->SetPopupWidget(content);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
     QWidget* Container() { return content ? content->parentWidget() : nullptr; }
 
-    void PressOnWindow(QPoint at)
-    {
-        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-
-    QWidget window;
     PopupButton* button = nullptr;
     QPointer<QLabel> content;
 };
@@ -55,17 +45,17 @@ TEST_F(PopupButtonTest, OpensCentredUnderTheButton)
     QWidget* container = Container();
     ASSERT_TRUE(container && container->isVisible());
     EXPECT_TRUE(container->isWindow());
-    // Button middle at 200 + 100 + 40 = 340, bottom at 300 + 20 + 28 = 348.
-    EXPECT_EQ(container->geometry(), QRect(290, 348, 100, 60));
+    // Button middle at 100 + 20 + 115 = 235, bottom at 600 + 20 + 28 = 648.
+    EXPECT_EQ(container->geometry(), QRect(185, 648, 100, 60));
     EXPECT_TRUE(content->isVisible());
     EXPECT_FALSE(button->isDown());
 
     // Opening again only moves it under the button.
-    window.move(250, 300);
+    window.move(250, 500);
     QApplication::processEvents();
     button->showPopup();
     EXPECT_TRUE(container->isVisible());
-    EXPECT_EQ(container->geometry().topLeft(), button->mapToGlobal(QPoint(40, 28)) - QPoint(50, 0));
+    EXPECT_EQ(container->geometry().topLeft(), button->mapToGlobal(QPoint(115, 28)) - QPoint(50, 0));
 }
 
 TEST_F(PopupButtonTest, PressOnTheButtonClosesWithoutReopening)
@@ -80,7 +70,7 @@ TEST_F(PopupButtonTest, PressOnTheButtonClosesWithoutReopening)
 TEST_F(PopupButtonTest, PressOutsideClosesAndIsReplayed)
 {
     QTest::mouseClick(button, Qt::LeftButton);
-    PressOnWindow(QPoint(10, 180));
+    PressOnWindow(QPoint(10, 90));
     EXPECT_FALSE(Container()->isVisible());
     EXPECT_FALSE(Container()->testAttribute(Qt::WA_NoMouseReplay));
 }

@@ -21,22 +21,13 @@ using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 using NXGUI::NxDateTimeCalendar;
 
-QDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, mi, s));
-}
-
-class RangePicker : public ::testing::Test
+class RangePicker : public ControlInWindow<NxDateTimeCalendar>
 {
 public:
     void SetUp() override
     {
-        SetToday(QDate(2017, 9, 20));
-        window.setGeometry(100, 600, 400, 100);
-        button = new NxDateTimeCalendar(&window);
-        button->setGeometry(20, 20, 230, 28);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ControlInWindow::SetUp();
+        button = control;
         popup = button->findChild<QWidget*>("NxCalendarEx");
         start = button->findChild<NxCalendar*>("m_pCalendarStart");
         end = button->findChild<NxCalendar*>("m_pCalendarEnd");
@@ -57,9 +48,6 @@ public:
         return {s, e};
     }
 
-    // One screen large enough for every placement.
-    FakeScreens screens{{QRect(0, 0, 1920, 1040)}};
-    QWidget window;
     NxDateTimeCalendar* button = nullptr;
     QWidget* popup = nullptr;
     NxCalendar* start = nullptr;
@@ -200,18 +188,11 @@ TEST_P(RangePickerCloses, LeavesTheButtonUnchecked)
     Open();
 }
 
-// A press given to the window under the mouse, as the platform delivers it.
-void PressOnWindow(QWidget* window, QPoint at)
-{
-    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 const CloseWay kCloseWays[] = {
-    {"PressOutside", [](RangePicker& f) { PressOnWindow(&f.window, QPoint(390, 90)); }},
+    {"PressOutside", [](RangePicker& f) { f.PressOnWindow(QPoint(390, 90)); }},
     {"PressOnTheButton",
      [](RangePicker& f) {
-         PressOnWindow(&f.window, QPoint(30, 30));
+         f.PressOnWindow(QPoint(30, 30));
          // The press that closed it is not replayed to the button (which would reopen it).
          EXPECT_TRUE(f.popup->testAttribute(Qt::WA_NoMouseReplay));
      }},
