@@ -70,10 +70,7 @@ QRect GlobalRect(const QWidget* control)
     return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
 }
 
-OwnerPressGuard::OwnerPressGuard(QWidget* popup, QWidget* owner)
-    : QObject(owner)
-    , m_popup(popup)
-    , m_owner(owner)
+OwnerPressGuard::OwnerPressGuard(QWidget* popup, QWidget* owner) : QObject(owner), m_popup(popup), m_owner(owner)
 {
     popup->installEventFilter(this);
 }

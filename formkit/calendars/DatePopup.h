@@ -34,8 +34,7 @@ QRect GlobalRect(const QWidget* control);
 // Watches a pop-up window: a press on its owner control closes the pop-up like
 // any press outside it, but is not replayed to the owner afterwards (which
 // would open the pop-up again at once). Lives as a child of the owner.
-class OwnerPressGuard : public QObject
-{
+class OwnerPressGuard : public QObject {
 public:
     OwnerPressGuard(QWidget* popup, QWidget* owner);
     bool eventFilter(QObject* watched, QEvent* event) override;

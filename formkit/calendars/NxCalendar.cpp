@@ -25,10 +25,7 @@ QDate ClampedToKitRange(const QDate& date)
 
 } // namespace
 
-NxCalendar::NxCalendar(QWidget* parent)
-    : QWidget(parent)
-    , d_ptr(new NxCalendarPrivate(this))
-    , ui(new Ui::Calendar)
+NxCalendar::NxCalendar(QWidget* parent) : QWidget(parent), d_ptr(new NxCalendarPrivate(this)), ui(new Ui::Calendar)
 {
     NxCalendarPrivate* d = d_ptr;
     setAttribute(Qt::WA_StyledBackground);

@@ -23,11 +23,15 @@ class NxCalendarPrivate;
 // calendar only offers a window of days after the start it is told. Dates lie in
 // 1971-01-01 .. 2037-12-31. The calendar never hides itself: it emits
 // SgnCalendarHide() and its owner hides the pop-up.
-class FORMKIT_EXPORT NxCalendar : public QWidget
-{
+class FORMKIT_EXPORT NxCalendar : public QWidget {
     Q_OBJECT
 public:
-    enum DisplayType_e { DisplayDay = 0, DisplayWeek = 1, DisplayMonth = 2, DisplayYear = 3 };
+    enum DisplayType_e {
+        DisplayDay = 0,
+        DisplayWeek = 1,
+        DisplayMonth = 2,
+        DisplayYear = 3
+    };
 
     explicit NxCalendar(QWidget* parent = nullptr);
     ~NxCalendar() override;

@@ -15,9 +15,7 @@ bool OtherMonth(const QDate& a, const QDate& b)
 
 } // namespace
 
-NxCalendarEx::NxCalendarEx(QWidget* parent)
-    : QWidget(parent)
-    , ui(new Ui::NxCalendarEx)
+NxCalendarEx::NxCalendarEx(QWidget* parent) : QWidget(parent), ui(new Ui::NxCalendarEx)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);

@@ -18,8 +18,7 @@ class NxCalendar;
 // tells each one the date chosen in the other (for the span marks and the end's
 // window), reports year/month changes of either side and forwards the
 // calendars' hide and double-click signals.
-class NxCalendarEx : public QWidget
-{
+class NxCalendarEx : public QWidget {
     Q_OBJECT
 public:
     explicit NxCalendarEx(QWidget* parent);

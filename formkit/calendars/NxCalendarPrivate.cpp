@@ -57,10 +57,7 @@ void SetUpTable(QTableWidget* table, int rows, int columns)
 
 } // namespace
 
-NxCalendarPrivate::NxCalendarPrivate(NxCalendar* q)
-    : q_ptr(q)
-{
-}
+NxCalendarPrivate::NxCalendarPrivate(NxCalendar* q) : q_ptr(q) {}
 
 QString NxCalendarPrivate::SkinPicture(const char* file) const
 {

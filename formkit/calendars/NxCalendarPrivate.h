@@ -18,8 +18,7 @@ namespace NXGUI {
 class NxPushButton;
 class NxSubPushButton;
 
-class NxCalendarPrivate
-{
+class NxCalendarPrivate {
 public:
     explicit NxCalendarPrivate(NxCalendar* q);
 

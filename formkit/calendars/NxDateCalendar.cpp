@@ -8,8 +8,7 @@
 
 namespace NXGUI {
 
-NxDateCalendar::NxDateCalendar(QWidget* parent)
-    : QPushButton(parent)
+NxDateCalendar::NxDateCalendar(QWidget* parent) : QPushButton(parent)
 {
     m_pCalendar = new NxCalendar(this);
     m_pCalendar->setWindowFlags(Qt::Popup);

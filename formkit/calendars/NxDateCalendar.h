@@ -12,8 +12,7 @@ namespace NXGUI {
 // A push button that shows a chosen date (or, in week display, the chosen week)
 // and opens one month calendar beside itself when pressed. It starts on the
 // year list (display type DisplayYear) without a time edit.
-class FORMKIT_EXPORT NxDateCalendar : public QPushButton
-{
+class FORMKIT_EXPORT NxDateCalendar : public QPushButton {
     Q_OBJECT
 public:
     explicit NxDateCalendar(QWidget* parent);

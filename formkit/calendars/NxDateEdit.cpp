@@ -2,10 +2,7 @@
 
 namespace NXGUI {
 
-NxDateEdit::NxDateEdit(QWidget* parent)
-    : QDateEdit(parent)
-{
-}
+NxDateEdit::NxDateEdit(QWidget* parent) : QDateEdit(parent) {}
 
 NxDateEdit::~NxDateEdit() = default;
 

@@ -10,8 +10,7 @@
 
 namespace NXGUI {
 
-NxDateTimeCalendar::NxDateTimeCalendar(QWidget* parent)
-    : QPushButton(parent)
+NxDateTimeCalendar::NxDateTimeCalendar(QWidget* parent) : QPushButton(parent)
 {
     setCheckable(true);
     setChecked(false);
@@ -151,8 +150,8 @@ void NxDateTimeCalendar::mousePressEvent(QMouseEvent*)
         m_pCalendarEx->hide();
         return;
     }
-    const QRect place = DatePopup::RangeButtonPlacement(DatePopup::GlobalRect(this), m_pCalendarEx->size(),
-                                                        AvailableAreaOf(this));
+    const QRect place =
+        DatePopup::RangeButtonPlacement(DatePopup::GlobalRect(this), m_pCalendarEx->size(), AvailableAreaOf(this));
     m_pCalendarEx->setGeometry(place);
     m_pCalendarEx->SetDefaultShowWgt();
     m_pCalendarEx->show();

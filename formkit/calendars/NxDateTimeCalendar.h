@@ -12,8 +12,7 @@ class NxCalendarEx;
 // A push button that shows a date-time range as its text and, when pressed,
 // opens a two-month range picker (a start and an end calendar) beside itself.
 // It stays checked while the picker is open.
-class FORMKIT_EXPORT NxDateTimeCalendar : public QPushButton
-{
+class FORMKIT_EXPORT NxDateTimeCalendar : public QPushButton {
     Q_OBJECT
 public:
     explicit NxDateTimeCalendar(QWidget* parent);

@@ -11,8 +11,7 @@
 
 namespace NXGUI {
 
-NxDateTimeEdit::NxDateTimeEdit(QWidget* parent)
-    : QDateTimeEdit(parent)
+NxDateTimeEdit::NxDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent)
 {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QDate today = KitCurrentDate();

@@ -15,8 +15,7 @@ class NxCalendar;
 // SgnStartDateChanged to the end's OnStartDateTimeChanged; the end
 // (SetStartCalendar(false)) then jumps to the last second of the start day and
 // accepts only the restricted number of days from it.
-class FORMKIT_EXPORT NxDateTimeEdit : public QDateTimeEdit
-{
+class FORMKIT_EXPORT NxDateTimeEdit : public QDateTimeEdit {
     Q_OBJECT
 public:
     explicit NxDateTimeEdit(QWidget* parent = nullptr);

@@ -2,10 +2,7 @@
 
 namespace NXGUI {
 
-NxTimeEdit::NxTimeEdit(QWidget* parent)
-    : QTimeEdit(parent)
-{
-}
+NxTimeEdit::NxTimeEdit(QWidget* parent) : QTimeEdit(parent) {}
 
 NxTimeEdit::~NxTimeEdit() = default;
 

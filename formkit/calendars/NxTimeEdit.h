@@ -7,8 +7,7 @@
 namespace NXGUI {
 
 // A time spin box under the kit's class name, for the skin's sheet.
-class FORMKIT_EXPORT NxTimeEdit : public QTimeEdit
-{
+class FORMKIT_EXPORT NxTimeEdit : public QTimeEdit {
     Q_OBJECT
 public:
     explicit NxTimeEdit(QWidget* parent = nullptr);

@@ -51,17 +51,14 @@ FORMKIT_GALLERY_ENTRY("NxCalendar-Day", [](QWidget* host) -> QWidget* {
     return calendar;
 });
 
-FORMKIT_GALLERY_ENTRY("NxCalendar-Week", [](QWidget* host) -> QWidget* {
-    return Calendar(host, NXGUI::NxCalendar::DisplayWeek);
-});
+FORMKIT_GALLERY_ENTRY("NxCalendar-Week",
+                      [](QWidget* host) -> QWidget* { return Calendar(host, NXGUI::NxCalendar::DisplayWeek); });
 
-FORMKIT_GALLERY_ENTRY("NxCalendar-Month", [](QWidget* host) -> QWidget* {
-    return Calendar(host, NXGUI::NxCalendar::DisplayMonth);
-});
+FORMKIT_GALLERY_ENTRY("NxCalendar-Month",
+                      [](QWidget* host) -> QWidget* { return Calendar(host, NXGUI::NxCalendar::DisplayMonth); });
 
-FORMKIT_GALLERY_ENTRY("NxCalendar-Year", [](QWidget* host) -> QWidget* {
-    return Calendar(host, NXGUI::NxCalendar::DisplayYear);
-});
+FORMKIT_GALLERY_ENTRY("NxCalendar-Year",
+                      [](QWidget* host) -> QWidget* { return Calendar(host, NXGUI::NxCalendar::DisplayYear); });
 
 FORMKIT_GALLERY_ENTRY("NxCalendar-Buttons", [](QWidget* host) -> QWidget* {
     NXGUI::NxCalendar* calendar = Calendar(host, NXGUI::NxCalendar::DisplayDay);

@@ -11,8 +11,7 @@
 namespace NXGUI {
 
 NxPopupButtonPopupContainer::NxPopupButtonPopupContainer(QWidget* button)
-    : QWidget(button, Qt::Popup)
-    , m_pButton(button)
+    : QWidget(button, Qt::Popup), m_pButton(button)
 {
     auto* layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
     layout->setSpacing(0);
@@ -78,10 +77,7 @@ void NxPopupButtonPopupContainer::hideEvent(QHideEvent*)
     m_pButton->update();
 }
 
-NxPopupButtonPrivate::NxPopupButtonPrivate(NxPopupButton* q)
-    : q_ptr(q)
-{
-}
+NxPopupButtonPrivate::NxPopupButtonPrivate(NxPopupButton* q) : q_ptr(q) {}
 
 NxPopupButtonPopupContainer* NxPopupButtonPrivate::popupContainer()
 {
@@ -106,11 +102,7 @@ void NxPopupButtonPrivate::showPopup()
     }
 }
 
-NxPopupButton::NxPopupButton(QWidget* parent)
-    : QToolButton(parent)
-    , d_ptr(new NxPopupButtonPrivate(this))
-{
-}
+NxPopupButton::NxPopupButton(QWidget* parent) : QToolButton(parent), d_ptr(new NxPopupButtonPrivate(this)) {}
 
 NxPopupButton::~NxPopupButton()
 {

@@ -11,8 +11,7 @@ class NxPopupButtonPrivate;
 // A tool button that drops the caller's widget below itself as a pop-up, centred
 // under the button. The pop-up closes on a press outside it, on Escape, Return
 // or Enter, or on a second press of the button (which does not open it again).
-class FORMKIT_EXPORT NxPopupButton : public QToolButton
-{
+class FORMKIT_EXPORT NxPopupButton : public QToolButton {
     Q_OBJECT
 public:
     explicit NxPopupButton(QWidget* parent = nullptr);

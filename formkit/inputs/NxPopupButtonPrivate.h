@@ -12,8 +12,7 @@ class NxPopupButton;
 // The pop-up window: hosts one widget, always has one (an empty widget replaces
 // a hosted widget deleted from outside), and like a combo box's pop-up tells Qt
 // not to replay the press that closes it when that press lands on the button.
-class NxPopupButtonPopupContainer : public QWidget
-{
+class NxPopupButtonPopupContainer : public QWidget {
     Q_OBJECT
 public:
     explicit NxPopupButtonPopupContainer(QWidget* button);
@@ -35,8 +34,7 @@ private:
     QWidget* m_pButton;
 };
 
-class NxPopupButtonPrivate : public QObject
-{
+class NxPopupButtonPrivate : public QObject {
 public:
     explicit NxPopupButtonPrivate(NxPopupButton* q);
 

@@ -70,9 +70,21 @@ struct CalendarCase {
     QDate windowFrom;
     std::vector<Stage> stages;
 
-    CalendarCase& Today(int y, int m, int d) { today = QDate(y, m, d); return *this; }
-    CalendarCase& Type(NxCalendar::DisplayType_e t) { type = t; return *this; }
-    CalendarCase& Select(int y, int m, int d) { select = QDateTime(QDate(y, m, d), QTime(8, 30)); return *this; }
+    CalendarCase& Today(int y, int m, int d)
+    {
+        today = QDate(y, m, d);
+        return *this;
+    }
+    CalendarCase& Type(NxCalendar::DisplayType_e t)
+    {
+        type = t;
+        return *this;
+    }
+    CalendarCase& Select(int y, int m, int d)
+    {
+        select = QDateTime(QDate(y, m, d), QTime(8, 30));
+        return *this;
+    }
     CalendarCase& EndWindow(int days, int y, int m, int d)
     {
         end = true;
@@ -94,25 +106,53 @@ struct CalendarCase {
         stages.back().checked = true;
         return stages.back();
     }
-    CalendarCase& Selected(int y, int m, int d) { Check().selected = QDate(y, m, d); return *this; }
-    CalendarCase& Caption(const char* t) { Check().caption = t; return *this; }
+    CalendarCase& Selected(int y, int m, int d)
+    {
+        Check().selected = QDate(y, m, d);
+        return *this;
+    }
+    CalendarCase& Caption(const char* t)
+    {
+        Check().caption = t;
+        return *this;
+    }
     CalendarCase& Rows(const char* first, const char* last)
     {
         Check().firstRow = first;
         Check().lastRow = last;
         return *this;
     }
-    CalendarCase& Enabled(const char* t) { Check().enabled = t; return *this; }
-    CalendarCase& Pictured(const char* t) { Check().pictured = t; return *this; }
-    CalendarCase& SelectedCells(const char* t) { Check().selectedCells = t; return *this; }
+    CalendarCase& Enabled(const char* t)
+    {
+        Check().enabled = t;
+        return *this;
+    }
+    CalendarCase& Pictured(const char* t)
+    {
+        Check().pictured = t;
+        return *this;
+    }
+    CalendarCase& SelectedCells(const char* t)
+    {
+        Check().selectedCells = t;
+        return *this;
+    }
     CalendarCase& List(const char* cells, const char* sel)
     {
         Check().listCells = cells;
         Check().listSelected = sel;
         return *this;
     }
-    CalendarCase& Arrows(const char* t) { Check().arrows = t; return *this; }
-    CalendarCase& Quick(const char* t) { Check().quick = t; return *this; }
+    CalendarCase& Arrows(const char* t)
+    {
+        Check().arrows = t;
+        return *this;
+    }
+    CalendarCase& Quick(const char* t)
+    {
+        Check().quick = t;
+        return *this;
+    }
     CalendarCase& Week(QDate first, QDate last)
     {
         Check().weekFirst = first;
@@ -132,9 +172,7 @@ void PrintTo(const CalendarCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CalendarCases : public ::testing::TestWithParam<CalendarCase>
-{
-};
+class CalendarCases : public ::testing::TestWithParam<CalendarCase> {};
 
 void ExpectStage(NxCalendar& calendar, const Stage& s, const QString& signalLog)
 {
@@ -214,103 +252,239 @@ const NxCalendar::DisplayType_e YearType = NxCalendar::DisplayYear;
 
 const CalendarCase kCases[] = {
     // Month layouts: weeks run Sunday to Saturday.
-    C("February2015StartsOnSunday").Select(2015, 2, 10).Caption("Feb 2015")
-        .Rows("1 2 3 4 5 6 7", "8 9 10 11 12 13 14").Enabled("1-28").SelectedCells("10"),
-    C("September2017StartsOnFriday").Select(2017, 9, 13).Caption("Sep 2017")
-        .Rows("27 28 29 30 31 1 2", "1 2 3 4 5 6 7").Enabled("1-30"),
-    C("February2016IsALeapMonth").Select(2016, 2, 29).Caption("Feb 2016")
-        .Rows("31 1 2 3 4 5 6", "6 7 8 9 10 11 12").Enabled("1-29").SelectedCells("29"),
+    C("February2015StartsOnSunday")
+        .Select(2015, 2, 10)
+        .Caption("Feb 2015")
+        .Rows("1 2 3 4 5 6 7", "8 9 10 11 12 13 14")
+        .Enabled("1-28")
+        .SelectedCells("10"),
+    C("September2017StartsOnFriday")
+        .Select(2017, 9, 13)
+        .Caption("Sep 2017")
+        .Rows("27 28 29 30 31 1 2", "1 2 3 4 5 6 7")
+        .Enabled("1-30"),
+    C("February2016IsALeapMonth")
+        .Select(2016, 2, 29)
+        .Caption("Feb 2016")
+        .Rows("31 1 2 3 4 5 6", "6 7 8 9 10 11 12")
+        .Enabled("1-29")
+        .SelectedCells("29"),
     C("February2000IsALeapMonth").Select(2000, 2, 1).Rows("30 31 1 2 3 4 5", "5 6 7 8 9 10 11").Enabled("1-29"),
-    C("February2017HasTwentyEightDays").Select(2017, 2, 1).Rows("29 30 31 1 2 3 4", "5 6 7 8 9 10 11")
-        .Enabled("1-28"),
+    C("February2017HasTwentyEightDays").Select(2017, 2, 1).Rows("29 30 31 1 2 3 4", "5 6 7 8 9 10 11").Enabled("1-28"),
     C("TodayIsMarkedInItsMonthOnly").Select(2017, 9, 5).Pictured("20"),
 
     // Arrows on the day grid.
-    C("NextFromTheLastDayOfJanuary").Select(2017, 1, 31).Do({Next}).Selected(2017, 2, 1).Caption("Feb 2017")
+    C("NextFromTheLastDayOfJanuary")
+        .Select(2017, 1, 31)
+        .Do({Next})
+        .Selected(2017, 2, 1)
+        .Caption("Feb 2017")
         .Signals("changed"),
     C("PreviousLowersTheDay").Select(2017, 3, 31).Do({Prev}).Selected(2017, 2, 28).Signals("changed"),
     C("NextAcrossTheYearEnd").Select(2016, 12, 15).Do({Next}).Selected(2017, 1, 1).Caption("Jan 2017"),
     C("PreviousAcrossTheYearEnd").Select(2017, 1, 31).Do({Prev}).Selected(2016, 12, 31).Caption("Dec 2016"),
-    C("NextStopsAtDecember2037").Select(2037, 12, 10).Do({Next}).Selected(2037, 12, 10).Arrows("next- prev+")
+    C("NextStopsAtDecember2037")
+        .Select(2037, 12, 10)
+        .Do({Next})
+        .Selected(2037, 12, 10)
+        .Arrows("next- prev+")
         .Signals(""),
-    C("PreviousStopsAtJanuary1971").Select(1971, 1, 10).Do({Prev}).Selected(1971, 1, 10).Arrows("next+ prev-")
+    C("PreviousStopsAtJanuary1971")
+        .Select(1971, 1, 10)
+        .Do({Prev})
+        .Selected(1971, 1, 10)
+        .Arrows("next+ prev-")
         .Signals(""),
     C("TodayMarkLeavesWithTheMonth").Select(2017, 9, 5).Do({Next}).Pictured("").Do({Prev}).Pictured("20"),
 
     // Month and year pages.
-    C("MonthYearButtonShowsTheMonths").Select(2017, 9, 13).Do({MonthYear}).Caption("2017")
-        .List("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", "Sep").Quick("Last month/This month")
+    C("MonthYearButtonShowsTheMonths")
+        .Select(2017, 9, 13)
+        .Do({MonthYear})
+        .Caption("2017")
+        .List("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", "Sep")
+        .Quick("Last month/This month")
         .Signals(""),
-    C("SecondPressShowsTheYears").Select(2017, 9, 13).Do({MonthYear, MonthYear}).Caption("2007-2018")
-        .List("2007 2008 2009 2010 2011 2012 2013 2014 2015 2016 2017 2018", "2017").Quick("Last year/This year")
+    C("SecondPressShowsTheYears")
+        .Select(2017, 9, 13)
+        .Do({MonthYear, MonthYear})
+        .Caption("2007-2018")
+        .List("2007 2008 2009 2010 2011 2012 2013 2014 2015 2016 2017 2018", "2017")
+        .Quick("Last year/This year")
         .Arrows("next+ prev+"),
-    C("LastYearPageEndsIn2037").Type(YearType).Select(2031, 5, 5).Caption("2031-2037")
-        .List("2031 2032 2033 2034 2035 2036 2037 _ _ _ _ _", "2031").Arrows("next- prev+"),
-    C("YearPagesTurnAndStopAt1971").Type(YearType).Select(1990, 5, 5).Do({Prev, Prev, Prev}).Caption("1971-1982")
-        .Arrows("next+ prev-").Selected(1990, 5, 5).Signals(""),
-    C("YearPagesTurnForward").Type(YearType).Select(2017, 5, 5).Do({Next}).Caption("2019-2030")
+    C("LastYearPageEndsIn2037")
+        .Type(YearType)
+        .Select(2031, 5, 5)
+        .Caption("2031-2037")
+        .List("2031 2032 2033 2034 2035 2036 2037 _ _ _ _ _", "2031")
+        .Arrows("next- prev+"),
+    C("YearPagesTurnAndStopAt1971")
+        .Type(YearType)
+        .Select(1990, 5, 5)
+        .Do({Prev, Prev, Prev})
+        .Caption("1971-1982")
+        .Arrows("next+ prev-")
+        .Selected(1990, 5, 5)
+        .Signals(""),
+    C("YearPagesTurnForward")
+        .Type(YearType)
+        .Select(2017, 5, 5)
+        .Do({Next})
+        .Caption("2019-2030")
         .List("2019 2020 2021 2022 2023 2024 2025 2026 2027 2028 2029 2030", ""),
-    C("MonthListArrowsChangeTheYear").Type(MonthType).Select(2016, 2, 29).Do({Next}).Selected(2017, 2, 28)
-        .Caption("2017").Signals("changed"),
-    C("MonthListStopsAt2037").Type(MonthType).Select(2037, 3, 3).Do({Next}).Selected(2037, 3, 3)
-        .Arrows("next- prev+").Signals(""),
-    C("PickedMonthOpensItsDays").Select(2017, 1, 31).Do({MonthYear, Pick("Feb")}).Selected(2017, 2, 28)
-        .Caption("Feb 2017").Enabled("1-28").Quick("Yesterday/Today").Signals("changed"),
-    C("PickedYearOpensItsMonths").Select(2016, 2, 29).Do({MonthYear, MonthYear, Pick("2017")})
-        .Selected(2017, 2, 28).Caption("2017").List("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", "Feb")
+    C("MonthListArrowsChangeTheYear")
+        .Type(MonthType)
+        .Select(2016, 2, 29)
+        .Do({Next})
+        .Selected(2017, 2, 28)
+        .Caption("2017")
         .Signals("changed"),
-    C("MonthDisplayStaysOnTheList").Type(MonthType).Select(2017, 9, 13).Do({Pick("Mar")}).Selected(2017, 3, 13)
-        .Caption("2017").List("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", "Mar"),
+    C("MonthListStopsAt2037")
+        .Type(MonthType)
+        .Select(2037, 3, 3)
+        .Do({Next})
+        .Selected(2037, 3, 3)
+        .Arrows("next- prev+")
+        .Signals(""),
+    C("PickedMonthOpensItsDays")
+        .Select(2017, 1, 31)
+        .Do({MonthYear, Pick("Feb")})
+        .Selected(2017, 2, 28)
+        .Caption("Feb 2017")
+        .Enabled("1-28")
+        .Quick("Yesterday/Today")
+        .Signals("changed"),
+    C("PickedYearOpensItsMonths")
+        .Select(2016, 2, 29)
+        .Do({MonthYear, MonthYear, Pick("2017")})
+        .Selected(2017, 2, 28)
+        .Caption("2017")
+        .List("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", "Feb")
+        .Signals("changed"),
+    C("MonthDisplayStaysOnTheList")
+        .Type(MonthType)
+        .Select(2017, 9, 13)
+        .Do({Pick("Mar")})
+        .Selected(2017, 3, 13)
+        .Caption("2017")
+        .List("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", "Mar"),
 
     // Week display.
-    C("WeekOfAWednesday").Type(WeekType).Select(2017, 9, 13).SelectedCells("10 11 12 13 14 15 16")
-        .Week(QDate(2017, 9, 10), QDate(2017, 9, 16)).Quick("Last week/This week"),
+    C("WeekOfAWednesday")
+        .Type(WeekType)
+        .Select(2017, 9, 13)
+        .SelectedCells("10 11 12 13 14 15 16")
+        .Week(QDate(2017, 9, 10), QDate(2017, 9, 16))
+        .Quick("Last week/This week"),
     C("WeekStartingOnSunday").Type(WeekType).Select(2017, 9, 17).Week(QDate(2017, 9, 17), QDate(2017, 9, 23)),
-    C("WeekAcrossTheMonthStart").Type(WeekType).Select(2017, 9, 1).SelectedCells("27 28 29 30 31 1 2")
+    C("WeekAcrossTheMonthStart")
+        .Type(WeekType)
+        .Select(2017, 9, 1)
+        .SelectedCells("27 28 29 30 31 1 2")
         .Week(QDate(2017, 8, 27), QDate(2017, 9, 2)),
-    C("ClickedDayMovesTheWeek").Type(WeekType).Select(2017, 9, 13).Do({Click(25)})
-        .Week(QDate(2017, 9, 24), QDate(2017, 9, 30)).Signals("changed"),
+    C("ClickedDayMovesTheWeek")
+        .Type(WeekType)
+        .Select(2017, 9, 13)
+        .Do({Click(25)})
+        .Week(QDate(2017, 9, 24), QDate(2017, 9, 30))
+        .Signals("changed"),
     // The neighbouring month's days in the highlighted week are not days of this month.
-    C("NeighbourDayInTheWeekIsIgnored").Type(WeekType).Select(2017, 9, 1)
-        .Do({[](NxCalendar* c) { ClickCell(Grid(c), Grid(c)->item(0, 0)); }}).Selected(2017, 9, 1).Signals(""),
-    C("PickedMonthMovesTheWeek").Type(WeekType).Select(2017, 9, 13).Do({MonthYear, Pick("Oct")})
+    C("NeighbourDayInTheWeekIsIgnored")
+        .Type(WeekType)
+        .Select(2017, 9, 1)
+        .Do({[](NxCalendar* c) { ClickCell(Grid(c), Grid(c)->item(0, 0)); }})
+        .Selected(2017, 9, 1)
+        .Signals(""),
+    C("PickedMonthMovesTheWeek")
+        .Type(WeekType)
+        .Select(2017, 9, 13)
+        .Do({MonthYear, Pick("Oct")})
         .Week(QDate(2017, 10, 8), QDate(2017, 10, 14)),
 
     // Quick choices, per display type, from a fixed today.
     C("DayYesterday").Today(2018, 3, 1).Do({QuickLast}).Selected(2018, 2, 28).Signals("changed"),
     C("DayToday").Today(2018, 3, 1).Select(2011, 5, 5).Do({QuickCur}).Selected(2018, 3, 1).Caption("Mar 2018"),
-    C("WeekLastWeek").Today(2018, 3, 31).Type(WeekType).Do({QuickLast}).Selected(2018, 3, 24)
+    C("WeekLastWeek")
+        .Today(2018, 3, 31)
+        .Type(WeekType)
+        .Do({QuickLast})
+        .Selected(2018, 3, 24)
         .Week(QDate(2018, 3, 18), QDate(2018, 3, 24)),
-    C("WeekThisWeek").Today(2018, 3, 31).Type(WeekType).Select(2018, 1, 2).Do({QuickCur}).Selected(2018, 3, 31)
+    C("WeekThisWeek")
+        .Today(2018, 3, 31)
+        .Type(WeekType)
+        .Select(2018, 1, 2)
+        .Do({QuickCur})
+        .Selected(2018, 3, 31)
         .Week(QDate(2018, 3, 25), QDate(2018, 3, 31)),
     C("MonthLastMonthOfThe31st").Today(2018, 3, 31).Type(MonthType).Do({QuickLast}).Selected(2018, 2, 28),
-    C("MonthThisMonthLowersThe31st").Today(2018, 4, 15).Type(MonthType).Select(2018, 1, 31).Do({QuickCur})
-        .Selected(2018, 4, 30).Signals("changed"),
-    C("YearLastYearIntoAShortMonth").Today(2018, 3, 31).Type(YearType).Select(2018, 9, 1).Do({QuickLast})
+    C("MonthThisMonthLowersThe31st")
+        .Today(2018, 4, 15)
+        .Type(MonthType)
+        .Select(2018, 1, 31)
+        .Do({QuickCur})
+        .Selected(2018, 4, 30)
+        .Signals("changed"),
+    C("YearLastYearIntoAShortMonth")
+        .Today(2018, 3, 31)
+        .Type(YearType)
+        .Select(2018, 9, 1)
+        .Do({QuickLast})
         .Selected(2017, 9, 30),
-    C("YearLastYearFrom29February").Today(2016, 2, 29).Type(YearType).Select(2016, 2, 29).Do({QuickLast})
+    C("YearLastYearFrom29February")
+        .Today(2016, 2, 29)
+        .Type(YearType)
+        .Select(2016, 2, 29)
+        .Do({QuickLast})
         .Selected(2015, 2, 28),
-    C("YearThisYearKeepsMonthAndDay").Today(2017, 5, 10).Type(YearType).Select(2016, 2, 29).Do({QuickCur})
+    C("YearThisYearKeepsMonthAndDay")
+        .Today(2017, 5, 10)
+        .Type(YearType)
+        .Select(2016, 2, 29)
+        .Do({QuickCur})
         .Selected(2017, 2, 28),
-    C("QuickChoicesFollowThePage").Do({MonthYear}).Quick("Last month/This month").Do({MonthYear})
+    C("QuickChoicesFollowThePage")
+        .Do({MonthYear})
+        .Quick("Last month/This month")
+        .Do({MonthYear})
         .Quick("Last year/This year"),
 
     // End calendars: a window of days from the start they were told.
-    C("EndWindowOfSevenInSeptember").EndWindow(7, 2017, 9, 27).Selected(2017, 9, 27).Enabled("27-30")
+    C("EndWindowOfSevenInSeptember")
+        .EndWindow(7, 2017, 9, 27)
+        .Selected(2017, 9, 27)
+        .Enabled("27-30")
         .Arrows("next+ prev-"),
-    C("EndWindowOfSevenInOctober").EndWindow(7, 2017, 9, 27).Do({Next}).Caption("Oct 2017").Enabled("1-3")
+    C("EndWindowOfSevenInOctober")
+        .EndWindow(7, 2017, 9, 27)
+        .Do({Next})
+        .Caption("Oct 2017")
+        .Enabled("1-3")
         .Arrows("next- prev+"),
-    C("EndWindowRefusesADayOutside").EndWindow(7, 2017, 9, 27).Do({Click(12)}).Selected(2017, 9, 27)
-        .Signals("changed"),
+    C("EndWindowRefusesADayOutside").EndWindow(7, 2017, 9, 27).Do({Click(12)}).Selected(2017, 9, 27).Signals("changed"),
     C("EndWindowMarksTheSpan").EndWindow(7, 2017, 9, 27).Do({Click(30)}).Selected(2017, 9, 30).Pictured("20 27-29"),
     C("EndWindowOf31").EndWindow(31, 2017, 9, 5).Enabled("5-30").Do({Next}).Enabled("1-5").Arrows("next- prev+"),
-    C("EndWindowOfOneDay").EndWindow(1, 2017, 9, 5).Enabled("5").Arrows("next- prev-").Do({Click(6)})
+    C("EndWindowOfOneDay")
+        .EndWindow(1, 2017, 9, 5)
+        .Enabled("5")
+        .Arrows("next- prev-")
+        .Do({Click(6)})
         .Selected(2017, 9, 5),
     // 0 means no window: every day can be chosen, and it stays chosen.
-    C("EndWithoutWindow").EndWindow(0, 2017, 9, 27).Selected(2017, 9, 27).Enabled("1-30").Arrows("next+ prev+")
-        .Do({Click(5)}).Selected(2017, 9, 5).Signals("changed"),
-    C("EndWithoutWindowLeavesTheMonth").EndWindow(0, 2017, 9, 27).Do({Next, Next}).Caption("Nov 2017")
-        .Selected(2017, 11, 1).Enabled("1-30"),
+    C("EndWithoutWindow")
+        .EndWindow(0, 2017, 9, 27)
+        .Selected(2017, 9, 27)
+        .Enabled("1-30")
+        .Arrows("next+ prev+")
+        .Do({Click(5)})
+        .Selected(2017, 9, 5)
+        .Signals("changed"),
+    C("EndWithoutWindowLeavesTheMonth")
+        .EndWindow(0, 2017, 9, 27)
+        .Do({Next, Next})
+        .Caption("Nov 2017")
+        .Selected(2017, 11, 1)
+        .Enabled("1-30"),
     C("EndYearListDoesNotTurn").Type(YearType).EndWindow(0, 2017, 9, 27).Do({Next}).Caption("2007-2018"),
 
     // Signals of the hide paths, in order.

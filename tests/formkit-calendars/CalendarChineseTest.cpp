@@ -19,8 +19,7 @@ namespace {
 using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 
-class ChineseCalendar : public ::testing::Test
-{
+class ChineseCalendar : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -65,8 +64,7 @@ TEST_F(ChineseCalendar, WordsAreChineseAndDatesKeepTheirDigits)
     EXPECT_EQ(QuickCaptions(&calendar), QString::fromUtf8("上周/本周"));
     calendar.ChangeDisplayType(NxCalendar::DisplayMonth);
     EXPECT_EQ(QuickCaptions(&calendar), QString::fromUtf8("上月/本月"));
-    EXPECT_EQ(ListCells(&calendar),
-              QString::fromUtf8("1月 2月 3月 4月 5月 6月 7月 8月 9月 10月 11月 12月"));
+    EXPECT_EQ(ListCells(&calendar), QString::fromUtf8("1月 2月 3月 4月 5月 6月 7月 8月 9月 10月 11月 12月"));
     calendar.ChangeDisplayType(NxCalendar::DisplayYear);
     EXPECT_EQ(QuickCaptions(&calendar), QString::fromUtf8("去年/今年"));
     EXPECT_EQ(Caption(&calendar), "2007-2018");

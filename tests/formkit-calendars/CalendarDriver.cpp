@@ -229,8 +229,7 @@ QString QuickCaptions(NXGUI::NxCalendar* calendar)
     return Button(calendar, "BtnLast")->text() + '/' + Button(calendar, "BtnCur")->text();
 }
 
-SignalLog::SignalLog(NXGUI::NxCalendar* calendar)
-    : QObject(calendar)
+SignalLog::SignalLog(NXGUI::NxCalendar* calendar) : QObject(calendar)
 {
     connect(calendar, &NXGUI::NxCalendar::SgnDateTimeChanged, this, [this] { m_names << "changed"; });
     connect(calendar, &NXGUI::NxCalendar::SgnCalendarHide, this, [this] { m_names << "hide"; });
@@ -245,8 +244,7 @@ QString SignalLog::Take()
     return log;
 }
 
-FakeScreens::FakeScreens(QList<QRect> areas)
-    : m_areas(std::move(areas))
+FakeScreens::FakeScreens(QList<QRect> areas) : m_areas(std::move(areas))
 {
     NXGUI::NxScreenProvider::SetCurrent(this);
 }

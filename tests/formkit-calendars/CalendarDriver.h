@@ -69,8 +69,7 @@ QString Caption(NXGUI::NxCalendar* calendar);
 QString QuickCaptions(NXGUI::NxCalendar* calendar);
 
 // Records a calendar's signals in the order they come: "changed", "hide", "ok", "double".
-class SignalLog : public QObject
-{
+class SignalLog : public QObject {
 public:
     explicit SignalLog(NXGUI::NxCalendar* calendar);
     QString Take();
@@ -80,8 +79,7 @@ private:
 };
 
 // Screens of the test's choosing, installed for the object's lifetime.
-class FakeScreens : public NXGUI::NxScreenProvider
-{
+class FakeScreens : public NXGUI::NxScreenProvider {
 public:
     explicit FakeScreens(QList<QRect> areas);
     ~FakeScreens() override;
@@ -93,8 +91,7 @@ private:
 
 // A date control in a shown window on one large screen; today is 2017-09-20.
 template <class Control>
-class ControlInWindow : public ::testing::Test
-{
+class ControlInWindow : public ::testing::Test {
 public:
     void SetUp() override
     {

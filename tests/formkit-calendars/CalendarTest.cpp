@@ -18,8 +18,7 @@ namespace {
 using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 
-class CalendarTest : public ::testing::Test
-{
+class CalendarTest : public ::testing::Test {
 protected:
     void SetUp() override { SetToday(QDate(2017, 9, 20)); }
 };
@@ -94,8 +93,7 @@ TEST_F(CalendarTest, RecordMarksSitOnDaysOfTheShownMonth)
     auto* mark = qobject_cast<QLabel*>(grid->cellWidget(fifth->row(), fifth->column()));
     ASSERT_TRUE(mark);
     EXPECT_EQ(mark->objectName(), "picRecord201795");
-    EXPECT_EQ(mark->styleSheet(),
-              "QLabel#picRecord201795{image:url(./Skin/DustyBlue/NxGui/Calendar/RecordBg.svg);}");
+    EXPECT_EQ(mark->styleSheet(), "QLabel#picRecord201795{image:url(./Skin/DustyBlue/NxGui/Calendar/RecordBg.svg);}");
     int marks = 0;
     for (int cell = 0; cell < 42; ++cell)
         marks += grid->cellWidget(cell / 7, cell % 7) ? 1 : 0;
@@ -136,9 +134,7 @@ struct ButtonSignal {
     const char* signalLog;
 };
 
-class CalendarButtons : public ::testing::TestWithParam<ButtonSignal>
-{
-};
+class CalendarButtons : public ::testing::TestWithParam<ButtonSignal> {};
 
 TEST_P(CalendarButtons, SignalWhatTheOwnerDoes)
 {
@@ -173,9 +169,7 @@ struct Limit {
     QDate expected; // null: unchanged
 };
 
-class CalendarLimits : public ::testing::TestWithParam<Limit>
-{
-};
+class CalendarLimits : public ::testing::TestWithParam<Limit> {};
 
 TEST_P(CalendarLimits, KeepTheSelectionInsideTheKitsRange)
 {

@@ -19,8 +19,7 @@ using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 using NXGUI::NxDateCalendar;
 
-class DateButton : public ControlInWindow<NxDateCalendar>
-{
+class DateButton : public ControlInWindow<NxDateCalendar> {
 protected:
     void SetUp() override
     {

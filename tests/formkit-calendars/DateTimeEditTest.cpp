@@ -18,8 +18,7 @@ using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 using NXGUI::NxDateTimeEdit;
 
-class DateTimeEdit : public ControlInWindow<NxDateTimeEdit>
-{
+class DateTimeEdit : public ControlInWindow<NxDateTimeEdit> {
 protected:
     void SetUp() override
     {
@@ -102,9 +101,7 @@ struct Pair {
     const char* endEnabled;
 };
 
-class DateTimeEditPair : public ::testing::TestWithParam<Pair>
-{
-};
+class DateTimeEditPair : public ::testing::TestWithParam<Pair> {};
 
 TEST_P(DateTimeEditPair, EndFollowsTheStart)
 {

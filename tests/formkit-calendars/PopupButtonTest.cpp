@@ -13,16 +13,14 @@
 namespace {
 
 // Opens the protected pop-up calls to the test.
-class PopupButton : public NXGUI::NxPopupButton
-{
+class PopupButton : public NXGUI::NxPopupButton {
 public:
     using NxPopupButton::hidePopup;
     using NxPopupButton::NxPopupButton;
     using NxPopupButton::showPopup;
 };
 
-class PopupButtonTest : public CalendarDriver::ControlInWindow<PopupButton>
-{
+class PopupButtonTest : public CalendarDriver::ControlInWindow<PopupButton> {
 protected:
     void SetUp() override
     {

@@ -3,10 +3,10 @@
 // second screen opens its pop-up as it would on the first.
 #include "CalendarDriver.h"
 
+#include <formkit/calendars/NxCalendar.h>
 #include <formkit/calendars/NxDateCalendar.h>
 #include <formkit/calendars/NxDateTimeCalendar.h>
 #include <formkit/calendars/NxDateTimeEdit.h>
-#include <formkit/calendars/NxCalendar.h>
 
 #include <QTest>
 
@@ -18,7 +18,11 @@ namespace {
 
 using namespace CalendarDriver;
 
-enum class Control { RangeButton, DateButton, DateTimeEdit };
+enum class Control {
+    RangeButton,
+    DateButton,
+    DateTimeEdit
+};
 
 struct Placement {
     const char* name;
@@ -33,9 +37,7 @@ void PrintTo(const Placement& p, std::ostream* os)
     *os << p.name;
 }
 
-class PopupPlacement : public ::testing::TestWithParam<Placement>
-{
-};
+class PopupPlacement : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(PopupPlacement, OpensBesideTheControl)
 {
@@ -86,7 +88,10 @@ const Placement kPlacements[] = {
     {"RangeNearTheRightAndTop", Control::RangeButton, kOne, QRect(1600, 10, 230, 28), QRect(1398, 28, 452, 292)},
     {"RangeNearTheTopLeft", Control::RangeButton, kOne, QRect(100, 10, 180, 28), QRect(90, 28, 452, 292)},
     {"RangeNearTheTop", Control::RangeButton, kOne, QRect(400, 10, 230, 28), QRect(198, 28, 452, 292)},
-    {"RangeShrunkToTheArea", Control::RangeButton, {QRect(0, 0, 445, 1040)}, QRect(10, 500, 100, 28),
+    {"RangeShrunkToTheArea",
+     Control::RangeButton,
+     {QRect(0, 0, 445, 1040)},
+     QRect(10, 500, 100, 28),
      QRect(-315, 216, 445, 292)},
     {"RangeOnASecondScreen", Control::RangeButton, kRight, QRect(2020, 500, 230, 28), QRect(2240, 243, 452, 292)},
     {"RangeNearTheTopOfALowerScreen", Control::RangeButton, kBelow, QRect(100, 1150, 230, 28),

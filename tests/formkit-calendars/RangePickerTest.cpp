@@ -21,8 +21,7 @@ using namespace CalendarDriver;
 using NXGUI::NxCalendar;
 using NXGUI::NxDateTimeCalendar;
 
-class RangePicker : public ControlInWindow<NxDateTimeCalendar>
-{
+class RangePicker : public ControlInWindow<NxDateTimeCalendar> {
 public:
     void SetUp() override
     {
@@ -133,9 +132,9 @@ TEST_F(RangePicker, YearMonthSignalsOncePerChange)
 {
     QList<QString> log;
     QObject::connect(button, &NxDateTimeCalendar::SgnStartYearMonthChanged,
-            [&](int y, int m) { log << QStringLiteral("start %1-%2").arg(y).arg(m); });
+                     [&](int y, int m) { log << QStringLiteral("start %1-%2").arg(y).arg(m); });
     QObject::connect(button, &NxDateTimeCalendar::SgnEndYearMonthChanged,
-            [&](int y, int m) { log << QStringLiteral("end %1-%2").arg(y).arg(m); });
+                     [&](int y, int m) { log << QStringLiteral("end %1-%2").arg(y).arg(m); });
     button->SetSelDate(At(2017, 9, 5), At(2017, 9, 10, 23, 59, 59));
     Open();
     ClickDay(start, 6); // within the month: no year/month signal
@@ -171,9 +170,7 @@ struct CloseWay {
     std::function<void(RangePicker&)> close;
 };
 
-class RangePickerCloses : public RangePicker, public ::testing::WithParamInterface<CloseWay>
-{
-};
+class RangePickerCloses : public RangePicker, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(RangePickerCloses, LeavesTheButtonUnchecked)
 {
