@@ -6,43 +6,27 @@
 
 #include "EventPrinter.h"
 
+#include <host/AppDir.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/DeviceMgr.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <simworld/SimControl.h>
+#include <simworld/ToolStart.h>
 
-#include <QByteArray>
-#include <QFileInfo>
 #include <QString>
 #include <QTextCodec>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 using namespace DeviceMgr;
 
 namespace {
-
-QString AppDir()
-{
-    const QByteArray env = qgetenv("VELMORA_APP_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    char path[4096];
-    const ssize_t len = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (len <= 0)
-        return QStringLiteral(".");
-    path[len] = '\0';
-    return QFileInfo(QString::fromLocal8Bit(path)).absolutePath();
-}
 
 // Decoders, matrices and video-wall controllers are wall devices.
 int KindOfVendorType(int vendorType)
@@ -94,30 +78,21 @@ void PrintDevice(SDKDeviceMgrSvr& proxy, const tagOrgDevice& record)
 int main(int argc, char** argv)
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    if (argc > 1 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-        std::printf("usage: nodolink-probe [world.json] [timeout-ms]\n");
-        return 0;
-    }
-    if (argc > 1)
-        qputenv("VELMORA_SIM_WORLD", QByteArray(argv[1]));
-    const int timeoutMs = argc > 2 ? std::max(100, std::atoi(argv[2])) : 20000;
-
     using velmora::sim::SimControl;
-    const std::string worldError = SimControl::startupError();
-    if (!worldError.empty()) {
-        std::fprintf(stderr, "nodolink-probe: %s\n", worldError.c_str());
-        return 2;
-    }
-    std::printf("world: %s\n", SimControl::worldSource().c_str());
+    int timeoutMs = 0;
+    const int exitCode = velmora::sim::StartToolOnWorld("nodolink-probe", argc, argv, 20000, &timeoutMs);
+    if (exitCode >= 0)
+        return exitCode;
 
     std::unique_ptr<EventPrinter> printer;
-    nsPlatSvrMgr::CPlatSvrMgr loader(AppDir());
+    nsPlatSvrMgr::CPlatSvrMgr loader(nsPlatSvrMgr::ToolAppDir());
     nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
     if (!bus)
         return 1;
     printer.reset(new EventPrinter(bus->GetEventBus()));
     if (!loader.LoadSvr(QStringLiteral("Nodolink.dll"))) {
-        std::fprintf(stderr, "nodolink-probe: cannot load Nodolink from %s\n", AppDir().toLocal8Bit().constData());
+        std::fprintf(stderr, "nodolink-probe: cannot load Nodolink from %s\n",
+                     nsPlatSvrMgr::ToolAppDir().toLocal8Bit().constData());
         return 1;
     }
     SDKDeviceMgrSvr proxy(bus->GetContext());
