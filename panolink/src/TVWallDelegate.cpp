@@ -1,0 +1,319 @@
+#include "TVWallDelegate.h"
+
+#include "netsdk/TVWallNetSDK.h"
+
+namespace Panolink {
+
+CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
+{
+    m_pNet.reset(new CTVWallNetSDK(pDevices, *pContext));
+    // The platform back end is made here, after the device back end, once it exists.
+}
+
+CTVWallDelegate::~CTVWallDelegate()
+{
+    m_pNet.reset();
+    m_pZek.reset();
+}
+
+sdk_type_e CTVWallDelegate::getSdkType(long deviceId)
+{
+    return Panolink::getSdkType(*m_pDevices, deviceId);
+}
+
+CTVWallBackEnd* CTVWallDelegate::Serving(sdk_type_e kind, long deviceId)
+{
+    CTVWallBackEnd* const none = nullptr;
+    return kind == SDK_TYPE_NETSDK ? SelectBackEnd(*m_pDevices, deviceId, m_pNet.get(), none)
+                                   : SelectBackEnd(*m_pDevices, deviceId, none, m_pZek.get());
+}
+
+template <typename Call>
+int CTVWallDelegate::PowerSlot(long deviceId, Call&& call)
+{
+    int result = -1;
+    if (CTVWallBackEnd* pNet = Serving(SDK_TYPE_NETSDK, deviceId))
+        result = call(*pNet);
+    if (getSdkType(deviceId) == SDK_TYPE_ZEKSDK)
+        result = 0;
+    return result;
+}
+
+int CTVWallDelegate::getTVWallLayout(long deviceId)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getTVWallLayout(deviceId); });
+    return 0;
+}
+
+int CTVWallDelegate::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getTVWallScene(deviceId, tvWallId, scenes); });
+    return 0;
+}
+
+int CTVWallDelegate::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setTVWallScene(deviceId, tvWallId, scenes); });
+    return 0;
+}
+
+int CTVWallDelegate::attachOnTVWall(long deviceId, int tvWallId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.attachOnTVWall(deviceId, tvWallId); });
+    return 0;
+}
+
+int CTVWallDelegate::detachOnTVWall(long deviceId, int tvWallId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.detachOnTVWall(deviceId, tvWallId); });
+    return 0;
+}
+
+int CTVWallDelegate::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getSingleTVWall(deviceId, tvWallId, tvWallName); });
+    return 0;
+}
+
+int CTVWallDelegate::setTVWallLock(long deviceId, int tvWallId, bool lock)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setTVWallLock(deviceId, tvWallId, lock); });
+    return 0;
+}
+
+int CTVWallDelegate::getScreenSplitCaps(long deviceId, const char* compositeId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getScreenSplitCaps(deviceId, compositeId); });
+    return 0;
+}
+
+int CTVWallDelegate::setScreenSplitMode(long deviceId, const char* compositeId, int splitMode)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setScreenSplitMode(deviceId, compositeId, splitMode); });
+    return 0;
+}
+
+int CTVWallDelegate::displayOutputScreen(long deviceId, bool show)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.displayOutputScreen(deviceId, show); });
+    return 0;
+}
+
+int CTVWallDelegate::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.tvWallSplit(deviceId, tvWallId, compositeId, rects); });
+    return 0;
+}
+
+int CTVWallDelegate::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
+                                std::vector<TVWallRect_t> windowsToOpen)
+{
+    OnBoth(deviceId,
+           [&](CTVWallBackEnd& b) { b.openWindow(deviceId, compositeId, openCount, windowsToClose, windowsToOpen); });
+    return 0;
+}
+
+int CTVWallDelegate::closeWindow(long deviceId, const char* compositeId, int windowId)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.closeWindow(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.moveWindow(deviceId, compositeId, windowId, rect); });
+    return 0;
+}
+
+int CTVWallDelegate::setWindowTop(long deviceId, const char* compositeId, int windowId)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setWindowTop(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::setWindowBottom(long deviceId, const char* compositeId, int windowId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setWindowBottom(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::getWindowInfo(long deviceId, const char* compositeId, int count)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowInfo(deviceId, compositeId, count); });
+    return 0;
+}
+
+int CTVWallDelegate::getWindowSource(long deviceId, const char* compositeId, int windowId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowSource(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setWindowSource(deviceId, compositeId, windowId, source); });
+    return 0;
+}
+
+int CTVWallDelegate::getWindowTourSource(long deviceId, const char* compositeId, int windowId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowTourSource(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::setWindowTour(long deviceId, const char* compositeId, int windowId,
+                                   std::vector<WindowSource_t> tourSources, bool keepTouring)
+{
+    OnBoth(deviceId,
+           [&](CTVWallBackEnd& b) { b.setWindowTour(deviceId, compositeId, windowId, tourSources, keepTouring); });
+    return 0;
+}
+
+int CTVWallDelegate::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.enableWindowTour(deviceId, compositeId, windowId, enable); });
+    return 0;
+}
+
+int CTVWallDelegate::queryWindowTourStatus(long deviceId, const char* compositeId, int windowId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.queryWindowTourStatus(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::attachWindowTour(long deviceId, const char* compositeId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.attachWindowTour(deviceId, compositeId); });
+    return 0;
+}
+
+int CTVWallDelegate::detachWindowTour(long deviceId)
+{
+    // Ends the subscriptions the device back end holds for the id, whatever
+    // the device has become since.
+    if (m_pNet)
+        m_pNet->detachWindowTour(deviceId);
+    return 0;
+}
+
+int CTVWallDelegate::getAudioStatus(long deviceId, const char* compositeId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getAudioStatus(deviceId, compositeId); });
+    return 0;
+}
+
+int CTVWallDelegate::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on)
+{
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setAudioStatus(deviceId, compositeId, windowId, on); });
+    return 0;
+}
+
+int CTVWallDelegate::getOSD(long deviceId, const char* compositeId, int windowId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getOSD(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::setOSD(long deviceId, const char* compositeId, int windowId, std::vector<OSDInfo_t> captions)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setOSD(deviceId, compositeId, windowId, captions); });
+    return 0;
+}
+
+int CTVWallDelegate::getDecodePolicy(long deviceId, const char* compositeId, int windowId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getDecodePolicy(deviceId, compositeId, windowId); });
+    return 0;
+}
+
+int CTVWallDelegate::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setDecodePolicy(deviceId, compositeId, windowId, policy); });
+    return 0;
+}
+
+int CTVWallDelegate::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setMeetingMode(deviceId, compositeId, windowId, enable); });
+    return 0;
+}
+
+int CTVWallDelegate::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setWindowLock(deviceId, compositeId, windowId, lock); });
+    return 0;
+}
+
+int CTVWallDelegate::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setWindowDock(deviceId, compositeId, windowId, dock); });
+    return 0;
+}
+
+int CTVWallDelegate::listRemoteFile(long deviceId, const char* folder)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.listRemoteFile(deviceId, folder); });
+    return 0;
+}
+
+int CTVWallDelegate::uploadRemoteFile(long deviceId, const char* srcPath, const char* dstName, const char* dstFolder)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.uploadRemoteFile(deviceId, srcPath, dstName, dstFolder); });
+    return 0;
+}
+
+int CTVWallDelegate::removeRemoteFiles(long deviceId, const std::vector<std::string>* files)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.removeRemoteFiles(deviceId, files); });
+    return 0;
+}
+
+int CTVWallDelegate::setTvWallBG(long deviceId, const char* compositeId, const char* fileName, bool enable)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setTvWallBG(deviceId, compositeId, fileName, enable); });
+    return 0;
+}
+
+int CTVWallDelegate::getTvWallBG(long deviceId, const char* compositeId)
+{
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getTvWallBG(deviceId, compositeId); });
+    return 0;
+}
+
+bool CTVWallDelegate::syncGetTvWallBG(long deviceId, const char* compositeId)
+{
+    bool enabled = false;
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { enabled = b.syncGetTvWallBG(deviceId, compositeId); });
+    return enabled;
+}
+
+int CTVWallDelegate::setScreenPower(long deviceId, const char* compositeId, int tvWallId, int unitIndex, bool on)
+{
+    return PowerSlot(
+        deviceId, [&](CTVWallBackEnd& b) { return b.setScreenPower(deviceId, compositeId, tvWallId, unitIndex, on); });
+}
+
+int CTVWallDelegate::getScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
+                                            ScreenPowerSchedule_t* schedule)
+{
+    return PowerSlot(deviceId, [&](CTVWallBackEnd& b) {
+        return b.getScreenPowerSchedule(deviceId, compositeId, tvWallId, schedule);
+    });
+}
+
+int CTVWallDelegate::setScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
+                                            ScreenPowerSchedule_t schedule)
+{
+    return PowerSlot(deviceId, [&](CTVWallBackEnd& b) {
+        return b.setScreenPowerSchedule(deviceId, compositeId, tvWallId, schedule);
+    });
+}
+
+int CTVWallDelegate::getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls)
+{
+    int result = -1;
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { result = b.getAllTvWallBaseInfo(deviceId, walls); });
+    return result;
+}
+
+} // namespace Panolink

@@ -1,0 +1,139 @@
+#pragma once
+
+// How every back end of the service answers an asynchronous request. The
+// front hands its arguments to Post, which copies them before it returns
+// (texts as std::string, records given by const pointer by value, everything
+// else as itself, so a non-const pointer stays a pointer), schedules the task on the bus pool and returns 0. On a pool
+// worker the task body runs with those copies and answers with at most one event, published on the bus:
+//
+//     return m_tasks.Post(this, [](CTVWallNetSDK* self, long deviceId, bool show) {
+//         ITVWall::DisplayOutputScreenEvent event;   // always published
+//         ...
+//         return event;
+//     }, deviceId, show);
+//
+// A body returns its event (always published), a std::optional of it
+// (published when set) or nothing. Bodies capture nothing: whatever they use
+// comes in as an argument, so nothing the caller owns is reached after the
+// front returned.
+//
+// Destroying the poster drops its tasks that have not started and waits for
+// those running, so a task never outlives the back end it works for.
+
+#include <foundation/EventBus.h>
+#include <foundation/SvrBusContext.h>
+#include <foundation/TaskPool.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace Panolink {
+
+// What a task keeps of one argument of its front.
+template <typename T>
+struct TaskArg {
+    typedef T Type;
+    static const T& Copy(const T& value) { return value; }
+};
+
+template <>
+struct TaskArg<const char*> {
+    typedef std::string Type;
+    // A null text (allowed only where an interface says so) becomes empty.
+    static std::string Copy(const char* psz) { return psz ? std::string(psz) : std::string(); }
+};
+
+template <>
+struct TaskArg<char*> : TaskArg<const char*> {
+};
+
+template <typename R>
+struct TaskArg<const R*> {
+    typedef R Type;
+    // A null record pointer stands for the record's defaults.
+    static R Copy(const R* p) { return p ? *p : R(); }
+};
+
+template <typename T>
+using TaskArgType = typename TaskArg<std::decay_t<T>>::Type;
+
+class CTaskPoster {
+public:
+    explicit CTaskPoster(const SvrBusContext& context);
+    ~CTaskPoster();
+    CTaskPoster(const CTaskPoster&) = delete;
+    CTaskPoster& operator=(const CTaskPoster&) = delete;
+
+    // Copies the arguments, queues body(self, copies...) and returns 0.
+    template <typename Self, typename Body, typename... Args>
+    int Post(Self* self, Body body, const Args&... args)
+    {
+        static_assert(std::is_empty<Body>::value,
+                      "a task body captures nothing: pass what it needs as arguments of Post");
+        Foundation::CEventBus* pEventBus = m_pEventBus;
+        auto task = [self, body, pEventBus, ticket = Ticket(m_pTracker),
+                     copies = std::tuple<TaskArgType<Args>...>(TaskArg<std::decay_t<Args>>::Copy(args)...)]() {
+            auto run = [&]() {
+                return std::apply([&](const auto&... values) { return body(self, values...); }, copies);
+            };
+            if constexpr (std::is_void<decltype(run())>::value)
+                run();
+            else
+                Answer(pEventBus, run());
+        };
+        if (m_pTaskPool)
+            m_pTaskPool->Schedule(std::move(task), this);
+        return 0;
+    }
+
+    // Tasks queued or running (for tests and diagnostics).
+    int LiveTasks() const;
+
+private:
+    // Counts the live task closures of one poster.
+    struct Tracker {
+        std::mutex mutex;
+        std::condition_variable cond;
+        int live = 0;
+    };
+
+    // Held by a closure; its end (run or dropped) counts the task as gone.
+    class Ticket {
+    public:
+        explicit Ticket(const std::shared_ptr<Tracker>& pTracker);
+        Ticket(Ticket&& other) noexcept : m_pTracker(std::move(other.m_pTracker)) {}
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        Ticket& operator=(Ticket&&) = delete;
+        ~Ticket();
+
+    private:
+        std::shared_ptr<Tracker> m_pTracker;
+    };
+
+    template <typename E>
+    static void Answer(Foundation::CEventBus* pEventBus, const E& event)
+    {
+        if (pEventBus)
+            pEventBus->Publish(event);
+    }
+
+    template <typename E>
+    static void Answer(Foundation::CEventBus* pEventBus, const std::optional<E>& event)
+    {
+        if (event)
+            Answer(pEventBus, *event);
+    }
+
+    Foundation::CEventBus* m_pEventBus;
+    Foundation::TaskPool* m_pTaskPool;
+    std::shared_ptr<Tracker> m_pTracker;
+};
+
+} // namespace Panolink

@@ -1,0 +1,325 @@
+#pragma once
+
+// Function module 0 of the TV-wall service: everything on a video wall but
+// pre-plans, PTZ and live video. Obtained with getFuncMdl(SDK_FUNC_TVWALL).
+//
+// deviceId is the device manager's login handle; compositeId names one screen
+// block of a wall (texts are read only during the call); rectangles are in
+// 0..8192 units of the block. An asynchronous operation returns 0 at once and
+// answers later with the event named beside it, published on a pool worker
+// (some only on success); with no device behind the id no event follows.
+// Synchronous operations block until the device answers.
+
+#include <services/tvwall/ISDKFuncBase.h>
+#include <services/tvwall/TVWallRecords.h>
+
+#include <string>
+#include <vector>
+
+namespace Panolink VELMORA_SHARED {
+
+class ITVWall : public ISDKFuncBase {
+public:
+    // ---- answer and notification events -------------------------------------
+
+    struct GetTVWallInfoEvent {
+        long deviceId = 0;
+        std::vector<TvWallBaseInfo_t> walls;
+    };
+    struct GetTVWallSceneEvent {
+        long deviceId = 0;
+        int tvWallId = 0;
+        std::vector<TVWallScene_t> scenes;
+    };
+    // On the device SDK's thread whenever a subscribed wall's scene changes.
+    struct TVWallSceneNotifyEvent {
+        long deviceId = 0;
+        int tvWallId = 0;
+        std::vector<TVWallScene_t> scenes;
+    };
+    struct GetSingleTVWallEvent {
+        long deviceId = 0;
+        int tvWallId = 0;
+        bool wallUsable = false;
+        bool locked = false;
+        bool success = false;
+        TVWallLayout_t layout;
+        std::vector<TVWallScene_t> scenes;
+    };
+    struct GetTvWallLockEvent {
+        long deviceId = 0;
+        int tvWallId = 0;
+        bool locked = false; // the requested state
+    };
+    struct GetScreenSplitCaps {
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<int> splitModes;
+    };
+    struct SetScreenSplitMode {
+        long deviceId = 0;
+        std::string compositeId;
+        int splitMode = 0; // the requested mode
+    };
+    struct DisplayOutputScreenEvent {
+        bool success = false;
+        long deviceId = 0;
+        bool show = false; // the requested state
+    };
+    struct TvWallSplitEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<WindowInfo_t> windows; // the block's windows after the split
+        bool success = false;
+    };
+    struct OpenWindowEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<int> closedWindowIds;  // the request's windows to replace
+        std::vector<WindowInfo_t> windows; // the opened (platform: and moved) windows
+        bool openedSingly = false;         // false when the device opened one grid in place of the closed window
+        bool belowLimit = false;           // false when the device refused for its window limit
+    };
+    struct CloseWindowEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+    };
+    struct MoveWindowEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        TVWallRect_t rect;
+    };
+    struct SetWindowTopEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        std::vector<WindowZOrder> zOrders;
+        bool success = false;
+    };
+    struct SetWindowBottomEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        std::vector<WindowZOrder> zOrders;
+    };
+    struct GetWindowInfoEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<WindowInfo_t> windows;
+    };
+    struct GetWindowSourceEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        WindowSource_t source;
+        bool afterSet = false; // answers setWindowSource
+        bool success = false;
+    };
+    struct GetWindowTourSourceEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        WindowSource_t source;
+        std::vector<WindowSource_t> tourSources;
+        bool afterSet = false; // answers setWindowTour
+        bool success = false;
+    };
+    struct EnableWindowTourEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        bool value = false;
+    };
+    struct QueryWindowTourStatusEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        bool touring = false;
+    };
+    // On the device SDK's thread at every tour step of a subscribed block.
+    struct WindowTourNotifyEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        int state = 0; // 1 running, 0 stopped, -1 any other device state
+        WindowSource_t source;
+    };
+    struct AudioStatusEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<WindowAudio> windows;
+    };
+    struct GetOSDEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<OSDInfo_t> captions;
+    };
+    struct SetOSDEvent {
+        bool success = false;
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<OSDInfo_t> captions;
+    };
+    struct GetDecodePolicyEvent {
+        bool success = false;
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        int policy = 0;
+    };
+    struct SetDecodePolicyEvent {
+        bool success = false;
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        int policy = 0; // the requested one
+    };
+    // Subscribed by the wall-settings page; no back end publishes it.
+    struct GetSignalAdjustEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        SignalAdjust_t adjust;
+    };
+    struct GetMeetingModeEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        bool enabled = false;
+    };
+    struct GetLockStatusEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        bool locked = false;
+    };
+    struct GetDockStatusEvent {
+        long deviceId = 0;
+        std::string compositeId;
+        int windowId = 0;
+        bool docked = false;
+    };
+    struct ListRemoteFileEvent {
+        long deviceId = 0;
+        std::vector<std::string> files;
+    };
+    struct UploadRemoteFileEvent {
+        bool success = false;
+        long deviceId = 0;
+    };
+    struct RemoveRemoteFileEvent {
+        bool success = false;
+        long deviceId = 0;
+        std::vector<std::string> files;
+    };
+    struct SetTvWallBGEvent {
+        bool success = false;
+        long deviceId = 0;
+        std::string compositeId;
+        bool enable = false;
+        std::string fileName;
+    };
+    struct GetTvWallBGEvent {
+        bool success = false;
+        long deviceId = 0;
+        std::string compositeId;
+        bool enable = false;
+        std::string fileName;
+    };
+    // A platform wall changed, so the page marks it.
+    struct GetTvWallUpdateStatus {
+        long deviceId = 0;
+        int tvWallId = 0;
+        bool update = false;
+    };
+
+    // ---- operations, in slot order ------------------------------------------
+
+    // type() answers SDK_FUNC_TVWALL.
+    virtual int reserved2() = 0;
+    virtual int reserved3() = 0;
+    virtual int reserved4() = 0;
+    virtual int reserved5() = 0;
+    virtual int reserved6(int nValue1, int nValue2) = 0;
+    virtual int reserved7(int nValue1, int nValue2) = 0;
+    virtual int getTVWallLayout(long deviceId) = 0; // GetTVWallInfoEvent
+    virtual int getTVWallScene(long deviceId, int tvWallId,
+                               std::vector<TVWallScene_t> scenes) = 0; // GetTVWallSceneEvent
+    virtual int setTVWallScene(long deviceId, int tvWallId,
+                               std::vector<TVWallScene_t> scenes) = 0; // GetTVWallSceneEvent
+    virtual int attachOnTVWall(long deviceId, int tvWallId) = 0;       // then TVWallSceneNotifyEvent
+    virtual int detachOnTVWall(long deviceId, int tvWallId) = 0;
+    virtual int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName) = 0;      // GetSingleTVWallEvent
+    virtual int setTVWallLock(long deviceId, int tvWallId, bool lock) = 0;                     // GetTvWallLockEvent
+    virtual int getScreenSplitCaps(long deviceId, const char* compositeId) = 0;                // GetScreenSplitCaps
+    virtual int setScreenSplitMode(long deviceId, const char* compositeId, int splitMode) = 0; // SetScreenSplitMode
+    virtual int reserved17(long deviceId, int nValue1, int nValue2, bool bValue) = 0;
+    virtual int displayOutputScreen(long deviceId, bool show) = 0; // DisplayOutputScreenEvent
+    virtual int tvWallSplit(long deviceId, int tvWallId, const char* compositeId,
+                            std::vector<TVWallRect_t> rects) = 0; // TvWallSplitEvent
+    // openCount: windows already open in the block; windowsToClose are replaced.
+    virtual int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
+                           std::vector<TVWallRect_t> windowsToOpen) = 0;               // OpenWindowEvent
+    virtual int closeWindow(long deviceId, const char* compositeId, int windowId) = 0; // CloseWindowEvent
+    virtual int moveWindow(long deviceId, const char* compositeId, int windowId,
+                           const TVWallRect_t* rect) = 0;                                  // MoveWindowEvent
+    virtual int setWindowTop(long deviceId, const char* compositeId, int windowId) = 0;    // SetWindowTopEvent
+    virtual int setWindowBottom(long deviceId, const char* compositeId, int windowId) = 0; // SetWindowBottomEvent
+    virtual int getWindowInfo(long deviceId, const char* compositeId, int count) = 0;      // GetWindowInfoEvent
+    virtual int getWindowSource(long deviceId, const char* compositeId, int windowId) = 0; // GetWindowSourceEvent
+    virtual int setWindowSource(long deviceId, const char* compositeId, int windowId,
+                                const WindowSource_t* source) = 0; // GetWindowSourceEvent
+    virtual int getWindowTourSource(long deviceId, const char* compositeId,
+                                    int windowId) = 0; // GetWindowTourSourceEvent
+    virtual int setWindowTour(long deviceId, const char* compositeId, int windowId,
+                              std::vector<WindowSource_t> tourSources,
+                              bool keepTouring) = 0; // GetWindowTourSourceEvent
+    virtual int enableWindowTour(long deviceId, const char* compositeId, int windowId,
+                                 bool enable) = 0; // EnableWindowTourEvent
+    virtual int queryWindowTourStatus(long deviceId, const char* compositeId,
+                                      int windowId) = 0;                      // QueryWindowTourStatusEvent
+    virtual int attachWindowTour(long deviceId, const char* compositeId) = 0; // then WindowTourNotifyEvent
+    virtual int detachWindowTour(long deviceId) = 0; // ends every tour subscription of the device
+    virtual int getAudioStatus(long deviceId, const char* compositeId) = 0;                        // AudioStatusEvent
+    virtual int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) = 0; // AudioStatusEvent
+    virtual int getOSD(long deviceId, const char* compositeId, int windowId) = 0;                  // GetOSDEvent
+    virtual int setOSD(long deviceId, const char* compositeId, int windowId,
+                       std::vector<OSDInfo_t> captions) = 0;                               // SetOSDEvent
+    virtual int getDecodePolicy(long deviceId, const char* compositeId, int windowId) = 0; // GetDecodePolicyEvent
+    virtual int setDecodePolicy(long deviceId, const char* compositeId, int windowId,
+                                int policy) = 0; // SetDecodePolicyEvent
+    // Accepted for every device without any effect; no event follows.
+    virtual int getSignalAdjust(long deviceId, const char* compositeId, int windowId) = 0;
+    virtual int setSignalAdjust(long deviceId, const char* compositeId, int windowId, const SignalAdjust_t* adjust) = 0;
+    virtual int setMeetingMode(long deviceId, const char* compositeId, int windowId,
+                               bool enable) = 0; // GetMeetingModeEvent
+    virtual int setWindowLock(long deviceId, const char* compositeId, int windowId,
+                              bool lock) = 0; // GetLockStatusEvent
+    virtual int setWindowDock(long deviceId, const char* compositeId, int windowId,
+                              bool dock) = 0;                          // GetDockStatusEvent
+    virtual int listRemoteFile(long deviceId, const char* folder) = 0; // ListRemoteFileEvent
+    // dstFolder may be null.
+    virtual int uploadRemoteFile(long deviceId, const char* srcPath, const char* dstName,
+                                 const char* dstFolder) = 0;                                 // UploadRemoteFileEvent
+    virtual int removeRemoteFiles(long deviceId, const std::vector<std::string>* files) = 0; // RemoveRemoteFileEvent
+    virtual int setTvWallBG(long deviceId, const char* compositeId, const char* fileName,
+                            bool enable) = 0;                            // SetTvWallBGEvent
+    virtual int getTvWallBG(long deviceId, const char* compositeId) = 0; // GetTvWallBGEvent
+
+    // ---- synchronous --------------------------------------------------------
+
+    // True when the block's background picture is switched on.
+    virtual bool syncGetTvWallBG(long deviceId, const char* compositeId) = 0;
+    // 0 or -1; unitIndex -1 selects the whole block (an empty block id with -1: every screen of the wall).
+    virtual int setScreenPower(long deviceId, const char* compositeId, int tvWallId, int unitIndex, bool on) = 0;
+    virtual int getScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
+                                       ScreenPowerSchedule_t* schedule) = 0;
+    virtual int setScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
+                                       ScreenPowerSchedule_t schedule) = 0;
+    // Appends the device's walls; 0 or -1.
+    virtual int getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls) = 0;
+};
+
+} // namespace Panolink

@@ -1,0 +1,106 @@
+// What the function modules answer for a device no back end serves: an id
+// without a device, devices of classes outside 1..12, and (for the slots only
+// decoders implement) a video platform.
+
+#include "PanolinkFixture.h"
+
+#include <foundation/EventBus.h>
+#include <services/tvwall/IPTZ.h>
+#include <services/tvwall/IPrePlan.h>
+#include <services/tvwall/ITVWall.h>
+
+#include <atomic>
+
+using namespace Panolink;
+
+namespace {
+
+struct Row {
+    const char* name;
+    const char* device; // world id, empty for an id no device has
+    int kind;           // 4 for a video platform
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row)
+{
+    return out << row.name;
+}
+
+class NoBackEndTest : public PanolinkFixture, public ::testing::WithParamInterface<Row> {
+protected:
+    void SetUp() override
+    {
+        PanolinkFixture::SetUp();
+        Foundation::CEventBus* pEvents = m_bus->GetEventBus();
+        auto count = [this](const auto&) { ++m_events; };
+        pEvents->Subscribe<ITVWall::GetTVWallInfoEvent>(count);
+        pEvents->Subscribe<ITVWall::SetOSDEvent>(count);
+        pEvents->Subscribe<ITVWall::GetWindowSourceEvent>(count);
+        pEvents->Subscribe<ITVWall::DisplayOutputScreenEvent>(count);
+        pEvents->Subscribe<IPrePlan::GetPrePlanDetailsEvent>(count);
+        pEvents->Subscribe<IPrePlan::AddCombinePrePlanEvent>(count);
+    }
+
+    long DeviceId(const Row& row)
+    {
+        if (!*row.device)
+            return 0x0fffff00L;
+        return row.kind == 4 ? LoginPlatform(row.device) : LoginDecoder(row.device, row.kind);
+    }
+
+    std::atomic<int> m_events{0};
+};
+
+TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
+{
+    const Row& row = GetParam();
+    const long deviceId = DeviceId(row);
+    const bool platform = row.kind == 4;
+    auto* pTVWall = dynamic_cast<ITVWall*>(m_tvWall->getFuncMdl(SDK_FUNC_TVWALL));
+    auto* pPrePlan = dynamic_cast<IPrePlan*>(m_tvWall->getFuncMdl(SDK_FUNC_PREPLAN));
+    auto* pPTZ = dynamic_cast<IPTZ*>(m_tvWall->getFuncMdl(SDK_FUNC_PTZ));
+    ASSERT_TRUE(pTVWall && pPrePlan && pPTZ);
+
+    // Slots that only decoders implement, on every row.
+    EXPECT_EQ(pTVWall->setOSD(deviceId, "block", -1, {OSDInfo_t()}), 0);
+    EXPECT_EQ(pTVWall->getWindowSource(deviceId, "block", 1), 0);
+    EXPECT_EQ(pTVWall->displayOutputScreen(deviceId, true), 0);
+    EXPECT_FALSE(pTVWall->syncGetTvWallBG(deviceId, "block"));
+    ScreenPowerSchedule_t schedule;
+    schedule.days[0][0][0] = 7;
+    const int power = platform ? 0 : -1; // nothing to do on a platform
+    EXPECT_EQ(pTVWall->setScreenPower(deviceId, "", 0, -1, true), power);
+    EXPECT_EQ(pTVWall->getScreenPowerSchedule(deviceId, "block", 0, &schedule), power);
+    EXPECT_EQ(schedule.days[0][0][0], 7) << "left untouched";
+    EXPECT_EQ(pTVWall->setScreenPowerSchedule(deviceId, "block", 0, schedule), power);
+    EXPECT_EQ(pPrePlan->addCombinePrePlan(3, deviceId, 0, "plan", "1", "video", "extra"), 0);
+    long long handle = 99;
+    EXPECT_EQ(pPrePlan->attachPrePlanTour(deviceId, 0, nullptr, nullptr, &handle), 0);
+    EXPECT_EQ(handle, 99);
+
+    if (!platform) {
+        // Every back end is out of reach of these rows.
+        EXPECT_EQ(pTVWall->getTVWallLayout(deviceId), 0);
+        std::vector<TvWallBaseInfo_t> walls(1);
+        EXPECT_EQ(pTVWall->getAllTvWallBaseInfo(deviceId, &walls), -1);
+        EXPECT_EQ(walls.size(), 1u);
+        EXPECT_EQ(pPrePlan->getPrePlanDetails(deviceId, 0), 0);
+        std::vector<PrePlanBasicInfo_t> plans;
+        EXPECT_EQ(pPrePlan->syncGetPrePlanBasicInfos(deviceId, 0, &plans), 0);
+        EXPECT_TRUE(plans.empty());
+        EXPECT_EQ(pPrePlan->syncLoadPrePlan(deviceId, 0, "plan", 0), 0);
+        EXPECT_EQ(pPTZ->ptzOperateDirect(deviceId, 1, 0, 4, false), -1);
+        EXPECT_EQ(pPTZ->ptzOperateCamera(deviceId, 1, 0, 4, true), -1);
+    }
+
+    Settle();
+    EXPECT_EQ(m_events.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, NoBackEndTest,
+                         ::testing::Values(Row{"unknown_id", "", 0}, Row{"class_15_device", "10.2.0.2", kNetDevice},
+                                           Row{"class_0_device", "10.2.0.3", kNetDevice},
+                                           Row{"video_platform", "10.2.0.50", 4}),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+} // namespace

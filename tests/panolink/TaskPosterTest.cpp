@@ -1,0 +1,215 @@
+// The task helper every back end answers through: what a task keeps of its
+// front's arguments, how many events it publishes, and its end.
+
+#include "TaskPoster.h"
+
+#include <foundation/EventBus.h>
+#include <foundation/TaskPool.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Panolink;
+
+namespace {
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct Answer {
+    std::string text;
+    Rect rect;
+    std::vector<int> ids;
+};
+
+struct Other {
+    int value = 0;
+};
+
+// Holds the only worker of a pool until released, so tasks queued meanwhile
+// run after the test has done something.
+class Gate {
+public:
+    void Block(Foundation::TaskPool& pool)
+    {
+        pool.Schedule([this] { Wait(); });
+    }
+    // Waits on a worker until the gate opens.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cond.wait(lock, [this] { return m_open; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_cond.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_open = false;
+};
+
+// Polls a condition for at most five seconds.
+template <typename Condition>
+bool WaitUntil(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class TaskPosterTest : public ::testing::Test {
+protected:
+    TaskPosterTest() : m_pool(1)
+    {
+        m_context.pEventBus = &m_events;
+        m_context.pTaskPool = &m_pool;
+        m_events.Subscribe<Answer>([this](const Answer& a) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_answers.push_back(a);
+        });
+        m_events.Subscribe<Other>([this](const Other&) { ++m_others; });
+    }
+    ~TaskPosterTest() override { m_pool.Wait(0); }
+
+    std::vector<Answer> Answers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_answers;
+    }
+
+    Foundation::CEventBus m_events;
+    Foundation::TaskPool m_pool;
+    SvrBusContext m_context{};
+    std::mutex m_mutex;
+    std::vector<Answer> m_answers;
+    std::atomic<int> m_others{0};
+};
+
+TEST_F(TaskPosterTest, TaskKeepsCopiesOfTextsAndRecords)
+{
+    CTaskPoster poster(m_context);
+    Gate gate;
+    gate.Block(m_pool);
+
+    // The caller's text, record and list die right after the front returned.
+    char* pszText = new char[16];
+    std::strcpy(pszText, "block-1");
+    Rect* pRect = new Rect{1, 2, 8191, 8192};
+    auto* pIds = new std::vector<int>{4, 5};
+    const int result = poster.Post(
+        this,
+        [](TaskPosterTest*, const std::string& text, const Rect& rect, const std::vector<int>& ids) {
+            return Answer{text, rect, ids};
+        },
+        static_cast<const char*>(pszText), static_cast<const Rect*>(pRect), *pIds);
+    std::memset(pszText, 'x', 15);
+    delete[] pszText;
+    delete pRect;
+    delete pIds;
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Answers().empty()) << "the front returns before the task runs";
+
+    gate.Open();
+    m_pool.Wait(0);
+    const std::vector<Answer> answers = Answers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].text, "block-1");
+    EXPECT_EQ(answers[0].rect.right, 8191);
+    EXPECT_EQ(answers[0].rect.bottom, 8192);
+    EXPECT_EQ(answers[0].ids, std::vector<int>({4, 5}));
+}
+
+TEST_F(TaskPosterTest, NullTextAndRecordBecomeDefaults)
+{
+    CTaskPoster poster(m_context);
+    poster.Post(
+        this,
+        [](TaskPosterTest*, const std::string& text, const Rect& rect) {
+            return Answer{text, rect, {}};
+        },
+        static_cast<const char*>(nullptr), static_cast<const Rect*>(nullptr));
+    m_pool.Wait(0);
+    const std::vector<Answer> answers = Answers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].text, "");
+    EXPECT_EQ(answers[0].rect.right, 0);
+}
+
+TEST_F(TaskPosterTest, ABodyAnswersAtMostOnce)
+{
+    CTaskPoster poster(m_context);
+    // Published only when set.
+    for (bool answer : {true, false})
+        poster.Post(
+            this, [](TaskPosterTest*, bool answer) { return answer ? std::optional<Other>(Other{1}) : std::nullopt; },
+            answer);
+    // A body with no event publishes nothing, but still runs.
+    std::atomic<int> ran{0};
+    poster.Post(
+        this, [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
+    m_pool.Wait(0);
+    EXPECT_EQ(m_others.load(), 1);
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_TRUE(Answers().empty());
+}
+
+TEST_F(TaskPosterTest, EndDropsQueuedTasksAndWaitsForRunningOnes)
+{
+    std::atomic<int> ran{0};
+    std::atomic<bool> started{false};
+    Gate gate;
+    std::unique_ptr<CTaskPoster> pPoster(new CTaskPoster(m_context));
+    // One task of the poster holds the only worker; three more wait behind it,
+    // and a task of someone else behind those.
+    pPoster->Post(
+        this,
+        [](TaskPosterTest*, std::atomic<int>* pRan, std::atomic<bool>* pStarted, Gate* pGate) {
+            pStarted->store(true);
+            pGate->Wait();
+            ++*pRan;
+        },
+        &ran, &started, &gate);
+    for (int i = 0; i < 3; ++i)
+        pPoster->Post(
+            this, [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
+    std::atomic<int> others{0};
+    m_pool.Schedule([&others] { ++others; });
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+    EXPECT_EQ(pPoster->LiveTasks(), 4);
+
+    // Once the poster's queued tasks are gone, let the running one end.
+    std::thread opener([this, &gate] {
+        WaitUntil([this] { return m_pool.PendingCount() == 1; });
+        gate.Open();
+    });
+    pPoster.reset();
+    EXPECT_EQ(ran.load(), 1) << "the running task ended before the poster; the queued ones never ran";
+    opener.join();
+    m_pool.Wait(0);
+    EXPECT_EQ(others.load(), 1) << "another owner's task is kept";
+}
+
+} // namespace
