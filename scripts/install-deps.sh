@@ -10,6 +10,7 @@ PACKAGES=(
   liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei
+  libavcodec-dev libavutil-dev libswscale-dev libxcb1-dev libxcb-shm0-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include <simworld/World.h>
 
+#include <simworld/SimCameras.h>
+
 #include "WallConfigText.h"
 #include "WorldFile.h"
 #include "WorldImpl.h"
@@ -540,6 +542,48 @@ SimStatus World::platformDevices(int handle, const std::string& groupCode,
     return SimStatus::Ok;
 }
 
+long World::newHandle(bool platform)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    long handle = 0;
+    if (!platform)
+        return d->newDeviceHandle(&handle) ? handle : 0;
+    if (d->nextPlatformHandle >= 0x30000000L)
+        return 0;
+    return d->nextPlatformHandle++;
+}
+
+namespace {
+const SimPlatformChannel* channelWithCode(const SimOrgGroup& g, const std::string& code)
+{
+    for (const auto& dev : g.devices)
+        for (const auto& ch : dev.channels)
+            if (ch.code == code)
+                return &ch;
+    for (const auto& sub : g.groups)
+        if (const SimPlatformChannel* found = channelWithCode(sub, code))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+SimStatus World::platformChannel(int handle, const std::string& code, SimPlatformChannel* channel,
+                                 std::string* platformId, SimVideo* video) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const SimPlatform* p = nullptr;
+    const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
+    if (st != SimStatus::Ok)
+        return st;
+    const SimPlatformChannel* found = code.empty() ? nullptr : channelWithCode(p->root, code);
+    if (!found)
+        return SimStatus::NotFound;
+    *channel = *found;
+    *platformId = p->id;
+    *video = p->video;
+    return SimStatus::Ok;
+}
+
 void World::platformShutdown()
 {
     {
@@ -570,6 +614,7 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
     for (auto& st : searches)
         st->stopped = true;
     d->scheduler.cancelAll();
+    SimCameras::instance().clear();
     return true;
 }
 

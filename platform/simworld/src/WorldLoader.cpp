@@ -103,6 +103,22 @@ void readEndpoint(Device& d, const QJsonObject& o, const QString& path, int defa
     d.lockAfterFailures = integer(o, path, "lockAfterFailures", 0, 0, 1000);
 }
 
+// What the cameras of a decoder's or platform's channels send.
+SimVideo video(const QJsonObject& o, const QString& path)
+{
+    SimVideo v;
+    if (!o.contains("video"))
+        return v;
+    const QString where = at(path, "video");
+    const QJsonObject vo = objectAt(o.value("video"), where);
+    v.width = integer(vo, where, "width", v.width, 160, 3840);
+    v.height = integer(vo, where, "height", v.height, 120, 2160);
+    if (v.width % 2 != 0 || v.height % 2 != 0)
+        fail(where, "expected an even width and height");
+    v.fps = integer(vo, where, "fps", v.fps, 1, 60);
+    return v;
+}
+
 SimDecoder decoder(const QJsonObject& o, const QString& path)
 {
     SimDecoder d;
@@ -123,6 +139,7 @@ SimDecoder decoder(const QJsonObject& o, const QString& path)
     d.channels = integer(o, path, "channels", 0, 0, 255);
     d.searchable = flag(o, path, "searchable", true);
     d.linkUp = flag(o, path, "linkUp", true);
+    d.video = video(o, path);
 
     if (o.contains("configs")) {
         const QString where = at(path, "configs");
@@ -177,7 +194,7 @@ SimDecoder decoder(const QJsonObject& o, const QString& path)
                     "deviceType", "serialNumber", "softwareVersion", "buildDate", "mac", "submask",
                     "gateway", "alarmIn", "alarmOut", "disks", "channels", "searchable", "linkUp",
                     "configs", "channelTitles", "remoteOnline", "videoInDirectory", "walls", "files",
-                    "netInterfaces", "clock", "showOutputNumbers"},
+                    "netInterfaces", "clock", "showOutputNumbers", "video"},
                    &d.extra);
     return d;
 }
@@ -289,6 +306,7 @@ SimPlatform platform(const QJsonObject& o, const QString& path)
     if (p.transport != "any" && p.transport != "https" && p.transport != "http")
         fail(at(path, "transport"), "expected \"any\", \"https\" or \"http\"");
     p.linkUp = flag(o, path, "linkUp", true);
+    p.video = video(o, path);
     if (o.contains("organisation")) {
         p.root = orgGroup(objectAt(o.value("organisation"), at(path, "organisation")),
                           at(path, "organisation"), 0);
@@ -300,7 +318,7 @@ SimPlatform platform(const QJsonObject& o, const QString& path)
     checkUniqueCodes(p.root, at(path, "organisation"), &groups, &devices);
     checkKnownKeys(o, path,
                    {"id", "name", "ip", "port", "users", "lockAfterFailures", "serverType",
-                    "transport", "linkUp", "organisation"},
+                    "transport", "linkUp", "organisation", "video"},
                    &p.extra);
     return p;
 }

@@ -1,5 +1,6 @@
 #include "NetState.h"
 
+#include <simworld/SimStreams.h>
 #include <vqnetsdk/VqWallTypes.h>
 
 #include <atomic>
@@ -135,6 +136,7 @@ VQNET_API void VQNET_Cleanup(void)
     // Waits for a notification in progress, so none runs after this returns.
     World::instance().deviceShutdown();
     dropSearchTargets();
+    velmora::sim::SimStreams::instance().stopRange(World::kDeviceHandleBase, World::kPlatformHandleBase);
 }
 
 VQNET_API void VQNET_SetAutoReconnect(VQ_RECONNECT_CALLBACK pfnReconnect, void* pUser)

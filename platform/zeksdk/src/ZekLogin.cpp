@@ -1,6 +1,7 @@
 #include "ZekState.h"
 
 #include <simworld/FixedText.h>
+#include <simworld/SimStreams.h>
 
 using namespace zek;
 using velmora::sim::readFixed;
@@ -17,6 +18,7 @@ ZEKSDK_API int ZEKSDK_Cleanup(void)
     setInitialised(false);
     World::instance().platformShutdown();
     dropAllEventCallbacks();
+    velmora::sim::SimStreams::instance().stopRange(World::kPlatformHandleBase, 0x30000000L);
     return ZEKSDK_OK;
 }
 

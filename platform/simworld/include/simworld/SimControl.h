@@ -7,8 +7,10 @@
 // an "id"). Call names are the SDK function names ("VQNET_Login",
 // "VQNET_GetDevConfig", "ZEKSDK_GetDeviceByLayered", ...).
 
+#include <simworld/SimCameras.h>
 #include <simworld/WorldModel.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,17 @@ public:
     // The decoder's clock, "YYYY-MM-DD hh:mm:ss"; stopped, it stays there.
     static bool setClock(const std::string& decoderId, const std::string& dateTime, bool running = false);
     static std::string clock(const std::string& decoderId);
+
+    // Live video: the camera behind a decoder's channel (by number) or a
+    // platform's channel (by code) as PTZ commands moved it, and the number
+    // of streams not yet stopped.
+    static SimCamera decoderCamera(const std::string& decoderId, int channel);
+    static SimCamera platformCamera(const std::string& platformId, const std::string& channelCode);
+    static int streamCount();
+    // The access units a camera of that format sends for that channel number,
+    // one loop of its clip, key frame first (encoded on first use). False
+    // when no H.264 encoder is available.
+    static bool cameraClip(const SimVideo& video, int channel, std::vector<std::vector<uint8_t>>* frames);
 };
 
 } // namespace sim

@@ -172,6 +172,15 @@ public:
                               std::vector<SimPlatformDevice>* out) const;
     void platformShutdown();
 
+    // ---- live video ----------------------------------------------------------
+    // A fresh handle of the device SDK's range (or the platform SDK's), never
+    // given out before; 0 when the range is used up.
+    long newHandle(bool platform);
+    // The channel of the session's platform with that code, with the
+    // platform's id and video format.
+    SimStatus platformChannel(int handle, const std::string& code, SimPlatformChannel* channel,
+                              std::string* platformId, SimVideo* video) const;
+
     // ---- control (see SimControl) ------------------------------------------
     bool replaceWorld(SimWorldData data, const QString& source);
     QString source() const;

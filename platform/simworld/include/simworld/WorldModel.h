@@ -5,6 +5,7 @@
 
 #include <simworld/SimWorldExport.h>
 #include <simworld/WallModel.h>
+#include <simworld/VideoPattern.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -55,6 +56,7 @@ struct SIMWORLD_API SimDecoder {
     bool showOutputNumbers = false;
     SimClock clock;
     SimPtzCommand lastPtz;
+    SimVideo video;            // what every channel's camera sends
     QJsonObject extra;
 };
 
@@ -95,6 +97,7 @@ struct SIMWORLD_API SimPlatform {
     std::string transport = "any"; // "any", "https" or "http"
     bool linkUp = true;
     SimOrgGroup root;
+    SimVideo video;            // what every channel's camera sends
     QJsonObject extra;
 };
 

@@ -21,3 +21,5 @@
 #define VQ_ERR_NO_CONFIG        15   // the device has no configuration of that name
 #define VQ_ERR_PARSE            16   // a configuration text could not be parsed or packed
 #define VQ_ERR_HANDLES          17   // no handle left in this process
+#define VQ_ERR_BAD_CHANNEL      18   // no such channel on the device
+#define VQ_ERR_BAD_STREAM_TYPE  19   // real play: the device offers no stream of that type

@@ -94,6 +94,7 @@ VQNET_API int  VQNET_SearchDevicesByIPs(const VQ_DEVICE_IP_SEARCH_LIST* pIpList,
                                         VQ_SEARCH_CALLBACK pfnResult, void* pUser,
                                         const char* pszLocalIp, int nWaitTime);
 
-// Video walls and PTZ.
+// Video walls, PTZ and live video.
 #include <vqnetsdk/VqNetWall.h>
 #include <vqnetsdk/VqNetPtz.h>
+#include <vqnetsdk/VqNetStream.h>

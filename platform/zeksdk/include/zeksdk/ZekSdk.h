@@ -31,3 +31,6 @@ ZEKSDK_API int ZEKSDK_GetDeviceByLayered(int nHandle, const ZEKSDK_LAYERED_QUERY
 // of nLength = ZEKSDK_DEVICE_QUERY_SIZE(n) bytes. Unknown codes are skipped.
 ZEKSDK_API int ZEKSDK_GetDevice(int nHandle, const void* pBuffer, int nLength,
                                 ZEKSDK_ORG_CALLBACK pfnCallback, void* pUser);
+
+// Live video and PTZ.
+#include <zeksdk/ZekStream.h>
