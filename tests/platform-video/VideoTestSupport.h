@@ -1,0 +1,203 @@
+#pragma once
+// Shared pieces of the live-video tests: a small world with cameras, reading
+// the test pattern back out of decoded pictures, recording streams, bounded
+// waits.
+
+#include "SimTestSupport.h"
+
+#include <simworld/SimControl.h>
+#include <simworld/VideoPattern.h>
+#include <vqnetsdk/VqNetSdk.h>
+#include <zeksdk/ZekSdk.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace videotest {
+
+using simtest::Recorder;
+using simtest::waitFor;
+using velmora::sim::SimControl;
+using velmora::sim::SimVideo;
+
+// A decoder with four channels and a platform with an online and an offline
+// camera, both sending 320 x 240 at 50 frames a second.
+inline const char* videoWorld()
+{
+    return R"({
+  "decoders": [
+    { "id": "dec", "ip": "10.2.0.1", "port": 37777, "channels": 4,
+      "users": [ {"name": "admin", "password": "pw"} ],
+      "video": { "width": 320, "height": 240, "fps": 50 } }
+  ],
+  "platforms": [
+    { "id": "plat", "ip": "10.2.0.50", "port": 443,
+      "users": [ {"name": "system", "password": "pw"} ],
+      "video": { "width": 320, "height": 240, "fps": 50 },
+      "organisation": { "code": "root", "name": "Root",
+        "devices": [ { "code": "nvr", "name": "Recorder",
+                       "channels": [ {"code": "cam-a", "channelNo": 2}, {"code": "cam-off", "channelNo": 3, "online": false} ] } ] } }
+  ]
+})";
+}
+
+inline SimVideo worldVideo()
+{
+    SimVideo v;
+    v.width = 320;
+    v.height = 240;
+    v.fps = 50;
+    return v;
+}
+
+inline void loadVideoWorld()
+{
+    std::string error;
+    ASSERT_TRUE(SimControl::loadWorldText(videoWorld(), &error)) << error;
+    SimControl::setTimeScale(0.01); // a simulated second costs 10 ms (PTZ); video keeps real time
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// What a picture shows: whether the seven bars have their colours, and the
+// channel number and counter when every digit reads as a digit (else -1).
+struct PatternReading {
+    bool barsMatch = false;
+    int channel = -1;
+    int counter = -1;
+};
+
+inline int readDigits(const std::function<Rgb(int, int)>& at, const velmora::sim::PatternLayout& l, int left,
+                      int digits)
+{
+    int value = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int x0 = l.digitLeft(left, i);
+        int found = -1;
+        for (int digit = 0; digit < 10 && found < 0; ++digit) {
+            bool same = true;
+            for (int row = 0; row < velmora::sim::kGlyphRows && same; ++row)
+                for (int col = 0; col < velmora::sim::kGlyphColumns && same; ++col) {
+                    const Rgb c = at(x0 + col * l.cell + l.cell / 2, l.digitsTop + row * l.cell + l.cell / 2);
+                    const bool on = c.r + c.g + c.b > 3 * 128;
+                    same = on == velmora::sim::glyphCellOn(digit, row, col);
+                }
+            if (same)
+                found = digit;
+        }
+        if (found < 0)
+            return -1;
+        value = value * 10 + found;
+    }
+    return value;
+}
+
+inline PatternReading readPattern(int width, int height, const std::function<Rgb(int, int)>& at)
+{
+    using namespace velmora::sim;
+    const PatternLayout l = patternLayout(width, height);
+    PatternReading out;
+    out.barsMatch = true;
+    for (int bar = 0; bar < kPatternBars; ++bar) {
+        const Rgb c = at((l.barLeft(bar, width) + l.barLeft(bar + 1, width)) / 2, l.barsBottom / 2);
+        const VideoRgb want = kPatternBarColours[bar];
+        if (std::abs(c.r - want.r) > 24 || std::abs(c.g - want.g) > 24 || std::abs(c.b - want.b) > 24)
+            out.barsMatch = false;
+    }
+    out.channel = readDigits(at, l, l.channelLeft, kChannelDigits);
+    out.counter = readDigits(at, l, l.counterLeft, kCounterDigits);
+    return out;
+}
+
+inline uint32_t le32(const uint8_t* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A 32-bit bitmap image (54-byte header, bottom row first).
+inline PatternReading readBitmap(const std::vector<uint8_t>& bmp)
+{
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M')
+        return PatternReading();
+    const int w = static_cast<int>(le32(&bmp[18])), h = static_cast<int>(le32(&bmp[22]));
+    if (le32(&bmp[10]) != 54 || (bmp[28] | bmp[29] << 8) != 32 || bmp.size() != 54 + 4ull * w * h)
+        return PatternReading();
+    return readPattern(w, h, [&](int x, int y) {
+        const uint8_t* p = &bmp[54 + 4 * (static_cast<size_t>(h - 1 - y) * w + x)];
+        return Rgb{p[2], p[1], p[0]};
+    });
+}
+
+// A 4:2:0 picture (BT.601, limited range).
+inline PatternReading readYuv(int w, int h, const uint8_t* const planes[3], const int strides[3])
+{
+    return readPattern(w, h, [&](int x, int y) {
+        const double Y = planes[0][y * strides[0] + x] - 16.0;
+        const double U = planes[1][(y / 2) * strides[1] + x / 2] - 128.0;
+        const double V = planes[2][(y / 2) * strides[2] + x / 2] - 128.0;
+        auto clamp = [](double v) { return static_cast<int>(v < 0 ? 0 : v > 255 ? 255 : v + 0.5); };
+        return Rgb{clamp(1.164 * Y + 1.596 * V), clamp(1.164 * Y - 0.392 * U - 0.813 * V), clamp(1.164 * Y + 2.017 * U)};
+    });
+}
+
+// One packet a stream delivered.
+struct Packet {
+    std::vector<uint8_t> data;
+    bool key = false;
+    std::thread::id thread;
+    std::chrono::steady_clock::time_point at;
+};
+
+// The type of every NAL unit of an access unit, in order.
+inline std::vector<int> nalTypes(const std::vector<uint8_t>& au)
+{
+    std::vector<int> types;
+    for (size_t i = 0; i + 3 < au.size(); ++i)
+        if (au[i] == 0 && au[i + 1] == 0 && au[i + 2] == 1) {
+            types.push_back(au[i + 3] & 0x1f);
+            i += 2;
+        }
+    return types;
+}
+
+// Logged in to the world's decoder (m_login) and platform (m_platform).
+class LoggedIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loadVideoWorld();
+        ASSERT_EQ(VQNET_Init(nullptr, nullptr), 1);
+        ASSERT_EQ(ZEKSDK_Init(), ZEKSDK_OK);
+        m_login = VQNET_Login("10.2.0.1", 37777, "admin", "pw", nullptr, nullptr);
+        ASSERT_NE(m_login, 0);
+        ZEKSDK_LOGIN_INFO info{};
+        std::strcpy(info.szUser, "system");
+        std::strcpy(info.szPassword, "pw");
+        std::strcpy(info.szIp, "10.2.0.50");
+        info.nPort = 443;
+        ASSERT_EQ(ZEKSDK_Login(&info, &m_platform), ZEKSDK_OK);
+    }
+    void TearDown() override
+    {
+        SimControl::clearFaults();
+        VQNET_Cleanup();
+        ZEKSDK_Cleanup();
+        EXPECT_EQ(SimControl::streamCount(), 0);
+    }
+
+    long m_login = 0;
+    int m_platform = 0;
+};
+
+} // namespace videotest
