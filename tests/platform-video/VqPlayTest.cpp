@@ -144,6 +144,7 @@ TEST_F(VqPlayTest, LiveStreamPicturesShowTheBarsChannelAndARisingCounter)
     ASSERT_EQ(VQNET_SetRealDataCallBack(stream, &feedPort, &feed, VQ_REALDATA_FLAG_RAW), 1);
 
     ASSERT_TRUE(waitFor([&] { return stats(feed.port).nDecoded >= 1; }));
+    const int64_t decodedAtFirst = stats(feed.port).nDecoded;
     const PatternReading first = readBitmap(bitmap(feed.port));
     EXPECT_TRUE(first.barsMatch);
     EXPECT_EQ(first.channel, 3);
@@ -154,7 +155,7 @@ TEST_F(VqPlayTest, LiveStreamPicturesShowTheBarsChannelAndARisingCounter)
     EXPECT_EQ(height, 240);
     EXPECT_GE(stats(feed.port).nFirstPictureMs, 0);
 
-    ASSERT_TRUE(waitFor([&] { return stats(feed.port).nDecoded >= 6; }));
+    ASSERT_TRUE(waitFor([&] { return stats(feed.port).nDecoded >= decodedAtFirst + 5; }));
     const PatternReading later = readBitmap(bitmap(feed.port));
     EXPECT_TRUE(later.barsMatch);
     EXPECT_GT(later.counter, first.counter);
