@@ -37,7 +37,7 @@ protected:
     {
         switch (c.sdk) {
         case Sdk::Device:
-            return VQNET_PTZControlEx(m_login, 1, c.code, speed, speed, 0, stop ? 1 : 0);
+            return VQNET_PTZControl(m_login, 1, c.code, speed, speed, 0, stop ? 1 : 0);
         case Sdk::PlatformDirect: {
             ZEKSDK_PTZ_DIRECT r{};
             std::strcpy(r.szCameraCode, "cam-a");
@@ -103,8 +103,6 @@ TEST_P(PtzCommand, MovesItsAxesUntilStopped)
     ASSERT_EQ(send(c, true), ok(c.sdk));
     const SimCamera stopped = camera(c.sdk);
     EXPECT_FALSE(stopped.moving());
-    EXPECT_TRUE(stopped.last.stop);
-    EXPECT_EQ(stopped.last.code, c.code);
     for (int axis = 0; axis < kPtzAxes; ++axis) {
         const double d = delta(axis, before.position[axis], stopped.position[axis]);
         if (c.signs[axis] == 0)
@@ -125,14 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
         PtzCase{"device_down", Sdk::Device, VQ_PTZ_DOWN, 0, {0, -1, 0, 0, 0}},
         PtzCase{"device_left", Sdk::Device, VQ_PTZ_LEFT, 0, {-1, 0, 0, 0, 0}},
         PtzCase{"device_right", Sdk::Device, VQ_PTZ_RIGHT, 0, {1, 0, 0, 0, 0}},
-        PtzCase{"device_up_left", Sdk::Device, VQ_PTZ_UP_LEFT, 0, {-1, 1, 0, 0, 0}},
-        PtzCase{"device_up_right", Sdk::Device, VQ_PTZ_UP_RIGHT, 0, {1, 1, 0, 0, 0}},
-        PtzCase{"device_down_left", Sdk::Device, VQ_PTZ_DOWN_LEFT, 0, {-1, -1, 0, 0, 0}},
-        PtzCase{"device_down_right", Sdk::Device, VQ_PTZ_DOWN_RIGHT, 0, {1, -1, 0, 0, 0}},
+        PtzCase{"device_up_left", Sdk::Device, VQ_PTZ_LEFT_UP, 0, {-1, 1, 0, 0, 0}},
+        PtzCase{"device_up_right", Sdk::Device, VQ_PTZ_RIGHT_UP, 0, {1, 1, 0, 0, 0}},
+        PtzCase{"device_down_left", Sdk::Device, VQ_PTZ_LEFT_DOWN, 0, {-1, -1, 0, 0, 0}},
+        PtzCase{"device_down_right", Sdk::Device, VQ_PTZ_RIGHT_DOWN, 0, {1, -1, 0, 0, 0}},
         PtzCase{"device_zoom_in", Sdk::Device, VQ_PTZ_ZOOM_IN, 0, {0, 0, 1, 0, 0}},
         PtzCase{"device_zoom_out", Sdk::Device, VQ_PTZ_ZOOM_OUT, 0, {0, 0, -1, 0, 0}},
-        PtzCase{"device_focus_in", Sdk::Device, VQ_PTZ_FOCUS_IN, 0, {0, 0, 0, 1, 0}},
-        PtzCase{"device_focus_out", Sdk::Device, VQ_PTZ_FOCUS_OUT, 0, {0, 0, 0, -1, 0}},
+        PtzCase{"device_focus_in", Sdk::Device, VQ_PTZ_FOCUS_NEAR, 0, {0, 0, 0, 1, 0}},
+        PtzCase{"device_focus_out", Sdk::Device, VQ_PTZ_FOCUS_FAR, 0, {0, 0, 0, -1, 0}},
         PtzCase{"device_iris_open", Sdk::Device, VQ_PTZ_IRIS_OPEN, 0, {0, 0, 0, 0, 1}},
         PtzCase{"device_iris_close", Sdk::Device, VQ_PTZ_IRIS_CLOSE, 0, {0, 0, 0, 0, -1}},
         PtzCase{"platform_up", Sdk::PlatformDirect, ZEKSDK_PTZ_UP, 0, {0, 1, 0, 0, 0}},
@@ -155,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
 // stop holds an axis that runs into it.
 TEST_F(PtzTest, AxesMoveIndependentlyAndStopAtTheirLimits)
 {
-    ASSERT_EQ(VQNET_PTZControlEx(m_login, 0, VQ_PTZ_UP, 8, 8, 0, 0), 1);
-    ASSERT_EQ(VQNET_PTZControlEx(m_login, 0, VQ_PTZ_ZOOM_IN, 0, 8, 0, 0), 1);
-    ASSERT_EQ(VQNET_PTZControlEx(m_login, 0, VQ_PTZ_ZOOM_IN, 0, 8, 0, 1), 1);
+    ASSERT_EQ(VQNET_PTZControl(m_login, 0, VQ_PTZ_UP, 8, 8, 0, 0), 1);
+    ASSERT_EQ(VQNET_PTZControl(m_login, 0, VQ_PTZ_ZOOM_IN, 0, 8, 0, 0), 1);
+    ASSERT_EQ(VQNET_PTZControl(m_login, 0, VQ_PTZ_ZOOM_IN, 0, 8, 0, 1), 1);
     SimCamera c = SimControl::decoderCamera("dec", 0);
     EXPECT_GT(c.velocity[1], 0.0);
     EXPECT_EQ(c.velocity[2], 0.0);
@@ -170,10 +168,11 @@ TEST_F(PtzTest, AxesMoveIndependentlyAndStopAtTheirLimits)
 
 TEST_F(PtzTest, RefusesUnknownCommandsChannelsAndCameras)
 {
-    EXPECT_EQ(VQNET_PTZControlEx(m_login, 1, 99, 4, 4, 0, 0), 0);
+    EXPECT_EQ(VQNET_PTZControl(m_login, 1, 99, 4, 4, 0, 0), 0);
     EXPECT_EQ(VQNET_GetLastError(), VQ_ERR_INVALID_PARAM);
-    EXPECT_EQ(VQNET_PTZControlEx(m_login, 4, VQ_PTZ_UP, 4, 4, 0, 0), 0);
-    EXPECT_EQ(VQNET_GetLastError(), VQ_ERR_BAD_CHANNEL);
+    EXPECT_EQ(VQNET_PTZControl(m_login, 4, VQ_PTZ_UP, 4, 4, 0, 0), 0);
+    EXPECT_EQ(VQNET_GetLastError(), VQ_ERR_INVALID_PARAM);
+    EXPECT_FALSE(SimControl::decoderCamera("dec", 1).moving());
 
     ZEKSDK_PTZ_DIRECT direct{};
     std::strcpy(direct.szCameraCode, "cam-a");

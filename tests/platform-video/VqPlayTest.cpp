@@ -144,8 +144,8 @@ TEST_F(VqPlayTest, LiveStreamPicturesShowTheBarsChannelAndARisingCounter)
     ASSERT_EQ(VQNET_SetRealDataCallBack(stream, &feedPort, &feed, VQ_REALDATA_FLAG_RAW), 1);
 
     ASSERT_TRUE(waitFor([&] { return stats(feed.port).nDecoded >= 1; }));
-    const int64_t decodedAtFirst = stats(feed.port).nDecoded;
     const PatternReading first = readBitmap(bitmap(feed.port));
+    const int64_t decodedAtFirst = stats(feed.port).nDecoded; // the captured picture is among these
     EXPECT_TRUE(first.barsMatch);
     EXPECT_EQ(first.channel, 3);
     EXPECT_GE(first.counter, 0);
