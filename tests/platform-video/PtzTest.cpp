@@ -33,6 +33,15 @@ std::ostream& operator<<(std::ostream& os, const PtzCase& c)
 
 class PtzTest : public LoggedIn {
 protected:
+    void SetUp() override
+    {
+        LoggedIn::SetUp();
+        // Simulated time runs at real speed: a command held for 20 ms turns
+        // the camera a fraction of a degree, and a loaded machine holding it
+        // for seconds stays far from a full turn.
+        SimControl::setTimeScale(1.0);
+    }
+
     int send(const PtzCase& c, bool stop, int speed = 4)
     {
         switch (c.sdk) {
@@ -98,7 +107,7 @@ TEST_P(PtzCommand, MovesItsAxesUntilStopped)
     const SimCamera moving = camera(c.sdk);
     for (int axis = 0; axis < kPtzAxes; ++axis)
         EXPECT_EQ((moving.velocity[axis] > 0) - (moving.velocity[axis] < 0), c.signs[axis]) << "axis " << axis;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // two simulated seconds
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     ASSERT_EQ(send(c, true), ok(c.sdk));
     const SimCamera stopped = camera(c.sdk);
@@ -153,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 // stop holds an axis that runs into it.
 TEST_F(PtzTest, AxesMoveIndependentlyAndStopAtTheirLimits)
 {
+    SimControl::setTimeScale(0.01); // a simulated second costs 10 ms
     ASSERT_EQ(VQNET_PTZControl(m_login, 0, VQ_PTZ_UP, 8, 8, 0, 0), 1);
     ASSERT_EQ(VQNET_PTZControl(m_login, 0, VQ_PTZ_ZOOM_IN, 0, 8, 0, 0), 1);
     ASSERT_EQ(VQNET_PTZControl(m_login, 0, VQ_PTZ_ZOOM_IN, 0, 8, 0, 1), 1);

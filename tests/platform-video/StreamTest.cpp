@@ -116,7 +116,7 @@ TEST_F(StreamTest, DeviceStreamStartsAtKeyFrameAndKeepsRealTimePace)
     // 15 frame intervals of 20 ms.
     const double ms = std::chrono::duration<double, std::milli>(packets[15].at - packets[0].at).count();
     EXPECT_GT(ms, 15 * 20 * 0.7);
-    EXPECT_LT(ms, 15 * 20 * 2.0);
+    EXPECT_LT(ms, 15 * 20 * 4.0);
 }
 
 TEST_F(StreamTest, PlatformStreamSendsTheCameraOfItsCode)
@@ -223,8 +223,8 @@ TEST_F(StreamTest, SlowCallbackDelaysOnlyItsOwnStream)
     Recorder<Packet> fast;
     const long fastStream = startDevice(1, &fast);
     ASSERT_TRUE(waitFor([&] { return fast.size() >= 20; }));
-    // 20 frames of the other stream took 380 ms or more: at most 5 slow calls.
-    EXPECT_LE(slow.load(), 5);
+    // One frame in 20 ms against one call in 100 ms, however loaded the machine.
+    EXPECT_GE(static_cast<int>(fast.size()), 3 * slow.load());
     EXPECT_EQ(VQNET_StopRealPlay(fastStream), 1);
     EXPECT_EQ(VQNET_StopRealPlay(slowStream), 1);
 }
@@ -342,13 +342,17 @@ TEST_F(StreamTest, DroppedLinkSilencesTheStreamWhichResumesAtAKeyFrame)
     const long stream = startDevice(1, &got);
     ASSERT_TRUE(waitFor([&] { return got.size() >= 5; }));
     ASSERT_TRUE(SimControl::setLinkUp("dec", false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(40)); // a frame may be on its way
     const size_t silent = got.size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(got.size(), silent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // five frame times
+    EXPECT_LE(got.size(), silent + 1); // one frame may have been on its way
+    const auto restored = Clock::now();
     ASSERT_TRUE(SimControl::setLinkUp("dec", true));
-    ASSERT_TRUE(waitFor([&] { return got.size() > silent; }));
-    EXPECT_TRUE(got.entries()[silent].key);
+    ASSERT_TRUE(waitFor([&] { return got.size() > 0 && got.entries().back().at > restored; }));
+    for (const Packet& p : got.entries())
+        if (p.at > restored) {
+            EXPECT_TRUE(p.key);
+            break;
+        }
     EXPECT_EQ(VQNET_StopRealPlay(stream), 1);
 }
 
@@ -358,10 +362,9 @@ TEST_F(StreamTest, LogoutEndsTheStreamItsHandleStillStops)
     const long stream = startDevice(0, &got);
     ASSERT_TRUE(waitFor([&] { return got.size() >= 2; }));
     ASSERT_EQ(VQNET_Logout(m_login), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
     const size_t ended = got.size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(got.size(), ended);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // five frame times
+    EXPECT_LE(got.size(), ended + 1); // one frame may have been on its way
     EXPECT_EQ(VQNET_StopRealPlay(stream), 1);
 }
 

@@ -25,7 +25,13 @@
 namespace videotest {
 
 using simtest::Recorder;
-using simtest::waitFor;
+
+// Waits (at most limitMs real ms) until pred holds; generous, for loaded
+// machines and sanitizer builds.
+inline bool waitFor(const std::function<bool()>& pred, int limitMs = 15000)
+{
+    return simtest::waitFor(pred, limitMs);
+}
 using velmora::sim::SimControl;
 using velmora::sim::SimVideo;
 
