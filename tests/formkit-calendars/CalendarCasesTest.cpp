@@ -272,6 +272,8 @@ const CalendarCase kCases[] = {
     C("February2000IsALeapMonth").Select(2000, 2, 1).Rows("30 31 1 2 3 4 5", "5 6 7 8 9 10 11").Enabled("1-29"),
     C("February2017HasTwentyEightDays").Select(2017, 2, 1).Rows("29 30 31 1 2 3 4", "5 6 7 8 9 10 11").Enabled("1-28"),
     C("TodayIsMarkedInItsMonthOnly").Select(2017, 9, 5).Pictured("20"),
+    // A start calendar marks only days after its own up to the end it heard of: never the 1st before it.
+    C("StartCalendarMarksNothingBeforeItsDay").Select(2017, 10, 15).Pictured(""),
 
     // Arrows on the day grid.
     C("NextFromTheLastDayOfJanuary")
