@@ -472,6 +472,7 @@ class WallBadInput : public WallFixture, public ::testing::WithParamInterface<Ba
 
 TEST_P(WallBadInput, FailsWithInvalidParamAndChangesNothing)
 {
+    ASSERT_TRUE(SimControl::setClock("dec", "2024-05-01 14:03:09", false)); // the snapshot shows it
     const std::string before = SimControl::wallsJson("dec");
     const int r = GetParam().call(m_login);
     if (r == 2) {

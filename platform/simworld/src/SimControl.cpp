@@ -193,7 +193,7 @@ std::string SimControl::wallsJson(const std::string& decoderId)
     long long seconds = 0;
     if (!world().decoder(decoderId, &dec) || !world().decoderClock(decoderId, &seconds))
         return std::string();
-    return QJsonDocument(decoderWallsJson(dec, seconds)).toJson(QJsonDocument::Indented).toStdString();
+    return QJsonDocument(decoderWallsJson(dec, seconds)).toJson(QJsonDocument::Compact).toStdString();
 }
 
 bool SimControl::changeScene(const std::string& decoderId, int wall, const std::string& blocksJson,
