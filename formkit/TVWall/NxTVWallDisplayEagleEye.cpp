@@ -1,0 +1,116 @@
+#include <formkit/TVWall/NxTVWallDisplayEagleEye.h>
+
+#include <formkit/base/CommonFun.h>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace NXGUI {
+
+namespace {
+QPixmap SkinPicture(const char* name)
+{
+    return QPixmap(CommonFun::GetSkinPath("Formkit", QString("TVWallOperateWnd/") + QLatin1String(name)));
+}
+} // namespace
+
+NxTVWallDisplayEagleEye::NxTVWallDisplayEagleEye(QWidget* parent) : QWidget(parent)
+{
+    m_pixArea = SkinPicture("EagleEyeArea.png");
+    m_pixShrink = SkinPicture("ShrinkEagleEye.png");
+    m_pixExpand = SkinPicture("ExpandEagleEye.png");
+    const qreal wA = m_pixArea.width(), hA = m_pixArea.height();
+    const qreal wS = m_pixShrink.width(), hS = m_pixShrink.height();
+    m_polyArea << QPointF(0, 0) << QPointF(wA, 0) << QPointF(wA, hA) << QPointF(0, hA);
+    m_polyExpand << QPointF(wS, 0) << QPointF(wS, hS) << QPointF(0, hS);
+    m_polyShrink << QPointF(wA, hA - hS) << QPointF(wA, hA) << QPointF(wA - wS, hA);
+    resize(m_pixExpand.size());
+}
+
+void NxTVWallDisplayEagleEye::SetGridCount(int rows, int cols)
+{
+    m_nRows = rows;
+    m_nCols = cols;
+}
+
+void NxTVWallDisplayEagleEye::SetArea(float x, float y, float width, float height)
+{
+    m_fX = x;
+    m_fY = y;
+    m_fWidth = width;
+    m_fHeight = height;
+}
+
+QRectF NxTVWallDisplayEagleEye::InnerRect() const
+{
+    return QRectF(rect()).adjusted(4, 4, -4, -4);
+}
+
+void NxTVWallDisplayEagleEye::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_bCollapsed) {
+        painter.drawPixmap(width() - m_pixExpand.width(), height() - m_pixExpand.height(), m_pixExpand);
+        return;
+    }
+    painter.drawPixmap(width() - m_pixArea.width(), height() - m_pixArea.height(), m_pixArea);
+    const QRectF inner = InnerRect();
+    painter.setPen(QPen(QColor(77, 77, 80, 255), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    if (m_nRows > 0) {
+        const double step = inner.height() / m_nRows;
+        for (int i = 1; i < m_nRows; ++i) {
+            const int y = int(inner.top() + i * step + 0.5);
+            painter.drawLine(1, y, width() - 1, y);
+        }
+    }
+    if (m_nCols > 0) {
+        const double step = inner.width() / m_nCols;
+        for (int j = 1; j < m_nCols; ++j) {
+            const int x = int(inner.left() + j * step + 0.5);
+            painter.drawLine(x, 1, x, height() - 1);
+        }
+    }
+    painter.setPen(QPen(Qt::red, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(int(inner.left() + inner.width() * m_fX + 0.5), int(inner.top() + inner.height() * m_fY + 0.5),
+                     int(inner.width() * m_fWidth + 0.5), int(inner.height() * m_fHeight + 0.5));
+    painter.drawPixmap(width() - m_pixShrink.width(), height() - m_pixShrink.height(), m_pixShrink);
+}
+
+void NxTVWallDisplayEagleEye::PointAt(const QPointF& p)
+{
+    if (m_polyShrink.containsPoint(p, Qt::OddEvenFill)) {
+        m_bCollapsed = true;
+        resize(m_pixExpand.size());
+        emit SignalAreaChanged();
+        return;
+    }
+    const QRectF inner = InnerRect();
+    if (inner.width() <= 0 || inner.height() <= 0)
+        return;
+    const float fX = float(((p.x() - inner.left()) - inner.width() * m_fWidth / 2) / inner.width());
+    const float fY = float(((p.y() - inner.top()) - inner.height() * m_fHeight / 2) / inner.height());
+    emit SignalLocated(fX, fY);
+}
+
+void NxTVWallDisplayEagleEye::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF p = event->localPos();
+    if (!m_bCollapsed) {
+        PointAt(p);
+        return;
+    }
+    if (m_polyExpand.containsPoint(p, Qt::OddEvenFill)) {
+        m_bCollapsed = false;
+        resize(m_pixArea.size());
+        emit SignalAreaChanged();
+    }
+}
+
+void NxTVWallDisplayEagleEye::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_bCollapsed)
+        PointAt(event->localPos());
+}
+
+} // namespace NXGUI

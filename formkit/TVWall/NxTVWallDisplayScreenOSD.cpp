@@ -1,0 +1,278 @@
+// The captions of a screen: up to eight on-screen texts, each a styled label in
+// a movable host floating above the windows, and the base picture's setter.
+#include <formkit/TVWall/NxTVWallDisplayScreen.h>
+
+#include <formkit/TVWall/MovableSub.h>
+#include <formkit/TVWall/NxTVWallLog.h>
+#include <formkit/TVWall/QOSDShowLabel.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace NXGUI {
+
+namespace {
+QString LedButtonSheet(const char* name)
+{
+    const QString base = QString("./Skin/DustyBlue/TvWall/TvWallWidget/LED_%1_").arg(QLatin1String(name));
+    return QString("QPushButton{border-image:url(%1normal.png);} QPushButton:hover{border-image:url(%1hover.png);} "
+                   "QPushButton:pressed{border-image:url(%1select.png);}")
+        .arg(base);
+}
+
+QPushButton* MakeLedButton(const char* name, const char* objectName)
+{
+    auto* button = new QPushButton();
+    button->setFixedSize(15, 15);
+    if (objectName)
+        button->setObjectName(objectName);
+    button->hide();
+    button->setStyleSheet(LedButtonSheet(name));
+    return button;
+}
+
+// Background alpha as the decoder means it: on the special decoder 128 is
+// opaque (and more stays opaque); elsewhere 0 means opaque and anything else clear.
+int BackgroundAlpha(const StructOSDInfo& item)
+{
+    const int alpha = item.stuBackColor.nAlpha;
+    if (item.bSpecialDecoder)
+        return std::min(255, std::max(0, alpha * 255 / 128));
+    return alpha == 0 ? 255 : 0;
+}
+} // namespace
+
+void NxTVWallDisplayScreen::BuildOSDSlot(int k)
+{
+    OsdSlot& slot = m_osdSlots[k];
+    slot.label = new QLabel();
+    slot.label->installEventFilter(this);
+    slot.host = new MovableSub(slot.label, nullptr);
+    slot.host->setAttribute(Qt::WA_DeleteOnClose);
+    connect(slot.host, &MovableSub::sgMouseReleased, this, &NxTVWallDisplayScreen::OnOSDMouseReleased);
+    // A closed host deletes itself; the slot is rebuilt, the screen keeps its eight.
+    connect(slot.host, &QObject::destroyed, this, &NxTVWallDisplayScreen::OnOSDHostDestroyed);
+    addSubWindow(slot.host, Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    slot.host->hide();
+    slot.edit = MakeLedButton("edit", "btnEdit");
+    slot.close = MakeLedButton("close", nullptr);
+    connect(slot.edit, &QPushButton::clicked, this, &NxTVWallDisplayScreen::OnOSDEditButtonClicked);
+    connect(slot.close, &QPushButton::clicked, this, &NxTVWallDisplayScreen::OnOSDCloseButtonClicked);
+    auto* column = new QVBoxLayout(slot.label);
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    row->addWidget(slot.edit);
+    row->addWidget(slot.close);
+    column->addLayout(row);
+    column->addStretch();
+}
+
+void NxTVWallDisplayScreen::OnOSDHostDestroyed(QObject* host)
+{
+    if (m_bClosing)
+        return;
+    for (int k = 0; k < kOsdSlots; ++k) {
+        if (m_osdSlots[k].host != host)
+            continue;
+        m_osdSlots[k] = OsdSlot();
+        // Rebuilt once the area has let go of the old host.
+        QMetaObject::invokeMethod(
+            this,
+            [this, k] {
+                if (m_osdSlots[k].host)
+                    return;
+                BuildOSDSlot(k);
+                if (k < int(m_vsStaticOSDInfo.size()))
+                    ShowOSDItem(k);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void NxTVWallDisplayScreen::SetOSDInfo(std::vector<StructOSDInfo>& items)
+{
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDInfo] Enter.");
+    m_vsOSDInfo.clear();
+    m_vsStaticOSDInfo.clear();
+    for (OsdSlot& slot : m_osdSlots) {
+        if (slot.host)
+            slot.host->hide();
+    }
+    // Eight places: items beyond them are not shown.
+    const size_t count = std::min(items.size(), size_t(kOsdSlots));
+    m_vsStaticOSDInfo.assign(items.begin(), items.begin() + long(count));
+    if (!m_vsStaticOSDInfo.empty())
+        ShowStaticOSDInfo();
+    viewport()->update();
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDInfo] Leave.");
+}
+
+void NxTVWallDisplayScreen::SetOSDVisible(const std::vector<int>&, bool visible)
+{
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] Enter.");
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] m_vsStaticOSDInfo.size(): %zu.",
+            m_vsStaticOSDInfo.size());
+    m_bOSDVisible = visible;
+    for (size_t k = 0; k < m_vsStaticOSDInfo.size(); ++k) {
+        if (MovableSub* host = m_osdSlots[k].host)
+            host->setVisible(visible);
+    }
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] Leave.");
+}
+
+void NxTVWallDisplayScreen::ShowStaticOSDInfo()
+{
+    if (m_vsStaticOSDInfo.empty())
+        return;
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] Enter.");
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] m_vsStaticOSDInfo.size(): %zu.",
+            m_vsStaticOSDInfo.size());
+    for (size_t k = 0; k < m_vsStaticOSDInfo.size(); ++k)
+        ShowOSDItem(int(k));
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] Leave.");
+}
+
+void NxTVWallDisplayScreen::ShowOSDItem(int k)
+{
+    const StructOSDInfo& item = m_vsStaticOSDInfo[size_t(k)];
+    OsdSlot& slot = m_osdSlots[k];
+    if (!slot.host)
+        return;
+    const QRect place = OsdRegionToPixels(item.stuRegion, AreaSize());
+    slot.host->setGeometry(place);
+
+    const QString text = QString::fromLocal8Bit(item.strText.c_str());
+    const int lines = 1 + text.count(QLatin1Char('\n'));
+    const int lineHeight = place.height() / lines;
+    const int fontPixels = (place.width() <= lineHeight ? place.width() : lineHeight) * item.nFontSize / 100;
+    const QString sizePart = QString("font-size: %1px").arg(fontPixels);
+
+    if (item.strFontName == "simHei") {
+        QFont bold;
+        bold.setBold(true);
+        slot.label->setFont(bold);
+    } else if (item.strFontName == "simKai") {
+        slot.label->setObjectName("KaiStyle");
+    } else {
+        slot.label->setObjectName("SongStyle");
+    }
+
+    const QString colourPart = QString("color: rgb(%1, %2, %3)")
+                                   .arg(item.stuFontColor.nRed)
+                                   .arg(item.stuFontColor.nGreen)
+                                   .arg(item.stuFontColor.nBlue);
+    const QString backPart = QString("background-color: rgba(%1, %2, %3, %4)")
+                                 .arg(item.stuBackColor.nRed)
+                                 .arg(item.stuBackColor.nGreen)
+                                 .arg(item.stuBackColor.nBlue)
+                                 .arg(BackgroundAlpha(item));
+    switch (item.nAlign) {
+    case 0:
+        slot.label->setAlignment(Qt::AlignLeft);
+        break;
+    case 1:
+        slot.label->setAlignment(Qt::AlignCenter);
+        break;
+    case 2:
+        slot.label->setAlignment(Qt::AlignRight);
+        break;
+    default:
+        break;
+    }
+    slot.label->setText(text);
+    slot.label->setStyleSheet("QLabel {" + sizePart + ";" + colourPart + ";" + backPart + "}");
+    if (item.bEnable) {
+        slot.host->show();
+        slot.host->raise();
+    }
+}
+
+void NxTVWallDisplayScreen::SetWindowBackgroudColor(const QColor& colour, bool labelEventMode)
+{
+    m_clrWindowBackground = colour;
+    m_bLabelEventMode = labelEventMode;
+    if (!labelEventMode) {
+        for (QOSDShowLabel* label : m_osdLabels)
+            label->hide();
+        for (OsdSlot& slot : m_osdSlots) {
+            if (slot.host)
+                slot.host->hide();
+        }
+    }
+    viewport()->update();
+}
+
+void NxTVWallDisplayScreen::SetBaseMapShow(std::string path, bool show)
+{
+    m_bBaseMapShow = show;
+    if (path.find(".yuv") != std::string::npos) {
+        const size_t dot = path.rfind('.');
+        path = path.substr(0, dot) + ".jpg";
+    }
+    m_strBaseMapPath = path;
+}
+
+bool NxTVWallDisplayScreen::OSDLabelEventFilter(QObject* watched, QEvent* event)
+{
+    const bool enter = event->type() == QEvent::Enter;
+    if (!enter && event->type() != QEvent::Leave)
+        return false;
+    for (OsdSlot& slot : m_osdSlots) {
+        if (slot.label && slot.label == watched) {
+            slot.edit->setVisible(enter);
+            slot.close->setVisible(enter);
+            return true;
+        }
+    }
+    return false;
+}
+
+int NxTVWallDisplayScreen::SlotOfSender(QPushButton* OsdSlot::*button) const
+{
+    for (int k = 0; k < kOsdSlots; ++k) {
+        if (m_osdSlots[k].*button && m_osdSlots[k].*button == sender())
+            return k;
+    }
+    return -1;
+}
+
+void NxTVWallDisplayScreen::OnOSDEditButtonClicked()
+{
+    const int k = SlotOfSender(&OsdSlot::edit);
+    if (k >= 0)
+        emit SignalOSDEvent(k, 1);
+}
+
+void NxTVWallDisplayScreen::OnOSDCloseButtonClicked()
+{
+    const int k = SlotOfSender(&OsdSlot::close);
+    if (k >= 0)
+        emit SignalOSDEvent(k, 0);
+}
+
+void NxTVWallDisplayScreen::OnOSDMouseReleased(bool move)
+{
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] Enter.");
+    int osdId = -1;
+    for (int k = 0; k < kOsdSlots; ++k) {
+        if (m_osdSlots[k].host && m_osdSlots[k].host == sender())
+            osdId = k;
+    }
+    if (osdId == -1) {
+        WallLog("[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] osdId == -1.");
+        return;
+    }
+    QRect units;
+    // A screen without area has no units to report.
+    if (!PixelsToOsdUnits(m_osdSlots[osdId].host->geometry(), AreaSize(), &units))
+        return;
+    emit SignalOSDGeoChanged(osdId, units, move);
+    WallLog("[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] Leave.");
+}
+
+} // namespace NXGUI

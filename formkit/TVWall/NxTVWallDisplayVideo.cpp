@@ -1,0 +1,81 @@
+#include <formkit/TVWall/NxTVWallDisplayVideo.h>
+
+#include <formkit/TVWall/NxVideoRefreshRegistry.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QVariant>
+
+namespace NXGUI {
+
+NxTVWallDisplayVideo::NxTVWallDisplayVideo(QWidget* parent) : QWidget(parent)
+{
+    // A window of its own for the decoder, without making every ancestor native.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setProperty("refresh-callback", QVariant::fromValue<quint64>(0));
+    setProperty("refresh-callback-param", QString());
+}
+
+void NxTVWallDisplayVideo::SetText(const QString& text)
+{
+    m_strText = text;
+}
+
+void NxTVWallDisplayVideo::SetUpdateEnable(bool enable)
+{
+    setAttribute(Qt::WA_PaintOnScreen, !enable);
+    setUpdatesEnabled(enable);
+}
+
+QPaintEngine* NxTVWallDisplayVideo::paintEngine() const
+{
+    // Painting on screen without an engine: Qt neither paints nor flushes here.
+    if (testAttribute(Qt::WA_PaintOnScreen))
+        return nullptr;
+    return QWidget::paintEngine();
+}
+
+void NxTVWallDisplayVideo::Refresh()
+{
+    const quint64 token = property("refresh-callback").toULongLong();
+    const QString param = property("refresh-callback-param").toString();
+    if (token == 0 || param.isEmpty())
+        return;
+    if (NxVideoRefreshCallback callback = FindVideoRefreshCallback(token)) {
+        const QByteArray text = param.toLocal8Bit();
+        callback(text.constData());
+    }
+}
+
+void NxTVWallDisplayVideo::enterEvent(QEvent* event)
+{
+    // The window's resize cursors must not stay over the video.
+    setCursor(Qt::ArrowCursor);
+    QWidget::enterEvent(event);
+}
+
+void NxTVWallDisplayVideo::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (testAttribute(Qt::WA_PaintOnScreen))
+        return;
+    const QString state = property("state").toString();
+    QString text;
+    if (state == QLatin1String("request"))
+        text = tr("Requesting stream...");
+    else if (state == QLatin1String("timeout"))
+        text = tr("Timeout");
+    const int pointSize = height() / 12;
+    if (text.isEmpty() || pointSize <= 0)
+        return;
+    QPainter painter(this);
+    QFont font = painter.font();
+    font.setPointSize(pointSize);
+    painter.setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignCenter, shown);
+}
+
+} // namespace NXGUI

@@ -1,0 +1,439 @@
+#include <formkit/TVWall/NxTVWallDisplayWindow.h>
+
+#include <formkit/TVWall/NxTVWallDisplayScreen.h>
+#include <formkit/TVWall/NxTVWallDisplayTitleItem.h>
+#include <formkit/TVWall/NxTVWallDisplayVideo.h>
+#include <formkit/TVWall/NxTVWallGeometry.h>
+#include <formkit/feedback/NotifyManager.h>
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace NXGUI {
+
+namespace {
+// Object names and tool tips of the button pairs, on and off; twins add "Ex".
+struct PairLook {
+    const char* onName;
+    const char* onTip;
+    const char* offName;
+    const char* offTip;
+};
+
+const PairLook kPairLooks[NxTVWallDisplayWindow::PairCount] = {
+    {"pWindowCircleOnBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "close WindowCircle"),
+     "pWindowCircleOffBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Open WindowCircle")},
+    {"pWindowMeetingModeOnBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "close MeetingMode"),
+     "pWindowMeetingModeOffBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Open MeetingMode")},
+    {"pWindowLockBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "WindowUnLock"), "pWindowUnLockBtn",
+     QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "WindowLock")},
+    {"pWindowDockOnBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Move"), "pWindowDockOffBtn",
+     QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Dock")},
+    {"pWindowVolumeOnBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Close Volume"), "pWindowVolumeOffBtn",
+     QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Open Volume")},
+};
+
+void Repolish(QWidget* widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+// Point size of the content text; 0 when the window is too small for text.
+int ContentPointSize(const QSize& size)
+{
+    return size.width() <= 60 ? size.height() / 50 : size.height() / 12;
+}
+} // namespace
+
+NxTVWallDisplayWindow::NxTVWallDisplayWindow(NxTVWallDisplayScreen* screen, bool showTitle, bool showLockBtn,
+                                             bool showAudioBtn, bool showCircleBtn, bool lightStyle, QWidget* parent)
+    : QMdiSubWindow(parent),
+      m_pScreen(screen),
+      m_bShowTitle(showTitle),
+      m_bShowLockBtn(showLockBtn),
+      m_bShowAudioBtn(showAudioBtn),
+      m_bShowCircleBtn(showCircleBtn),
+      m_bLightStyle(lightStyle)
+{
+    // Stacking belongs to the screen: a click must not raise a window by focus.
+    setFocusPolicy(Qt::NoFocus);
+    m_pTitleItem = new NxTVWallDisplayTitleItem(this);
+    m_pTitleItemEx = new TVWallDisplayTitleItemEx(this);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    m_pTitleItem->SetLightStyle(lightStyle);
+    m_pTitleItemEx->SetLightStyle(lightStyle);
+    m_pTitleItem->SetContentsMargins(7, 0, 6, 0);
+    m_pTitleItem->SetSpacing(13);
+    m_pTitleItemEx->SetContentsMargins(2, 2, 2, 2);
+    m_pTitleItemEx->SetSpacing(5);
+    m_pTitleItemEx->SetToggleButton(m_pTitleItem->MoreButton());
+    m_pTitleItemEx->hide();
+    CreateTitleButtons();
+    connect(m_pTitleItem, &NxTVWallDisplayTitleItem::SignTitleBtnClicked, this,
+            &NxTVWallDisplayWindow::OnTitleBtnClicked);
+    connect(this, &NxTVWallDisplayWindow::SignalGeometryChanged, m_pTitleItem,
+            &NxTVWallDisplayTitleItem::OnGeometryChanged);
+    // The title bar shows on the selected window only.
+    m_pTitleItem->hide();
+}
+
+NxTVWallDisplayWindow::~NxTVWallDisplayWindow() = default;
+
+QToolButton* NxTVWallDisplayWindow::MakeButton(const char* name, const char* tip)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setToolTip(tr(tip));
+    return button;
+}
+
+void NxTVWallDisplayWindow::CreateTitleButtons()
+{
+    using W = NxTVWallDisplayWindow;
+    auto addPair = [this](Pair pair, void (W::*clicked)()) {
+        const PairLook& look = kPairLooks[pair];
+        ButtonPair& p = m_pairs[pair];
+        p.bar = MakeButton(look.offName, look.offTip);
+        p.twin = MakeButton((QByteArray(look.offName) + "Ex").constData(), look.offTip);
+        m_pTitleItem->AddButton(p.bar);
+        connect(p.bar, &QToolButton::clicked, this, clicked);
+        connect(p.twin, &QToolButton::clicked, this, clicked);
+    };
+    if (m_bShowCircleBtn)
+        addPair(PairTour, &W::SignalTourBtnClicked);
+    m_pPtzBtn = MakeButton("pWindowPtzOffBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Open WindowPtz"));
+    m_pTitleItem->AddButton(m_pPtzBtn);
+    connect(m_pPtzBtn, &QToolButton::clicked, this, [this] {
+        OnPTZBtnClicked();
+        emit SignalPTZBtnClicked();
+    });
+    if (m_bShowLockBtn)
+        addPair(PairLock, &W::SignalLockBtnClicked);
+    if (m_bShowAudioBtn)
+        addPair(PairAudio, &W::SignalVolemeBtnClicked);
+    addPair(PairDock, &W::SignalDockBtnClicked);
+    connect(m_pairs[PairDock].twin, &QToolButton::clicked, this, &W::OnTitleItemExHide);
+    m_pMaxBtn = MakeButton("pWindowMaxBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Max"));
+    m_pMaxBtnEx = MakeButton("pWindowMaxBtnEx", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Max"));
+    m_pTitleItem->AddButton(m_pMaxBtn);
+    connect(m_pMaxBtn, &QToolButton::clicked, this, &W::OnShowMaxOrNormal);
+    connect(m_pMaxBtnEx, &QToolButton::clicked, this, &W::OnShowMaxOrNormal);
+    connect(m_pMaxBtnEx, &QToolButton::clicked, this, &W::OnTitleItemExHide);
+    m_pCloseBtn = MakeButton("pWindowCloseBtn", QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Close"));
+    m_pTitleItem->AddButton(m_pCloseBtn);
+    connect(m_pCloseBtn, &QToolButton::clicked, this, &W::SignalCloseBtnClicked);
+    // The overflow panel lists the twins in the order tour, lock, audio, dock, maximise.
+    for (Pair pair : {PairTour, PairLock, PairAudio, PairDock}) {
+        if (m_pairs[pair].twin)
+            m_pTitleItemEx->AddButton(m_pairs[pair].twin);
+    }
+    m_pTitleItemEx->AddButton(m_pMaxBtnEx);
+}
+
+void NxTVWallDisplayWindow::SetTitle(const QString& title)
+{
+    m_pTitleItem->SetTitle(title);
+}
+
+QString NxTVWallDisplayWindow::GetTitle() const
+{
+    return m_pTitleItem->GetTitle();
+}
+
+void NxTVWallDisplayWindow::SetContentText(const QString& text)
+{
+    m_strContentText = text;
+    update();
+}
+
+bool NxTVWallDisplayWindow::PairCreated(Pair pair) const
+{
+    switch (pair) {
+    case PairTour:
+        return m_bShowCircleBtn;
+    case PairLock:
+        return m_bShowLockBtn;
+    case PairAudio:
+        return m_bShowAudioBtn;
+    default:
+        return true;
+    }
+}
+
+void NxTVWallDisplayWindow::SetPairState(Pair pair, bool on)
+{
+    if (!PairCreated(pair))
+        return;
+    ButtonPair& p = m_pairs[pair];
+    if (p.state == on)
+        return;
+    p.state = on;
+    const PairLook& look = kPairLooks[pair];
+    const char* name = on ? look.onName : look.offName;
+    const QString tip = tr(on ? look.onTip : look.offTip);
+    if (p.bar) {
+        p.bar->setObjectName(name);
+        p.bar->setToolTip(tip);
+        Repolish(p.bar);
+    }
+    if (p.twin) {
+        p.twin->setObjectName(QString::fromLatin1(name) + "Ex");
+        p.twin->setToolTip(tip);
+        Repolish(p.twin);
+    }
+}
+
+bool NxTVWallDisplayWindow::GetPairState(Pair pair) const
+{
+    return m_pairs[pair].state;
+}
+
+bool NxTVWallDisplayWindow::ApplyScale(const StructScaleRect& scale, bool maximized)
+{
+    if (IsLocked() || m_bWallLocked)
+        return false;
+    if (!ScaleRectDiffers(m_current, scale, m_dPrecision))
+        return false;
+    SetMaximizedState(maximized);
+    m_previous = m_current;
+    m_current = scale;
+    UpdateGeometryFromScale();
+    emit SignalGeoChanged(m_current);
+    return true;
+}
+
+void NxTVWallDisplayWindow::UpdateGeometryFromScale()
+{
+    setGeometry(ScaleRectToPixels(m_current, m_pScreen->AreaSize()));
+}
+
+void NxTVWallDisplayWindow::SetMaximizedState(bool maximized)
+{
+    m_bMaximized = maximized;
+    m_pMaxBtn->setToolTip(maximized ? tr("Restore") : tr("Max"));
+}
+
+void NxTVWallDisplayWindow::SetScale(const StructScaleRect& scale)
+{
+    if (!GetDockBtnStatus()) {
+        ApplyScale(scale, false);
+        return;
+    }
+    // Docked windows snap to the screen's cells. The snapped place is compared
+    // with where the window stands, so a place already on the cells moves the
+    // window there too (and is reported).
+    ApplyScale(DockScaleRect(scale, m_pScreen->GetRowCount(), m_pScreen->GetColumnCount(), m_dPrecision), false);
+}
+
+void NxTVWallDisplayWindow::Dock()
+{
+    const StructScaleRect docked =
+        DockScaleRect(m_current, m_pScreen->GetRowCount(), m_pScreen->GetColumnCount(), m_dPrecision);
+    ApplyScale(docked, false);
+}
+
+void NxTVWallDisplayWindow::ShowMax()
+{
+    if (m_bMaximized)
+        return;
+    ApplyScale(StructScaleRect(0, 0, 1, 1, true), true);
+    SetMaximizedState(true);
+}
+
+void NxTVWallDisplayWindow::ShowNormal()
+{
+    if (!m_bMaximized || GetDockBtnStatus())
+        return;
+    ApplyScale(m_previous, false);
+    SetMaximizedState(false);
+}
+
+void NxTVWallDisplayWindow::OnShowMaxOrNormal()
+{
+    if (IsLocked()) {
+        NotifyManager::addNotify(tr("Window locked!"), 1);
+        return;
+    }
+    if (m_bMaximized)
+        ShowNormal();
+    else
+        ShowMax();
+}
+
+void NxTVWallDisplayWindow::OnWindowSelfAdaptionBtnClicked()
+{
+    if (GetDockBtnStatus())
+        Dock();
+    else
+        ShowNormal();
+}
+
+void NxTVWallDisplayWindow::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (m_bMaximized)
+        ShowNormal();
+    else
+        ShowMax();
+    SetSelected(true);
+    emit SignalDoubleClickedSelectedChanged();
+}
+
+void NxTVWallDisplayWindow::SetSelected(bool selected)
+{
+    if (!selected && m_bPtzOpen)
+        ClosePTZWithToast(QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Hide ptz, window unselected"));
+    m_pTitleItem->SetSelected(selected);
+    m_bSelected = selected;
+    m_pTitleItem->setVisible(selected);
+    if (selected)
+        m_pTitleItem->raise();
+    LayoutChildren();
+    update();
+}
+
+void NxTVWallDisplayWindow::LayoutChildren()
+{
+    if (!m_pVideo)
+        return;
+    const int w = width();
+    const int h = height();
+    if (m_bSelected && m_current.bInteractive)
+        m_pVideo->setGeometry(2, 22, w - 4, h - 24);
+    else
+        m_pVideo->setGeometry(1, 2, w - 2, h - 4);
+}
+
+QWidget* NxTVWallDisplayWindow::GetWidget()
+{
+    if (!m_pVideo) {
+        m_pVideo = new NxTVWallDisplayVideo(this);
+        m_pTitleItem->raise();
+    }
+    LayoutChildren();
+    m_pVideo->show();
+    if (m_pPtzToolBar && m_pPtzToolBar->isVisible())
+        m_pPtzToolBar->raise();
+    return m_pVideo;
+}
+
+void NxTVWallDisplayWindow::DeleteWidget()
+{
+    delete m_pVideo;
+    m_pVideo = nullptr;
+    update();
+}
+
+void NxTVWallDisplayWindow::SetUpdateEnable(bool enable)
+{
+    if (m_pVideo)
+        m_pVideo->SetUpdateEnable(enable);
+}
+
+void NxTVWallDisplayWindow::SetVideoWidgetText(const QString& text)
+{
+    if (m_pVideo)
+        m_pVideo->SetText(text);
+}
+
+void NxTVWallDisplayWindow::OnTitleBtnClicked()
+{
+    if (m_pTitleItemEx->isVisible()) {
+        m_pTitleItemEx->hide();
+        return;
+    }
+    const int y = m_pTitleItem->geometry().bottom() + (m_bSelected ? 0 : 1);
+    m_pTitleItemEx->move(mapToGlobal(QPoint(rect().right() - 18, y)));
+    m_pTitleItemEx->show();
+}
+
+void NxTVWallDisplayWindow::OnTitleItemExHide()
+{
+    if (m_pTitleItemEx->isVisible())
+        m_pTitleItemEx->hide();
+}
+
+void NxTVWallDisplayWindow::paintEvent(QPaintEvent* event)
+{
+    QMdiSubWindow::paintEvent(event);
+    QPainter painter(this);
+    const QColor background = m_bLightStyle ? QColor(233, 234, 236) : QColor(41, 41, 41);
+    const QColor border(76, 81, 87);
+    const QColor selection(24, 144, 255);
+    const QColor textColour = m_bLightStyle ? QColor(39, 46, 54) : QColor(Qt::white);
+    const int W = width();
+    const int H = height();
+    painter.fillRect(rect(), background);
+
+    // Only the part inside the screen is framed.
+    int w = W - 1;
+    int h = H - 1;
+    if (QWidget* parent = parentWidget()) {
+        if (x() + W > parent->width())
+            w -= x() + W - parent->width();
+        if (y() + H > parent->height())
+            h -= y() + H - parent->height();
+    }
+    painter.setPen(QPen(border, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawLine(0, 0, w, 0);
+    painter.drawLine(0, 0, 0, h);
+    painter.drawLine(w, 0, w, h);
+    painter.drawLine(0, h, w, h);
+    if (m_bSelected) {
+        painter.setPen(QPen(selection, 4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.drawLine(0, 0, w, 0);
+        painter.drawLine(0, 0, 0, h);
+        painter.drawLine(w + 1, 0, w + 1, h);
+        painter.drawLine(0, h + 1, w, h + 1);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(Qt::white, 1));
+        const int R = W - 1;
+        const int B = H - 1;
+        painter.drawLine(R - 1, B - 6, R - 6, B - 1);
+        painter.drawLine(R - 1, B - 4, R - 4, B - 1);
+        painter.drawLine(R - 1, B - 2, R - 2, B - 1);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    const int pointSize = ContentPointSize(size());
+    if (!m_strContentText.isEmpty() && !m_pVideo && pointSize > 0) {
+        QFont f = font();
+        f.setPointSize(pointSize);
+        painter.setFont(f);
+        painter.setPen(textColour);
+        painter.drawText(rect(), Qt::AlignCenter, QFontMetrics(f).elidedText(m_strContentText, Qt::ElideRight, W));
+    }
+    if (m_pVideo)
+        m_pVideo->Refresh();
+}
+
+void NxTVWallDisplayWindow::resizeEvent(QResizeEvent* event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    LayoutChildren();
+    if (m_bPtzOpen) {
+        LayoutPTZPanel();
+        ClosePTZWithToast(QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Hide ptz, window resized"));
+    }
+    emit SignalGeometryChanged();
+}
+
+void NxTVWallDisplayWindow::moveEvent(QMoveEvent*)
+{
+    if (m_bPtzOpen) {
+        ClosePTZWithToast(QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Hide ptz, window moved"));
+        LayoutPTZPanel();
+    }
+}
+
+void NxTVWallDisplayWindow::hideEvent(QHideEvent*)
+{
+    SetPTZBtn(false);
+}
+
+} // namespace NXGUI

@@ -1,0 +1,82 @@
+#pragma once
+
+// Geometry rules of the wall display widgets, in one place: scaled rectangles
+// and pixels, screen placement, split counts, docking, caption units, the
+// region codes of a window's border and the mouse resize and group move rules.
+// Kit-internal; exported for the tests.
+#include <formkit/FormkitExport.h>
+#include <formkit/TVWall/NxTVWallRecords.h>
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+namespace NXGUI {
+
+// Caption regions and the TV-wall service's rectangles are in 0..8192 units.
+constexpr int kWallUnits = 8192;
+
+// Region of a point in a window's rectangle (inclusive tests, first match wins):
+// 0 outside, 1 left edge, 2 top-left, 3 top edge, 4 top-right, 5 right edge,
+// 6 bottom-right, 7 bottom edge, 8 bottom-left, 9 inside.
+FORMKIT_EXPORT int GetResizeRegion(QRectF rect, QPointF point, double left, double top, double right, double bottom);
+
+// Rows or columns of a screen's split grid: the wall cells its rectangle covers,
+// rounded, and at least 1 (a screen under half a cell would otherwise get none).
+FORMKIT_EXPORT int SplitCount(int wallCells, double start, double end);
+
+// A screen's pixels in the wall (both corners inclusive, truncated); without
+// noGap one pixel stays free on the right and bottom unless the screen reaches
+// the wall's edge.
+FORMKIT_EXPORT QRect ScreenRectInWall(const StructScaleRect& scale, const QRect& wall, bool noGap);
+
+// A window's pixels in its screen: (int)(size × fraction + 0.5) per value.
+FORMKIT_EXPORT QRect ScaleRectToPixels(const StructScaleRect& scale, const QSize& container);
+
+// Fractions of an inclusive pixel rectangle, bInteractive true. False, with out
+// untouched, when the container has no area.
+FORMKIT_EXPORT bool PixelsToScaleRect(const QRect& pixels, const QSize& container, StructScaleRect* out);
+
+// True when some edge differs by more than the precision.
+FORMKIT_EXPORT bool ScaleRectDiffers(const StructScaleRect& a, const StructScaleRect& b, double precision);
+
+// The rectangle snapped outwards to the split cells that it covers by more than
+// twice the precision.
+FORMKIT_EXPORT StructScaleRect DockScaleRect(const StructScaleRect& rect, int rows, int cols, double precision);
+
+// A caption's 0..8192 region in pixels of a screen of that size.
+FORMKIT_EXPORT QRect OsdRegionToPixels(const StructOSDRect& region, const QSize& screen);
+
+// A caption host's geometry back in 0..8192 units (left, top, width, height;
+// truncated). False when the screen has no area.
+FORMKIT_EXPORT bool PixelsToOsdUnits(const QRect& geometry, const QSize& screen, QRect* out);
+
+// Where a window was when a border drag began, in screen pixels.
+struct WindowDragStart {
+    QPoint topLeft;
+    QPoint bottomRight; // inclusive
+    QPoint topRight;
+    QPoint bottomLeft;
+    QPoint pressInWindow;
+    int rightGap = 0;  // window width minus the press x (right-side regions)
+    int bottomGap = 0; // window height minus the press y (bottom-side regions)
+};
+
+constexpr int kMinResizeWidth = 50;
+constexpr int kMinResizeHeight = 25;
+
+// New geometry of a window dragged by border region 1..8 to pointer (screen
+// pixels); screen is the screen's rectangle at its origin. Keeps the window
+// inside the screen and at least 50 × 25 pixels (measured from the pointer).
+FORMKIT_EXPORT QRect ResizeByRegion(int region, const QPoint& pointer, const QRect& screen,
+                                    const WindowDragStart& start);
+
+// Top-left for one window of a group move: target clamped so that the group's
+// union stays inside the screen (current is the window's rectangle, group the
+// union of the moving windows).
+FORMKIT_EXPORT QPoint ClampGroupMove(const QPoint& target, const QRect& current, const QRect& group,
+                                     const QRect& screen);
+
+} // namespace NXGUI
