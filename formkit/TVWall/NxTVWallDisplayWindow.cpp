@@ -195,7 +195,7 @@ bool NxTVWallDisplayWindow::GetPairState(Pair pair) const
     return m_pairs[pair].state;
 }
 
-bool NxTVWallDisplayWindow::ApplyScale(const StructScaleRect& scale, bool maximized)
+bool NxTVWallDisplayWindow::ApplyScale(StructScaleRect scale, bool maximized)
 {
     if (IsLocked() || m_bWallLocked)
         return false;

@@ -128,7 +128,8 @@ private:
     bool PairCreated(Pair pair) const;
     bool IsLocked() const { return m_pairs[PairLock].state; }
     // Applies a place; false when locked or when no edge moved beyond the precision.
-    bool ApplyScale(const StructScaleRect& scale, bool maximized);
+    // By value: the restore target itself is applied.
+    bool ApplyScale(StructScaleRect scale, bool maximized);
     void SetMaximizedState(bool maximized);
     void Dock();
     void LayoutChildren();
