@@ -35,6 +35,7 @@ NxTVWallDisplayScreen::NxTVWallDisplayScreen(NxTVWallDisplayWnd* wall, int rows,
         m_osdLabels[i] = new QOSDShowLabel(this, i);
         m_osdLabels[i]->hide();
     }
+    m_pOsdHostWatch = new QObject(this);
     for (int i = 0; i < kOsdSlots; ++i)
         BuildOSDSlot(i);
     setStyleSheet("QLabel{background-color: transparent;color:yellow}");
@@ -48,10 +49,8 @@ NxTVWallDisplayScreen::~NxTVWallDisplayScreen()
 {
     // Hosts die with the screen from here on; they are not rebuilt.
     m_bClosing = true;
-    for (OsdSlot& slot : m_osdSlots) {
-        if (slot.host)
-            disconnect(slot.host, nullptr, this, nullptr);
-    }
+    delete m_pOsdHostWatch;
+    m_pOsdHostWatch = nullptr;
     for (NxTVWallDisplayWindow* window : m_lstWindows)
         window->removeEventFilter(this);
     for (QOSDShowLabel*& label : m_osdLabels) {

@@ -128,7 +128,6 @@ private slots:
     void OnOSDMouseReleased(bool move);
     void OnOSDEditButtonClicked();
     void OnOSDCloseButtonClicked();
-    void OnOSDHostDestroyed(QObject* host);
     void OnPTZEvent(int type, int step, bool stop);
 
 protected:
@@ -172,6 +171,7 @@ private:
     void BuildOSDSlot(int slot);
     void ShowOSDItem(int slot);
     int SlotOfSender(QPushButton* OsdSlot::*button) const;
+    void OnOSDHostDestroyed(QObject* host);
 
     NxTVWallDisplayWnd* m_pWall;
     int m_nRows;
@@ -205,6 +205,7 @@ private:
     QOSDShowLabel* m_osdLabels[kOsdSlots] = {};
     bool m_bOSDVisible = false;
     OsdSlot m_osdSlots[kOsdSlots];
+    QObject* m_pOsdHostWatch;
     std::vector<StructOSDInfo> m_vsOSDInfo;
     std::vector<StructOSDInfo> m_vsStaticOSDInfo;
     bool m_bBaseMapShow = false;

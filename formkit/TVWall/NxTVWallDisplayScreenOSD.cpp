@@ -56,7 +56,9 @@ void NxTVWallDisplayScreen::BuildOSDSlot(int k)
     slot.host->setAttribute(Qt::WA_DeleteOnClose);
     connect(slot.host, &MovableSub::sgMouseReleased, this, &NxTVWallDisplayScreen::OnOSDMouseReleased);
     // A closed host deletes itself; the slot is rebuilt, the screen keeps its eight.
-    connect(slot.host, &QObject::destroyed, this, &NxTVWallDisplayScreen::OnOSDHostDestroyed);
+    // The area cuts a removed sub-window's connections to itself, so another
+    // object hears the end.
+    connect(slot.host, &QObject::destroyed, m_pOsdHostWatch, [this](QObject* host) { OnOSDHostDestroyed(host); });
     addSubWindow(slot.host, Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     slot.host->hide();
     slot.edit = MakeLedButton("edit", "btnEdit");
@@ -74,6 +76,7 @@ void NxTVWallDisplayScreen::BuildOSDSlot(int k)
 
 void NxTVWallDisplayScreen::OnOSDHostDestroyed(QObject* host)
 {
+
     if (m_bClosing)
         return;
     for (int k = 0; k < kOsdSlots; ++k) {

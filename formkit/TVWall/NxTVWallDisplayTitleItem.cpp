@@ -157,7 +157,8 @@ void NxTVWallDisplayTitleItem::paintEvent(QPaintEvent*)
     painter.fillRect(rect().adjusted(inset, inset, -inset, -inset), WithAlpha(fill, 0.8));
 }
 
-TVWallDisplayTitleItemEx::TVWallDisplayTitleItemEx(QWidget* parent) : QFrame(parent, Qt::Popup)
+TVWallDisplayTitleItemEx::TVWallDisplayTitleItemEx(QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     m_pLayout = new QVBoxLayout(this);
 }

@@ -31,10 +31,9 @@ void NxTVWallDisplayVideo::SetUpdateEnable(bool enable)
 
 QPaintEngine* NxTVWallDisplayVideo::paintEngine() const
 {
-    // Painting on screen without an engine: Qt neither paints nor flushes here.
-    if (testAttribute(Qt::WA_PaintOnScreen))
-        return nullptr;
-    return QWidget::paintEngine();
+    // Asked only while painting on screen: no engine, so Qt neither paints nor
+    // flushes here. Otherwise painting goes through the window's buffer.
+    return nullptr;
 }
 
 void NxTVWallDisplayVideo::Refresh()

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -423,9 +424,10 @@ void NxTVWallDisplayWindow::resizeEvent(QResizeEvent* event)
     emit SignalGeometryChanged();
 }
 
-void NxTVWallDisplayWindow::moveEvent(QMoveEvent*)
+void NxTVWallDisplayWindow::moveEvent(QMoveEvent* event)
 {
-    if (m_bPtzOpen) {
+    // Qt also reports a resize in place as a move to the same place.
+    if (m_bPtzOpen && event->pos() != event->oldPos()) {
         ClosePTZWithToast(QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Hide ptz, window moved"));
         LayoutPTZPanel();
     }

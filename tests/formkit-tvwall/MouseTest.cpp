@@ -78,12 +78,13 @@ TEST_F(WallMouse, AMoveWithinTheDragDistanceMovesNothingButReleasesTheEvent)
 {
     OpenMiddleWindow();
     QSignalSpy geo(facade.get(), &NxTVWallOperateWnd::SignalWindowGeoChanged);
-    QSignalSpy events(facade.get(), &NxTVWallOperateWnd::SignalWindowEvent);
+    QList<int> types;
+    QObject::connect(facade.get(), &NxTVWallOperateWnd::SignalWindowEvent,
+                     [&](int, int, QEvent* event) { types << event->type(); });
     Drag(0, QPoint(300, 225), QPoint(303, 226));
     EXPECT_EQ(WindowRect(0, 0), QRect(200, 150, 200, 150));
     EXPECT_EQ(geo.count(), 0);
-    ASSERT_GE(events.count(), 2);
-    EXPECT_EQ(events.last()[2].value<QEvent*>(), nullptr); // the event lives only during the signal
+    EXPECT_EQ(types, QList<int>({QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
 }
 
 TEST_F(WallMouse, SelectedWindowsMoveTogetherAndStopTogether)

@@ -1,0 +1,220 @@
+// Captions on a screen: place, font, colours and alignment of each item, the
+// eight places, moving a caption, its edit and close buttons, a closed host.
+#include "WallFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+using NXGUI::NxTVWallOperateWnd;
+using NXGUI::StructOSDInfo;
+using NXGUI::StructScaleRect;
+
+StructOSDInfo Item(NXGUI::StructOSDRect region, const char* text = "caption")
+{
+    StructOSDInfo item;
+    item.bEnable = true;
+    item.stuRegion = region;
+    item.strText = text;
+    item.nFontSize = 50;
+    item.stuFontColor = {10, 20, 30, 255};
+    item.stuBackColor = {40, 50, 60, 0};
+    return item;
+}
+
+class Captions : public WallTest::WallFixture
+{
+protected:
+    void SetUp() override
+    {
+        WallFixture::SetUp();
+        MakeWall(800, 600);
+        AddWholeScreen();
+    }
+    // The caption hosts in slot order, and their labels.
+    QList<QMdiSubWindow*> Hosts() const
+    {
+        QList<QMdiSubWindow*> hosts;
+        for (QMdiSubWindow* sub : Screen(0)->subWindowList(QMdiArea::CreationOrder)) {
+            if (sub->inherits("MovableSub"))
+                hosts << sub;
+        }
+        return hosts;
+    }
+    QLabel* Label(int slot) const { return qobject_cast<QLabel*>(Hosts().value(slot)->widget()); }
+    void Show(std::vector<StructOSDInfo> items) { ASSERT_TRUE(facade->SetScreenOSDInfo(0, items)); }
+};
+
+TEST_F(Captions, AnItemFillsItsRegionWithItsSizeAndColours)
+{
+    Show({Item({0, 0, 8192, 8192}, "two\nlines")});
+    ASSERT_EQ(Hosts().size(), 8);
+    EXPECT_TRUE(Hosts()[0]->isVisible());
+    EXPECT_EQ(Hosts()[0]->geometry(), QRect(0, 0, 800, 600));
+    // Line height 300 (two lines) is less than the width: 300 × 50 / 100.
+    EXPECT_EQ(Label(0)->styleSheet(),
+              "QLabel {font-size: 150px;color: rgb(10, 20, 30);background-color: rgba(40, 50, 60, 255)}");
+    EXPECT_EQ(Label(0)->text(), "two\nlines");
+    EXPECT_EQ(Label(0)->objectName(), "SongStyle");
+    EXPECT_EQ(Label(0)->alignment(), Qt::AlignLeft);
+}
+
+struct LookCase {
+    const char* font;
+    int align;
+    bool special;
+    int alpha;
+    const char* objectName;
+    Qt::Alignment alignment;
+    int shownAlpha;
+};
+
+class CaptionLooks : public Captions, public ::testing::WithParamInterface<LookCase>
+{
+};
+
+TEST_P(CaptionLooks, FontAlignmentAndBackgroundAlpha)
+{
+    const LookCase& c = GetParam();
+    Label(0)->setObjectName("before");
+    Label(0)->setAlignment(Qt::AlignBottom);
+    StructOSDInfo item = Item({0, 0, 4096, 4096});
+    item.strFontName = c.font;
+    item.nAlign = c.align;
+    item.bSpecialDecoder = c.special;
+    item.stuBackColor.nAlpha = c.alpha;
+    Show({item});
+    EXPECT_EQ(Label(0)->objectName(), c.objectName);
+    EXPECT_EQ(Label(0)->alignment(), c.alignment);
+    EXPECT_TRUE(Label(0)->styleSheet().endsWith(QString("rgba(40, 50, 60, %1)}").arg(c.shownAlpha)))
+        << Label(0)->styleSheet().toStdString();
+    EXPECT_EQ(Label(0)->font().bold(), QByteArray(c.font) == "simHei");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptionLooks,
+    ::testing::Values(LookCase{"simKai", 0, false, 0, "KaiStyle", Qt::AlignLeft, 255},
+                      LookCase{"", 1, false, 1, "SongStyle", Qt::AlignCenter, 0},
+                      LookCase{"simHei", 2, true, 128, "before", Qt::AlignRight, 255},
+                      LookCase{"simSun", 3, true, 64, "SongStyle", Qt::AlignBottom, 127},
+                      // 200 × 255 / 128 would be 398: an opaque background, not an invalid one.
+                      LookCase{"simKai", 0, true, 200, "KaiStyle", Qt::AlignLeft, 255}));
+
+TEST_F(Captions, DisabledItemsStayHiddenUntilAllAreShown)
+{
+    StructOSDInfo off = Item({4096, 4096, 8192, 8192});
+    off.bEnable = false;
+    Show({Item({0, 0, 4096, 4096}), off});
+    EXPECT_TRUE(Hosts()[0]->isVisible());
+    EXPECT_FALSE(Hosts()[1]->isVisible());
+    EXPECT_EQ(Hosts()[1]->geometry(), QRect(400, 300, 400, 300));
+    facade->SetScreenOSDVisible(0, {}, false);
+    EXPECT_FALSE(Hosts()[0]->isVisible());
+    facade->SetScreenOSDVisible(0, {}, true);
+    EXPECT_TRUE(Hosts()[0]->isVisible());
+    EXPECT_TRUE(Hosts()[1]->isVisible());
+    EXPECT_FALSE(Hosts()[2]->isVisible());
+    Show({});
+    for (QMdiSubWindow* host : Hosts())
+        EXPECT_FALSE(host->isVisible());
+}
+
+TEST_F(Captions, BeyondEightItemsTheRestIsLeftOut)
+{
+    std::vector<StructOSDInfo> items;
+    for (int i = 0; i < 11; ++i)
+        items.push_back(Item({i * 700, 0, i * 700 + 600, 1000}, "x"));
+    Show(items);
+    int shown = 0;
+    for (QMdiSubWindow* host : Hosts())
+        shown += host->isVisible();
+    EXPECT_EQ(shown, 8);
+    facade->SetScreenOSDVisible(0, {}, true);
+    EXPECT_EQ(Hosts().size(), 8);
+}
+
+TEST_F(Captions, ItemsFollowTheScreensSize)
+{
+    Show({Item({4096, 0, 8192, 4096})});
+    facade->resize(400, 300);
+    EXPECT_EQ(Hosts()[0]->geometry(), QRect(200, 0, 200, 150));
+}
+
+TEST_F(Captions, MovingOrResizingACaptionReportsItInUnits)
+{
+    // 100, 50, 200 × 40 pixels of the 800 × 600 screen.
+    Show({Item({1024, 683, 3072, 1229})});
+    QMdiSubWindow* host = Hosts()[0];
+    ASSERT_EQ(host->geometry(), QRect(100, 50, 200, 40));
+    QSignalSpy geo(facade.get(), &NxTVWallOperateWnd::SignalOSDGeoChanged);
+    Click(0, QPoint(200, 70));
+    ASSERT_EQ(geo.count(), 1);
+    EXPECT_EQ(geo[0][0].toInt(), 0);
+    EXPECT_EQ(geo[0][1].toInt(), 0);
+    EXPECT_EQ(geo[0][2].toRect(), QRect(1024, 682, 2048, 546));
+    EXPECT_TRUE(geo[0][3].toBool());
+    // Dragged past the left edge it stops there.
+    Drag(0, QPoint(200, 70), QPoint(-50, 70));
+    EXPECT_EQ(host->geometry(), QRect(0, 50, 200, 40));
+    EXPECT_TRUE(geo.last()[3].toBool());
+    // Its right edge dragged outwards resizes it; the release says so.
+    Drag(0, QPoint(198, 70), QPoint(398, 70));
+    EXPECT_EQ(host->geometry(), QRect(0, 50, 400, 40));
+    EXPECT_FALSE(geo.last()[3].toBool());
+    // A step below 25 pixels is refused.
+    Drag(0, QPoint(200, 88), QPoint(200, 60));
+    EXPECT_GE(host->geometry().height(), 25);
+    EXPECT_LT(host->geometry().height(), 40);
+}
+
+TEST_F(Captions, EditAndCloseShowOnHoverAndReportTheirSlot)
+{
+    Show({Item({0, 0, 4096, 4096}), Item({4096, 4096, 8192, 8192})});
+    QPushButton* edit = Label(1)->findChild<QPushButton*>("btnEdit");
+    ASSERT_TRUE(edit);
+    EXPECT_FALSE(edit->isVisible());
+    MoveTo(0, QPoint(100, 100)); // the pointer comes from elsewhere on the screen
+    MoveTo(0, QPoint(600, 450));
+    EXPECT_TRUE(edit->isVisible());
+    QSignalSpy events(facade.get(), &NxTVWallOperateWnd::SignalOSDEvent);
+    ClickWidget(edit);
+    QList<QPushButton*> buttons = Label(1)->findChildren<QPushButton*>();
+    buttons.removeAll(edit);
+    ASSERT_EQ(buttons.size(), 1);
+    ClickWidget(buttons[0]);
+    ASSERT_EQ(events.count(), 2);
+    EXPECT_EQ(events[0], QList<QVariant>({0, 1, 1}));
+    EXPECT_EQ(events[1], QList<QVariant>({0, 1, 0}));
+    MoveTo(0, QPoint(100, 500));
+    EXPECT_FALSE(edit->isVisible());
+}
+
+TEST_F(Captions, AClosedHostIsBuiltAgain)
+{
+    // Hosts delete themselves when closed; the screen keeps its eight places.
+    Show({Item({0, 0, 4096, 4096}, "kept")});
+    Hosts()[0]->close();
+    Settle();
+    ASSERT_EQ(Hosts().size(), 8);
+    QMdiSubWindow* rebuilt = Hosts().last();
+    EXPECT_EQ(rebuilt->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_TRUE(rebuilt->isVisible());
+    EXPECT_EQ(qobject_cast<QLabel*>(rebuilt->widget())->text(), "kept");
+    QSignalSpy geo(facade.get(), &NxTVWallOperateWnd::SignalOSDGeoChanged);
+    Click(0, QPoint(200, 150));
+    ASSERT_EQ(geo.count(), 1);
+    EXPECT_EQ(geo[0][1].toInt(), 0);
+    // And the screen dies cleanly with it.
+    facade->DeleteAllScreen();
+    Settle();
+}
+
+TEST_F(Captions, BaseMapPathsOfRawPicturesBecomeJpeg)
+{
+    EXPECT_TRUE(facade->SetScreenBaseMap(0, "/maps/wall.yuv", true));
+    EXPECT_FALSE(facade->SetScreenBaseMap(3, "/maps/wall.yuv", true));
+}
+
+} // namespace
