@@ -183,4 +183,120 @@
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>NXGUI::NxTVWallDisplayScreen</name>
+    <message>
+        <source>Window</source>
+        <translation>窗口</translation>
+    </message>
+    <message>
+        <source>TVWall Locked!</source>
+        <translation>电视墙已锁定！</translation>
+    </message>
+    <message>
+        <source>Window locked!</source>
+        <translation>窗口已锁定！</translation>
+    </message>
+</context>
+<context>
+    <name>NXGUI::NxTVWallDisplayTitleItem</name>
+    <message>
+        <source>Show More</source>
+        <translation>显示更多</translation>
+    </message>
+</context>
+<context>
+    <name>NXGUI::NxTVWallDisplayVideo</name>
+    <message>
+        <source>Requesting stream...</source>
+        <translation>正在请求码流...</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>超时</translation>
+    </message>
+</context>
+<context>
+    <name>NXGUI::NxTVWallDisplayWindow</name>
+    <message>
+        <source>Open WindowCircle</source>
+        <translation>开启窗口轮巡</translation>
+    </message>
+    <message>
+        <source>close WindowCircle</source>
+        <translation>关闭窗口轮巡</translation>
+    </message>
+    <message>
+        <source>Open WindowPtz</source>
+        <translation>打开云台控制</translation>
+    </message>
+    <message>
+        <source>Close WindowPtz</source>
+        <translation>关闭云台控制</translation>
+    </message>
+    <message>
+        <source>WindowLock</source>
+        <translation>锁定窗口</translation>
+    </message>
+    <message>
+        <source>WindowUnLock</source>
+        <translation>解锁窗口</translation>
+    </message>
+    <message>
+        <source>Open Volume</source>
+        <translation>打开音频</translation>
+    </message>
+    <message>
+        <source>Close Volume</source>
+        <translation>关闭音频</translation>
+    </message>
+    <message>
+        <source>Dock</source>
+        <translation>停靠</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Open MeetingMode</source>
+        <translation>开启会议模式</translation>
+    </message>
+    <message>
+        <source>close MeetingMode</source>
+        <translation>关闭会议模式</translation>
+    </message>
+    <message>
+        <source>Window locked!</source>
+        <translation>窗口已锁定！</translation>
+    </message>
+    <message>
+        <source>Hide ptz, window unselected</source>
+        <translation>窗口未选中，已隐藏云台</translation>
+    </message>
+    <message>
+        <source>Hide ptz, window moved</source>
+        <translation>窗口已移动，已隐藏云台</translation>
+    </message>
+    <message>
+        <source>Hide ptz, window resized</source>
+        <translation>窗口大小已改变，已隐藏云台</translation>
+    </message>
+    <message>
+        <source>Window too small to open ptz.</source>
+        <translation>窗口太小，无法打开云台。</translation>
+    </message>
+</context>
 </TS>

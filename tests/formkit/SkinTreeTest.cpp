@@ -199,6 +199,55 @@ TEST_P(SkinTree, WholeSheetParses)
             << w.toStdString();
 }
 
+TEST_P(SkinTree, WallSheetCoversEveryNameTheWallSwitchesTo)
+{
+    const QString sheet = QString::fromUtf8(NXGUI::NxFile::ReadAll(
+        "NxTVWallDisplayWnd.css", AppDir() + "/Skin/" + skin + "/UICommonModule/TVWallOperateWnd"));
+    ASSERT_FALSE(sheet.isEmpty());
+    QStringList hooks{"pTitleBtn", "KaiStyle", "SongStyle", "btnEdit", "PTZToolBar", "NXGUI--NxTVWallDisplayVideo"};
+    // Title buttons, on and off, with their twins in the overflow panel.
+    for (const char* pair : {"Circle", "Volume", "Dock", "MeetingMode"}) {
+        for (const char* state : {"On", "Off"})
+            hooks << QString("pWindow%1%2Btn").arg(pair, state) << QString("pWindow%1%2BtnEx").arg(pair, state);
+    }
+    hooks << "pWindowLockBtn" << "pWindowLockBtnEx" << "pWindowUnLockBtn" << "pWindowUnLockBtnEx"
+          << "pWindowPtzOnBtn" << "pWindowPtzOffBtn" << "pWindowMaxBtn" << "pWindowMaxBtnEx" << "pWindowCloseBtn";
+    for (const char* button : {"Left", "Top", "Right", "Bottom", "LeftTop", "RightTop", "RightBottom", "LeftBottom",
+                               "ZoomInc", "ZoomDec", "FocusInc", "FocusDec", "ApertureInc", "ApertureDec", "Speed"})
+        hooks << QString("PTZ%1Btn").arg(button);
+    for (const QString& hook : hooks)
+        EXPECT_TRUE(sheet.contains(QRegularExpression("[#]" + hook + "\\b|" + hook + " "))) << hook.toStdString();
+    EXPECT_FALSE(sheet.contains(QRegularExpression("@[A-Za-z]+@")));
+    QRegularExpression url("url\\(([^)]+)\\)");
+    auto it = url.globalMatch(sheet);
+    int count = 0;
+    for (; it.hasNext(); ++count) {
+        const QString rel = it.next().captured(1);
+        EXPECT_FALSE(QImage(AppDir() + "/" + rel).isNull()) << rel.toStdString();
+    }
+    EXPECT_GE(count, 30);
+}
+
+TEST_P(SkinTree, WallPicturesLoadFromTheirPaths)
+{
+    for (const char* name : {"EagleEyeArea.png", "ShrinkEagleEye.png", "ExpandEagleEye.png"})
+        EXPECT_TRUE(HasVisiblePixels(Picture("Formkit", QString("TVWallOperateWnd/") + name))) << name;
+    // Read by fixed paths whatever the skin in force.
+    for (const char* name : {"ptz_slider_normal.png", "ptz_slider_select.png", "ptz_slider_button_normal.png",
+                             "ptz_slider_button_select.png"}) {
+        const QImage image(AppDir() + "/Skin/" + skin + "/Formkit/TVWallOperateWnd/" + name);
+        EXPECT_TRUE(HasVisiblePixels(image)) << name;
+    }
+    EXPECT_EQ(QImage(AppDir() + "/Skin/" + skin + "/Formkit/TVWallOperateWnd/ptz_slider_normal.png").size(),
+              QSize(22, 154));
+    for (const char* kind : {"edit", "close"}) {
+        for (const char* state : {"normal", "hover", "select"}) {
+            const QString path = QString("%1/Skin/DustyBlue/TvWall/TvWallWidget/LED_%2_%3.png").arg(AppDir(), kind, state);
+            EXPECT_EQ(QImage(path).size(), QSize(15, 15)) << path.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSkins, SkinTree, ::testing::Values("DustyBlue", "Dark"));
 
 TEST(KitFonts, WindowsFontNamesReachTheChineseFont)
@@ -230,6 +279,11 @@ TEST(KitTranslations, InstalledFileTranslatesKitTexts)
     EXPECT_EQ(QCoreApplication::translate("NXGUI::NxMessageBox", "OK"), QString::fromUtf8("确定"));
     EXPECT_EQ(QCoreApplication::translate("NXGUI::NxCustomDialog", "Cancel"), QString::fromUtf8("取消"));
     EXPECT_EQ(QCoreApplication::translate("NXGUI::NxDialog", "Close"), QString::fromUtf8("关闭"));
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxTVWallDisplayWindow", "Dock"), QString::fromUtf8("停靠"));
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxTVWallDisplayScreen", "TVWall Locked!"),
+              QString::fromUtf8("电视墙已锁定！"));
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxTVWallDisplayVideo", "Requesting stream..."),
+              QString::fromUtf8("正在请求码流..."));
     QCoreApplication::removeTranslator(&translator);
     EXPECT_EQ(QCoreApplication::translate("NXGUI::NxMessageBox", "OK"), "OK");
 }
