@@ -6,6 +6,8 @@
 
 MovableSub::MovableSub(QWidget* widget, QWidget* parent) : QMdiSubWindow(parent), m_pWidget(widget)
 {
+    // Frameless, so no system menu (nor its shortcuts).
+    setSystemMenu(nullptr);
     setWidget(widget);
     setMouseTracking(true);
     if (widget)

@@ -5,7 +5,7 @@
 #include <formkit/TVWall/NxTVWallDisplayWnd.h>
 #include <formkit/TVWall/QOSDShowLabel.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPainter>
 #include <QPen>
 
@@ -24,6 +24,10 @@ NxTVWallDisplayScreen::NxTVWallDisplayScreen(NxTVWallDisplayWnd* wall, int rows,
       m_bShowCircleBtn(showCircleBtn)
 {
     setViewMode(QMdiArea::SubWindowView);
+    // The area watches every event of the application (for activation and
+    // window switching by keyboard, which a screen does not use); with dozens
+    // of screens that doubles the cost of every event, painting included.
+    qApp->removeEventFilter(this);
     // Windows never leave the screen; scroll bars would only shift the grid.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

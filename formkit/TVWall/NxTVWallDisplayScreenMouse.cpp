@@ -167,6 +167,24 @@ void NxTVWallDisplayScreen::dropEvent(QDropEvent* event)
 
 bool NxTVWallDisplayScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of every window passes here: most leave at once, and paints
+    // (the bulk of a frame) need nothing from the area either.
+    switch (event->type()) {
+    case QEvent::Paint:
+        return false;
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        return QMdiArea::eventFilter(watched, event);
+    }
     if (OSDLabelEventFilter(watched, event))
         return QMdiArea::eventFilter(watched, event);
     if (m_bLabelEventMode) {

@@ -62,8 +62,13 @@ NxTVWallDisplayWindow::NxTVWallDisplayWindow(NxTVWallDisplayScreen* screen, bool
       m_bShowCircleBtn(showCircleBtn),
       m_bLightStyle(lightStyle)
 {
+    // Frameless: no system menu. Its actions' shortcuts would also make every
+    // further window slower to create (one shortcut map for the process).
+    setSystemMenu(nullptr);
     // Stacking belongs to the screen: a click must not raise a window by focus.
     setFocusPolicy(Qt::NoFocus);
+    // The window paints every pixel itself; Qt need not paint what lies below.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_pTitleItem = new NxTVWallDisplayTitleItem(this);
     m_pTitleItemEx = new TVWallDisplayTitleItemEx(this);
     setMouseTracking(true);
@@ -381,11 +386,12 @@ void NxTVWallDisplayWindow::paintEvent(QPaintEvent* event)
         if (y() + H > parent->height())
             h -= y() + H - parent->height();
     }
-    painter.setPen(QPen(border, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawLine(0, 0, w, 0);
-    painter.drawLine(0, 0, 0, h);
-    painter.drawLine(w, 0, w, h);
-    painter.drawLine(0, h, w, h);
+    // One-pixel lines (0, 0)-(w, 0), (0, 0)-(0, h), (w, 0)-(w, h), (0, h)-(w, h),
+    // filled rather than stroked: a thousand windows repaint at once.
+    painter.fillRect(0, 0, w + 1, 1, border);
+    painter.fillRect(0, 0, 1, h + 1, border);
+    painter.fillRect(w, 0, 1, h + 1, border);
+    painter.fillRect(0, h, w + 1, 1, border);
     if (m_bSelected) {
         painter.setPen(QPen(selection, 4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawLine(0, 0, w, 0);

@@ -1,0 +1,186 @@
+// One frame of a busy wall: the facade in show mode 1 with 8 × 8 screens of 16
+// windows each (1,024 windows with texts, one selected), offscreen at
+// 1920 × 1080. A full repaint and one window drag step, each against painting
+// 1,024 plain rectangles with QPainter on an image of that size, in one run.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <formkit/TVWall/NxTVWallOperateWnd.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using NXGUI::StructScaleRect;
+
+constexpr int kCells = 8;
+constexpr int kSplit = 4;
+constexpr int kRuns = 41;
+constexpr double kFrameMs = 16.7;
+
+struct Stats {
+    double best = 0;
+    double median = 0;
+};
+
+Stats Measure(const std::function<void()>& frame)
+{
+    frame(); // warm-up: fonts, pictures, style sheets
+    std::vector<double> samples;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Clock::now();
+        frame();
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(samples.begin(), samples.end());
+    return {samples.front(), samples[samples.size() / 2]};
+}
+
+void Populate(NXGUI::NxTVWallOperateWnd& wall)
+{
+    wall.SetShowMode(1);
+    wall.SetWindowTitleShow(true);
+    wall.SetTVWallGridCount(kCells, kCells);
+    const double cell = 1.0 / kCells;
+    const double part = 1.0 / kSplit;
+    for (int s = 0; s < kCells * kCells; ++s) {
+        const int row = s / kCells, col = s % kCells;
+        wall.AddScreen(StructScaleRect(col * cell, row * cell, (col + 1) * cell, (row + 1) * cell), s);
+        for (int w = 0; w < kSplit * kSplit; ++w) {
+            const int r = w / kSplit, c = w % kSplit;
+            const int index = wall.OpenWindow(s, StructScaleRect(c * part, r * part, (c + 1) * part, (r + 1) * part), w);
+            wall.SetWindowContentText(s, index, QString("Cam %1").arg(s * 16 + w));
+            wall.SetWindowZValue(s, index, w + 1, false);
+        }
+    }
+}
+
+// The peer: 1,024 plain rectangles, outlined and filled, on a 1920 × 1080 image.
+void PaintRectangles(QImage& image)
+{
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(41, 41, 41));
+    painter.setPen(QColor(76, 81, 87));
+    painter.setBrush(QColor(233, 234, 236));
+    const int w = image.width() / (kCells * kSplit), h = image.height() / (kCells * kSplit);
+    for (int i = 0; i < kCells * kSplit * kCells * kSplit; ++i)
+        painter.drawRect((i % (kCells * kSplit)) * w, (i / (kCells * kSplit)) * h, w - 2, h - 2);
+}
+
+void Report(const char* name, const Stats& ours, const Stats& peer)
+{
+    std::printf("%-22s best %7.2f ms  median %7.2f ms\n", name, ours.best, ours.median);
+    std::printf("%-22s best %7.2f ms  median %7.2f ms\n", "  1,024 rectangles", peer.best, peer.median);
+    std::printf("  ratio %.2fx (medians)\n", ours.median / peer.median);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The skin (style sheets, pictures) lies in the application directory.
+    QString appDir = QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"));
+    if (appDir.isEmpty())
+        appDir = QCoreApplication::applicationDirPath() + "/../bin";
+    QDir::setCurrent(appDir);
+    NXGUI::NxDir::SetCurrentPath(appDir);
+    QTemporaryDir settings;
+    NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
+    NXGUI::SetSkinVersion("Dark");
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "Dark");
+
+    const auto built = Clock::now();
+    NXGUI::NxTVWallOperateWnd wall;
+    wall.setWindowFlags(Qt::FramelessWindowHint);
+    Populate(wall);
+    wall.resize(1920, 1080);
+    wall.show();
+    if (!QTest::qWaitForWindowExposed(&wall)) {
+        std::fprintf(stderr, "bench_wall_paint: the wall was never shown\n");
+        return 1;
+    }
+    QApplication::processEvents();
+    std::printf("wall of %d windows built and shown in %.0f ms\n", wall.GetWindowCount(0) * kCells * kCells,
+                std::chrono::duration<double, std::milli>(Clock::now() - built).count());
+
+    // One window selected, with its title bar: the one that is dragged.
+    const int screen = 9;
+    wall.SetSelectedScreenIndex(screen);
+    wall.SetSelectedWindowIndexs(screen, 5, true);
+    QApplication::processEvents();
+
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const Stats peer = Measure([&] { PaintRectangles(image); });
+    // Every widget on screen invalidated and painted, as after a zoom step (the
+    // window's buffer keeps undamaged widgets, so a plain repaint would not).
+    QList<QWidget*> shown;
+    for (QWidget* widget : wall.findChildren<QWidget*>()) {
+        if (widget->isVisible())
+            shown << widget;
+    }
+    const Stats full = Measure([&] {
+        wall.update();
+        for (QWidget* widget : shown)
+            widget->update();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    });
+
+    // A drag step: one mouse move over the held window and the frame it causes.
+    QMdiArea* area = nullptr;
+    for (QMdiArea* candidate : wall.findChildren<QMdiArea*>()) {
+        if (candidate->geometry().contains(candidate->parentWidget()->mapFrom(&wall, QPoint(300, 200))))
+            area = candidate;
+    }
+    if (!area) {
+        std::fprintf(stderr, "bench_wall_paint: no screen under the drag\n");
+        return 1;
+    }
+    StructScaleRect scale;
+    wall.GetWindowScale(screen, 5, scale);
+    const QSize size = area->viewport()->size();
+    const QPoint start(int(size.width() * (scale.dLeft + scale.dRight) / 2),
+                       int(size.height() * (scale.dTop + scale.dBottom) / 2));
+    QMdiSubWindow* dragged = area->subWindowList(QMdiArea::CreationOrder).value(8 + 5);
+    const QPoint before = dragged ? dragged->pos() : QPoint();
+    QTest::mousePress(area->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(area->viewport(), start + QPoint(8, 8)); // past the drag distance
+    if (!dragged || dragged->pos() != before + QPoint(8, 8)) {
+        std::fprintf(stderr, "bench_wall_paint: the window does not follow the drag\n");
+        return 1;
+    }
+    int step = 0;
+    const Stats drag = Measure([&] {
+        step = (step + 1) % 2;
+        QTest::mouseMove(area->viewport(), start + QPoint(8 + step * 6, 8 + step * 4));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    });
+    QTest::mouseRelease(area->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(8, 8));
+
+    Report("full repaint", full, peer);
+    Report("window drag step", drag, peer);
+    auto target = [](const char* name, double value) {
+        std::printf("target %s: %.2f ms vs %.1f ms -> %s\n", name, value, kFrameMs, value < kFrameMs ? "met" : "missed");
+    };
+    target("full repaint frame", full.median);
+    target("window drag step frame", drag.median);
+    return 0;
+}
