@@ -5,6 +5,7 @@
 // when all held.
 //
 //   formkit_tvwall_x11_probe <output folder>
+#include <QtTestSupport.h>
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -17,7 +18,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 #include <xcb/xcb.h>
 
@@ -128,7 +128,7 @@ bool DecodedAt(QWidget* host)
 
 int main(int argc, char** argv)
 {
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    TestSupport::PrepareQtTestProcess();
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: formkit_tvwall_x11_probe <output folder>\n");

@@ -12,7 +12,9 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
            "leak:QScreen::QScreen\n"
            "leak:QPlatformScreen::QPlatformScreen\n"
            "leak:QWindowSystemInterface::handleScreenAdded\n"
-           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+           // Under a real X server: the D-Bus connection of Qt's X11 platform plug-in.
+           "leak:libdbus-1.so\n";
 }
 
 namespace TestSupport {
