@@ -1,6 +1,6 @@
 #include <formkit/TVWall/MovableSub.h>
 
-#include <formkit/TVWall/NxTVWallLog.h>
+#include <foundation/Log.h>
 
 #include <QMouseEvent>
 
@@ -41,10 +41,9 @@ void MovableSub::UpdateHitRegion(const QPoint& global)
         m_nRegion = 5;
     else
         m_nRegion = 1;
-    static const Qt::CursorShape kCursors[] = {Qt::ArrowCursor,    Qt::ArrowCursor,    Qt::SizeHorCursor,
-                                               Qt::SizeVerCursor,  Qt::SizeHorCursor,  Qt::SizeVerCursor,
-                                               Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
-                                               Qt::SizeBDiagCursor};
+    static const Qt::CursorShape kCursors[] = {
+        Qt::ArrowCursor,   Qt::ArrowCursor,     Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,
+        Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor};
     setCursor(kCursors[m_nRegion]);
 }
 
@@ -52,8 +51,8 @@ void MovableSub::mousePressEvent(QMouseEvent* event)
 {
     if (!parentWidget())
         return;
-    NXGUI::WallLog("[Debug OSD] [MovableSub::mousePressEvent] this->parentWidget() = %p.",
-                   static_cast<void*>(parentWidget()));
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [MovableSub::mousePressEvent] this->parentWidget() = %p.",
+                    static_cast<void*>(parentWidget()));
     raise();
     m_ptLast = event->globalPos();
     UpdateHitRegion(m_ptLast);
@@ -107,8 +106,9 @@ void MovableSub::mouseReleaseEvent(QMouseEvent*)
 {
     if (!parentWidget())
         return;
-    NXGUI::WallLog("[Debug OSD] [MovableSub::mouseReleaseEvent] this->parentWidget() = %p.",
-                   static_cast<void*>(parentWidget()));
+    Foundation::Log(Foundation::LogLevel::Info,
+                    "[Debug OSD] [MovableSub::mouseReleaseEvent] this->parentWidget() = %p.",
+                    static_cast<void*>(parentWidget()));
     m_bMoving = false;
     m_bResizing = false;
     emit sgMouseReleased(size() == m_rcPress.size());

@@ -6,8 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
-class MovableSub : public QMdiSubWindow
-{
+class MovableSub : public QMdiSubWindow {
     Q_OBJECT
 public:
     // Hit regions: 1 inside, 2 left, 3 top, 4 right, 5 bottom, 6 top-left,

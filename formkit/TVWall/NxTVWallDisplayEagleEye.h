@@ -10,8 +10,7 @@
 
 namespace NXGUI {
 
-class NxTVWallDisplayEagleEye : public QWidget
-{
+class NxTVWallDisplayEagleEye : public QWidget {
     Q_OBJECT
 public:
     explicit NxTVWallDisplayEagleEye(QWidget* parent);

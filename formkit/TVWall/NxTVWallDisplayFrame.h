@@ -6,11 +6,13 @@
 
 namespace NXGUI {
 
-class NxTVWallDisplayFrame : public QWidget
-{
+class NxTVWallDisplayFrame : public QWidget {
     Q_OBJECT
 public:
-    enum Kind { BandFrame = 0, DrawFrame = 1 };
+    enum Kind {
+        BandFrame = 0,
+        DrawFrame = 1
+    };
 
     NxTVWallDisplayFrame(int kind, QWidget* parent);
     void SetLightStyle(bool light) { m_bLightStyle = light; }

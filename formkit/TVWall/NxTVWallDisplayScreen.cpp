@@ -15,13 +15,8 @@ namespace NXGUI {
 
 NxTVWallDisplayScreen::NxTVWallDisplayScreen(NxTVWallDisplayWnd* wall, int rows, int cols, bool showLockBtn,
                                              bool showAudioBtn, bool showCircleBtn, QWidget* parent)
-    : QMdiArea(parent),
-      m_pWall(wall),
-      m_nRows(std::max(1, rows)),
-      m_nCols(std::max(1, cols)),
-      m_bShowLockBtn(showLockBtn),
-      m_bShowAudioBtn(showAudioBtn),
-      m_bShowCircleBtn(showCircleBtn)
+    : QMdiArea(parent), m_pWall(wall), m_nRows(std::max(1, rows)), m_nCols(std::max(1, cols)),
+      m_bShowLockBtn(showLockBtn), m_bShowAudioBtn(showAudioBtn), m_bShowCircleBtn(showCircleBtn)
 {
     setViewMode(QMdiArea::SubWindowView);
     // The area watches every event of the application (for activation and
@@ -97,8 +92,10 @@ int NxTVWallDisplayScreen::OpenWindow(const StructScaleRect& scale, const QVaria
     using W = NxTVWallDisplayWindow;
     using S = NxTVWallDisplayScreen;
     if (scale.bInteractive) {
-        connect(window, &W::SignalCloseBtnClicked, this, [this] { RelayWindowButton(&S::SignalWindowCloseBtnClicked); });
-        connect(window, &W::SignalVolemeBtnClicked, this, [this] { RelayWindowButton(&S::SignalWindowVolumeBtnClicked); });
+        connect(window, &W::SignalCloseBtnClicked, this,
+                [this] { RelayWindowButton(&S::SignalWindowCloseBtnClicked); });
+        connect(window, &W::SignalVolemeBtnClicked, this,
+                [this] { RelayWindowButton(&S::SignalWindowVolumeBtnClicked); });
         connect(window, &W::SignalLockBtnClicked, this, [this] { RelayWindowButton(&S::SignalWindowLockBtnClicked); });
         connect(window, &W::SignalDockBtnClicked, this, [this] { RelayWindowButton(&S::SignalWindowDockBtnClicked); });
         connect(window, &W::SignalMeetingBtnClicked, this,

@@ -28,8 +28,7 @@ class NxTVWallDisplayFrame;
 class NxTVWallDisplayWnd;
 class QOSDShowLabel;
 
-class NxTVWallDisplayScreen : public QMdiArea
-{
+class NxTVWallDisplayScreen : public QMdiArea {
     Q_OBJECT
 public:
     static constexpr int kOsdSlots = 8;

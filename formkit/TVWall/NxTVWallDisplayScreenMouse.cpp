@@ -261,8 +261,8 @@ void NxTVWallDisplayScreen::WindowPress(NxTVWallDisplayWindow* window, int index
 
 void NxTVWallDisplayScreen::UpdateCursor(NxTVWallDisplayWindow* window, const QPoint& pos)
 {
-    const int region =
-        GetResizeRegion(QRectF(window->rect()), QPointF(pos), kBorderMargin, kBorderMargin, kBorderMargin, kBorderMargin);
+    const int region = GetResizeRegion(QRectF(window->rect()), QPointF(pos), kBorderMargin, kBorderMargin,
+                                       kBorderMargin, kBorderMargin);
     const bool onBorder = region >= 1 && region <= 8;
     if (window->IsSelected() && (m_bResizing || (onBorder && m_bSelected))) {
         if (onBorder)

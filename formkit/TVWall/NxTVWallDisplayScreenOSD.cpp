@@ -3,8 +3,8 @@
 #include <formkit/TVWall/NxTVWallDisplayScreen.h>
 
 #include <formkit/TVWall/MovableSub.h>
-#include <formkit/TVWall/NxTVWallLog.h>
 #include <formkit/TVWall/QOSDShowLabel.h>
+#include <foundation/Log.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -99,7 +99,7 @@ void NxTVWallDisplayScreen::OnOSDHostDestroyed(QObject* host)
 
 void NxTVWallDisplayScreen::SetOSDInfo(std::vector<StructOSDInfo>& items)
 {
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDInfo] Enter.");
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::SetOSDInfo] Enter.");
     m_vsOSDInfo.clear();
     m_vsStaticOSDInfo.clear();
     for (OsdSlot& slot : m_osdSlots) {
@@ -112,32 +112,34 @@ void NxTVWallDisplayScreen::SetOSDInfo(std::vector<StructOSDInfo>& items)
     if (!m_vsStaticOSDInfo.empty())
         ShowStaticOSDInfo();
     viewport()->update();
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDInfo] Leave.");
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::SetOSDInfo] Leave.");
 }
 
 void NxTVWallDisplayScreen::SetOSDVisible(const std::vector<int>&, bool visible)
 {
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] Enter.");
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] m_vsStaticOSDInfo.size(): %zu.",
-            m_vsStaticOSDInfo.size());
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] Enter.");
+    Foundation::Log(Foundation::LogLevel::Info,
+                    "[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] m_vsStaticOSDInfo.size(): %zu.",
+                    m_vsStaticOSDInfo.size());
     m_bOSDVisible = visible;
     for (size_t k = 0; k < m_vsStaticOSDInfo.size(); ++k) {
         if (MovableSub* host = m_osdSlots[k].host)
             host->setVisible(visible);
     }
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] Leave.");
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::SetOSDVisible] Leave.");
 }
 
 void NxTVWallDisplayScreen::ShowStaticOSDInfo()
 {
     if (m_vsStaticOSDInfo.empty())
         return;
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] Enter.");
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] m_vsStaticOSDInfo.size(): %zu.",
-            m_vsStaticOSDInfo.size());
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] Enter.");
+    Foundation::Log(Foundation::LogLevel::Info,
+                    "[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] m_vsStaticOSDInfo.size(): %zu.",
+                    m_vsStaticOSDInfo.size());
     for (size_t k = 0; k < m_vsStaticOSDInfo.size(); ++k)
         ShowOSDItem(int(k));
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] Leave.");
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] Leave.");
 }
 
 void NxTVWallDisplayScreen::ShowOSDItem(int k)
@@ -260,14 +262,15 @@ void NxTVWallDisplayScreen::OnOSDCloseButtonClicked()
 
 void NxTVWallDisplayScreen::OnOSDMouseReleased(bool move)
 {
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] Enter.");
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] Enter.");
     int osdId = -1;
     for (int k = 0; k < kOsdSlots; ++k) {
         if (m_osdSlots[k].host && m_osdSlots[k].host == sender())
             osdId = k;
     }
     if (osdId == -1) {
-        WallLog("[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] osdId == -1.");
+        Foundation::Log(Foundation::LogLevel::Info,
+                        "[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] osdId == -1.");
         return;
     }
     QRect units;
@@ -275,7 +278,7 @@ void NxTVWallDisplayScreen::OnOSDMouseReleased(bool move)
     if (!PixelsToOsdUnits(m_osdSlots[osdId].host->geometry(), AreaSize(), &units))
         return;
     emit SignalOSDGeoChanged(osdId, units, move);
-    WallLog("[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] Leave.");
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::OnOSDMouseReleased] Leave.");
 }
 
 } // namespace NXGUI

@@ -17,8 +17,7 @@ namespace NXGUI {
 
 class NxWindowTitleLabel;
 
-class NxTVWallDisplayTitleItem : public QWidget
-{
+class NxTVWallDisplayTitleItem : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 24;
@@ -55,8 +54,7 @@ private:
     bool m_bLightStyle = true;
 };
 
-class TVWallDisplayTitleItemEx : public QFrame
-{
+class TVWallDisplayTitleItemEx : public QFrame {
     Q_OBJECT
 public:
     explicit TVWallDisplayTitleItemEx(QWidget* parent);

@@ -7,8 +7,7 @@
 
 namespace NXGUI {
 
-class NxTVWallDisplayVideo : public QWidget
-{
+class NxTVWallDisplayVideo : public QWidget {
     Q_OBJECT
 public:
     explicit NxTVWallDisplayVideo(QWidget* parent);

@@ -54,13 +54,8 @@ int ContentPointSize(const QSize& size)
 
 NxTVWallDisplayWindow::NxTVWallDisplayWindow(NxTVWallDisplayScreen* screen, bool showTitle, bool showLockBtn,
                                              bool showAudioBtn, bool showCircleBtn, bool lightStyle, QWidget* parent)
-    : QMdiSubWindow(parent),
-      m_pScreen(screen),
-      m_bShowTitle(showTitle),
-      m_bShowLockBtn(showLockBtn),
-      m_bShowAudioBtn(showAudioBtn),
-      m_bShowCircleBtn(showCircleBtn),
-      m_bLightStyle(lightStyle)
+    : QMdiSubWindow(parent), m_pScreen(screen), m_bShowTitle(showTitle), m_bShowLockBtn(showLockBtn),
+      m_bShowAudioBtn(showAudioBtn), m_bShowCircleBtn(showCircleBtn), m_bLightStyle(lightStyle)
 {
     // Frameless: no system menu. Its actions' shortcuts would also make every
     // further window slower to create (one shortcut map for the process).

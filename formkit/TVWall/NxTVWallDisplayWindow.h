@@ -20,12 +20,18 @@ class NxTVWallDisplayTitleItem;
 class NxTVWallDisplayVideo;
 class TVWallDisplayTitleItemEx;
 
-class NxTVWallDisplayWindow : public QMdiSubWindow
-{
+class NxTVWallDisplayWindow : public QMdiSubWindow {
     Q_OBJECT
 public:
     // The five title-button pairs with an on/off state.
-    enum Pair { PairTour, PairMeeting, PairLock, PairDock, PairAudio, PairCount };
+    enum Pair {
+        PairTour,
+        PairMeeting,
+        PairLock,
+        PairDock,
+        PairAudio,
+        PairCount
+    };
     static constexpr int kPtzMinWidth = 250;
     static constexpr int kPtzMinHeight = 150;
 

@@ -25,14 +25,27 @@ struct PtzButtonSpec {
 
 // Directions, lens buttons, speed button; the order of m_ptzButtons.
 const PtzButtonSpec kPtzButtons[] = {
-    {"PTZLeftBtn", 2},         {"PTZTopBtn", 0},         {"PTZRightBtn", 3},        {"PTZBottomBtn", 1},
-    {"PTZLeftTopBtn", 4},      {"PTZRightTopBtn", 6},    {"PTZRightBottomBtn", 7},  {"PTZLeftBottomBtn", 5},
-    {"PTZZoomIncBtn", 8},      {"PTZZoomDecBtn", 11},    {"PTZFocusIncBtn", 9},     {"PTZFocusDecBtn", 12},
+    {"PTZLeftBtn", 2},         {"PTZTopBtn", 0},          {"PTZRightBtn", 3},       {"PTZBottomBtn", 1},
+    {"PTZLeftTopBtn", 4},      {"PTZRightTopBtn", 6},     {"PTZRightBottomBtn", 7}, {"PTZLeftBottomBtn", 5},
+    {"PTZZoomIncBtn", 8},      {"PTZZoomDecBtn", 11},     {"PTZFocusIncBtn", 9},    {"PTZFocusDecBtn", 12},
     {"PTZApertureIncBtn", 10}, {"PTZApertureDecBtn", 13}, {"PTZSpeedBtn", -1},
 };
 enum PtzIndex {
-    Left, Top, Right, Bottom, LeftTop, RightTop, RightBottom, LeftBottom,
-    ZoomInc, ZoomDec, FocusInc, FocusDec, ApertureInc, ApertureDec, Speed
+    Left,
+    Top,
+    Right,
+    Bottom,
+    LeftTop,
+    RightTop,
+    RightBottom,
+    LeftBottom,
+    ZoomInc,
+    ZoomDec,
+    FocusInc,
+    FocusDec,
+    ApertureInc,
+    ApertureDec,
+    Speed
 };
 const int kDirectionCount = 8;
 const int kCommandCount = 14;
@@ -85,8 +98,7 @@ void NxTVWallDisplayWindow::CreatePTZPanel()
     // The handle shows the speed in force.
     m_pPtzSlider->SetValue(m_nPtzSpeed);
     column->addWidget(m_pPtzSlider);
-    connect(m_pPtzSlider, &TVWallDisplayPTZSlider::valueChanged, this,
-            &NxTVWallDisplayWindow::OnPTZSliderValueChanged);
+    connect(m_pPtzSlider, &TVWallDisplayPTZSlider::valueChanged, this, &NxTVWallDisplayWindow::OnPTZSliderValueChanged);
     m_pPtzSpeedWidget->hide();
 }
 
@@ -98,9 +110,8 @@ void NxTVWallDisplayWindow::LayoutPTZPanel()
     const int H = height();
     m_pPtzToolBar->setGeometry(2, H - kTitle - 3, W - 5, kTitle);
     const QPoint places[kDirectionCount] = {
-        {5, H / 2 - 15},           {W / 2 - 15, kTitle + 5},      {W - 35, H / 2 - 15},
-        {W / 2 - 15, H - kTitle - 35}, {5, kTitle + 5},           {W - 35, kTitle + 5},
-        {W - 35, H - kTitle - 35}, {5, H - kTitle - 35},
+        {5, H / 2 - 15}, {W / 2 - 15, kTitle + 5}, {W - 35, H / 2 - 15},      {W / 2 - 15, H - kTitle - 35},
+        {5, kTitle + 5}, {W - 35, kTitle + 5},     {W - 35, H - kTitle - 35}, {5, H - kTitle - 35},
     };
     for (int i = 0; i < kDirectionCount; ++i)
         m_ptzButtons[i]->setGeometry(QRect(mapToGlobal(places[i]), QSize(30, 30)));

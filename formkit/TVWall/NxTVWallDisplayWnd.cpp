@@ -9,8 +9,7 @@
 
 namespace NXGUI {
 
-class NxTVWallDisplayWndPrivate : public QObject
-{
+class NxTVWallDisplayWndPrivate : public QObject {
 public:
     explicit NxTVWallDisplayWndPrivate(NxTVWallDisplayWnd* q) : QObject(nullptr), q_ptr(q) {}
 
@@ -67,8 +66,7 @@ int NxTVWallDisplayWnd::AddScreen(const StructScaleRect& scale, const QIcon& ico
     }
     const int rows = SplitCount(m_iRows, scale.dTop, scale.dBottom);
     const int cols = SplitCount(m_iCols, scale.dLeft, scale.dRight);
-    auto* screen =
-        new NxTVWallDisplayScreen(this, rows, cols, m_bShowLockBtn, m_bShowAudioBtn, m_bShowCircleBtn, this);
+    auto* screen = new NxTVWallDisplayScreen(this, rows, cols, m_bShowLockBtn, m_bShowAudioBtn, m_bShowCircleBtn, this);
     screen->SetLightStyle(m_bLightSkin);
     screen->SetScale(scale);
     screen->SetIcon(icon);
@@ -475,12 +473,12 @@ void NxTVWallDisplayWnd::SetWindowUpdateEnable(int screen, int window, bool enab
 }
 
 // Relays: the sender must be one of this wall's screens.
-#define RELAY_WINDOW_BUTTON(slot, signal)                                                                              \
-    void NxTVWallDisplayWnd::slot(int window)                                                                          \
-    {                                                                                                                  \
-        const int screen = IndexOfSender();                                                                            \
-        if (screen >= 0)                                                                                               \
-            emit signal(screen, window);                                                                               \
+#define RELAY_WINDOW_BUTTON(slot, signal)     \
+    void NxTVWallDisplayWnd::slot(int window) \
+    {                                         \
+        const int screen = IndexOfSender();   \
+        if (screen >= 0)                      \
+            emit signal(screen, window);      \
     }
 RELAY_WINDOW_BUTTON(OnWindowCloseBtnClicked, SignalWindowCloseBtnClicked)
 RELAY_WINDOW_BUTTON(OnWindowVolumeBtnClicked, SignalWindowVolumeBtnClicked)

@@ -23,8 +23,7 @@ namespace NXGUI {
 class NxTVWallDisplayScreen;
 class NxTVWallDisplayWndPrivate;
 
-class FORMKIT_EXPORT NxTVWallDisplayWnd : public QWidget
-{
+class FORMKIT_EXPORT NxTVWallDisplayWnd : public QWidget {
     Q_OBJECT
 public:
     using SelectionMode = WallSelectionMode;

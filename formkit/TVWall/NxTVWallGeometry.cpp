@@ -48,8 +48,8 @@ bool PixelsToScaleRect(const QRect& pixels, const QSize& container, StructScaleR
         return false;
     const double w = container.width();
     const double h = container.height();
-    *out = StructScaleRect(pixels.left() / w, pixels.top() / h, (pixels.right() + 1) / w, (pixels.bottom() + 1) / h,
-                           true);
+    *out =
+        StructScaleRect(pixels.left() / w, pixels.top() / h, (pixels.right() + 1) / w, (pixels.bottom() + 1) / h, true);
     return true;
 }
 

@@ -255,7 +255,8 @@ int NxTVWallOperateWnd::AddScreen(const StructScaleRect& scale, const QVariant& 
     return wall ? wall->AddScreen(scale, userData) : -1;
 }
 
-int NxTVWallOperateWnd::AddScreen(const StructScaleRect& scale, const QIcon& icon, const QString& title, const QVariant& userData)
+int NxTVWallOperateWnd::AddScreen(const StructScaleRect& scale, const QIcon& icon, const QString& title,
+                                  const QVariant& userData)
 {
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->AddScreen(scale, icon, title, userData) : -1;

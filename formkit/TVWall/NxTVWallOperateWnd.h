@@ -23,8 +23,7 @@ namespace NXGUI {
 
 class NxTVWallOperateWndPrivate;
 
-class FORMKIT_EXPORT NxTVWallOperateWnd : public QWidget
-{
+class FORMKIT_EXPORT NxTVWallOperateWnd : public QWidget {
     Q_OBJECT
 public:
     using SelectionMode = WallSelectionMode;

@@ -9,8 +9,7 @@ class NxTVWallDisplayEagleEye;
 class NxTVWallDisplayWnd;
 class NxTVWallOperateWnd;
 
-class NxTVWallOperateWndPrivate : public QObject
-{
+class NxTVWallOperateWndPrivate : public QObject {
 public:
     explicit NxTVWallOperateWndPrivate(NxTVWallOperateWnd* q);
 

@@ -72,7 +72,11 @@ struct StructOSDInfo {
 
 // How the mouse selects windows: 0 a click toggles a window and drags move
 // nothing, 1 one window at a time, 2 several, with a rubber band.
-enum WallSelectionMode { ToggleSelection = 0, SingleSelection = 1, ExtendedSelection = 2 };
+enum WallSelectionMode {
+    ToggleSelection = 0,
+    SingleSelection = 1,
+    ExtendedSelection = 2
+};
 
 // Registers "NXGUI::StructScaleRect" with Qt's meta-type system (once; later
 // calls do nothing). The wall widgets call it before connecting their signals.

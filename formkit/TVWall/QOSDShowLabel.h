@@ -17,8 +17,7 @@ namespace NXGUI {
 // the tests.
 FORMKIT_EXPORT QString FormatCaptionLines(const QString& text, int alignment, const QFontMetrics& metrics);
 
-class QOSDShowLabel : public QLabel
-{
+class QOSDShowLabel : public QLabel {
     Q_OBJECT
 public:
     static constexpr int kMaxLines = 20;

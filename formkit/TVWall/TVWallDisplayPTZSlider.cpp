@@ -33,9 +33,9 @@ TVWallDisplayPTZSlider::TVWallDisplayPTZSlider(QWidget* parent) : QWidget(parent
     m_pHandle = new QPushButton(this);
     m_pHandle->setGeometry(1, 67, 20, 20);
     m_pHandle->installEventFilter(this);
-    m_pHandle->setStyleSheet(QString("QPushButton { border-image:url(%1); }QPushButton:pressed { border-image:url(%2); }")
-                                 .arg(SliderPicture("ptz_slider_button_normal.png"),
-                                      SliderPicture("ptz_slider_button_select.png")));
+    m_pHandle->setStyleSheet(
+        QString("QPushButton { border-image:url(%1); }QPushButton:pressed { border-image:url(%2); }")
+            .arg(SliderPicture("ptz_slider_button_normal.png"), SliderPicture("ptz_slider_button_select.png")));
 }
 
 void TVWallDisplayPTZSlider::SetValue(int value)

@@ -7,8 +7,7 @@
 
 class QPushButton;
 
-class TVWallDisplayPTZSlider : public QWidget
-{
+class TVWallDisplayPTZSlider : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMinValue = 1;

@@ -24,8 +24,7 @@ StructOSDInfo Item(NXGUI::StructOSDRect region, const char* text = "caption")
     return item;
 }
 
-class Captions : public WallTest::WallFixture
-{
+class Captions : public WallTest::WallFixture {
 protected:
     void SetUp() override
     {
@@ -71,9 +70,7 @@ struct LookCase {
     int shownAlpha;
 };
 
-class CaptionLooks : public Captions, public ::testing::WithParamInterface<LookCase>
-{
-};
+class CaptionLooks : public Captions, public ::testing::WithParamInterface<LookCase> {};
 
 TEST_P(CaptionLooks, FontAlignmentAndBackgroundAlpha)
 {
@@ -93,14 +90,13 @@ TEST_P(CaptionLooks, FontAlignmentAndBackgroundAlpha)
     EXPECT_EQ(Label(0)->font().bold(), QByteArray(c.font) == "simHei");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CaptionLooks,
-    ::testing::Values(LookCase{"simKai", 0, false, 0, "KaiStyle", Qt::AlignLeft, 255},
-                      LookCase{"", 1, false, 1, "SongStyle", Qt::AlignCenter, 0},
-                      LookCase{"simHei", 2, true, 128, "before", Qt::AlignRight, 255},
-                      LookCase{"simSun", 3, true, 64, "SongStyle", Qt::AlignBottom, 127},
-                      // 200 × 255 / 128 would be 398: an opaque background, not an invalid one.
-                      LookCase{"simKai", 0, true, 200, "KaiStyle", Qt::AlignLeft, 255}));
+INSTANTIATE_TEST_SUITE_P(Cases, CaptionLooks,
+                         ::testing::Values(LookCase{"simKai", 0, false, 0, "KaiStyle", Qt::AlignLeft, 255},
+                                           LookCase{"", 1, false, 1, "SongStyle", Qt::AlignCenter, 0},
+                                           LookCase{"simHei", 2, true, 128, "before", Qt::AlignRight, 255},
+                                           LookCase{"simSun", 3, true, 64, "SongStyle", Qt::AlignBottom, 127},
+                                           // 200 × 255 / 128 would be 398: an opaque background, not an invalid one.
+                                           LookCase{"simKai", 0, true, 200, "KaiStyle", Qt::AlignLeft, 255}));
 
 TEST_F(Captions, DisabledItemsStayHiddenUntilAllAreShown)
 {

@@ -12,9 +12,7 @@ using NXGUI::NxTVWallOperateWnd;
 using NXGUI::StructScaleRect;
 using WallTest::SameScale;
 
-class FacadeModes : public WallTest::WallFixture
-{
-};
+class FacadeModes : public WallTest::WallFixture {};
 
 TEST_F(FacadeModes, TheSameModeKeepsTheWallAndAnotherStartsAfresh)
 {
@@ -30,9 +28,7 @@ TEST_F(FacadeModes, TheSameModeKeepsTheWallAndAnotherStartsAfresh)
     EXPECT_EQ(facade->findChildren<NXGUI::NxTVWallDisplayWnd*>().size(), 1);
 }
 
-class DefaultsWithoutAWall : public WallTest::WallFixture, public ::testing::WithParamInterface<int>
-{
-};
+class DefaultsWithoutAWall : public WallTest::WallFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DefaultsWithoutAWall, EveryOperationAnswersItsDefault)
 {
@@ -122,17 +118,15 @@ TEST_F(FacadeModes, DeletingAllScreensFromInsideAScreenSignalIsSafe)
 }
 
 // Zoom by the wheel: the facade is 1000 × 500.
-class WallZoom : public WallTest::WallFixture
-{
+class WallZoom : public WallTest::WallFixture {
 protected:
     void SetUp() override
     {
         WallFixture::SetUp();
         MakeWall(1000, 500, 2, 4);
         for (int i = 0; i < 8; ++i)
-            facade->AddScreen(StructScaleRect((i % 4) * 0.25, (i / 4) * 0.5, (i % 4) * 0.25 + 0.25,
-                                              (i / 4) * 0.5 + 0.5),
-                              i);
+            facade->AddScreen(
+                StructScaleRect((i % 4) * 0.25, (i / 4) * 0.5, (i % 4) * 0.25 + 0.25, (i / 4) * 0.5 + 0.5), i);
         Settle();
     }
     void Step(QPoint wallPos, int delta) { WallTest::Wheel(Wall(), wallPos, delta); }
@@ -148,8 +142,8 @@ protected:
 
 TEST_F(WallZoom, EachStepIsOneAndAHalfBetweenOnceAndTenTimes)
 {
-    const QSize sizes[] = {{1500, 750}, {2250, 1125}, {3375, 1688}, {5063, 2532}, {7595, 3798}, {10000, 5000},
-                           {10000, 5000}};
+    const QSize sizes[] = {{1500, 750},  {2250, 1125},  {3375, 1688}, {5063, 2532},
+                           {7595, 3798}, {10000, 5000}, {10000, 5000}};
     for (const QSize& size : sizes) {
         Step(QPoint(0, 0), 120);
         EXPECT_EQ(Wall()->size(), size);

@@ -18,9 +18,7 @@ struct SplitCase {
     int expected;
 };
 
-class SplitCountTable : public ::testing::TestWithParam<SplitCase>
-{
-};
+class SplitCountTable : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCountTable, CoversTheWallCellsAndNeverDropsToZero)
 {
@@ -40,9 +38,7 @@ struct PlacementCase {
     QRect expected; // in a 1000 × 500 wall
 };
 
-class ScreenPlacementTable : public ::testing::TestWithParam<PlacementCase>
-{
-};
+class ScreenPlacementTable : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(ScreenPlacementTable, LeavesAOnePixelGapInsideTheWall)
 {
@@ -64,9 +60,7 @@ struct DockCase {
     StructScaleRect expected;
 };
 
-class DockTable : public ::testing::TestWithParam<DockCase>
-{
-};
+class DockTable : public ::testing::TestWithParam<DockCase> {};
 
 TEST_P(DockTable, SnapsToTheCellsCoveredBeyondThePrecision)
 {
@@ -122,9 +116,7 @@ struct LinesCase {
     const char* expected;
 };
 
-class CaptionLinesTable : public ::testing::TestWithParam<LinesCase>
-{
-};
+class CaptionLinesTable : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(CaptionLinesTable, KeepsEveryCharacterAndPadsForAlignment)
 {

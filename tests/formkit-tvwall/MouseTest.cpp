@@ -26,8 +26,7 @@ StructScaleRect Scale(NxTVWallOperateWnd& facade, int screen, int window)
     return scale;
 }
 
-class WallMouse : public WallTest::WallFixture
-{
+class WallMouse : public WallTest::WallFixture {
 protected:
     void SetUp() override
     {
@@ -49,9 +48,7 @@ struct MoveCase {
     QRect expected; // pixels
 };
 
-class MoveOneWindow : public WallMouse, public ::testing::WithParamInterface<MoveCase>
-{
-};
+class MoveOneWindow : public WallMouse, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveOneWindow, StopsAtTheScreenEdgesAndReportsItsNewPlace)
 {
@@ -112,9 +109,7 @@ struct ResizeCase {
     QRect expected;
 };
 
-class ResizeByBorder : public WallMouse, public ::testing::WithParamInterface<ResizeCase>
-{
-};
+class ResizeByBorder : public WallMouse, public ::testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(ResizeByBorder, MovesTheGrippedEdgesAndKeepsTheMinimumSize)
 {
@@ -158,9 +153,7 @@ struct DrawCase {
     StructScaleRect expected;
 };
 
-class DrawToOpen : public WallMouse, public ::testing::WithParamInterface<DrawCase>
-{
-};
+class DrawToOpen : public WallMouse, public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(DrawToOpen, AsksForAWindowBeyondTwoPixels)
 {
@@ -183,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Released beyond the screen: the far corner is clamped to the edge.
                       DrawCase{{700, 500}, {810, 605}, true, {700 / 800.0, 500 / 600.0, 1.0, 1.0}}));
 
-class DockWindows : public WallTest::WallFixture
-{
+class DockWindows : public WallTest::WallFixture {
 protected:
     void SetUp() override
     {
@@ -261,9 +253,7 @@ struct LockCase {
     const char* text;
 };
 
-class LockRefusals : public WallMouse, public ::testing::WithParamInterface<LockCase>
-{
-};
+class LockRefusals : public WallMouse, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(LockRefusals, ALockedWindowStaysAndTheReleaseSaysWhy)
 {
@@ -300,14 +290,13 @@ TEST_F(WallMouse, TheMaximiseButtonOfALockedWindowSaysSo)
     EXPECT_TRUE(SameScale(Scale(*facade, 0, 0), {0.25, 0.25, 0.5, 0.5}));
 }
 
-class Selection : public WallMouse
-{
+class Selection : public WallMouse {
 protected:
     void OpenThree()
     {
-        facade->OpenWindow(0, StructScaleRect(0.0, 0.0, 0.25, 0.25), 0);  // (0, 0) 200 × 150
-        facade->OpenWindow(0, StructScaleRect(0.5, 0.0, 0.75, 0.25), 1);  // (400, 0)
-        facade->OpenWindow(0, StructScaleRect(0.5, 0.5, 0.75, 0.75), 2);  // (400, 300)
+        facade->OpenWindow(0, StructScaleRect(0.0, 0.0, 0.25, 0.25), 0); // (0, 0) 200 × 150
+        facade->OpenWindow(0, StructScaleRect(0.5, 0.0, 0.75, 0.25), 1); // (400, 0)
+        facade->OpenWindow(0, StructScaleRect(0.5, 0.5, 0.75, 0.75), 2); // (400, 300)
         Settle();
     }
 };

@@ -12,8 +12,7 @@ namespace {
 using NXGUI::NxTVWallOperateWnd;
 using NXGUI::StructScaleRect;
 
-class PtzPanel : public WallTest::WallFixture
-{
+class PtzPanel : public WallTest::WallFixture {
 public:
     using WallFixture::Area;
 
@@ -43,9 +42,7 @@ struct CommandCase {
     int type;
 };
 
-class PtzCommands : public PtzPanel, public ::testing::WithParamInterface<CommandCase>
-{
-};
+class PtzCommands : public PtzPanel, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(PtzCommands, PressStartsAndReleaseStopsWithTheSpeed)
 {
@@ -61,15 +58,14 @@ TEST_P(PtzCommands, PressStartsAndReleaseStopsWithTheSpeed)
     EXPECT_EQ(ptz[1], QList<QVariant>({0, 0, GetParam().type, 1, true}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, PtzCommands,
-    ::testing::Values(CommandCase{"PTZTopBtn", 0}, CommandCase{"PTZBottomBtn", 1}, CommandCase{"PTZLeftBtn", 2},
-                      CommandCase{"PTZRightBtn", 3}, CommandCase{"PTZLeftTopBtn", 4},
-                      CommandCase{"PTZLeftBottomBtn", 5}, CommandCase{"PTZRightTopBtn", 6},
-                      CommandCase{"PTZRightBottomBtn", 7}, CommandCase{"PTZZoomIncBtn", 8},
-                      CommandCase{"PTZFocusIncBtn", 9}, CommandCase{"PTZApertureIncBtn", 10},
-                      CommandCase{"PTZZoomDecBtn", 11}, CommandCase{"PTZFocusDecBtn", 12},
-                      CommandCase{"PTZApertureDecBtn", 13}));
+INSTANTIATE_TEST_SUITE_P(Buttons, PtzCommands,
+                         ::testing::Values(CommandCase{"PTZTopBtn", 0}, CommandCase{"PTZBottomBtn", 1},
+                                           CommandCase{"PTZLeftBtn", 2}, CommandCase{"PTZRightBtn", 3},
+                                           CommandCase{"PTZLeftTopBtn", 4}, CommandCase{"PTZLeftBottomBtn", 5},
+                                           CommandCase{"PTZRightTopBtn", 6}, CommandCase{"PTZRightBottomBtn", 7},
+                                           CommandCase{"PTZZoomIncBtn", 8}, CommandCase{"PTZFocusIncBtn", 9},
+                                           CommandCase{"PTZApertureIncBtn", 10}, CommandCase{"PTZZoomDecBtn", 11},
+                                           CommandCase{"PTZFocusDecBtn", 12}, CommandCase{"PTZApertureDecBtn", 13}));
 
 TEST_F(PtzPanel, TheButtonsStandAlongTheWindowsEdges)
 {
@@ -101,9 +97,7 @@ struct SizeCase {
     bool opens;
 };
 
-class PtzSizeLimit : public PtzPanel, public ::testing::WithParamInterface<SizeCase>
-{
-};
+class PtzSizeLimit : public PtzPanel, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(PtzSizeLimit, SmallWindowsRefuseThePanel)
 {
@@ -127,9 +121,7 @@ struct CloseCase {
     const char* toast; // null: none
 };
 
-class PtzClosing : public PtzPanel, public ::testing::WithParamInterface<CloseCase>
-{
-};
+class PtzClosing : public PtzPanel, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(PtzClosing, ClosesWithAToastAndStopsAHeldMovement)
 {
@@ -158,8 +150,7 @@ TEST_P(PtzClosing, ClosesWithAToastAndStopsAHeldMovement)
 INSTANTIATE_TEST_SUITE_P(
     Rules, PtzClosing,
     ::testing::Values(
-        CloseCase{"deselected",
-                  [](PtzPanel&, NxTVWallOperateWnd& f) { f.SetSelectedWindowIndexs(0, 1, true); },
+        CloseCase{"deselected", [](PtzPanel&, NxTVWallOperateWnd& f) { f.SetSelectedWindowIndexs(0, 1, true); },
                   "Hide ptz, window unselected"},
         CloseCase{"moved",
                   [](PtzPanel&, NxTVWallOperateWnd& f) {

@@ -24,8 +24,7 @@ namespace WallTest {
 // Sends a wheel step to a widget as the window system would (propagating upwards).
 void Wheel(QWidget* widget, const QPoint& pos, int delta);
 
-class WallFixture : public ::testing::Test
-{
+class WallFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

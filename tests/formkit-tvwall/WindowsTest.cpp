@@ -14,8 +14,7 @@ using NXGUI::NxTVWallOperateWnd;
 using NXGUI::StructScaleRect;
 using WallTest::SameScale;
 
-class WallWindows : public WallTest::WallFixture
-{
+class WallWindows : public WallTest::WallFixture {
 protected:
     void SetUp() override
     {
@@ -173,9 +172,7 @@ struct OverflowCase {
     bool more;
 };
 
-class TitleOverflow : public WallWindows, public ::testing::WithParamInterface<OverflowCase>
-{
-};
+class TitleOverflow : public WallWindows, public ::testing::WithParamInterface<OverflowCase> {};
 
 TEST_P(TitleOverflow, HidesTheLeftmostButtonsThatDoNotFit)
 {
@@ -240,9 +237,7 @@ struct PairCase {
     void (NxTVWallOperateWnd::*clicked)(int, int);
 };
 
-class ButtonPairs : public WallWindows, public ::testing::WithParamInterface<PairCase>
-{
-};
+class ButtonPairs : public WallWindows, public ::testing::WithParamInterface<PairCase> {};
 
 TEST_P(ButtonPairs, TheStateRenamesTheButtonAndItsTwin)
 {

@@ -37,9 +37,10 @@ TEST(WallUnderX11, BothSkinsDrawAndTheDecodedPictureStays)
         exitCode = probe.exitCode();
     }
     EXPECT_EQ(exitCode, 0) << output.toStdString();
-    for (const char* check : {"DustyBlue wall is drawn", "Dark wall is drawn", "decoded picture on screen",
-                              "decoded picture kept over repaints", "decoded picture kept when the window is deselected",
-                              "decoded picture moved with its window"})
+    for (const char* check :
+         {"DustyBlue wall is drawn", "Dark wall is drawn", "decoded picture on screen",
+          "decoded picture kept over repaints", "decoded picture kept when the window is deselected",
+          "decoded picture moved with its window"})
         EXPECT_TRUE(output.contains(QString("ok: ") + check)) << check << "\n" << output.toStdString();
     const QImage light(out.filePath("wall-DustyBlue.png"));
     const QImage dark(out.filePath("wall-Dark.png"));
