@@ -101,15 +101,7 @@ void NxTVWallDisplayScreen::mousePressEvent(QMouseEvent* event)
     event->accept();
     m_ptPress = event->pos();
     emit SignalSelected();
-    bool changed = false;
-    for (NxTVWallDisplayWindow* window : m_lstWindows) {
-        if (window->IsSelected()) {
-            window->SetSelected(false);
-            changed = true;
-        }
-    }
-    if (changed)
-        emit SignalWindowSelectedChanged();
+    ClearWindowSelection();
 }
 
 void NxTVWallDisplayScreen::mouseMoveEvent(QMouseEvent* event)

@@ -51,6 +51,16 @@ const int kDirectionCount = 8;
 const int kCommandCount = 14;
 const int kWatchMs = 40;
 const int kTitle = NxTVWallDisplayTitleItem::kHeight;
+
+// Native, so that it can stand above the native video host.
+QWidget* NativePanel(QWidget* window, const char* name)
+{
+    auto* panel = new QWidget(window);
+    panel->setObjectName(name);
+    panel->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    panel->setAttribute(Qt::WA_NativeWindow);
+    return panel;
+}
 } // namespace
 
 void NxTVWallDisplayWindow::CreatePTZPanel()
@@ -69,11 +79,7 @@ void NxTVWallDisplayWindow::CreatePTZPanel()
     m_ptzButtons[Speed]->setCheckable(true);
     connect(m_ptzButtons[Speed], &QPushButton::clicked, this, &NxTVWallDisplayWindow::OnPTZSpeedBtnClicked);
 
-    // Native, so that they can stand above the native video host.
-    m_pPtzToolBar = new QWidget(this);
-    m_pPtzToolBar->setObjectName("PTZToolBar");
-    m_pPtzToolBar->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    m_pPtzToolBar->setAttribute(Qt::WA_NativeWindow);
+    m_pPtzToolBar = NativePanel(this, "PTZToolBar");
     auto* bar = new QHBoxLayout(m_pPtzToolBar);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(0);
@@ -88,10 +94,7 @@ void NxTVWallDisplayWindow::CreatePTZPanel()
     bar->addWidget(m_ptzButtons[Speed]);
     bar->addSpacing(30);
 
-    m_pPtzSpeedWidget = new QWidget(this);
-    m_pPtzSpeedWidget->setObjectName("PTZSpeedWidget");
-    m_pPtzSpeedWidget->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    m_pPtzSpeedWidget->setAttribute(Qt::WA_NativeWindow);
+    m_pPtzSpeedWidget = NativePanel(this, "PTZSpeedWidget");
     auto* column = new QVBoxLayout(m_pPtzSpeedWidget);
     column->setContentsMargins(0, 0, 0, 0);
     m_pPtzSlider = new TVWallDisplayPTZSlider(nullptr);

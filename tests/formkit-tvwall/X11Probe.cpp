@@ -5,15 +5,15 @@
 // when all held.
 //
 //   formkit_tvwall_x11_probe <output folder>
+#include "WallTestApp.h"
+
 #include <QtTestSupport.h>
+#include <VirtualX.h>
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
-#include <formkit/base/CommonFun.h>
-#include <formkit/base/NxSetting.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -50,19 +50,6 @@ void Pump(int ms)
 QImage Screen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-bool NotBlank(const QImage& image)
-{
-    QHash<QRgb, int> colours;
-    int total = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2, ++total)
-            ++colours[image.pixel(x, y)];
-    int largest = 0;
-    for (int count : colours)
-        largest = std::max(largest, count);
-    return colours.size() >= 8 && largest < total * 97 / 100;
 }
 
 void Populate(NXGUI::NxTVWallOperateWnd& wall)
@@ -135,17 +122,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
-    QString appDir = QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"));
-    if (appDir.isEmpty())
-        appDir = QCoreApplication::applicationDirPath() + "/../bin";
-    QDir::setCurrent(appDir);
-    NXGUI::NxDir::SetCurrentPath(appDir);
     QTemporaryDir settings;
-    NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
-
     for (const char* skin : {"DustyBlue", "Dark"}) {
-        NXGUI::SetSkinVersion(skin);
-        NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+        WallTest::UseAppDirectory(settings.filePath("SystemConfig.ini"), skin);
         NXGUI::NxTVWallOperateWnd wall;
         wall.setWindowFlags(Qt::FramelessWindowHint);
         Populate(wall);
@@ -154,7 +133,7 @@ int main(int argc, char** argv)
         Pump(500);
         const QImage shot = Screen().copy(0, 0, 1024, 640);
         shot.save(QDir(out).filePath(QString("wall-%1.png").arg(skin)));
-        Check(NotBlank(shot), qPrintable(QString("%1 wall is drawn").arg(skin)));
+        Check(TestSupport::LooksDrawn(shot), qPrintable(QString("%1 wall is drawn").arg(skin)));
         if (QString(skin) != "DustyBlue")
             continue;
 

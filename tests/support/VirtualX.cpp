@@ -1,0 +1,55 @@
+#include "VirtualX.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace TestSupport {
+
+QString XvfbRun()
+{
+    return QStandardPaths::findExecutable("xvfb-run");
+}
+
+VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
+                             const QString& workingDirectory, const QString& done, bool forwardOutput)
+{
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    VirtualXRun run;
+    for (int attempt = 0; attempt < 2 && !QFile::exists(done); ++attempt) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        if (!workingDirectory.isEmpty())
+            process.setWorkingDirectory(workingDirectory);
+        process.setProcessChannelMode(forwardOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
+        process.start(XvfbRun(), QStringList{"-a", "-s", "-screen 0 1280x800x24", program} + arguments);
+        run.finished = process.waitForFinished(120000);
+        run.exitCode = process.exitCode();
+        run.output = QString::fromLocal8Bit(process.readAll());
+        if (!run.finished)
+            break;
+    }
+    return run;
+}
+
+bool LooksDrawn(const QImage& image)
+{
+    QHash<QRgb, int> colours;
+    int total = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2, ++total)
+            ++colours[image.pixel(x, y)];
+    }
+    int largest = 0;
+    for (int count : colours)
+        largest = std::max(largest, count);
+    return colours.size() >= 8 && largest < total * 97 / 100;
+}
+
+} // namespace TestSupport

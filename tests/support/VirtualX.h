@@ -1,0 +1,33 @@
+// Programs run under a virtual X server (xvfb-run), for the tests that need a
+// real X11 display, and the check that a captured picture shows a drawing.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+class QImage;
+
+namespace TestSupport {
+
+// The path of xvfb-run, empty when it is not installed.
+QString XvfbRun();
+
+struct VirtualXRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString output; // standard output and error, unless forwarded
+};
+
+// Runs the program on a 1280 × 800 × 24 virtual screen with Qt's X11 platform.
+// xvfb-run picks a free display number; a second try covers losing that race
+// to another virtual server starting at the same moment (judged by `done`, a
+// file the program writes once it ran).
+VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
+                             const QString& workingDirectory, const QString& done, bool forwardOutput);
+
+// Not blank: at least 8 colours, none covering 97 % of the picture (every
+// second pixel of every second row is looked at).
+bool LooksDrawn(const QImage& image);
+
+} // namespace TestSupport
