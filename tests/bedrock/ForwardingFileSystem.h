@@ -33,15 +33,24 @@ public:
     int flush(FILE* stream) override { return ++calls, m_target->flush(stream); }
     int seek(FILE* stream, long offset, int origin) override { return ++calls, m_target->seek(stream, offset, origin); }
     long tell(FILE* stream) override { return ++calls, m_target->tell(stream); }
-    char* gets(char* buffer, int length, FILE* stream) override { return ++calls, m_target->gets(buffer, length, stream); }
+    char* gets(char* buffer, int length, FILE* stream) override
+    {
+        return ++calls, m_target->gets(buffer, length, stream);
+    }
     int puts(const char* text, FILE* stream) override { return ++calls, m_target->puts(text, stream); }
-    int rename(const char* oldPath, const char* newPath) override { return ++calls, m_target->rename(oldPath, newPath); }
+    int rename(const char* oldPath, const char* newPath) override
+    {
+        return ++calls, m_target->rename(oldPath, newPath);
+    }
     int remove(const char* path) override { return ++calls, m_target->remove(path); }
     long findFirst(const char* pattern, Varnak::Bedrock::FileInfo* info) override
     {
         return ++calls, m_target->findFirst(pattern, info);
     }
-    int findNext(long handle, Varnak::Bedrock::FileInfo* info) override { return ++calls, m_target->findNext(handle, info); }
+    int findNext(long handle, Varnak::Bedrock::FileInfo* info) override
+    {
+        return ++calls, m_target->findNext(handle, info);
+    }
     int findClose(long handle) override { return ++calls, m_target->findClose(handle); }
     int makeDirectory(const char* path) override { return ++calls, m_target->makeDirectory(path); }
     int removeDirectory(const char* path) override { return ++calls, m_target->removeDirectory(path); }
@@ -51,7 +60,10 @@ public:
         return ++calls, m_target->freeSpace(directory, freeToCaller, total, totalFree);
     }
     int access(const char* path, int mode) override { return ++calls, m_target->access(path, mode); }
-    int status(const char* path, Varnak::Bedrock::FileInfo* info) override { return ++calls, m_target->status(path, info); }
+    int status(const char* path, Varnak::Bedrock::FileInfo* info) override
+    {
+        return ++calls, m_target->status(path, info);
+    }
 
 private:
     Varnak::Bedrock::IFileSystem* m_target;

@@ -37,7 +37,7 @@ bool exists(const std::string& path)
 struct OpenCase {
     const char* name;
     const char* mode;
-    bool fileExists;   // "hello" is there before the open
+    bool fileExists; // "hello" is there before the open
     bool opens;
     const char* after; // content after seeking to 0 and writing "XY"
     bool closeOnExec;
@@ -71,18 +71,17 @@ TEST_P(FileOpen, ModeLettersChooseAccessCreationAndInheritance)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, FileOpen,
-    testing::Values(OpenCase{"rb_missing", "rb", false, false, "", false},
-                    OpenCase{"r_is_read_only", "r", true, true, "hello", false},
-                    OpenCase{"re_is_r_not_inherited", "re", true, true, "hello", true},
-                    OpenCase{"r_plus_writes_in_place", "r+", true, true, "XYllo", false},
-                    OpenCase{"w_truncates", "w", true, true, "XY", false},
-                    OpenCase{"w_creates", "wb", false, true, "XY", false},
-                    OpenCase{"a_plus_creates", "a+", false, true, "XY", false},
-                    OpenCase{"a_plus_appends_after_seek", "a+", true, true, "helloXY", false},
-                    OpenCase{"d_is_ignored", "ade", true, true, "helloXY", true}),
-    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, FileOpen,
+                         testing::Values(OpenCase{"rb_missing", "rb", false, false, "", false},
+                                         OpenCase{"r_is_read_only", "r", true, true, "hello", false},
+                                         OpenCase{"re_is_r_not_inherited", "re", true, true, "hello", true},
+                                         OpenCase{"r_plus_writes_in_place", "r+", true, true, "XYllo", false},
+                                         OpenCase{"w_truncates", "w", true, true, "XY", false},
+                                         OpenCase{"w_creates", "wb", false, true, "XY", false},
+                                         OpenCase{"a_plus_creates", "a+", false, true, "XY", false},
+                                         OpenCase{"a_plus_appends_after_seek", "a+", true, true, "helloXY", false},
+                                         OpenCase{"d_is_ignored", "ade", true, true, "helloXY", true}),
+                         [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST(FileOpenDeath, MissingOrEmptyModeFailsItsAssertion)
 {
@@ -184,8 +183,8 @@ std::vector<Found> findAll(const std::string& pattern)
     if (!find.findFile(pattern.c_str()))
         return found;
     do {
-        found.push_back({find.getFileName(), find.getFilePath(), find.isDirectory(), find.isReadOnly(),
-                         find.isHidden(), find.isNormal(), find.getLength()});
+        found.push_back({find.getFileName(), find.getFilePath(), find.isDirectory(), find.isReadOnly(), find.isHidden(),
+                         find.isNormal(), find.getLength()});
     } while (find.findNextFile());
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
     return found;

@@ -127,8 +127,7 @@ using F = TFunction1<int, int>;
 INSTANTIATE_TEST_SUITE_P(
     Cases, FunctionEquality,
     testing::Values(
-        EqualityCase{"both_empty", F(), F(), true},
-        EqualityCase{"empty_vs_free", F(), F(&negate), false},
+        EqualityCase{"both_empty", F(), F(), true}, EqualityCase{"empty_vs_free", F(), F(&negate), false},
         EqualityCase{"same_free", F(&negate), F(&negate), true},
         EqualityCase{"other_free", F(&negate), F(&square), false},
         EqualityCase{"same_member_same_object", F(&Counter::add, &g_first), F(&Counter::add, &g_first), true},

@@ -158,8 +158,9 @@ TEST(Semaphore, CountsUnitsBetweenThreads)
 
 TEST(SemaphoreDeath, NegativeInitialCountFailsTheHandleAssertion)
 {
-    EXPECT_DEATH({ CSemaphore semaphore(-1); },
-                 "\\*\\*\\*\\*\\* Internal Program Error - assertion \\(m_internal->m_handle\\) failed in .*CSemaphore");
+    EXPECT_DEATH(
+        { CSemaphore semaphore(-1); },
+        "\\*\\*\\*\\*\\* Internal Program Error - assertion \\(m_internal->m_handle\\) failed in .*CSemaphore");
 }
 
 // Order of the read-write lock: two readers inside, a writer that waits for

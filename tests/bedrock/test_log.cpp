@@ -17,8 +17,8 @@
 #include <vector>
 
 using BedrockTest::LogRecorder;
-using Varnak::Bedrock::logFilter;
 using Varnak::Bedrock::logError;
+using Varnak::Bedrock::logFilter;
 using Varnak::Bedrock::logInfo;
 
 namespace {
@@ -98,16 +98,15 @@ TEST_P(LogPlace, ModuleAndFileAppearAsTheHeaderWritesThem)
     EXPECT_NE(log.texts()[0].find(expectedWithTid), std::string::npos) << log.texts()[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogPlace,
-    testing::Values(PlaceCase{"unknown_module", "Unknown", "a.cpp", " TID a.cpp"},
-                    PlaceCase{"empty_module", "", "a.cpp", " TID a.cpp"},
-                    PlaceCase{"null_module", nullptr, "a.cpp", " TID a.cpp"},
-                    PlaceCase{"named_module", "Net", "a.cpp", ":Net TID a.cpp"},
-                    PlaceCase{"backslash_path", "", ".\\Src\\Memory\\Packet", " TID Packet"},
-                    PlaceCase{"slash_path", "", "/work/src/Core/Reactor.cpp", " TID Reactor.cpp"},
-                    PlaceCase{"null_file", "", nullptr, " TID "}),
-    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LogPlace,
+                         testing::Values(PlaceCase{"unknown_module", "Unknown", "a.cpp", " TID a.cpp"},
+                                         PlaceCase{"empty_module", "", "a.cpp", " TID a.cpp"},
+                                         PlaceCase{"null_module", nullptr, "a.cpp", " TID a.cpp"},
+                                         PlaceCase{"named_module", "Net", "a.cpp", ":Net TID a.cpp"},
+                                         PlaceCase{"backslash_path", "", ".\\Src\\Memory\\Packet", " TID Packet"},
+                                         PlaceCase{"slash_path", "", "/work/src/Core/Reactor.cpp", " TID Reactor.cpp"},
+                                         PlaceCase{"null_file", "", nullptr, " TID "}),
+                         [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
 TEST(Log, TextWithoutNewlineIsContinuedWithoutHeader)
 {

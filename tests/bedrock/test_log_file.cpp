@@ -133,8 +133,8 @@ TEST_F(LogFile, FullFileIsRenamedToTheNextArchiveOfItsDate)
     line(2); // reaches the size
     line(3); // rotates first
     const auto found = names(dir);
-    EXPECT_EQ(found, sorted({"app.log", "app.log" + todaySuffix(0), "app.log" + todaySuffix(1),
-                             "app.log_2001-01-01_7"}));
+    EXPECT_EQ(found,
+              sorted({"app.log", "app.log" + todaySuffix(0), "app.log" + todaySuffix(1), "app.log_2001-01-01_7"}));
     EXPECT_NE(readFile(dir.file("app.log" + todaySuffix(1))).find("line 02"), std::string::npos);
     const std::string live = readFile(m_path);
     EXPECT_NE(live.find("line 03"), std::string::npos);

@@ -80,8 +80,9 @@ TEST_P(PacketView, RangeInsideTheLengthIsValid)
     } else {
         EXPECT_EQ(view.data(), nullptr);
         EXPECT_EQ(view.length(), 0u);
-        const std::string warning = "PacketInternal::create() offset or size is invalid!! huge_size:5, offset:" +
-                                    std::to_string(c.offset) + ", size:" + std::to_string(c.size) + "\n";
+        const std::string warning =
+            "PacketInternal::create() offset or size is invalid!! huge_size:5, offset:" + std::to_string(c.offset) +
+            ", size:" + std::to_string(c.size) + "\n";
         ASSERT_EQ(log.texts().size(), 1u);
         EXPECT_NE(log.texts()[0].find(warning), std::string::npos) << log.texts()[0];
         EXPECT_NE(log.texts()[0].find("warn Unknown"), std::string::npos);
@@ -159,14 +160,14 @@ TEST_P(PacketOversize, GivesAnEmptyHandle)
     EXPECT_EQ(log.count(message), 1) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PacketOversize,
-    testing::Values(OversizeCase{"size_max", SIZE_MAX, 0}, OversizeCase{"rounds_past_size_max", SIZE_MAX - 2, 0},
-                    OversizeCase{"above_4_gib", (std::size_t(1) << 32) + 16, 0},
-                    OversizeCase{"rounds_past_32_bits", UINT32_MAX - 1, 0},
-                    OversizeCase{"extra_size_max", 16, SIZE_MAX},
-                    OversizeCase{"extra_above_4_gib", 16, (std::size_t(1) << 32) + 1}),
-    [](const testing::TestParamInfo<OversizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, PacketOversize,
+                         testing::Values(OversizeCase{"size_max", SIZE_MAX, 0},
+                                         OversizeCase{"rounds_past_size_max", SIZE_MAX - 2, 0},
+                                         OversizeCase{"above_4_gib", (std::size_t(1) << 32) + 16, 0},
+                                         OversizeCase{"rounds_past_32_bits", UINT32_MAX - 1, 0},
+                                         OversizeCase{"extra_size_max", 16, SIZE_MAX},
+                                         OversizeCase{"extra_above_4_gib", 16, (std::size_t(1) << 32) + 1}),
+                         [](const testing::TestParamInfo<OversizeCase>& info) { return std::string(info.param.name); });
 
 TEST(Packet, HandlesAreReleasedFromManyThreads)
 {

@@ -128,22 +128,22 @@ TEST_P(ThreadRefusal, ReturnsFalseWithItsWarning)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThreadRefusal,
-    testing::Values(
-        RefusalCase{"create_while_running", [](CThreadLite& t) { return t.createThread(); },
-                    [](CThreadLite& t) { return t.createThread(); }, "CThread::CreateThread() thread:refused is still running!\n"},
-        RefusalCase{"cancel_idle", [](CThreadLite&) { return true; },
-                    [](CThreadLite& t) { return t.cancelThread(); }, "CThread::cancelThread() thread:refused not exist!\n"},
-        RefusalCase{"destroy_twice",
-                    [](CThreadLite& t) { return t.createThread() && t.destroyThread(); },
-                    [](CThreadLite& t) { return t.destroyThread(); },
-                    "CThread::DestroyThread() thread:refused has been destroyed!\n"},
-        RefusalCase{"destroy_after_exit",
-                    [](CThreadLite& t) {
-                        return t.createThread() && t.cancelThread() &&
-                               eventually([&] { return t.isThreadOver(); });
-                    },
-                    [](CThreadLite& t) { return t.destroyThread(); },
-                    "CThread::DestroyThread() thread:refused has exited!\n"}),
+    testing::Values(RefusalCase{"create_while_running", [](CThreadLite& t) { return t.createThread(); },
+                                [](CThreadLite& t) { return t.createThread(); },
+                                "CThread::CreateThread() thread:refused is still running!\n"},
+                    RefusalCase{"cancel_idle", [](CThreadLite&) { return true; },
+                                [](CThreadLite& t) { return t.cancelThread(); },
+                                "CThread::cancelThread() thread:refused not exist!\n"},
+                    RefusalCase{"destroy_twice", [](CThreadLite& t) { return t.createThread() && t.destroyThread(); },
+                                [](CThreadLite& t) { return t.destroyThread(); },
+                                "CThread::DestroyThread() thread:refused has been destroyed!\n"},
+                    RefusalCase{"destroy_after_exit",
+                                [](CThreadLite& t) {
+                                    return t.createThread() && t.cancelThread() &&
+                                           eventually([&] { return t.isThreadOver(); });
+                                },
+                                [](CThreadLite& t) { return t.destroyThread(); },
+                                "CThread::DestroyThread() thread:refused has exited!\n"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(Thread, NamesAreKeptToThirtyOneCharactersAndKnownByIdWhileRunning)
@@ -223,17 +223,16 @@ TEST_P(ThreadPriorityTable, MapsOntoTheSevenLevels)
 }
 
 using L = Detail::PriorityLevel;
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, ThreadPriorityTable,
-    testing::Values(PriorityCase{1, 0, L::TimeCritical}, PriorityCase{5, 0, L::TimeCritical},
-                    PriorityCase{6, 0, L::Highest}, PriorityCase{59, 0, L::Highest},
-                    PriorityCase{60, 0, L::AboveNormal}, PriorityCase{63, 0, L::AboveNormal},
-                    PriorityCase{64, 0, L::Normal}, PriorityCase{68, 0, L::Normal},
-                    PriorityCase{69, 0, L::BelowNormal}, PriorityCase{72, 0, L::BelowNormal},
-                    PriorityCase{73, 0, L::Lowest}, PriorityCase{126, 0, L::Lowest},
-                    PriorityCase{127, 0, L::Idle}, PriorityCase{200, 0, L::Idle},
-                    PriorityCase{64, 1, L::TimeCritical}, PriorityCase{127, 1, L::TimeCritical}),
-    priorityCaseName);
+INSTANTIATE_TEST_SUITE_P(Bounds, ThreadPriorityTable,
+                         testing::Values(PriorityCase{1, 0, L::TimeCritical}, PriorityCase{5, 0, L::TimeCritical},
+                                         PriorityCase{6, 0, L::Highest}, PriorityCase{59, 0, L::Highest},
+                                         PriorityCase{60, 0, L::AboveNormal}, PriorityCase{63, 0, L::AboveNormal},
+                                         PriorityCase{64, 0, L::Normal}, PriorityCase{68, 0, L::Normal},
+                                         PriorityCase{69, 0, L::BelowNormal}, PriorityCase{72, 0, L::BelowNormal},
+                                         PriorityCase{73, 0, L::Lowest}, PriorityCase{126, 0, L::Lowest},
+                                         PriorityCase{127, 0, L::Idle}, PriorityCase{200, 0, L::Idle},
+                                         PriorityCase{64, 1, L::TimeCritical}, PriorityCase{127, 1, L::TimeCritical}),
+                         priorityCaseName);
 
 class ThreadNice : public testing::TestWithParam<PriorityCase> {};
 
@@ -277,7 +276,7 @@ bool dropNiceCapability()
 
 TEST(Thread, RefusedRaiseStartsAtTheNormalLevelWithOneWarning)
 {
-    struct rlimit limit{};
+    struct rlimit limit {};
     getrlimit(RLIMIT_NICE, &limit);
     if (limit.rlim_cur > 0)
         GTEST_SKIP() << "RLIMIT_NICE lets this process raise priorities";

@@ -181,12 +181,12 @@ TEST_P(SetTimeClamp, SetsTheClampedLocalTime)
     EXPECT_EQ(show(setTo(settings[0])), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SetTimeClamp,
-    testing::Values(ClampCase{"before_2000", CTime(1999, 5, 5, 10, 0, 0), "2000-01-01 00:00:00 w6"},
-                    ClampCase{"after_2038", CTime(2040, 1, 1, 0, 0, 0), "2038-01-01 00:00:00 w5"},
-                    ClampCase{"inside", CTime(2024, 5, 1, 13, 14, 15), "2024-05-01 13:14:15 w3"}),
-    [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SetTimeClamp,
+                         testing::Values(ClampCase{"before_2000", CTime(1999, 5, 5, 10, 0, 0),
+                                                   "2000-01-01 00:00:00 w6"},
+                                         ClampCase{"after_2038", CTime(2040, 1, 1, 0, 0, 0), "2038-01-01 00:00:00 w5"},
+                                         ClampCase{"inside", CTime(2024, 5, 1, 13, 14, 15), "2024-05-01 13:14:15 w3"}),
+                         [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SetTime, RecordWithMillisecondsIsNormalisedFirst)
 {
@@ -246,7 +246,8 @@ TEST_F(SetTime, ListenersHearASuccessfulChangeInOrder)
     CTime target(2024, 5, 1, 13, 14, 15);
     CTime::normalize(target);
     CTime::setCurrentTime(target, 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 2024-05-01 w3 13:14:15 d-1", "second 2024-05-01 w3 13:14:15 d-1"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"first 2024-05-01 w3 13:14:15 d-1", "second 2024-05-01 w3 13:14:15 d-1"}));
     EXPECT_TRUE(CTime::detachListener(first.listener()));
     EXPECT_TRUE(CTime::detachListener(second.listener()));
     EXPECT_FALSE(CTime::detachListener(second.listener()));

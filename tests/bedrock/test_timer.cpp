@@ -117,7 +117,8 @@ TEST(Timer, SlowPeriodicCallbackNeverOverlapsItself)
     const auto runs = recorder.snapshot();
     EXPECT_EQ(mostInside, 1) << "a timer's callback never overlaps itself";
     for (std::size_t i = 1; i < runs.size(); ++i)
-        EXPECT_GE(runs[i].startMs - runs[i - 1].startMs, 150u) << "run " << i << " started before the previous returned";
+        EXPECT_GE(runs[i].startMs - runs[i - 1].startMs, 150u)
+            << "run " << i << " started before the previous returned";
     // Where the next runs fall (the next 60 ms point after the callback
     // returned) is the dispatch's arithmetic, tested exactly below; measured
     // here it would only show the wake-up delays of a busy machine.
@@ -210,9 +211,8 @@ TEST(Timer, IdleWorkersAreReused)
     // Give the worker the moment it needs to go back to the pool.
     flex_string name;
     const int worker = recorder.snapshot()[0].threadId;
-    ASSERT_TRUE(eventually([&] {
-        return CThreadManager::instance()->getThreadNameByID(worker, name) && name == "[Pooled]";
-    }));
+    ASSERT_TRUE(
+        eventually([&] { return CThreadManager::instance()->getThreadNameByID(worker, name) && name == "[Pooled]"; }));
     CThread::sleep(5);
     ASSERT_TRUE(timer.start(recorder.callback(), 0, 0, 2, 1000));
     ASSERT_TRUE(eventually([&] { return recorder.count() == 2; }));

@@ -90,18 +90,42 @@ private:
     char m_inline[inline_capacity + 1];
 };
 
-inline bool operator==(const flex_string& a, const flex_string& b) noexcept { return a.compare(b) == 0; }
-inline bool operator==(const flex_string& a, const char* b) noexcept { return a.compare(b) == 0; }
-inline bool operator==(const char* a, const flex_string& b) noexcept { return b.compare(a) == 0; }
+inline bool operator==(const flex_string& a, const flex_string& b) noexcept
+{
+    return a.compare(b) == 0;
+}
+inline bool operator==(const flex_string& a, const char* b) noexcept
+{
+    return a.compare(b) == 0;
+}
+inline bool operator==(const char* a, const flex_string& b) noexcept
+{
+    return b.compare(a) == 0;
+}
 inline bool operator==(const flex_string& a, const std::string& b) noexcept
 {
     return a.size() == b.size() && b.compare(0, b.size(), a.data(), a.size()) == 0;
 }
-inline bool operator==(const std::string& a, const flex_string& b) noexcept { return b == a; }
-inline bool operator!=(const flex_string& a, const flex_string& b) noexcept { return !(a == b); }
-inline bool operator!=(const flex_string& a, const char* b) noexcept { return !(a == b); }
-inline bool operator!=(const flex_string& a, const std::string& b) noexcept { return !(a == b); }
-inline bool operator<(const flex_string& a, const flex_string& b) noexcept { return a.compare(b) < 0; }
+inline bool operator==(const std::string& a, const flex_string& b) noexcept
+{
+    return b == a;
+}
+inline bool operator!=(const flex_string& a, const flex_string& b) noexcept
+{
+    return !(a == b);
+}
+inline bool operator!=(const flex_string& a, const char* b) noexcept
+{
+    return !(a == b);
+}
+inline bool operator!=(const flex_string& a, const std::string& b) noexcept
+{
+    return !(a == b);
+}
+inline bool operator<(const flex_string& a, const flex_string& b) noexcept
+{
+    return a.compare(b) < 0;
+}
 
 } // namespace Bedrock
 } // namespace Varnak

@@ -60,9 +60,8 @@ BEDROCK_API void setLogFile(const LogFileSettings& settings);
 } // namespace Bedrock
 } // namespace Varnak
 
-#define BEDROCK_ASSERT(cond)                                                                               \
-    ((cond) ? static_cast<void>(0)                                                                         \
-            : ::Varnak::Bedrock::assertFailed(#cond, __PRETTY_FUNCTION__, __FILE__, __LINE__))
-#define BEDROCK_ASSERT_MSG(cond, message)                                                                  \
-    ((cond) ? static_cast<void>(0)                                                                         \
+#define BEDROCK_ASSERT(cond) \
+    ((cond) ? static_cast<void>(0) : ::Varnak::Bedrock::assertFailed(#cond, __PRETTY_FUNCTION__, __FILE__, __LINE__))
+#define BEDROCK_ASSERT_MSG(cond, message) \
+    ((cond) ? static_cast<void>(0)        \
             : ::Varnak::Bedrock::assertFailedMsg(#cond, message, __PRETTY_FUNCTION__, __FILE__, __LINE__))

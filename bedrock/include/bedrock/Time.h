@@ -28,13 +28,13 @@ public:
     static constexpr int ErrorSetTimeRefused = 0x1000000E;
 
     int year = 0;
-    int month = 0;  // 1 to 12
-    int day = 0;    // of the month
-    int wday = 0;   // 0 Sunday to 6 Saturday
-    int hour = 0;   // 0 to 23
+    int month = 0; // 1 to 12
+    int day = 0;   // of the month
+    int wday = 0;  // 0 Sunday to 6 Saturday
+    int hour = 0;  // 0 to 23
     int minute = 0;
     int second = 0;
-    int dst = -1;   // daylight flag, -1 when unknown
+    int dst = -1; // daylight flag, -1 when unknown
 
     CTime() = default;
     CTime(int year, int month, int day, int hour, int minute, int second)

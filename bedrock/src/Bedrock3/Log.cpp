@@ -101,10 +101,10 @@ int logCore(int level, const char* library, const char* file, int line, const ch
         localtime_r(&now, &local);
         const bool namedModule = module[0] != '\0' && std::strcmp(module, "Unknown") != 0;
         // "[hh:mm:ss level library[:module] tid file:line]"
-        const int n = std::snprintf(text, kBufferSize, "[%02d:%02d:%02d %s%s%s%s %d %s:%d]", local.tm_hour,
-                                    local.tm_min, local.tm_sec, style.name, library, namedModule ? ":" : "",
-                                    namedModule ? module : "", CThread::getCurrentThreadID(),
-                                    afterLastSeparator(file), line);
+        const int n =
+            std::snprintf(text, kBufferSize, "[%02d:%02d:%02d %s%s%s%s %d %s:%d]", local.tm_hour, local.tm_min,
+                          local.tm_sec, style.name, library, namedModule ? ":" : "", namedModule ? module : "",
+                          CThread::getCurrentThreadID(), afterLastSeparator(file), line);
         if (n > 0) {
             cut = static_cast<std::size_t>(n) >= kBufferSize;
             used = cut ? kBufferSize - 1 : static_cast<std::size_t>(n);
@@ -133,8 +133,8 @@ int logCore(int level, const char* library, const char* file, int line, const ch
 
 } // namespace
 
-int logFilter(int level, const char* library, const char* file, const char* /*function*/, int line,
-              const char* module, const char* format, ...)
+int logFilter(int level, const char* library, const char* file, const char* /*function*/, int line, const char* module,
+              const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -173,8 +173,8 @@ bool detachLogCallback(const LogCallback& callback)
 
 void assertFailed(const char* expression, const char* function, const char* file, long line)
 {
-    std::fprintf(stderr, "***** Internal Program Error - assertion (%s) failed in %s: %s(%ld)\n", expression,
-                 function, file, line);
+    std::fprintf(stderr, "***** Internal Program Error - assertion (%s) failed in %s: %s(%ld)\n", expression, function,
+                 file, line);
     logInfo("custom_abort");
     std::abort();
 }

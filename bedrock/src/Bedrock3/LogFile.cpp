@@ -27,10 +27,7 @@ struct Date {
     int year = 0;
     int month = 0;
     int day = 0;
-    bool operator!=(const Date& other) const
-    {
-        return year != other.year || month != other.month || day != other.day;
-    }
+    bool operator!=(const Date& other) const { return year != other.year || month != other.month || day != other.day; }
 };
 
 Date today()
@@ -71,8 +68,8 @@ bool parseArchive(const std::string& entry, const std::string& path, Date& date,
     if (pos == std::string::npos)
         return false;
     char tail;
-    return std::sscanf(entry.c_str() + pos + path.size(), "_%04d-%02d-%02d_%d%c", &date.year, &date.month,
-                       &date.day, &index, &tail) == 4;
+    return std::sscanf(entry.c_str() + pos + path.size(), "_%04d-%02d-%02d_%d%c", &date.year, &date.month, &date.day,
+                       &index, &tail) == 4;
 }
 
 // The archive name of the contents of `date`: one past the highest index

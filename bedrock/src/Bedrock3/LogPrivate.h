@@ -4,6 +4,5 @@
 
 #include <bedrock/Log.h>
 
-#define BEDROCK_LOG(level, ...)                                                                            \
-    ::Varnak::Bedrock::logFilter(level, "Unknown", __FILE__, __PRETTY_FUNCTION__, __LINE__, "Unknown",    \
-                                 __VA_ARGS__)
+#define BEDROCK_LOG(level, ...) \
+    ::Varnak::Bedrock::logFilter(level, "Unknown", __FILE__, __PRETTY_FUNCTION__, __LINE__, "Unknown", __VA_ARGS__)

@@ -57,8 +57,10 @@ int ThreadRecord::applyPriority(int tid)
     // Raising a priority needs a privilege this process lacks: run at the
     // normal level rather than not at all.
     setpriority(PRIO_PROCESS, static_cast<id_t>(tid), g_processNice);
-    BEDROCK_LOG(LogWarn, "this:%p CThread::CreateThread() thread:%s may not raise its priority to %s%d, runs at the normal level\n",
-                static_cast<void*>(owner), threadNameOf(this).text, policy == 1 ? "R" : "N", priority);
+    BEDROCK_LOG(
+        LogWarn,
+        "this:%p CThread::CreateThread() thread:%s may not raise its priority to %s%d, runs at the normal level\n",
+        static_cast<void*>(owner), threadNameOf(this).text, policy == 1 ? "R" : "N", priority);
     return 0;
 }
 

@@ -23,14 +23,8 @@ public:
     ThreadLocalSlot(const ThreadLocalSlot&) = delete;
     ThreadLocalSlot& operator=(const ThreadLocalSlot&) = delete;
 
-    std::intptr_t get() const
-    {
-        return m_valid ? reinterpret_cast<std::intptr_t>(pthread_getspecific(m_key)) : 0;
-    }
-    bool set(std::intptr_t value)
-    {
-        return m_valid && pthread_setspecific(m_key, reinterpret_cast<void*>(value)) == 0;
-    }
+    std::intptr_t get() const { return m_valid ? reinterpret_cast<std::intptr_t>(pthread_getspecific(m_key)) : 0; }
+    bool set(std::intptr_t value) { return m_valid && pthread_setspecific(m_key, reinterpret_cast<void*>(value)) == 0; }
 
 private:
     pthread_key_t m_key{};

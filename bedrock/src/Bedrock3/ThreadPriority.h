@@ -7,7 +7,15 @@ namespace Varnak {
 namespace Bedrock {
 namespace Detail {
 
-enum class PriorityLevel { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical };
+enum class PriorityLevel {
+    Idle,
+    Lowest,
+    BelowNormal,
+    Normal,
+    AboveNormal,
+    Highest,
+    TimeCritical
+};
 
 constexpr PriorityLevel priorityLevelFor(int priority, int policy)
 {

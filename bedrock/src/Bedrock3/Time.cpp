@@ -61,8 +61,8 @@ void clampFields(CTime& t)
 // Days since 1970-01-01 of a clamped date.
 std::int64_t daysSince1970(const CTime& t)
 {
-    std::int64_t days = static_cast<std::int64_t>(t.year) * 365 + kDaysBeforeMonth[t.month - 1] +
-                        (t.year - 1968) / 4 + t.day - 719051;
+    std::int64_t days =
+        static_cast<std::int64_t>(t.year) * 365 + kDaysBeforeMonth[t.month - 1] + (t.year - 1968) / 4 + t.day - 719051;
     if (t.month <= 2 && isLeapYear(t.year))
         days -= 1;
     return days;

@@ -361,8 +361,8 @@ bool CTimer::stopAndWait()
     CGuard guard(manager->lock);
     stop(false);
     const int self = CThread::getCurrentThreadID();
-    for (unsigned long passes = 0;
-         m_internal->running != nullptr && m_internal->running->getThreadID() != self; ++passes) {
+    for (unsigned long passes = 0; m_internal->running != nullptr && m_internal->running->getThreadID() != self;
+         ++passes) {
         if (passes % 500 == 0)
             logInfo("this:%p CTimer::Stop Timer:%s wait callback exit!\n", static_cast<void*>(this), m_internal->name);
         manager->lock.leave();

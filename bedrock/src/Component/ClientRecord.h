@@ -41,7 +41,11 @@ struct ServerCopy {
     std::string extra3;
 };
 
-enum ClientState { ClientCreated = 0, ClientLoggedIn = 1, ClientBroken = 2 };
+enum ClientState {
+    ClientCreated = 0,
+    ClientLoggedIn = 1,
+    ClientBroken = 2
+};
 
 struct ClientRecord {
     std::string className;

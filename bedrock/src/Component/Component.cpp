@@ -176,8 +176,8 @@ IClient* newClient(const ClassID& classId, const ServerInfo& server)
     const std::string name = classId.name != nullptr ? classId.name : "";
     const std::string clientClass = name.substr(0, name.find('.'));
     IClient* none = nullptr;
-    IFactoryUnknown* found = Detail::CComponentHelper::getComponentFactory(kClientInterface, ClassID{clientClass.c_str()},
-                                                                           ServerInfo::none, none);
+    IFactoryUnknown* found = Detail::CComponentHelper::getComponentFactory(
+        kClientInterface, ClassID{clientClass.c_str()}, ServerInfo::none, none);
     auto* wrapper = static_cast<IClientFactoryWrap*>(found);
     if (wrapper == nullptr) {
         Bedrock::setLastError(ErrorNoClientFactory);

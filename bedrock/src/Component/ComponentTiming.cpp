@@ -2,8 +2,7 @@
 
 // A test program may define this function to shorten the two times; the
 // shipped programs do not, and the reference stays null.
-extern "C" __attribute__((weak)) void velmora_bedrock_component_timing(int* checkPeriodMs,
-                                                                       std::uint64_t* idleLimitMs);
+extern "C" __attribute__((weak)) void velmora_bedrock_component_timing(int* checkPeriodMs, std::uint64_t* idleLimitMs);
 
 namespace Varnak {
 namespace Component {

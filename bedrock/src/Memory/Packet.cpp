@@ -46,8 +46,8 @@ std::uint64_t roundUp(std::uint64_t value, std::uint64_t alignment)
 class OldPacketInternal final : public PacketInternal {
 public:
     static PacketInternal* create(std::size_t size, std::size_t extraSize);
-    static PacketInternal* create(const CPacket& packet, std::size_t offset, std::size_t size,
-                                  std::size_t extraSize, std::size_t parentLength);
+    static PacketInternal* create(const CPacket& packet, std::size_t offset, std::size_t size, std::size_t extraSize,
+                                  std::size_t parentLength);
 
     void destroy() override;
     void addRef() override { m_refCount.fetch_add(1); }
@@ -81,7 +81,7 @@ private:
     unsigned char* m_extra = nullptr;
     std::uint32_t m_extraSize = 0;
     unsigned char m_kind = 0;
-    CPacket m_parent;     // kind 1: holds one reference to the viewed packet
+    CPacket m_parent; // kind 1: holds one reference to the viewed packet
     void* m_block = nullptr;
 };
 
