@@ -221,7 +221,11 @@ TEST(LogTerminal, ColoursOnlyOnATerminal)
     close(master);
     EXPECT_EQ(out.rfind("\033[33m[", 0), 0u) << out;
     EXPECT_NE(out.find("warned"), std::string::npos);
-    EXPECT_EQ(out.substr(out.size() - 4), "\033[0m") << out;
+    // Then the colour from before the header comes back (the default one in a
+    // fresh process; lines of concurrent threads may have left another).
+    const std::size_t restore = out.rfind("\033[");
+    EXPECT_GT(restore, out.find("warned")) << out;
+    EXPECT_EQ(out.back(), 'm') << out;
 }
 
 TEST(Log, PlainStandardOutputGetsNoColours)

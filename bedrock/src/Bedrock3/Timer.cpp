@@ -154,8 +154,7 @@ void TimerManagerInternal::shutdown()
         worker->exit = true;
         worker->wake.post();
         manager->lock.leave();
-        worker->destroyThread();
-        delete worker;
+        delete worker; // waits for the body, which ends on the exit flag
         manager->lock.enter();
     }
     manager->lock.leave();
