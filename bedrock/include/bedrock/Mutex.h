@@ -2,6 +2,8 @@
 
 #include <bedrock/Export.h>
 
+#include <pthread.h>
+
 namespace Varnak {
 namespace Bedrock {
 
@@ -15,15 +17,26 @@ public:
     CMutex& operator=(const CMutex&) = delete;
 
     // Blocks until the calling thread owns the mutex; always true.
-    bool enter();
+    bool enter()
+    {
+        pthread_mutex_lock(m_internal);
+        return true;
+    }
     // True when the mutex was free or is already the caller's (entered once
     // more); false at once when another thread owns it.
-    bool tryEnter();
+    bool tryEnter() { return pthread_mutex_trylock(m_internal) == 0; }
     // Releases one level of ownership; always true.
-    bool leave();
+    bool leave()
+    {
+        pthread_mutex_unlock(m_internal);
+        return true;
+    }
 
 private:
-    void* m_internal;
+    // The system's recursive mutex, kept on the heap so that the object's
+    // size never depends on it. Entering and leaving are inline: the lock
+    // sits on every path of the runtime and its users.
+    pthread_mutex_t* m_internal;
 };
 
 // Holds a CMutex for the lifetime of the guard.

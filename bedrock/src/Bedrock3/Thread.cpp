@@ -81,20 +81,15 @@ void ThreadRecord::body()
         std::snprintf(shortName, sizeof shortName, "%.15s", threadNameOf(this).text);
         pthread_setname_np(pthread_self(), shortName);
     }
-    // Known by id from the moment createThread returns.
-    manager->insert(this);
-    started.post();
-
-    lock.enter();
-    const bool abort = abortStart;
-    if (!abort)
-        running.store(1);
-    lock.leave();
-    if (abort) {
-        manager->remove(this);
-        finish();
+    if (startError != 0) {
+        // createThread reports the failure and leaves the object idle.
+        started.post();
         return;
     }
+    // Running and known by id from the moment createThread returns.
+    manager->insert(this);
+    running.store(1);
+    started.post();
 
     int onStack = 0;
     BEDROCK_LOG(LogTrace, "ThreadBody Enter name:%s, id:%d, prior:%s%d, stack:%p\n", threadNameOf(this).text, tid,
@@ -119,12 +114,15 @@ void ThreadRecord::finish()
         delete this;
 }
 
-void ThreadRecord::reap(CThread& thread)
+void ThreadRecord::join(CThread& thread)
 {
     ThreadRecord* record = thread.m_internal;
+    {
+        std::unique_lock<std::mutex> guard(record->endMutex);
+        record->ended.wait(guard, [record] { return record->running.load() == 0; });
+    }
     CGuard guard(record->lock);
-    if (record->running.load() == 0)
-        record->closeHandle();
+    record->closeHandle();
 }
 
 // Reaps the thread of a previous run; its body has returned by now.
@@ -207,7 +205,6 @@ bool CThread::createThread()
     record->destroyed.store(false);
     record->threadId.store(-1);
     record->deadline.store(0);
-    record->abortStart = false;
     record->startError = 0;
 
     pthread_attr_t attr;
@@ -230,12 +227,10 @@ bool CThread::createThread()
     if (record->startError != 0) {
         const int error = record->startError;
         record->looping.store(false);
-        record->abortStart = true;
         record->lock.leave();
         BEDROCK_LOG(LogError, "this:%p create thread failed, errno:%d\n", static_cast<void*>(this), error);
         return false;
     }
-    record->running.store(1);
     record->lock.leave();
     return true;
 }

@@ -40,16 +40,15 @@ struct ThreadRecord {
     // Start hand-shake: the new thread reports how its priority went.
     CSemaphore started{0};
     int startError = 0;
-    bool abortStart = false;
     // End of the body, for the waits of destroyThread and the destructor.
     std::mutex endMutex;
     std::condition_variable ended;
     // The object was destroyed by its own thread: the body frees the record.
     bool orphaned = false;
 
-    // Joins the ended thread of an object that is kept alive (for a thread
-    // object destroyed, its destructor does this).
-    static void reap(CThread& thread);
+    // Waits until the body has returned and joins its thread: for a thread
+    // that ends on its own, before its object (or a derived part) goes.
+    static void join(CThread& thread);
 
     static void* entry(void* self);
     void body();

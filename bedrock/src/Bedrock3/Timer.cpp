@@ -146,7 +146,7 @@ void TimerManagerInternal::shutdown()
     manager->m_shuttingDown = true;
     manager->lock.leave();
     manager->destroyThread();
-    ThreadRecord::reap(*manager);
+    ThreadRecord::join(*manager);
     manager->lock.enter();
     while (TimerThread* worker = manager->m_idle) {
         manager->m_idle = worker->poolNext;
@@ -154,7 +154,10 @@ void TimerManagerInternal::shutdown()
         worker->exit = true;
         worker->wake.post();
         manager->lock.leave();
-        delete worker; // waits for the body, which ends on the exit flag
+        // The body ends on the exit flag; it must be gone before the worker's
+        // own members are.
+        ThreadRecord::join(*worker);
+        delete worker;
         manager->lock.enter();
     }
     manager->lock.leave();

@@ -1,0 +1,379 @@
+// Measures Bedrock's locks, semaphore, threads and timers beside their peers
+// from the standard library and Boost in one run and prints the ratios:
+//   CMutex vs std::recursive_mutex (alone and with 4 threads contending),
+//   CReadWriteMutex vs std::shared_mutex (read and write holds),
+//   CSemaphore vs boost::interprocess::interprocess_semaphore (ping-pong),
+//   CThreadLite create + destroy vs std::thread create + join,
+//   CTimer firing error vs boost::asio::steady_timer (one-shot and periodic).
+
+#include <bedrock/Mutex.h>
+#include <bedrock/ReadWriteMutex.h>
+#include <bedrock/Semaphore.h>
+#include <bedrock/Thread.h>
+#include <bedrock/Time.h>
+#include <bedrock/Timer.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/interprocess/sync/interprocess_semaphore.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace Varnak::Bedrock;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// Best of several rounds, in nanoseconds per operation.
+template <class F>
+double nsPerOp(long ops, F&& body, int rounds = 7)
+{
+    double best = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        body(ops);
+        best = std::min(best, nanosecondsSince(start) / static_cast<double>(ops));
+    }
+    return best;
+}
+
+// Ours and the peer take turns, round after round, so that a busy moment of
+// the machine falls on both; each keeps its best round.
+template <class Ours, class Peer>
+std::pair<double, double> compare(long ops, Ours&& ours, Peer&& peer, int rounds = 15)
+{
+    double bestOurs = 1e300;
+    double bestPeer = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        bestOurs = std::min(bestOurs, nsPerOp(ops, ours, 1));
+        bestPeer = std::min(bestPeer, nsPerOp(ops, peer, 1));
+    }
+    return {bestOurs, bestPeer};
+}
+
+long g_counter = 0;
+
+struct Target {
+    std::string name;
+    double ratio;
+};
+
+std::vector<Target> g_targets;
+
+void row(const char* what, double ours, double peer, const char* unit, bool target)
+{
+    std::printf("%-46s %10.1f %s %10.1f %s %8.2fx\n", what, ours, unit, peer, unit, ours / peer);
+    if (target)
+        g_targets.push_back({what, ours / peer});
+}
+
+// Locks ------------------------------------------------------------------
+
+void benchMutexAlone()
+{
+    const long ops = 1000000;
+    CMutex ours;
+    std::recursive_mutex peer;
+    const auto [oursNs, peerNs] = compare(
+        ops,
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                ours.enter();
+                ++g_counter;
+                ours.leave();
+            }
+        },
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                peer.lock();
+                ++g_counter;
+                peer.unlock();
+            }
+        });
+    row("CMutex enter/leave alone", oursNs, peerNs, "ns", true);
+}
+
+// Four threads share the lock; `ops` counts the holds of all of them.
+template <class Lock, class Unlock>
+auto contended(Lock lock, Unlock unlock)
+{
+    return [=](long ops) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (long i = 0; i < ops / 4; ++i) {
+                    lock();
+                    ++g_counter;
+                    unlock();
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+    };
+}
+
+void benchMutexContended()
+{
+    const long ops = 1000000;
+    CMutex ours;
+    std::recursive_mutex peer;
+    const auto [oursNs, peerNs] = compare(ops, contended([&] { ours.enter(); }, [&] { ours.leave(); }),
+                                          contended([&] { peer.lock(); }, [&] { peer.unlock(); }), 7);
+    row("CMutex enter/leave, 4 threads contending", oursNs, peerNs, "ns", true);
+}
+
+void benchReadWrite()
+{
+    const long ops = 1000000;
+    CReadWriteMutex ours;
+    std::shared_mutex peer;
+    const auto [readOurs, readPeer] = compare(
+        ops,
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                ours.enterReading();
+                ++g_counter;
+                ours.leave();
+            }
+        },
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                peer.lock_shared();
+                ++g_counter;
+                peer.unlock_shared();
+            }
+        });
+    row("CReadWriteMutex read hold", readOurs, readPeer, "ns", true);
+    const auto [writeOurs, writePeer] = compare(
+        ops,
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                ours.enterWriting();
+                ++g_counter;
+                ours.leave();
+            }
+        },
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                peer.lock();
+                ++g_counter;
+                peer.unlock();
+            }
+        });
+    row("CReadWriteMutex write hold", writeOurs, writePeer, "ns", true);
+}
+
+// One round trip: this thread posts `ping` and waits for `pong`; the other
+// thread waits for `ping` and posts `pong`.
+template <class Semaphore, class Post, class Wait>
+auto pingPong(Post post, Wait wait)
+{
+    return [=](long trips) {
+        Semaphore ping(0);
+        Semaphore pong(0);
+        std::thread other([&] {
+            for (long i = 0; i < trips; ++i) {
+                wait(ping);
+                post(pong);
+            }
+        });
+        for (long i = 0; i < trips; ++i) {
+            post(ping);
+            wait(pong);
+        }
+        other.join();
+    };
+}
+
+void benchSemaphore()
+{
+    using Peer = boost::interprocess::interprocess_semaphore;
+    const long trips = 20000;
+    const auto [oursNs, peerNs] =
+        compare(trips, pingPong<CSemaphore>([](CSemaphore& s) { s.post(); }, [](CSemaphore& s) { s.pend(); }),
+                pingPong<Peer>([](Peer& s) { s.post(); }, [](Peer& s) { s.wait(); }), 9);
+    row("CSemaphore post/pend ping-pong (round trip)", oursNs, peerNs, "ns", true);
+}
+
+// Threads ----------------------------------------------------------------
+
+struct EmptyBody {
+    void run(CThreadLite&) {}
+};
+
+void benchThreads()
+{
+    const long count = 500;
+    EmptyBody body;
+    const auto [oursNs, peerNs] = compare(
+        count,
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                // The destructor stops the thread and waits for it.
+                CThreadLite thread(CThreadLite::ThreadProc(&EmptyBody::run, &body), "bench");
+                thread.createThread();
+            }
+        },
+        [&](long n) {
+            for (long i = 0; i < n; ++i) {
+                std::thread thread([] {});
+                thread.join();
+            }
+        },
+        5);
+    row("CThreadLite create+destroy vs std::thread", oursNs / 1000.0, peerNs / 1000.0, "us", false);
+}
+
+// Timers -----------------------------------------------------------------
+
+struct Percentiles {
+    double p50;
+    double p99;
+};
+
+Percentiles percentiles(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) {
+        return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * samples.size()))];
+    };
+    return {at(0.50), at(0.99)};
+}
+
+// Lateness of each callback against its due time, in milliseconds.
+struct TimerProbe {
+    std::vector<Clock::time_point> fired;
+    std::mutex mutex;
+    CSemaphore done{0};
+    std::size_t wanted = 0;
+    void call(int)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        fired.push_back(Clock::now());
+        if (fired.size() == wanted)
+            done.post();
+    }
+};
+
+double msBetween(Clock::time_point due, Clock::time_point fired)
+{
+    return std::chrono::duration<double, std::milli>(fired - due).count();
+}
+
+constexpr int kDelayMs = 20;
+constexpr int kSamples = 60;
+
+std::vector<double> oursOneShot()
+{
+    std::vector<double> lateness;
+    CTimer timer("bench one-shot");
+    for (int i = 0; i < kSamples; ++i) {
+        TimerProbe probe;
+        probe.wanted = 1;
+        const auto due = Clock::now() + std::chrono::milliseconds(kDelayMs);
+        timer.start(CTimer::Callback(&TimerProbe::call, &probe), kDelayMs, 0, 0, 1000);
+        probe.done.pend();
+        CThread::sleep(1); // the callback returns before the probe goes
+        lateness.push_back(msBetween(due, probe.fired[0]));
+    }
+    return lateness;
+}
+
+std::vector<double> oursPeriodic()
+{
+    TimerProbe probe;
+    probe.wanted = kSamples;
+    CTimer timer("bench periodic");
+    const auto start = Clock::now();
+    timer.start(CTimer::Callback(&TimerProbe::call, &probe), kDelayMs, kDelayMs, 0, 1000);
+    probe.done.pend();
+    timer.stopAndWait();
+    std::vector<double> lateness;
+    for (int i = 0; i < kSamples; ++i)
+        lateness.push_back(msBetween(start + std::chrono::milliseconds(kDelayMs * (i + 1)), probe.fired[i]));
+    return lateness;
+}
+
+std::vector<double> asioOneShot()
+{
+    boost::asio::io_context io;
+    boost::asio::steady_timer timer(io);
+    std::vector<double> lateness;
+    for (int i = 0; i < kSamples; ++i) {
+        const auto due = Clock::now() + std::chrono::milliseconds(kDelayMs);
+        timer.expires_at(due);
+        timer.async_wait([&](const boost::system::error_code&) { lateness.push_back(msBetween(due, Clock::now())); });
+        io.run();
+        io.restart();
+    }
+    return lateness;
+}
+
+std::vector<double> asioPeriodic()
+{
+    boost::asio::io_context io;
+    boost::asio::steady_timer timer(io);
+    std::vector<double> lateness;
+    const auto start = Clock::now();
+    int n = 0;
+    std::function<void(const boost::system::error_code&)> tick = [&](const boost::system::error_code&) {
+        const auto due = start + std::chrono::milliseconds(kDelayMs * (n + 1));
+        lateness.push_back(msBetween(due, Clock::now()));
+        if (++n < kSamples) {
+            timer.expires_at(start + std::chrono::milliseconds(kDelayMs * (n + 1)));
+            timer.async_wait(tick);
+        }
+    };
+    timer.expires_at(start + std::chrono::milliseconds(kDelayMs));
+    timer.async_wait(tick);
+    io.run();
+    return lateness;
+}
+
+void benchTimers()
+{
+    const Percentiles oursOnce = percentiles(oursOneShot());
+    const Percentiles peerOnce = percentiles(asioOneShot());
+    const Percentiles oursEvery = percentiles(oursPeriodic());
+    const Percentiles peerEvery = percentiles(asioPeriodic());
+    std::printf("%-46s %10s    %10s\n", "timer firing error (ms late, 20 ms delay)", "CTimer", "asio");
+    std::printf("%-46s %10.2f    %10.2f\n", "  one-shot p50", oursOnce.p50, peerOnce.p50);
+    std::printf("%-46s %10.2f    %10.2f\n", "  one-shot p99", oursOnce.p99, peerOnce.p99);
+    std::printf("%-46s %10.2f    %10.2f\n", "  periodic p50", oursEvery.p50, peerEvery.p50);
+    std::printf("%-46s %10.2f    %10.2f\n", "  periodic p99", oursEvery.p99, peerEvery.p99);
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("%-46s %13s %13s %9s\n", "measurement", "Bedrock", "peer", "ratio");
+    benchMutexAlone();
+    benchMutexContended();
+    benchReadWrite();
+    benchSemaphore();
+    benchThreads();
+    benchTimers();
+    std::printf("(peers: std::recursive_mutex, std::shared_mutex, boost::interprocess::interprocess_semaphore, "
+                "std::thread, boost::asio::steady_timer)\n");
+    for (const Target& target : g_targets)
+        std::printf("target %s: %.2f x vs 1.2 x -> %s\n", target.name.c_str(), target.ratio,
+                    target.ratio <= 1.2 ? "met" : "missed");
+    return 0;
+}
