@@ -85,28 +85,17 @@ void row(const char* what, double ours, double peer, const char* unit, bool targ
 
 // Locks ------------------------------------------------------------------
 
-void benchMutexAlone()
+// `ops` holds of the lock, one after the other on this thread.
+template <class Lock, class Unlock>
+auto holds(Lock lock, Unlock unlock)
 {
-    const long ops = 1000000;
-    CMutex ours;
-    std::recursive_mutex peer;
-    const auto [oursNs, peerNs] = compare(
-        ops,
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                ours.enter();
-                ++g_counter;
-                ours.leave();
-            }
-        },
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                peer.lock();
-                ++g_counter;
-                peer.unlock();
-            }
-        });
-    row("CMutex enter/leave alone", oursNs, peerNs, "ns", true);
+    return [=](long ops) {
+        for (long i = 0; i < ops; ++i) {
+            lock();
+            ++g_counter;
+            unlock();
+        }
+    };
 }
 
 // Four threads share the lock; `ops` counts the holds of all of them.
@@ -116,26 +105,26 @@ auto contended(Lock lock, Unlock unlock)
     return [=](long ops) {
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
-            threads.emplace_back([&] {
-                for (long i = 0; i < ops / 4; ++i) {
-                    lock();
-                    ++g_counter;
-                    unlock();
-                }
-            });
+            threads.emplace_back(holds(lock, unlock), ops / 4);
         for (auto& thread : threads)
             thread.join();
     };
 }
 
-void benchMutexContended()
+void benchMutex()
 {
     const long ops = 1000000;
     CMutex ours;
     std::recursive_mutex peer;
-    const auto [oursNs, peerNs] = compare(ops, contended([&] { ours.enter(); }, [&] { ours.leave(); }),
-                                          contended([&] { peer.lock(); }, [&] { peer.unlock(); }), 7);
-    row("CMutex enter/leave, 4 threads contending", oursNs, peerNs, "ns", true);
+    const auto oursEnter = [&] { ours.enter(); };
+    const auto oursLeave = [&] { ours.leave(); };
+    const auto peerLock = [&] { peer.lock(); };
+    const auto peerUnlock = [&] { peer.unlock(); };
+    const auto [aloneOurs, alonePeer] = compare(ops, holds(oursEnter, oursLeave), holds(peerLock, peerUnlock));
+    row("CMutex enter/leave alone", aloneOurs, alonePeer, "ns", true);
+    const auto [sharedOurs, sharedPeer] =
+        compare(ops, contended(oursEnter, oursLeave), contended(peerLock, peerUnlock), 7);
+    row("CMutex enter/leave, 4 threads contending", sharedOurs, sharedPeer, "ns", true);
 }
 
 void benchReadWrite()
@@ -143,39 +132,12 @@ void benchReadWrite()
     const long ops = 1000000;
     CReadWriteMutex ours;
     std::shared_mutex peer;
-    const auto [readOurs, readPeer] = compare(
-        ops,
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                ours.enterReading();
-                ++g_counter;
-                ours.leave();
-            }
-        },
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                peer.lock_shared();
-                ++g_counter;
-                peer.unlock_shared();
-            }
-        });
+    const auto oursLeave = [&] { ours.leave(); };
+    const auto [readOurs, readPeer] = compare(ops, holds([&] { ours.enterReading(); }, oursLeave),
+                                              holds([&] { peer.lock_shared(); }, [&] { peer.unlock_shared(); }));
     row("CReadWriteMutex read hold", readOurs, readPeer, "ns", true);
-    const auto [writeOurs, writePeer] = compare(
-        ops,
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                ours.enterWriting();
-                ++g_counter;
-                ours.leave();
-            }
-        },
-        [&](long n) {
-            for (long i = 0; i < n; ++i) {
-                peer.lock();
-                ++g_counter;
-                peer.unlock();
-            }
-        });
+    const auto [writeOurs, writePeer] = compare(ops, holds([&] { ours.enterWriting(); }, oursLeave),
+                                                holds([&] { peer.lock(); }, [&] { peer.unlock(); }));
     row("CReadWriteMutex write hold", writeOurs, writePeer, "ns", true);
 }
 
@@ -364,8 +326,7 @@ void benchTimers()
 int main()
 {
     std::printf("%-46s %13s %13s %9s\n", "measurement", "Bedrock", "peer", "ratio");
-    benchMutexAlone();
-    benchMutexContended();
+    benchMutex();
     benchReadWrite();
     benchSemaphore();
     benchThreads();
