@@ -121,6 +121,26 @@ void SimControl::clearFaults()
     world().clearFaults();
 }
 
+void SimControl::holdCalls(const std::string& call, bool afterWork, const std::string& target)
+{
+    world().holdCalls(call, afterWork, target);
+}
+
+bool SimControl::waitForHeldCalls(const std::string& call, int count, int timeoutMs)
+{
+    return world().waitForHeldCalls(call, count, timeoutMs);
+}
+
+void SimControl::releaseCalls(const std::string& call)
+{
+    world().releaseCalls(call);
+}
+
+bool SimControl::setConfigAnswer(const std::string& decoderId, const std::string& name, const std::string& text)
+{
+    return world().setConfigAnswer(decoderId, name, text);
+}
+
 void SimControl::setTimeScale(double realPerSimulated)
 {
     world().setTimeScale(realPerSimulated);
@@ -225,6 +245,11 @@ bool SimControl::changeScene(const std::string& decoderId, int wall, const std::
 int SimControl::subscriptionCount(const std::string& decoderId)
 {
     return world().subscriptionCount(decoderId);
+}
+
+int SimControl::noticesBegun(const std::string& decoderId)
+{
+    return world().noticesBegun(decoderId);
 }
 
 bool SimControl::lastPtzCommand(const std::string& decoderId, SimPtzCommand* out)

@@ -91,6 +91,7 @@ World::~World() = default;
 
 SimStatus World::enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode)
 {
+    d->passGate(call, target, false);
     Fault fault;
     bool found = false;
     {
@@ -223,6 +224,14 @@ SimStatus World::readConfig(long handle, const std::string& name, int channel, s
     const SimStatus st = deviceSnapshot(handle, &dec);
     if (st != SimStatus::Ok)
         return st;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        auto answer = d->configAnswers.find({dec.id, name});
+        if (answer != d->configAnswers.end()) {
+            *text = answer->second;
+            return SimStatus::Ok;
+        }
+    }
     if (isWallConfig(name))
         return readWallConfig(dec, name, channel, text);
     auto it = dec.configs.find(name);
@@ -607,6 +616,8 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
         d->platformSessions.clear();
         d->subscriptions.clear();
         d->faults.clear();
+        d->openAllGates();
+        d->configAnswers.clear();
         d->data = std::move(data);
         d->source = source;
         d->loadError.clear();
@@ -760,6 +771,7 @@ void World::clearFaults()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.clear();
+    d->openAllGates();
 }
 
 void World::setTimeScale(double scale)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,13 @@ struct Fault {
     int code = 0;
     int delayMs = 0;
     int times = -1; // -1: every call
+};
+
+// A test holds calls of that name here until it releases them.
+struct Gate {
+    std::string call;
+    std::string target;  // empty: any device
+    bool afterWork = false;
 };
 
 struct Notice {
@@ -91,6 +99,11 @@ struct World::Impl {
     std::map<int, PlatformSession> platformSessions;
     std::map<long, std::shared_ptr<SearchState>> searches;
     std::vector<Fault> faults;
+    std::vector<Gate> gates;
+    std::map<std::string, int> heldCalls;    // call -> calls waiting at a gate
+    std::condition_variable gatesChanged;    // with mutex
+    std::map<std::pair<std::string, std::string>, std::string> configAnswers; // (decoder, name) -> text
+    std::map<std::string, int> noticesBegun; // decoder -> notifications handed to a callback
     std::atomic<double> scale{1.0};
     int reconnectDelay = 2000; // simulated ms from a restored link to the reconnect
     int searchInterval = 2000; // simulated ms between search rounds
@@ -161,6 +174,15 @@ struct World::Impl {
     void post(int simDelay, uint64_t group, std::function<void()> task)
     {
         scheduler.post(real(simDelay), group, std::move(task));
+    }
+
+    // Waits while a gate of that kind holds the call. Called without the lock.
+    void passGate(const char* call, const std::string& target, bool afterWork);
+    // Lets every held call go; called with the lock held.
+    void openAllGates()
+    {
+        gates.clear();
+        gatesChanged.notify_all();
     }
 
     // ---- decoder walls (WorldWalls.cpp); called with the lock held --------

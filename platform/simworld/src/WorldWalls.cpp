@@ -102,6 +102,8 @@ void World::Impl::postNotice(SimNotice notice)
             if (s == deviceSessions.end() || !s->second.connected)
                 return; // a device without its link tells nobody
             sink = noticeSink;
+            if (sink)
+                ++noticesBegun[it->second.deviceId];
         }
         if (sink)
             sink(notice);

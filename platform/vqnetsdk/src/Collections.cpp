@@ -198,7 +198,7 @@ VQNET_API long VQNET_AttachCollectionTour(long lLoginId, const VQ_IN_ATTACH_COLL
     sub.wall = pInParam->nWallID;
     sub.callback = reinterpret_cast<velmora::sim::SimCallback>(pInParam->cbNotify);
     sub.user = pInParam->pUser;
-    return subscribeNotices(lLoginId, sub);
+    return subscribeNotices("VQNET_AttachCollectionTour", lLoginId, sub);
 }
 
 VQNET_API int VQNET_DetachCollectionTour(long lAttachHandle)

@@ -86,14 +86,17 @@ void installWallNotices()
     World::instance().setWallNoticeSink(&deliver);
 }
 
-long subscribeNotices(long login, const SimSubscription& sub)
+long subscribeNotices(const char* call, long login, const SimSubscription& sub)
 {
+    World& world = World::instance();
     SimStatus st = SimStatus::Ok;
-    const long handle = World::instance().subscribe(login, sub, &st);
+    const long handle = world.subscribe(login, sub, &st);
     if (st != SimStatus::Ok) {
         fail(errorOf(st, 0));
         return 0;
     }
+    // Subscribed: notifications may run before the answer reaches the caller.
+    world.answerGate(call, world.deviceTarget(login));
     ok();
     return handle;
 }

@@ -139,7 +139,7 @@ VQNET_API long VQNET_AttachSplitTour(long lLoginId, const VQ_IN_ATTACH_SPLIT_TOU
     sub.channel = pInParam->nChannel;
     sub.callback = reinterpret_cast<velmora::sim::SimCallback>(pInParam->cbNotify);
     sub.user = pInParam->pUser;
-    return subscribeNotices(lLoginId, sub);
+    return subscribeNotices("VQNET_AttachSplitTour", lLoginId, sub);
 }
 
 VQNET_API int VQNET_DetachSplitTour(long lAttachHandle)

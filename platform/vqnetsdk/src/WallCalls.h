@@ -77,8 +77,8 @@ bool validArray(const T* p, int count)
 }
 
 // Wall-scene and tour subscriptions (Notices.cpp). The callbacks run on the
-// simulator thread.
-long subscribeNotices(long login, const velmora::sim::SimSubscription& sub);
+// simulator thread. call names the attach call for the world's gates.
+long subscribeNotices(const char* call, long login, const velmora::sim::SimSubscription& sub);
 int unsubscribeNotices(const char* call, long handle);
 
 } // namespace vqnet

@@ -250,7 +250,7 @@ VQNET_API long VQNET_AttachMonitorWallScene(long lLoginId, const VQ_IN_ATTACH_WA
     sub.wall = pInParam->nWallID;
     sub.callback = reinterpret_cast<velmora::sim::SimCallback>(pInParam->cbNotify);
     sub.user = pInParam->pUser;
-    return subscribeNotices(lLoginId, sub);
+    return subscribeNotices("VQNET_AttachMonitorWallScene", lLoginId, sub);
 }
 
 VQNET_API int VQNET_DetachMonitorWallScene(long lAttachHandle)

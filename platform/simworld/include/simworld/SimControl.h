@@ -52,6 +52,19 @@ public:
     static void delayCall(const std::string& call, int simMs, int times = -1,
                           const std::string& target = std::string());
     static void clearFaults();
+    // Gates, for a test that needs a call to stand still at a known point:
+    // calls of that name (to that device; any when target is empty) wait at
+    // their start or, with afterWork, once they did their work and before
+    // they answer (the notification attach calls), until released.
+    // clearFaults and a new world release every gate.
+    static void holdCalls(const std::string& call, bool afterWork = false,
+                          const std::string& target = std::string());
+    // Waits at most timeoutMs real ms until count calls of that name wait at a gate.
+    static bool waitForHeldCalls(const std::string& call, int count, int timeoutMs);
+    static void releaseCalls(const std::string& call);
+    // A decoder that talks nonsense: it answers text for that configuration
+    // (every channel) in place of its own, until an empty text or a new world.
+    static bool setConfigAnswer(const std::string& decoderId, const std::string& name, const std::string& text);
 
     // Time: real ms per simulated ms (0.001: a simulated second costs 1 ms).
     static void setTimeScale(double realPerSimulated);
@@ -82,6 +95,9 @@ public:
                             std::string* error);
     // Live wall-scene, window-tour and collection-tour subscriptions.
     static int subscriptionCount(const std::string& decoderId);
+    // Notifications of the decoder handed to a callback so far, counted as
+    // each callback starts.
+    static int noticesBegun(const std::string& decoderId);
     static bool lastPtzCommand(const std::string& decoderId, SimPtzCommand* out);
     // The decoder's clock, "YYYY-MM-DD hh:mm:ss"; stopped, it stays there.
     static bool setClock(const std::string& decoderId, const std::string& dateTime, bool running = false);

@@ -147,6 +147,9 @@ public:
     // Returns once no notification of the handle runs (unless called from one).
     SimStatus unsubscribe(long subscription);
     SimStatus decoderTime(long handle, SimDateTime* out) const;
+    // A call that did its work waits here before it answers while a test
+    // holds it (see SimControl::holdCalls); the SDKs' attach calls use it.
+    void answerGate(const char* call, const std::string& target);
 
     long startSearch(SearchSink sink, void* ctx, SimStatus* status);
     bool stopSearch(long handle);
@@ -208,6 +211,11 @@ public:
     int subscriptionCount(const std::string& id) const;
     bool setDecoderClock(const std::string& id, long long seconds, bool running);
     bool decoderClock(const std::string& id, long long* seconds) const;
+    void holdCalls(const std::string& call, bool afterWork, const std::string& target);
+    bool waitForHeldCalls(const std::string& call, int count, int timeoutMs);
+    void releaseCalls(const std::string& call);
+    bool setConfigAnswer(const std::string& id, const std::string& name, const std::string& text);
+    int noticesBegun(const std::string& id) const;
 
 private:
     World();

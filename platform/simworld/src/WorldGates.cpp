@@ -1,0 +1,72 @@
+// Test hooks of the world that make a device stand still or talk nonsense:
+// gates that hold calls until released, configuration texts answered in
+// place of the decoder's own, and a count of notifications handed out.
+#include "WorldImpl.h"
+
+namespace velmora {
+namespace sim {
+
+void World::Impl::passGate(const char* call, const std::string& target, bool afterWork)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    auto held = [&] {
+        return std::any_of(gates.begin(), gates.end(), [&](const Gate& g) {
+            return g.call == call && g.afterWork == afterWork && (g.target.empty() || g.target == target);
+        });
+    };
+    if (!held())
+        return;
+    ++heldCalls[call];
+    gatesChanged.notify_all();
+    gatesChanged.wait(lock, [&] { return !held(); });
+    --heldCalls[call];
+    gatesChanged.notify_all();
+}
+
+void World::answerGate(const char* call, const std::string& target)
+{
+    d->passGate(call, target, true);
+}
+
+void World::holdCalls(const std::string& call, bool afterWork, const std::string& target)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->gates.push_back(Gate{call, target, afterWork});
+}
+
+bool World::waitForHeldCalls(const std::string& call, int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->gatesChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                                    [&] { return d->heldCalls[call] >= count; });
+}
+
+void World::releaseCalls(const std::string& call)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->gates.erase(std::remove_if(d->gates.begin(), d->gates.end(), [&](const Gate& g) { return g.call == call; }),
+                   d->gates.end());
+    d->gatesChanged.notify_all();
+}
+
+bool World::setConfigAnswer(const std::string& id, const std::string& name, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->decoderById(id))
+        return false;
+    if (text.empty())
+        d->configAnswers.erase({id, name});
+    else
+        d->configAnswers[{id, name}] = text;
+    return true;
+}
+
+int World::noticesBegun(const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->noticesBegun.find(id);
+    return it == d->noticesBegun.end() ? 0 : it->second;
+}
+
+} // namespace sim
+} // namespace velmora

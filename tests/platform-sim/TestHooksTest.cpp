@@ -1,0 +1,96 @@
+// The simulator's hooks for tests that need a device to stand still or talk
+// nonsense: call gates at a call's start and after its work, configuration
+// texts answered in place of the decoder's own, and the count of
+// notifications handed to callbacks.
+#include "WallTestSupport.h"
+
+#include <thread>
+
+using simtest::SimControl;
+using simtest::sizedRecord;
+using simtest::WallFixture;
+
+namespace {
+
+void onScene(long, const VQ_MONITORWALL_SCENE_NOTIFY*, void*) {}
+
+long attachScene(long login)
+{
+    auto in = sizedRecord<VQ_IN_ATTACH_WALL_SCENE>();
+    in.cbNotify = &onScene;
+    return VQNET_AttachMonitorWallScene(login, &in, nullptr, 5000);
+}
+
+} // namespace
+
+using TestHooks = WallFixture;
+
+TEST_F(TestHooks, AGateAtTheStartHoldsTheCallBeforeItDoesAnything)
+{
+    SimControl::holdCalls("VQNET_SetWallPower", false, "dec");
+    auto power = sizedRecord<VQ_IN_WALL_POWER>();
+    power.pszCompositeID = "big";
+    power.nUnitIndex = -1;
+    int result = -1;
+    std::thread caller([&] { result = VQNET_SetWallPower(m_login, &power, nullptr, 5000); });
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetWallPower", 1, 3000));
+    velmora::sim::SimDecoder dec;
+    ASSERT_TRUE(SimControl::decoder("dec", &dec));
+    EXPECT_TRUE(dec.walls[0].blocks[0].outputs[0].powered) << "nothing done while held";
+    SimControl::releaseCalls("VQNET_SetWallPower");
+    caller.join();
+    EXPECT_EQ(result, 1);
+    ASSERT_TRUE(SimControl::decoder("dec", &dec));
+    EXPECT_FALSE(dec.walls[0].blocks[0].outputs[0].powered);
+}
+
+TEST_F(TestHooks, AGateAfterWorkHoldsAnAttachThatAlreadySubscribed)
+{
+    SimControl::holdCalls("VQNET_AttachMonitorWallScene", true);
+    long handle = 0;
+    std::thread caller([&] { handle = attachScene(m_login); });
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_AttachMonitorWallScene", 1, 3000));
+    EXPECT_EQ(SimControl::subscriptionCount("dec"), 1) << "subscribed before it answers";
+
+    // A notification of the new subscription reaches its callback meanwhile.
+    const int before = SimControl::noticesBegun("dec");
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene("dec", 0, "[]", &error)) << error;
+    EXPECT_TRUE(simtest::waitFor([&] { return SimControl::noticesBegun("dec") == before + 1; }));
+
+    SimControl::releaseCalls("VQNET_AttachMonitorWallScene");
+    caller.join();
+    EXPECT_GT(handle, 0);
+    EXPECT_EQ(VQNET_DetachMonitorWallScene(handle), 1);
+}
+
+TEST_F(TestHooks, ClearingFaultsReleasesEveryGate)
+{
+    SimControl::holdCalls("VQNET_GetSplitOSD");
+    auto in = sizedRecord<VQ_IN_SPLIT_GET_OSD>();
+    in.nChannel = 2;
+    in.nWindow = -1;
+    auto out = sizedRecord<VQ_OUT_SPLIT_GET_OSD>();
+    for (auto& entry : out.stuOSD)
+        entry.dwSize = sizeof entry;
+    int result = 0;
+    std::thread caller([&] { result = VQNET_GetSplitOSD(m_login, &in, &out, 5000); });
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetSplitOSD", 1, 3000));
+    SimControl::clearFaults();
+    caller.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(SimControl::waitForHeldCalls("VQNET_GetSplitOSD", 1, 0));
+}
+
+TEST_F(TestHooks, ADecoderAnswersTheTextItIsGivenUntilItIsTakenBack)
+{
+    ASSERT_TRUE(SimControl::setConfigAnswer("dec", "MonitorWall", "{not json"));
+    EXPECT_EQ(configText("MonitorWall", -1), "{not json");
+    std::vector<AV_CFG_MonitorWall> walls(1);
+    walls[0].dwSize = sizeof walls[0];
+    EXPECT_EQ(VQNET_ParseData("MonitorWall", "{not json", walls.data(), sizeof walls[0], nullptr), 0);
+
+    ASSERT_TRUE(SimControl::setConfigAnswer("dec", "MonitorWall", ""));
+    EXPECT_NE(configText("MonitorWall", -1).find("\"Main\""), std::string::npos);
+    EXPECT_FALSE(SimControl::setConfigAnswer("nobody", "MonitorWall", "[]"));
+}
