@@ -9,6 +9,11 @@ CTaskPoster::CTaskPoster(const SvrBusContext& context)
 
 CTaskPoster::~CTaskPoster()
 {
+    Finish();
+}
+
+void CTaskPoster::Finish()
+{
     if (m_pTaskPool)
         m_pTaskPool->ClearPending(this);
     std::unique_lock<std::mutex> lock(m_pTracker->mutex);

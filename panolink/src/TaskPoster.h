@@ -92,6 +92,10 @@ public:
         return 0;
     }
 
+    // Drops the tasks not started and waits for the running ones, as the
+    // end of the poster does; for an owner that must be alone before it ends.
+    void Finish();
+
     // Tasks queued or running (for tests and diagnostics).
     int LiveTasks() const;
 

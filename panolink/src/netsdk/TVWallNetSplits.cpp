@@ -1,16 +1,14 @@
 // Splits and windows of a decoder's screen blocks.
 #include "TVWallNetSDK.h"
 
+#include "NetLimits.h"
+#include "NetLog.h"
+
 #include <foundation/Log.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
 
 namespace Panolink {
-
-namespace {
-// Each device call waits this long for the decoder.
-const int kDeviceWaitMs = 5000;
-} // namespace
 
 int CTVWallNetSDK::displayOutputScreen(long deviceId, bool show)
 {
@@ -21,14 +19,14 @@ int CTVWallNetSDK::displayOutputScreen(long deviceId, bool show)
             request.dwSize = sizeof request;
             request.bShow = show ? 1 : 0;
             ITVWall::DisplayOutputScreenEvent event;
-            event.success = VQNET_ControlDevice(deviceId, VQ_CTRL_SHOW_OUTPUT_NUMBER, &request, kDeviceWaitMs) == 1;
+            event.success = VQNET_ControlDevice(deviceId, VQ_CTRL_SHOW_OUTPUT_NUMBER, &request, NetWait::kCall) == 1;
             event.deviceId = deviceId;
             event.show = show;
             if (!event.success)
                 Foundation::Log(
                     Foundation::LogLevel::Info,
                     "[Debug][CTVWallNetSDK::displayOutputScreen] return %s, DevID: %ld,show %d errorCode: [%u].\n",
-                    "FALSE", deviceId, show ? 1 : 0, static_cast<unsigned>(VQNET_GetLastError()));
+                    TrueFalse(false), deviceId, show ? 1 : 0, LastErrorCode());
             return event;
         },
         deviceId, show);

@@ -1,0 +1,47 @@
+#include "MonitorWallConfig.h"
+
+#include "NetRecords.h"
+
+#include <foundation/Log.h>
+#include <vqconfigsdk/VqConfigSdk.h>
+#include <vqnetsdk/VqNetSdk.h>
+
+namespace Panolink {
+
+namespace {
+const int kTextBufferBytes = 1048576;
+} // namespace
+
+MonitorWallRead ReadMonitorWall(long deviceId, int waitMs, const char* operation)
+{
+    MonitorWallRead read;
+    VendorArray<char> text(kTextBufferBytes);
+    if (!text.ok()) {
+        Foundation::Console("new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
+        read.outcome = MonitorWallRead::kNoTextMemory;
+        return read;
+    }
+    if (!VQNET_GetDevConfig(deviceId, VQ_CFG_MONITOR_WALL, -1, text.get(), kTextBufferBytes, nullptr, waitMs)) {
+        read.outcome = MonitorWallRead::kReadFailed;
+        return read;
+    }
+    text[text.size() - 1] = '\0'; // a device that fills the buffer still ends within it
+    read.walls = NewMonitorWallRecords();
+    if (!read.walls.ok()) {
+        read.outcome = MonitorWallRead::kNoRecordMemory;
+        return read;
+    }
+    if (!VQNET_ParseData(VQ_CFG_MONITOR_WALL, text.get(), read.walls.get(), static_cast<uint32_t>(read.walls.bytes()),
+                         nullptr)) {
+        Foundation::Log(Foundation::LogLevel::Info,
+                        "[Debug][CTVWallNetSDK::%s] MonitorWall does not parse! \t DevID: %ld, errorCode: [%u].\n",
+                        operation, deviceId, static_cast<unsigned>(VQNET_GetLastError()));
+        read.walls.reset();
+        read.outcome = MonitorWallRead::kBadText;
+        return read;
+    }
+    read.outcome = MonitorWallRead::kParsed;
+    return read;
+}
+
+} // namespace Panolink

@@ -1,0 +1,26 @@
+#pragma once
+
+// How long the device back end waits for a decoder, and how much of what a
+// decoder reports its records and lists have room for.
+
+namespace Panolink {
+
+namespace NetWait {              // ms
+const int kCall = 5000;          // most wall, window and caption calls
+const int kShortQuery = 1000;    // network interfaces, wall query 5492, device time
+const int kWallConfig = 20000;   // "MonitorWall" for the wall list
+const int kChannelList = 60000;  // the composite-channel list
+const int kCaptionWrite = 50000; // writing a block's captions
+} // namespace NetWait
+
+namespace NetRoom {
+const int kWalls = 16;             // walls of a decoder's configuration
+const int kSceneBlocks = 300;      // window capacities a scene capacity answer holds
+const int kBlocks = 80;            // blocks of a scene or a layout
+const int kOutputs = 80;           // outputs of a block
+const int kWindows = 1280;         // windows of a block
+const int kCaptions = 8;           // captions of a block
+const int kCompositeChannels = 80; // entries of the composite-channel list
+} // namespace NetRoom
+
+} // namespace Panolink

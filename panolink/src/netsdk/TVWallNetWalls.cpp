@@ -1,0 +1,501 @@
+// Walls and scenes of a decoder: the wall list, one wall with its layout,
+// lock and scene, scene reads and writes, the wall lock and scene
+// notifications.
+#include "TVWallNetSDK.h"
+
+#include "MonitorWallConfig.h"
+#include "NetLimits.h"
+#include "NetLog.h"
+#include "NetRecords.h"
+#include "VendorArray.h"
+
+#include <foundation/Log.h>
+#include <toolgrain/Util.h>
+#include <vqnetsdk/VqNetSdk.h>
+#include <vqnetsdk/VqNetWall.h>
+
+#include <algorithm>
+#include <optional>
+
+using Foundation::LogLevel;
+using UTIL::CUtil;
+
+namespace Panolink {
+
+namespace {
+
+// Split mode reported for a block whose split cannot be read.
+const int kUnknownSplitMode = 32;
+
+bool IsTvWallExist(long deviceId, const std::string& name)
+{
+    VQ_IN_WALL_EXIST in{sizeof(VQ_IN_WALL_EXIST), name.c_str()};
+    VQ_OUT_WALL_EXIST out{sizeof(VQ_OUT_WALL_EXIST), 0};
+    const bool answered = VQNET_OperateMonitorWall(deviceId, VQ_WALL_OPERATE_GET_EXIST, &in, &out, NetWait::kCall) == 1;
+    Foundation::Log(LogLevel::Info,
+                    "[Debug][CTVWallNetSDK::IsTvWallExist] return %s, DevID: %ld,tvWallName %s errorCode: [%u].\n",
+                    TrueFalse(answered), deviceId, name.c_str(), LastErrorCode());
+    return answered && out.bExist != 0;
+}
+
+bool IsTvWallEnable(long deviceId, const std::string& name)
+{
+    VQ_IN_WALL_ENABLE in{};
+    in.dwSize = sizeof in;
+    in.nCount = 1;
+    CUtil::memcpy_x(in.szNames[0], name);
+    VQ_OUT_WALL_ENABLE out{};
+    out.dwSize = sizeof out;
+    out.nCount = 1;
+    out.stuStates[0].dwSize = sizeof out.stuStates[0];
+    const bool answered =
+        VQNET_OperateMonitorWall(deviceId, VQ_WALL_OPERATE_GET_ENABLE, &in, &out, NetWait::kCall) == 1;
+    Foundation::Log(LogLevel::Info,
+                    "[Debug][CTVWallNetSDK::IsTvWallEnable] return %s, DevID: %ld,tvWallName %s errorCode: [%u].\n",
+                    TrueFalse(answered), deviceId, name.c_str(), LastErrorCode());
+    return answered && out.stuStates[0].bEnable != 0;
+}
+
+bool IsTvWallLocked(long deviceId, int tvWallId)
+{
+    VQ_IN_WALL_LOCK in{sizeof(VQ_IN_WALL_LOCK), tvWallId};
+    VQ_OUT_WALL_LOCK out{sizeof(VQ_OUT_WALL_LOCK), 0};
+    return VQNET_OperateMonitorWall(deviceId, VQ_WALL_OPERATE_GET_LOCK, &in, &out, NetWait::kCall) && out.bLocked != 0;
+}
+
+// The output's state flag and two values of the channel-state query; the
+// output stays as it is when the device does not answer.
+void ReadOutputState(long deviceId, TVWallOutput_t* output)
+{
+    VQ_OUTPUT_CHANNEL_STATE state{};
+    state.dwSize = sizeof state;
+    if (!VQNET_QueryDeviceState(deviceId, VQ_DEVSTATE_OUTPUT_CHANNEL, output->channel, &state, sizeof state, nullptr,
+                                NetWait::kCall))
+        return;
+    output->state = state.bState != 0;
+    output->stateValue1 = state.bNetworkOutput ? state.nNetworkWidth : state.nLocalWidth;
+    output->stateValue2 = state.bNetworkOutput ? state.nNetworkHeight : state.nLocalHeight;
+}
+
+// Whether an enabled RJ45 interface of the device serves the output channel.
+bool IsNetworkOutput(long deviceId, int channel)
+{
+    VendorArray<VQ_NET_INTERFACES> interfaces(1);
+    if (!interfaces.ok())
+        return false;
+    SizeEach(interfaces);
+    if (!VQNET_QueryNetInterfaces(deviceId, interfaces.get(), NetWait::kShortQuery))
+        return false;
+    const int count = std::clamp(interfaces[0].nCount, 0, VQ_MAX_NET_INTERFACES);
+    for (int i = 0; i < count; ++i) {
+        const VQ_NET_INTERFACE& entry = interfaces[0].stuInterfaces[i];
+        if (entry.bEnable && FieldText(entry.szType) == "RJ45" && channel >= entry.nFirstChannel &&
+            channel <= entry.nLastChannel)
+            return true;
+    }
+    return false;
+}
+
+// Wall query 5492: whether the wall's output numbers show.
+bool ReadWallQuery5492(long deviceId, int tvWallId)
+{
+    VQ_WALL_OUTPUT_NUMBER_STATE state{};
+    state.dwSize = sizeof state;
+    state.nWallID = tvWallId;
+    int returned = 0;
+    return VQNET_QueryDevConfig(deviceId, VQ_DEVCONFIG_OUTPUT_NUMBER_SHOWN, reinterpret_cast<char*>(&state),
+                                sizeof state, &returned, NetWait::kShortQuery) &&
+           state.bShown == 1;
+}
+
+// One wall of the configuration, with each block's outputs and their state.
+TVWallLayout_t LayoutOf(long deviceId, int tvWallId, const AV_CFG_MonitorWall& wall)
+{
+    TVWallLayout_t layout;
+    layout.tvWallId = tvWallId;
+    layout.enabled = wall.bDisable == 0;
+    layout.name = FieldText(wall.szName);
+    layout.layoutValue1 = wall.nGridColumns;
+    layout.layoutValue2 = wall.nGridRows;
+    for (int b = 0; b < BlockCount(wall); ++b) {
+        const AV_CFG_MonitorWallBlock& block = wall.stuBlocks[b];
+        TVWallScreen_t screen;
+        screen.compositeId = FieldText(block.szCompositeID);
+        screen.name = FieldText(block.szName);
+        screen.blockValue1 = block.nOutputColumns;
+        screen.blockValue2 = block.nOutputRows;
+        screen.rect = RectOf(block.stuRect);
+        for (int k = 0; k < OutputCount(block); ++k) {
+            TVWallOutput_t output;
+            output.name = FieldText(block.stuOutputs[k].szName);
+            output.channel = block.stuOutputs[k].nChannel;
+            ReadOutputState(deviceId, &output);
+            if (k == 0)
+                screen.networkOutput = IsNetworkOutput(deviceId, output.channel);
+            screen.outputs.push_back(output);
+        }
+        layout.screens.push_back(std::move(screen));
+    }
+    layout.wallFlag = ReadWallQuery5492(deviceId, tvWallId);
+    return layout;
+}
+
+// The source of an enabled window of a scene read: what its record carries,
+// completed by the window-source read (the channel name the decoder reports
+// for a remote source; all but channel A for a local one).
+void ReadSceneSource(long deviceId, int channel, const VQ_SPLIT_WINDOW& record, WindowSource_t* source)
+{
+    const VQ_SPLIT_WINDOW_SOURCE& own = record.stuSource;
+    source->enabled = true;
+    source->channelB = own.nRemoteChannel;
+    source->channelA = own.nVideoChannel;
+    source->streamType = own.nStreamType;
+    source->streamOption = 0;
+    VQ_SPLIT_SOURCE answer{};
+    answer.dwSize = sizeof answer;
+    int returned = 0;
+    const bool read =
+        VQNET_GetSplitSource(deviceId, channel, record.nWindowID, &answer, 1, &returned, NetWait::kCall) &&
+        returned >= 1;
+    if (own.bRemoteDevice) {
+        source->device.remoteDevice = true;
+        source->device.address = FieldText(own.stuRemoteDevice.szIp);
+        source->device.port = own.stuRemoteDevice.nPort;
+        source->device.user = FieldText(own.stuRemoteDevice.szUser);
+        source->device.password = FieldText(own.stuRemoteDevice.szPassword);
+        source->region = RectOf(own.stuRegion);
+        if (read && answer.szChannelName[0] != '\0')
+            source->device.channelName = FieldText(answer.szChannelName);
+        return;
+    }
+    source->device.remoteDevice = false;
+    if (!read)
+        return;
+    source->channelB = answer.nRemoteChannelID;
+    source->streamType = answer.nStreamType;
+    source->streamOption = answer.nStreamOption;
+    source->region = RectOf(answer.stuRegion);
+    source->device.address = FieldText(answer.szIp);
+    source->device.port = answer.nPort;
+    source->device.user = FieldText(answer.szUser);
+    source->device.password = FieldText(answer.szPassword);
+}
+
+} // namespace
+
+int CTVWallNetSDK::readBlockSplitMode(long deviceId, const std::string& compositeId, int* splitMode)
+{
+    VQ_SPLIT_CAPS caps{};
+    caps.dwSize = sizeof caps;
+    if (!VQNET_GetSplitCaps(deviceId, getCompositeChannel(deviceId, compositeId), &caps, NetWait::kCall))
+        return -1;
+    *splitMode = caps.nCurMode;
+    return 0;
+}
+
+int CTVWallNetSDK::writeWindowSource(long deviceId, int channel, int windowId, const WindowSource_t& source)
+{
+    VQ_SPLIT_SOURCE record{};
+    FillSplitSource(source, &record);
+    if (VQNET_SetSplitSource(deviceId, channel, windowId, &record, 1, NetWait::kCall))
+        return 0;
+    const int code = VQNET_GetLastError();
+    return code != 0 ? code : -1;
+}
+
+int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t>* scenes)
+{
+    VQ_IN_MONITORWALL_SCENE in{sizeof(VQ_IN_MONITORWALL_SCENE), tvWallId};
+    VQ_OUT_MONITORWALL_SCENE_CAPS caps{};
+    caps.dwSize = sizeof caps;
+    if (!VQNET_GetMonitorWallSceneCaps(deviceId, &in, &caps, NetWait::kCall))
+        return -1;
+
+    // Room for every block the device reports (as far as its answer can
+    // list them); windows only for the blocks that are read out.
+    const int blockCount = std::clamp(caps.nMaxSplitSceneCount, 0, NetRoom::kSceneBlocks);
+    VendorArray<VQ_SPLIT_SCENE> blocks(blockCount);
+    if (!blocks.ok()) {
+        Foundation::Console("new(std::nothrow) VQ_SPLIT_SCENE[stuOutParam.stuScene.nMaxSplitSceneCount] failed\n");
+        return -1;
+    }
+    std::vector<VendorArray<VQ_SPLIT_WINDOW>> windows(blockCount);
+    for (int i = 0; i < blockCount; ++i) {
+        VQ_SPLIT_SCENE& block = blocks[i];
+        block.dwSize = sizeof block;
+        block.nMaxWndCount = i < NetRoom::kBlocks ? std::clamp(caps.nMaxWndCount[i], 0, NetRoom::kWindows) : 0;
+        windows[i] = VendorArray<VQ_SPLIT_WINDOW>(block.nMaxWndCount);
+        if (!windows[i].ok()) {
+            Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[stuSplit.nMaxWndCount] failed\n");
+            return -1;
+        }
+        for (VQ_SPLIT_WINDOW& window : windows[i]) {
+            window.dwSize = sizeof window;
+            window.stuSource.dwSize = sizeof window.stuSource;
+            window.stuSource.stuRemoteDevice.dwSize = sizeof window.stuSource.stuRemoteDevice;
+        }
+        block.pWindows = windows[i].get();
+    }
+    VendorArray<VQ_OUT_MONITORWALL_GET_SCENE> out(1);
+    if (!out.ok())
+        return -1;
+    out[0].dwSize = sizeof out[0];
+    out[0].stuScene.dwSize = sizeof out[0].stuScene;
+    out[0].stuScene.stuWall.dwSize = sizeof out[0].stuScene.stuWall;
+    out[0].stuScene.pSplitScenes = blocks.get();
+    out[0].stuScene.nMaxSplitSceneCount = blockCount;
+    if (!VQNET_GetMonitorWallScene(deviceId, &in, out.get(), NetWait::kCall))
+        return -1;
+
+    const int returned = std::clamp(out[0].stuScene.nRetSplitSceneCount, 0, std::min(blockCount, NetRoom::kBlocks));
+    for (int i = 0; i < returned; ++i) {
+        const VQ_SPLIT_SCENE& block = blocks[i];
+        TVWallScene_t scene;
+        scene.compositeId = FieldText(block.szCompositeID);
+        scene.freeLayout = block.nSplitMode == VQ_SPLIT_MODE_FREE;
+        if (readBlockSplitMode(deviceId, scene.compositeId, &scene.splitMode) != 0)
+            scene.splitMode = kUnknownSplitMode;
+        const int channel = getCompositeChannel(deviceId, scene.compositeId);
+        const int windowCount = std::clamp(block.nRetWndCount, 0, block.nMaxWndCount);
+        for (int k = 0; k < windowCount; ++k) {
+            const VQ_SPLIT_WINDOW& record = windows[i][k];
+            WindowInfo_t window;
+            window.windowId = record.nWindowID;
+            window.name = FieldText(record.szWndName);
+            window.zOrder = record.nZOrder;
+            window.rect = RectOf(record.stuRect);
+            if (record.stuSource.bEnable)
+                ReadSceneSource(deviceId, channel, record, &window.source);
+            scene.windows.push_back(std::move(window));
+        }
+        readSplitCaptions(deviceId, scene.compositeId, &scene.captions);
+        scenes->push_back(std::move(scene));
+    }
+    return 0;
+}
+
+std::optional<ITVWall::GetTVWallSceneEvent> CTVWallNetSDK::sceneAnswer(long deviceId, int tvWallId)
+{
+    ITVWall::GetTVWallSceneEvent event;
+    event.deviceId = deviceId;
+    event.tvWallId = tvWallId;
+    if (readWallScene(deviceId, tvWallId, &event.scenes) != 0)
+        return std::nullopt;
+    return event;
+}
+
+int CTVWallNetSDK::getTVWallLayout(long deviceId)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK*, long deviceId) -> std::optional<ITVWall::GetTVWallInfoEvent> {
+            ITVWall::GetTVWallInfoEvent event;
+            event.deviceId = deviceId;
+            MonitorWallRead read = ReadMonitorWall(deviceId, NetWait::kWallConfig, "getTVWallLayout");
+            switch (read.outcome) {
+            case MonitorWallRead::kNoRecordMemory:
+                Foundation::Log(
+                    LogLevel::Info,
+                    "[Debug][CTVWallNetSDK::getTVWallLayout] new AV_CFG_MonitorWall failed! \t DevID: %ld.\n",
+                    deviceId);
+                return std::nullopt;
+            case MonitorWallRead::kParsed:
+                AppendWalls(read.walls, &event.walls);
+                return event;
+            case MonitorWallRead::kBadText:
+                return event; // no walls
+            default:
+                return std::nullopt;
+            }
+        },
+        deviceId);
+}
+
+int CTVWallNetSDK::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t>)
+{
+    // The scenes the caller holds are not needed: the device's are read.
+    return m_tasks.Post(
+        this, [](CTVWallNetSDK* self, long deviceId, int tvWallId) { return self->sceneAnswer(deviceId, tvWallId); },
+        deviceId, tvWallId);
+}
+
+int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, int tvWallId,
+           const std::vector<TVWallScene_t>& scenes) -> std::optional<ITVWall::GetTVWallSceneEvent> {
+            // One block record per scene, each with its windows; none clears the wall.
+            const int count = static_cast<int>(scenes.size());
+            VendorArray<VQ_SPLIT_SCENE> blocks(count);
+            if (!blocks.ok()) {
+                Foundation::Console(
+                    "new(std::nothrow) VQ_SPLIT_SCENE[stuInParam.stuScene.nMaxSplitSceneCount] failed\n");
+                return std::nullopt;
+            }
+            std::vector<VendorArray<VQ_SPLIT_WINDOW>> windows(count);
+            for (int i = 0; i < count; ++i) {
+                const TVWallScene_t& scene = scenes[i];
+                VQ_SPLIT_SCENE& block = blocks[i];
+                block.dwSize = sizeof block;
+                CUtil::memcpy_x(block.szCompositeID, 128, scene.compositeId);
+                block.nSplitMode = VQ_SPLIT_MODE_FREE;
+                block.nMaxWndCount = static_cast<int>(scene.windows.size());
+                block.nRetWndCount = block.nMaxWndCount;
+                windows[i] = VendorArray<VQ_SPLIT_WINDOW>(scene.windows.size());
+                if (!windows[i].ok()) {
+                    Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[pScene->nMaxWndCount] failed\n");
+                    return std::nullopt;
+                }
+                for (std::size_t k = 0; k < scene.windows.size(); ++k)
+                    FillSceneWindow(scene.windows[k], &windows[i][k]);
+                block.pWindows = windows[i].get();
+            }
+            VQ_IN_MONITORWALL_SET_SCENE in{};
+            in.dwSize = sizeof in;
+            in.nWallID = tvWallId;
+            in.stuScene.dwSize = sizeof in.stuScene;
+            in.stuScene.stuWall.dwSize = sizeof in.stuScene.stuWall;
+            in.stuScene.pSplitScenes = blocks.get();
+            in.stuScene.nMaxSplitSceneCount = count;
+            in.stuScene.nRetSplitSceneCount = count;
+            VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
+            const bool written = VQNET_SetMonitorWallScene(deviceId, &in, &out, NetWait::kCall) == 1;
+            windows.clear();
+            blocks.reset();
+
+            // The scene's windows are open: now their sources.
+            if (written)
+                for (const TVWallScene_t& scene : scenes) {
+                    const int channel = self->getCompositeChannel(deviceId, scene.compositeId);
+                    for (const WindowInfo_t& window : scene.windows)
+                        if (window.source.enabled)
+                            self->writeWindowSource(deviceId, channel, window.windowId, window.source);
+                }
+            return self->sceneAnswer(deviceId, tvWallId);
+        },
+        deviceId, tvWallId, scenes);
+}
+
+int CTVWallNetSDK::attachOnTVWall(long deviceId, int tvWallId)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, int tvWallId) {
+            unsigned errorCode = 0;
+            // Held across the attach: a notification that comes before the
+            // handle is recorded waits for it.
+            const long handle = self->m_wallNotifications.AttachLocked(WallSubscription{deviceId, tvWallId}, [&] {
+                VQ_IN_ATTACH_WALL_SCENE in{sizeof(VQ_IN_ATTACH_WALL_SCENE), tvWallId, &onWallSceneNotify, self};
+                VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
+                const long attached = VQNET_AttachMonitorWallScene(deviceId, &in, &out, NetWait::kCall);
+                errorCode = LastErrorCode();
+                return attached;
+            });
+            Foundation::Log(
+                LogLevel::Info,
+                "[Debug][CTVWallNetSDK::attachOnTVWall] return %s, DevID: %ld,tvwallId %d errorCode: [%u].\n",
+                TrueFalse(handle > 0), deviceId, tvWallId, errorCode);
+        },
+        deviceId, tvWallId);
+}
+
+int CTVWallNetSDK::detachOnTVWall(long deviceId, int tvWallId)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, int tvWallId) {
+            const long handle = self->m_wallNotifications.TakeFirst(
+                [&](const WallSubscription& s) { return s.deviceId == deviceId && s.tvWallId == tvWallId; });
+            if (handle == 0)
+                return;
+            const bool detached = VQNET_DetachMonitorWallScene(handle) == 1;
+            Foundation::Log(
+                LogLevel::Info,
+                "[Debug][CTVWallNetSDK::detachOnTVWall] return %s, DevID: %ld,tvwallId %d errorCode: [%u].\n",
+                TrueFalse(detached), deviceId, tvWallId, LastErrorCode());
+        },
+        deviceId, tvWallId);
+}
+
+int CTVWallNetSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, int tvWallId,
+           const std::string& tvWallName) -> std::optional<ITVWall::GetSingleTVWallEvent> {
+            ITVWall::GetSingleTVWallEvent event;
+            event.deviceId = deviceId;
+            event.tvWallId = tvWallId;
+            event.success = true;
+
+            // A named wall must exist on the device and be enabled.
+            event.wallUsable = tvWallName.empty() || IsTvWallExist(deviceId, tvWallName);
+            if (!event.wallUsable)
+                return event;
+            event.wallUsable = tvWallName.empty() || IsTvWallEnable(deviceId, tvWallName);
+            if (!event.wallUsable)
+                return event;
+            event.locked = IsTvWallLocked(deviceId, tvWallId);
+
+            {
+                MonitorWallRead read = ReadMonitorWall(deviceId, NetWait::kCall, "getSingleTVWall");
+                switch (read.outcome) {
+                case MonitorWallRead::kNoTextMemory:
+                    return std::nullopt;
+                case MonitorWallRead::kNoRecordMemory:
+                    Foundation::Console("[Debug][CTVWallNetSDK::getSingleTVWall] new AV_CFG_MonitorWall failed! \t "
+                                        "DevID: %ld,tvwallId: %d.\n",
+                                        deviceId, tvWallId);
+                    Foundation::Log(LogLevel::Info,
+                                    "[Debug][CTVWallNetSDK::getSingleTVWall] new AV_CFG_MonitorWall failed! \t DevID: "
+                                    "%ld,tvwallId: %d.\n",
+                                    deviceId, tvWallId);
+                    event.success = false;
+                    return event;
+                case MonitorWallRead::kReadFailed:
+                    event.success = false;
+                    break;
+                case MonitorWallRead::kBadText:
+                    break;
+                case MonitorWallRead::kParsed:
+                    if (tvWallId >= 0 && tvWallId < NetRoom::kWalls && read.walls[tvWallId].nBlockCount > 0)
+                        event.layout = LayoutOf(deviceId, tvWallId, read.walls[tvWallId]);
+                    break;
+                }
+            } // the wall records are freed here
+
+            self->refreshCompositeChannels(deviceId);
+            if (self->readWallScene(deviceId, tvWallId, &event.scenes) != 0) {
+                Foundation::Console("[Debug GetSingleTVWall][CTVWallNetSDK::getSingleTVWall] GetTVWallScene failed! "
+                                    "DevID: %ld,tvwallId: %d\n",
+                                    deviceId, tvWallId);
+                Foundation::Log(LogLevel::Info,
+                                "[Debug GetSingleTVWall] [CTVWallNetSDK::getSingleTVWall] GetTVWallScene failed! "
+                                "DevID: %ld,tvwallId: %d\n",
+                                deviceId, tvWallId);
+            }
+            return event;
+        },
+        deviceId, tvWallId, tvWallName);
+}
+
+int CTVWallNetSDK::setTVWallLock(long deviceId, int tvWallId, bool lock)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK*, long deviceId, int tvWallId, bool lock) -> std::optional<ITVWall::GetTvWallLockEvent> {
+            VQ_IN_WALL_SET_LOCK in{sizeof(VQ_IN_WALL_SET_LOCK), tvWallId, lock ? 1 : 0, 0};
+            VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
+            if (!VQNET_OperateMonitorWall(deviceId, VQ_WALL_OPERATE_SET_LOCK, &in, &out, NetWait::kCall))
+                return std::nullopt;
+            ITVWall::GetTvWallLockEvent event;
+            event.deviceId = deviceId;
+            event.tvWallId = tvWallId;
+            event.locked = lock;
+            return event;
+        },
+        deviceId, tvWallId, lock);
+}
+
+} // namespace Panolink

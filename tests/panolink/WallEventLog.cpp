@@ -1,0 +1,100 @@
+#include "WallEventLog.h"
+
+#include <simworld/SimControl.h>
+
+#include <log4cpp/Category.hh>
+#include <log4cpp/Layout.hh>
+
+using namespace Panolink;
+using velmora::sim::SimControl;
+
+WallEventLog::WallEventLog(Foundation::CEventBus* pBus, Foundation::TaskPool* pPool) : m_pPool(pPool)
+{
+    Listen<ITVWall::GetTVWallInfoEvent>(pBus, "GetTVWallInfoEvent");
+    Listen<ITVWall::GetTVWallSceneEvent>(pBus, "GetTVWallSceneEvent");
+    Listen<ITVWall::TVWallSceneNotifyEvent>(pBus, "TVWallSceneNotifyEvent");
+    Listen<ITVWall::GetSingleTVWallEvent>(pBus, "GetSingleTVWallEvent");
+    Listen<ITVWall::GetTvWallLockEvent>(pBus, "GetTvWallLockEvent");
+    Listen<ITVWall::GetOSDEvent>(pBus, "GetOSDEvent");
+    Listen<ITVWall::SetOSDEvent>(pBus, "SetOSDEvent");
+}
+
+template <typename E>
+void WallEventLog::Listen(Foundation::CEventBus* pBus, const char* kind)
+{
+    pBus->Subscribe<E>([this, kind](const E& event) {
+        RecordedEvent recorded{event, kind, m_pPool->IsWorkerThread(), SimControl::onSimulatorThread()};
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.push_back(std::move(recorded));
+        m_changed.notify_all();
+    });
+}
+
+std::vector<RecordedEvent> WallEventLog::Events() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_events;
+}
+
+std::vector<std::string> WallEventLog::Kinds() const
+{
+    std::vector<std::string> kinds;
+    for (const RecordedEvent& e : Events())
+        kinds.push_back(e.kind);
+    return kinds;
+}
+
+bool WallEventLog::WaitFor(std::size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_events.size() >= count; });
+}
+
+void WallEventLog::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_events.clear();
+}
+
+LogCapture::LogCapture() : log4cpp::AppenderSkeleton("panolink-wall-tests")
+{
+    log4cpp::Category::getInstance("Velmora").addAppender(*this); // not owned by the category
+}
+
+LogCapture::~LogCapture()
+{
+    log4cpp::Category::getInstance("Velmora").removeAppender(this);
+}
+
+void LogCapture::setLayout(log4cpp::Layout* layout)
+{
+    delete layout;
+}
+
+void LogCapture::_append(const log4cpp::LoggingEvent& event)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.push_back(event.message);
+    m_changed.notify_all();
+}
+
+std::vector<std::string> LogCapture::Lines(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> lines;
+    for (const std::string& line : m_lines)
+        if (line.find(text) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+bool LogCapture::WaitForLine(const std::string& text, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        for (const std::string& line : m_lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    });
+}
