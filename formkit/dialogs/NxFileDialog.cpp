@@ -1,0 +1,56 @@
+#include <formkit/dialogs/NxFileDialog.h>
+
+#include <QFileDialog>
+
+namespace NXGUI {
+
+namespace {
+
+NxFileDialogCapture* g_fileDialogCapture = nullptr;
+
+QString Ask(NxFileDialogRequest::Kind kind, QWidget* parent, const QString& caption, const QString& directory,
+            const QString& filter)
+{
+    if (NxFileDialogCapture* capture = g_fileDialogCapture) {
+        NxFileDialogRequest request;
+        request.kind = kind;
+        request.parent = parent;
+        request.caption = caption;
+        request.directory = directory;
+        request.filter = filter;
+        QString answer;
+        if (capture->OnFileDialog(request, &answer))
+            return answer;
+    }
+    if (kind == NxFileDialogRequest::SaveFile)
+        return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+} // namespace
+
+NxFileDialogCapture::~NxFileDialogCapture() = default;
+
+QString NxFileDialog::GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                      const QString& filter)
+{
+    return Ask(NxFileDialogRequest::OpenFile, parent, caption, directory, filter);
+}
+
+QString NxFileDialog::GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                      const QString& filter)
+{
+    return Ask(NxFileDialogRequest::SaveFile, parent, caption, directory, filter);
+}
+
+void NxFileDialog::SetCapture(NxFileDialogCapture* capture)
+{
+    g_fileDialogCapture = capture;
+}
+
+NxFileDialogCapture* NxFileDialog::Capture()
+{
+    return g_fileDialogCapture;
+}
+
+} // namespace NXGUI
