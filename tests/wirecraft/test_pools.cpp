@@ -1,0 +1,154 @@
+#include "Support.h"
+
+#include "WorkerCount.h"
+
+#include <sys/resource.h>
+
+using namespace WirecraftTest;
+
+namespace {
+
+struct WorkerCase {
+    unsigned requested;
+    int processors;
+    unsigned workers;
+};
+
+class WorkerCount : public testing::TestWithParam<WorkerCase> {};
+
+TEST_P(WorkerCount, FollowsTheProcessors)
+{
+    EXPECT_EQ(WorkerCountFor(GetParam().requested, GetParam().processors), GetParam().workers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerCount,
+                         testing::Values(WorkerCase{1, 4, 4}, WorkerCase{6, 4, 8}, WorkerCase{8, 4, 8},
+                                         WorkerCase{0, 4, 4}, WorkerCase{9, 8, 16}, WorkerCase{3, 1, 3},
+                                         WorkerCase{0, 1, 0}));
+
+// Everything the framework runs is gone.
+bool frameworkDown()
+{
+    return eventually([] {
+        return threadsNamed("Wirecraft0") == 0 && threadsNamed("Timer_Thread") == 0 &&
+               threadsNamed("Sock_Timer_Thread") == 0 && threadsNamed("Wirecraft::FileThread") == 0;
+    });
+}
+
+TEST(ThreadPools, PublicPoolWorkersFollowTheProcessorRule)
+{
+    ASSERT_EQ(CNetThread::CreateThreadPool(3, false), 0);
+    EXPECT_EQ(threadsNamed("Wirecraft0"), static_cast<int>(WorkerCountFor(3, processors())));
+    EXPECT_EQ(threadsNamed("Wirecraft0 daemon"), 1);
+    EXPECT_EQ(threadsNamed("Timer_Thread"), 1);
+    EXPECT_EQ(threadsNamed("Sock_Timer_Thread"), 1);
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+TEST(ThreadPools, PublicReferencesDecideTheTeardown)
+{
+    LogRecorder log;
+    ASSERT_EQ(CNetThread::CreateThreadPool(1, false), 0);
+    ASSERT_EQ(CNetThread::CreateThreadPool(1, false), 0);
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_GT(threadsNamed("Wirecraft0"), 0) << "one reference is left";
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), -1);
+    EXPECT_EQ(log.count("The private pool 0 not exist! Can't close it!"), 1);
+
+    // The stray call left the count alone: a new start and end still balance.
+    ASSERT_EQ(CreateThreadPool(1, 0), 0);
+    EXPECT_EQ(DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+TEST(ThreadPools, APrivatePoolAloneBringsThePublicPoolAndTakesItDown)
+{
+    const int index = CNetThread::CreatePrivatePool(1, false);
+    EXPECT_EQ(index, 1);
+    EXPECT_GT(threadsNamed("Wirecraft0"), 0);
+    EXPECT_GT(threadsNamed("Wirecraft1"), 0);
+    EXPECT_EQ(CNetThread::DestroyPrivatePool(index), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+TEST(ThreadPools, SixtyThreePrivatePoolsAndNoMore)
+{
+    LogRecorder log;
+    ASSERT_EQ(CNetThread::CreateThreadPool(1, false), 0);
+    std::vector<int> indexes;
+    for (int i = 0; i < 63; ++i)
+        indexes.push_back(CNetThread::CreatePrivatePool(1, false));
+    for (int i = 0; i < 63; ++i)
+        EXPECT_EQ(indexes[static_cast<std::size_t>(i)], i + 1);
+    EXPECT_EQ(CNetThread::CreatePrivatePool(1, false), -1);
+    EXPECT_EQ(log.count("No more private pool can be created!"), 1);
+
+    // A freed slot is taken again, the lowest first.
+    EXPECT_EQ(CNetThread::DestroyPrivatePool(7), 0);
+    EXPECT_EQ(CNetThread::DestroyPrivatePool(7), -1);
+    EXPECT_EQ(log.count("The private pool 7 not exist! Can't close it!"), 1);
+    EXPECT_EQ(CNetThread::CreatePrivatePool(1, false), 7);
+    EXPECT_EQ(CNetThread::DestroyPrivatePool(0), -1);
+    EXPECT_EQ(CNetThread::DestroyPrivatePool(64), -1);
+
+    for (int index : indexes)
+        EXPECT_EQ(CNetThread::DestroyPrivatePool(index), 0);
+    EXPECT_GT(threadsNamed("Wirecraft0"), 0) << "the public reference keeps the framework";
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+TEST(ThreadPools, FileThreadsStartAgainAfterATeardown)
+{
+    const int expected = 2 * processors();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(CNetThread::CreateThreadPool(1, true), 0);
+        EXPECT_EQ(threadsNamed("Wirecraft::FileThread"), expected) << "round " << round;
+        ASSERT_EQ(CNetThread::DestroyThreadPool(), 0);
+        EXPECT_TRUE(frameworkDown()) << "round " << round;
+    }
+    // Asked for later, by a second reference.
+    ASSERT_EQ(CNetThread::CreateThreadPool(1, false), 0);
+    EXPECT_EQ(threadsNamed("Wirecraft::FileThread"), 0);
+    ASSERT_EQ(CNetThread::CreateThreadPool(1, true), 0);
+    EXPECT_EQ(threadsNamed("Wirecraft::FileThread"), expected);
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+int niceOf(int threadId)
+{
+    errno = 0;
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(threadId));
+}
+
+TEST(ThreadPools, PrioritySettingsAreCheckedAndServeTheNextPoolOnly)
+{
+    LogRecorder log;
+    EXPECT_EQ(CNetThread::SetThreadPriority(50, 0, 0), -1);
+    EXPECT_EQ(log.count("Thread priority set error!"), 1);
+    EXPECT_EQ(CNetThread::SetThreadPriority(64, 2, 0), -1);
+    EXPECT_EQ(log.count("Thread policy set error!"), 1);
+    EXPECT_EQ(CNetThread::SetRecvThreadPriority(64, 3, 0), -1);
+
+    ASSERT_EQ(CNetThread::CreateThreadPool(1, false), 0);
+    ASSERT_EQ(CNetThread::SetThreadPriority(127, 0, 0), 0);
+    const int low = CNetThread::CreatePrivatePool(1, false);
+    const int normal = CNetThread::CreatePrivatePool(1, false);
+    const std::vector<int> lowIds = threadIdsNamed("Wirecraft" + std::to_string(low));
+    const std::vector<int> normalIds = threadIdsNamed("Wirecraft" + std::to_string(normal));
+    ASSERT_FALSE(lowIds.empty());
+    ASSERT_FALSE(normalIds.empty());
+    EXPECT_GT(niceOf(lowIds.front()), niceOf(normalIds.front()));
+    EXPECT_EQ(niceOf(normalIds.front()), niceOf(threadIdsNamed("Wirecraft0").front()));
+    EXPECT_EQ(CNetThread::DestroyPrivatePool(low), 0);
+    EXPECT_EQ(CNetThread::DestroyPrivatePool(normal), 0);
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "Event.h"
+
+#include "WirecraftLog.h"
+
+namespace Varnak {
+namespace Wirecraft {
+
+namespace {
+
+// Records are reused for the life of the process. The list is never
+// destroyed, so queues that are static objects themselves may still give
+// records back while the library unloads.
+class EventRecords {
+public:
+    SEvent* take()
+    {
+        {
+            Bedrock::CGuard guard(m_mutex);
+            if (m_free != nullptr) {
+                SEvent* event = m_free;
+                m_free = event->next;
+                return event;
+            }
+        }
+        return new SEvent;
+    }
+
+    void giveBack(SEvent* event)
+    {
+        Bedrock::CGuard guard(m_mutex);
+        event->next = m_free;
+        m_free = event;
+    }
+
+private:
+    Bedrock::CMutex m_mutex;
+    SEvent* m_free = nullptr;
+};
+
+EventRecords& records()
+{
+    static EventRecords* const instance = new EventRecords;
+    return *instance;
+}
+
+// Every field but the mutex back to its initial value.
+void clear(SEvent& e, std::int64_t key)
+{
+    e.key = key;
+    e.owner.store(0, std::memory_order_relaxed);
+    e.m_event_mask = 0;
+    e.m_revents.store(0, std::memory_order_relaxed);
+    e.timer = SEvent::SockTimer{};
+    e.sender = e.receiver = e.info = 0;
+    e.type = 0;
+    e.expiry = e.period = 0;
+    e.heapIndex = -1;
+    e.cancelled = false;
+    e.next = nullptr;
+}
+
+} // namespace
+
+SEvent* TakeEvent(std::int64_t key)
+{
+    SEvent* event = records().take();
+    clear(*event, key);
+    return event;
+}
+
+void GiveBackEvent(SEvent* event)
+{
+    if (event != nullptr)
+        records().giveBack(event);
+}
+
+void GiveBackChain(SEvent* chain)
+{
+    while (chain != nullptr) {
+        SEvent* next = chain->next;
+        GiveBackEvent(chain);
+        chain = next;
+    }
+}
+
+CEventQueue::~CEventQueue()
+{
+    GiveBackChain(TakeAll());
+}
+
+void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
+{
+    if (m_tail == nullptr)
+        m_head = chain;
+    else
+        m_tail->next = chain;
+    m_tail = last;
+    m_size += count;
+}
+
+void CEventQueue::PushTail(SEvent* chain)
+{
+    if (chain == nullptr)
+        return;
+    std::size_t count = 1;
+    SEvent* last = chain;
+    while (last->next != nullptr) {
+        last = last->next;
+        ++count;
+    }
+    {
+        Bedrock::CGuard guard(m_mutex);
+        append(chain, count, last);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        m_sem.post();
+}
+
+void CEventQueue::PushHead(SEvent* event)
+{
+    {
+        Bedrock::CGuard guard(m_mutex);
+        event->next = m_head;
+        m_head = event;
+        if (m_tail == nullptr)
+            m_tail = event;
+        ++m_size;
+    }
+    m_sem.post();
+}
+
+void CEventQueue::AppendNoSignal(SEvent* chain)
+{
+    if (chain == nullptr)
+        return;
+    std::size_t count = 1;
+    SEvent* last = chain;
+    while (last->next != nullptr) {
+        last = last->next;
+        ++count;
+    }
+    Bedrock::CGuard guard(m_mutex);
+    append(chain, count, last);
+}
+
+SEvent* CEventQueue::Pop()
+{
+    m_sem.pend();
+    SEvent* event = TryPop();
+    if (event == nullptr)
+        WC_LOG_THIS(Bedrock::LogError, "sem_wait error unexpected!!\n");
+    return event;
+}
+
+SEvent* CEventQueue::TryPop()
+{
+    Bedrock::CGuard guard(m_mutex);
+    SEvent* event = m_head;
+    if (event == nullptr)
+        return nullptr;
+    m_head = event->next;
+    if (m_head == nullptr)
+        m_tail = nullptr;
+    --m_size;
+    event->next = nullptr;
+    return event;
+}
+
+std::size_t CEventQueue::Size()
+{
+    Bedrock::CGuard guard(m_mutex);
+    return m_size;
+}
+
+SEvent* CEventQueue::TakeAll()
+{
+    Bedrock::CGuard guard(m_mutex);
+    SEvent* chain = m_head;
+    m_head = m_tail = nullptr;
+    m_size = 0;
+    return chain;
+}
+
+} // namespace Wirecraft
+} // namespace Varnak

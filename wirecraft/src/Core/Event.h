@@ -1,0 +1,101 @@
+#pragma once
+
+// The reactor's one event record, shared by the event queues, the socket
+// tables, the timers and the messages, and the queue that carries it.
+
+#include <bedrock/Mutex.h>
+#include <bedrock/Semaphore.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace Varnak {
+namespace Wirecraft {
+
+// Keys that are not socket handles (>= 0) or object ids (timers, below -101).
+enum EventKey : std::int64_t {
+    EVENT_MESSAGE = -50,
+    EVENT_SERIAL_MESSAGE = -51,
+    EVENT_SELECT_TOKEN = -75,
+    EVENT_SERIAL_TOKEN = -76,
+    EVENT_HEARTBEAT = -80,
+};
+constexpr std::int64_t kLowestEventKey = -101; // keys below are timer ids
+
+inline int PoolIndexOf(std::int64_t id)
+{
+    return static_cast<int>((id >> 8) & 0xff);
+}
+
+struct SEvent {
+    std::int64_t key = 0;
+    // Built when the record is first made and kept while it is recycled.
+    Bedrock::CMutex mutex;
+
+    // Socket entry (guarded by `mutex`).
+    std::atomic<std::int64_t> owner{0}; // also the owner handler of a timer
+    std::uint32_t m_event_mask = 0;
+    std::atomic<std::uint16_t> m_revents{0};
+    struct SockTimer {
+        int m_set_time = 0;          // registered time-out, ms; 0 none
+        std::int64_t m_time_out = 0; // deadline on the socket timer's clock; 0 not armed
+        bool linked = false;         // in the socket timer's list
+        SEvent* prev = nullptr;
+        SEvent* next = nullptr;
+    } timer;
+
+    // Message.
+    std::int64_t sender = 0;
+    std::int64_t receiver = 0;
+    std::int64_t info = 0;
+    std::uint32_t type = 0;
+
+    // Timer.
+    std::int64_t expiry = 0; // microseconds of CTime::getCurrentMicroSecond
+    std::int64_t period = 0;
+    int heapIndex = -1;     // -1 while queued or being dispatched
+    bool cancelled = false; // destroyed while queued or being dispatched
+
+    // The queue or list that holds the record.
+    SEvent* next = nullptr;
+};
+
+// Records come from one process-wide free list and go back to it.
+SEvent* TakeEvent(std::int64_t key);
+void GiveBackEvent(SEvent* event);
+// Gives back a chain linked through `next`.
+void GiveBackChain(SEvent* chain);
+
+// A FIFO of records linked through `next`, with a semaphore counting them.
+class CEventQueue {
+public:
+    CEventQueue() = default;
+    ~CEventQueue();
+    CEventQueue(const CEventQueue&) = delete;
+    CEventQueue& operator=(const CEventQueue&) = delete;
+
+    // Appends a chain and posts once per record.
+    void PushTail(SEvent* chain);
+    void PushHead(SEvent* event);
+    // Appends without posting (the serial queue).
+    void AppendNoSignal(SEvent* chain);
+    // Waits for a record; null when the semaphore gave a unit without one.
+    SEvent* Pop();
+    SEvent* TryPop();
+    std::size_t Size();
+    // Takes every record out (the caller disposes of them).
+    SEvent* TakeAll();
+
+private:
+    void append(SEvent* chain, std::size_t count, SEvent* last);
+
+    Bedrock::CMutex m_mutex;
+    Bedrock::CSemaphore m_sem{0};
+    SEvent* m_head = nullptr;
+    SEvent* m_tail = nullptr;
+    std::size_t m_size = 0;
+};
+
+} // namespace Wirecraft
+} // namespace Varnak

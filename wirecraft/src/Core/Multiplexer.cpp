@@ -1,0 +1,165 @@
+#include "Multiplexer.h"
+
+#include "BTree.h"
+#include "PollResult.h"
+#include "WirecraftLog.h"
+
+#include <wirecraft/NetHandler.h>
+#include <wirecraft/Sock.h>
+
+#include <bedrock/Thread.h>
+
+#include <cerrno>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace Varnak {
+namespace Wirecraft {
+
+namespace {
+
+constexpr std::uint64_t kWakeTag = ~static_cast<std::uint64_t>(0);
+constexpr int kMaxEvents = 256;
+
+std::uint32_t interestOf(std::uint32_t mask)
+{
+    std::uint32_t events = EPOLLONESHOT;
+    if ((mask & SOCK_MASK_READ) != 0)
+        events |= EPOLLIN;
+    if ((mask & SOCK_MASK_WRITE) != 0)
+        events |= EPOLLOUT;
+    if ((mask & SOCK_MASK_EXCEPT) != 0)
+        events |= EPOLLPRI;
+    return events;
+}
+
+} // namespace
+
+CMultiplexer::CMultiplexer(int poolIndex) : m_poolIndex(poolIndex) {}
+
+CMultiplexer::~CMultiplexer()
+{
+    if (m_epoll >= 0)
+        close(m_epoll);
+    if (m_wake >= 0)
+        close(m_wake);
+    m_poolIndex = -1;
+}
+
+int CMultiplexer::Init()
+{
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event wake{};
+    wake.events = EPOLLIN; // level-triggered: stays ready once written
+    wake.data.u64 = kWakeTag;
+    if (m_epoll < 0 || m_wake < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wake) != 0) {
+        WC_LOG_THIS(Bedrock::LogError, "%s :CreatePipe failed!\n", __PRETTY_FUNCTION__);
+        if (m_epoll >= 0)
+            close(m_epoll);
+        if (m_wake >= 0)
+            close(m_wake);
+        m_epoll = m_wake = -1;
+        return -1;
+    }
+    return 0;
+}
+
+int CMultiplexer::control(int operation, SEvent& entry, std::uint32_t events)
+{
+    if (m_epoll < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = static_cast<std::uint64_t>(entry.key);
+    return epoll_ctl(m_epoll, operation, static_cast<int>(entry.key), &event);
+}
+
+int CMultiplexer::Add(SEvent& entry)
+{
+    return control(EPOLL_CTL_ADD, entry, interestOf(entry.m_event_mask));
+}
+
+int CMultiplexer::Modify(SEvent& entry)
+{
+    const std::uint32_t events = interestOf(entry.m_event_mask);
+    if (control(EPOLL_CTL_MOD, entry, events) == 0)
+        return 0;
+    // A descriptor closed and opened again under the same number has left
+    // the wait with its old file.
+    if (errno == ENOENT)
+        return control(EPOLL_CTL_ADD, entry, events);
+    return -1;
+}
+
+void CMultiplexer::Disarm(SEvent& entry)
+{
+    control(EPOLL_CTL_MOD, entry, EPOLLONESHOT);
+}
+
+void CMultiplexer::Remove(SEvent& entry)
+{
+    control(EPOLL_CTL_DEL, entry, 0);
+}
+
+void CMultiplexer::Wake()
+{
+    if (m_wake < 0)
+        return;
+    const std::uint64_t one = 1;
+    ssize_t written;
+    do {
+        written = write(m_wake, &one, sizeof one);
+    } while (written < 0 && errno == EINTR);
+}
+
+void CMultiplexer::Wait(CBTree& sockets, CEventQueue& events)
+{
+    if (m_epoll < 0) {
+        // No wait could be set up: pass the token on without spinning.
+        Bedrock::CThread::sleep(100);
+        return;
+    }
+    epoll_event ready[kMaxEvents];
+    const int n = epoll_wait(m_epoll, ready, kMaxEvents, -1);
+    if (n < 0) {
+        const int error = errno;
+        if (error != EINTR)
+            WC_LOG_THIS(Bedrock::LogError, "select failed!%d,%s\n", error, SockErrorText(error));
+        return;
+    }
+    SEvent* head = nullptr;
+    SEvent* tail = nullptr;
+    {
+        ReadLock lock(sockets.Lock());
+        for (int i = 0; i < n; ++i) {
+            if (ready[i].data.u64 == kWakeTag)
+                continue;
+            SEvent* entry = static_cast<SEvent*>(sockets.Find(static_cast<std::int64_t>(ready[i].data.u64)));
+            if (entry == nullptr)
+                continue;
+            Bedrock::CGuard guard(entry->mutex);
+            if (entry->m_revents.load(std::memory_order_relaxed) != 0)
+                continue; // being dispatched; its end arms it again
+            const std::uint16_t result = PollResultOf(ready[i].events, entry->m_event_mask);
+            if (result == VQ_NOPOLL)
+                continue;
+            // The socket time-out cannot fire during the dispatch.
+            entry->timer.m_time_out = 0;
+            entry->m_revents.store(result, std::memory_order_relaxed);
+            entry->next = nullptr;
+            if (tail == nullptr)
+                head = entry;
+            else
+                tail->next = entry;
+            tail = entry;
+        }
+    }
+    events.PushTail(head);
+}
+
+} // namespace Wirecraft
+} // namespace Varnak

@@ -1,0 +1,54 @@
+#pragma once
+
+// The readiness wait of one thread pool, over epoll. Every socket entry is
+// registered one-shot: the kernel takes it out of the wait when it reports it,
+// so an entry is never reported while it is dispatched, and the dispatch's end
+// arms it again. Changes made while a worker waits take effect at once; the
+// eventfd only wakes the waiting worker when the pool ends.
+
+#include "Event.h"
+
+#include <cstdint>
+
+namespace Varnak {
+namespace Wirecraft {
+
+class CBTree;
+
+class CMultiplexer {
+public:
+    explicit CMultiplexer(int poolIndex);
+    ~CMultiplexer();
+    CMultiplexer(const CMultiplexer&) = delete;
+    CMultiplexer& operator=(const CMultiplexer&) = delete;
+
+    // 0, or -1 (logged) when the wait cannot be set up.
+    int Init();
+
+    // With the entry's mutex held. -1 (errno kept) when the kernel refuses
+    // the socket.
+    int Add(SEvent& entry);
+    // Arms the entry with its current mask (after a change, or after its
+    // dispatch).
+    int Modify(SEvent& entry);
+    // Out of the wait until the next Modify (a socket time-out fired).
+    void Disarm(SEvent& entry);
+    void Remove(SEvent& entry);
+
+    // Makes the waiting worker, and every later wait, return (pool teardown).
+    void Wake();
+
+    // Run by the worker holding the pool's select token: waits, then queues
+    // every reported entry that is not being dispatched on `events`.
+    void Wait(CBTree& sockets, CEventQueue& events);
+
+private:
+    int control(int operation, SEvent& entry, std::uint32_t events);
+
+    int m_epoll = -1;
+    int m_wake = -1;
+    int m_poolIndex;
+};
+
+} // namespace Wirecraft
+} // namespace Varnak

@@ -1,0 +1,47 @@
+#pragma once
+
+// The reactor's socket layer: a handler registers a socket of its own with an
+// interest mask and an optional time-out; the socket then has one entry in
+// the socket table of the handler's pool until it is removed. Readiness and
+// time-outs reach the owner on the pool's workers, and the owner's result
+// decides the next time-out.
+
+#include "BTree.h"
+#include "Event.h"
+
+namespace Varnak {
+namespace Wirecraft {
+
+class CNetHandler;
+class CSock;
+class CThreadPool;
+
+class CNetSock {
+public:
+    static int RegisterSock(CNetHandler& handler, CSock& sock, unsigned mask, int timeout);
+    static int UnregisterSock(CNetHandler& handler, CSock& sock, unsigned mask);
+    static int RemoveSock(CNetHandler& handler, CSock& sock);
+    static int CheckSock(CNetHandler& handler, CSock& sock);
+
+    // Run by a worker for a queued entry of its pool.
+    static void handle_netevent(SEvent& entry, CThreadPool& pool);
+
+    // The socket timer thread.
+    static int InitEnvironment();
+    static int CleanupEnvironment();
+
+private:
+    static int register_new_event(CNetHandler& handler, CThreadPool& pool, WriteLock& tableLock, int fd, unsigned mask,
+                                  int ms);
+    static int modify_exist_event(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms);
+    static int update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms);
+    static int unregister_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask);
+    static int handle_net(SEvent& entry, CThreadPool& pool);
+    static int handle_timeout(SEvent& entry, CThreadPool& pool);
+    static void reset_timer(SEvent& entry, int ms);
+    // With the table's write lock and the entry's mutex held; releases both.
+    static void remove_sock(SEvent& entry, CThreadPool& pool, WriteLock& tableLock);
+};
+
+} // namespace Wirecraft
+} // namespace Varnak

@@ -1,0 +1,247 @@
+#include "ThreadPool.h"
+
+#include "HandlerInternal.h"
+#include "Message.h"
+#include "NetSock.h"
+#include "NetTimer.h"
+#include "SockTimer.h"
+#include "ThreadModuleMap.h"
+#include "WirecraftLog.h"
+
+#include "Debug/DebugControl.h"
+
+#include <wirecraft/TsMemory.h>
+
+#include <cstdio>
+
+namespace Varnak {
+namespace Wirecraft {
+
+namespace {
+
+constexpr int kWatchdogMs = 60000;
+constexpr int kDaemonPauseMs = 200;
+constexpr int kDaemonWaitMs = 5000;
+constexpr int kConsoleAttempts = 5;
+
+} // namespace
+
+CThreadPool::CThreadPool(int index, unsigned threads, int priority, int policy, int stackSize, int processors)
+    : m_index(index), m_ids(index), m_mux(index)
+{
+    Version();
+    if (threads == 0)
+        WC_LOG_THIS(Bedrock::LogError, "Invalid thread num 0, Please check it!\n");
+    if (m_mux.Init() != 0)
+        WC_LOG_THIS(Bedrock::LogError, "socket mutiplexer init fail, Please check it!\n");
+
+    char name[32];
+    std::snprintf(name, sizeof name, "Wirecraft%d daemon", index);
+    m_daemon = new Bedrock::CThreadLite({&CThreadPool::daemonProc, this}, name, priority, policy, stackSize);
+    m_daemon->createThread();
+
+    const unsigned workers = WorkerCountFor(threads, processors);
+    m_events.PushTail(TakeEvent(EVENT_SELECT_TOKEN));
+    m_events.PushTail(TakeEvent(EVENT_SERIAL_TOKEN));
+    m_serialIdle = false;
+
+    std::snprintf(name, sizeof name, "Wirecraft%d", index);
+    m_workers.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) {
+        auto* worker = new Bedrock::CThreadLite({&CThreadPool::workerProc, this}, name, priority, policy, stackSize);
+        m_workers.push_back(worker);
+        worker->createThread();
+    }
+}
+
+CThreadPool::~CThreadPool()
+{
+    Stop();
+    disposeQueued(m_events.TakeAll());
+    disposeQueued(m_serial.TakeAll());
+    // Socket entries still registered belong to this table.
+    m_sockets.ForEach([](std::int64_t, void* value) {
+        SEvent* entry = static_cast<SEvent*>(value);
+        CSockTimer::Delete(*entry);
+        GiveBackEvent(entry);
+    });
+}
+
+void CThreadPool::Stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    for (Bedrock::CThreadLite* worker : m_workers)
+        worker->cancelThread();
+    // The worker in the wait returns and passes the token on; every worker
+    // leaving wakes the wait again, so the next one holding it returns too.
+    m_mux.Wake();
+    for (Bedrock::CThreadLite* worker : m_workers) {
+        worker->destroyThread();
+        delete worker;
+    }
+    m_workers.clear();
+    m_daemon->cancelThread();
+    m_daemonSem.post();
+    m_daemonSem.post();
+    m_daemon->destroyThread();
+    delete m_daemon;
+    m_daemon = nullptr;
+}
+
+// Records left in the queues at the end: socket entries stay with the socket
+// table, timers go back to the timer service, the rest to the free list.
+void CThreadPool::disposeQueued(SEvent* chain)
+{
+    while (chain != nullptr) {
+        SEvent* next = chain->next;
+        chain->next = nullptr;
+        if (chain->key < kLowestEventKey)
+            CNetTimer::Discard(chain);
+        else if (chain->key < 0)
+            GiveBackEvent(chain);
+        chain = next;
+    }
+}
+
+void CThreadPool::TakeIn(SNetHandlerInternal& handler)
+{
+    handler.handler->AddRef(); // the table's reference
+    handler.id = m_ids.GetId();
+    WriteLock lock(m_handlers.Lock());
+    m_handlers.Insert(handler.id, &handler);
+}
+
+void CThreadPool::Release(SNetHandlerInternal& handler)
+{
+    {
+        WriteLock lock(m_handlers.Lock());
+        m_handlers.Remove(handler.id);
+    }
+    m_ids.FreeId(handler.id);
+    handler.handler->DecRef();
+}
+
+CNetHandler* CThreadPool::FindAndPin(std::int64_t id)
+{
+    ReadLock lock(m_handlers.Lock());
+    auto* handler = static_cast<SNetHandlerInternal*>(m_handlers.Find(id));
+    if (handler == nullptr)
+        return nullptr;
+    handler->handler->AddRef();
+    return handler->handler;
+}
+
+void CThreadPool::PostSerial(SEvent* message)
+{
+    m_serial.AppendNoSignal(message);
+    Bedrock::CGuard guard(m_mutex);
+    if (m_serialIdle) {
+        m_serialIdle = false;
+        m_events.PushTail(TakeEvent(EVENT_SERIAL_TOKEN));
+    }
+}
+
+void CThreadPool::workerProc(Bedrock::CThreadLite& thread)
+{
+    CTsMemory::CreateMemPool();
+    ThreadModuleMap::EnterThread();
+    while (thread.looping()) {
+        SEvent* event = m_events.Pop();
+        m_heartbeat.fetch_add(1);
+        if (event == nullptr)
+            continue;
+        if (event->key == EVENT_SERIAL_TOKEN)
+            drainSerial(event, thread);
+        else
+            dispatch(event);
+    }
+    m_mux.Wake();
+    CTsMemory::DestroyThreadMemPool();
+}
+
+void CThreadPool::dispatch(SEvent* event)
+{
+    const std::int64_t key = event->key;
+    if (key >= 0) {
+        CNetSock::handle_netevent(*event, *this);
+    } else if (key < kLowestEventKey) {
+        CNetTimer::Dispatch(event, *this);
+    } else if (key == EVENT_MESSAGE) {
+        CMessage::Dispatch(event);
+    } else if (key == EVENT_SELECT_TOKEN) {
+        m_mux.Wait(m_sockets, m_events);
+        m_events.PushTail(event);
+    } else if (key == EVENT_HEARTBEAT) {
+        GiveBackEvent(event);
+    } else {
+        WC_LOG_THIS(Bedrock::LogError, "Exist unexpected event, Please check it, key : [%jd]!\n",
+                    static_cast<intmax_t>(key));
+        GiveBackEvent(event);
+        WC_ASSERT(0);
+    }
+}
+
+// The holder of the serial token runs the serial messages one after another;
+// it gives the token back when it finds the queue empty, under the same mutex
+// under which senders append and look for a token.
+void CThreadPool::drainSerial(SEvent* token, Bedrock::CThreadLite& thread)
+{
+    while (thread.looping()) {
+        SEvent* message;
+        {
+            Bedrock::CGuard guard(m_mutex);
+            message = m_serial.TryPop();
+            if (message == nullptr) {
+                m_serialIdle = true;
+                break;
+            }
+        }
+        if (message->key != EVENT_SERIAL_MESSAGE) {
+            WC_LOG_THIS(Bedrock::LogError, "Exist unexpected event_serial, Please check it, key : [%jd]!\n",
+                        static_cast<intmax_t>(message->key));
+            GiveBackEvent(message);
+            WC_ASSERT(0);
+        }
+        CMessage::Dispatch(message);
+    }
+    GiveBackEvent(token);
+}
+
+void CThreadPool::daemonProc(Bedrock::CThreadLite& thread)
+{
+    int seen = m_heartbeat.load();
+    int consoleAttempts = 0;
+    bool consoleSettled = false;
+    while (thread.looping()) {
+        const int beat = m_heartbeat.load();
+        if (beat != seen) {
+            seen = beat;
+            thread.setTimeout(kWatchdogMs);
+        }
+        m_events.PushTail(TakeEvent(EVENT_HEARTBEAT));
+        if (!consoleSettled) {
+            if (InitConsoleDebug()) {
+                WC_LOG(Bedrock::LogError, "InitConsoleDebug ok! run happy.\n");
+                consoleSettled = true;
+            } else if (++consoleAttempts >= kConsoleAttempts) {
+                WC_LOG(Bedrock::LogError, "InitConsoleDebug Failed! Will not to able use console commands.\n");
+                consoleSettled = true;
+            } else {
+                WC_LOG(Bedrock::LogError, "InitConsoleDebug Failed! try again.\n");
+            }
+        }
+        if (thread.isTimeout()) {
+            WC_LOG(Bedrock::LogError, "All Wirecraft Thread deadlock !!!!!!\n");
+            CDebugControl::DumpThreadModALL();
+        }
+        // Pauses that the pool's end cuts short.
+        m_daemonSem.pend(kDaemonPauseMs);
+        if (thread.looping())
+            m_daemonSem.pend(kDaemonWaitMs);
+    }
+}
+
+} // namespace Wirecraft
+} // namespace Varnak

@@ -1,0 +1,21 @@
+#pragma once
+
+// Helpers shared by the socket classes.
+
+#include <wirecraft/SockAddr.h>
+
+namespace Varnak {
+namespace Wirecraft {
+
+// The family an address stands for: its type, or a storage address's input
+// type (1 IPv4, 2 IPv6, 0 none).
+unsigned AddressFamilyType(const CSockAddr& addr);
+// The port of an address in host order.
+int PortOf(const CSockAddr& addr);
+
+// setsockopt / getsockopt of an int, failures logged for `object`.
+int SetIntOption(const void* object, int fd, int level, int name, int value);
+int GetIntOption(const void* object, int fd, int level, int name);
+
+} // namespace Wirecraft
+} // namespace Varnak
