@@ -45,10 +45,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_nValue;
     }
-    bool WaitAtLeast(int n)
+    // A shorter limit serves to show that something does not happen.
+    bool WaitAtLeast(int n, std::chrono::milliseconds limit = kTimeLimit)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cond.wait_for(lock, kTimeLimit, [&] { return m_nValue >= n; });
+        return m_cond.wait_for(lock, limit, [&] { return m_nValue >= n; });
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "LogRecorder.h"
 #include "TestSupport.h"
+#include "TestSync.h"
 
 #include <wirecraft/NetHandler.h>
 #include <wirecraft/NetThread.h>
@@ -55,32 +56,8 @@ protected:
     }
 };
 
-// A count that a test waits on, with a bounded wait.
-class Counter {
-public:
-    void add(int n = 1)
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_value += n;
-        m_changed.notify_all();
-    }
-    int value()
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        return m_value;
-    }
-    // True once the count reaches `target` within `ms` milliseconds.
-    bool waitFor(int target, int ms = 3000)
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        return m_changed.wait_for(guard, std::chrono::milliseconds(ms), [&] { return m_value >= target; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_value = 0;
-};
+using Counter = FoundationTest::Counter;
+using std::chrono::milliseconds;
 
 // A handler owned by the test: Finish closes it and waits until the framework
 // has let go of it, after which it may be destroyed.
@@ -98,13 +75,13 @@ public:
 
     int handle_close(CNetHandler*) override
     {
-        closed.add();
+        closed.Add();
         return 0;
     }
     bool Finish()
     {
         Close();
-        return closed.waitFor(1);
+        return closed.WaitAtLeast(1);
     }
     Counter closed;
 };

@@ -148,17 +148,17 @@ public:
             if (registerAgain)
                 RegisterSock(m_stream, SOCK_MASK_READ, 0);
         }
-        inputs.add();
+        inputs.Add();
         return result;
     }
     int handle_output(int) override
     {
-        outputs.add();
+        outputs.Add();
         return 0;
     }
     int handle_input_timeout(int) override
     {
-        timeouts.add();
+        timeouts.Add();
         return -1;
     }
     int Register(unsigned mask, int timeout) { return RegisterSock(m_stream, mask, timeout); }
@@ -199,9 +199,9 @@ TEST_P(HandlerResults, DecideTheNextTimeout)
         ASSERT_EQ(probe.Register(SOCK_MASK_READ, c.registered), 0);
         for (int i = 0; i < c.writes; ++i) {
             ASSERT_EQ(write(peer, "x", 1), 1);
-            ASSERT_TRUE(probe.inputs.waitFor(i + 1));
+            ASSERT_TRUE(probe.inputs.WaitAtLeast(i + 1));
         }
-        EXPECT_EQ(probe.timeouts.waitFor(1, c.fires ? 1000 : 200), c.fires);
+        EXPECT_EQ(probe.timeouts.WaitAtLeast(1, milliseconds(c.fires ? 1000 : 200)), c.fires);
         EXPECT_EQ(probe.Remove(), 0);
         EXPECT_TRUE(probe.Finish());
     }
@@ -229,10 +229,10 @@ TEST_F(Dispatch, RemoveSockInsideHandleInputEndsTheEntryAfterTheDispatch)
         // Readable and writable at once: the output call of that dispatch is skipped.
         ASSERT_EQ(write(peer, "a", 1), 1);
         ASSERT_EQ(probe.Register(SOCK_MASK_READ | SOCK_MASK_WRITE, 0), 0);
-        ASSERT_TRUE(probe.inputs.waitFor(1));
+        ASSERT_TRUE(probe.inputs.WaitAtLeast(1));
         ASSERT_EQ(write(peer, "b", 1), 1);
-        EXPECT_FALSE(probe.inputs.waitFor(2, 100)) << "the entry is gone";
-        EXPECT_EQ(probe.outputs.value(), 0);
+        EXPECT_FALSE(probe.inputs.WaitAtLeast(2, milliseconds(100))) << "the entry is gone";
+        EXPECT_EQ(probe.outputs.Value(), 0);
         EXPECT_EQ(CNetThread::TraversalSock(), 0);
         EXPECT_TRUE(probe.Finish());
     }
@@ -247,10 +247,10 @@ TEST_F(Dispatch, RemoveSockInsideHandleInputEndsTheEntryAfterTheDispatch)
         probe.registerAgain = true;
         ASSERT_EQ(probe.Register(SOCK_MASK_READ, 0), 0);
         ASSERT_EQ(write(peer2, "a", 1), 1);
-        ASSERT_TRUE(probe.inputs.waitFor(1));
+        ASSERT_TRUE(probe.inputs.WaitAtLeast(1));
         probe.removeInInput = false;
         ASSERT_EQ(write(peer2, "b", 1), 1);
-        EXPECT_TRUE(probe.inputs.waitFor(2));
+        EXPECT_TRUE(probe.inputs.WaitAtLeast(2));
         EXPECT_EQ(CNetThread::TraversalSock(), 1);
         EXPECT_EQ(probe.Remove(), 0);
         EXPECT_TRUE(probe.Finish());
@@ -272,8 +272,8 @@ TEST_F(Dispatch, AnotherHandlerTakesAnUnprotectedSocketButNotAProtectedOne)
         ASSERT_EQ(first.Register(SOCK_MASK_READ, 0), 0);
         ASSERT_EQ(second.Register(SOCK_MASK_READ, 0), 0);
         ASSERT_EQ(write(peer, "a", 1), 1);
-        ASSERT_TRUE(second.inputs.waitFor(1)) << "taken over";
-        EXPECT_EQ(first.inputs.value(), 0);
+        ASSERT_TRUE(second.inputs.WaitAtLeast(1)) << "taken over";
+        EXPECT_EQ(first.inputs.Value(), 0);
         EXPECT_EQ(second.Remove(), 0);
 
         ASSERT_EQ(first.Register(SOCK_MASK_READ | SOCK_MASK_PROTECT, 0), 0);
@@ -284,8 +284,8 @@ TEST_F(Dispatch, AnotherHandlerTakesAnUnprotectedSocketButNotAProtectedOne)
         EXPECT_EQ(second.Remove(), -1);
         EXPECT_EQ(log.count("remove a protected socket failed"), 1);
         ASSERT_EQ(write(peer, "b", 1), 1);
-        EXPECT_TRUE(first.inputs.waitFor(1)) << "the owner keeps it";
-        EXPECT_EQ(second.inputs.value(), 1);
+        EXPECT_TRUE(first.inputs.WaitAtLeast(1)) << "the owner keeps it";
+        EXPECT_EQ(second.inputs.Value(), 1);
         EXPECT_EQ(first.Remove(), 0);
 
         second.stream().Detach(); // one close of the shared descriptor
@@ -305,7 +305,7 @@ TEST_F(Dispatch, ARegistrationReachesAWorkerAlreadyWaiting)
         ASSERT_EQ(probe.Register(SOCK_MASK_READ, 0), 0);
         const std::uint64_t before = CTime::getCurrentMilliSecond();
         ASSERT_EQ(write(peer, "a", 1), 1);
-        ASSERT_TRUE(probe.inputs.waitFor(1));
+        ASSERT_TRUE(probe.inputs.WaitAtLeast(1));
         EXPECT_LT(CTime::getCurrentMilliSecond() - before, 500u);
         EXPECT_EQ(probe.Remove(), 0);
         EXPECT_TRUE(probe.Finish());
@@ -323,7 +323,7 @@ public:
         }
         std::lock_guard<std::mutex> guard(m_mutex);
         if (m_seen.insert(fd).second)
-            served.add();
+            served.Add();
         return 0;
     }
     using OwnedHandler::RegisterSock;
@@ -352,7 +352,7 @@ TEST_F(Dispatch, TwoThousandSocketsInOnePoolAreAllServed)
     EXPECT_GT(ends.back()->GetHandle(), 1024);
     for (int fd : peers)
         ASSERT_EQ(write(fd, "!", 1), 1);
-    EXPECT_TRUE(handler.served.waitFor(kSockets, 10000)) << handler.served.value() << " served";
+    EXPECT_TRUE(handler.served.WaitAtLeast(kSockets)) << handler.served.Value() << " served";
     for (auto& end : ends)
         EXPECT_EQ(handler.RemoveSock(*end), 0);
     for (int fd : peers)
@@ -393,13 +393,13 @@ public:
     {
         status = m_stream.GetConnectStatus();
         RemoveSock(m_stream);
-        done.add();
+        done.Add();
         return -1;
     }
     int handle_output_timeout(int) override
     {
         timedOut = true;
-        done.add();
+        done.Add();
         return -1;
     }
     bool Start(unsigned short port)
@@ -418,7 +418,7 @@ TEST_F(Dispatch, AFailedConnectReachesTheHandlerAsAFailure)
 {
     Connector connector;
     ASSERT_TRUE(connector.Start(closedPort()));
-    ASSERT_TRUE(connector.done.waitFor(1));
+    ASSERT_TRUE(connector.done.WaitAtLeast(1));
     EXPECT_FALSE(connector.timedOut.load());
     EXPECT_EQ(connector.status.load(), -2);
     for (int result : connector.recvResults)
@@ -449,7 +449,7 @@ public:
             if (n == 0)
                 return 0;
             RemoveSock(m_stream);
-            failed.add();
+            failed.Add();
             return -1;
         }
     }
@@ -475,8 +475,8 @@ TEST_P(PeerGoes, MidTransferAndTheReactorGoesOn)
             setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         }
         close(peer);
-        EXPECT_TRUE(reader.failed.waitFor(1)) << "the handler sees the failure";
-        EXPECT_FALSE(reader.failed.waitFor(2, 50)) << "once: the socket is out of the reactor";
+        EXPECT_TRUE(reader.failed.WaitAtLeast(1)) << "the handler sees the failure";
+        EXPECT_FALSE(reader.failed.WaitAtLeast(2, milliseconds(50))) << "once: the socket is out of the reactor";
 
         // Every worker is free: a message round trip still works.
         OwnedHandler sender;
@@ -484,13 +484,13 @@ TEST_P(PeerGoes, MidTransferAndTheReactorGoesOn)
             Counter got;
             int handle_message(long, unsigned, long) override
             {
-                got.add();
+                got.Add();
                 return 0;
             }
         } receiver;
         for (int i = 0; i < 16; ++i)
             sender.Notify(receiver.GetID(), 1, i);
-        EXPECT_TRUE(receiver.got.waitFor(16));
+        EXPECT_TRUE(receiver.got.WaitAtLeast(16));
         EXPECT_TRUE(sender.Finish());
         EXPECT_TRUE(receiver.Finish());
         EXPECT_TRUE(reader.Finish());

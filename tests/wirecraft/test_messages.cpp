@@ -25,7 +25,7 @@ public:
             std::lock_guard<std::mutex> guard(m_mutex);
             m_received.push_back({sender, type, info, currentThreadName()});
         }
-        count.add();
+        count.Add();
         return 0;
     }
     std::vector<Received> received()
@@ -48,7 +48,7 @@ TEST_F(Messages, ReachTheReceiverWithWholeIdsAndInfo)
     Recorder receiver;
     const long info = 0x123456789abcLL;
     sender.Notify(receiver.GetID(), 7, info);
-    ASSERT_TRUE(receiver.count.waitFor(1));
+    ASSERT_TRUE(receiver.count.WaitAtLeast(1));
     const Received got = receiver.received().front();
     EXPECT_EQ(got.sender, sender.GetID());
     EXPECT_EQ(got.type, 7u);
@@ -58,7 +58,7 @@ TEST_F(Messages, ReachTheReceiverWithWholeIdsAndInfo)
     // The default receiver serves the forms without one.
     sender.SetDefaultRcer(receiver.GetID());
     sender.Notify(8, -1);
-    ASSERT_TRUE(receiver.count.waitFor(2));
+    ASSERT_TRUE(receiver.count.WaitAtLeast(2));
     EXPECT_EQ(receiver.received().back().info, -1);
     EXPECT_TRUE(sender.Finish());
     EXPECT_TRUE(receiver.Finish());
@@ -76,8 +76,8 @@ TEST_F(Messages, IdsBeyond32BitsStayWhole)
     EXPECT_LT(far.GetID(), static_cast<long>(INT32_MIN));
     owner.Notify(far.GetID(), 3, 0x7fffffffffffLL);
     far.Notify(owner.GetID(), 4, 5);
-    ASSERT_TRUE(far.count.waitFor(1));
-    ASSERT_TRUE(owner.count.waitFor(1));
+    ASSERT_TRUE(far.count.WaitAtLeast(1));
+    ASSERT_TRUE(owner.count.WaitAtLeast(1));
     EXPECT_EQ(far.received().front().sender, owner.GetID());
     EXPECT_EQ(far.received().front().info, 0x7fffffffffffLL);
     EXPECT_EQ(owner.received().front().sender, far.GetID());
@@ -108,7 +108,7 @@ TEST_F(Messages, AClosedReceiverGetsNothingAndCloseMessagesOfOthersAreOrdinary)
     Recorder receiver;
     // Type 12 from another object is an ordinary message.
     sender.Notify(receiver.GetID(), MSG_CLOSE, 1);
-    ASSERT_TRUE(receiver.count.waitFor(1));
+    ASSERT_TRUE(receiver.count.WaitAtLeast(1));
     EXPECT_EQ(receiver.received().front().type, static_cast<unsigned>(MSG_CLOSE));
 
     const long gone = receiver.GetID();
@@ -119,12 +119,12 @@ TEST_F(Messages, AClosedReceiverGetsNothingAndCloseMessagesOfOthersAreOrdinary)
     // was dropped.
     Recorder witness;
     sender.Notify(witness.GetID(), 6, 6);
-    ASSERT_TRUE(witness.count.waitFor(1));
-    EXPECT_EQ(receiver.count.value(), 1);
+    ASSERT_TRUE(witness.count.WaitAtLeast(1));
+    EXPECT_EQ(receiver.count.Value(), 1);
 
     // Close twice: one release, one handle_close.
     receiver.Close();
-    EXPECT_EQ(receiver.closed.value(), 1);
+    EXPECT_EQ(receiver.closed.Value(), 1);
     EXPECT_TRUE(sender.Finish());
     EXPECT_TRUE(witness.Finish());
 }
@@ -143,7 +143,7 @@ public:
         for (volatile int spin = 0; spin < 200; spin = spin + 1) {
         }
         m_inside.fetch_sub(1);
-        count.add();
+        count.Add();
         return 0;
     }
     std::atomic<int> overlaps{0};
@@ -167,10 +167,10 @@ TEST(SerialMessages, RunInOrderAndNeverAtOnceWithEightWorkers)
             sender.NotifySerial(checker.GetID(), 1, i, 0);
             sender.Notify(busy.GetID(), 2, i); // keeps the other workers busy
         }
-        ASSERT_TRUE(checker.count.waitFor(total, 10000));
+        ASSERT_TRUE(checker.count.WaitAtLeast(total));
         EXPECT_EQ(checker.overlaps.load(), 0);
         EXPECT_EQ(checker.outOfOrder.load(), 0);
-        EXPECT_TRUE(busy.count.waitFor(total, 10000));
+        EXPECT_TRUE(busy.count.WaitAtLeast(total));
         EXPECT_TRUE(sender.Finish());
         EXPECT_TRUE(checker.Finish());
         EXPECT_TRUE(busy.Finish());
@@ -189,7 +189,7 @@ TEST(SerialMessages, AMessageSentWhileTheTokenGoesBackIsDelivered)
         const int total = 3000;
         for (int i = 0; i < total; ++i) {
             sender.NotifySerial(receiver.GetID(), 1, i, 0);
-            ASSERT_TRUE(receiver.count.waitFor(i + 1, 3000)) << "message " << i << " was never delivered";
+            ASSERT_TRUE(receiver.count.WaitAtLeast(i + 1)) << "message " << i << " was never delivered";
         }
         EXPECT_TRUE(sender.Finish());
         EXPECT_TRUE(receiver.Finish());
@@ -205,12 +205,12 @@ TEST(IoMessages, WaitWhileTheFileServiceIsStoppedAndArriveFirstOnceItStarts)
         Recorder receiver;
         for (long i = 1; i <= 3; ++i)
             sender.NotifyIO(receiver.GetID(), 1, i);
-        EXPECT_FALSE(receiver.count.waitFor(1, 100)) << "no file thread runs yet";
+        EXPECT_FALSE(receiver.count.WaitAtLeast(1, milliseconds(100))) << "no file thread runs yet";
 
         ASSERT_EQ(CNetThread::CreateThreadPool(2, true), 0);
         sender.NotifyIO(receiver.GetID(), 1, 4);
-        ASSERT_TRUE(receiver.count.waitFor(4));
-        EXPECT_FALSE(receiver.count.waitFor(5, 50));
+        ASSERT_TRUE(receiver.count.WaitAtLeast(4));
+        EXPECT_FALSE(receiver.count.WaitAtLeast(5, milliseconds(50)));
         std::vector<long> order;
         for (const Received& got : receiver.received()) {
             order.push_back(got.info);

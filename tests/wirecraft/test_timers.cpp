@@ -50,8 +50,8 @@ public:
             lastId = id;
         }
         if (hold != nullptr)
-            hold->waitFor(1, 3000);
-        ticks.add();
+            hold->WaitAtLeast(1);
+        ticks.Add();
         return result.load();
     }
     std::vector<std::int64_t> times()
@@ -75,7 +75,7 @@ TEST_F(Timers, TheResultKeepsChangesOrEndsThePeriod)
 {
     Ticker keep;
     const long id = keep.SetTimer(10000);
-    ASSERT_TRUE(keep.ticks.waitFor(6));
+    ASSERT_TRUE(keep.ticks.WaitAtLeast(6));
     EXPECT_EQ(keep.lastId.load(), id);
     std::vector<std::int64_t> t = keep.times();
     EXPECT_GE(t[5] - t[0], 5 * 10000 - 5 * 2000) << "0 keeps the 10 ms period";
@@ -84,15 +84,15 @@ TEST_F(Timers, TheResultKeepsChangesOrEndsThePeriod)
     Ticker change;
     change.result = 50000;
     change.SetTimer(3000);
-    ASSERT_TRUE(change.ticks.waitFor(3));
+    ASSERT_TRUE(change.ticks.WaitAtLeast(3));
     t = change.times();
     EXPECT_GE(t[2] - t[1], 50000 - 3000) << "50000 makes the period 50 ms";
 
     Ticker end;
     end.result = -1;
     end.SetTimer(3000);
-    ASSERT_TRUE(end.ticks.waitFor(1));
-    EXPECT_FALSE(end.ticks.waitFor(2, 60)) << "a negative result ends the timer";
+    ASSERT_TRUE(end.ticks.WaitAtLeast(1));
+    EXPECT_FALSE(end.ticks.WaitAtLeast(2, milliseconds(60))) << "a negative result ends the timer";
 
     EXPECT_TRUE(keep.Finish());
     EXPECT_TRUE(change.Finish());
@@ -107,11 +107,11 @@ TEST_F(Timers, ClosedHandlersSetNoTimerAndTimersOfGoneOwnersEnd)
     ticker.SetTimer(-5);
     EXPECT_EQ(log.count("Set timer's value is too big"), 2);
     ticker.SetTimer(3000);
-    ASSERT_TRUE(ticker.ticks.waitFor(1));
+    ASSERT_TRUE(ticker.ticks.WaitAtLeast(1));
     ASSERT_TRUE(ticker.Finish());
     EXPECT_EQ(ticker.SetTimer(3000), -1);
-    const int after = ticker.ticks.value();
-    EXPECT_FALSE(ticker.ticks.waitFor(after + 1, 50)) << "the timer of a released handler ends";
+    const int after = ticker.ticks.Value();
+    EXPECT_FALSE(ticker.ticks.WaitAtLeast(after + 1, milliseconds(50))) << "the timer of a released handler ends";
 }
 
 TEST_F(Timers, ADestroyedTimerMayRunOnceMoreButNeverAgain)
@@ -123,9 +123,9 @@ TEST_F(Timers, ADestroyedTimerMayRunOnceMoreButNeverAgain)
     const long id = running.SetTimer(3000);
     ASSERT_TRUE(eventually([&] { return !running.times().empty(); }));
     running.DestroyTimer(id);
-    release.add();
-    ASSERT_TRUE(running.ticks.waitFor(1));
-    EXPECT_FALSE(running.ticks.waitFor(2, 60)) << "a destroyed timer is not scheduled again";
+    release.Add();
+    ASSERT_TRUE(running.ticks.WaitAtLeast(1));
+    EXPECT_FALSE(running.ticks.WaitAtLeast(2, milliseconds(60))) << "a destroyed timer is not scheduled again";
 
     // Queued: every worker is busy when it expires.
     Counter unblock;
@@ -134,8 +134,8 @@ TEST_F(Timers, ADestroyedTimerMayRunOnceMoreButNeverAgain)
         Counter entered;
         int handle_message(long, unsigned, long) override
         {
-            entered.add();
-            gate->waitFor(1, 3000);
+            entered.Add();
+            gate->WaitAtLeast(1);
             return 0;
         }
     } blocker;
@@ -144,13 +144,13 @@ TEST_F(Timers, ADestroyedTimerMayRunOnceMoreButNeverAgain)
     const int workers = static_cast<int>(WorkerCountFor(4, processors()));
     for (int i = 0; i < workers; ++i)
         queued.Notify(blocker.GetID(), 1, i);
-    ASSERT_TRUE(blocker.entered.waitFor(workers - 1)) << "all workers but the waiting one are held";
+    ASSERT_TRUE(blocker.entered.WaitAtLeast(workers - 1)) << "all workers but the waiting one are held";
     const long queuedId = queued.SetTimer(3000);
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // it expires and is queued
     queued.DestroyTimer(queuedId);
-    unblock.add();
-    ASSERT_TRUE(queued.ticks.waitFor(1)) << "the queued expiry still runs";
-    EXPECT_FALSE(queued.ticks.waitFor(2, 60));
+    unblock.Add();
+    ASSERT_TRUE(queued.ticks.WaitAtLeast(1)) << "the queued expiry still runs";
+    EXPECT_FALSE(queued.ticks.WaitAtLeast(2, milliseconds(60)));
 
     EXPECT_TRUE(running.Finish());
     EXPECT_TRUE(blocker.Finish());
@@ -190,18 +190,18 @@ class CountingEvent : public CNTimerEvent {
 public:
     int handle_timer_event() override
     {
-        if (blockFirstMs > 0 && ticks.value() == 0)
+        if (blockFirstMs > 0 && ticks.Value() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(blockFirstMs));
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_times.push_back(static_cast<std::int64_t>(CTime::getCurrentMicroSecond()));
         }
-        ticks.add();
+        ticks.Add();
         return 0;
     }
     int handle_close(CNetHandler*) override
     {
-        closed.add();
+        closed.Add();
         return 0;
     }
     std::vector<std::int64_t> times()
@@ -229,19 +229,19 @@ TEST_F(Timers, NTimerEventsFollowTheirStates)
     EXPECT_EQ(timer->PushTimerEvent(&event), 0);
     event.Stop();
     EXPECT_EQ(log.count("Can't stop a timer event not in running state!"), 1);
-    EXPECT_FALSE(event.ticks.waitFor(1, 30)) << "a ready event does not tick";
+    EXPECT_FALSE(event.ticks.WaitAtLeast(1, milliseconds(30))) << "a ready event does not tick";
     event.Start();
-    ASSERT_TRUE(event.ticks.waitFor(3));
+    ASSERT_TRUE(event.ticks.WaitAtLeast(3));
     event.Stop();
-    const int stopped = event.ticks.value();
-    EXPECT_FALSE(event.ticks.waitFor(stopped + 2, 40));
+    const int stopped = event.ticks.Value();
+    EXPECT_FALSE(event.ticks.WaitAtLeast(stopped + 2, milliseconds(40)));
     event.Close();
-    EXPECT_TRUE(event.closed.waitFor(1)) << "the timer closes a closed event at its next pass";
+    EXPECT_TRUE(event.closed.WaitAtLeast(1)) << "the timer closes a closed event at its next pass";
 
     // An event never pushed closes at once.
     CountingEvent loose;
     loose.Close();
-    EXPECT_TRUE(loose.closed.waitFor(1));
+    EXPECT_TRUE(loose.closed.WaitAtLeast(1));
     timer->Close(); // deletes itself
 }
 
@@ -253,13 +253,13 @@ TEST_F(Timers, ABlockedNTimerRestartsItsScheduleInsteadOfABurst)
     event.blockFirstMs = 300; // 30 periods
     timer->PushTimerEvent(&event);
     event.Start();
-    ASSERT_TRUE(event.ticks.waitFor(6));
+    ASSERT_TRUE(event.ticks.WaitAtLeast(6));
     const std::vector<std::int64_t> t = event.times();
     // After the block the ticks come a period apart, not every few ms.
     EXPECT_GE(t[5] - t[1], 4 * 10000 - 4 * 3000);
     event.Stop();
     event.Close();
-    EXPECT_TRUE(event.closed.waitFor(1));
+    EXPECT_TRUE(event.closed.WaitAtLeast(1));
     timer->Close();
 }
 

@@ -8,6 +8,7 @@
 #include <wirecraft/Export.h>
 
 #include <cstdint>
+#include <sys/socket.h>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -55,6 +56,10 @@ protected:
     CSock(int fd, unsigned type);
     int set_block_opt();
 
+private:
+    int query_addr(int (*call)(int, sockaddr*, socklen_t*), const char* name, sockaddr_storage& form);
+
+protected:
     int m_fd;
     unsigned m_type;
     bool m_blocking;

@@ -1,5 +1,6 @@
 #include "Event.h"
 
+#include "RecycleList.h"
 #include "WirecraftLog.h"
 
 namespace Varnak {
@@ -10,36 +11,9 @@ namespace {
 // Records are reused for the life of the process. The list is never
 // destroyed, so queues that are static objects themselves may still give
 // records back while the library unloads.
-class EventRecords {
-public:
-    SEvent* take()
-    {
-        {
-            Bedrock::CGuard guard(m_mutex);
-            if (m_free != nullptr) {
-                SEvent* event = m_free;
-                m_free = event->next;
-                return event;
-            }
-        }
-        return new SEvent;
-    }
-
-    void giveBack(SEvent* event)
-    {
-        Bedrock::CGuard guard(m_mutex);
-        event->next = m_free;
-        m_free = event;
-    }
-
-private:
-    Bedrock::CMutex m_mutex;
-    SEvent* m_free = nullptr;
-};
-
-EventRecords& records()
+RecycleList<SEvent>& records()
 {
-    static EventRecords* const instance = new EventRecords;
+    static RecycleList<SEvent>* const instance = new RecycleList<SEvent>;
     return *instance;
 }
 
@@ -88,6 +62,18 @@ CEventQueue::~CEventQueue()
     GiveBackChain(TakeAll());
 }
 
+// The last record of a chain and the chain's length.
+SEvent* CEventQueue::lastOf(SEvent* chain, std::size_t& count)
+{
+    count = 1;
+    SEvent* last = chain;
+    while (last->next != nullptr) {
+        last = last->next;
+        ++count;
+    }
+    return last;
+}
+
 void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
 {
     if (m_tail == nullptr)
@@ -100,18 +86,7 @@ void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
 
 void CEventQueue::PushTail(SEvent* chain)
 {
-    if (chain == nullptr)
-        return;
-    std::size_t count = 1;
-    SEvent* last = chain;
-    while (last->next != nullptr) {
-        last = last->next;
-        ++count;
-    }
-    {
-        Bedrock::CGuard guard(m_mutex);
-        append(chain, count, last);
-    }
+    const std::size_t count = AppendNoSignal(chain);
     for (std::size_t i = 0; i < count; ++i)
         m_sem.post();
 }
@@ -129,18 +104,15 @@ void CEventQueue::PushHead(SEvent* event)
     m_sem.post();
 }
 
-void CEventQueue::AppendNoSignal(SEvent* chain)
+std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
 {
     if (chain == nullptr)
-        return;
-    std::size_t count = 1;
-    SEvent* last = chain;
-    while (last->next != nullptr) {
-        last = last->next;
-        ++count;
-    }
+        return 0;
+    std::size_t count;
+    SEvent* last = lastOf(chain, count);
     Bedrock::CGuard guard(m_mutex);
     append(chain, count, last);
+    return count;
 }
 
 SEvent* CEventQueue::Pop()

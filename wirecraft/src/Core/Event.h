@@ -78,8 +78,8 @@ public:
     // Appends a chain and posts once per record.
     void PushTail(SEvent* chain);
     void PushHead(SEvent* event);
-    // Appends without posting (the serial queue).
-    void AppendNoSignal(SEvent* chain);
+    // Appends without posting (the serial queue); the number of records.
+    std::size_t AppendNoSignal(SEvent* chain);
     // Waits for a record; null when the semaphore gave a unit without one.
     SEvent* Pop();
     SEvent* TryPop();
@@ -88,6 +88,7 @@ public:
     SEvent* TakeAll();
 
 private:
+    static SEvent* lastOf(SEvent* chain, std::size_t& count);
     void append(SEvent* chain, std::size_t count, SEvent* last);
 
     Bedrock::CMutex m_mutex;

@@ -1,6 +1,7 @@
 #include "FileService.h"
 
 #include "Message.h"
+#include "RecycleList.h"
 #include "ThreadModuleMap.h"
 
 #include <bedrock/Mutex.h>
@@ -214,26 +215,8 @@ private:
         }
     }
 
-    SFileRequest* takeRecord()
-    {
-        {
-            Bedrock::CGuard guard(m_freeMutex);
-            if (m_free != nullptr) {
-                SFileRequest* request = m_free;
-                m_free = request->next;
-                request->next = nullptr;
-                return request;
-            }
-        }
-        return new SFileRequest;
-    }
-
-    void giveBack(SFileRequest* request)
-    {
-        Bedrock::CGuard guard(m_freeMutex);
-        request->next = m_free;
-        m_free = request;
-    }
+    SFileRequest* takeRecord() { return m_free.take(); }
+    void giveBack(SFileRequest* request) { m_free.giveBack(request); }
 
     Bedrock::CMutex m_startMutex;
     std::vector<Bedrock::CThreadLite*> m_threads;
@@ -243,8 +226,7 @@ private:
     SFileRequest* m_head = nullptr;
     SFileRequest* m_tail = nullptr;
     std::map<CFileServiceTarget*, int> m_pending; // the null key counts I/O-message requests
-    Bedrock::CMutex m_freeMutex;
-    SFileRequest* m_free = nullptr; // records are reused, never freed
+    RecycleList<SFileRequest> m_free;
 };
 
 FileService& service()

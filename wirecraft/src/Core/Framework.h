@@ -16,6 +16,13 @@ class CThreadPool;
 
 constexpr int kMaxPools = 64;
 
+// Priority (1, 64 or 127), policy (0 or 1) and stack size of new threads.
+struct ThreadSettings {
+    int priority = 64;
+    int policy = 0;
+    int stackSize = 0;
+};
+
 struct FrameworkState {
     // Index 0 public, 1 to 63 private; null when absent. Changed under the
     // global mutex and the slot's mutex.
@@ -24,12 +31,8 @@ struct FrameworkState {
     int pubPoolRef = 0; // references to the public pool
     bool fileThreads = false;
     int processors = 1;
-    int nextPriority = 64;
-    int nextPolicy = 0;
-    int nextStackSize = 0;
-    int recvPriority = 64;
-    int recvPolicy = 0;
-    int recvStackSize = 0;
+    ThreadSettings next; // the next pool created
+    ThreadSettings recv; // the media receiver threads
     int r3Count = 0;
     Bedrock::CMutex globalMutex;
     // Held while an event is posted into the slot and while its pool goes.

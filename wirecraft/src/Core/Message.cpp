@@ -17,6 +17,20 @@ namespace Wirecraft {
 
 std::atomic<int> CMessage::sm_trace{0};
 
+namespace {
+
+SEvent* makeMessage(std::int64_t key, std::int64_t sender, long receiver, unsigned type, std::int64_t info)
+{
+    SEvent* message = TakeEvent(key);
+    message->sender = sender;
+    message->receiver = receiver;
+    message->type = type;
+    message->info = info;
+    return message;
+}
+
+} // namespace
+
 CEventQueue& CMessage::IoQueue()
 {
     static CEventQueue* const queue = new CEventQueue;
@@ -32,11 +46,7 @@ void CMessage::Notify(std::int64_t sender, long receiver, unsigned type, std::in
         return;
     }
     WC_ASSERT(63 >= PoolIndexOf(receiver));
-    SEvent* message = TakeEvent(EVENT_MESSAGE);
-    message->sender = sender;
-    message->receiver = receiver;
-    message->type = type;
-    message->info = info;
+    SEvent* message = makeMessage(EVENT_MESSAGE, sender, receiver, type, info);
     if (io) {
         IoQueue().AppendNoSignal(message);
         CNFileService::SubmitIoMessage();
@@ -54,11 +64,7 @@ void CMessage::NotifySerial(std::int64_t sender, long receiver, unsigned type, s
         return;
     }
     WC_ASSERT(63 >= PoolIndexOf(receiver));
-    SEvent* message = TakeEvent(EVENT_SERIAL_MESSAGE);
-    message->sender = sender;
-    message->receiver = receiver;
-    message->type = type;
-    message->info = info;
+    SEvent* message = makeMessage(EVENT_SERIAL_MESSAGE, sender, receiver, type, info);
     if (!WithPool(PoolIndexOf(receiver), [message](CThreadPool& pool) { pool.PostSerial(message); }))
         GiveBackEvent(message);
 }

@@ -23,9 +23,7 @@ namespace {
 
 void resetNextSettings(FrameworkState& state)
 {
-    state.nextPriority = 64;
-    state.nextPolicy = 0;
-    state.nextStackSize = 0;
+    state.next = ThreadSettings{};
 }
 
 void publish(FrameworkState& state, int index, CThreadPool* pool)
@@ -36,7 +34,7 @@ void publish(FrameworkState& state, int index, CThreadPool* pool)
 
 CThreadPool* makePool(FrameworkState& state, int index, unsigned threads)
 {
-    return new CThreadPool(index, threads, state.nextPriority, state.nextPolicy, state.nextStackSize, state.processors);
+    return new CThreadPool(index, threads, state.next, state.processors);
 }
 
 // The pool's threads end first; then its slot empties (nothing more can be
@@ -68,7 +66,7 @@ int check_on_init(FrameworkState& state, unsigned threads)
         CNetSock::CleanupEnvironment();
         return -1;
     }
-    StartReceiverPools(state.processors, {state.recvPriority, state.recvPolicy, state.recvStackSize});
+    StartReceiverPools(state.processors, state.recv);
     publish(state, 0, makePool(state, 0, threads));
     state.pubPoolRef += 1;
     state.poolCount = 1;
@@ -181,36 +179,31 @@ int CNetThread::DestroyPrivatePool(int index)
     return result;
 }
 
+// Stores settings after checking the policy (0 normal, 1 highest level).
+static int storeSettings(ThreadSettings FrameworkState::*which, const ThreadSettings& settings, const char* function)
+{
+    if (settings.policy != 0 && settings.policy != 1) {
+        WC_LOG(Bedrock::LogError, "%s : Thread policy set error!\n", function);
+        return -1;
+    }
+    FrameworkState& state = Framework();
+    Bedrock::CGuard guard(state.globalMutex);
+    state.*which = settings;
+    return 0;
+}
+
 int CNetThread::SetThreadPriority(int priority, int policy, int stackSize)
 {
     if (priority != 1 && priority != 64 && priority != 127) {
         WC_LOG(Bedrock::LogError, "%s : Thread priority set error!\n", __PRETTY_FUNCTION__);
         return -1;
     }
-    if (policy != 0 && policy != 1) {
-        WC_LOG(Bedrock::LogError, "%s : Thread policy set error!\n", __PRETTY_FUNCTION__);
-        return -1;
-    }
-    FrameworkState& state = Framework();
-    Bedrock::CGuard guard(state.globalMutex);
-    state.nextPriority = priority;
-    state.nextPolicy = policy;
-    state.nextStackSize = stackSize;
-    return 0;
+    return storeSettings(&FrameworkState::next, {priority, policy, stackSize}, __PRETTY_FUNCTION__);
 }
 
 int CNetThread::SetRecvThreadPriority(int priority, int policy, int stackSize)
 {
-    if (policy != 0 && policy != 1) {
-        WC_LOG(Bedrock::LogError, "%s : Thread policy set error!\n", __PRETTY_FUNCTION__);
-        return -1;
-    }
-    FrameworkState& state = Framework();
-    Bedrock::CGuard guard(state.globalMutex);
-    state.recvPriority = priority;
-    state.recvPolicy = policy;
-    state.recvStackSize = stackSize;
-    return 0;
+    return storeSettings(&FrameworkState::recv, {priority, policy, stackSize}, __PRETTY_FUNCTION__);
 }
 
 void CNetThread::SetRcvPriority(int level)

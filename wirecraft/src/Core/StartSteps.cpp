@@ -5,7 +5,7 @@ namespace Wirecraft {
 
 // No media receivers and no TLS in this build yet: nothing to start or end.
 
-void StartReceiverPools(int, const ReceiverThreadSettings&) {}
+void StartReceiverPools(int, const ThreadSettings&) {}
 
 void StopReceiverPools() {}
 

@@ -5,16 +5,12 @@
 // receivers right before the public pool is made and first at teardown, TLS
 // last at start and after the pools are gone at teardown.
 
+#include "Framework.h"
+
 namespace Varnak {
 namespace Wirecraft {
 
-struct ReceiverThreadSettings {
-    int priority;
-    int policy;
-    int stackSize;
-};
-
-void StartReceiverPools(int processors, const ReceiverThreadSettings& settings);
+void StartReceiverPools(int processors, const ThreadSettings& settings);
 void StopReceiverPools();
 // The media receivers' period in milliseconds.
 void SetReceiverPeriod(int milliseconds);

@@ -26,7 +26,7 @@ constexpr int kConsoleAttempts = 5;
 
 } // namespace
 
-CThreadPool::CThreadPool(int index, unsigned threads, int priority, int policy, int stackSize, int processors)
+CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& settings, int processors)
     : m_index(index), m_ids(index), m_mux(index)
 {
     Version();
@@ -37,7 +37,8 @@ CThreadPool::CThreadPool(int index, unsigned threads, int priority, int policy, 
 
     char name[32];
     std::snprintf(name, sizeof name, "Wirecraft%d daemon", index);
-    m_daemon = new Bedrock::CThreadLite({&CThreadPool::daemonProc, this}, name, priority, policy, stackSize);
+    m_daemon = new Bedrock::CThreadLite({&CThreadPool::daemonProc, this}, name, settings.priority, settings.policy,
+                                        settings.stackSize);
     m_daemon->createThread();
 
     const unsigned workers = WorkerCountFor(threads, processors);
@@ -48,7 +49,8 @@ CThreadPool::CThreadPool(int index, unsigned threads, int priority, int policy, 
     std::snprintf(name, sizeof name, "Wirecraft%d", index);
     m_workers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
-        auto* worker = new Bedrock::CThreadLite({&CThreadPool::workerProc, this}, name, priority, policy, stackSize);
+        auto* worker = new Bedrock::CThreadLite({&CThreadPool::workerProc, this}, name, settings.priority,
+                                                settings.policy, settings.stackSize);
         m_workers.push_back(worker);
         worker->createThread();
     }

@@ -7,6 +7,7 @@
 
 #include "BTree.h"
 #include "Event.h"
+#include "Framework.h"
 #include "IdPool.h"
 #include "Multiplexer.h"
 #include "WorkerCount.h"
@@ -27,7 +28,7 @@ struct SNetHandlerInternal;
 
 class CThreadPool {
 public:
-    CThreadPool(int index, unsigned threads, int priority, int policy, int stackSize, int processors);
+    CThreadPool(int index, unsigned threads, const ThreadSettings& settings, int processors);
     // Stops the threads first if Stop has not run.
     ~CThreadPool();
     CThreadPool(const CThreadPool&) = delete;

@@ -95,38 +95,34 @@ int fillAddress(CSockAddr* addr, const sockaddr_storage& form)
 
 } // namespace
 
+// getsockname or getpeername into `form`; a failure is logged by its name.
+int CSock::query_addr(int (*call)(int, sockaddr*, socklen_t*), const char* name, sockaddr_storage& form)
+{
+    socklen_t length = sizeof form;
+    if (call(m_fd, reinterpret_cast<sockaddr*>(&form), &length) == 0)
+        return 0;
+    const int error = errno;
+    WC_LOG_FUNC(Bedrock::LogError, "%s failed! fd[%d], error:%d,%s\n", name, m_fd, error, SockErrorText(error));
+    return -1;
+}
+
 int CSock::GetLocalAddr(CSockAddr* addr)
 {
     sockaddr_storage form{};
-    socklen_t length = sizeof form;
-    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&form), &length) != 0) {
-        const int error = errno;
-        WC_LOG_FUNC(Bedrock::LogError, "getsockname failed! fd[%d], error:%d,%s\n", m_fd, error, SockErrorText(error));
+    if (query_addr(getsockname, "getsockname", form) != 0)
         return -1;
-    }
-    if (addr == nullptr)
-        return -1;
-    const int result = fillAddress(addr, form);
-    return result == 1 ? -1 : result;
+    return addr != nullptr && fillAddress(addr, form) == 0 ? 0 : -1;
 }
 
 int CSock::GetRemoteAddr(CSockAddr* addr)
 {
     sockaddr_storage form{};
-    socklen_t length = sizeof form;
-    if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&form), &length) != 0) {
-        const int error = errno;
-        WC_LOG_FUNC(Bedrock::LogError, "getpeername failed! fd[%d], error:%d,%s\n", m_fd, error, SockErrorText(error));
-        return -1;
-    }
-    if (addr == nullptr)
+    if (query_addr(getpeername, "getpeername", form) != 0 || addr == nullptr)
         return -1;
     const int result = fillAddress(addr, form);
-    if (result == 1) {
+    if (result == 1)
         WC_LOG_FUNC(Bedrock::LogError, "Unkonw Sockaddr Type[%u].\n", addr->GetType());
-        return -1;
-    }
-    return result;
+    return result == 0 ? 0 : -1;
 }
 
 } // namespace Wirecraft

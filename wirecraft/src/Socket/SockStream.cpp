@@ -38,6 +38,36 @@ int pollMs(std::int64_t micro)
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+enum class Wait {
+    Ready,
+    TimedOut,
+    Failed,
+    Exception
+};
+
+// Waits until the descriptor is ready for `events` or the deadline passes;
+// interrupted waits go on. `revents` holds what poll reported.
+Wait waitFor(int fd, short events, std::int64_t deadline, short& revents, int& error)
+{
+    for (;;) {
+        const std::int64_t left = deadline - nowMicro();
+        if (left <= 0)
+            return Wait::TimedOut;
+        pollfd watch{fd, events, 0};
+        const int ready = poll(&watch, 1, pollMs(left));
+        if (ready == 0)
+            return Wait::TimedOut;
+        if (ready > 0) {
+            revents = watch.revents;
+            return Wait::Ready;
+        }
+        if (errno != EINTR) {
+            error = errno;
+            return Wait::Failed;
+        }
+    }
+}
+
 int pendingError(int fd)
 {
     int error = 0;
@@ -203,6 +233,8 @@ int CSockStream::Recv(char* buf, unsigned len)
 
 // Waits with poll, which takes any descriptor number. The time limit counts
 // from the call: the whole wait never passes it.
+// The waiting forms use poll, which takes any descriptor number. The time
+// limit counts from the call: the whole wait never passes it.
 int CSockStream::Send_n(const char* buf, unsigned len, int timeout)
 {
     const int first = Send(buf, len);
@@ -211,35 +243,29 @@ int CSockStream::Send_n(const char* buf, unsigned len, int timeout)
     unsigned sent = static_cast<unsigned>(first);
     const std::int64_t deadline = nowMicro() + timeout;
     while (sent < len) {
-        const std::int64_t left = deadline - nowMicro();
-        if (left <= 0)
+        short revents = 0;
+        int error = 0;
+        const Wait wait = waitFor(m_fd, POLLOUT, deadline, revents, error);
+        if (wait == Wait::TimedOut)
             return static_cast<int>(sent);
-        pollfd watch{m_fd, POLLOUT, 0};
-        const int ready = poll(&watch, 1, pollMs(left));
-        if (ready == 0)
-            return static_cast<int>(sent);
-        if (ready < 0) {
-            const int error = errno;
-            if (error == EINTR)
-                continue;
+        if (wait == Wait::Failed) {
             WC_LOG_FUNC(Bedrock::LogError, "Send_n select failed, fd[%d], error:%d, %s\n", m_fd, error,
                         SockErrorText(error));
             return -1;
         }
-        if ((watch.revents & POLLNVAL) != 0 ||
-            ((watch.revents & (POLLERR | POLLHUP)) != 0 && (watch.revents & POLLOUT) == 0)) {
-            const int error = pendingError(m_fd);
+        if ((revents & POLLNVAL) != 0 || ((revents & (POLLERR | POLLHUP)) != 0 && (revents & POLLOUT) == 0)) {
+            error = pendingError(m_fd);
             WC_LOG_FUNC(Bedrock::LogError, "Send_n error, socket exception! fd[%d], error:%d, %s\n", m_fd, error,
                         SockErrorText(error));
             return -1;
         }
-        if ((watch.revents & POLLOUT) == 0)
+        if ((revents & POLLOUT) == 0)
             return -1;
         const ssize_t n = send(m_fd, buf + sent, len - sent, MSG_NOSIGNAL);
         if (n >= 0) {
             sent += static_cast<unsigned>(n);
         } else if (!wouldWait(errno)) {
-            const int error = errno;
+            error = errno;
             WC_LOG_FUNC(Bedrock::LogError, "send error, fd[%d], error:%d, %s\n", m_fd, error, SockErrorText(error));
             return -1;
         }
@@ -258,35 +284,29 @@ int CSockStream::Recv_n(char* buf, unsigned len, int timeout)
         return 0;
     const std::int64_t deadline = nowMicro() + timeout;
     for (;;) {
-        const std::int64_t left = deadline - nowMicro();
-        if (left <= 0)
+        short revents = 0;
+        int error = 0;
+        const Wait wait = waitFor(m_fd, POLLIN, deadline, revents, error);
+        if (wait == Wait::TimedOut)
             return 0;
-        pollfd watch{m_fd, POLLIN, 0};
-        const int ready = poll(&watch, 1, pollMs(left));
-        if (ready == 0)
-            return 0;
-        if (ready < 0) {
-            const int error = errno;
-            if (error == EINTR)
-                continue;
+        if (wait == Wait::Failed) {
             WC_LOG_FUNC(Bedrock::LogError, "Recv_n select failed, fd[%d], error:%d, %s\n", m_fd, error,
                         SockErrorText(error));
             return -1;
         }
         // A reset arrives as readable with an error: the receive reports it.
-        if ((watch.revents & POLLNVAL) != 0 ||
-            ((watch.revents & POLLERR) != 0 && (watch.revents & (POLLIN | POLLHUP)) == 0)) {
-            const int error = pendingError(m_fd);
+        if ((revents & POLLNVAL) != 0 || ((revents & POLLERR) != 0 && (revents & (POLLIN | POLLHUP)) == 0)) {
+            error = pendingError(m_fd);
             WC_LOG_FUNC(Bedrock::LogError, "Recv_n error, socket exception, fd[%d], error:%d, %s\n", m_fd, error,
                         SockErrorText(error));
             return -1;
         }
-        if ((watch.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+        if ((revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             return -1;
         const ssize_t n = recv(m_fd, buf, len, 0);
         if (n >= 0)
             return static_cast<int>(n);
-        const int error = errno;
+        error = errno;
         if (wouldWait(error))
             continue;
         if (error == ECONNRESET)
