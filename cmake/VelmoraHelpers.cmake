@@ -28,11 +28,60 @@ function(velmora_module name)
     target_link_libraries(${name} PRIVATE foundation)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # Checked once the whole project is read: no module links another module.
+  set_property(GLOBAL APPEND PROPERTY VELMORA_MODULES ${name})
+  get_property(check_deferred GLOBAL PROPERTY VELMORA_MODULE_LINK_CHECK_DEFERRED)
+  if(NOT check_deferred)
+    set_property(GLOBAL PROPERTY VELMORA_MODULE_LINK_CHECK_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velmora_check_module_links)
+  endif()
   # A test fails when the module exports anything beyond its three entry points.
   add_test(NAME module-exports-${name}
     COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
             -P ${VELMORA_MODULE_EXPORTS_CHECK})
   set_tests_properties(module-exports-${name} PROPERTIES LABELS unit)
+endfunction()
+
+# velmora_check_module_links(): fails the configuration when a module links
+# another module's library, directly or through any library it links. Modules
+# reach each other through the bus only; a module may link foundation, the
+# services' contract libraries, formkit, chronica, toolgrain, bedrock and the
+# platform stand-ins. Run by velmora_module once every target is known.
+function(velmora_check_module_links)
+  get_property(modules GLOBAL PROPERTY VELMORA_MODULES)
+  foreach(module ${modules})
+    # Breadth-first over the link graph, remembering how each library was reached.
+    set(queue ${module})
+    set(seen ${module})
+    set(path_${module} ${module})
+    while(queue)
+      list(POP_FRONT queue current)
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      get_target_property(usage ${current} INTERFACE_LINK_LIBRARIES)
+      foreach(item IN LISTS direct usage)
+        # $<LINK_ONLY:x> and the directory markers CMake adds to links made elsewhere.
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+        string(REGEX REPLACE "::@\\(.*\\)$" "" item "${item}")
+        if(item STREQUAL "" OR item MATCHES "^\\$<" OR item MATCHES "^::@" OR NOT TARGET ${item})
+          continue()
+        endif()
+        if(item IN_LIST seen)
+          continue()
+        endif()
+        list(APPEND seen ${item})
+        set(path_${item} "${path_${current}} -> ${item}")
+        if(item IN_LIST modules)
+          message(FATAL_ERROR "Module ${module} links the module ${item}:\n  ${path_${item}}\n"
+            "Modules reach each other through the service bus only; a module may link foundation, "
+            "the services' contract libraries, formkit, chronica, toolgrain, bedrock and the platform stand-ins.")
+        endif()
+        get_target_property(imported ${item} IMPORTED)
+        if(NOT imported)
+          list(APPEND queue ${item})
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
 endfunction()
 
 # velmora_contract(<service> SOURCES ...)

@@ -1,0 +1,1 @@
+int ModuleLinkCheckEntry() { return 0; }
