@@ -21,6 +21,13 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
+    // Libraries a test preloads are for the program, not for xvfb-run and its X server.
+    QStringList command{"-a", "-s", "-screen 0 1280x800x24"};
+    if (environment.contains("LD_PRELOAD")) {
+        command << "env" << "LD_PRELOAD=" + environment.value("LD_PRELOAD");
+        environment.remove("LD_PRELOAD");
+    }
+    command << program << arguments;
     VirtualXRun run;
     for (int attempt = 0; attempt < 2 && !QFile::exists(done); ++attempt) {
         QProcess process;
@@ -28,7 +35,7 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
         if (!workingDirectory.isEmpty())
             process.setWorkingDirectory(workingDirectory);
         process.setProcessChannelMode(forwardOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
-        process.start(XvfbRun(), QStringList{"-a", "-s", "-screen 0 1280x800x24", program} + arguments);
+        process.start(XvfbRun(), command);
         run.finished = process.waitForFinished(120000);
         run.exitCode = process.exitCode();
         run.output = QString::fromLocal8Bit(process.readAll());

@@ -57,7 +57,15 @@ QProcessEnvironment AppDirFixture::Environment(const QString& actions, const QSt
     env.insert("VELMORA_LOGIN_PASSWORD", password);
     env.insert("VELMORA_PROBE_LOG", ProbeLog());
     env.insert("VELMORA_PROBE_ACTIONS", actions);
-    env.insert("VELMORA_TEST_MESSAGEBOX_LOG", MessageBoxLog());
+    // Message boxes are answered by a test library preloaded into the program; a
+    // sanitizer's runtime must come before it.
+    QStringList preload;
+#ifdef VELMORA_SANITIZER_RUNTIME
+    preload << QStringLiteral(VELMORA_SANITIZER_RUNTIME);
+#endif
+    preload << QStringLiteral(VELMORA_MESSAGEBOX_ANSWERER);
+    env.insert("LD_PRELOAD", preload.join(':'));
+    env.insert("VELMORA_PROBE_MESSAGEBOX_LOG", MessageBoxLog());
     // In sanitizer builds: the program keeps its modules and bus until it ends, on purpose.
     QString asan = env.value("ASAN_OPTIONS");
     env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "detect_leaks=0");

@@ -27,8 +27,9 @@ public:
     // Stores an operator credential the way the login plug-in does (cheaply).
     void AddOperator(const QString& user, const QString& password);
 
-    // Environment of a run: offscreen, the private data directory, the login and
-    // the probe's actions.
+    // Environment of a run: offscreen, the private data directory, the login, the
+    // probe's actions, and the preloaded test library that answers every message
+    // box Ok and records it in MessageBoxLog().
     QProcessEnvironment Environment(const QString& actions, const QString& user = "operator",
                                     const QString& password = "correct horse battery") const;
 

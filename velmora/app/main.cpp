@@ -1,6 +1,5 @@
 // Velmora: start-up and shut-down of the program.
 #include "MainPage/MainDlg.h"
-#include "MessageBoxCapture.h"
 #include "StartupSteps.h"
 
 #include <crash/MiniDumper.h>
@@ -23,7 +22,6 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(":/MainPage/AppIco"));
-    InstallTestMessageBoxCapture();
     GetUserDataPath();
 
     const QString appDir = QCoreApplication::applicationDirPath();
