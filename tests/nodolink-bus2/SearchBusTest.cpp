@@ -1,6 +1,8 @@
 // The online device search through the bus.
 #include "Bus2Fixture.h"
 
+#include <HeldPorts.h>
+
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqNetErrors.h>
 
@@ -18,10 +20,10 @@ namespace {
 
 using SearchBusTest = Bus2Fixture;
 
-std::vector<BusEvent> Found(const std::vector<BusEvent>& events)
+std::vector<RecordedEvent> Found(const std::vector<RecordedEvent>& events)
 {
-    std::vector<BusEvent> found;
-    for (const BusEvent& event : events) {
+    std::vector<RecordedEvent> found;
+    for (const RecordedEvent& event : events) {
         if (event.text.compare(0, 6, "found ") == 0)
             found.push_back(event);
     }
@@ -41,10 +43,10 @@ TEST_F(SearchBusTest, BroadcastReportsFromTheSdkThreadAndStopsWhenTold)
     EXPECT_TRUE(m_proxy->StopSearchDevices());
     const size_t seen = Found(m_events->Snapshot()).size();
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // many search rounds
-    const std::vector<BusEvent> found = Found(m_events->Snapshot());
+    const std::vector<RecordedEvent> found = Found(m_events->Snapshot());
     EXPECT_EQ(found.size(), seen);
     ASSERT_GE(found.size(), 4u);
-    for (const BusEvent& event : found) {
+    for (const RecordedEvent& event : found) {
         EXPECT_TRUE(event.onSimulatorThread);
         EXPECT_NE(event.thread, caller);
         EXPECT_NE(event.thread, std::this_thread::get_id());
@@ -57,27 +59,13 @@ TEST_F(SearchBusTest, BroadcastReportsFromTheSdkThreadAndStopsWhenTold)
 TEST_F(SearchBusTest, RetryUsesALocalPortThatIsReallyFree)
 {
     // Ports at the start of the range are bound on 127.0.0.1.
-    std::vector<int> fds;
-    std::vector<int> held;
-    for (int port = 5051; port <= 5070; ++port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<unsigned short>(port));
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-            fds.push_back(fd);
-            held.push_back(port);
-        } else if (fd >= 0) {
-            ::close(fd);
-        }
-    }
+    const HeldPorts held(5051, 5070);
     SimControl::failCall("VQNET_StartSearchDevices", VQ_ERR_BUSY, 1);
     EXPECT_NE(m_proxy->HandleStartSearchDevice(), 0);
     const int port = SimControl::searchPort();
     EXPECT_GE(port, 5051);
     EXPECT_LE(port, 5599);
-    for (int taken : held)
+    for (int taken : held.Ports())
         EXPECT_GT(port, taken);
     // Free indeed: it can be bound on every local address right now.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -87,8 +75,6 @@ TEST_F(SearchBusTest, RetryUsesALocalPortThatIsReallyFree)
     address.sin_port = htons(static_cast<unsigned short>(port));
     EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
-    for (int held_fd : fds)
-        ::close(held_fd);
     EXPECT_TRUE(m_proxy->StopSearchDevices());
 }
 
@@ -107,7 +93,7 @@ TEST_F(SearchBusTest, AddressListIsCutTo256AndFinishes)
     const std::vector<std::string> expected = {"found 10.1.0.3:37777 NVD 00:00:00:00:00:00",
                                                "found 10.1.0.1:37777 NVD aa:bb:cc:00:00:01", "search finished"};
     EXPECT_EQ(m_events->Texts(), expected);
-    for (const BusEvent& event : m_events->Snapshot())
+    for (const RecordedEvent& event : m_events->Snapshot())
         EXPECT_NE(event.thread, std::this_thread::get_id());
 }
 

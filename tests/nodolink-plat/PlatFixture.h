@@ -3,7 +3,7 @@
 // A platform device object on its own bus (event bus and worker pool) over a
 // simulated world; paced waits run a thousand times faster.
 
-#include "OrgRecorder.h"
+#include <OrgRecorder.h>
 
 #include "plat/PlatDevice.h"
 

@@ -6,9 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using velmora::sim::SimControl;
+
+namespace {
+
+// The world is chosen before anything touches it: before the first test.
+class ChosenWorld : public ::testing::Environment {
+public:
+    void SetUp() override { setenv("VELMORA_SIM_WORLD", BROKEN_WORLD_FILE, 1); }
+};
+
+::testing::Environment* const g_pEnvironment = ::testing::AddGlobalTestEnvironment(new ChosenWorld);
+
+} // namespace
 
 TEST(EnvWorld, BrokenChosenWorldGivesClearErrorAndEmptyWorld)
 {
