@@ -131,11 +131,16 @@ function(velmora_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
-# velmora_bench(<name> SOURCES ... [LIBS ...]): a benchmark program, labelled 'bench'
-# and left out of the default test run.
+# velmora_bench(<name> SOURCES ... [LIBS ...]): a benchmark program bench_<topic>,
+# labelled 'bench' and left out of the default test run. It ends with one line per
+# target, printed with Bench::PrintTarget (<BenchTarget.h>).
 function(velmora_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT name MATCHES "^bench_[a-z0-9_]+$")
+    message(FATAL_ERROR "benchmark programs are named bench_<topic>, not '${name}'")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})

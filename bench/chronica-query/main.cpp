@@ -1,5 +1,5 @@
 // Range query over 100,000 operator-log rows: queryTable against the sqlite3
-// command-line tool on the same file, in one run.
+// command-line tool on the same file, in one run. Ends with the target lines.
 
 #include <chronica/QOperatorDB.h>
 
@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QVariant>
+
+#include <BenchTarget.h>
 
 #include <algorithm>
 #include <chrono>
@@ -108,7 +110,10 @@ CliRun runCli(const QString& path, const QString& sql)
     return run;
 }
 
-int compare(const char* label, const QString& path, const QString& begin, const QString& end, E_LOG_TYPE type)
+// Prints the figures of one range; the ratio of the medians (queryTable with a
+// fresh vector over the sqlite3 process) goes to *ratio. 0 when both read the same rows.
+int compare(const char* label, const QString& path, const QString& begin, const QString& end, E_LOG_TYPE type,
+            double* ratio)
 {
     const QByteArray b = begin.toLocal8Bit();
     const QByteArray e = end.toLocal8Bit();
@@ -162,10 +167,10 @@ int compare(const char* label, const QString& path, const QString& begin, const 
         std::printf("  ratio to sqlite3 own timer: new vector %.2fx, reused vector %.2fx (medians)\n",
                     s.median / std::max(t.median, 0.001), r.median / std::max(t.median, 0.001));
     }
-    const double ratio = s.median / w.median;
+    *ratio = s.median / w.median;
     std::printf("  ratio to sqlite3 process:   new vector %.2fx, reused vector %.2fx (medians); "
-                "%.2fx, %.2fx (bests) -> %s 1.5x target\n",
-                ratio, r.median / w.median, s.best / w.best, r.best / w.best, ratio <= 1.5 ? "within" : "OVER");
+                "%.2fx, %.2fx (bests)\n",
+                *ratio, r.median / w.median, s.best / w.best, r.best / w.best);
     return rows == size_t(cliLines) ? 0 : 1;
 }
 
@@ -206,8 +211,12 @@ int main(int argc, char** argv)
     std::printf("range %s .. %s, best and median of %d runs\n", begin.toLatin1().constData(),
                 end.toLatin1().constData(), kRuns);
 
-    int rc = compare("all types", path, begin, end, E_LOG_ALL);
-    rc |= compare("system rows", path, begin, end, E_LOG_SYS);
+    double allRatio = 0;
+    double systemRatio = 0;
+    int rc = compare("all types", path, begin, end, E_LOG_ALL, &allRatio);
+    rc |= compare("system rows", path, begin, end, E_LOG_SYS, &systemRatio);
     store->closeDataBase();
+    Bench::PrintTarget("range query of all types vs sqlite3", allRatio, Bench::Goal::AtMost, 1.5, "x");
+    Bench::PrintTarget("range query of system rows vs sqlite3", systemRatio, Bench::Goal::AtMost, 1.5, "x");
     return rc;
 }

@@ -1,6 +1,7 @@
 // Measures the bus facilities against their plain counterparts and prints the
 // ratios: event publication vs calling the same callbacks in a loop, a bus
 // method call vs a virtual call, and the worker pool vs Asio's thread pool.
+// Ends with the target lines.
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,8 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
+
+#include <BenchTarget.h>
 
 #include <foundation/BusCall.h>
 #include <foundation/ComInvoker.h>
@@ -54,14 +57,21 @@ struct Row {
     std::string strWhat;
     double busNs;
     double plainNs;
-    std::string strTarget;
 };
 
 void PrintRow(const Row& row)
 {
-    std::printf("%-44s %10.1f ns %10.1f ns %8.2fx  %s\n", row.strWhat.c_str(), row.busNs, row.plainNs,
-                row.plainNs > 0 ? row.busNs / row.plainNs : 0.0, row.strTarget.c_str());
+    std::printf("%-44s %10.1f ns %10.1f ns %8.2fx\n", row.strWhat.c_str(), row.busNs, row.plainNs,
+                row.plainNs > 0 ? row.busNs / row.plainNs : 0.0);
 }
+
+struct Target {
+    std::string strName;
+    double value;
+    Bench::Goal goal;
+    double limit;
+    const char* pszUnit;
+};
 
 // Subscribers either do nothing or copy the event, as the system's
 // subscribers do before handing it to their own thread.
@@ -76,7 +86,7 @@ std::function<void(const DeviceEvent&)> MakeCallback(bool bCopy)
     return [](const DeviceEvent& e) { g_sink.fetch_add(e.deviceId, std::memory_order_relaxed); };
 }
 
-void BenchPublish(std::vector<Row>& rows)
+void BenchPublish(std::vector<Row>& rows, std::vector<Target>& targets)
 {
     const DeviceEvent event{42, "decoder on the second floor, hall B"};
     for (bool bCopy : {false, true}) {
@@ -102,7 +112,12 @@ void BenchPublish(std::vector<Row>& rows)
             });
             rows.push_back({"publish, " + std::to_string(nSubscribers) + " subscriber(s), " +
                                 (bCopy ? "copying" : "empty") + " callback",
-                            busNs, plainNs, nSubscribers == 8 ? "target: within 3x" : ""});
+                            busNs, plainNs});
+            // The system's subscribers copy the event: those runs carry the goal.
+            if (bCopy && nSubscribers > 0)
+                targets.push_back(
+                    {"publish to " + std::to_string(nSubscribers) + " copying subscriber(s) vs direct calls",
+                     busNs / plainNs, Bench::Goal::AtMost, 3.0, "x"});
         }
     }
 }
@@ -118,7 +133,7 @@ public:
     long FindDevice(long lDeviceId) override { return lDeviceId + 1; }
 };
 
-void BenchBusCall(std::vector<Row>& rows)
+void BenchBusCall(std::vector<Row>& rows, std::vector<Target>& targets)
 {
     nsPlatSvrMgr::CSvrBus bus(1);
     Service service;
@@ -143,13 +158,13 @@ void BenchBusCall(std::vector<Row>& rows)
         }
         g_sink += sum;
     });
-    rows.push_back({"bus call (GetMethod + Invoke) vs virtual", busNs, plainNs,
-                    std::string("target: under 1000 ns -> ") + (busNs < 1000 ? "met" : "MISSED")});
+    rows.push_back({"bus call (GetMethod + Invoke) vs virtual", busNs, plainNs});
+    targets.push_back({"bus method call", busNs, Bench::Goal::AtMost, 1000.0, "ns"});
 }
 
 // Both pools are made per round, fed 100,000 empty tasks and then drained and
 // stopped (TaskPool's destructor, asio's join), so both are measured alike.
-void BenchPool(std::vector<Row>& rows)
+void BenchPool(std::vector<Row>& rows, std::vector<Target>& targets)
 {
     const long nTasks = 100000;
     const double poolNs = NsPerOp(
@@ -169,9 +184,8 @@ void BenchPool(std::vector<Row>& rows)
             asio.join();
         },
         7);
-    rows.push_back({"100000 empty tasks: TaskPool vs asio (8 thr)", poolNs, asioNs,
-                    "pool throughput " + std::to_string(asioNs / poolNs).substr(0, 4) +
-                        "x asio; target >= 0.5x -> " + (asioNs / poolNs >= 0.5 ? "met" : "MISSED")});
+    rows.push_back({"100000 empty tasks: TaskPool vs asio (8 thr)", poolNs, asioNs});
+    targets.push_back({"TaskPool throughput vs asio::thread_pool", asioNs / poolNs, Bench::Goal::AtLeast, 0.5, "x"});
     std::printf("   TaskPool %.0f tasks/s, asio::thread_pool %.0f tasks/s\n", 1e9 / poolNs, 1e9 / asioNs);
 }
 
@@ -180,11 +194,14 @@ void BenchPool(std::vector<Row>& rows)
 int main()
 {
     std::vector<Row> rows;
-    BenchPublish(rows);
-    BenchBusCall(rows);
-    BenchPool(rows);
+    std::vector<Target> targets;
+    BenchPublish(rows, targets);
+    BenchBusCall(rows, targets);
+    BenchPool(rows, targets);
     std::printf("%-44s %13s %13s %9s\n", "measurement (per operation)", "bus", "plain", "ratio");
     for (const Row& row : rows)
         PrintRow(row);
+    for (const Target& target : targets)
+        Bench::PrintTarget(target.strName.c_str(), target.value, target.goal, target.limit, target.pszUnit);
     return 0;
 }
