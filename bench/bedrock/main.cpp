@@ -17,6 +17,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/interprocess/sync/interprocess_semaphore.hpp>
 
+#include <BenchTarget.h>
+#include <BenchTiming.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,25 +36,8 @@ using namespace Varnak::Bedrock;
 
 namespace {
 
+using Bench::NsPerOp;
 using Clock = std::chrono::steady_clock;
-
-double nanosecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-// Best of several rounds, in nanoseconds per operation.
-template <class F>
-double nsPerOp(long ops, F&& body, int rounds = 7)
-{
-    double best = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = Clock::now();
-        body(ops);
-        best = std::min(best, nanosecondsSince(start) / static_cast<double>(ops));
-    }
-    return best;
-}
 
 // Ours and the peer take turns, round after round, so that a busy moment of
 // the machine falls on both; each keeps its best round.
@@ -61,8 +47,8 @@ std::pair<double, double> compare(long ops, Ours&& ours, Peer&& peer, int rounds
     double bestOurs = 1e300;
     double bestPeer = 1e300;
     for (int r = 0; r < rounds; ++r) {
-        bestOurs = std::min(bestOurs, nsPerOp(ops, ours, 1));
-        bestPeer = std::min(bestPeer, nsPerOp(ops, peer, 1));
+        bestOurs = std::min(bestOurs, NsPerOp(ops, ours, 1));
+        bestPeer = std::min(bestPeer, NsPerOp(ops, peer, 1));
     }
     return {bestOurs, bestPeer};
 }
@@ -334,7 +320,6 @@ int main()
     std::printf("(peers: std::recursive_mutex, std::shared_mutex, boost::interprocess::interprocess_semaphore, "
                 "std::thread, boost::asio::steady_timer)\n");
     for (const Target& target : g_targets)
-        std::printf("target %s: %.2f x vs 1.2 x -> %s\n", target.name.c_str(), target.ratio,
-                    target.ratio <= 1.2 ? "met" : "missed");
+        Bench::PrintTarget(target.name.c_str(), target.ratio, Bench::Goal::AtMost, 1.2, "x");
     return 0;
 }

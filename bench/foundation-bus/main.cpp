@@ -15,6 +15,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <BenchTarget.h>
+#include <BenchTiming.h>
 
 #include <foundation/BusCall.h>
 #include <foundation/ComInvoker.h>
@@ -34,22 +35,9 @@ struct OtherEvent {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using BenchEvents::DeviceEvent;
 
-// Best of several rounds, in nanoseconds per operation.
-template <typename F>
-double NsPerOp(long nOps, F&& body, int nRounds = 7)
-{
-    double best = 1e300;
-    for (int r = 0; r < nRounds; ++r) {
-        const auto t0 = Clock::now();
-        body(nOps);
-        const auto t1 = Clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / nOps);
-    }
-    return best;
-}
+using Bench::NsPerOp;
 
 std::atomic<long> g_sink{0};
 

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTextCodec>
 
+#include <BenchTarget.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -139,8 +141,7 @@ void MeasureRound(Subject& s)
 
 void Target(const char* name, double value, const char* unit, double limit)
 {
-    std::printf("target %s: %.2f %s vs %.2f %s -> %s\n", name, value, unit, limit, unit,
-                value <= limit ? "met" : "missed");
+    Bench::PrintTarget(name, value, Bench::Goal::AtMost, limit, unit);
 }
 
 QPoint HeaderBox(NXGUI::NxHeaderView* header, const QString& title)

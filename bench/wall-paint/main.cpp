@@ -17,6 +17,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <BenchTarget.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -223,8 +225,7 @@ int main(int argc, char** argv)
     // Judged on the frame's processor time: on a shared machine the clock also
     // counts the time other processes held the processor.
     auto target = [](const char* name, double value) {
-        std::printf("target %s: %.2f ms vs %.1f ms -> %s\n", name, value, kFrameMs,
-                    value < kFrameMs ? "met" : "missed");
+        Bench::PrintTarget(name, value, Bench::Goal::AtMost, kFrameMs, "ms");
     };
     target("full repaint frame", full.first.cpuMedian);
     target("window drag step frame", drag.first.cpuMedian);
