@@ -13,10 +13,10 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
-#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
+#include <QTreeView>
 
 #include <BenchTarget.h>
 
@@ -50,8 +50,7 @@ double Median(std::vector<double> samples)
 
 // A model that can announce a reset of all its rows, as a page's model does
 // when it is filled anew.
-class Model : public QStandardItemModel
-{
+class Model : public QStandardItemModel {
 public:
     using QStandardItemModel::QStandardItemModel;
     void Reset()
@@ -94,7 +93,8 @@ void Fill(Model& model, const ItemPixmapValue& first, const ItemPixmapValue& sec
         check->setCheckState(Qt::Unchecked);
         model.setItem(row, 0, check);
         model.setItem(row, 1, new QStandardItem(QString("Decoder %1").arg(row)));
-        model.setItem(row, 2, new QStandardItem(QString("10.%1.%2.%3").arg(row >> 16).arg((row >> 8) & 255).arg(row & 255)));
+        model.setItem(row, 2,
+                      new QStandardItem(QString("10.%1.%2.%3").arg(row >> 16).arg((row >> 8) & 255).arg(row & 255)));
         model.setItem(row, 3, new QStandardItem(row % 3 ? "Online" : "Offline"));
         auto* pictures = new QStandardItem;
         pictures->setData(one, struTreeViewData::PixmapRole1);
@@ -219,8 +219,8 @@ int main(int argc, char** argv)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, box);
         toggles.push_back(MsSince(start));
         pixmapView.setModel(nullptr);
-        const int state = pixmapModel.index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked
-                                                                                                   : Qt::Checked;
+        const int state =
+            pixmapModel.index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
         start = Clock::now();
         for (int row = 0; row < kRows; ++row)
             pixmapModel.setData(pixmapModel.index(row, 0), state, Qt::CheckStateRole);

@@ -50,7 +50,8 @@ QWidget* DeviceTable(QWidget* host, NXGUI::NxTableView* view, const ItemPixmapVa
         operation->setData(QVariant::fromValue(third), struTreeViewData::PixmapRole3);
         if (!d.online)
             operation->setData(false, struTreeViewData::PixmapEnabledRole2);
-        model->appendRow({number, new QStandardItem(QString::fromUtf8(d.name)), new QStandardItem(d.address), operation});
+        model->appendRow(
+            {number, new QStandardItem(QString::fromUtf8(d.name)), new QStandardItem(d.address), operation});
     }
     view->setColumnWidth(0, 90);
     view->setColumnWidth(1, 200);

@@ -8,8 +8,7 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxComboBox : public QComboBox
-{
+class FORMKIT_EXPORT NxComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit NxComboBox(QWidget* parent = nullptr);

@@ -16,8 +16,7 @@ namespace {
 constexpr int kFitDelayMs = 50;
 }
 
-class NxBaseViewPrivate
-{
+class NxBaseViewPrivate {
 public:
     // A burst of triggers ends in one fit, 50 ms after the last.
     void StartFitTimer()
@@ -89,8 +88,7 @@ void NxBaseView::SetColumnResizeToContents(int column)
     d_func()->StartFitTimer();
 }
 
-void NxBaseView::dataChanged(const QModelIndex& miTopLeft, const QModelIndex& miBottomRight,
-                             const QVector<int>& roles)
+void NxBaseView::dataChanged(const QModelIndex& miTopLeft, const QModelIndex& miBottomRight, const QVector<int>& roles)
 {
     QTreeView::dataChanged(miTopLeft, miBottomRight, roles);
     d_func()->StartFitTimer();

@@ -16,8 +16,7 @@ namespace NXGUI {
 
 class NxBaseViewPrivate;
 
-class FORMKIT_EXPORT NxBaseView : public QTreeView
-{
+class FORMKIT_EXPORT NxBaseView : public QTreeView {
     Q_OBJECT
 public:
     explicit NxBaseView(QWidget* parent = nullptr);

@@ -15,8 +15,7 @@ class QMouseEvent;
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxBaseViewItemDelegate : public QStyledItemDelegate
-{
+class FORMKIT_EXPORT NxBaseViewItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit NxBaseViewItemDelegate(QObject* parent = nullptr);

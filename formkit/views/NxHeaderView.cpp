@@ -11,8 +11,7 @@
 
 namespace NXGUI {
 
-class NxHeaderViewPrivate
-{
+class NxHeaderViewPrivate {
 public:
     explicit NxHeaderViewPrivate(NxHeaderView* q) : q_ptr(q) {}
 
@@ -98,8 +97,8 @@ QStyleOptionViewItem NxHeaderViewPrivate::SectionOption(int section) const
     }
     option.viewItemPosition = QStyleOptionViewItem::OnlyOne;
     if (q->orientation() == Qt::Horizontal)
-        option.rect = QRect(q->sectionViewportPosition(section) + 12, 0, q->sectionSize(section),
-                            q->viewport()->height());
+        option.rect =
+            QRect(q->sectionViewportPosition(section) + 12, 0, q->sectionSize(section), q->viewport()->height());
     else
         option.rect = QRect(0, q->sectionViewportPosition(section), q->viewport()->width(), q->sectionSize(section));
     return option;
@@ -249,8 +248,8 @@ QSize NxHeaderView::sectionSizeFromContents(int logicalIndex) const
     QFont font = fontData.isValid() && fontData.canConvert<QFont>() ? qvariant_cast<QFont>(fontData) : this->font();
     font.setBold(true);
     const QString title = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    int width = QFontMetrics(font).horizontalAdvance(title) + 4 +
-                style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+    int width =
+        QFontMetrics(font).horizontalAdvance(title) + 4 + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
     if (model()->headerData(logicalIndex, orientation(), Qt::CheckStateRole).isValid())
         width += 18;
     size.setWidth(width);

@@ -13,8 +13,7 @@ namespace NXGUI {
 
 class NxHeaderViewPrivate;
 
-class FORMKIT_EXPORT NxHeaderView : public QHeaderView
-{
+class FORMKIT_EXPORT NxHeaderView : public QHeaderView {
     Q_OBJECT
 public:
     explicit NxHeaderView(Qt::Orientation orientation, QWidget* parent = nullptr);

@@ -9,12 +9,14 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxTableView : public NxBaseView
-{
+class FORMKIT_EXPORT NxTableView : public NxBaseView {
     Q_OBJECT
 public:
     // Any value but SvgDelegateKind means the table delegate.
-    enum ItemDelegateEnum : int { NormalDelegateKind = 0, SvgDelegateKind = 1 };
+    enum ItemDelegateEnum : int {
+        NormalDelegateKind = 0,
+        SvgDelegateKind = 1
+    };
 
     explicit NxTableView(QWidget* parent = nullptr);
     NxTableView(ItemDelegateEnum kind, QWidget* parent);
@@ -24,8 +26,7 @@ protected:
     bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override;
 };
 
-class FORMKIT_EXPORT NxTableViewSvg : public NxTableView
-{
+class FORMKIT_EXPORT NxTableViewSvg : public NxTableView {
     Q_OBJECT
 public:
     explicit NxTableViewSvg(QWidget* parent = nullptr);

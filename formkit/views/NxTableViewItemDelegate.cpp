@@ -138,7 +138,7 @@ int NxTableViewItemDelegate::PictureState(const ItemPixmapValue& value, int n, c
     if (!r.contains(view->viewport()->mapFromGlobal(QCursor::pos())))
         return ItemPixmapValue::PixmapNormal;
     return m_bPressed && value.contains(ItemPixmapValue::PixmapPressed) ? ItemPixmapValue::PixmapPressed
-                                                                         : ItemPixmapValue::PixmapHover;
+                                                                        : ItemPixmapValue::PixmapHover;
 }
 
 void NxTableViewItemDelegate::PaintCellAndPictures(QPainter* painter, const QStyleOptionViewItem& option,
@@ -160,11 +160,12 @@ void NxTableViewItemDelegate::PaintCellAndPictures(QPainter* painter, const QSty
 void NxTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
 {
-    PaintCellAndPictures(painter, option, index, true, [painter](const ItemPixmapValue& value, int state, const QRect& r) {
-        const QPixmap picture = value.Pixmap(state);
-        if (!picture.isNull())
-            painter->drawPixmap(r, picture);
-    });
+    PaintCellAndPictures(painter, option, index, true,
+                         [painter](const ItemPixmapValue& value, int state, const QRect& r) {
+                             const QPixmap picture = value.Pixmap(state);
+                             if (!picture.isNull())
+                                 painter->drawPixmap(r, picture);
+                         });
 }
 
 Role NxTableViewItemDelegate::mouseEvent(QMouseEvent* pMouseEvent, QAbstractItemView* pView,
@@ -307,8 +308,7 @@ void NxTableViewItemDelegate::setEditorData(QWidget* editor, const QModelIndex& 
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void NxTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                           const QModelIndex& index) const
+void NxTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* combo = qobject_cast<QComboBox*>(editor);
     auto* edit = qobject_cast<QDateTimeEdit*>(editor);

@@ -14,8 +14,7 @@ namespace NXGUI {
 
 class ItemPixmapValue;
 
-class FORMKIT_EXPORT NxTableViewItemDelegate : public NxBaseViewItemDelegate
-{
+class FORMKIT_EXPORT NxTableViewItemDelegate : public NxBaseViewItemDelegate {
     Q_OBJECT
 public:
     explicit NxTableViewItemDelegate(QObject* parent = nullptr);
@@ -27,8 +26,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

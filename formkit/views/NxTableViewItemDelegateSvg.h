@@ -15,8 +15,7 @@ class QSvgRenderer;
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxTableViewItemDelegateSvg : public NxTableViewItemDelegate
-{
+class FORMKIT_EXPORT NxTableViewItemDelegateSvg : public NxTableViewItemDelegate {
     Q_OBJECT
 public:
     explicit NxTableViewItemDelegateSvg(QObject* parent = nullptr);

@@ -19,23 +19,22 @@ namespace NXGUI {
 // Scopes the role enumeration. A gadget, so the enumeration is registered with
 // the meta-type system under "NXGUI::struTreeViewData::NxItemDataRole", the
 // name that string-based connections to the views' picture clicks use.
-struct FORMKIT_EXPORT struTreeViewData
-{
+struct FORMKIT_EXPORT struTreeViewData {
     Q_GADGET
 public:
     enum NxItemDataRole : int {
-        NoPixmapRole = Qt::UserRole + 98, // 354: the hit test found no picture
-        ComboBoxEditorRole = Qt::UserRole + 120, // 376: the cell edits with a combo box
-        ComboBoxItemsRole = Qt::UserRole + 121, // 377: QList<NxVariantMap>, one map per entry
+        NoPixmapRole = Qt::UserRole + 98,              // 354: the hit test found no picture
+        ComboBoxEditorRole = Qt::UserRole + 120,       // 376: the cell edits with a combo box
+        ComboBoxItemsRole = Qt::UserRole + 121,        // 377: QList<NxVariantMap>, one map per entry
         ComboBoxCurrentIndexRole = Qt::UserRole + 122, // 378: int, chosen entry
-        DateTimeEditorRole = Qt::UserRole + 130, // 386: QDateTime, the cell edits with a date-time edit
-        DateTimeFormatRole = Qt::UserRole + 135, // 391: QString display format
-        RowHeightRole = Qt::UserRole + 136, // 392: int, applies above 0
-        SectionWidthRole = Qt::UserRole + 110, // 366: header data, initial section width
-        HeaderCheckableRole = Qt::UserRole + 111, // 367: header data of section 0, the box reacts to clicks
-        HeaderCheckedCountRole = Qt::UserRole + 112, // 368: header data of section 0, checked rows that count as all
-        PixmapAlignmentRole = Qt::UserRole + 170, // 426: Qt::Alignment bits, absent = left
-        PixmapRole1 = Qt::UserRole + 180, // 436..440: ItemPixmapValue
+        DateTimeEditorRole = Qt::UserRole + 130,       // 386: QDateTime, the cell edits with a date-time edit
+        DateTimeFormatRole = Qt::UserRole + 135,       // 391: QString display format
+        RowHeightRole = Qt::UserRole + 136,            // 392: int, applies above 0
+        SectionWidthRole = Qt::UserRole + 110,         // 366: header data, initial section width
+        HeaderCheckableRole = Qt::UserRole + 111,      // 367: header data of section 0, the box reacts to clicks
+        HeaderCheckedCountRole = Qt::UserRole + 112,   // 368: header data of section 0, checked rows that count as all
+        PixmapAlignmentRole = Qt::UserRole + 170,      // 426: Qt::Alignment bits, absent = left
+        PixmapRole1 = Qt::UserRole + 180,              // 436..440: ItemPixmapValue
         PixmapRole2 = Qt::UserRole + 181,
         PixmapRole3 = Qt::UserRole + 182,
         PixmapRole4 = Qt::UserRole + 183,
@@ -45,7 +44,7 @@ public:
         PixmapToolTipRole3 = Qt::UserRole + 212,
         PixmapToolTipRole4 = Qt::UserRole + 213,
         PixmapToolTipRole5 = Qt::UserRole + 214,
-        HandCursorRole = Qt::UserRole + 220, // 476: pointing hand over the whole cell
+        HandCursorRole = Qt::UserRole + 220,     // 476: pointing hand over the whole cell
         PixmapEnabledRole1 = Qt::UserRole + 240, // 496..500: bool, picture n active
         PixmapEnabledRole2 = Qt::UserRole + 241,
         PixmapEnabledRole3 = Qt::UserRole + 242,
@@ -64,10 +63,15 @@ public:
 // One cell picture: picture state -> value. The table delegate stores
 // QPixmaps under the states, the SVG delegate file paths plus a QSize under
 // PixmapSize. Implicitly shared; an absent state reads as an invalid QVariant.
-class ItemPixmapValue : public QMap<int, QVariant>
-{
+class ItemPixmapValue : public QMap<int, QVariant> {
 public:
-    enum PixmapState : int { PixmapNormal = 0, PixmapHover = 1, PixmapPressed = 2, PixmapDisabled = 3, PixmapSize = 4 };
+    enum PixmapState : int {
+        PixmapNormal = 0,
+        PixmapHover = 1,
+        PixmapPressed = 2,
+        PixmapDisabled = 3,
+        PixmapSize = 4
+    };
 
     using QMap<int, QVariant>::QMap;
     ItemPixmapValue() = default;
@@ -80,8 +84,7 @@ public:
 };
 
 // One combo-box entry of a cell editor: item-data role -> value.
-class NxVariantMap : public QMap<int, QVariant>
-{
+class NxVariantMap : public QMap<int, QVariant> {
 public:
     using QMap<int, QVariant>::QMap;
     NxVariantMap() = default;

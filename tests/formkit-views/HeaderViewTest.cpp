@@ -17,8 +17,7 @@ using NXGUI::struTreeViewData;
 constexpr int kNoState = -1;
 
 // A model whose rows can be replaced in one reset.
-class ResettableModel : public QStandardItemModel
-{
+class ResettableModel : public QStandardItemModel {
 public:
     using QStandardItemModel::QStandardItemModel;
     void ReplaceStates(const QList<int>& states)
@@ -70,8 +69,8 @@ struct HeaderTable {
         option.initFrom(header);
         option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         option.text = "Name";
-        option.rect = QRect(header->sectionViewportPosition(0) + 12, 0, header->sectionSize(0),
-                            header->viewport()->height());
+        option.rect =
+            QRect(header->sectionViewportPosition(0) + 12, 0, header->sectionSize(0), header->viewport()->height());
         return header->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, header).center();
     }
     void ClickBox() { QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, Box()); }
@@ -88,9 +87,7 @@ struct StateCase {
     int box;
 };
 
-class BoxFollowsRows : public ::testing::TestWithParam<StateCase>
-{
-};
+class BoxFollowsRows : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(BoxFollowsRows, AsRowsAreAdded)
 {
@@ -109,17 +106,16 @@ TEST_P(BoxFollowsRows, AsRowsAreAdded)
     EXPECT_EQ(headerSignals.count(), 0) << "other views hear nothing of the box";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, BoxFollowsRows,
-    ::testing::Values(StateCase{"CheckedCheckedUnchecked", {2, 2, 0}, {}, 1},
-                      StateCase{"EnoughCheckedCountsAsAll", {2, 2, 0}, 2, 2},
-                      StateCase{"EnoughNotReached", {2, 2, 0}, 3, 1},
-                      StateCase{"AllChecked", {2, 2, 2}, {}, 2},
-                      StateCase{"PartialRowIsNotChecked", {2, 1}, {}, 1},
-                      StateCase{"NoneChecked", {0, 1, 0}, {}, 0},
-                      StateCase{"RowWithoutStateIsUnchecked", {2, kNoState}, {}, 1},
-                      StateCase{"EmptyModel", {}, {}, 0}),
-    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, BoxFollowsRows,
+                         ::testing::Values(StateCase{"CheckedCheckedUnchecked", {2, 2, 0}, {}, 1},
+                                           StateCase{"EnoughCheckedCountsAsAll", {2, 2, 0}, 2, 2},
+                                           StateCase{"EnoughNotReached", {2, 2, 0}, 3, 1},
+                                           StateCase{"AllChecked", {2, 2, 2}, {}, 2},
+                                           StateCase{"PartialRowIsNotChecked", {2, 1}, {}, 1},
+                                           StateCase{"NoneChecked", {0, 1, 0}, {}, 0},
+                                           StateCase{"RowWithoutStateIsUnchecked", {2, kNoState}, {}, 1},
+                                           StateCase{"EmptyModel", {}, {}, 0}),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST(HeaderBox, SignalsOnlyRealChanges)
 {
@@ -169,9 +165,7 @@ struct ClickCase {
     int requested;
 };
 
-class BoxClick : public ::testing::TestWithParam<ClickCase>
-{
-};
+class BoxClick : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(BoxClick, SetsEveryRowAndUpdatesOnce)
 {
@@ -194,11 +188,11 @@ TEST_P(BoxClick, SetsEveryRowAndUpdatesOnce)
     EXPECT_EQ(table.header->sortIndicatorSection(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    From, BoxClick,
-    ::testing::Values(ClickCase{"UncheckedAsksForChecked", {0, 0}, 2}, ClickCase{"PartialAsksForChecked", {2, 0}, 2},
-                      ClickCase{"CheckedAsksForUnchecked", {2, 2}, 0}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(From, BoxClick,
+                         ::testing::Values(ClickCase{"UncheckedAsksForChecked", {0, 0}, 2},
+                                           ClickCase{"PartialAsksForChecked", {2, 0}, 2},
+                                           ClickCase{"CheckedAsksForUnchecked", {2, 2}, 0}),
+                         [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST(HeaderBox, WithoutAutomaticChangeOnlyTheSignalComes)
 {

@@ -19,16 +19,14 @@ using NXGUI::ItemPixmapValue;
 using NXGUI::struTreeViewData;
 using ViewTest::Solid;
 
-class PixmapProbe : public NXGUI::NxTableViewItemDelegate
-{
+class PixmapProbe : public NXGUI::NxTableViewItemDelegate {
 public:
     using NxTableViewItemDelegate::CheckMouse;
     using NxTableViewItemDelegate::GetAllItemPixmapRect;
     using NxTableViewItemDelegate::GetItemPixmapRect;
 };
 
-class SvgProbe : public NXGUI::NxTableViewItemDelegateSvg
-{
+class SvgProbe : public NXGUI::NxTableViewItemDelegateSvg {
 public:
     using NxTableViewItemDelegateSvg::GetAllItemPixmapRect;
     using NxTableViewItemDelegateSvg::GetItemPixmapRect;
@@ -44,7 +42,7 @@ struct Case {
     std::array<int, 5> widths; // square pictures; kNotSet: role absent; 0: role set, null pixmap
     int space;                 // -1: the default
     int margin;
-    std::array<int, 5> lefts;  // expected left edges, kNone for an empty rectangle
+    std::array<int, 5> lefts; // expected left edges, kNone for an empty rectangle
 };
 
 const QRect kCell(100, 10, 200, 30); // x 100..299
@@ -52,28 +50,83 @@ const QRect kCell(100, 10, 200, 30); // x 100..299
 const Case kCases[] = {
     {"LeftDefaultsThree", kCell, {}, {16, 16, 16, kNotSet, kNotSet}, -1, -1, {115, 134, 153, kNone, kNone}},
     {"LeftOnlySecond", kCell, {}, {kNotSet, 16, kNotSet, kNotSet, kNotSet}, -1, -1, {kNone, 104, kNone, kNone, kNone}},
-    {"LeftThirdAloneStartsAfterASpacing", kCell, int(Qt::AlignLeft), {kNotSet, kNotSet, 16, kNotSet, kNotSet}, -1, -1,
+    {"LeftThirdAloneStartsAfterASpacing",
+     kCell,
+     int(Qt::AlignLeft),
+     {kNotSet, kNotSet, 16, kNotSet, kNotSet},
+     -1,
+     -1,
      {kNone, kNone, 104, kNone, kNone}},
-    {"LeftNullFirstStillTakesItsPlace", kCell, {}, {0, 16, kNotSet, kNotSet, kNotSet}, -1, -1,
+    {"LeftNullFirstStillTakesItsPlace",
+     kCell,
+     {},
+     {0, 16, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
      {115, 118, kNone, kNone, kNone}},
-    {"LeftWithVerticalBits", kCell, int(Qt::AlignLeft | Qt::AlignBottom), {24, kNotSet, kNotSet, kNotSet, 16}, -1, -1,
+    {"LeftWithVerticalBits",
+     kCell,
+     int(Qt::AlignLeft | Qt::AlignBottom),
+     {24, kNotSet, kNotSet, kNotSet, 16},
+     -1,
+     -1,
      {115, kNone, kNone, kNone, 142}},
-    {"RightFirstAndSecond", kCell, int(Qt::AlignRight), {16, 16, kNotSet, kNotSet, kNotSet}, -1, -1,
+    {"RightFirstAndSecond",
+     kCell,
+     int(Qt::AlignRight),
+     {16, 16, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
      {259, 278, kNone, kNone, kNone}},
-    {"RightOnlyFifthUsesTheMargin", kCell, int(Qt::AlignRight), {kNotSet, kNotSet, kNotSet, kNotSet, 16}, -1, -1,
+    {"RightOnlyFifthUsesTheMargin",
+     kCell,
+     int(Qt::AlignRight),
+     {kNotSet, kNotSet, kNotSet, kNotSet, 16},
+     -1,
+     -1,
      {kNone, kNone, kNone, kNone, 268}},
-    {"RightNullPictureIsAbsent", kCell, int(Qt::AlignRight | Qt::AlignVCenter), {0, 16, kNotSet, kNotSet, kNotSet},
-     -1, -1, {kNone, 279, kNone, kNone, kNone}},
-    {"CentredOne", QRect(0, 0, 100, 30), int(Qt::AlignHCenter), {16, kNotSet, kNotSet, kNotSet, kNotSet}, -1, -1,
+    {"RightNullPictureIsAbsent",
+     kCell,
+     int(Qt::AlignRight | Qt::AlignVCenter),
+     {0, 16, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
+     {kNone, 279, kNone, kNone, kNone}},
+    {"CentredOne",
+     QRect(0, 0, 100, 30),
+     int(Qt::AlignHCenter),
+     {16, kNotSet, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
      {27, kNone, kNone, kNone, kNone}},
-    {"CentredTwo", QRect(0, 0, 100, 30), int(Qt::AlignHCenter), {16, kNotSet, 16, kNotSet, kNotSet}, -1, -1,
+    {"CentredTwo",
+     QRect(0, 0, 100, 30),
+     int(Qt::AlignHCenter),
+     {16, kNotSet, 16, kNotSet, kNotSet},
+     -1,
+     -1,
      {17, kNone, 36, kNone, kNone}},
-    {"ZeroAlignmentCentres", QRect(0, 0, 100, 30), 0, {16, kNotSet, kNotSet, kNotSet, kNotSet}, -1, -1,
+    {"ZeroAlignmentCentres",
+     QRect(0, 0, 100, 30),
+     0,
+     {16, kNotSet, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
      {27, kNone, kNone, kNone, kNone}},
-    {"AlignmentOfAnotherTypeCentres", QRect(0, 0, 100, 30), QString("left"), {16, kNotSet, kNotSet, kNotSet, kNotSet},
-     -1, -1, {27, kNone, kNone, kNone, kNone}},
+    {"AlignmentOfAnotherTypeCentres",
+     QRect(0, 0, 100, 30),
+     QString("left"),
+     {16, kNotSet, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
+     {27, kNone, kNone, kNone, kNone}},
     {"LeftCustomSpacingAndMargin", kCell, {}, {16, 16, 16, kNotSet, kNotSet}, 10, 5, {105, 130, 155, kNone, kNone}},
-    {"RightCustomSpacingAndMargin", kCell, int(Qt::AlignRight), {16, kNotSet, kNotSet, kNotSet, 16}, 10, 5,
+    {"RightCustomSpacingAndMargin",
+     kCell,
+     int(Qt::AlignRight),
+     {16, kNotSet, kNotSet, kNotSet, 16},
+     10,
+     5,
      {252, kNone, kNone, kNone, 277}},
 };
 
@@ -95,9 +148,7 @@ QModelIndex FillCell(QStandardItemModel& model, const Case& c)
     return model.index(0, 0);
 }
 
-class PixmapPlacement : public ::testing::TestWithParam<Case>
-{
-};
+class PixmapPlacement : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PixmapPlacement, Rectangles)
 {
@@ -116,9 +167,8 @@ TEST_P(PixmapPlacement, Rectangles)
     for (int n = 1; n <= 5; ++n) {
         const QRect r = probe.GetItemPixmapRect(struTreeViewData::PixmapRole(n), option, index, alignment);
         const int w = qMax(c.widths[n - 1], 0);
-        const QRect expected = c.lefts[n - 1] == kNone
-                                   ? QRect()
-                                   : QRect(c.lefts[n - 1], c.cell.top() + (c.cell.height() - w) / 2, w, w);
+        const QRect expected =
+            c.lefts[n - 1] == kNone ? QRect() : QRect(c.lefts[n - 1], c.cell.top() + (c.cell.height() - w) / 2, w, w);
         EXPECT_EQ(r, expected) << "picture " << n;
         // The hit test agrees at both corners of a picture.
         if (w > 0 && c.lefts[n - 1] != kNone) {
@@ -162,20 +212,29 @@ struct SvgCase {
 const QSize kAbsent(-2, -2);
 
 const SvgCase kSvgCases[] = {
-    {"ScaledToTheGivenSize", QRect(100, 0, 200, 40), {}, {QSize(24, 24), kAbsent, kAbsent, kAbsent, kAbsent},
+    {"ScaledToTheGivenSize",
+     QRect(100, 0, 200, 40),
+     {},
+     {QSize(24, 24), kAbsent, kAbsent, kAbsent, kAbsent},
      {QRect(115, 8, 24, 24), QRect(), QRect(), QRect(), QRect()}},
-    {"RightFirstAndFifth", QRect(100, 0, 200, 40), int(Qt::AlignRight),
+    {"RightFirstAndFifth",
+     QRect(100, 0, 200, 40),
+     int(Qt::AlignRight),
      {QSize(20, 20), kAbsent, kAbsent, kAbsent, QSize(20, 20)},
      {QRect(299 - 59, 10, 20, 20), QRect(), QRect(), QRect(), QRect(299 - 36, 10, 20, 20)}},
-    {"LeftWithoutSizeIsNeverHit", QRect(100, 0, 200, 40), {}, {QSize(), QSize(16, 16), kAbsent, kAbsent, kAbsent},
+    {"LeftWithoutSizeIsNeverHit",
+     QRect(100, 0, 200, 40),
+     {},
+     {QSize(), QSize(16, 16), kAbsent, kAbsent, kAbsent},
      {QRect(115, 20, -1, -1), QRect(117, 12, 16, 16), QRect(), QRect(), QRect()}},
-    {"RightWithoutSizeIsAbsent", QRect(100, 0, 200, 40), int(Qt::AlignRight),
-     {QSize(), QSize(16, 16), kAbsent, kAbsent, kAbsent}, {QRect(), QRect(279, 12, 16, 16), QRect(), QRect(), QRect()}},
+    {"RightWithoutSizeIsAbsent",
+     QRect(100, 0, 200, 40),
+     int(Qt::AlignRight),
+     {QSize(), QSize(16, 16), kAbsent, kAbsent, kAbsent},
+     {QRect(), QRect(279, 12, 16, 16), QRect(), QRect(), QRect()}},
 };
 
-class SvgPlacement : public ::testing::TestWithParam<SvgCase>
-{
-};
+class SvgPlacement : public ::testing::TestWithParam<SvgCase> {};
 
 TEST_P(SvgPlacement, Rectangles)
 {

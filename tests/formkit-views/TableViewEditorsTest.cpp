@@ -9,8 +9,8 @@
 #include <formkit/views/NxTableViewItemDelegate.h>
 
 #include <QDateTimeEdit>
-#include <QStyle>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -93,9 +93,7 @@ struct NoChoiceCase {
     QVariant entries; // role 377
 };
 
-class ComboWithoutChoice : public ::testing::TestWithParam<NoChoiceCase>
-{
-};
+class ComboWithoutChoice : public ::testing::TestWithParam<NoChoiceCase> {};
 
 // Committed with no entry chosen, the cell keeps its text; the signal still comes.
 TEST_P(ComboWithoutChoice, WritesNothing)
@@ -120,13 +118,14 @@ TEST_P(ComboWithoutChoice, WritesNothing)
     EXPECT_EQ(committed.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComboWithoutChoice,
-    ::testing::Values(NoChoiceCase{"TextMatchesNoEntry", "b", {}, QVariant::fromValue(Entries())},
-                      NoChoiceCase{"IndexOutOfRange", "A", 99, QVariant::fromValue(Entries())},
-                      NoChoiceCase{"EntriesOfAnotherType", "A", {}, QString("A,B")},
-                      NoChoiceCase{"NoEntries", "A", {}, {}}),
-    [](const ::testing::TestParamInfo<NoChoiceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComboWithoutChoice,
+                         ::testing::Values(NoChoiceCase{"TextMatchesNoEntry", "b", {}, QVariant::fromValue(Entries())},
+                                           NoChoiceCase{"IndexOutOfRange", "A", 99, QVariant::fromValue(Entries())},
+                                           NoChoiceCase{"EntriesOfAnotherType", "A", {}, QString("A,B")},
+                                           NoChoiceCase{"NoEntries", "A", {}, {}}),
+                         [](const ::testing::TestParamInfo<NoChoiceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DateTimeEditor, WritesTheValueAndItsText)
 {

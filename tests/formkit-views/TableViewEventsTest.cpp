@@ -17,8 +17,7 @@ using NXGUI::struTreeViewData;
 using ViewTest::Table;
 
 // A delegate of the family that counts what the view hands it.
-class CountingDelegate : public NXGUI::NxTableViewItemDelegate
-{
+class CountingDelegate : public NXGUI::NxTableViewItemDelegate {
     Q_OBJECT
 public:
     using NxTableViewItemDelegate::NxTableViewItemDelegate;
@@ -44,8 +43,7 @@ public slots:
 };
 
 // Its result type spelt otherwise: the view cannot invoke it.
-class MisspeltDelegate : public NXGUI::NxTableViewItemDelegate
-{
+class MisspeltDelegate : public NXGUI::NxTableViewItemDelegate {
     Q_OBJECT
 public:
     using NxTableViewItemDelegate::NxTableViewItemDelegate;
@@ -106,16 +104,14 @@ struct ClickCase {
     QStringList expected;
 };
 
-class ClickSignals : public ::testing::TestWithParam<ClickCase>
-{
-};
+class ClickSignals : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(ClickSignals, ComeInOrder)
 {
     const ClickCase& c = GetParam();
     PictureTable table;
     SignalLog log(table.view.get());
-    const QPoint point = c.where > 0   ? table.Picture(c.where)
+    const QPoint point = c.where > 0    ? table.Picture(c.where)
                          : c.where == 0 ? QPoint(table.Cell(1, 1).right() - 5, table.Cell(1, 1).center().y())
                                         : table.Below();
     QTest::mouseClick(table.Viewport(), c.button, Qt::NoModifier, point);
@@ -125,12 +121,11 @@ TEST_P(ClickSignals, ComeInOrder)
 INSTANTIATE_TEST_SUITE_P(
     Releases, ClickSignals,
     ::testing::Values(
-        ClickCase{"LeftOnPicture", Qt::LeftButton, 1,
-                  {"clicked 1,1", "clicked 1,1 button 1", "picture 1,1 role 436"}},
-        ClickCase{"LeftOnSecondPicture", Qt::LeftButton, 2,
-                  {"clicked 1,1", "clicked 1,1 button 1", "picture 1,1 role 437"}},
-        ClickCase{"RightOnPicture", Qt::RightButton, 1,
-                  {"clicked 1,1", "clicked 1,1 button 2", "picture 1,1 role 436"}},
+        ClickCase{"LeftOnPicture", Qt::LeftButton, 1, {"clicked 1,1", "clicked 1,1 button 1", "picture 1,1 role 436"}},
+        ClickCase{
+            "LeftOnSecondPicture", Qt::LeftButton, 2, {"clicked 1,1", "clicked 1,1 button 1", "picture 1,1 role 437"}},
+        ClickCase{
+            "RightOnPicture", Qt::RightButton, 1, {"clicked 1,1", "clicked 1,1 button 2", "picture 1,1 role 436"}},
         ClickCase{"LeftOnText", Qt::LeftButton, 0, {"clicked 1,1", "clicked 1,1 button 1"}},
         ClickCase{"BelowTheRows", Qt::LeftButton, -1, {"clicked none", "clicked none button 1"}}),
     [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
@@ -197,8 +192,7 @@ TEST(ViewBridge, DelegatesThatCannotAnswerGivePlainClicks)
 }
 
 // A page of the program connects by signature strings, also queued.
-class Page : public QObject
-{
+class Page : public QObject {
     Q_OBJECT
 public:
     QList<int> roles;

@@ -28,8 +28,7 @@ using ViewTest::Table;
 // Cell (0, 1) holds picture 1 (all four forms), picture 2 (normal and hover
 // only) and picture 3 (normal only), left-aligned.
 struct FormsTable : Table {
-    FormsTable(NXGUI::NxTableView::ItemDelegateEnum kind = NXGUI::NxTableView::NormalDelegateKind)
-        : Table(3, 3, kind)
+    FormsTable(NXGUI::NxTableView::ItemDelegateEnum kind = NXGUI::NxTableView::NormalDelegateKind) : Table(3, 3, kind)
     {
         if (kind == NXGUI::NxTableView::NormalDelegateKind) {
             Set(1, ViewTest::Picture(kNormal, kHover, kPressed, kDisabled));

@@ -79,25 +79,22 @@ TEST(ViewItemData, TypesAreRegisteredUnderTheirNames)
 // The view invokes the delegates' entry points by name and exact type names.
 TEST(ViewItemData, MetaObjectNamesOfTheBridge)
 {
-    for (const QMetaObject* meta : {&NXGUI::NxBaseViewItemDelegate::staticMetaObject,
-                                    &NXGUI::NxTableViewItemDelegate::staticMetaObject,
-                                    &NXGUI::NxTableViewItemDelegateSvg::staticMetaObject}) {
+    for (const QMetaObject* meta :
+         {&NXGUI::NxBaseViewItemDelegate::staticMetaObject, &NXGUI::NxTableViewItemDelegate::staticMetaObject,
+          &NXGUI::NxTableViewItemDelegateSvg::staticMetaObject}) {
         const int mouse =
             meta->indexOfSlot("mouseEvent(QMouseEvent*,QAbstractItemView*,QStyleOptionViewItem,QModelIndex)");
         ASSERT_GE(mouse, 0) << meta->className();
         EXPECT_STREQ(meta->method(mouse).typeName(), "struTreeViewData::NxItemDataRole");
-        EXPECT_GE(meta->indexOfSlot("hoverEvent(QHoverEvent*,QAbstractItemView*,QStyleOptionViewItem,QModelIndex)"),
-                  0);
+        EXPECT_GE(meta->indexOfSlot("hoverEvent(QHoverEvent*,QAbstractItemView*,QStyleOptionViewItem,QModelIndex)"), 0);
         EXPECT_GE(meta->indexOfSlot("helpEvent(QHelpEvent*,QAbstractItemView*,QStyleOptionViewItem,QModelIndex)"), 0);
     }
     const QMetaObject& view = NXGUI::NxBaseView::staticMetaObject;
     EXPECT_STREQ(view.className(), "NXGUI::NxBaseView");
     EXPECT_GE(view.indexOfSignal("SignalPixmapClicked(QModelIndex,NXGUI::struTreeViewData::NxItemDataRole)"), 0);
-    EXPECT_LT(view.indexOfSignal("SignalClicked(QModelIndex)"),
-              view.indexOfSignal("SignalClicked(QModelIndex,int)"));
+    EXPECT_LT(view.indexOfSignal("SignalClicked(QModelIndex)"), view.indexOfSignal("SignalClicked(QModelIndex,int)"));
     EXPECT_STREQ(NXGUI::NxTableViewSvg::staticMetaObject.className(), "NXGUI::NxTableViewSvg");
-    EXPECT_STREQ(NXGUI::NxTableViewItemDelegateSvg::staticMetaObject.className(),
-                 "NXGUI::NxTableViewItemDelegateSvg");
+    EXPECT_STREQ(NXGUI::NxTableViewItemDelegateSvg::staticMetaObject.className(), "NXGUI::NxTableViewItemDelegateSvg");
 }
 
 } // namespace

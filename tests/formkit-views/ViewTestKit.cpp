@@ -19,8 +19,8 @@ QPixmap Solid(const QColor& colour, const QSize& size)
     return pixmap;
 }
 
-NXGUI::ItemPixmapValue Picture(const QColor& normal, const QColor& hover, const QColor& pressed,
-                               const QColor& disabled, const QSize& size)
+NXGUI::ItemPixmapValue Picture(const QColor& normal, const QColor& hover, const QColor& pressed, const QColor& disabled,
+                               const QSize& size)
 {
     NXGUI::ItemPixmapValue value;
     const QColor forms[] = {normal, hover, pressed, disabled};
