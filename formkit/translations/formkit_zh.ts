@@ -161,6 +161,13 @@
     </message>
 </context>
 <context>
+    <name>NXGUI::NxPathComboBox</name>
+    <message>
+        <source>Select Directory</source>
+        <translation>选择目录</translation>
+    </message>
+</context>
+<context>
     <name>NXGUI::NxMessageBox</name>
     <message>
         <source>OK</source>

@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 
 #include <memory>
+#include <ostream>
 
 namespace ViewTest {
 
@@ -42,3 +43,9 @@ struct Table {
 void HoverTo(QWidget* viewport, const QPoint& point);
 
 } // namespace ViewTest
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

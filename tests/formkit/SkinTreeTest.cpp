@@ -7,6 +7,10 @@
 #include <formkit/inputs/NxLineEdit.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/feedback/NxTipLabel.h>
+#include <formkit/menus/NxComboBox.h>
+#include <formkit/menus/NxMenu.h>
+#include <formkit/menus/NxPathComboBox.h>
+#include <formkit/views/NxTableView.h>
 
 #include <QApplication>
 #include <QBitmap>
@@ -18,6 +22,7 @@
 #include <QMovie>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTranslator>
 
 namespace {
@@ -142,7 +147,9 @@ TEST_P(SkinTree, StyleSheetCoversTheKitHooksAndEveryPictureExists)
                              "QWidget#wgtWeekday", "NXGUI--NxCalendarEx", "QWidget#centerWidget",
                              "QWidget#NxCalendarExline", "NXGUI--NxDateTimeCalendar", "NXGUI--NxDateCalendar",
                              "NXGUI--NxDateTimeEdit", "NXGUI--NxDateEdit", "NXGUI--NxTimeEdit",
-                             "NXGUI--NxPopupButton"})
+                             "NXGUI--NxPopupButton", "NXGUI--NxPathComboBox::down-arrow",
+                             "NXGUI--NxCascadingListWidget NXGUI--NxListWidget", "NXGUI--NxMenu::item:selected",
+                             "NXGUI--NxMenu::right-arrow"})
         EXPECT_TRUE(sheet.contains(hook)) << hook;
     EXPECT_FALSE(sheet.contains(QRegularExpression("@[A-Za-z]+@"))) << "palette name left in the sheet";
 
@@ -189,8 +196,18 @@ TEST_P(SkinTree, WholeSheetParses)
     {
         QWidget page;
         NXGUI::NxLineEdit edit(&page);
+        QStandardItemModel model(2, 2);
+        model.setHeaderData(0, Qt::Horizontal, int(Qt::PartiallyChecked), Qt::CheckStateRole);
+        NXGUI::NxTableView table(&page);
+        table.setModel(&model);
+        NXGUI::NxComboBox combo(&page);
+        combo.addItem("a");
+        NXGUI::NxPathComboBox path(&page);
+        NXGUI::NxMenu menu(&page);
+        menu.addAction("a");
         page.show();
         page.grab();
+        menu.grab();
     }
     qInstallMessageHandler(previous);
     qApp->setStyleSheet(QString());
@@ -284,6 +301,7 @@ TEST(KitTranslations, InstalledFileTranslatesKitTexts)
               QString::fromUtf8("电视墙已锁定！"));
     EXPECT_EQ(QCoreApplication::translate("NXGUI::NxTVWallDisplayVideo", "Requesting stream..."),
               QString::fromUtf8("正在请求码流..."));
+    EXPECT_EQ(QCoreApplication::translate("NXGUI::NxPathComboBox", "Select Directory"), QString::fromUtf8("选择目录"));
     QCoreApplication::removeTranslator(&translator);
     EXPECT_EQ(QCoreApplication::translate("NXGUI::NxMessageBox", "OK"), "OK");
 }
