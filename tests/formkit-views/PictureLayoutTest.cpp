@@ -33,6 +33,7 @@ public:
 };
 
 constexpr int kNotSet = -1;
+constexpr int kText = -2; // the role holds a text instead of a picture
 constexpr int kNone = INT_MIN; // the picture takes no place: an empty QRect
 
 struct Case {
@@ -64,6 +65,20 @@ const Case kCases[] = {
      -1,
      -1,
      {115, 118, kNone, kNone, kNone}},
+    {"LeftPictureOfAnotherTypeTakesNoWidth",
+     kCell,
+     {},
+     {kText, 16, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
+     {115, 118, kNone, kNone, kNone}},
+    {"RightPictureOfAnotherTypeIsAbsent",
+     kCell,
+     int(Qt::AlignRight),
+     {16, kText, kNotSet, kNotSet, kNotSet},
+     -1,
+     -1,
+     {279, kNone, kNone, kNone, kNone}},
     {"LeftWithVerticalBits",
      kCell,
      int(Qt::AlignLeft | Qt::AlignBottom),
@@ -141,6 +156,10 @@ QModelIndex FillCell(QStandardItemModel& model, const Case& c)
         const int w = c.widths[n - 1];
         if (w == kNotSet)
             continue;
+        if (w == kText) {
+            item->setData(QString("picture.png"), struTreeViewData::PixmapRole(n));
+            continue;
+        }
         ItemPixmapValue value;
         value.insert(ItemPixmapValue::PixmapNormal, w > 0 ? Solid(Qt::red, QSize(w, w)) : QPixmap());
         item->setData(QVariant::fromValue(value), struTreeViewData::PixmapRole(n));
