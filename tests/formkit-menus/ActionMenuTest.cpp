@@ -67,8 +67,8 @@ TEST(Action, FlagTakesEffectAtTheNextStateAndOddValuesKeepTheIcon)
     EXPECT_EQ(IconImage(action.icon()), Picture("select-n.svg"));
     action.SetCheckState(Qt::PartiallyChecked);
     EXPECT_EQ(IconImage(action.icon()), Picture("indeterminate-n.svg"));
-    action.SetCheckState(Qt::CheckState(7));
-    EXPECT_EQ(action.CheckState(), Qt::CheckState(7));
+    action.SetCheckState(Qt::CheckState(3));
+    EXPECT_EQ(action.CheckState(), Qt::CheckState(3));
     EXPECT_EQ(IconImage(action.icon()), Picture("indeterminate-n.svg"));
 }
 
