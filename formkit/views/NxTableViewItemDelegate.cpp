@@ -2,6 +2,7 @@
 
 #include "NxPictureLayout.h"
 
+#include <formkit/calendars/NxDateTimeEdit.h>
 #include <formkit/inputs/NxLineEdit.h>
 #include <formkit/menus/NxComboBox.h>
 
@@ -277,7 +278,7 @@ QWidget* NxTableViewItemDelegate::createEditor(QWidget* parent, const QStyleOpti
         return combo;
     }
     if (IsSet(index, struTreeViewData::DateTimeEditorRole)) {
-        auto* edit = new QDateTimeEdit(parent);
+        auto* edit = new NxDateTimeEdit(parent);
         edit->setDisplayFormat(index.data(struTreeViewData::DateTimeFormatRole).toString());
         edit->setDateTime(index.data(struTreeViewData::DateTimeEditorRole).toDateTime());
         return edit;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <formkit/calendars/NxDateTimeEdit.h>
 #include <formkit/inputs/NxLineEdit.h>
 #include <formkit/menus/NxComboBox.h>
 #include <formkit/views/NxTableViewItemDelegate.h>
@@ -133,7 +134,7 @@ TEST(DateTimeEditor, WritesTheValueAndItsText)
     table.Cell01()->setData(QDateTime(QDate(2024, 5, 6), QTime(7, 8)), struTreeViewData::DateTimeEditorRole);
     table.Cell01()->setData("yyyy-MM-dd HH:mm", struTreeViewData::DateTimeFormatRole);
     QSignalSpy committed(table.delegate, &NXGUI::NxTableViewItemDelegate::SignalEditorDataChanged);
-    auto* edit = table.Open<QDateTimeEdit>();
+    auto* edit = table.Open<NXGUI::NxDateTimeEdit>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->displayFormat(), "yyyy-MM-dd HH:mm");
     EXPECT_EQ(edit->dateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
