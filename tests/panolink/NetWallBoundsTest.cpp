@@ -1,0 +1,158 @@
+// What decoders report beyond the room of the records and lists: a wall of
+// 100 blocks, a block of 90 outputs, more captions than a model carries, and
+// a wall configuration that does not parse.
+
+#include "PanolinkFixture.h"
+#include "WallEventLog.h"
+
+#include <services/tvwall/ITVWall.h>
+#include <simworld/SimControl.h>
+
+using namespace Panolink;
+using velmora::sim::SimControl;
+
+namespace {
+
+// "big" (default model): wall 0 of 100 blocks, the first on 90 outputs;
+// "quill" (model QUILLON, 6 captions a screen): one block.
+std::string BoundsWorld()
+{
+    std::string blocks;
+    std::string outputs;
+    for (int channel = 0; channel < 90; ++channel)
+        outputs +=
+            (channel ? ", " : "") + std::string("{\"channel\": ") + std::to_string(channel) + ", \"windowLimit\": 1}";
+    blocks += "{\"id\": \"b0\", \"rect\": [0, 0, 0, 0], \"outputs\": [" + outputs + "]}";
+    for (int b = 1; b < 100; ++b)
+        blocks += ", {\"id\": \"b" + std::to_string(b) + "\", \"rect\": [" + std::to_string(b) + ", 0, " +
+                  std::to_string(b) + ", 0], \"outputs\": [{\"channel\": " + std::to_string(100 + b) +
+                  ", \"windowLimit\": 1}]}";
+    return R"({"decoders": [
+      {"id": "big", "ip": "10.5.0.1", "port": 37777, "vendorType": 26,
+       "users": [{"name": "admin", "password": "admin123"}],
+       "walls": [{"name": "Big", "blocks": [)" +
+           blocks + R"(]}]},
+      {"id": "quill", "ip": "10.5.0.2", "port": 37777, "vendorType": 26, "model": "QUILLON",
+       "users": [{"name": "admin", "password": "admin123"}],
+       "walls": [{"name": "Small", "blocks": [{"id": "q1", "rect": [0, 0, 0, 0], "outputs": [{"channel": 0}]}]}]}]})";
+}
+
+class WallBoundsTest : public PanolinkFixture {
+protected:
+    std::string WorldText() override { return BoundsWorld(); }
+
+    void SetUp() override
+    {
+        PanolinkFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_events.reset(new WallEventLog(m_bus->GetEventBus(), m_bus->GetTaskPool()));
+        m_log.reset(new LogCapture());
+        m_pWall = dynamic_cast<ITVWall*>(m_tvWall->getFuncMdl(SDK_FUNC_TVWALL));
+        ASSERT_NE(m_pWall, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_log.reset();
+        PanolinkFixture::TearDown();
+        m_events.reset();
+    }
+
+    template <typename E>
+    E Answer(std::size_t index)
+    {
+        Settle();
+        EXPECT_TRUE(m_events->WaitFor(index + 1));
+        const std::vector<RecordedEvent> events = m_events->Events();
+        return index < events.size() ? std::get<E>(events[index].event) : E();
+    }
+
+    ITVWall* m_pWall = nullptr;
+    std::unique_ptr<WallEventLog> m_events;
+    std::unique_ptr<LogCapture> m_log;
+};
+
+TEST_F(WallBoundsTest, BlocksAndOutputsAreCutToTheRoomOfTheirLists)
+{
+    const long big = LoginDecoder("10.5.0.1", kWallDevice);
+    m_pWall->getSingleTVWall(big, 0, "");
+    const auto wall = Answer<ITVWall::GetSingleTVWallEvent>(0);
+    EXPECT_TRUE(wall.success);
+    ASSERT_EQ(wall.layout.screens.size(), 80u);
+    EXPECT_EQ(wall.layout.screens[0].outputs.size(), 80u);
+    EXPECT_EQ(wall.layout.screens[79].compositeId, "b79");
+    ASSERT_EQ(wall.scenes.size(), 80u);
+    EXPECT_EQ(wall.scenes[79].compositeId, "b79");
+}
+
+TEST_F(WallBoundsTest, AWallConfigurationThatDoesNotParseGivesNoWallsAndOneLogLineEach)
+{
+    const long big = LoginDecoder("10.5.0.1", kWallDevice);
+    for (const char* text : {"{\"Name\": ", "[1, 2]"}) {
+        SCOPED_TRACE(text);
+        m_events->Clear();
+        ASSERT_TRUE(SimControl::setConfigAnswer("big", "MonitorWall", text));
+        const std::size_t before = m_log->Lines("MonitorWall does not parse").size();
+
+        m_pWall->getTVWallLayout(big);
+        const auto info = Answer<ITVWall::GetTVWallInfoEvent>(0);
+        EXPECT_EQ(info.deviceId, big);
+        EXPECT_TRUE(info.walls.empty());
+        std::vector<TvWallBaseInfo_t> walls(2);
+        EXPECT_EQ(m_pWall->getAllTvWallBaseInfo(big, &walls), -1);
+        EXPECT_EQ(walls.size(), 2u);
+        m_pWall->getSingleTVWall(big, 0, "");
+        const auto wall = Answer<ITVWall::GetSingleTVWallEvent>(1);
+        EXPECT_TRUE(wall.success);
+        EXPECT_TRUE(wall.layout.screens.empty());
+
+        const std::vector<std::string> lines = m_log->Lines("MonitorWall does not parse");
+        ASSERT_EQ(lines.size(), before + 3) << "one line for each of the three reads";
+        EXPECT_NE(lines.back().find("DevID: " + std::to_string(big)), std::string::npos) << lines.back();
+    }
+}
+
+struct CaptionCase {
+    const char* name;
+    const char* ip;
+    const char* block;
+    std::size_t kept; // captions the decoder then shows
+};
+
+std::ostream& operator<<(std::ostream& out, const CaptionCase& c)
+{
+    return out << c.name;
+}
+
+class CaptionLimitTest : public WallBoundsTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(CaptionLimitTest, KeepsWhatTheModelCarriesAndAnswersWithTheRequest)
+{
+    const CaptionCase& c = GetParam();
+    const long device = LoginDecoder(c.ip, kWallDevice);
+    m_pWall->getSingleTVWall(device, 0, "");
+    Answer<ITVWall::GetSingleTVWallEvent>(0);
+    std::vector<OSDInfo_t> captions(10);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        captions[i].enable = true;
+        captions[i].text = "caption " + std::to_string(i);
+    }
+    m_pWall->setOSD(device, c.block, -1, captions);
+    const auto set = Answer<ITVWall::SetOSDEvent>(1);
+    EXPECT_TRUE(set.success);
+    EXPECT_EQ(set.captions.size(), 10u);
+    m_pWall->getOSD(device, c.block, -1);
+    const auto get = Answer<ITVWall::GetOSDEvent>(2);
+    ASSERT_EQ(get.captions.size(), c.kept);
+    EXPECT_EQ(get.captions.back().text, "caption " + std::to_string(c.kept - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CaptionLimitTest,
+                         ::testing::Values(CaptionCase{"default_model", "10.5.0.1", "b0", 8},
+                                           CaptionCase{"quillon", "10.5.0.2", "q1", 6}),
+                         [](const ::testing::TestParamInfo<CaptionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
