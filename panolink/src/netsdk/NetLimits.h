@@ -3,7 +3,15 @@
 // How long the device back end waits for a decoder, and how much of what a
 // decoder reports its records and lists have room for.
 
+#include <algorithm>
+
 namespace Panolink {
+
+// A count the device reported, within 0..room (also when room is below 0).
+inline int Bounded(int count, int room)
+{
+    return std::max(0, std::min(count, room));
+}
 
 namespace NetWait {              // ms
 const int kCall = 5000;          // most wall, window and caption calls

@@ -217,12 +217,12 @@ void AppendWalls(const VendorArray<AV_CFG_MonitorWall>& walls, std::vector<TvWal
 
 int BlockCount(const AV_CFG_MonitorWall& wall)
 {
-    return std::clamp(wall.nBlockCount, 0, std::min<int>(VQ_CFG_MAX_WALL_BLOCKS, NetRoom::kBlocks));
+    return Bounded(wall.nBlockCount, std::min<int>(VQ_CFG_MAX_WALL_BLOCKS, NetRoom::kBlocks));
 }
 
 int OutputCount(const AV_CFG_MonitorWallBlock& block)
 {
-    return std::clamp(block.nOutputCount, 0, std::min<int>(VQ_CFG_MAX_BLOCK_OUTPUTS, NetRoom::kOutputs));
+    return Bounded(block.nOutputCount, std::min<int>(VQ_CFG_MAX_BLOCK_OUTPUTS, NetRoom::kOutputs));
 }
 
 } // namespace Panolink

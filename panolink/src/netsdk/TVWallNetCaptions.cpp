@@ -62,7 +62,7 @@ int CTVWallNetSDK::readSplitCaptions(long deviceId, const std::string& composite
     LogCaptionCall("VQNET_GetSplitOSD", answered, deviceId, channel, "[out] pOutParam nOSDNum", out.nOSDNum);
     if (!answered)
         return -1;
-    const int count = std::clamp(out.nOSDNum, 0, NetRoom::kCaptions);
+    const int count = Bounded(out.nOSDNum, NetRoom::kCaptions);
     for (int i = 0; i < count; ++i) {
         const VQ_SPLIT_OSD& entry = out.stuOSD[i];
         if (!entry.bEnable && entry.szContent[0] == '\0')
@@ -98,7 +98,7 @@ int CTVWallNetSDK::setOSD(long deviceId, const char* compositeId, int, std::vect
     // How many captions a screen of this decoder model carries.
     int limit = NetRoom::kCaptions;
     if (const std::shared_ptr<DeviceMgr::IDevice> device = m_pDevices->FindDevice(deviceId).lock())
-        limit = std::clamp(device->GetDecoderAbility().deviceMaxOSD, 0, NetRoom::kCaptions);
+        limit = Bounded(device->GetDecoderAbility().deviceMaxOSD, NetRoom::kCaptions);
     Foundation::Log(LogLevel::Info, "[Debug OSD] [CTVWallNetSDK::setOSD] deviceMaxOSD: %d.", limit);
     const int result = m_tasks.Post(
         this,

@@ -49,7 +49,7 @@ void CTVWallNetSDK::refreshCompositeChannels(long deviceId)
                               static_cast<int>(records.bytes()), &returnedBytes, NetWait::kChannelList))
         return;
     const int count =
-        std::clamp(returnedBytes / static_cast<int>(sizeof(VQ_COMPOSITE_CHANNEL)), 0, NetRoom::kCompositeChannels);
+        Bounded(returnedBytes / static_cast<int>(sizeof(VQ_COMPOSITE_CHANNEL)), NetRoom::kCompositeChannels);
     std::map<std::string, int> channels;
     for (int i = 0; i < count; ++i)
         channels[FieldText(records[i].szCompositeID)] = records[i].nOutputChannel; // a later record wins
@@ -73,14 +73,15 @@ void CTVWallNetSDK::onWallSceneNotify(long handle, const VQ_MONITORWALL_SCENE_NO
     event.deviceId = subscription.deviceId;
     event.tvWallId = subscription.tvWallId;
     const VQ_MONITORWALL_SCENE& scene = pInfo->stuScene;
-    const int blocks = scene.pSplitScenes ? std::max(0, scene.nRetSplitSceneCount) : 0;
+    // Within what the SDK's own arrays hold.
+    const int blocks = scene.pSplitScenes ? Bounded(scene.nRetSplitSceneCount, scene.nMaxSplitSceneCount) : 0;
     for (int i = 0; i < blocks; ++i) {
         const VQ_SPLIT_SCENE& block = scene.pSplitScenes[i];
         TVWallScene_t out;
         out.compositeId = FieldText(block.szCompositeID);
         out.splitMode = 0;
         out.freeLayout = true;
-        const int windows = block.pWindows ? std::max(0, block.nRetWndCount) : 0;
+        const int windows = block.pWindows ? Bounded(block.nRetWndCount, block.nMaxWndCount) : 0;
         for (int k = 0; k < windows; ++k)
             out.windows.push_back(WindowFromRecord(block.pWindows[k]));
         event.scenes.push_back(std::move(out));

@@ -86,7 +86,7 @@ bool IsNetworkOutput(long deviceId, int channel)
     SizeEach(interfaces);
     if (!VQNET_QueryNetInterfaces(deviceId, interfaces.get(), NetWait::kShortQuery))
         return false;
-    const int count = std::clamp(interfaces[0].nCount, 0, VQ_MAX_NET_INTERFACES);
+    const int count = Bounded(interfaces[0].nCount, VQ_MAX_NET_INTERFACES);
     for (int i = 0; i < count; ++i) {
         const VQ_NET_INTERFACE& entry = interfaces[0].stuInterfaces[i];
         if (entry.bEnable && FieldText(entry.szType) == "RJ45" && channel >= entry.nFirstChannel &&
@@ -213,7 +213,7 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
 
     // Room for every block the device reports (as far as its answer can
     // list them); windows only for the blocks that are read out.
-    const int blockCount = std::clamp(caps.nMaxSplitSceneCount, 0, NetRoom::kSceneBlocks);
+    const int blockCount = Bounded(caps.nMaxSplitSceneCount, NetRoom::kSceneBlocks);
     VendorArray<VQ_SPLIT_SCENE> blocks(blockCount);
     if (!blocks.ok()) {
         Foundation::Console("new(std::nothrow) VQ_SPLIT_SCENE[stuOutParam.stuScene.nMaxSplitSceneCount] failed\n");
@@ -223,7 +223,7 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
     for (int i = 0; i < blockCount; ++i) {
         VQ_SPLIT_SCENE& block = blocks[i];
         block.dwSize = sizeof block;
-        block.nMaxWndCount = i < NetRoom::kBlocks ? std::clamp(caps.nMaxWndCount[i], 0, NetRoom::kWindows) : 0;
+        block.nMaxWndCount = i < NetRoom::kBlocks ? Bounded(caps.nMaxWndCount[i], NetRoom::kWindows) : 0;
         windows[i] = VendorArray<VQ_SPLIT_WINDOW>(block.nMaxWndCount);
         if (!windows[i].ok()) {
             Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[stuSplit.nMaxWndCount] failed\n");
@@ -236,18 +236,16 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
         }
         block.pWindows = windows[i].get();
     }
-    VendorArray<VQ_OUT_MONITORWALL_GET_SCENE> out(1);
-    if (!out.ok())
-        return -1;
-    out[0].dwSize = sizeof out[0];
-    out[0].stuScene.dwSize = sizeof out[0].stuScene;
-    out[0].stuScene.stuWall.dwSize = sizeof out[0].stuScene.stuWall;
-    out[0].stuScene.pSplitScenes = blocks.get();
-    out[0].stuScene.nMaxSplitSceneCount = blockCount;
-    if (!VQNET_GetMonitorWallScene(deviceId, &in, out.get(), NetWait::kCall))
+    VQ_OUT_MONITORWALL_GET_SCENE out{};
+    out.dwSize = sizeof out;
+    out.stuScene.dwSize = sizeof out.stuScene;
+    out.stuScene.stuWall.dwSize = sizeof out.stuScene.stuWall;
+    out.stuScene.pSplitScenes = blocks.get();
+    out.stuScene.nMaxSplitSceneCount = blockCount;
+    if (!VQNET_GetMonitorWallScene(deviceId, &in, &out, NetWait::kCall))
         return -1;
 
-    const int returned = std::clamp(out[0].stuScene.nRetSplitSceneCount, 0, std::min(blockCount, NetRoom::kBlocks));
+    const int returned = Bounded(out.stuScene.nRetSplitSceneCount, std::min(blockCount, NetRoom::kBlocks));
     for (int i = 0; i < returned; ++i) {
         const VQ_SPLIT_SCENE& block = blocks[i];
         TVWallScene_t scene;
@@ -256,7 +254,7 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
         if (readBlockSplitMode(deviceId, scene.compositeId, &scene.splitMode) != 0)
             scene.splitMode = kUnknownSplitMode;
         const int channel = getCompositeChannel(deviceId, scene.compositeId);
-        const int windowCount = std::clamp(block.nRetWndCount, 0, block.nMaxWndCount);
+        const int windowCount = Bounded(block.nRetWndCount, block.nMaxWndCount);
         for (int k = 0; k < windowCount; ++k) {
             const VQ_SPLIT_WINDOW& record = windows[i][k];
             WindowInfo_t window;
