@@ -2,8 +2,7 @@
 // 100 blocks, a block of 90 outputs, more captions than a model carries, and
 // a wall configuration that does not parse.
 
-#include "PanolinkFixture.h"
-#include "WallEventLog.h"
+#include "NetWallFixture.h"
 
 #include <services/tvwall/ITVWall.h>
 #include <simworld/SimControl.h>
@@ -37,46 +36,25 @@ std::string BoundsWorld()
        "walls": [{"name": "Small", "blocks": [{"id": "q1", "rect": [0, 0, 0, 0], "outputs": [{"channel": 0}]}]}]}]})";
 }
 
-class WallBoundsTest : public PanolinkFixture {
+class WallBoundsTest : public NetWallFixture {
 protected:
     std::string WorldText() override { return BoundsWorld(); }
+    void LogInDecoders() override {} // each test logs in the decoder it needs
 
-    void SetUp() override
-    {
-        PanolinkFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_events.reset(new WallEventLog(m_bus->GetEventBus(), m_bus->GetTaskPool()));
-        m_log.reset(new LogCapture());
-        m_pWall = dynamic_cast<ITVWall*>(m_tvWall->getFuncMdl(SDK_FUNC_TVWALL));
-        ASSERT_NE(m_pWall, nullptr);
-    }
-
-    void TearDown() override
-    {
-        m_log.reset();
-        PanolinkFixture::TearDown();
-        m_events.reset();
-    }
-
+    // The index-th event, once it came.
     template <typename E>
     E Answer(std::size_t index)
     {
-        Settle();
-        EXPECT_TRUE(m_events->WaitFor(index + 1));
+        EXPECT_TRUE(Answered(index + 1));
         const std::vector<RecordedEvent> events = m_events->Events();
         return index < events.size() ? std::get<E>(events[index].event) : E();
     }
-
-    ITVWall* m_pWall = nullptr;
-    std::unique_ptr<WallEventLog> m_events;
-    std::unique_ptr<LogCapture> m_log;
 };
 
 TEST_F(WallBoundsTest, BlocksAndOutputsAreCutToTheRoomOfTheirLists)
 {
     const long big = LoginDecoder("10.5.0.1", kWallDevice);
-    m_pWall->getSingleTVWall(big, 0, "");
+    Wall().getSingleTVWall(big, 0, "");
     const auto wall = Answer<ITVWall::GetSingleTVWallEvent>(0);
     EXPECT_TRUE(wall.success);
     ASSERT_EQ(wall.layout.screens.size(), 80u);
@@ -95,14 +73,14 @@ TEST_F(WallBoundsTest, AWallConfigurationThatDoesNotParseGivesNoWallsAndOneLogLi
         ASSERT_TRUE(SimControl::setConfigAnswer("big", "MonitorWall", text));
         const std::size_t before = m_log->Lines("MonitorWall does not parse").size();
 
-        m_pWall->getTVWallLayout(big);
+        Wall().getTVWallLayout(big);
         const auto info = Answer<ITVWall::GetTVWallInfoEvent>(0);
         EXPECT_EQ(info.deviceId, big);
         EXPECT_TRUE(info.walls.empty());
         std::vector<TvWallBaseInfo_t> walls(2);
-        EXPECT_EQ(m_pWall->getAllTvWallBaseInfo(big, &walls), -1);
+        EXPECT_EQ(Wall().getAllTvWallBaseInfo(big, &walls), -1);
         EXPECT_EQ(walls.size(), 2u);
-        m_pWall->getSingleTVWall(big, 0, "");
+        Wall().getSingleTVWall(big, 0, "");
         const auto wall = Answer<ITVWall::GetSingleTVWallEvent>(1);
         EXPECT_TRUE(wall.success);
         EXPECT_TRUE(wall.layout.screens.empty());
@@ -131,18 +109,18 @@ TEST_P(CaptionLimitTest, KeepsWhatTheModelCarriesAndAnswersWithTheRequest)
 {
     const CaptionCase& c = GetParam();
     const long device = LoginDecoder(c.ip, kWallDevice);
-    m_pWall->getSingleTVWall(device, 0, "");
+    Wall().getSingleTVWall(device, 0, "");
     Answer<ITVWall::GetSingleTVWallEvent>(0);
     std::vector<OSDInfo_t> captions(10);
     for (std::size_t i = 0; i < captions.size(); ++i) {
         captions[i].enable = true;
         captions[i].text = "caption " + std::to_string(i);
     }
-    m_pWall->setOSD(device, c.block, -1, captions);
+    Wall().setOSD(device, c.block, -1, captions);
     const auto set = Answer<ITVWall::SetOSDEvent>(1);
     EXPECT_TRUE(set.success);
     EXPECT_EQ(set.captions.size(), 10u);
-    m_pWall->getOSD(device, c.block, -1);
+    Wall().getOSD(device, c.block, -1);
     const auto get = Answer<ITVWall::GetOSDEvent>(2);
     ASSERT_EQ(get.captions.size(), c.kept);
     EXPECT_EQ(get.captions.back().text, "caption " + std::to_string(c.kept - 1));

@@ -63,6 +63,11 @@ void NetWallFixture::SetUp()
     m_log.reset(new LogCapture());
     m_pWall = dynamic_cast<ITVWall*>(m_tvWall->getFuncMdl(SDK_FUNC_TVWALL));
     ASSERT_NE(m_pWall, nullptr);
+    LogInDecoders();
+}
+
+void NetWallFixture::LogInDecoders()
+{
     m_deviceA = LoginDecoder("10.4.0.1", kWallDevice);
     m_deviceB = LoginDecoder("10.4.0.2", kWallDevice);
     ASSERT_GT(m_deviceA, 0);

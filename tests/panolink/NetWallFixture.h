@@ -27,6 +27,8 @@ protected:
     std::string WorldText() override;
     void SetUp() override;
     void TearDown() override;
+    // Logs decoders A and B in (a fixture of another world logs in its own).
+    virtual void LogInDecoders();
 
     Panolink::ITVWall& Wall() { return *m_pWall; }
     // Waits for the pool, then (bounded) until count events were recorded.

@@ -136,7 +136,7 @@ TEST_F(WallListTest, AppendsTheWallsWithBlocksBehindTheCallersEntries)
     ASSERT_EQ(Wall().getAllTvWallBaseInfo(m_deviceA, &walls), 0);
     EXPECT_EQ(walls.size(), 7u) << "a second call appends again";
 
-    SimControl::failCall("VQNET_GetDevConfig", VQ_ERR_TIMEOUT, 1, kDecoderA);
+    SimControl::failCall("VQNET_GetDevConfig", VQ_ERR_TIMEOUT, -1, kDecoderA); // the device manager reads too
     EXPECT_EQ(Wall().getAllTvWallBaseInfo(m_deviceA, &walls), -1);
     EXPECT_EQ(walls.size(), 7u);
     EXPECT_EQ(Wall().getAllTvWallBaseInfo(m_deviceA, nullptr), -1);

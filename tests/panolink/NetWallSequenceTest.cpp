@@ -130,7 +130,7 @@ const Sequence kSequences[] = {
      }},
     {"wall_list_read_fails",
      [](WallSequenceTest& t) {
-         SimControl::failCall("VQNET_GetDevConfig", VQ_ERR_TIMEOUT, 1, kDecoderA);
+         SimControl::failCall("VQNET_GetDevConfig", VQ_ERR_TIMEOUT, -1, kDecoderA); // the device manager reads too
          t.Wall().getTVWallLayout(t.A());
      },
      {},
@@ -221,7 +221,7 @@ const Sequence kSequences[] = {
      }},
     {"single_wall_read_fails",
      [](WallSequenceTest& t) {
-         SimControl::failCall("VQNET_GetDevConfig", VQ_ERR_BUSY, 1, kDecoderA);
+         SimControl::failCall("VQNET_GetDevConfig", VQ_ERR_BUSY, -1, kDecoderA); // the device manager reads too
          t.ReadWallA();
      },
      {"GetSingleTVWallEvent"},
