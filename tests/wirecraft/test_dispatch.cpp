@@ -259,6 +259,64 @@ TEST_F(Dispatch, RemoveSockInsideHandleInputEndsTheEntryAfterTheDispatch)
     EXPECT_EQ(log.count("has not been removed"), 0);
 }
 
+// Closes its socket inside handle_input (removing it first, or not), and
+// hands the same descriptor number, now a new socket, to another handler at
+// once.
+class Recycler : public OwnedHandler {
+public:
+    Recycler(int fd, Probe& next, bool removeFirst) : m_next(next), m_removeFirst(removeFirst) { m_stream.Attach(fd); }
+    int handle_input(int) override
+    {
+        const int number = m_stream.GetHandle();
+        int pair[2]; // made while the old number is taken, so neither end has it
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            if (m_removeFirst)
+                RemoveSock(m_stream);
+            m_stream.Close();
+            dup2(pair[0], number);
+            close(pair[0]);
+            m_next.stream().Attach(number);
+            registered = m_next.Register(SOCK_MASK_READ, 0);
+            peer = pair[1];
+        }
+        inputs.Add();
+        return 0;
+    }
+    int Register() { return RegisterSock(m_stream, SOCK_MASK_READ, 0); }
+    Counter inputs;
+    std::atomic<int> registered{-1};
+    std::atomic<int> peer{-1};
+
+private:
+    CSockStream m_stream;
+    Probe& m_next;
+    bool m_removeFirst;
+};
+
+class Recycled : public Reactor, public testing::WithParamInterface<bool> {};
+
+TEST_P(Recycled, ADescriptorClosedInsideItsDispatchLeavesItsNextUserServed)
+{
+    auto [mine, peer] = tcpPair();
+    {
+        Probe next(-1);
+        Recycler recycler(mine, next, GetParam());
+        ASSERT_EQ(recycler.Register(), 0);
+        ASSERT_EQ(write(peer, "a", 1), 1);
+        ASSERT_TRUE(recycler.inputs.WaitAtLeast(1));
+        ASSERT_EQ(recycler.registered.load(), 0);
+        ASSERT_EQ(write(recycler.peer.load(), "b", 1), 1);
+        EXPECT_TRUE(next.inputs.WaitAtLeast(1)) << "the new socket under the old number is watched";
+        EXPECT_EQ(next.Remove(), 0);
+        close(recycler.peer.load());
+        EXPECT_TRUE(recycler.Finish());
+        EXPECT_TRUE(next.Finish());
+    }
+    close(peer);
+}
+
+INSTANTIATE_TEST_SUITE_P(RemovedFirstOrNot, Recycled, testing::Bool());
+
 TEST_F(Dispatch, AnotherHandlerTakesAnUnprotectedSocketButNotAProtectedOne)
 {
     LogRecorder log;

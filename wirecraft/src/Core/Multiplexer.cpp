@@ -95,6 +95,11 @@ int CMultiplexer::Modify(SEvent& entry)
     return -1;
 }
 
+int CMultiplexer::Rearm(SEvent& entry)
+{
+    return control(EPOLL_CTL_MOD, entry, interestOf(entry.m_event_mask));
+}
+
 void CMultiplexer::Disarm(SEvent& entry)
 {
     control(EPOLL_CTL_MOD, entry, EPOLLONESHOT);

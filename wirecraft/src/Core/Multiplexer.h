@@ -28,9 +28,12 @@ public:
     // With the entry's mutex held. -1 (errno kept) when the kernel refuses
     // the socket.
     int Add(SEvent& entry);
-    // Arms the entry with its current mask (after a change, or after its
-    // dispatch).
+    // Arms the entry with its current mask after a change; a descriptor the
+    // kernel has forgotten (closed and opened again) is added anew.
     int Modify(SEvent& entry);
+    // Arms the entry again after its dispatch; a descriptor closed in the
+    // meantime stays out.
+    int Rearm(SEvent& entry);
     // Out of the wait until the next Modify (a socket time-out fired).
     void Disarm(SEvent& entry);
     void Remove(SEvent& entry);

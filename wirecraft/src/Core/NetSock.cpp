@@ -170,7 +170,12 @@ int CNetSock::update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entr
         handler.AddSock();
         entry.m_event_mask &= ~static_cast<std::uint32_t>(SOCK_MASK_DELETE);
     }
-    if (!dispatching(entry) && pool.Mux().Modify(entry) != 0) {
+    if (dispatching(entry)) {
+        // The dispatch's end arms it; by then the number may name a new socket.
+        entry.readd = true;
+        return 0;
+    }
+    if (pool.Mux().Modify(entry) != 0) {
         const int error = errno;
         WC_LOG(Bedrock::LogError, "RegisterSock refused by the system, socket:%d, error:%d, %s\n",
                static_cast<int>(entry.key), error, SockErrorText(error));
@@ -248,10 +253,15 @@ int CNetSock::RemoveSock(CNetHandler& handler, CSock& sock)
         return -1;
     }
     if (dispatching(*entry)) {
-        // Its dispatch removes it when it ends; a pending output call is skipped.
+        // Its dispatch removes it from the table when it ends; a pending output
+        // call is skipped. It leaves the kernel's wait now, while the caller's
+        // descriptor is surely still open: the owner may close it before the
+        // dispatch ends.
         lock.release();
         if ((entry->m_event_mask & SOCK_MASK_DELETE) == 0) {
             decSockOf(pool, handler, owner);
+            pool.Mux().Remove(*entry);
+            entry->readd = false;
             entry->m_revents.store(VQ_POLLDEL);
             entry->m_event_mask = SOCK_MASK_DELETE;
         }
@@ -319,10 +329,13 @@ void CNetSock::reset_timer(SEvent& entry, int ms)
     }
 }
 
+// The owner stays pinned until the entry is back in the wait or gone, so its
+// descriptor is still open for the kernel's last word on it.
 void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
 {
     const bool timedOut = (entry.m_revents.load() & (VQ_POLLIN_TIMEOUT | VQ_POLLOUT_TIMEOUT)) != 0;
-    int result = timedOut ? handle_timeout(entry, pool) : handle_net(entry, pool);
+    CNetHandler* owner = nullptr;
+    int result = timedOut ? handle_timeout(entry, pool, owner) : handle_net(entry, pool, owner);
     if (SockTraceFilter::sm_sock_on.load(std::memory_order_relaxed))
         WC_SOCK_TRACE(SOCK_TRACE_LESS, entry.key,
                       timedOut ? "<Wirecraft Debug>CNetSock::handle_netevent handle_timeout end obj_id:%jd "
@@ -332,7 +345,13 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
                       static_cast<intmax_t>(entry.owner.load()), static_cast<intmax_t>(entry.key),
                       static_cast<int>(entry.m_revents.load()), static_cast<int>(entry.m_event_mask),
                       static_cast<intmax_t>(result), entry.timer.m_set_time);
+    finish_dispatch(entry, pool, result);
+    if (owner != nullptr)
+        owner->DecRef();
+}
 
+void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result)
+{
     entry.mutex.enter();
     if ((entry.m_event_mask & SOCK_MASK_DELETE) != 0) {
         // Removal needs the table's write lock, taken before the entry's mutex.
@@ -340,15 +359,16 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
         WriteLock lock(pool.Sockets().Lock());
         entry.mutex.enter();
         if ((entry.m_event_mask & SOCK_MASK_DELETE) != 0) {
-            pool.Mux().Remove(entry);
-            remove_sock(entry, pool, lock);
+            remove_sock(entry, pool, lock); // out of the wait since RemoveSock
             return;
         }
     }
     if ((entry.m_revents.load() & VQ_POLLDEL) != 0)
         result = 0;
     entry.m_revents.store(0);
-    if (pool.Mux().Modify(entry) != 0) {
+    const bool readd = entry.readd;
+    entry.readd = false;
+    if ((readd ? pool.Mux().Modify(entry) : pool.Mux().Rearm(entry)) != 0) {
         const int error = errno;
         WC_LOG(Bedrock::LogError, "socket %jd can not be watched again, error:%d, %s\n",
                static_cast<intmax_t>(entry.key), error, SockErrorText(error));
@@ -362,11 +382,11 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
     entry.mutex.leave();
 }
 
-int CNetSock::handle_net(SEvent& entry, CThreadPool& pool)
+int CNetSock::handle_net(SEvent& entry, CThreadPool& pool, CNetHandler*& owner)
 {
     const std::int64_t ownerId = entry.owner.load();
     const int fd = static_cast<int>(entry.key);
-    CNetHandler* owner = pool.FindAndPin(ownerId);
+    owner = pool.FindAndPin(ownerId);
     if (owner == nullptr) {
         WC_SOCK_TRACE(SOCK_TRACE_MID, fd,
                       "<Wirecraft Debug>CNetSock::handle_net obj_id:%jd, handle sock net event: not found obj.\n",
@@ -380,28 +400,23 @@ int CNetSock::handle_net(SEvent& entry, CThreadPool& pool)
                   static_cast<void*>(owner), static_cast<intmax_t>(ownerId), ClassName(owner).c_str(),
                   static_cast<uintmax_t>(Bedrock::CTime::getCurrentMicroSecond()), static_cast<intmax_t>(fd),
                   static_cast<int>(revents));
+    ThreadModuleMap::Serving serving(owner);
+    if ((revents & VQ_POLLERR) != 0)
+        return owner->handle_exception(fd);
     int result = -1;
-    {
-        ThreadModuleMap::Serving serving(owner);
-        if ((revents & VQ_POLLERR) != 0) {
-            result = owner->handle_exception(fd);
-        } else {
-            if ((revents & VQ_POLLIN) != 0)
-                result = owner->handle_input(fd);
-            // Read again: a RemoveSock in handle_input skips the output call.
-            if ((entry.m_revents.load() & VQ_POLLOUT) != 0)
-                result = owner->handle_output(fd);
-        }
-    }
-    owner->DecRef();
+    if ((revents & VQ_POLLIN) != 0)
+        result = owner->handle_input(fd);
+    // Read again: a RemoveSock in handle_input skips the output call.
+    if ((entry.m_revents.load() & VQ_POLLOUT) != 0)
+        result = owner->handle_output(fd);
     return result;
 }
 
-int CNetSock::handle_timeout(SEvent& entry, CThreadPool& pool)
+int CNetSock::handle_timeout(SEvent& entry, CThreadPool& pool, CNetHandler*& owner)
 {
     const std::int64_t ownerId = entry.owner.load();
     const int fd = static_cast<int>(entry.key);
-    CNetHandler* owner = pool.FindAndPin(ownerId);
+    owner = pool.FindAndPin(ownerId);
     if (owner == nullptr) {
         WC_SOCK_TRACE(SOCK_TRACE_MID, fd,
                       "<Wirecraft Debug>CNetSock::handle_timeout obj_id:%jd, handle sock timeout: not found obj.\n",
@@ -415,14 +430,11 @@ int CNetSock::handle_timeout(SEvent& entry, CThreadPool& pool)
                   static_cast<void*>(owner), static_cast<intmax_t>(ownerId), ClassName(owner).c_str(),
                   static_cast<uintmax_t>(Bedrock::CTime::getCurrentMicroSecond()), static_cast<intmax_t>(fd),
                   static_cast<int>(revents));
-    {
-        ThreadModuleMap::Serving serving(owner);
-        if ((revents & VQ_POLLIN_TIMEOUT) != 0)
-            owner->handle_input_timeout(fd);
-        else
-            owner->handle_output_timeout(fd);
-    }
-    owner->DecRef();
+    ThreadModuleMap::Serving serving(owner);
+    if ((revents & VQ_POLLIN_TIMEOUT) != 0)
+        owner->handle_input_timeout(fd);
+    else
+        owner->handle_output_timeout(fd);
     return -1;
 }
 

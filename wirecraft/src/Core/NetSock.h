@@ -36,8 +36,11 @@ private:
     static int modify_exist_event(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms);
     static int update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms);
     static int unregister_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask);
-    static int handle_net(SEvent& entry, CThreadPool& pool);
-    static int handle_timeout(SEvent& entry, CThreadPool& pool);
+    // Call the owner, which stays pinned (`owner`, null when it has gone).
+    static int handle_net(SEvent& entry, CThreadPool& pool, CNetHandler*& owner);
+    static int handle_timeout(SEvent& entry, CThreadPool& pool, CNetHandler*& owner);
+    // Back into the wait with the next time-out, or out of the table.
+    static void finish_dispatch(SEvent& entry, CThreadPool& pool, int result);
     static void reset_timer(SEvent& entry, int ms);
     // With the table's write lock and the entry's mutex held; releases both.
     static void remove_sock(SEvent& entry, CThreadPool& pool, WriteLock& tableLock);
