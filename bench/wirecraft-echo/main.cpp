@@ -274,6 +274,18 @@ bool readExactly(int fd, char* buffer, std::size_t length)
     return true;
 }
 
+// Lets the client threads run for the measuring time, then stops and joins
+// them: the seconds they ran.
+double runClients(std::vector<std::thread>& threads, std::atomic<bool>& stop)
+{
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(kRun);
+    stop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // Messages a second: each client thread keeps one message in flight on each
 // of its connections.
 double pingPong(unsigned short port)
@@ -299,12 +311,7 @@ double pingPong(unsigned short port)
             }
             messages += done;
         });
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(kRun);
-    stop = true;
-    for (std::thread& thread : threads)
-        thread.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = runClients(threads, stop);
     for (int fd : fds)
         close(fd);
     return static_cast<double>(messages.load()) / seconds;
@@ -349,12 +356,7 @@ double bulk(unsigned short port)
             received += total;
             close(fd);
         });
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(kRun);
-    stop = true;
-    for (std::thread& thread : threads)
-        thread.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = runClients(threads, stop);
     return static_cast<double>(received.load()) / (1 << 20) / seconds;
 }
 
