@@ -3,6 +3,7 @@
 #include "ConnectionSet.h"
 #include "RangeQuery.h"
 
+#include <foundation/Log.h>
 #include <toolgrain/Util.h>
 
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <cstdio>
 #include <mutex>
 
 namespace chronica {
@@ -26,8 +26,7 @@ std::mutex g_instanceMutex;
 
 void reportSqlError(const char* step, int errorType)
 {
-    std::printf("sqlerror【%s】=%d\n", step, errorType);
-    std::fflush(stdout);
+    Foundation::Console("sqlerror【%s】=%d\n", step, errorType);
 }
 
 // Error type to report when no statement could even be tried.
@@ -192,13 +191,11 @@ bool QOperatorDB::queryTable(const char* begin, const char* end, E_LOG_TYPE type
 bool QOperatorDB::initDataBase()
 {
     if (!connectDataBase("QSQLITE", "Velmora")) {
-        std::printf("连接数据库失败\n");
-        std::fflush(stdout);
+        Foundation::Console("连接数据库失败\n");
         return false;
     }
     if (!createTable()) {
-        std::printf("创建日志表失败\n");
-        std::fflush(stdout);
+        Foundation::Console("创建日志表失败\n");
         return false;
     }
 
@@ -215,8 +212,7 @@ bool QOperatorDB::initDataBase()
     };
     for (const Sample& sample : samples) {
         if (!insertTable(sample.type, sample.text)) {
-            std::printf("insert failed\n");
-            std::fflush(stdout);
+            Foundation::Console("insert failed\n");
         }
     }
 
