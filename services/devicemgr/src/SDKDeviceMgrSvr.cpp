@@ -8,6 +8,13 @@ namespace DeviceMgr {
 using Foundation::CallBusMethod;
 using namespace BusName;
 
+bool SDKDeviceMgrSvr::IsAvailable() const
+{
+    const char* pszText = "";
+    const boost::any args[] = {pszText, pszText, static_cast<unsigned short>(0), pszText, pszText, 0};
+    return Foundation::FindBusMethod(m_pContext, kComponent, kAddDevice, args, 6) != nullptr;
+}
+
 bool SDKDeviceMgrSvr::AddDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
                                 const char* pszPassword, int nKind)
 {

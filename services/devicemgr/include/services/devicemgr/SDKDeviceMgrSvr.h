@@ -21,6 +21,10 @@ class SDKDeviceMgrSvr {
 public:
     explicit SDKDeviceMgrSvr(SvrBusContext* pContext) : m_pContext(pContext) {}
 
+    // True when the service is on the bus (its AddDevice can be called): tells
+    // "refused" from "nobody there" where a caller must not treat them alike.
+    bool IsAvailable() const;
+
     bool AddDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
                    const char* pszPassword, int nKind);
     long LoginDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,

@@ -1,0 +1,508 @@
+// The device table: its set-up, rows made and rewritten from the service's
+// answers, sorting and numbering, counters, and the delete of one row.
+#include "DevMgrWidget.h"
+
+#include "DeviceNames.h"
+#include "DevicePictures.h"
+#include "DeviceWidget.h"
+#include "QListSortFilterProxyModel.h"
+#include "WPushButton.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/views/NxTableView.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTimer>
+
+using NXGUI::struTreeViewData;
+
+namespace {
+
+enum Column { ColNo, ColTitle, ColAddress, ColType, ColModel, ColPort, ColStatus, ColSerial, ColOperation, ColCount };
+
+void SetKeys(QStandardItem* item, const QString& a, const QString& b, const QString& c, bool ipMarker)
+{
+    item->setData(3, DevMgrRole::KeyCount);
+    const QString keys[] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        item->setData(keys[i], DevMgrRole::Key1 + i);
+        // Parsed once here, not at every comparison.
+        if (ipMarker)
+            item->setData(Ipv4SortKey(keys[i]), DevMgrRole::IpKey1 + i);
+    }
+    if (ipMarker)
+        item->setData(QStringLiteral("IP"), DevMgrRole::IpMarker);
+}
+
+TabDevice_t FromRecord(const OrgDevice_t& record)
+{
+    TabDevice_t device;
+    device.idUnique = record.uniqueId;
+    device.name = QString::fromLocal8Bit(record.name.c_str());
+    device.domain = QString::fromUtf8(record.ip.c_str());
+    device.port = record.port;
+    device.online = record.online;
+    device.deviceType = static_cast<signed char>(record.deviceType);
+    device.type = record.deviceKind;
+    device.deviceModel = QString::fromUtf8(record.versionInfo.deviceModel.c_str());
+    device.serialNumber = QString::fromUtf8(record.versionInfo.serialNumber.c_str());
+    device.channelCounts =
+        QString("%1/%2").arg(record.versionInfo.videoInCount).arg(record.versionInfo.videoOutCount);
+    device.username = QString::fromUtf8(record.user.c_str());
+    device.password = QString::fromUtf8(record.password.c_str());
+    device.loginState = GetLoginStateText(record.loginError);
+    return device;
+}
+
+QString OnlineText()
+{
+    return QCoreApplication::translate("CDevMgrWidget", "Online");
+}
+
+} // namespace
+
+void CDevMgrWidget::InitTableView()
+{
+    const bool dark = NXGUI::CommonFun::GetSkinType() == 1;
+    m_pShadow = new ShadowEffect(QColor(24, 144, 255, 255), 3, ShadowEffect::Frame(8), false, 80);
+    m_pShadow->attachWidget(ui.btnAllDevice);
+    m_pShadow->setValidRect(QRect(0, 0, ui.btnAllDevice->width(), 1));
+    m_pShadow->raise();
+    if (!dark) {
+        m_pShadowShow = new ShadowEffect(QColor(160, 160, 160, 255), 8, ShadowEffect::Frame(8), false, 80);
+        m_pShadowShow->attachWidget(ui.wgtShow);
+        m_pShadowShow->raise();
+        m_pShadowTool = new ShadowEffect(QColor(160, 160, 160, 255), 4, ShadowEffect::Frame(8), false, 80);
+        m_pShadowTool->attachWidget(ui.wgtTool);
+        m_pShadowTool->raise();
+    }
+    for (QWidget* pager : std::initializer_list<QWidget*>{ui.btn_1, ui.btn_2, ui.btn_3, ui.btn_4, ui.btn_5,
+                                                          ui.cmbPage, ui.label_jump, ui.letPage, ui.label_page})
+        pager->hide();
+
+    m_pDeviceModel->setColumnCount(ColCount);
+    m_pProxyModel->setSourceModel(m_pDeviceModel);
+    m_pProxyModel->setFilterKeyColumn(ColType);
+    // Sorted once per burst of answers (FlushAnswers), not at every row.
+    m_pProxyModel->setDynamicSortFilter(false);
+    ui.tableView->setModel(m_pProxyModel);
+    SetColumnWidths(1215);
+
+    ui.tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.tableView->setFocusPolicy(Qt::NoFocus);
+    ui.tableView->SetHorizontalGridVisible(false);
+    if (dark)
+        ui.tableView->SetVerizontalGridVisible(false);
+    SetHeaderTexts();
+
+    connect(ui.btnSearch, &QPushButton::clicked, this, &CDevMgrWidget::OnBtnSearch);
+    connect(ui.btnAdd, &QPushButton::clicked, this, &CDevMgrWidget::OnAddDev);
+    connect(ui.btnDel, &QPushButton::clicked, this, &CDevMgrWidget::OnBtnDeleteClicked);
+    connect(ui.btnImportDev, &QPushButton::clicked, this, &CDevMgrWidget::OnBtnImportClicked);
+    connect(ui.btnExportDev, &QPushButton::clicked, this, &CDevMgrWidget::OnBtnExportClicked);
+    connect(ui.btnList, &QPushButton::clicked, this, &CDevMgrWidget::OnBtnListShow);
+    connect(ui.btnChart, &QPushButton::clicked, this, &CDevMgrWidget::OnBtnChartShow);
+    ui.scrollArea->hide();
+    InitToolButtonIcons();
+
+    qRegisterMetaType<OrgDevice_t>("OrgDevice_t");
+    qRegisterMetaType<QVector<qint64>>("QVector<qint64>");
+    connect(this, &CDevMgrWidget::SignalAddDevResponse, this, &CDevMgrWidget::OnDealWithAddDevResponse);
+    connect(this, &CDevMgrWidget::SignalModifyDevResponse, this, &CDevMgrWidget::OnDealWithModifyDeviceResponse);
+    connect(this, &CDevMgrWidget::SignalSystemLog, this, &CDevMgrWidget::OnSystemLog);
+    connect(this, &CDevMgrWidget::SignalReplayFinished, this, &CDevMgrWidget::OnReplayFinished);
+
+    m_nSortColumn = ColTitle;
+    m_nSortOrder = Qt::AscendingOrder;
+    QHeaderView* header = ui.tableView->header();
+    header->setSortIndicator(ColTitle, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionsClickable(true);
+
+    connect(header, &QHeaderView::sectionClicked, this, &CDevMgrWidget::OnTableViewHeaderClicked);
+    connect(ui.tableView, &QAbstractItemView::doubleClicked, this, &CDevMgrWidget::OnRowDoubleClicked);
+    connect(m_pDeviceModel, &QStandardItemModel::itemChanged, this, &CDevMgrWidget::OnItemChanged);
+    connect(ui.tableView, &NXGUI::NxBaseView::SignalPixmapClicked, this, &CDevMgrWidget::OnOperateBtnClicked);
+
+    const auto tr = [](const char* text) { return QCoreApplication::translate("CDevMgrWidget", text); };
+    m_mapCategoryBtn = {{0, ui.btnEncodeDevice}, {1, ui.btnWallDevice}, {2, ui.btnIntellDevice},
+                        {3, ui.btnKvmDevice},    {4, ui.btnPlatDevice}, {5, ui.btnAllDevice}};
+    m_mapCategoryFilter[0] = QString("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
+                                 .arg(tr("IPC"), tr("DVR"), tr("NVR"), tr("KESTRA"), tr("PC-NVR"), tr("NVS"), tr("ATM"),
+                                      tr("ITC"), tr("PALLIX"))
+                                 .arg(tr("TPC"));
+    m_mapCategoryFilter[1] = QString("%1|%2|%3").arg(tr("NVD"), tr("Matrix"), tr("BIGSCREEN"));
+    m_mapCategoryFilter[2] = QString("%1").arg(tr("Intell"));
+    m_mapCategoryFilter[3] = QString("%1").arg(tr("KVM"));
+    m_mapCategoryFilter[4] = QString("%1|%2").arg(tr("Tessaro"), tr("Nimbra"));
+    m_mapCategoryFilter[5] = QString();
+    for (int i = 0; i <= 5; ++i) {
+        QPushButton* button = m_mapCategoryBtn[i];
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, &CDevMgrWidget::OnDevBtnsClicked);
+        if (i < 5)
+            button->hide();
+    }
+    ui.btnAllDevice->setChecked(true);
+    ui.lblAllDevNum->setText("0");
+    ui.lblOnlineDevNum->setText("0");
+    ui.lblOfflineDevNum->setText("0");
+
+    m_pTimerDelete = new QTimer(this);
+    m_pTimerAdd = new QTimer(this);
+    connect(m_pTimerDelete, &QTimer::timeout, this, &CDevMgrWidget::OnTimeOutDelete);
+    connect(m_pTimerAdd, &QTimer::timeout, this, &CDevMgrWidget::OnTimeOutAdd);
+}
+
+void CDevMgrWidget::SetHeaderTexts()
+{
+    static const char* const headers[ColCount] = {"No.",          "Title", "IP/Domain Name", "Device Type",
+                                                  "Device Model", "Port",  "Online Status",  "Serial Number",
+                                                  "Operation"};
+    int widest = fontMetrics().horizontalAdvance(tr("Title"));
+    for (int column = 0; column < ColCount; ++column) {
+        const QString text = tr(headers[column]);
+        m_pDeviceModel->setHeaderData(column, Qt::Horizontal, text);
+        m_pDeviceModel->setHeaderData(column, Qt::Horizontal, true, struTreeViewData::HeaderCheckableRole);
+        widest = qMax(widest, fontMetrics().horizontalAdvance(text));
+    }
+    m_pDeviceModel->setHeaderData(ColNo, Qt::Horizontal, Qt::Unchecked, Qt::CheckStateRole);
+    ui.tableView->header()->setStyleSheet(
+        QString("QHeaderView::down-arrow{padding-left: %1px;} QHeaderView::up-arrow {padding-left: %2px;}")
+            .arg(widest + 20)
+            .arg(widest + 20));
+}
+
+void CDevMgrWidget::InitToolButtonIcons()
+{
+    g_strSkinFolder = NXGUI::CommonFun::GetSkinFolderPath();
+    const struct {
+        WPushButton* button;
+        const char* stem;
+    } tools[] = {{ui.btnSearch, "search"},
+                 {ui.btnAdd, "add"},
+                 {ui.btnImportDev, "import"},
+                 {ui.btnExportDev, "export"},
+                 {ui.btnDel, "delete"}};
+    for (const auto& tool : tools) {
+        const QString stem = QString("/DeviceManage/%1_").arg(tool.stem);
+        const QIcon icons[2] = {QIcon(SkinPicture(stem + "normal.png", 22)), QIcon(SkinPicture(stem + "select.png", 22))};
+        tool.button->setIcon(icons[0]);
+        tool.button->SetIcons(icons, 2);
+    }
+}
+
+void CDevMgrWidget::SetColumnWidths(int width)
+{
+    if (width < 900)
+        return;
+    for (int column = 0; column < ColCount; ++column)
+        ui.tableView->setColumnWidth(column, (width - 9) / 9);
+}
+
+QStandardItem* CDevMgrWidget::RowItemOf(qint64 uniqueId) const
+{
+    return m_rowById.value(uniqueId, nullptr);
+}
+
+int CDevMgrWidget::ViewRowOf(qint64 uniqueId) const
+{
+    QStandardItem* item = RowItemOf(uniqueId);
+    if (!item)
+        return -1;
+    return m_pProxyModel->mapFromSource(item->index()).row();
+}
+
+qint64 CDevMgrWidget::UniqueIdOfViewRow(int viewRow) const
+{
+    return m_pProxyModel->index(viewRow, ColNo).data(Qt::UserRole).toLongLong();
+}
+
+QString CDevMgrWidget::ViewText(int viewRow, int column) const
+{
+    return m_pProxyModel->index(viewRow, column).data(Qt::DisplayRole).toString();
+}
+
+void CDevMgrWidget::WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize)
+{
+    QStandardItem* status = m_pDeviceModel->item(modelRow, ColStatus);
+    QStandardItem* operation = m_pDeviceModel->item(modelRow, ColOperation);
+    status->setIcon(QIcon(SkinPicture(online ? "/DeviceManage/on_normal.png" : "/DeviceManage/off_normal.png",
+                                      iconSize)));
+    status->setText(stateText);
+    status->setData(online, Qt::UserRole);
+    SetKeys(status, stateText, m_pDeviceModel->item(modelRow, ColTitle)->text(),
+            m_pDeviceModel->item(modelRow, ColAddress)->text(), false);
+    operation->setData(QVariant::fromValue(SkinPictureStates(online ? "logout" : "login", iconSize)),
+                       struTreeViewData::PixmapRole3);
+    operation->setData(online ? tr("Manual Logout") : tr("Manual Login"), struTreeViewData::ToolTipRoleOf(3));
+    operation->setData(1, struTreeViewData::PixmapAlignmentRole);
+}
+
+bool CDevMgrWidget::AddDeviceRow(TabDevice_t device)
+{
+    if (m_rowById.contains(device.idUnique))
+        return false;
+    const int n = m_pDeviceModel->rowCount();
+    const QString typeName = GetDeviceTypeName(device.deviceType);
+    const QString address = device.domain.contains("127.0.0.1") ? tr("Local") : device.domain;
+    const QString stateText = device.online ? OnlineText() : device.loginState;
+
+    QList<QStandardItem*> items;
+    for (int column = 0; column < ColCount; ++column)
+        items.append(new QStandardItem());
+    // Every item is filled before the row enters the model, so the model and
+    // the view see one insertion and no changes.
+    items[ColNo]->setData(n + 1, Qt::DisplayRole);
+    items[ColNo]->setData(device.idUnique, Qt::UserRole);
+    items[ColNo]->setCheckable(true);
+    items[ColNo]->setCheckState(Qt::Unchecked);
+    items[ColNo]->setData(QVariant::fromValue(device), DevMgrRole::Record);
+    items[ColTitle]->setText(device.name);
+    SetKeys(items[ColTitle], device.name, device.domain, typeName, true);
+    items[ColAddress]->setText(address);
+    SetKeys(items[ColAddress], device.domain, device.name, typeName, true);
+    items[ColType]->setText(typeName);
+    items[ColType]->setData(device.deviceType, Qt::UserRole);
+    SetKeys(items[ColType], typeName, device.name, device.domain, false);
+    items[ColModel]->setText(device.deviceModel);
+    SetKeys(items[ColModel], device.deviceModel, device.name, device.domain, false);
+    items[ColPort]->setData(device.port, Qt::DisplayRole);
+    items[ColStatus]->setIcon(
+        QIcon(SkinPicture(device.online ? "/DeviceManage/on_normal.png" : "/DeviceManage/off_normal.png", 16)));
+    items[ColStatus]->setText(stateText);
+    items[ColStatus]->setData(device.online, Qt::UserRole);
+    SetKeys(items[ColStatus], stateText, device.name, device.domain, false);
+    items[ColSerial]->setText(GetSerialNumberText(device.serialNumber));
+    QStandardItem* operation = items[ColOperation];
+    operation->setData(QVariant::fromValue(SkinPictureStates("edit", 16)), struTreeViewData::PixmapRole1);
+    operation->setData(tr("Modify"), struTreeViewData::ToolTipRoleOf(1));
+    operation->setData(QVariant::fromValue(SkinPictureStates("message", 16)), struTreeViewData::PixmapRole2);
+    operation->setData(tr("Link To Devcfg"), struTreeViewData::ToolTipRoleOf(2));
+    operation->setData(QVariant::fromValue(SkinPictureStates(device.online ? "logout" : "login", 16)),
+                       struTreeViewData::PixmapRole3);
+    operation->setData(device.online ? tr("Manual Logout") : tr("Manual Login"), struTreeViewData::ToolTipRoleOf(3));
+    operation->setData(QVariant::fromValue(SkinPictureStates("delete", 16)), struTreeViewData::PixmapRole4);
+    operation->setData(tr("Delete"), struTreeViewData::ToolTipRoleOf(4));
+    operation->setData(1, struTreeViewData::PixmapAlignmentRole);
+    operation->setData(true, Qt::UserRole);
+    m_pDeviceModel->appendRow(items);
+    m_rowById.insert(device.idUnique, items[ColNo]);
+
+    ShowCategoryOf(device.deviceType);
+    ui.tableView->header()->setSortIndicatorShown(false);
+    COrganizationDeviceStore::Change change;
+    change.device = device;
+    QueueFileChange(change);
+    return true;
+}
+
+void CDevMgrWidget::ShowCategoryOf(int deviceType)
+{
+    const int category = GetDeviceCategory(deviceType);
+    if (category != 6 && m_mapCategoryBtn.value(category) && m_mapCategoryBtn[category]->isHidden())
+        m_mapCategoryBtn[category]->show();
+}
+
+void CDevMgrWidget::OnDealWithAddDevResponse(OrgDevice_t devRow)
+{
+    TabDevice_t device = FromRecord(devRow);
+    if (!AddDeviceRow(device))
+        return;
+    if (m_bCardsBuilt) {
+        CDeviceWidget* card = MakeCard(device);
+        if (ui.btnAllDevice->isChecked())
+            m_setShownCard.insert(card);
+    }
+    ScheduleFlush(true);
+}
+
+void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
+{
+    QStandardItem* first = RowItemOf(devRow.uniqueId);
+    if (!first)
+        return;
+    const int row = first->row();
+    const TabDevice_t device = FromRecord(devRow);
+    const QString typeName = GetDeviceTypeName(device.deviceType);
+    QStandardItem* title = m_pDeviceModel->item(row, ColTitle);
+    title->setText(device.name);
+    SetKeys(title, device.name, device.domain, typeName, true);
+    QStandardItem* address = m_pDeviceModel->item(row, ColAddress);
+    address->setText(device.domain == "127.0.0.1" ? tr("Local") : device.domain);
+    SetKeys(address, device.domain, device.name, typeName, true);
+    QStandardItem* type = m_pDeviceModel->item(row, ColType);
+    type->setText(typeName);
+    type->setData(device.deviceType, Qt::UserRole);
+    SetKeys(type, typeName, device.name, device.domain, false);
+    QStandardItem* model = m_pDeviceModel->item(row, ColModel);
+    model->setText(device.deviceModel);
+    SetKeys(model, device.deviceModel, device.name, device.domain, false);
+    m_pDeviceModel->item(row, ColPort)->setData(device.port, Qt::DisplayRole);
+    m_pDeviceModel->item(row, ColSerial)->setText(device.serialNumber);
+    WriteStatusCells(row, device.online, device.online ? OnlineText() : device.loginState, 22);
+    first->setData(QVariant::fromValue(device), DevMgrRole::Record);
+
+    ShowCategoryOf(device.deviceType);
+    if (CDeviceWidget* card = CardOf(device.idUnique)) {
+        card->UpdateCard(devRow);
+        const int category = GetDeviceCategory(device.deviceType);
+        if (category >= 0 && category <= 4 && m_mapCategoryBtn[category]->isChecked())
+            m_setShownCard.insert(card);
+    }
+    // A manual login is judged by its answer, not by its start.
+    if (m_setPendingLogin.remove(device.idUnique)) {
+        const QString address = ViewText(ViewRowOf(device.idUnique), ColAddress);
+        LogOperator(device.online ? tr("login device%1 success").arg(address)
+                                  : tr("login device%1 fail").arg(address));
+    }
+    COrganizationDeviceStore::Change change;
+    change.kind = COrganizationDeviceStore::Change::Modify;
+    change.device = device;
+    QueueFileChange(change);
+    ScheduleFlush(true);
+}
+
+void CDevMgrWidget::QueueFileChange(const COrganizationDeviceStore::Change& change)
+{
+    m_vecFileChanges.push_back(change);
+    ScheduleFlush(false);
+}
+
+void CDevMgrWidget::ScheduleFlush(bool resort)
+{
+    m_bResortPending = m_bResortPending || resort;
+    m_bLayoutPending = m_bLayoutPending || resort;
+    if (m_bFlushPending)
+        return;
+    m_bFlushPending = true;
+    // A loop turn later: an answer handled inside the page's own AddDevice or
+    // UpdateDevice runs under the event bus's lock, where nothing may run a
+    // slot that publishes.
+    QMetaObject::invokeMethod(this, "FlushAnswers", Qt::QueuedConnection);
+}
+
+void CDevMgrWidget::FlushAnswers()
+{
+    m_bFlushPending = false;
+    if (m_bResortPending) {
+        m_bResortPending = false;
+        if (!m_pProxyModel->filterRegExp().isEmpty())
+            m_pProxyModel->invalidate();
+        OnTableViewHeaderClicked(m_nSortColumn);
+        ui.lblAllDevNum->setText(QString::number(m_pProxyModel->rowCount()));
+        UpdateDeviceCounts();
+    }
+    // While the replay runs the file keeps its old records; it is written
+    // once when the replay ends.
+    if (!m_bReplaying && !m_vecFileChanges.empty()) {
+        std::vector<COrganizationDeviceStore::Change> changes;
+        changes.swap(m_vecFileChanges);
+        if (!m_pStore)
+            m_pStore.reset(new COrganizationDeviceStore());
+        if (!m_pStore->ApplyChanges(changes))
+            Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot update %s",
+                            m_pStore->FilePath().toUtf8().constData());
+    }
+    if (m_bLayoutPending) {
+        m_bLayoutPending = false;
+        if (m_bCardsBuilt && ui.btnChart->isChecked())
+            LayoutDeviceCards(m_setShownCard);
+    }
+}
+
+void CDevMgrWidget::OnTableViewHeaderClicked(int iCloumn)
+{
+    QHeaderView* header = ui.tableView->header();
+    if (iCloumn == ColTitle || iCloumn == ColAddress || iCloumn == ColType || iCloumn == ColModel ||
+        iCloumn == ColStatus) {
+        const Qt::SortOrder order = header->sortIndicatorOrder();
+        m_pProxyModel->sort(iCloumn, order);
+        header->setSortIndicator(iCloumn, order);
+        header->setSortIndicatorShown(true);
+        m_nSortColumn = iCloumn;
+        m_nSortOrder = order;
+    } else {
+        header->setSortIndicator(m_nSortColumn, static_cast<Qt::SortOrder>(m_nSortOrder));
+        header->setSortIndicatorShown(true);
+    }
+    RenumberRows();
+}
+
+void CDevMgrWidget::RenumberRows()
+{
+    const int rows = m_pProxyModel->rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const QModelIndex index = m_pProxyModel->index(i, ColNo);
+        const QString number = QString::number(i + 1);
+        if (index.data(Qt::DisplayRole).toString() != number)
+            m_pProxyModel->setData(index, number, Qt::DisplayRole);
+    }
+}
+
+void CDevMgrWidget::UpdateDeviceCounts()
+{
+    const int rows = m_pProxyModel->rowCount();
+    int online = 0;
+    for (int i = 0; i < rows; ++i) {
+        if (m_pProxyModel->index(i, ColStatus).data(Qt::UserRole).toBool())
+            ++online;
+    }
+    ui.lblOnlineDevNum->setText(QString::number(online));
+    ui.lblOfflineDevNum->setText(QString::number(rows - online));
+}
+
+bool CDevMgrWidget::DeleteDeviceRow(int viewRow, qint64* pUniqueId)
+{
+    if (viewRow < 0 || viewRow >= m_pProxyModel->rowCount())
+        return false;
+    const QString address = ViewText(viewRow, ColAddress);
+    const qint64 uniqueId = UniqueIdOfViewRow(viewRow);
+    if (pUniqueId)
+        *pUniqueId = uniqueId;
+    const bool ok = m_pDeviceMgrSvr->DeleteDevice(uniqueId);
+    const int row = ViewRowOf(uniqueId);
+    if (row < 0)
+        return false;
+    if (!ok) {
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Delete device %1 failed!").arg(address),
+                                             NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    const int deviceType = m_pProxyModel->index(row, ColType).data(Qt::UserRole).toInt();
+    m_rowById.remove(uniqueId);
+    m_setPendingLogin.remove(uniqueId);
+    m_pProxyModel->removeRow(row);
+    RenumberRows();
+    const int category = GetDeviceCategory(deviceType);
+    if (category != 6) {
+        const QRegExp pattern(m_mapCategoryFilter[category], Qt::CaseSensitive, QRegExp::RegExp);
+        int left = 0;
+        for (int r = 0; r < m_pDeviceModel->rowCount(); ++r) {
+            if (pattern.indexIn(m_pDeviceModel->item(r, ColType)->text()) >= 0)
+                ++left;
+        }
+        QPushButton* button = m_mapCategoryBtn[category];
+        if (left == 0 && !button->isHidden()) {
+            button->hide();
+            ui.btnAllDevice->setChecked(true);
+            m_pProxyModel->setFilterRegExp(QRegExp(m_mapCategoryFilter[5], Qt::CaseSensitive, QRegExp::RegExp));
+            RenumberRows();
+            emit ui.btnAllDevice->clicked(true);
+        }
+    }
+    ui.lblAllDevNum->setText(QString::number(m_pProxyModel->rowCount()));
+    UpdateDeviceCounts();
+    COrganizationDeviceStore::Change change;
+    change.kind = COrganizationDeviceStore::Change::Remove;
+    change.device.idUnique = uniqueId;
+    QueueFileChange(change);
+    return true;
+}

@@ -1,0 +1,159 @@
+// Export and import of the device list. Both work in memory: the export
+// encrypts the organisation device file and replaces the chosen file only
+// once the whole result is there; the import decrypts and parses the chosen
+// file without writing anything beside it.
+#include "DevMgrWidget.h"
+
+#include "DeviceListFile.h"
+#include "QListSortFilterProxyModel.h"
+
+#include <formkit/dialogs/NxFileDialog.h>
+#include <foundation/Log.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMaxTableDevices = 256;
+
+// The whole file, or false when it cannot be read or is larger than `limit`.
+bool ReadWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLarge)
+{
+    *tooLarge = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > limit) {
+        *tooLarge = true;
+        return false;
+    }
+    *bytes = file.readAll();
+    return bytes->size() == file.size();
+}
+
+} // namespace
+
+void CDevMgrWidget::OnBtnExportClicked()
+{
+    const QString path = NXGUI::NxFileDialog::GetSaveFileName(this, tr("Open File"), "device.xml",
+                                                             tr("XML File(*.xml)"));
+    if (path.isEmpty())
+        return;
+    // Answers waiting for their file write belong in the export too.
+    if (m_bFlushPending && !m_bReplaying)
+        FlushAnswers();
+    QByteArray plain;
+    bool tooLarge = false;
+    bool read = ReadWhole(COrganizationDeviceStore::DefaultFilePath(), kMaxPlainDeviceList, &plain, &tooLarge);
+    if (!read && !tooLarge)
+        read = ReadWhole(QCoreApplication::applicationDirPath() + "/Organization/OrganizationDevice.xml",
+                         kMaxPlainDeviceList, &plain, &tooLarge);
+    if (tooLarge) {
+        Foundation::Console("加密文件%s失败\n", path.toLocal8Bit().constData());
+        Notice(tr("Encrypt file fail"));
+        return;
+    }
+    if (!read) {
+        Foundation::Console("copy encryptfile fail:%d\n", 0);
+        Notice(tr("save file fail"));
+        return;
+    }
+    QByteArray encrypted;
+    const DeviceListError error = EncryptDeviceList(CipherKey::FromSettings(), plain, &encrypted);
+    if (error != DeviceListError::None) {
+        Foundation::Console("加密文件%s失败\n", path.toLocal8Bit().constData());
+        Notice(tr("Encrypt file fail"));
+        return;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(encrypted) != encrypted.size() || !out.commit()) {
+        Foundation::Console("写入文件%s失败\n", path.toLocal8Bit().constData());
+        Notice(tr("save file fail"));
+        return;
+    }
+    Foundation::Console("加密文件%s成功\n", path.toLocal8Bit().constData());
+    Notice(tr("export file success"));
+    LogOperator(tr("export device config[%1]").arg(path));
+}
+
+void CDevMgrWidget::OnBtnImportClicked()
+{
+    const QString path = NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(),
+                                                             tr("XML File (*.xml)"));
+    if (path.isEmpty())
+        return;
+    if (!ImportDevices(path)) {
+        Notice(tr("Decrypt file fail"));
+        return;
+    }
+    LogOperator(tr("import device config[%1]").arg(path));
+    if (m_pDeviceModel->rowCount() >= kMaxTableDevices) {
+        Notice(tr("Device count is more than %1!").arg(kMaxTableDevices));
+        return;
+    }
+    // The waiting dialog plugs in here; the adds run in a later loop turn.
+    m_pTimerAdd->start(100);
+}
+
+bool CDevMgrWidget::ImportDevices(const QString& path)
+{
+    QByteArray encrypted;
+    bool tooLarge = false;
+    if (!ReadWhole(path, kMaxEncryptedDeviceList, &encrypted, &tooLarge)) {
+        Foundation::Console("读取文件%s失败\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    const CipherKey key = CipherKey::FromSettings();
+    QByteArray plain;
+    const DeviceListError error = DecryptDeviceList(key, encrypted, &plain);
+    std::vector<TabDevice_t> devices;
+    if (error != DeviceListError::None || !COrganizationDeviceStore::ParseDevices(plain, key, &devices)) {
+        Foundation::Console("解密文件%s失败\n", path.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] import of %s refused: %s",
+                        path.toUtf8().constData(),
+                        error != DeviceListError::None ? DeviceListErrorText(error) : "not a device file");
+        return false;
+    }
+    Foundation::Console("解密文件%s成功\n", path.toLocal8Bit().constData());
+    m_vecImportDevice = std::move(devices);
+    return true;
+}
+
+void CDevMgrWidget::OnTimeOutAdd()
+{
+    m_pTimerAdd->stop();
+    int count = 0;
+    // A copy: the events processed between two adds may start another import.
+    const std::vector<TabDevice_t> devices = m_vecImportDevice;
+    for (const TabDevice_t& device : devices) {
+        if (m_pDeviceModel->rowCount() >= kMaxTableDevices)
+            break;
+        bool known = false;
+        for (int row = 0; row < m_pDeviceModel->rowCount() && !known; ++row) {
+            known = m_pDeviceModel->item(row, 2)->text() == device.domain &&
+                    m_pDeviceModel->item(row, 5)->data(Qt::DisplayRole).toInt() == device.port;
+        }
+        if (known) {
+            Foundation::Console("存在相同的Ip：%s,端口:%d\n", device.domain.toLocal8Bit().constData(), device.port);
+            continue;
+        }
+        const QByteArray name = device.name.toLocal8Bit();
+        const QByteArray domain = device.domain.toLocal8Bit();
+        const QByteArray user = device.username.toLocal8Bit();
+        const QByteArray password = device.password.toLocal8Bit();
+        // Only devices the service accepted are logged and counted.
+        if (m_pDeviceMgrSvr->AddDevice(name.constData(), domain.constData(), static_cast<unsigned short>(device.port),
+                                       user.constData(), password.constData(), device.type)) {
+            LogOperator(tr("add device%1[adds]").arg(device.domain));
+            ++count;
+        }
+        QCoreApplication::processEvents();
+    }
+    if (count > 0)
+        Notice(tr("import file success%1").arg(count));
+}

@@ -1,0 +1,331 @@
+// The page shell: construction, the bus subscriptions, the start-up replay,
+// the list/card switch, the delete confirmation, the check-state link
+// between rows and cards, and the system-log rows of connection notices.
+#include "DevMgrWidget.h"
+
+#include "DeviceWidget.h"
+#include "LoadThread.h"
+#include "QListSortFilterProxyModel.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/views/NxTableView.h>
+#include <foundation/EventBus.h>
+#include <foundation/Log.h>
+#include <services/devicemgr/DeviceEvents.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTimer>
+
+using DeviceMgr::SDKDeviceMgrSvr;
+
+CDevMgrWidget::CDevMgrWidget(SvrBusContext* pContext, QWidget* parent)
+    : QWidget(parent), m_pSvrBusCtx(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext)),
+      m_pProxyModel(new QListSortFilterProxyModel()), m_pDeviceModel(new QStandardItemModel()),
+      m_pCardLayout(new QGridLayout())
+{
+    ui.setupUi(this);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    InitTableView();
+    m_pDeviceMgrSvr->InitHttpsEnable(NXGUI::CommonFun::GetHttpsEnableStatus());
+}
+
+CDevMgrWidget::~CDevMgrWidget()
+{
+    // The subscriptions go first: an answer published from now on must not
+    // reach a page that is being taken apart.
+    if (m_pSvrBusCtx && m_pSvrBusCtx->pEventBus) {
+        CEventBus* bus = m_pSvrBusCtx->pEventBus;
+        if (m_nOrgDeviceSubscription >= 0)
+            bus->Unsubscribe<DeviceMgr::tagOrgDevice>(m_nOrgDeviceSubscription);
+        if (m_nDisconnectSubscription >= 0)
+            bus->Unsubscribe<DeviceMgr::DeviceDisconnectEvent>(m_nDisconnectSubscription);
+        if (m_nReconnectSubscription >= 0)
+            bus->Unsubscribe<DeviceMgr::DeviceResconnectEvent>(m_nReconnectSubscription);
+    }
+    if (m_pLoadThread) {
+        m_pLoadThread->quit();
+        m_pLoadThread->wait();
+        delete m_pLoadThread;
+    }
+    for (CDeviceWidget* card : m_setDeviceCard)
+        delete card;
+    m_setDeviceCard.clear();
+    m_cardById.clear();
+    ui.tableView->setModel(nullptr);
+    delete m_pProxyModel;
+    delete m_pDeviceModel;
+    delete m_pDeviceMgrSvr;
+    delete m_pCardLayout;
+}
+
+void CDevMgrWidget::OnSlotEventListen()
+{
+    if (m_pSvrBusCtx && m_pSvrBusCtx->pEventBus && m_nOrgDeviceSubscription < 0) {
+        CEventBus* bus = m_pSvrBusCtx->pEventBus;
+        m_nOrgDeviceSubscription = bus->Subscribe<DeviceMgr::tagOrgDevice>(
+            [this](const DeviceMgr::tagOrgDevice& record) { OnOrgDeviceEvent(record); });
+        m_nDisconnectSubscription = bus->Subscribe<DeviceMgr::DeviceDisconnectEvent>(
+            [this](const DeviceMgr::DeviceDisconnectEvent& event) { OnDeviceDisconnectEvent(event); });
+        m_nReconnectSubscription = bus->Subscribe<DeviceMgr::DeviceResconnectEvent>(
+            [this](const DeviceMgr::DeviceResconnectEvent& event) { OnDeviceResconnectEvent(event); });
+    }
+    if (!m_pLoadThread)
+        StartReplay();
+}
+
+void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
+{
+    if (record.isUpdate) {
+        emit SignalModifyDevResponse(record);
+        return;
+    }
+    // The replay tells its own answers by the thread they are published on.
+    if (m_pLoadThread && QThread::currentThread() == m_pLoadThread)
+        m_nReplayAnswerId.store(record.uniqueId);
+    emit SignalAddDevResponse(record);
+}
+
+void CDevMgrWidget::OnDeviceDisconnectEvent(const DeviceMgr::DeviceDisconnectEvent& event)
+{
+    emit SignalSystemLog(tr("device Ip:%1,port:%2 disconnnect").arg(QString::fromUtf8(event.ip.c_str())).arg(event.port));
+}
+
+void CDevMgrWidget::OnDeviceResconnectEvent(const DeviceMgr::DeviceResconnectEvent& event)
+{
+    emit SignalSystemLog(tr("device Ip:%1,port:%2 resconnnect").arg(QString::fromUtf8(event.ip.c_str())).arg(event.port));
+}
+
+void CDevMgrWidget::OnSystemLog(QString text)
+{
+    LogSystem(text);
+}
+
+// The replay keeps the file as it is until every answer is in, then writes
+// it once: the accepted records in file order with the ids the service gave
+// them. A crash, an early exit or an absent service leaves the file alone.
+void CDevMgrWidget::StartReplay()
+{
+    m_pStore.reset(new COrganizationDeviceStore());
+    m_vecReplay.clear();
+    m_pStore->ReadDevices(m_vecReplay);
+    m_bReplaying = true;
+    m_pLoadThread = new CThread(this);
+    m_pLoadThread->start(QThread::InheritPriority);
+    ReportMovedAsideFile();
+}
+
+void CDevMgrWidget::LoadOrganizationDevice()
+{
+    QVector<qint64> newIds;
+    const bool available = m_pDeviceMgrSvr->IsAvailable();
+    for (const TabDevice_t& device : m_vecReplay) {
+        if (!available) {
+            newIds.append(-1);
+            continue;
+        }
+        m_nReplayAnswerId.store(-1);
+        const QByteArray name = device.name.toLocal8Bit();
+        const QByteArray domain = device.domain.toLocal8Bit();
+        const QByteArray user = device.username.toLocal8Bit();
+        const QByteArray password = device.password.toLocal8Bit();
+        const bool accepted =
+            m_pDeviceMgrSvr->AddDevice(name.constData(), domain.constData(), static_cast<unsigned short>(device.port),
+                                       user.constData(), password.constData(), device.type);
+        newIds.append(accepted ? m_nReplayAnswerId.load() : -1);
+    }
+    emit SignalReplayFinished(newIds, available);
+}
+
+void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable)
+{
+    m_bReplaying = false;
+    if (!serviceAvailable) {
+        Foundation::Log(Foundation::LogLevel::Warning,
+                        "[CDevMgrWidget] device-manager service absent: the device file is left as it is");
+        m_vecFileChanges.clear();
+        return;
+    }
+    // Every answer of the replay was queued before this call, so the rows of
+    // the accepted records exist (unless deleted meanwhile).
+    std::vector<TabDevice_t> devices;
+    QSet<qint64> written;
+    for (int i = 0; i < newIds.size() && i < static_cast<int>(m_vecReplay.size()); ++i) {
+        const TabDevice_t& old = m_vecReplay[static_cast<std::size_t>(i)];
+        if (newIds[i] < 0) {
+            Foundation::Log(Foundation::LogLevel::Info,
+                            "[CDevMgrWidget] device %s:%d (kind %d) refused by the service; dropped from the file",
+                            old.domain.toUtf8().constData(), old.port, old.type);
+            continue;
+        }
+        if (QStandardItem* item = RowItemOf(newIds[i])) {
+            devices.push_back(item->data(DevMgrRole::Record).value<TabDevice_t>());
+            written.insert(newIds[i]);
+        }
+    }
+    // Devices added by other means while the replay ran follow, in arrival order.
+    for (const COrganizationDeviceStore::Change& change : m_vecFileChanges) {
+        if (change.kind != COrganizationDeviceStore::Change::Append || written.contains(change.device.idUnique))
+            continue;
+        if (QStandardItem* item = RowItemOf(change.device.idUnique)) {
+            devices.push_back(item->data(DevMgrRole::Record).value<TabDevice_t>());
+            written.insert(change.device.idUnique);
+        }
+    }
+    m_vecFileChanges.clear();
+    if (!m_pStore->WriteDevices(devices))
+        Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot write %s",
+                        m_pStore->FilePath().toUtf8().constData());
+    m_vecReplay.clear();
+}
+
+void CDevMgrWidget::ReportMovedAsideFile()
+{
+    if (!m_pStore || m_pStore->MovedAsidePath().isEmpty())
+        return;
+    const QString text = tr("The device file could not be read and was moved to %1").arg(m_pStore->MovedAsidePath());
+    LogSystem(text);
+    Notice(text);
+}
+
+void CDevMgrWidget::OnAddDev()
+{
+    // The add and modify dialog plugs in here.
+}
+
+void CDevMgrWidget::OnBtnSearch()
+{
+    // The online search dialog plugs in here; it ends by stopping the search.
+}
+
+void CDevMgrWidget::OpenModifyDialog(qint64 uniqueId, const DeviceMgr::tagOrgDevice& record, QWidget* parent)
+{
+    // The add and modify dialog (modify mode) plugs in here.
+    Q_UNUSED(uniqueId);
+    Q_UNUSED(record);
+    Q_UNUSED(parent);
+}
+
+void CDevMgrWidget::OpenInfoDialog(const DeviceMgr::tagOrgDevice& record)
+{
+    // The device information dialog plugs in here.
+    Q_UNUSED(record);
+}
+
+void CDevMgrWidget::OnBtnListShow()
+{
+    ui.tableView->show();
+    ui.scrollArea->hide();
+    ui.btnList->setChecked(true);
+    ui.btnChart->setChecked(false);
+}
+
+void CDevMgrWidget::OnBtnChartShow()
+{
+    ui.tableView->hide();
+    ui.scrollArea->show();
+    ui.btnChart->setChecked(true);
+    ui.btnList->setChecked(false);
+    BuildCards();
+    LayoutDeviceCards(m_setShownCard);
+}
+
+void CDevMgrWidget::OnBtnDeleteClicked()
+{
+    m_vecSelectedRow.clear();
+    m_vecSelectedId.clear();
+    for (int i = 0; i < m_pProxyModel->rowCount(); ++i) {
+        const QModelIndex source = m_pProxyModel->mapToSource(m_pProxyModel->index(i, 0));
+        QStandardItem* item = m_pDeviceModel->item(source.row(), 0);
+        if (item && item->checkState() == Qt::Checked) {
+            m_vecSelectedRow.push_back(i);
+            m_vecSelectedId.push_back(item->data(Qt::UserRole).toLongLong());
+        }
+    }
+    if (m_vecSelectedRow.empty() || m_pProxyModel->rowCount() == 0) {
+        Notice(tr("No device is selected!"));
+        return;
+    }
+    if (!Confirm(m_vecSelectedRow.size() == 1 ? tr("Are you sure to delete the device?")
+                                              : tr("Are you sure to delete these devices?")))
+        return;
+    // The waiting dialog plugs in here; the delete runs in a later loop turn.
+    m_pTimerDelete->start(100);
+}
+
+void CDevMgrWidget::OnTimeOutDelete()
+{
+    m_pTimerDelete->stop();
+    DeleteSelectedDevices();
+}
+
+void CDevMgrWidget::StateChanedTableViewSelect(qint64 iUniqueID, int nCheck, CDeviceWidget* pWidget)
+{
+    Q_UNUSED(pWidget);
+    if (QStandardItem* item = RowItemOf(iUniqueID))
+        item->setCheckState(static_cast<Qt::CheckState>(nCheck));
+    const std::set<CDeviceWidget*>& cards = m_setShownCard.empty() ? m_setDeviceCard : m_setShownCard;
+    bool anyChecked = nCheck == Qt::Checked;
+    for (CDeviceWidget* card : cards)
+        anyChecked = anyChecked || card->GetCheckState() == Qt::Checked;
+    for (CDeviceWidget* card : cards)
+        card->SetCheckVisible(anyChecked);
+}
+
+void CDevMgrWidget::OnItemChanged(QStandardItem* item)
+{
+    if (!item || item->column() != 0)
+        return;
+    CDeviceWidget* card = CardOf(item->data(Qt::UserRole).toLongLong());
+    if (!card)
+        return;
+    const bool checked = item->checkState() == Qt::Checked;
+    if ((card->GetCheckState() == Qt::Checked) == checked)
+        return;
+    card->SetCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void CDevMgrWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    SetColumnWidths(ui.wgtContent->width() - 30);
+    if (m_bCardsBuilt)
+        LayoutDeviceCards(m_setShownCard);
+}
+
+void CDevMgrWidget::Notice(const QString& text)
+{
+    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), text, NXGUI::NxMessageBox::Yes);
+}
+
+bool CDevMgrWidget::Confirm(const QString& text)
+{
+    return NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), text,
+                                                NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) ==
+           NXGUI::NxMessageBox::Ok;
+}
+
+void CDevMgrWidget::LogOperator(const QString& text)
+{
+    QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR, text.toLocal8Bit().constData());
+}
+
+void CDevMgrWidget::LogSystem(const QString& text)
+{
+    QOperatorDB::GetInstance()->insertTable(E_LOG_SYS, text.toLocal8Bit().constData());
+}
+
+bool CDevMgrWidget::LookUpDevice(qint64 uniqueId, DeviceMgr::tagOrgDevice* record)
+{
+    if (m_pDeviceMgrSvr->GetDevice(uniqueId, record))
+        return true;
+    Notice(tr("no the device"));
+    return false;
+}

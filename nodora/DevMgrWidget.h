@@ -1,0 +1,215 @@
+#pragma once
+
+// The device-manager page: the devices of the device-manager service as a
+// table or as cards, filtered by category, with login, logout, delete,
+// export and import; every answer of the service becomes a row, a card and
+// a record of the organisation device file, which the page replays to the
+// service at start.
+//
+// Threads: everything here runs on the GUI thread except the three bus
+// callbacks (publisher threads: they only emit signals) and the replay
+// (LoadOrganizationDevice, on the loader thread: only the service proxy).
+
+#include "DevMgrWidgetForm.h"
+#include "OrganizationDeviceStore.h"
+#include "TabDevice.h"
+
+#include <formkit/views/NxViewItemData.h>
+#include <foundation/SvrBusContext.h>
+#include <services/devicemgr/OrgRecords.h>
+
+#include <QHash>
+#include <QMap>
+#include <QModelIndex>
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CDeviceWidget;
+class CThread;
+class QGridLayout;
+class QListSortFilterProxyModel;
+class QPushButton;
+class QStandardItem;
+class QStandardItemModel;
+class QTimer;
+class ShadowEffect;
+namespace DeviceMgr {
+class SDKDeviceMgrSvr;
+struct DeviceDisconnectEvent;
+struct DeviceResconnectEvent;
+} // namespace DeviceMgr
+
+typedef DeviceMgr::tagOrgDevice OrgDevice_t;
+Q_DECLARE_METATYPE(OrgDevice_t)
+
+class CDevMgrWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CDevMgrWidget(SvrBusContext* pContext, QWidget* parent = nullptr);
+    ~CDevMgrWidget() override;
+
+    // Runs on the loader thread: adds every record read from the file at
+    // start to the service, in file order.
+    void LoadOrganizationDevice();
+
+    // Table (device rows).
+    bool AddDeviceRow(TabDevice_t device);
+    void RenumberRows();
+    void UpdateDeviceCounts();
+    bool DeleteDeviceRow(int viewRow, qint64* pUniqueId);
+    void SetColumnWidths(int width);
+    void SetRowOnlineState(qint64 uniqueId, bool online);
+    void ToggleDeviceLogin(int row);
+    void DeleteSelectedDevices();
+    // Cards.
+    void LayoutDeviceCards(std::set<CDeviceWidget*> cards);
+    bool RemoveDeviceCard(CDeviceWidget* card);
+
+    // For tests and the next dialogs: the page's parts.
+    Ui::CDevMgrWidget& Form() { return ui; }
+    QStandardItemModel* DeviceModel() const { return m_pDeviceModel; }
+    QListSortFilterProxyModel* ProxyModel() const { return m_pProxyModel; }
+    const std::set<CDeviceWidget*>& DeviceCards() const { return m_setDeviceCard; }
+    const std::set<CDeviceWidget*>& ShownCards() const { return m_setShownCard; }
+    CDeviceWidget* CardOf(qint64 uniqueId) const;
+    // True while the start-up replay's answers are not all in.
+    bool IsReplaying() const { return m_bReplaying; }
+    // True while answers wait for their deferred re-sort, file write and layout.
+    bool HasPendingFlush() const { return m_bFlushPending; }
+
+signals:
+    void SignalAddDevResponse(OrgDevice_t devRow);
+    void SignalModifyDevResponse(OrgDevice_t devRow);
+    // Internal hand-overs to the GUI thread.
+    void SignalSystemLog(QString text);
+    void SignalReplayFinished(QVector<qint64> newIds, bool serviceAvailable);
+
+public slots:
+    void OnAddDev();
+    void OnBtnSearch();
+    void OnBtnDeleteClicked();
+    void OnBtnImportClicked();
+    void OnBtnExportClicked();
+    void OnBtnListShow();
+    void OnBtnChartShow();
+    void OnSlotEventListen();
+    void OnTimeOutDelete();
+    void OnTimeOutAdd();
+    void OnDealWithAddDevResponse(OrgDevice_t devRow);
+    void OnDealWithModifyDeviceResponse(OrgDevice_t devRow);
+    void OnTableViewHeaderClicked(int iCloumn);
+    void OnRowDoubleClicked(QModelIndex modelIndex);
+    void OnOperateBtnClicked(const QModelIndex& miItem, NXGUI::struTreeViewData::NxItemDataRole enumItemRole);
+    void OnDevBtnsClicked();
+    void OnDeleteSelectDevice(TabDevice_t* pstuTabDev, CDeviceWidget* pWidget);
+    void StateChanedTableViewSelect(qint64 iUniqueID, int nCheck, CDeviceWidget* pWidget);
+    void OnItemChanged(QStandardItem* item);
+    void OnCardModifyDevice(qint64 iUniqueID, CDeviceWidget* pWidget);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void OnSystemLog(QString text);
+    void OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable);
+    void FlushAnswers();
+
+private:
+    friend class CThread;
+
+    // Set-up.
+    void InitTableView();
+    void InitToolButtonIcons();
+    void SetHeaderTexts();
+    // Bus callbacks (publisher threads).
+    void OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record);
+    void OnDeviceDisconnectEvent(const DeviceMgr::DeviceDisconnectEvent& event);
+    void OnDeviceResconnectEvent(const DeviceMgr::DeviceResconnectEvent& event);
+
+    // Rows.
+    QStandardItem* RowItemOf(qint64 uniqueId) const;
+    int ViewRowOf(qint64 uniqueId) const;
+    qint64 UniqueIdOfViewRow(int viewRow) const;
+    QString ViewText(int viewRow, int column) const;
+    void WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize);
+    void ShowCategoryOf(int deviceType);
+    void RefreshCategoryButtons();
+    bool CardMatchesFilter(CDeviceWidget* card, int category) const;
+    // Cards are made the first time the card view shows (the list shows first).
+    void BuildCards();
+    CDeviceWidget* MakeCard(TabDevice_t device);
+    void EraseCard(CDeviceWidget* card);
+    void LayoutShownOrAllCards();
+
+    // File changes and answers wait one loop turn, so a burst of answers
+    // costs one re-sort, one renumbering, one file write and one layout.
+    void ScheduleFlush(bool resort);
+    void QueueFileChange(const COrganizationDeviceStore::Change& change);
+    // Replay bookkeeping (GUI thread).
+    void StartReplay();
+    void ReportMovedAsideFile();
+
+    void OpenModifyDialog(qint64 uniqueId, const DeviceMgr::tagOrgDevice& record, QWidget* parent);
+    void OpenInfoDialog(const DeviceMgr::tagOrgDevice& record);
+    bool LookUpDevice(qint64 uniqueId, DeviceMgr::tagOrgDevice* record);
+    void Notice(const QString& text);
+    bool Confirm(const QString& text);
+    void LogOperator(const QString& text);
+    void LogSystem(const QString& text);
+    bool ImportDevices(const QString& path);
+
+    Ui::CDevMgrWidget ui;
+    SvrBusContext* m_pSvrBusCtx;
+    DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgrSvr;
+    QListSortFilterProxyModel* m_pProxyModel;
+    QStandardItemModel* m_pDeviceModel;
+    int m_nSortColumn = 1;
+    int m_nSortOrder = 0;
+    QMap<int, QPushButton*> m_mapCategoryBtn;
+    QMap<int, QString> m_mapCategoryFilter;
+    QGridLayout* m_pCardLayout;
+    std::set<CDeviceWidget*> m_setDeviceCard;
+    std::set<CDeviceWidget*> m_setRemovedCard;
+    std::set<CDeviceWidget*> m_setShownCard;
+    QTimer* m_pTimerDelete = nullptr;
+    QTimer* m_pTimerAdd = nullptr;
+    CThread* m_pLoadThread = nullptr;
+    ShadowEffect* m_pShadow = nullptr;
+    ShadowEffect* m_pShadowShow = nullptr;
+    ShadowEffect* m_pShadowTool = nullptr;
+    std::vector<int> m_vecSelectedRow;
+    // The devices of m_vecSelectedRow, by unique id: what the delete deletes.
+    std::vector<qint64> m_vecSelectedId;
+    std::vector<TabDevice_t> m_vecImportDevice;
+
+    // Column-0 item of each device's row, and each device's card.
+    QHash<qint64, QStandardItem*> m_rowById;
+    QHash<qint64, CDeviceWidget*> m_cardById;
+    bool m_bCardsBuilt = false;
+    // Manual logins asked for and not answered yet.
+    QSet<qint64> m_setPendingLogin;
+
+    std::unique_ptr<COrganizationDeviceStore> m_pStore;
+    std::vector<COrganizationDeviceStore::Change> m_vecFileChanges;
+    bool m_bFlushPending = false;
+    bool m_bResortPending = false;
+    bool m_bLayoutPending = false;
+
+    // Start-up replay: the records read from the file, in file order; the
+    // answers' file changes wait until the replay ends.
+    std::vector<TabDevice_t> m_vecReplay;
+    bool m_bReplaying = false;
+    // The unique id of the add answer the loader thread just received.
+    std::atomic<qint64> m_nReplayAnswerId{-1};
+
+    int m_nOrgDeviceSubscription = -1;
+    int m_nDisconnectSubscription = -1;
+    int m_nReconnectSubscription = -1;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+// Names the page gives device type codes, login results and pictures.
+
+#include <QString>
+
+// Translated type name of a device type code; "N/A" for codes without one.
+QString GetDeviceTypeName(int deviceType);
+// Category button index of a type code: 0 encode, 1 wall, 2 intelligent,
+// 3 KVM, 4 platform; 6 for none.
+int GetDeviceCategory(int deviceType);
+// Text of a login result code shown in the "Online Status" column.
+QString GetLoginStateText(int code);
+// File name of a device's picture under "<skin>/DeviceManage/".
+QString GetDevicePictureName(int deviceType, const QByteArray& deviceModel);
+// "N/A" for an empty serial number.
+QString GetSerialNumberText(const QString& serialNumber);

@@ -1,0 +1,252 @@
+#include "OrganizationDeviceStore.h"
+
+#include <foundation/Log.h>
+#include <toolgrain/Util.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const char kRoot[] = "OrganizationDevice";
+const char kElement[] = "Device";
+COrganizationDeviceStore* g_pInstance = nullptr;
+
+QDomDocument EmptyDocument()
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+    doc.appendChild(doc.createElement(kRoot));
+    return doc;
+}
+
+void SetAttributes(const CipherKey& key, QDomElement& element, const TabDevice_t& device)
+{
+    element.setAttribute("idUnique", QString::number(device.idUnique));
+    element.setAttribute("name", device.name);
+    element.setAttribute("domain", device.domain);
+    element.setAttribute("port", QString::number(device.port));
+    element.setAttribute("username", device.username);
+    element.setAttribute("type", QString::number(device.type));
+    element.setAttribute("password", EncodePasswordAttribute(key, device.password));
+}
+
+TabDevice_t ReadElement(const CipherKey& key, const QDomElement& element)
+{
+    TabDevice_t device;
+    device.idUnique = element.attribute("idUnique").toLongLong();
+    device.name = element.attribute("name");
+    device.domain = element.attribute("domain");
+    device.port = element.attribute("port").toInt();
+    device.username = element.attribute("username");
+    device.type = static_cast<std::int8_t>(element.attribute("type").toInt() & 0xFF);
+    if (!DecodePasswordAttribute(key, element.attribute("password"), &device.password))
+        Foundation::Log(Foundation::LogLevel::Warning,
+                        "[COrganizationDeviceStore] device %lld: password attribute of %d characters refused",
+                        static_cast<long long>(device.idUnique), element.attribute("password").size());
+    return device;
+}
+
+void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevice_t>* out)
+{
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isElement())
+            out->push_back(ReadElement(key, node.toElement()));
+    }
+}
+
+} // namespace
+
+COrganizationDeviceStore::COrganizationDeviceStore() : m_strFilePath(DefaultFilePath()), m_key(CipherKey::FromSettings())
+{
+    QDir().mkpath(QFileInfo(m_strFilePath).absolutePath());
+    CheckFile();
+}
+
+COrganizationDeviceStore* COrganizationDeviceStore::GetInstance()
+{
+    if (!g_pInstance)
+        g_pInstance = new COrganizationDeviceStore();
+    return g_pInstance;
+}
+
+void COrganizationDeviceStore::Release()
+{
+    delete g_pInstance;
+    g_pInstance = nullptr;
+}
+
+QString COrganizationDeviceStore::DefaultFilePath()
+{
+    return QString::fromLocal8Bit(UTIL::CUtil::getUserPath().c_str()) + "/Organization/OrganizationDevice.xml";
+}
+
+void COrganizationDeviceStore::SetFilePath(const QString& path)
+{
+    m_strFilePath = path;
+}
+
+void COrganizationDeviceStore::CheckFile()
+{
+    QFile file(m_strFilePath);
+    if (!file.exists() || file.size() == 0) {
+        CreateEmptyFile();
+        return;
+    }
+    QDomDocument doc;
+    if (!Load(&doc)) {
+        if (MoveAside())
+            CreateEmptyFile();
+        return;
+    }
+    if (doc.documentElement().firstChildElement().isNull())
+        CreateEmptyFile();
+}
+
+bool COrganizationDeviceStore::MoveAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    QString target = m_strFilePath + ".bad-" + stamp;
+    for (int n = 2; QFile::exists(target); ++n)
+        target = m_strFilePath + ".bad-" + stamp + "-" + QString::number(n);
+    if (!QFile::rename(m_strFilePath, target)) {
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "[COrganizationDeviceStore] %s cannot be parsed and cannot be moved aside; left as it is",
+                        m_strFilePath.toUtf8().constData());
+        return false;
+    }
+    m_strMovedAside = target;
+    Foundation::Log(Foundation::LogLevel::Error, "[COrganizationDeviceStore] %s cannot be parsed; moved to %s",
+                    m_strFilePath.toUtf8().constData(), target.toUtf8().constData());
+    return true;
+}
+
+bool COrganizationDeviceStore::CreateEmptyFile()
+{
+    const QString dir = m_strFilePath.left(m_strFilePath.lastIndexOf('/'));
+    if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkpath(dir))
+        Foundation::Console("create file[%s] failed", dir.toLocal8Bit().constData());
+    return Save(EmptyDocument());
+}
+
+bool COrganizationDeviceStore::Load(QDomDocument* doc) const
+{
+    QFile file(m_strFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return doc->setContent(&file) && !doc->documentElement().isNull();
+}
+
+bool COrganizationDeviceStore::Save(const QDomDocument& doc) const
+{
+    QSaveFile file(m_strFilePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = doc.toByteArray(4);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out)
+{
+    QDomDocument doc;
+    if (!Load(&doc))
+        return 0;
+    const std::size_t before = out.size();
+    ReadRoot(m_key, doc.documentElement(), &out);
+    return static_cast<int>(out.size() - before);
+}
+
+bool COrganizationDeviceStore::IsEmpty()
+{
+    std::vector<TabDevice_t> scratch;
+    return ReadDevices(scratch) == 0;
+}
+
+int COrganizationDeviceStore::AppendDevice(TabDevice_t device)
+{
+    Change change;
+    change.device = device;
+    return ApplyChanges({change}) ? 0 : -1;
+}
+
+void COrganizationDeviceStore::RemoveDevice(const QString& idUnique)
+{
+    Change change;
+    change.kind = Change::Remove;
+    change.idText = idUnique;
+    ApplyChanges({change});
+}
+
+bool COrganizationDeviceStore::ModifyDevice(TabDevice_t device)
+{
+    Change change;
+    change.kind = Change::Modify;
+    change.device = device;
+    return ApplyChanges({change});
+}
+
+bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
+{
+    QDomDocument doc;
+    if (!Load(&doc))
+        return false;
+    QDomElement root = doc.documentElement();
+    for (const Change& change : changes) {
+        switch (change.kind) {
+        case Change::Append: {
+            QDomElement element = doc.createElement(kElement);
+            SetAttributes(m_key, element, change.device);
+            root.appendChild(element);
+            break;
+        }
+        case Change::Modify:
+            for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                if (e.attribute("idUnique").toLongLong() == change.device.idUnique)
+                    SetAttributes(m_key, e, change.device);
+            }
+            break;
+        case Change::Remove: {
+            // The exact text: "007" is not "7".
+            const QString text =
+                change.idText.isEmpty() ? QString::number(change.device.idUnique) : change.idText;
+            for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                if (e.attribute("idUnique") == text) {
+                    root.removeChild(e);
+                    break;
+                }
+            }
+            break;
+        }
+        }
+    }
+    return Save(doc);
+}
+
+bool COrganizationDeviceStore::WriteDevices(const std::vector<TabDevice_t>& devices)
+{
+    QDomDocument doc = EmptyDocument();
+    QDomElement root = doc.documentElement();
+    for (const TabDevice_t& device : devices) {
+        QDomElement element = doc.createElement(kElement);
+        SetAttributes(m_key, element, device);
+        root.appendChild(element);
+    }
+    return Save(doc);
+}
+
+bool COrganizationDeviceStore::ParseDevices(const QByteArray& xml, const CipherKey& key, std::vector<TabDevice_t>* out)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml) || doc.documentElement().tagName() != kRoot)
+        return false;
+    ReadRoot(key, doc.documentElement(), out);
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The organisation device file, "Organization/OrganizationDevice.xml" in the
+// operator's data directory: one "Device" element per device under the root
+// "OrganizationDevice", the password encrypted (DeviceCipher.h). Every
+// operation reads, changes and rewrites the whole file by itself; rewrites go
+// through QSaveFile, so the file is whole or unchanged. A file that cannot be
+// parsed is moved aside ("<file>.bad-<time>"), never silently emptied.
+//
+// No lock: the page uses it on the GUI thread only.
+
+#include "DeviceCipher.h"
+#include "TabDevice.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class QDomDocument;
+
+class COrganizationDeviceStore {
+public:
+    // Works on the default file; creates its folder and checks the file: a
+    // missing or empty one becomes an empty document, a broken one is moved
+    // aside first (MovedAsidePath tells where).
+    COrganizationDeviceStore();
+
+    static COrganizationDeviceStore* GetInstance();
+    static void Release();
+    // Operator's data directory + "/Organization/OrganizationDevice.xml".
+    static QString DefaultFilePath();
+
+    void SetFilePath(const QString& path);
+    const QString& FilePath() const { return m_strFilePath; }
+    // Set when the construction moved a broken file aside.
+    const QString& MovedAsidePath() const { return m_strMovedAside; }
+
+    bool CreateEmptyFile();
+    // Appends one record per child element of the root, in document order;
+    // the count read, 0 when the file cannot be read or parsed.
+    int ReadDevices(std::vector<TabDevice_t>& out);
+    bool IsEmpty();
+    // 0 after rewriting, -1 on failure.
+    int AppendDevice(TabDevice_t device);
+    // Removes the first element whose "idUnique" reads exactly `idUnique`.
+    void RemoveDevice(const QString& idUnique);
+    // Rewrites every element whose "idUnique" is the record's id.
+    bool ModifyDevice(TabDevice_t device);
+
+    // Several changes in one read and one rewrite, applied in order.
+    struct Change {
+        enum Kind { Append, Modify, Remove };
+        Kind kind = Append;
+        TabDevice_t device;
+        QString idText; // Remove: the exact "idUnique" text (empty: device.idUnique in decimal)
+    };
+    bool ApplyChanges(const std::vector<Change>& changes);
+    // Replaces the whole list.
+    bool WriteDevices(const std::vector<TabDevice_t>& devices);
+
+    // Reads a device list from memory (an imported file): false when the text
+    // is not a well-formed document with the root "OrganizationDevice".
+    static bool ParseDevices(const QByteArray& xml, const CipherKey& key, std::vector<TabDevice_t>* out);
+
+private:
+    bool Load(QDomDocument* doc) const;
+    bool Save(const QDomDocument& doc) const;
+    void CheckFile();
+    bool MoveAside();
+
+    QString m_strFilePath;
+    CipherKey m_key;
+    QString m_strMovedAside;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+// Loads Nodolink and Nodora through the program's loader into a fresh bus on
+// a simulated world, asks for the page "DevManager" as the main window does,
+// and drives the page offscreen with real mouse events. Message boxes and
+// file choices are answered from scripts; the operator log and the device
+// file live in a scratch data directory.
+
+#include <FileChooserScript.h>
+#include <formkit/feedback/NxFeedbackScript.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QAbstractItemModel;
+class QPushButton;
+namespace NXGUI {
+class NxTableView;
+}
+
+// Waits in real ms; simulated time runs a thousand times faster.
+constexpr int kWaitMs = 10000;
+
+// One record of the device file as the test reads it (passwords stay encrypted).
+struct FileRecord {
+    long long id;
+    QString name;
+    QString domain;
+    int port;
+    int type;
+};
+
+// A message-box script that can act when a box with a given text appears.
+class HookedMessageScript : public NXGUI::NxMessageBoxScript {
+public:
+    std::function<void(const QString& text)> onBox;
+    bool OnMessageBox(const NXGUI::NxMessageBoxRequest& request, int* answer) override
+    {
+        if (onBox)
+            onBox(request.text);
+        return NXGUI::NxMessageBoxScript::OnMessageBox(request, answer);
+    }
+};
+
+class PageFixture : public ::testing::Test {
+public:
+    // The world (JSON text): by default three decoders 10.1.0.1..3:37777, admin/admin123.
+    virtual std::string WorldText();
+    // The device file the page finds at start; empty: none.
+    virtual QByteArray InitialFile() { return QByteArray(); }
+    virtual bool WithNodolink() { return true; }
+
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+
+    // Asks for the page as the main window does; the page starts its replay.
+    void OpenPage();
+    void ClosePage();
+
+    bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs);
+    // The page has settled: no answer waits for its deferred work.
+    void Settle();
+
+    QAbstractItemModel* Model() const;
+    int Rows() const;
+    QString Cell(int row, int column) const;
+    long long IdAt(int row) const;
+    int RowOf(const QString& address) const;
+    bool Online(int row) const;
+    QStringList Column(int column) const;
+
+    // The device file as it stands, and its exact bytes.
+    std::vector<FileRecord> FileRecords() const;
+    QByteArray FileBytes() const;
+    QString FilePath() const;
+    void WriteFile(const QByteArray& bytes) const;
+    static QByteArray FileWith(const std::vector<FileRecord>& records);
+
+    // Operator (2) or system (1) log texts, oldest first.
+    QStringList LogTexts(int type) const;
+    // Bus events of the service seen since the start, as short texts.
+    QStringList Events() const;
+
+    void Click(QWidget* widget);
+    QPushButton* Button(const char* name) const;
+    // Clicks picture n (1 modify, 2 information, 3 login/logout, 4 delete) of a row.
+    void ClickPicture(int row, int n);
+    void CheckRow(int row);
+    void ShowCards();
+    QList<QWidget*> Cards() const;
+    QWidget* CardOf(const QString& address) const;
+
+    // Adds a device to the service from another thread, as a search or an
+    // import of another page would.
+    bool AddFromThread(const std::string& ip, int port = 37777, int kind = 1);
+
+    QTemporaryDir m_userDir;
+    std::unique_ptr<nsPlatSvrMgr::CPlatSvrMgr> m_loader;
+    nsPlatSvrMgr::CSvrBus* m_bus = nullptr;
+    std::unique_ptr<SDKDeviceMgrSvr> m_proxy;
+    std::unique_ptr<QWidget> m_host;
+    QPointer<QWidget> m_page;
+    NXGUI::NxTableView* m_view = nullptr;
+    HookedMessageScript m_boxes;
+    TestSupport::FileChooserScript m_files;
+
+    mutable std::mutex m_eventMutex;
+    QStringList m_events;
+};

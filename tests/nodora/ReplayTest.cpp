@@ -1,0 +1,147 @@
+// The start-up replay of the device file: records come back with the ids the
+// service gives them, and the file is written once, only when every answer
+// is in.
+#include "PageFixture.h"
+
+#include <foundation/EventBus.h>
+#include <foundation/HostEvents.h>
+#include <services/devicemgr/OrgRecords.h>
+#include <simworld/SimControl.h>
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QFile>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const std::vector<FileRecord> kRecords = {{7, "A", "10.1.0.1", 37777, 1},
+                                          {9, "B", "10.1.0.2", 37777, 1},
+                                          {12, "C", "10.1.0.3", 37777, 1},
+                                          {15, "A twice", "10.1.0.1", 37777, 1}, // same address and port
+                                          {20, "Switch", "10.9.9.9", 5000, 3}};  // KVM: no device object
+
+class ReplayTest : public PageFixture {
+protected:
+    QByteArray InitialFile() override { return FileWith(kRecords); }
+};
+
+TEST_F(ReplayTest, RecordsComeBackWithNewIdsAndTheFileIsWrittenOnce)
+{
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Online(0) && Online(1) && Online(2); }));
+    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 3; }));
+    Settle();
+    const std::vector<FileRecord> records = FileRecords();
+    ASSERT_EQ(records.size(), 3u);
+    const char* domains[] = {"10.1.0.1", "10.1.0.2", "10.1.0.3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].id, i + 1);
+        EXPECT_EQ(records[i].domain, domains[i]);
+        EXPECT_EQ(records[i].type, 1);
+    }
+    EXPECT_EQ(Column(1), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Column(0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(m_page->findChild<QLabel*>("lblOnlineDevNum")->text(), "3");
+    EXPECT_TRUE(Events().contains("add u1 on=0"));
+    EXPECT_TRUE(Events().contains("update u3 on=1"));
+}
+
+TEST_F(ReplayTest, ReplayCutShortLeavesTheFileAsItWas)
+{
+    const QByteArray before = FileBytes();
+    OpenPage();
+    // The service accepted the records, but the page goes before it handles
+    // their answers (as when the program is killed).
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<DeviceMgr::tagOrgDevice> all;
+        return m_proxy->GetSignalSource(&all) == 3;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ClosePage();
+    EXPECT_EQ(FileBytes(), before);
+}
+
+class ReplayWithoutServiceTest : public ReplayTest {
+protected:
+    bool WithNodolink() override { return false; }
+};
+
+TEST_F(ReplayWithoutServiceTest, AbsentServiceChangesNothing)
+{
+    const QByteArray before = FileBytes();
+    OpenPage();
+    Settle();
+    QTest::qWait(100);
+    Settle();
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(FileBytes(), before);
+}
+
+class BrokenFileTest : public PageFixture {
+protected:
+    QByteArray InitialFile() override { return "<OrganizationDevice><Device idUnique=\"1\" domain=\"10."; }
+};
+
+TEST_F(BrokenFileTest, BrokenFileIsMovedAsideAndReportedOnce)
+{
+    OpenPage();
+    Settle();
+    const QStringList aside =
+        QDir(m_userDir.path() + "/Organization").entryList({"OrganizationDevice.xml.bad-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(m_userDir.path() + "/Organization/" + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), InitialFile());
+    ASSERT_EQ(m_boxes.Texts().size(), 1);
+    EXPECT_TRUE(m_boxes.Texts().first().contains(aside.first()));
+    ASSERT_EQ(LogTexts(1).size(), 1);
+    EXPECT_TRUE(LogTexts(1).first().contains(aside.first()));
+    EXPECT_TRUE(FileRecords().empty());
+    // The page goes on: a device added now is written to the new file.
+    ASSERT_TRUE(AddFromThread("10.1.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 1; }));
+}
+
+TEST_F(PageFixture, PageIsBuiltOnceAndOnlyForItsOwnRequest)
+{
+    OpenPage();
+    QGridLayout other;
+    Panoview::SubModuleEvent event{"TvWallWidget", "Open", &other};
+    m_bus->GetEventBus()->Publish(event);
+    event.strModuleName = "DevManager";
+    m_bus->GetEventBus()->Publish(event);
+    EXPECT_EQ(other.count(), 0);
+}
+
+TEST_F(PageFixture, ClosedPageHearsNoMoreAnswers)
+{
+    CEventBus* bus = m_bus->GetEventBus();
+    const std::size_t before = bus->SubscriberCount<DeviceMgr::tagOrgDevice>();
+    OpenPage();
+    Settle();
+    EXPECT_EQ(bus->SubscriberCount<DeviceMgr::tagOrgDevice>(), before + 1);
+    ClosePage();
+    EXPECT_EQ(bus->SubscriberCount<DeviceMgr::tagOrgDevice>(), before);
+    // An answer after the page is gone reaches nothing.
+    ASSERT_TRUE(AddFromThread("10.1.0.1"));
+    m_bus->GetTaskPool()->Wait(0);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(PageFixture, ConnectionNoticesBecomeSystemLogRows)
+{
+    OpenPage();
+    ASSERT_TRUE(AddFromThread("10.1.0.2"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1 && Online(0); }));
+    ASSERT_TRUE(velmora::sim::SimControl::setLinkUp("Bravo", false));
+    ASSERT_TRUE(WaitFor([&] { return LogTexts(1).contains("device Ip:10.1.0.2,port:37777 disconnnect"); }));
+    ASSERT_TRUE(velmora::sim::SimControl::setLinkUp("Bravo", true));
+    ASSERT_TRUE(WaitFor([&] { return LogTexts(1).contains("device Ip:10.1.0.2,port:37777 resconnnect"); }));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// What the operator does to rows and cards, one table: each case acts on a
+// page showing four devices (three online, Delta's account locked) and
+// states the rows, cards, file records, log rows, boxes and bus events that
+// must follow.
+#include "PageFixture.h"
+
+#include <foundation/EventBus.h>
+#include <services/devicemgr/DeviceEvents.h>
+#include <simworld/SimControl.h>
+
+#include <QAbstractItemModel>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using velmora::sim::SimControl;
+using NXGUI::NxMessageBox;
+
+struct RowOpCase {
+    const char* name;
+    void (*act)(PageFixture& page);
+    QStringList rows;        // addresses left, in view order
+    QStringList offline;     // of those, the ones offline
+    QStringList boxes;       // message-box texts, in order
+    QStringList logs;        // operator-log rows, in order
+    QStringList events;      // bus events that must have been seen
+    QStringList noEvents;    // and ones that must not
+};
+
+void HoverAndClick(PageFixture& page, QWidget* card, const char* button)
+{
+    ASSERT_NE(card, nullptr);
+    QTest::mouseMove(card, card->rect().center());
+    QEnterEvent enter(card->rect().center(), card->rect().center(), card->mapToGlobal(card->rect().center()));
+    QCoreApplication::sendEvent(card, &enter);
+    QPushButton* target = card->findChild<QPushButton*>(button);
+    ASSERT_TRUE(target->isVisible());
+    page.Click(target);
+}
+
+class RowOperationTest : public PageFixture, public ::testing::WithParamInterface<RowOpCase> {
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        ASSERT_TRUE(SimControl::setAccountLocked("Delta", "admin", true));
+        OpenPage();
+        for (const char* ip : {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4"})
+            ASSERT_TRUE(AddFromThread(ip));
+        ASSERT_TRUE(WaitFor([&] {
+            return Rows() == 4 && Online(RowOf("10.1.0.1")) && Online(RowOf("10.1.0.2")) &&
+                   Online(RowOf("10.1.0.3")) && Events().filter("update u4").size() >= 1;
+        }));
+        ShowCards();
+        ASSERT_EQ(Cards().size(), 4);
+        Settle();
+        m_boxes.SetDefaultAnswer(NxMessageBox::Ok);
+    }
+};
+
+TEST_P(RowOperationTest, RowsCardsFileLogsAndEvents)
+{
+    const RowOpCase& c = GetParam();
+    c.act(*this);
+    Settle();
+    ASSERT_TRUE(WaitFor([&] { return Column(2) == c.rows; })) << Column(2).join(",").toStdString();
+    Settle();
+    QStringList offline;
+    for (int row = 0; row < Rows(); ++row) {
+        if (!Online(row))
+            offline.append(Cell(row, 2));
+        EXPECT_EQ(Cell(row, 0), QString::number(row + 1));
+        EXPECT_EQ(Cell(row, 6), Online(row) ? "Online" : Cell(row, 6));
+    }
+    EXPECT_EQ(offline, c.offline);
+    // One card per row, showing the row's state.
+    QStringList cards;
+    for (QWidget* card : Cards()) {
+        const QString ip = card->findChild<QLabel*>("label_let_Ip")->text();
+        cards.append(ip);
+        EXPECT_EQ(card->findChild<QPushButton*>("btnOnline")->isChecked(), !c.offline.contains(ip)) << ip.toStdString();
+    }
+    cards.sort();
+    QStringList sortedRows = c.rows;
+    sortedRows.sort();
+    EXPECT_EQ(cards, sortedRows);
+    QStringList fileDomains;
+    for (const FileRecord& r : FileRecords())
+        fileDomains.append(r.domain);
+    fileDomains.sort();
+    EXPECT_EQ(fileDomains, sortedRows);
+    EXPECT_EQ(m_boxes.Texts(), c.boxes);
+    EXPECT_EQ(LogTexts(2), c.logs);
+    for (const QString& event : c.events)
+        EXPECT_TRUE(Events().contains(event)) << event.toStdString();
+    for (const QString& event : c.noEvents)
+        EXPECT_FALSE(Events().contains(event)) << event.toStdString();
+    EXPECT_EQ(m_page->findChild<QLabel*>("lblAllDevNum")->text(), QString::number(c.rows.size()));
+}
+
+const QStringList kAll = {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, RowOperationTest,
+    ::testing::Values(
+        RowOpCase{"LogoutOk", [](PageFixture& p) { p.ClickPicture(p.RowOf("10.1.0.2"), 3); }, kAll,
+                  {"10.1.0.2", "10.1.0.4"}, {"Are you sure to manual logout this device?"},
+                  {"logout device10.1.0.2 success"}, {"logout u2"}, {}},
+        RowOpCase{"LogoutCancel",
+                  [](PageFixture& p) {
+                      p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                      p.ClickPicture(p.RowOf("10.1.0.2"), 3);
+                  },
+                  kAll, {"10.1.0.4"}, {"Are you sure to manual logout this device?"}, {}, {}, {"logout u2"}},
+        RowOpCase{"LoginOk",
+                  [](PageFixture& p) {
+                      SimControl::setAccountLocked("Delta", "admin", false);
+                      p.ClickPicture(p.RowOf("10.1.0.4"), 3);
+                      p.WaitFor([&] { return p.Online(p.RowOf("10.1.0.4")); });
+                  },
+                  kAll, {}, {"Are you sure to manual login this device?"}, {"login device10.1.0.4 success"},
+                  {"update u4 on=1"}, {}},
+        RowOpCase{"LoginRefusedByTheDevice",
+                  [](PageFixture& p) {
+                      const int before = p.Events().filter("update u4").size();
+                      p.ClickPicture(p.RowOf("10.1.0.4"), 3);
+                      p.WaitFor([&] { return p.Events().filter("update u4").size() > before; });
+                  },
+                  kAll, {"10.1.0.4"}, {"Are you sure to manual login this device?"}, {"login device10.1.0.4 fail"},
+                  {}, {"update u4 on=1"}},
+        RowOpCase{"LoginCancel",
+                  [](PageFixture& p) {
+                      SimControl::setAccountLocked("Delta", "admin", false);
+                      p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                      p.ClickPicture(p.RowOf("10.1.0.4"), 3);
+                  },
+                  kAll, {"10.1.0.4"}, {"Are you sure to manual login this device?"}, {}, {}, {"update u4 on=1"}},
+        RowOpCase{"ListDelete", [](PageFixture& p) { p.ClickPicture(p.RowOf("10.1.0.2"), 4); },
+                  {"10.1.0.1", "10.1.0.3", "10.1.0.4"}, {"10.1.0.4"}, {"Are you sure to delete the device?"},
+                  {"delete device10.1.0.2success[list]"}, {"deleted u2"}, {}},
+        RowOpCase{"ListDeleteCancel",
+                  [](PageFixture& p) {
+                      p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                      p.ClickPicture(p.RowOf("10.1.0.2"), 4);
+                  },
+                  kAll, {"10.1.0.4"}, {"Are you sure to delete the device?"}, {}, {}, {"deleted u2"}},
+        RowOpCase{"CardDelete", [](PageFixture& p) { HoverAndClick(p, p.CardOf("10.1.0.3"), "btnDelete"); },
+                  {"10.1.0.1", "10.1.0.2", "10.1.0.4"}, {"10.1.0.4"}, {"Are you sure to delete the device?"},
+                  {"delete device10.1.0.3success[chart]"}, {"deleted u3"}, {}},
+        RowOpCase{"BatchDeleteWithFailingMiddleAndAnAnswerMidRun",
+                  [](PageFixture& p) {
+                      p.Click(p.Button("btnList"));
+                      for (const char* ip : {"10.1.0.1", "10.1.0.2", "10.1.0.3"})
+                          p.CheckRow(p.RowOf(ip));
+                      // The service forgets the middle device behind the page's back.
+                      p.m_proxy->DeleteDevice(p.IdAt(p.RowOf("10.1.0.2")));
+                      // While the batch runs, a device that sorts first arrives.
+                      p.m_boxes.onBox = [&p](const QString& text) {
+                          if (text.startsWith("Delete device"))
+                              p.AddFromThread("10.1.0.5");
+                      };
+                      p.Click(p.Button("btnDel"));
+                      p.WaitFor([&] { return p.RowOf("10.1.0.5") >= 0 && p.RowOf("10.1.0.3") < 0; });
+                      p.WaitFor([&] { return p.Online(p.RowOf("10.1.0.5")); });
+                  },
+                  {"10.1.0.5", "10.1.0.2", "10.1.0.4"}, {"10.1.0.4"},
+                  {"Are you sure to delete these devices?", "Delete device 10.1.0.2 failed!"},
+                  {"delete device10.1.0.1[deletes]", "delete device10.1.0.3[deletes]"}, {"deleted u1", "deleted u3"},
+                  {}},
+        RowOpCase{"WallCategory", [](PageFixture& p) { p.Click(p.Button("btnWallDevice")); }, kAll, {"10.1.0.4"},
+                  {}, {}, {}, {}},
+        RowOpCase{"AllAfterWall",
+                  [](PageFixture& p) {
+                      p.Click(p.Button("btnWallDevice"));
+                      p.Click(p.Button("btnAllDevice"));
+                  },
+                  kAll, {"10.1.0.4"}, {}, {}, {}, {}}),
+    [](const ::testing::TestParamInfo<RowOpCase>& info) { return info.param.name; });
+
+TEST_F(PageFixture, CategoryButtonsFollowTheDevicesListed)
+{
+    OpenPage();
+    EXPECT_TRUE(Button("btnWallDevice")->isHidden());
+    EXPECT_TRUE(Button("btnKvmDevice")->isHidden());
+    ASSERT_TRUE(AddFromThread("10.1.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1 && Online(0); }));
+    Settle();
+    // A logged-in decoder is a wall device: its category shows.
+    EXPECT_FALSE(Button("btnWallDevice")->isHidden());
+    EXPECT_TRUE(Button("btnEncodeDevice")->isHidden());
+    Click(Button("btnWallDevice"));
+    EXPECT_EQ(Rows(), 1);
+    // Its last device deleted, the category hides and the page lists all devices.
+    ClickPicture(0, 4);
+    Settle();
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(Button("btnWallDevice")->isHidden());
+    EXPECT_TRUE(Button("btnAllDevice")->isChecked());
+}
+
+TEST_F(PageFixture, DeleteWithNothingCheckedAsksNothing)
+{
+    OpenPage();
+    ASSERT_TRUE(AddFromThread("10.1.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1; }));
+    Click(Button("btnDel"));
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"No device is selected!"}));
+    EXPECT_EQ(Rows(), 1);
+}
+
+// An answer handled inside an AddDevice made on the GUI thread runs under the
+// event bus's lock: nothing the page does there may run a slot that publishes.
+TEST_F(PageFixture, AnswerOnTheGuiThreadRunsNothingUnderTheBusLock)
+{
+    OpenPage();
+    ASSERT_TRUE(AddFromThread("10.1.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1; }));
+    ShowCards();
+    CEventBus* bus = m_bus->GetEventBus();
+    const unsigned before = bus->ReentrantCallCount();
+    // A queued slot that publishes, pending when the next answer is handled.
+    QMetaObject::invokeMethod(
+        m_host.get(), [bus] { bus->Publish(DeviceMgr::FinishSearchDeviceByIPs()); }, Qt::QueuedConnection);
+    ASSERT_TRUE(m_proxy->AddDevice("Bravo", "10.1.0.2", 37777, "admin", "admin123", 1));
+    Settle();
+    ASSERT_TRUE(WaitFor([&] { return Cards().size() == 2; }));
+    EXPECT_EQ(bus->ReentrantCallCount(), before);
+}
+
+} // namespace

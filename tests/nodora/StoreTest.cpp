@@ -1,0 +1,236 @@
+// The organisation device file and its encryption, on files in a scratch
+// folder: records, the password attribute, broken files, whole-file writes.
+#include "DeviceCipher.h"
+#include "OrganizationDeviceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("VELMORA_USER_DIR", m_dir.path().toUtf8());
+    }
+    void TearDown() override { qunsetenv("VELMORA_USER_DIR"); }
+
+    QString FilePath() const { return m_dir.path() + "/Organization/OrganizationDevice.xml"; }
+    QByteArray FileBytes() const
+    {
+        QFile file(FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void WriteFile(const QByteArray& bytes) const
+    {
+        QDir().mkpath(m_dir.path() + "/Organization");
+        QFile file(FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static TabDevice_t Device(qint64 id, const QString& domain, const QString& password = QString())
+    {
+        TabDevice_t device;
+        device.idUnique = id;
+        device.name = "Door " + QString::number(id);
+        device.domain = domain;
+        device.port = 37777;
+        device.username = "admin";
+        device.password = password;
+        device.type = 1;
+        return device;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(StoreTest, NewStoreCreatesTheFolderAndAnEmptyDocument)
+{
+    COrganizationDeviceStore store;
+    EXPECT_EQ(store.FilePath(), FilePath());
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(FileBytes()));
+    EXPECT_EQ(doc.documentElement().tagName(), "OrganizationDevice");
+    EXPECT_TRUE(doc.documentElement().firstChildElement().isNull());
+    EXPECT_TRUE(FileBytes().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(store.MovedAsidePath().isEmpty());
+}
+
+TEST_F(StoreTest, AppendedRecordReadsBackWithItsSevenFields)
+{
+    COrganizationDeviceStore store;
+    TabDevice_t device = Device(3, "10.0.0.8");
+    device.name = "Tür ⟨3⟩ & \"x\"";
+    device.type = 4;
+    ASSERT_EQ(store.AppendDevice(device), 0);
+    ASSERT_EQ(store.AppendDevice(Device(4, "10.0.0.9", "s3cret-pässword")), 0);
+
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(FileBytes()));
+    const QDomElement first = doc.documentElement().firstChildElement("Device");
+    EXPECT_EQ(first.attribute("idUnique"), "3");
+    EXPECT_EQ(first.attribute("port"), "37777");
+    EXPECT_EQ(first.attribute("type"), "4");
+    EXPECT_EQ(first.attribute("password"), ""); // an empty password gives no bytes
+    EXPECT_TRUE(FileBytes().contains("\n    <Device")); // indentation of 4
+
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 2);
+    EXPECT_EQ(read[0].idUnique, 3);
+    EXPECT_EQ(read[0].name, device.name);
+    EXPECT_EQ(read[0].domain, "10.0.0.8");
+    EXPECT_EQ(read[0].port, 37777);
+    EXPECT_EQ(read[0].username, "admin");
+    EXPECT_EQ(read[0].type, 4);
+    EXPECT_EQ(read[1].password, "s3cret-pässword");
+    EXPECT_FALSE(FileBytes().contains("s3cret")); // never stored in the clear
+}
+
+TEST_F(StoreTest, PasswordLengthGivesWholeBlocks)
+{
+    const CipherKey key = CipherKey::Default();
+    EXPECT_EQ(EncodePasswordAttribute(key, QString(16, 'a')).size(), 16);
+    EXPECT_EQ(EncodePasswordAttribute(key, QString(17, 'a')).size(), 32);
+    EXPECT_EQ(EncodePasswordAttribute(key, QString()).size(), 0);
+    // At most 256 plain bytes are kept, cut on a character boundary.
+    const QString longPassword = QString(255, 'a') + QString::fromUtf8("é") + "tail";
+    const QString attribute = EncodePasswordAttribute(key, longPassword);
+    EXPECT_EQ(attribute.size(), 256);
+    QString back;
+    ASSERT_TRUE(DecodePasswordAttribute(key, attribute, &back));
+    EXPECT_EQ(back, QString(255, 'a'));
+}
+
+// Every byte value a cipher can produce survives the attribute: written by the
+// store's XML writer, parsed back, read through the low 8 bits.
+TEST_F(StoreTest, EveryCipherByteRoundTripsThroughTheAttribute)
+{
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<char>(i);
+    const QString attribute = CipherBytesToAttribute(all);
+    QDomDocument doc;
+    QDomElement root = doc.createElement("OrganizationDevice");
+    doc.appendChild(root);
+    QDomElement element = doc.createElement("Device");
+    element.setAttribute("password", attribute);
+    root.appendChild(element);
+    QDomDocument back;
+    QString error;
+    ASSERT_TRUE(back.setContent(doc.toByteArray(4), &error)) << error.toStdString();
+    EXPECT_EQ(AttributeToCipherBytes(back.documentElement().firstChildElement().attribute("password")), all);
+}
+
+TEST_F(StoreTest, PasswordsOfManyKindsRoundTripThroughTheFile)
+{
+    COrganizationDeviceStore store;
+    std::vector<TabDevice_t> written;
+    // Enough passwords that their cipher bytes cover the forbidden control values.
+    for (int i = 0; i < 200; ++i)
+        written.push_back(Device(i + 1, "10.0.1." + QString::number(i), "pw-" + QString::number(i * 7919)));
+    ASSERT_TRUE(store.WriteDevices(written));
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 200);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(read[i].password, written[i].password) << i;
+    EXPECT_FALSE(COrganizationDeviceStore().IsEmpty()); // a new store keeps a parseable file
+}
+
+struct BadAttribute {
+    const char* name;
+    int length;
+};
+
+class StoreBadAttributeTest : public StoreTest, public ::testing::WithParamInterface<BadAttribute> {};
+
+TEST_P(StoreBadAttributeTest, RefusedPasswordLeavesTheRecordWithoutPassword)
+{
+    const QString attribute(GetParam().length, QChar('A'));
+    WriteFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
+              "<Device idUnique=\"5\" name=\"n\" domain=\"10.0.0.5\" port=\"80\" username=\"u\" type=\"0\" password=\"" +
+              attribute.toUtf8() + "\"/>\n<Other idUnique=\"6\" domain=\"10.0.0.6\"/>\n</OrganizationDevice>\n");
+    COrganizationDeviceStore store;
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 2); // any element name is a device
+    EXPECT_EQ(read[0].domain, "10.0.0.5");
+    EXPECT_EQ(read[0].password, "");
+    EXPECT_EQ(read[1].domain, "10.0.0.6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StoreBadAttributeTest,
+                         ::testing::Values(BadAttribute{"odd", 15}, BadAttribute{"oneOver", 17},
+                                           BadAttribute{"overLimit", 272}),
+                         [](const ::testing::TestParamInfo<BadAttribute>& info) { return info.param.name; });
+
+TEST_F(StoreTest, BrokenFileIsMovedAsideNotEmptied)
+{
+    const QByteArray broken = "<OrganizationDevice><Device idUnique=\"1\" domain=\"10.0.0.1\"";
+    WriteFile(broken);
+    COrganizationDeviceStore store;
+    ASSERT_FALSE(store.MovedAsidePath().isEmpty());
+    EXPECT_TRUE(store.MovedAsidePath().startsWith(FilePath() + ".bad-"));
+    QFile aside(store.MovedAsidePath());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), broken);
+    EXPECT_TRUE(store.IsEmpty());
+    // A second broken file in the same second gets a name of its own.
+    WriteFile(broken);
+    COrganizationDeviceStore again;
+    EXPECT_NE(again.MovedAsidePath(), store.MovedAsidePath());
+    EXPECT_TRUE(QFile::exists(again.MovedAsidePath()));
+}
+
+TEST_F(StoreTest, RemoveMatchesTheExactTextModifyTheNumber)
+{
+    WriteFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>"
+              "<Device idUnique=\"007\" domain=\"a\"/><Device idUnique=\"8\" domain=\"b\"/>"
+              "<Device idUnique=\"8\" domain=\"c\"/></OrganizationDevice>");
+    COrganizationDeviceStore store;
+    store.RemoveDevice("7");
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 3);
+    ASSERT_TRUE(store.ModifyDevice(Device(7, "seven")));
+    store.RemoveDevice("8"); // only the first of two
+    ASSERT_TRUE(store.ModifyDevice(Device(8, "eight")));
+    read.clear();
+    ASSERT_EQ(store.ReadDevices(read), 2);
+    EXPECT_EQ(read[0].domain, "seven");
+    EXPECT_EQ(read[1].domain, "eight");
+}
+
+TEST_F(StoreTest, ChangesApplyInOneRewrite)
+{
+    COrganizationDeviceStore store;
+    std::vector<COrganizationDeviceStore::Change> changes(4);
+    changes[0].device = Device(1, "10.0.0.1");
+    changes[1].device = Device(2, "10.0.0.2");
+    changes[2].kind = COrganizationDeviceStore::Change::Modify;
+    changes[2].device = Device(1, "10.0.0.100");
+    changes[3].kind = COrganizationDeviceStore::Change::Remove;
+    changes[3].device.idUnique = 2;
+    ASSERT_TRUE(store.ApplyChanges(changes));
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 1);
+    EXPECT_EQ(read[0].domain, "10.0.0.100");
+}
+
+TEST_F(StoreTest, KeyAndVectorComeFromTheSettingsWithTheBuiltInDefault)
+{
+    EXPECT_EQ(CipherKey::FromSettings().key, CipherKey::Default().key);
+    EXPECT_EQ(CipherKey::FromSettings().iv, CipherKey::Default().iv);
+    CipherKey other{QByteArray("0123456789abcdef"), QByteArray("fedcba9876543210")};
+    const QString attribute = EncodePasswordAttribute(other, "secret");
+    QString plain;
+    ASSERT_TRUE(DecodePasswordAttribute(other, attribute, &plain));
+    EXPECT_EQ(plain, "secret");
+    ASSERT_TRUE(DecodePasswordAttribute(CipherKey::Default(), attribute, &plain));
+    EXPECT_NE(plain, "secret");
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// Export and import of the device list through the page's buttons, with the
+// operator's file choices scripted.
+#include "PageFixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class TransferTest : public PageFixture {
+protected:
+    QString Chosen(const QString& name) const { return m_userDir.path() + "/" + name; }
+
+    void AddThree()
+    {
+        for (const char* ip : {"10.1.0.1", "10.1.0.2", "10.1.0.3"})
+            ASSERT_TRUE(AddFromThread(ip));
+        ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && FileRecords().size() == 3; }));
+        Settle();
+    }
+
+    void Export(const QString& path)
+    {
+        m_files.PushAnswer(path);
+        Click(Button("btnExportDev"));
+        Settle();
+    }
+
+    void Import(const QString& path)
+    {
+        m_files.PushAnswer(path);
+        Click(Button("btnImportDev"));
+        Settle();
+    }
+};
+
+TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
+{
+    OpenPage();
+    AddThree();
+    const QString path = Chosen("device.xml");
+    Write(path, "an older export");
+    Export(path);
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success"}));
+    EXPECT_EQ(m_files.Requests().first().directory, "device.xml");
+    const QByteArray exported = Read(path);
+    EXPECT_EQ(exported.size() % 16, 0);
+    EXPECT_FALSE(exported.contains("10.1.0.1"));
+    EXPECT_TRUE(LogTexts(2).contains("export device config[" + path + "]"));
+
+    std::vector<DeviceMgr::tagOrgDevice> before;
+    m_proxy->GetSignalSource(&before);
+    for (int row = Rows() - 1; row >= 0; --row)
+        CheckRow(row);
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    Click(Button("btnDel"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 0 && FileRecords().empty(); }));
+
+    Import(path);
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3; }));
+    EXPECT_EQ(m_boxes.Texts().last(), "import file success3");
+    EXPECT_EQ(Read(path), exported); // the chosen file is left as it was
+    EXPECT_FALSE(QFile::exists(Chosen("device_Old.xml")));
+    std::vector<DeviceMgr::tagOrgDevice> after;
+    m_proxy->GetSignalSource(&after);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].name, before[i].name);
+        EXPECT_EQ(after[i].ip, before[i].ip);
+        EXPECT_EQ(after[i].port, before[i].port);
+        EXPECT_EQ(after[i].user, before[i].user);
+        EXPECT_EQ(after[i].password, before[i].password);
+        EXPECT_EQ(after[i].deviceKind, before[i].deviceKind);
+    }
+    const QStringList logs = LogTexts(2);
+    EXPECT_TRUE(logs.contains("import device config[" + path + "]"));
+    EXPECT_EQ(logs.filter("[adds]").size(), 3);
+}
+
+TEST_F(TransferTest, ImportSkipsKnownDevicesAndCountsOnlyAcceptedOnes)
+{
+    // A list of the three decoders, one twice, and a KVM the service refuses.
+    WriteFile(FileWith({{1, "Alpha", "10.1.0.1", 37777, 1},
+                        {2, "Bravo", "10.1.0.2", 37777, 1},
+                        {3, "Bravo again", "10.1.0.2", 37777, 1},
+                        {4, "Switch", "10.9.9.9", 5000, 3},
+                        {5, "Charlie", "10.1.0.3", 37777, 1}}));
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && FileRecords().size() == 3; }));
+    Settle();
+    // Export what the page kept, then bring back the full list on top of one device.
+    WriteFile(FileWith({{1, "Alpha", "10.1.0.1", 37777, 1},
+                        {2, "Bravo", "10.1.0.2", 37777, 1},
+                        {3, "Bravo again", "10.1.0.2", 37777, 1},
+                        {4, "Switch", "10.9.9.9", 5000, 3},
+                        {5, "Charlie", "10.1.0.3", 37777, 1}}));
+    const QString path = Chosen("list.xml");
+    Export(path);
+    for (int row = Rows() - 1; row >= 0; --row) {
+        if (Cell(row, 2) != "10.1.0.1")
+            CheckRow(row);
+    }
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    Click(Button("btnDel"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1; }));
+    Import(path);
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3; }));
+    Settle();
+    EXPECT_EQ(m_boxes.Texts().last(), "import file success2");
+    const QStringList adds = LogTexts(2).filter("[adds]");
+    EXPECT_EQ(adds, QStringList({"add device10.1.0.2[adds]", "add device10.1.0.3[adds]"}));
+}
+
+TEST_F(TransferTest, ImportStopsAtTheTableLimit)
+{
+    // 300 devices no service has: the page adds until its table holds 256.
+    std::vector<FileRecord> records;
+    for (int i = 0; i < 300; ++i)
+        records.push_back({i + 1, QString("Cam %1").arg(i), QString("10.2.%1.%2").arg(i / 200).arg(i % 200 + 1), 80, 0});
+    WriteFile(FileWith(records));
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 300 && !FileRecords().empty(); }, 30000));
+    Settle();
+    // The replay itself is not limited; an import into the full table adds nothing.
+    const QString path = Chosen("big.xml");
+    Export(path);
+    Import(path);
+    EXPECT_EQ(m_boxes.Texts().last(), "Device count is more than 256!");
+    EXPECT_EQ(Rows(), 300);
+}
+
+struct HostileImport {
+    const char* name;
+    QByteArray (*make)(const QByteArray& exported);
+};
+
+class HostileImportTest : public TransferTest, public ::testing::WithParamInterface<HostileImport> {};
+
+TEST_P(HostileImportTest, RefusedAndNothingTouched)
+{
+    OpenPage();
+    AddThree();
+    const QString good = Chosen("good.xml");
+    Export(good);
+    const QString path = Chosen("hostile.xml");
+    const QByteArray bytes = GetParam().make(Read(good));
+    Write(path, bytes);
+    const int boxesBefore = m_boxes.Texts().size();
+    const QByteArray fileBefore = FileBytes();
+    Import(path);
+    ASSERT_EQ(m_boxes.Texts().size(), boxesBefore + 1);
+    EXPECT_EQ(m_boxes.Texts().last(), "Decrypt file fail");
+    EXPECT_EQ(Read(path), bytes);
+    EXPECT_FALSE(QFile::exists(Chosen("hostile_Old.xml")));
+    EXPECT_EQ(FileBytes(), fileBefore);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_TRUE(LogTexts(2).filter("import device config").isEmpty());
+}
+
+QByteArray Encrypted(const QByteArray& plain);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileImportTest,
+    ::testing::Values(
+        HostileImport{"Tampered",
+                      [](const QByteArray& e) {
+                          QByteArray t = e;
+                          t[t.size() - 3] = static_cast<char>(t[t.size() - 3] ^ 0x40);
+                          return t;
+                      }},
+        HostileImport{"TamperedInTheMiddle",
+                      [](const QByteArray& e) {
+                          QByteArray t = e;
+                          t[20] = static_cast<char>(t[20] ^ 0x01);
+                          return t;
+                      }},
+        HostileImport{"Truncated", [](const QByteArray& e) { return e.left(e.size() - 7); }},
+        HostileImport{"TruncatedByABlock", [](const QByteArray& e) { return e.left(e.size() - 16); }},
+        HostileImport{"Oversized", [](const QByteArray&) { return QByteArray(10485760 + 16, 'x'); }},
+        HostileImport{"PlainXml", [](const QByteArray&) { return QByteArray("<OrganizationDevice/>"); }},
+        HostileImport{"Empty", [](const QByteArray&) { return QByteArray(); }},
+        HostileImport{"MalformedXmlInside", [](const QByteArray&) { return Encrypted("<OrganizationDevice><Dev"); }},
+        HostileImport{"OtherDocumentInside", [](const QByteArray&) { return Encrypted("<html><body/></html>"); }}),
+    [](const ::testing::TestParamInfo<HostileImport>& info) { return info.param.name; });
+
+} // namespace
+
+#include "DeviceListFile.h"
+
+namespace {
+QByteArray Encrypted(const QByteArray& plain)
+{
+    QByteArray out;
+    EncryptDeviceList(CipherKey::Default(), plain, &out);
+    return out;
+}
+} // namespace
