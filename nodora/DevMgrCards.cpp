@@ -7,6 +7,7 @@
 #include "QListSortFilterProxyModel.h"
 
 #include <formkit/base/CommonFun.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QPointer>
 #include <QPushButton>

@@ -13,6 +13,7 @@
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 

@@ -12,9 +12,14 @@
 #include <formkit/base/ShadowEffect.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/views/NxTableView.h>
+#include <foundation/Log.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
+#include <QCoreApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -82,9 +87,10 @@ void CDevMgrWidget::InitTableView()
         m_pShadowTool->attachWidget(ui.wgtTool);
         m_pShadowTool->raise();
     }
-    for (QWidget* pager : std::initializer_list<QWidget*>{ui.btn_1, ui.btn_2, ui.btn_3, ui.btn_4, ui.btn_5,
-                                                          ui.cmbPage, ui.label_jump, ui.letPage, ui.label_page})
-        pager->hide();
+    QWidget* const pager[] = {ui.btn_1, ui.btn_2,    ui.btn_3,     ui.btn_4,    ui.btn_5,
+                              ui.cmbPage, ui.label_jump, ui.letPage, ui.label_page};
+    for (QWidget* widget : pager)
+        widget->hide();
 
     m_pDeviceModel->setColumnCount(ColCount);
     m_pProxyModel->setSourceModel(m_pDeviceModel);

@@ -9,6 +9,7 @@
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>

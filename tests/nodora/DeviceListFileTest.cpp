@@ -43,7 +43,8 @@ TEST_P(DeviceListSizeTest, EncryptedSizeAndRoundTrip)
     QByteArray encrypted;
     ASSERT_EQ(EncryptDeviceList(kKey, plain, &encrypted), DeviceListError::None);
     EXPECT_EQ(encrypted.size(), GetParam().encrypted);
-    EXPECT_FALSE(encrypted.contains(plain.left(16)));
+    if (!plain.isEmpty())
+        EXPECT_FALSE(encrypted.contains(plain.left(16)));
     QByteArray back;
     ASSERT_EQ(DecryptDeviceList(kKey, encrypted, &back), DeviceListError::None);
     EXPECT_EQ(back, plain);
@@ -88,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Empty", [](const QByteArray&) { return QByteArray(); }, DeviceListError::BadSize},
         HostileCase{"ShorterThanABlock", [](const QByteArray& g) { return g.left(15); }, DeviceListError::BadSize},
         HostileCase{"CutMidBlock", [](const QByteArray& g) { return g.left(g.size() - 5); }, DeviceListError::BadSize},
+        // The data's last block then reads as the length block: length 0, data where fill must be.
         HostileCase{"LastBlockCut", [](const QByteArray& g) { return g.left(g.size() - 16); },
-                    DeviceListError::BadLength},
+                    DeviceListError::BadFill},
         HostileCase{"LastBlockTampered",
                     [](const QByteArray& g) {
                         QByteArray t = g;

@@ -1,5 +1,7 @@
 #include "PageFixture.h"
 
+#include "DeviceCipher.h"
+
 #include <chronica/QOperatorDB.h>
 #include <formkit/views/NxTableView.h>
 #include <formkit/views/NxViewItemData.h>
@@ -73,8 +75,9 @@ void PageFixture::SetUp()
     bus->Subscribe<DeviceMgr::tagOrgDevice>([record](const DeviceMgr::tagOrgDevice& d) {
         record(QString("%1 u%2 on=%3").arg(d.isUpdate ? "update" : "add").arg(d.uniqueId).arg(d.online));
     });
-    if (WithNodolink())
+    if (WithNodolink()) {
         ASSERT_TRUE(m_loader->LoadSvr("Nodolink.dll"));
+    }
     ASSERT_TRUE(m_loader->LoadSvr("Nodora.dll"));
     m_proxy.reset(new SDKDeviceMgrSvr(m_bus->GetContext()));
     m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
@@ -213,16 +216,23 @@ std::vector<FileRecord> PageFixture::FileRecords() const
 
 QByteArray PageFixture::FileWith(const std::vector<FileRecord>& records)
 {
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n";
-    for (const FileRecord& r : records)
-        text += QString("    <Device idUnique=\"%1\" name=\"%2\" domain=\"%3\" port=\"%4\" username=\"admin\" "
-                        "type=\"%5\" password=\"\"/>\n")
-                    .arg(r.id)
-                    .arg(r.name, r.domain)
-                    .arg(r.port)
-                    .arg(r.type)
-                    .toUtf8();
-    return text + "</OrganizationDevice>\n";
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+    QDomElement root = doc.createElement("OrganizationDevice");
+    doc.appendChild(root);
+    for (const FileRecord& r : records) {
+        QDomElement e = doc.createElement("Device");
+        e.setAttribute("idUnique", QString::number(r.id));
+        e.setAttribute("name", r.name);
+        e.setAttribute("domain", r.domain);
+        e.setAttribute("port", QString::number(r.port));
+        e.setAttribute("username", "admin");
+        e.setAttribute("type", QString::number(r.type));
+        // The world's password, encrypted as the page writes it.
+        e.setAttribute("password", EncodePasswordAttribute(CipherKey::Default(), "admin123"));
+        root.appendChild(e);
+    }
+    return doc.toByteArray(4);
 }
 
 QStringList PageFixture::LogTexts(int type) const

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QString>
+#include <ostream>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -121,3 +123,9 @@ public:
     mutable std::mutex m_eventMutex;
     QStringList m_events;
 };
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -33,7 +33,8 @@ protected:
 TEST_F(ReplayTest, RecordsComeBackWithNewIdsAndTheFileIsWrittenOnce)
 {
     OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Online(0) && Online(1) && Online(2); }));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Online(0) && Online(1) && Online(2); }))
+        << Rows() << " rows; " << Column(6).join(",").toStdString() << " " << Events().join(",").toStdString();
     ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 3; }));
     Settle();
     const std::vector<FileRecord> records = FileRecords();

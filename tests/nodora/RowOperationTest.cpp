@@ -54,8 +54,11 @@ protected:
             return Rows() == 4 && Online(RowOf("10.1.0.1")) && Online(RowOf("10.1.0.2")) &&
                    Online(RowOf("10.1.0.3")) && Events().filter("update u4").size() >= 1;
         }));
+        // The cards are made when their view first shows; the list is where
+        // the operations start.
         ShowCards();
         ASSERT_EQ(Cards().size(), 4);
+        Click(Button("btnList"));
         Settle();
         m_boxes.SetDefaultAnswer(NxMessageBox::Ok);
     }
