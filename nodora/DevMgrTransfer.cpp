@@ -7,6 +7,7 @@
 #include "DeviceListFile.h"
 #include "QListSortFilterProxyModel.h"
 
+#include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxFileDialog.h>
 #include <foundation/Log.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -51,7 +52,7 @@ void CDevMgrWidget::OnBtnExportClicked()
     bool tooLarge = false;
     bool read = ReadWhole(COrganizationDeviceStore::DefaultFilePath(), kMaxPlainDeviceList, &plain, &tooLarge);
     if (!read && !tooLarge)
-        read = ReadWhole(QCoreApplication::applicationDirPath() + "/Organization/OrganizationDevice.xml",
+        read = ReadWhole(NXGUI::NxDir::GetCurrentPath() + "/Organization/OrganizationDevice.xml",
                          kMaxPlainDeviceList, &plain, &tooLarge);
     if (tooLarge) {
         Foundation::Console("加密文件%s失败\n", path.toLocal8Bit().constData());

@@ -9,6 +9,7 @@
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/views/NxTableView.h>
 #include <foundation/EventBus.h>
@@ -32,7 +33,8 @@ CDevMgrWidget::CDevMgrWidget(SvrBusContext* pContext, QWidget* parent)
       m_pCardLayout(new QGridLayout())
 {
     ui.setupUi(this);
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The skin's relative paths start from the application directory.
+    QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
     InitTableView();
     m_pDeviceMgrSvr->InitHttpsEnable(NXGUI::CommonFun::GetHttpsEnableStatus());
 }

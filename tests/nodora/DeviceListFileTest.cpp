@@ -43,8 +43,9 @@ TEST_P(DeviceListSizeTest, EncryptedSizeAndRoundTrip)
     QByteArray encrypted;
     ASSERT_EQ(EncryptDeviceList(kKey, plain, &encrypted), DeviceListError::None);
     EXPECT_EQ(encrypted.size(), GetParam().encrypted);
-    if (!plain.isEmpty())
+    if (!plain.isEmpty()) {
         EXPECT_FALSE(encrypted.contains(plain.left(16)));
+    }
     QByteArray back;
     ASSERT_EQ(DecryptDeviceList(kKey, encrypted, &back), DeviceListError::None);
     EXPECT_EQ(back, plain);

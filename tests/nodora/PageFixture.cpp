@@ -4,6 +4,7 @@
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/views/NxTableView.h>
+#include <formkit/views/NxTableViewItemDelegate.h>
 #include <formkit/views/NxViewItemData.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
@@ -29,14 +30,12 @@
 
 using velmora::sim::SimControl;
 
-namespace {
-std::string Decoder(const std::string& name, const std::string& ip)
+std::string PageFixture::Decoder(const std::string& name, const std::string& ip, int vendorType)
 {
     return "{\"id\": \"" + name + "\", \"name\": \"" + name + "\", \"ip\": \"" + ip +
-           "\", \"port\": 37777, \"vendorType\": 26, \"channels\": 2, "
-           "\"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}]}";
+           "\", \"port\": 37777, \"vendorType\": " + std::to_string(vendorType) +
+           ", \"channels\": 2, \"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}]}";
 }
-} // namespace
 
 std::string PageFixture::WorldText()
 {
@@ -263,22 +262,29 @@ QPushButton* PageFixture::Button(const char* name) const
     return m_page->findChild<QPushButton*>(name);
 }
 
+namespace {
+// The kit's own hit test: where the table's delegate puts each picture.
+class PictureProbe : public NXGUI::NxTableViewItemDelegate {
+public:
+    using NxTableViewItemDelegate::GetItemPixmapRect;
+};
+} // namespace
+
 void PageFixture::ClickPicture(int row, int n)
 {
     const QModelIndex index = Model()->index(row, 8);
+    ASSERT_TRUE(index.isValid()) << "row " << row;
+    const auto picture = index.data(NXGUI::struTreeViewData::PixmapRole(n)).value<NXGUI::ItemPixmapValue>();
+    ASSERT_FALSE(picture.Pixmap(NXGUI::ItemPixmapValue::PixmapNormal).isNull()) << "picture " << n << " has no art";
     m_view->scrollTo(index);
-    const QRect cell = m_view->visualRect(index);
-    // Pictures are left-aligned after a margin of 15, 4 apart.
-    int x = cell.left() + 15;
-    for (int i = 1; i < n; ++i) {
-        const auto value = index.data(NXGUI::struTreeViewData::PixmapRole(i)).value<NXGUI::ItemPixmapValue>();
-        x += value.Pixmap(0).width() - 1 + 4;
-    }
-    const auto value = index.data(NXGUI::struTreeViewData::PixmapRole(n)).value<NXGUI::ItemPixmapValue>();
-    const QPoint at(x + value.Pixmap(0).width() / 2, cell.center().y());
-    QTest::mouseMove(m_view->viewport(), at);
-    QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QStyleOptionViewItem option;
+    option.rect = m_view->visualRect(index);
+    option.widget = m_view;
+    const auto alignment = static_cast<Qt::Alignment>(index.data(NXGUI::struTreeViewData::PixmapAlignmentRole).toInt());
+    const QRect where = PictureProbe().GetItemPixmapRect(NXGUI::struTreeViewData::PixmapRole(n), option, index, alignment);
+    ASSERT_FALSE(where.isEmpty()) << "picture " << n << " takes no place";
+    QTest::mouseMove(m_view->viewport(), where.center());
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
 }
 
 void PageFixture::CheckRow(int row)
@@ -319,7 +325,7 @@ bool PageFixture::AddFromThread(const std::string& ip, int port, int kind)
 {
     static const std::map<std::string, std::string> names = {{"10.1.0.1", "Alpha"},   {"10.1.0.2", "Bravo"},
                                                              {"10.1.0.3", "Charlie"}, {"10.1.0.4", "Delta"},
-                                                             {"10.1.0.5", "Aardvark"}};
+                                                             {"10.1.0.5", "Aardvark"}, {"10.1.0.6", "Echo"}};
     const std::string name = names.count(ip) ? names.at(ip) : ip;
     bool ok = false;
     std::thread adder([&] {

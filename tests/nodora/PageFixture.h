@@ -58,8 +58,11 @@ public:
 
 class PageFixture : public ::testing::Test {
 public:
-    // The world (JSON text): by default three decoders 10.1.0.1..3:37777, admin/admin123.
+    // The world (JSON text): by default five decoders (vendor type 26, a wall
+    // decoder) Alpha, Bravo, Charlie, Delta, Aardvark at 10.1.0.1..5:37777,
+    // admin/admin123.
     virtual std::string WorldText();
+    static std::string Decoder(const std::string& name, const std::string& ip, int vendorType = 26);
     // The device file the page finds at start; empty: none.
     virtual QByteArray InitialFile() { return QByteArray(); }
     virtual bool WithNodolink() { return true; }

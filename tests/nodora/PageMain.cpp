@@ -17,8 +17,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    if (!appDir.isEmpty())
+    if (!appDir.isEmpty()) {
         QDir::setCurrent(QString::fromLocal8Bit(appDir));
+        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
+    }
     QTemporaryDir settings;
     NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
     NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue");

@@ -1,7 +1,8 @@
 // What the operator does to rows and cards, one table: each case acts on a
-// page showing four devices (three online, Delta's account locked) and
-// states the rows, cards, file records, log rows, boxes and bus events that
-// must follow.
+// page showing four devices (Alpha, Bravo and Delta wall decoders, Charlie a
+// recorder; three online, Delta's account locked, so its type stays
+// unknown) and states the rows, cards, file records, log rows, boxes and bus
+// events that must follow.
 #include "PageFixture.h"
 
 #include <foundation/EventBus.h>
@@ -9,7 +10,6 @@
 #include <simworld/SimControl.h>
 
 #include <QAbstractItemModel>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -22,27 +22,42 @@ using NXGUI::NxMessageBox;
 struct RowOpCase {
     const char* name;
     void (*act)(PageFixture& page);
-    QStringList rows;        // addresses left, in view order
+    QStringList rows;        // addresses listed, in view order (and the cards the card view shows)
     QStringList offline;     // of those, the ones offline
     QStringList boxes;       // message-box texts, in order
     QStringList logs;        // operator-log rows, in order
     QStringList events;      // bus events that must have been seen
     QStringList noEvents;    // and ones that must not
+    QStringList devices = {}; // every device kept (cards, file records); empty: the rows
 };
 
+// Real pointer moves: entering the card shows its buttons.
 void HoverAndClick(PageFixture& page, QWidget* card, const char* button)
 {
     ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() - 2));
     QTest::mouseMove(card, card->rect().center());
-    QEnterEvent enter(card->rect().center(), card->rect().center(), card->mapToGlobal(card->rect().center()));
-    QCoreApplication::sendEvent(card, &enter);
     QPushButton* target = card->findChild<QPushButton*>(button);
+    ASSERT_NE(target, nullptr);
     ASSERT_TRUE(target->isVisible());
+    QTest::mouseMove(target, target->rect().center());
     page.Click(target);
 }
 
 class RowOperationTest : public PageFixture, public ::testing::WithParamInterface<RowOpCase> {
 protected:
+    std::string WorldText() override
+    {
+        // Echo, a video platform, is added only by the cases that need it.
+        return "{\"decoders\": [" + Decoder("Alpha", "10.1.0.1") + "," + Decoder("Bravo", "10.1.0.2") + "," +
+               Decoder("Charlie", "10.1.0.3", 31) + "," + Decoder("Delta", "10.1.0.4") + "," +
+               Decoder("Aardvark", "10.1.0.5") +
+               "], \"platforms\": [{\"id\": \"Echo\", \"name\": \"Echo\", \"ip\": \"10.1.0.6\", "
+               "\"port\": 443, \"serverType\": 1, "
+               "\"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}]}]}";
+    }
+
     void SetUp() override
     {
         PageFixture::SetUp();
@@ -79,29 +94,42 @@ TEST_P(RowOperationTest, RowsCardsFileLogsAndEvents)
         EXPECT_EQ(Cell(row, 6), Online(row) ? "Online" : Cell(row, 6));
     }
     EXPECT_EQ(offline, c.offline);
-    // One card per row, showing the row's state.
-    QStringList cards;
+    EXPECT_EQ(m_page->findChild<QLabel*>("lblAllDevNum")->text(), QString::number(c.rows.size()));
+    EXPECT_EQ(m_page->findChild<QLabel*>("lblOnlineDevNum")->text(), QString::number(c.rows.size() - offline.size()));
+    EXPECT_EQ(m_page->findChild<QLabel*>("lblOfflineDevNum")->text(), QString::number(offline.size()));
+
+    QStringList devices = c.devices.isEmpty() ? c.rows : c.devices;
+    devices.sort();
+    QStringList sortedRows = c.rows;
+    sortedRows.sort();
+    // One card per device, showing its state; the card view shows the listed ones.
+    ShowCards();
+    QStringList cards, shownCards;
     for (QWidget* card : Cards()) {
         const QString ip = card->findChild<QLabel*>("label_let_Ip")->text();
         cards.append(ip);
-        EXPECT_EQ(card->findChild<QPushButton*>("btnOnline")->isChecked(), !c.offline.contains(ip)) << ip.toStdString();
+        if (card->isVisible())
+            shownCards.append(ip);
+        if (c.rows.contains(ip)) {
+            EXPECT_EQ(card->findChild<QPushButton*>("btnOnline")->isChecked(), !c.offline.contains(ip))
+                << ip.toStdString();
+        }
     }
     cards.sort();
-    QStringList sortedRows = c.rows;
-    sortedRows.sort();
-    EXPECT_EQ(cards, sortedRows);
+    shownCards.sort();
+    EXPECT_EQ(cards, devices);
+    EXPECT_EQ(shownCards, sortedRows);
     QStringList fileDomains;
     for (const FileRecord& r : FileRecords())
         fileDomains.append(r.domain);
     fileDomains.sort();
-    EXPECT_EQ(fileDomains, sortedRows);
+    EXPECT_EQ(fileDomains, devices);
     EXPECT_EQ(m_boxes.Texts(), c.boxes);
     EXPECT_EQ(LogTexts(2), c.logs);
     for (const QString& event : c.events)
         EXPECT_TRUE(Events().contains(event)) << event.toStdString();
     for (const QString& event : c.noEvents)
         EXPECT_FALSE(Events().contains(event)) << event.toStdString();
-    EXPECT_EQ(m_page->findChild<QLabel*>("lblAllDevNum")->text(), QString::number(c.rows.size()));
 }
 
 const QStringList kAll = {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4"};
@@ -150,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                       p.ClickPicture(p.RowOf("10.1.0.2"), 4);
                   },
                   kAll, {"10.1.0.4"}, {"Are you sure to delete the device?"}, {}, {}, {"deleted u2"}},
-        RowOpCase{"CardDelete", [](PageFixture& p) { HoverAndClick(p, p.CardOf("10.1.0.3"), "btnDelete"); },
+        RowOpCase{"CardDelete",
+                  [](PageFixture& p) {
+                      p.ShowCards();
+                      HoverAndClick(p, p.CardOf("10.1.0.3"), "btnDelete");
+                  },
                   {"10.1.0.1", "10.1.0.2", "10.1.0.4"}, {"10.1.0.4"}, {"Are you sure to delete the device?"},
                   {"delete device10.1.0.3success[chart]"}, {"deleted u3"}, {}},
         RowOpCase{"BatchDeleteWithFailingMiddleAndAnAnswerMidRun",
@@ -173,14 +205,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Are you sure to delete these devices?", "Delete device 10.1.0.2 failed!"},
                   {"delete device10.1.0.1[deletes]", "delete device10.1.0.3[deletes]"}, {"deleted u1", "deleted u3"},
                   {}},
-        RowOpCase{"WallCategory", [](PageFixture& p) { p.Click(p.Button("btnWallDevice")); }, kAll, {"10.1.0.4"},
-                  {}, {}, {}, {}},
+        RowOpCase{"EncodeCategory", [](PageFixture& p) { p.Click(p.Button("btnEncodeDevice")); }, {"10.1.0.3"}, {},
+                  {}, {}, {}, {}, kAll},
+        // Delta never logged in: its type is unknown and only "All Device" lists it.
+        RowOpCase{"WallCategory", [](PageFixture& p) { p.Click(p.Button("btnWallDevice")); },
+                  {"10.1.0.1", "10.1.0.2"}, {}, {}, {}, {}, {}, kAll},
+        RowOpCase{"PlatformCategory",
+                  [](PageFixture& p) {
+                      ASSERT_TRUE(p.AddFromThread("10.1.0.6", 443, 4));
+                      ASSERT_TRUE(p.WaitFor([&] {
+                          return p.RowOf("10.1.0.6") >= 0 && p.Online(p.RowOf("10.1.0.6")) &&
+                                 p.Button("btnPlatDevice")->isVisible();
+                      }));
+                      p.Click(p.Button("btnPlatDevice"));
+                  },
+                  {"10.1.0.6"}, {}, {}, {}, {"add u5 on=0", "update u5 on=1"}, {},
+                  {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4", "10.1.0.6"}},
         RowOpCase{"AllAfterWall",
                   [](PageFixture& p) {
                       p.Click(p.Button("btnWallDevice"));
                       p.Click(p.Button("btnAllDevice"));
                   },
-                  kAll, {"10.1.0.4"}, {}, {}, {}, {}}),
+                  kAll, {"10.1.0.4"}, {}, {}, {}, {}},
+        // The recorder was the last of its category: the button hides and
+        // the page lists every device again.
+        RowOpCase{"DeletingTheLastOfACategoryListsAll",
+                  [](PageFixture& p) {
+                      p.Click(p.Button("btnEncodeDevice"));
+                      p.ClickPicture(p.RowOf("10.1.0.3"), 4);
+                      EXPECT_TRUE(p.Button("btnEncodeDevice")->isHidden());
+                      EXPECT_TRUE(p.Button("btnAllDevice")->isChecked());
+                  },
+                  {"10.1.0.1", "10.1.0.2", "10.1.0.4"}, {"10.1.0.4"}, {"Are you sure to delete the device?"},
+                  {"delete device10.1.0.3success[list]"}, {"deleted u3"}, {}}),
     [](const ::testing::TestParamInfo<RowOpCase>& info) { return info.param.name; });
 
 TEST_F(PageFixture, CategoryButtonsFollowTheDevicesListed)
