@@ -106,7 +106,10 @@ void CDevMgrWidget::LayoutDeviceCards(std::set<CDeviceWidget*> cards)
         const int x = (k % perRow) * cardWidth;
         const int y = (k / perRow) * cardHeight;
         if (dark)
-            card->setStyleSheet(x == 0 && y == 0 ? kFirstCard : y == 0 ? kFirstRow : x == 0 ? kFirstColumn : kOtherCard);
+            card->setStyleSheet(x == 0 && y == 0 ? kFirstCard
+                                : y == 0         ? kFirstRow
+                                : x == 0         ? kFirstColumn
+                                                 : kOtherCard);
         card->move(x, y);
         card->show();
         anyChecked = anyChecked || card->GetCheckState() == Qt::Checked;

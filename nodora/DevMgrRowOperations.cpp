@@ -18,7 +18,12 @@
 #include <QStandardItemModel>
 
 namespace {
-enum Column { ColNo = 0, ColAddress = 2, ColType = 3, ColStatus = 6 };
+enum Column {
+    ColNo = 0,
+    ColAddress = 2,
+    ColType = 3,
+    ColStatus = 6
+};
 } // namespace
 
 void CDevMgrWidget::OnOperateBtnClicked(const QModelIndex& miItem, NXGUI::struTreeViewData::NxItemDataRole enumItemRole)

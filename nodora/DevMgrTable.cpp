@@ -15,11 +15,11 @@
 #include <foundation/Log.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -29,7 +29,18 @@ using NXGUI::struTreeViewData;
 
 namespace {
 
-enum Column { ColNo, ColTitle, ColAddress, ColType, ColModel, ColPort, ColStatus, ColSerial, ColOperation, ColCount };
+enum Column {
+    ColNo,
+    ColTitle,
+    ColAddress,
+    ColType,
+    ColModel,
+    ColPort,
+    ColStatus,
+    ColSerial,
+    ColOperation,
+    ColCount
+};
 
 void SetKeys(QStandardItem* item, const QString& a, const QString& b, const QString& c, bool ipMarker)
 {
@@ -57,8 +68,7 @@ TabDevice_t FromRecord(const OrgDevice_t& record)
     device.type = record.deviceKind;
     device.deviceModel = QString::fromUtf8(record.versionInfo.deviceModel.c_str());
     device.serialNumber = QString::fromUtf8(record.versionInfo.serialNumber.c_str());
-    device.channelCounts =
-        QString("%1/%2").arg(record.versionInfo.videoInCount).arg(record.versionInfo.videoOutCount);
+    device.channelCounts = QString("%1/%2").arg(record.versionInfo.videoInCount).arg(record.versionInfo.videoOutCount);
     device.username = QString::fromUtf8(record.user.c_str());
     device.password = QString::fromUtf8(record.password.c_str());
     device.loginState = GetLoginStateText(record.loginError);
@@ -87,7 +97,7 @@ void CDevMgrWidget::InitTableView()
         m_pShadowTool->attachWidget(ui.wgtTool);
         m_pShadowTool->raise();
     }
-    QWidget* const pager[] = {ui.btn_1, ui.btn_2,    ui.btn_3,     ui.btn_4,    ui.btn_5,
+    QWidget* const pager[] = {ui.btn_1,   ui.btn_2,      ui.btn_3,   ui.btn_4,     ui.btn_5,
                               ui.cmbPage, ui.label_jump, ui.letPage, ui.label_page};
     for (QWidget* widget : pager)
         widget->hide();
@@ -169,9 +179,9 @@ void CDevMgrWidget::InitTableView()
 
 void CDevMgrWidget::SetHeaderTexts()
 {
-    static const char* const headers[ColCount] = {"No.",          "Title", "IP/Domain Name", "Device Type",
-                                                  "Device Model", "Port",  "Online Status",  "Serial Number",
-                                                  "Operation"};
+    static const char* const headers[ColCount] = {"No.",           "Title",         "IP/Domain Name",
+                                                  "Device Type",   "Device Model",  "Port",
+                                                  "Online Status", "Serial Number", "Operation"};
     int widest = fontMetrics().horizontalAdvance(tr("Title"));
     for (int column = 0; column < ColCount; ++column) {
         const QString text = tr(headers[column]);
@@ -199,7 +209,8 @@ void CDevMgrWidget::InitToolButtonIcons()
                  {ui.btnDel, "delete"}};
     for (const auto& tool : tools) {
         const QString stem = QString("/DeviceManage/%1_").arg(tool.stem);
-        const QIcon icons[2] = {QIcon(SkinPicture(stem + "normal.png", 22)), QIcon(SkinPicture(stem + "select.png", 22))};
+        const QIcon icons[2] = {QIcon(SkinPicture(stem + "normal.png", 22)),
+                                QIcon(SkinPicture(stem + "select.png", 22))};
         tool.button->setIcon(icons[0]);
         tool.button->SetIcons(icons, 2);
     }
@@ -240,8 +251,8 @@ void CDevMgrWidget::WriteStatusCells(int modelRow, bool online, const QString& s
 {
     QStandardItem* status = m_pDeviceModel->item(modelRow, ColStatus);
     QStandardItem* operation = m_pDeviceModel->item(modelRow, ColOperation);
-    status->setIcon(QIcon(SkinPicture(online ? "/DeviceManage/on_normal.png" : "/DeviceManage/off_normal.png",
-                                      iconSize)));
+    status->setIcon(
+        QIcon(SkinPicture(online ? "/DeviceManage/on_normal.png" : "/DeviceManage/off_normal.png", iconSize)));
     status->setText(stateText);
     status->setData(online, Qt::UserRole);
     SetKeys(status, stateText, m_pDeviceModel->item(modelRow, ColTitle)->text(),
@@ -366,8 +377,7 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     // A manual login is judged by its answer, not by its start.
     if (m_setPendingLogin.remove(device.idUnique)) {
         const QString address = ViewText(ViewRowOf(device.idUnique), ColAddress);
-        LogOperator(device.online ? tr("login device%1 success").arg(address)
-                                  : tr("login device%1 fail").arg(address));
+        LogOperator(device.online ? tr("login device%1 success").arg(address) : tr("login device%1 fail").arg(address));
     }
     COrganizationDeviceStore::Change change;
     change.kind = COrganizationDeviceStore::Change::Modify;

@@ -41,8 +41,8 @@ bool ReadWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLa
 
 void CDevMgrWidget::OnBtnExportClicked()
 {
-    const QString path = NXGUI::NxFileDialog::GetSaveFileName(this, tr("Open File"), "device.xml",
-                                                             tr("XML File(*.xml)"));
+    const QString path =
+        NXGUI::NxFileDialog::GetSaveFileName(this, tr("Open File"), "device.xml", tr("XML File(*.xml)"));
     if (path.isEmpty())
         return;
     // Answers waiting for their file write belong in the export too.
@@ -52,8 +52,8 @@ void CDevMgrWidget::OnBtnExportClicked()
     bool tooLarge = false;
     bool read = ReadWhole(COrganizationDeviceStore::DefaultFilePath(), kMaxPlainDeviceList, &plain, &tooLarge);
     if (!read && !tooLarge)
-        read = ReadWhole(NXGUI::NxDir::GetCurrentPath() + "/Organization/OrganizationDevice.xml",
-                         kMaxPlainDeviceList, &plain, &tooLarge);
+        read = ReadWhole(NXGUI::NxDir::GetCurrentPath() + "/Organization/OrganizationDevice.xml", kMaxPlainDeviceList,
+                         &plain, &tooLarge);
     if (tooLarge) {
         Foundation::Console("加密文件%s失败\n", path.toLocal8Bit().constData());
         Notice(tr("Encrypt file fail"));
@@ -84,8 +84,7 @@ void CDevMgrWidget::OnBtnExportClicked()
 
 void CDevMgrWidget::OnBtnImportClicked()
 {
-    const QString path = NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(),
-                                                             tr("XML File (*.xml)"));
+    const QString path = NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(), tr("XML File (*.xml)"));
     if (path.isEmpty())
         return;
     if (!ImportDevices(path)) {

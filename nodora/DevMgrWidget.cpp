@@ -97,12 +97,14 @@ void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
 
 void CDevMgrWidget::OnDeviceDisconnectEvent(const DeviceMgr::DeviceDisconnectEvent& event)
 {
-    emit SignalSystemLog(tr("device Ip:%1,port:%2 disconnnect").arg(QString::fromUtf8(event.ip.c_str())).arg(event.port));
+    emit SignalSystemLog(
+        tr("device Ip:%1,port:%2 disconnnect").arg(QString::fromUtf8(event.ip.c_str())).arg(event.port));
 }
 
 void CDevMgrWidget::OnDeviceResconnectEvent(const DeviceMgr::DeviceResconnectEvent& event)
 {
-    emit SignalSystemLog(tr("device Ip:%1,port:%2 resconnnect").arg(QString::fromUtf8(event.ip.c_str())).arg(event.port));
+    emit SignalSystemLog(
+        tr("device Ip:%1,port:%2 resconnnect").arg(QString::fromUtf8(event.ip.c_str())).arg(event.port));
 }
 
 void CDevMgrWidget::OnSystemLog(QString text)

@@ -57,8 +57,8 @@ void CDevMgrWidget::setupUi(QWidget* page)
     btnIntellDevice = SizedButton(wgtBtns, "btnIntellDevice", 115, 120, 36);
     btnKvmDevice = SizedButton(wgtBtns, "btnKvmDevice", 115, 115, 36);
     btnPlatDevice = SizedButton(wgtBtns, "btnPlatDevice", 115, 115, 36);
-    for (QPushButton* button : {btnAllDevice, btnEncodeDevice, btnWallDevice, btnIntellDevice, btnKvmDevice,
-                                btnPlatDevice})
+    for (QPushButton* button :
+         {btnAllDevice, btnEncodeDevice, btnWallDevice, btnIntellDevice, btnKvmDevice, btnPlatDevice})
         horizontalLayout_2->addWidget(button);
     horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     verticalLayout->addWidget(wgtBtns);

@@ -20,8 +20,8 @@ struct CtxDeleter {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-int RunCipher(bool encrypt, const QByteArray& key, unsigned char iv[16], const unsigned char* in,
-              std::size_t length, unsigned char* out)
+int RunCipher(bool encrypt, const QByteArray& key, unsigned char iv[16], const unsigned char* in, std::size_t length,
+              unsigned char* out)
 {
     // 8 bits per key character: only a 16-character key makes a 128-bit key.
     if (key.size() != 16)
@@ -60,9 +60,8 @@ int RunCipher(bool encrypt, const QByteArray& key, unsigned char iv[16], const u
 
 QByteArray SettingOr(const char* name, const char* fallback)
 {
-    const QVariant value =
-        NXGUI::NxSetting::GetInstance()->ReadValue(QStringLiteral("DeviceManage"), QString::fromLatin1(name),
-                                                   QString::fromLatin1(fallback));
+    const QVariant value = NXGUI::NxSetting::GetInstance()->ReadValue(
+        QStringLiteral("DeviceManage"), QString::fromLatin1(name), QString::fromLatin1(fallback));
     const QByteArray bytes = value.toString().toUtf8();
     if (bytes.size() == 16)
         return bytes;

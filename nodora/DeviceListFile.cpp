@@ -7,12 +7,18 @@ constexpr int kBlock = 16;
 const char* DeviceListErrorText(DeviceListError error)
 {
     switch (error) {
-    case DeviceListError::None: return "no error";
-    case DeviceListError::TooLarge: return "file too large";
-    case DeviceListError::BadSize: return "size is not a whole number of blocks";
-    case DeviceListError::BadLength: return "stored length does not fit the data";
-    case DeviceListError::BadFill: return "fill bytes are not zero";
-    case DeviceListError::CipherFailed: return "cipher refused the key";
+    case DeviceListError::None:
+        return "no error";
+    case DeviceListError::TooLarge:
+        return "file too large";
+    case DeviceListError::BadSize:
+        return "size is not a whole number of blocks";
+    case DeviceListError::BadLength:
+        return "stored length does not fit the data";
+    case DeviceListError::BadFill:
+        return "fill bytes are not zero";
+    case DeviceListError::CipherFailed:
+        return "cipher refused the key";
     }
     return "unknown error";
 }

@@ -8,13 +8,20 @@ const char kContext[] = "CDevMgrWidget";
 
 QString GetDeviceTypeName(int deviceType)
 {
-    static const char* const names[] = {
-        nullptr,  "IPC",        "IPC",       "DVR",  "NVR",        "KESTRA",     "PALLIX",   "NVS",
-        "NVD",    "Matrix",     "BIGSCREEN", "VTO",  "Supervisor", "Access Controller", "ATM", "PC-NVR",
-        "AlarmHost", "Attendance Device", nullptr, "TPC", "ITC", "Tessaro", "Nimbra", "Intelligence"};
-    const char* name = deviceType > 0 && deviceType < static_cast<int>(sizeof(names) / sizeof(names[0]))
-                           ? names[deviceType]
-                           : nullptr;
+    static const char* const names[] = {nullptr,      "IPC",
+                                        "IPC",        "DVR",
+                                        "NVR",        "KESTRA",
+                                        "PALLIX",     "NVS",
+                                        "NVD",        "Matrix",
+                                        "BIGSCREEN",  "VTO",
+                                        "Supervisor", "Access Controller",
+                                        "ATM",        "PC-NVR",
+                                        "AlarmHost",  "Attendance Device",
+                                        nullptr,      "TPC",
+                                        "ITC",        "Tessaro",
+                                        "Nimbra",     "Intelligence"};
+    const char* name =
+        deviceType > 0 && deviceType < static_cast<int>(sizeof(names) / sizeof(names[0])) ? names[deviceType] : nullptr;
     return QCoreApplication::translate(kContext, name ? name : "N/A");
 }
 
@@ -25,12 +32,17 @@ int GetDeviceCategory(int deviceType)
     switch (deviceType) {
     case 8:
     case 9:
-    case 10: return 1;
-    case 23: return 2;
-    case 24: return 3;
+    case 10:
+        return 1;
+    case 23:
+        return 2;
+    case 24:
+        return 3;
     case 21:
-    case 22: return 4;
-    default: return 6;
+    case 22:
+        return 4;
+    default:
+        return 6;
     }
 }
 
@@ -73,21 +85,31 @@ QString GetDevicePictureName(int deviceType, const QByteArray& deviceModel)
 {
     switch (deviceType) {
     case 1:
-    case 15: return "camera.png";
-    case 2: return "SD.png";
+    case 15:
+        return "camera.png";
+    case 2:
+        return "SD.png";
     case 3:
     case 4:
     case 5:
     case 6:
-    case 7: return "DVR.png";
-    case 8: return deviceModel == "MARLET" ? "MARLET-P.png" : "NVD.png";
-    case 9: return deviceModel == "ORBITAL-L" ? "QUILLON.png" : "ORBITAL-S.png";
-    case 10: return "QUILLON.png";
+    case 7:
+        return "DVR.png";
+    case 8:
+        return deviceModel == "MARLET" ? "MARLET-P.png" : "NVD.png";
+    case 9:
+        return deviceModel == "ORBITAL-L" ? "QUILLON.png" : "ORBITAL-S.png";
+    case 10:
+        return "QUILLON.png";
     case 21:
-    case 22: return "Orvix.png";
-    case 23: return "AMBIX.png";
-    case 24: return "KVM.png";
-    default: return "unknow.png";
+    case 22:
+        return "Orvix.png";
+    case 23:
+        return "AMBIX.png";
+    case 24:
+        return "KVM.png";
+    default:
+        return "unknow.png";
     }
 }
 

@@ -63,8 +63,8 @@ void CDeviceWidget::retranslateUi(QWidget* card)
 
 } // namespace Ui
 
-CDeviceWidget::CDeviceWidget(TabDevice_t* pTabDevice, DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr,
-                             CDevMgrWidget* pPage, QWidget* parent)
+CDeviceWidget::CDeviceWidget(TabDevice_t* pTabDevice, DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr, CDevMgrWidget* pPage,
+                             QWidget* parent)
     : QWidget(parent), m_stuTabDev(*pTabDevice), m_pDeviceMgrSvr(pDeviceMgrSvr)
 {
     ui.setupUi(this);
@@ -130,11 +130,11 @@ void CDeviceWidget::SetOnlineState(bool online)
 {
     ui.btnOnline->setChecked(online);
     const bool dark = NXGUI::CommonFun::GetSkinType() == 1;
-    const QString style = dark ? (online ? "color:#ffffff" : "color:#646464;")
-                               : (online ? "color:#000000" : "color:#b0b0b0;");
-    for (QLabel* label : {ui.label_Type_2, ui.label_Type, ui.label_Module, ui.label_Ip, ui.label_Port,
-                          ui.label_let_Name, ui.label_let_Type, ui.label_let_Module, ui.label_let_Ip,
-                          ui.label_let_Port})
+    const QString style =
+        dark ? (online ? "color:#ffffff" : "color:#646464;") : (online ? "color:#000000" : "color:#b0b0b0;");
+    for (QLabel* label :
+         {ui.label_Type_2, ui.label_Type, ui.label_Module, ui.label_Ip, ui.label_Port, ui.label_let_Name,
+          ui.label_let_Type, ui.label_let_Module, ui.label_let_Ip, ui.label_let_Port})
         label->setStyleSheet(style);
 }
 

@@ -61,7 +61,8 @@ void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevi
 
 } // namespace
 
-COrganizationDeviceStore::COrganizationDeviceStore() : m_strFilePath(DefaultFilePath()), m_key(CipherKey::FromSettings())
+COrganizationDeviceStore::COrganizationDeviceStore()
+    : m_strFilePath(DefaultFilePath()), m_key(CipherKey::FromSettings())
 {
     QDir().mkpath(QFileInfo(m_strFilePath).absolutePath());
     CheckFile();
@@ -215,8 +216,7 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
             break;
         case Change::Remove: {
             // The exact text: "007" is not "7".
-            const QString text =
-                change.idText.isEmpty() ? QString::number(change.device.idUnique) : change.idText;
+            const QString text = change.idText.isEmpty() ? QString::number(change.device.idUnique) : change.idText;
             for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
                 if (e.attribute("idUnique") == text) {
                     root.removeChild(e);

@@ -50,7 +50,11 @@ public:
 
     // Several changes in one read and one rewrite, applied in order.
     struct Change {
-        enum Kind { Append, Modify, Remove };
+        enum Kind {
+            Append,
+            Modify,
+            Remove
+        };
         Kind kind = Append;
         TabDevice_t device;
         QString idText; // Remove: the exact "idUnique" text (empty: device.idUnique in decimal)

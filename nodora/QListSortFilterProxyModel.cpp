@@ -91,10 +91,10 @@ bool QListSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIn
         if (ipKeys) {
             const QVariant cachedA = left.data(DevMgrRole::IpKey1 + i);
             const QVariant cachedB = right.data(DevMgrRole::IpKey1 + i);
-            const qint64 a = cachedA.isValid() ? cachedA.toLongLong()
-                                               : Ipv4SortKey(left.data(DevMgrRole::Key1 + i).toString());
-            const qint64 b = cachedB.isValid() ? cachedB.toLongLong()
-                                               : Ipv4SortKey(right.data(DevMgrRole::Key1 + i).toString());
+            const qint64 a =
+                cachedA.isValid() ? cachedA.toLongLong() : Ipv4SortKey(left.data(DevMgrRole::Key1 + i).toString());
+            const qint64 b =
+                cachedB.isValid() ? cachedB.toLongLong() : Ipv4SortKey(right.data(DevMgrRole::Key1 + i).toString());
             if ((a >= 0) != (b >= 0))
                 return a >= 0;
             if (a >= 0) {

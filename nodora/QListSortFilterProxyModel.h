@@ -9,11 +9,11 @@
 
 namespace DevMgrRole {
 // Private item roles of the device table.
-constexpr int KeyCount = 266;      // how many key texts follow (3)
-constexpr int Key1 = 267;          // 267..269: the key texts, in order
-constexpr int IpMarker = 276;      // "IP": keys compare as IPv4 addresses where they hold one
-constexpr int IpKey1 = 280;        // 280..282: each key's address as a number, -1 for none
-constexpr int Record = 290;        // column 0: the device's TabDevice_t
+constexpr int KeyCount = 266; // how many key texts follow (3)
+constexpr int Key1 = 267;     // 267..269: the key texts, in order
+constexpr int IpMarker = 276; // "IP": keys compare as IPv4 addresses where they hold one
+constexpr int IpKey1 = 280;   // 280..282: each key's address as a number, -1 for none
+constexpr int Record = 290;   // column 0: the device's TabDevice_t
 } // namespace DevMgrRole
 
 // The number a key text sorts by when it holds an IPv4 address: its four

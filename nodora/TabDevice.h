@@ -9,20 +9,20 @@
 #include <cstdint>
 
 struct TabDevice_t {
-    qint64 idUnique = -1;  // the service's unique id
+    qint64 idUnique = -1; // the service's unique id
     QString name;
-    QString domain;        // IP address or domain name
-    int deviceType = 0;    // device type code (named by GetDeviceTypeName)
-    std::int8_t type = 0;  // device kind (E_DEVICE_KIND), the file's "type"
+    QString domain;       // IP address or domain name
+    int deviceType = 0;   // device type code (named by GetDeviceTypeName)
+    std::int8_t type = 0; // device kind (E_DEVICE_KIND), the file's "type"
     QString deviceModel;
     int port = -1;
     QString channelCounts; // "%1/%2" video inputs/outputs; no view shows it
     bool online = false;
     QString serialNumber;
-    QString reserved;      // not used by the page
+    QString reserved; // not used by the page
     QString username;
-    QString password;      // plain text, in memory only
-    QString loginState;    // text of the last login result
+    QString password;   // plain text, in memory only
+    QString loginState; // text of the last login result
 };
 
 Q_DECLARE_METATYPE(TabDevice_t)

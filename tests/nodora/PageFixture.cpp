@@ -40,8 +40,8 @@ std::string PageFixture::Decoder(const std::string& name, const std::string& ip,
 std::string PageFixture::WorldText()
 {
     return "{\"decoders\": [" + Decoder("Alpha", "10.1.0.1") + "," + Decoder("Bravo", "10.1.0.2") + "," +
-           Decoder("Charlie", "10.1.0.3") + "," + Decoder("Delta", "10.1.0.4") + "," +
-           Decoder("Aardvark", "10.1.0.5") + "], \"platforms\": []}";
+           Decoder("Charlie", "10.1.0.3") + "," + Decoder("Delta", "10.1.0.4") + "," + Decoder("Aardvark", "10.1.0.5") +
+           "], \"platforms\": []}";
 }
 
 void PageFixture::SetUp()
@@ -237,8 +237,8 @@ QByteArray PageFixture::FileWith(const std::vector<FileRecord>& records)
 QStringList PageFixture::LogTexts(int type) const
 {
     std::vector<tagOperatorLog> rows;
-    QOperatorDB::GetInstance()->queryTable("0000-00-00 00:00:00", "9999-99-99 99:99:99",
-                                           static_cast<E_LOG_TYPE>(type), rows);
+    QOperatorDB::GetInstance()->queryTable("0000-00-00 00:00:00", "9999-99-99 99:99:99", static_cast<E_LOG_TYPE>(type),
+                                           rows);
     QStringList texts;
     for (const tagOperatorLog& row : rows)
         texts.append(QString::fromUtf8(row.content));
@@ -281,7 +281,8 @@ void PageFixture::ClickPicture(int row, int n)
     option.rect = m_view->visualRect(index);
     option.widget = m_view;
     const auto alignment = static_cast<Qt::Alignment>(index.data(NXGUI::struTreeViewData::PixmapAlignmentRole).toInt());
-    const QRect where = PictureProbe().GetItemPixmapRect(NXGUI::struTreeViewData::PixmapRole(n), option, index, alignment);
+    const QRect where =
+        PictureProbe().GetItemPixmapRect(NXGUI::struTreeViewData::PixmapRole(n), option, index, alignment);
     ASSERT_FALSE(where.isEmpty()) << "picture " << n << " takes no place";
     QTest::mouseMove(m_view->viewport(), where.center());
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
@@ -323,8 +324,8 @@ QWidget* PageFixture::CardOf(const QString& address) const
 
 bool PageFixture::AddFromThread(const std::string& ip, int port, int kind)
 {
-    static const std::map<std::string, std::string> names = {{"10.1.0.1", "Alpha"},   {"10.1.0.2", "Bravo"},
-                                                             {"10.1.0.3", "Charlie"}, {"10.1.0.4", "Delta"},
+    static const std::map<std::string, std::string> names = {{"10.1.0.1", "Alpha"},    {"10.1.0.2", "Bravo"},
+                                                             {"10.1.0.3", "Charlie"},  {"10.1.0.4", "Delta"},
                                                              {"10.1.0.5", "Aardvark"}, {"10.1.0.6", "Echo"}};
     const std::string name = names.count(ip) ? names.at(ip) : ip;
     bool ok = false;

@@ -16,9 +16,9 @@
 
 #include <QPointer>
 #include <QString>
-#include <ostream>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include <functional>
 #include <memory>
@@ -71,7 +71,6 @@ public:
     void TearDown() override;
 
 public:
-
     // Asks for the page as the main window does; the page starts its replay.
     void OpenPage();
     void ClosePage();

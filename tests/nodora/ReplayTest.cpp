@@ -9,9 +9,9 @@
 #include <simworld/SimControl.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
-#include <QFile>
 #include <QTest>
 
 #include <chrono>

@@ -16,18 +16,18 @@
 
 namespace {
 
-using velmora::sim::SimControl;
 using NXGUI::NxMessageBox;
+using velmora::sim::SimControl;
 
 struct RowOpCase {
     const char* name;
     void (*act)(PageFixture& page);
-    QStringList rows;        // addresses listed, in view order (and the cards the card view shows)
-    QStringList offline;     // of those, the ones offline
-    QStringList boxes;       // message-box texts, in order
-    QStringList logs;        // operator-log rows, in order
-    QStringList events;      // bus events that must have been seen
-    QStringList noEvents;    // and ones that must not
+    QStringList rows;         // addresses listed, in view order (and the cards the card view shows)
+    QStringList offline;      // of those, the ones offline
+    QStringList boxes;        // message-box texts, in order
+    QStringList logs;         // operator-log rows, in order
+    QStringList events;       // bus events that must have been seen
+    QStringList noEvents;     // and ones that must not
     QStringList devices = {}; // every device kept (cards, file records); empty: the rows
 };
 
@@ -66,8 +66,8 @@ protected:
         for (const char* ip : {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4"})
             ASSERT_TRUE(AddFromThread(ip));
         ASSERT_TRUE(WaitFor([&] {
-            return Rows() == 4 && Online(RowOf("10.1.0.1")) && Online(RowOf("10.1.0.2")) &&
-                   Online(RowOf("10.1.0.3")) && Events().filter("update u4").size() >= 1;
+            return Rows() == 4 && Online(RowOf("10.1.0.1")) && Online(RowOf("10.1.0.2")) && Online(RowOf("10.1.0.3")) &&
+                   Events().filter("update u4").size() >= 1;
         }));
         // The cards are made when their view first shows; the list is where
         // the operations start.
@@ -136,108 +136,174 @@ const QStringList kAll = {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4"};
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, RowOperationTest,
-    ::testing::Values(
-        RowOpCase{"LogoutOk", [](PageFixture& p) { p.ClickPicture(p.RowOf("10.1.0.2"), 3); }, kAll,
-                  {"10.1.0.2", "10.1.0.4"}, {"Are you sure to manual logout this device?"},
-                  {"logout device10.1.0.2 success"}, {"logout u2"}, {}},
-        RowOpCase{"LogoutCancel",
-                  [](PageFixture& p) {
-                      p.m_boxes.PushAnswer(NxMessageBox::Cancel);
-                      p.ClickPicture(p.RowOf("10.1.0.2"), 3);
-                  },
-                  kAll, {"10.1.0.4"}, {"Are you sure to manual logout this device?"}, {}, {}, {"logout u2"}},
-        RowOpCase{"LoginOk",
-                  [](PageFixture& p) {
-                      SimControl::setAccountLocked("Delta", "admin", false);
-                      p.ClickPicture(p.RowOf("10.1.0.4"), 3);
-                      p.WaitFor([&] { return p.Online(p.RowOf("10.1.0.4")); });
-                  },
-                  kAll, {}, {"Are you sure to manual login this device?"}, {"login device10.1.0.4 success"},
-                  {"update u4 on=1"}, {}},
-        RowOpCase{"LoginRefusedByTheDevice",
-                  [](PageFixture& p) {
-                      const int before = p.Events().filter("update u4").size();
-                      p.ClickPicture(p.RowOf("10.1.0.4"), 3);
-                      p.WaitFor([&] { return p.Events().filter("update u4").size() > before; });
-                  },
-                  kAll, {"10.1.0.4"}, {"Are you sure to manual login this device?"}, {"login device10.1.0.4 fail"},
-                  {}, {"update u4 on=1"}},
-        RowOpCase{"LoginCancel",
-                  [](PageFixture& p) {
-                      SimControl::setAccountLocked("Delta", "admin", false);
-                      p.m_boxes.PushAnswer(NxMessageBox::Cancel);
-                      p.ClickPicture(p.RowOf("10.1.0.4"), 3);
-                  },
-                  kAll, {"10.1.0.4"}, {"Are you sure to manual login this device?"}, {}, {}, {"update u4 on=1"}},
-        RowOpCase{"ListDelete", [](PageFixture& p) { p.ClickPicture(p.RowOf("10.1.0.2"), 4); },
-                  {"10.1.0.1", "10.1.0.3", "10.1.0.4"}, {"10.1.0.4"}, {"Are you sure to delete the device?"},
-                  {"delete device10.1.0.2success[list]"}, {"deleted u2"}, {}},
-        RowOpCase{"ListDeleteCancel",
-                  [](PageFixture& p) {
-                      p.m_boxes.PushAnswer(NxMessageBox::Cancel);
-                      p.ClickPicture(p.RowOf("10.1.0.2"), 4);
-                  },
-                  kAll, {"10.1.0.4"}, {"Are you sure to delete the device?"}, {}, {}, {"deleted u2"}},
-        RowOpCase{"CardDelete",
-                  [](PageFixture& p) {
-                      p.ShowCards();
-                      HoverAndClick(p, p.CardOf("10.1.0.3"), "btnDelete");
-                  },
-                  {"10.1.0.1", "10.1.0.2", "10.1.0.4"}, {"10.1.0.4"}, {"Are you sure to delete the device?"},
-                  {"delete device10.1.0.3success[chart]"}, {"deleted u3"}, {}},
-        RowOpCase{"BatchDeleteWithFailingMiddleAndAnAnswerMidRun",
-                  [](PageFixture& p) {
-                      p.Click(p.Button("btnList"));
-                      for (const char* ip : {"10.1.0.1", "10.1.0.2", "10.1.0.3"})
-                          p.CheckRow(p.RowOf(ip));
-                      // The service forgets the middle device behind the page's back.
-                      p.m_proxy->DeleteDevice(p.IdAt(p.RowOf("10.1.0.2")));
-                      // While the batch runs, a device that sorts first arrives.
-                      p.m_boxes.onBox = [&p](const QString& text) {
-                          if (text.startsWith("Delete device"))
-                              p.AddFromThread("10.1.0.5");
-                      };
-                      p.Click(p.Button("btnDel"));
-                      p.WaitFor([&] { return p.RowOf("10.1.0.5") >= 0 && p.RowOf("10.1.0.3") < 0; });
-                      p.WaitFor([&] { return p.Online(p.RowOf("10.1.0.5")); });
-                  },
-                  {"10.1.0.5", "10.1.0.2", "10.1.0.4"}, {"10.1.0.4"},
-                  {"Are you sure to delete these devices?", "Delete device 10.1.0.2 failed!"},
-                  {"delete device10.1.0.1[deletes]", "delete device10.1.0.3[deletes]"}, {"deleted u1", "deleted u3"},
-                  {}},
-        RowOpCase{"EncodeCategory", [](PageFixture& p) { p.Click(p.Button("btnEncodeDevice")); }, {"10.1.0.3"}, {},
-                  {}, {}, {}, {}, kAll},
-        // Delta never logged in: its type is unknown and only "All Device" lists it.
-        RowOpCase{"WallCategory", [](PageFixture& p) { p.Click(p.Button("btnWallDevice")); },
-                  {"10.1.0.1", "10.1.0.2"}, {}, {}, {}, {}, {}, kAll},
-        RowOpCase{"PlatformCategory",
-                  [](PageFixture& p) {
-                      ASSERT_TRUE(p.AddFromThread("10.1.0.6", 443, 4));
-                      ASSERT_TRUE(p.WaitFor([&] {
-                          return p.RowOf("10.1.0.6") >= 0 && p.Online(p.RowOf("10.1.0.6")) &&
-                                 p.Button("btnPlatDevice")->isVisible();
-                      }));
-                      p.Click(p.Button("btnPlatDevice"));
-                  },
-                  {"10.1.0.6"}, {}, {}, {}, {"add u5 on=0", "update u5 on=1"}, {},
-                  {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4", "10.1.0.6"}},
-        RowOpCase{"AllAfterWall",
-                  [](PageFixture& p) {
-                      p.Click(p.Button("btnWallDevice"));
-                      p.Click(p.Button("btnAllDevice"));
-                  },
-                  kAll, {"10.1.0.4"}, {}, {}, {}, {}},
-        // The recorder was the last of its category: the button hides and
-        // the page lists every device again.
-        RowOpCase{"DeletingTheLastOfACategoryListsAll",
-                  [](PageFixture& p) {
-                      p.Click(p.Button("btnEncodeDevice"));
-                      p.ClickPicture(p.RowOf("10.1.0.3"), 4);
-                      EXPECT_TRUE(p.Button("btnEncodeDevice")->isHidden());
-                      EXPECT_TRUE(p.Button("btnAllDevice")->isChecked());
-                  },
-                  {"10.1.0.1", "10.1.0.2", "10.1.0.4"}, {"10.1.0.4"}, {"Are you sure to delete the device?"},
-                  {"delete device10.1.0.3success[list]"}, {"deleted u3"}, {}}),
+    ::testing::Values(RowOpCase{"LogoutOk",
+                                [](PageFixture& p) { p.ClickPicture(p.RowOf("10.1.0.2"), 3); },
+                                kAll,
+                                {"10.1.0.2", "10.1.0.4"},
+                                {"Are you sure to manual logout this device?"},
+                                {"logout device10.1.0.2 success"},
+                                {"logout u2"},
+                                {}},
+                      RowOpCase{"LogoutCancel",
+                                [](PageFixture& p) {
+                                    p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                                    p.ClickPicture(p.RowOf("10.1.0.2"), 3);
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {"Are you sure to manual logout this device?"},
+                                {},
+                                {},
+                                {"logout u2"}},
+                      RowOpCase{"LoginOk",
+                                [](PageFixture& p) {
+                                    SimControl::setAccountLocked("Delta", "admin", false);
+                                    p.ClickPicture(p.RowOf("10.1.0.4"), 3);
+                                    p.WaitFor([&] { return p.Online(p.RowOf("10.1.0.4")); });
+                                },
+                                kAll,
+                                {},
+                                {"Are you sure to manual login this device?"},
+                                {"login device10.1.0.4 success"},
+                                {"update u4 on=1"},
+                                {}},
+                      RowOpCase{"LoginRefusedByTheDevice",
+                                [](PageFixture& p) {
+                                    const int before = p.Events().filter("update u4").size();
+                                    p.ClickPicture(p.RowOf("10.1.0.4"), 3);
+                                    p.WaitFor([&] { return p.Events().filter("update u4").size() > before; });
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {"Are you sure to manual login this device?"},
+                                {"login device10.1.0.4 fail"},
+                                {},
+                                {"update u4 on=1"}},
+                      RowOpCase{"LoginCancel",
+                                [](PageFixture& p) {
+                                    SimControl::setAccountLocked("Delta", "admin", false);
+                                    p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                                    p.ClickPicture(p.RowOf("10.1.0.4"), 3);
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {"Are you sure to manual login this device?"},
+                                {},
+                                {},
+                                {"update u4 on=1"}},
+                      RowOpCase{"ListDelete",
+                                [](PageFixture& p) { p.ClickPicture(p.RowOf("10.1.0.2"), 4); },
+                                {"10.1.0.1", "10.1.0.3", "10.1.0.4"},
+                                {"10.1.0.4"},
+                                {"Are you sure to delete the device?"},
+                                {"delete device10.1.0.2success[list]"},
+                                {"deleted u2"},
+                                {}},
+                      RowOpCase{"ListDeleteCancel",
+                                [](PageFixture& p) {
+                                    p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                                    p.ClickPicture(p.RowOf("10.1.0.2"), 4);
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {"Are you sure to delete the device?"},
+                                {},
+                                {},
+                                {"deleted u2"}},
+                      RowOpCase{"CardDelete",
+                                [](PageFixture& p) {
+                                    p.ShowCards();
+                                    HoverAndClick(p, p.CardOf("10.1.0.3"), "btnDelete");
+                                },
+                                {"10.1.0.1", "10.1.0.2", "10.1.0.4"},
+                                {"10.1.0.4"},
+                                {"Are you sure to delete the device?"},
+                                {"delete device10.1.0.3success[chart]"},
+                                {"deleted u3"},
+                                {}},
+                      RowOpCase{"BatchDeleteWithFailingMiddleAndAnAnswerMidRun",
+                                [](PageFixture& p) {
+                                    p.Click(p.Button("btnList"));
+                                    for (const char* ip : {"10.1.0.1", "10.1.0.2", "10.1.0.3"})
+                                        p.CheckRow(p.RowOf(ip));
+                                    // The service forgets the middle device behind the page's back.
+                                    p.m_proxy->DeleteDevice(p.IdAt(p.RowOf("10.1.0.2")));
+                                    // While the batch runs, a device that sorts first arrives.
+                                    p.m_boxes.onBox = [&p](const QString& text) {
+                                        if (text.startsWith("Delete device"))
+                                            p.AddFromThread("10.1.0.5");
+                                    };
+                                    p.Click(p.Button("btnDel"));
+                                    p.WaitFor([&] { return p.RowOf("10.1.0.5") >= 0 && p.RowOf("10.1.0.3") < 0; });
+                                    p.WaitFor([&] { return p.Online(p.RowOf("10.1.0.5")); });
+                                },
+                                {"10.1.0.5", "10.1.0.2", "10.1.0.4"},
+                                {"10.1.0.4"},
+                                {"Are you sure to delete these devices?", "Delete device 10.1.0.2 failed!"},
+                                {"delete device10.1.0.1[deletes]", "delete device10.1.0.3[deletes]"},
+                                {"deleted u1", "deleted u3"},
+                                {}},
+                      RowOpCase{"EncodeCategory",
+                                [](PageFixture& p) { p.Click(p.Button("btnEncodeDevice")); },
+                                {"10.1.0.3"},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                kAll},
+                      // Delta never logged in: its type is unknown and only "All Device" lists it.
+                      RowOpCase{"WallCategory",
+                                [](PageFixture& p) { p.Click(p.Button("btnWallDevice")); },
+                                {"10.1.0.1", "10.1.0.2"},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                kAll},
+                      RowOpCase{"PlatformCategory",
+                                [](PageFixture& p) {
+                                    ASSERT_TRUE(p.AddFromThread("10.1.0.6", 443, 4));
+                                    ASSERT_TRUE(p.WaitFor([&] {
+                                        return p.RowOf("10.1.0.6") >= 0 && p.Online(p.RowOf("10.1.0.6")) &&
+                                               p.Button("btnPlatDevice")->isVisible();
+                                    }));
+                                    p.Click(p.Button("btnPlatDevice"));
+                                },
+                                {"10.1.0.6"},
+                                {},
+                                {},
+                                {},
+                                {"add u5 on=0", "update u5 on=1"},
+                                {},
+                                {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4", "10.1.0.6"}},
+                      RowOpCase{"AllAfterWall",
+                                [](PageFixture& p) {
+                                    p.Click(p.Button("btnWallDevice"));
+                                    p.Click(p.Button("btnAllDevice"));
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {},
+                                {},
+                                {},
+                                {}},
+                      // The recorder was the last of its category: the button hides and
+                      // the page lists every device again.
+                      RowOpCase{"DeletingTheLastOfACategoryListsAll",
+                                [](PageFixture& p) {
+                                    p.Click(p.Button("btnEncodeDevice"));
+                                    p.ClickPicture(p.RowOf("10.1.0.3"), 4);
+                                    EXPECT_TRUE(p.Button("btnEncodeDevice")->isHidden());
+                                    EXPECT_TRUE(p.Button("btnAllDevice")->isChecked());
+                                },
+                                {"10.1.0.1", "10.1.0.2", "10.1.0.4"},
+                                {"10.1.0.4"},
+                                {"Are you sure to delete the device?"},
+                                {"delete device10.1.0.3success[list]"},
+                                {"deleted u3"},
+                                {}}),
     [](const ::testing::TestParamInfo<RowOpCase>& info) { return info.param.name; });
 
 TEST_F(PageFixture, CategoryButtonsFollowTheDevicesListed)

@@ -77,7 +77,7 @@ TEST_F(StoreTest, AppendedRecordReadsBackWithItsSevenFields)
     EXPECT_EQ(first.attribute("idUnique"), "3");
     EXPECT_EQ(first.attribute("port"), "37777");
     EXPECT_EQ(first.attribute("type"), "4");
-    EXPECT_EQ(first.attribute("password"), ""); // an empty password gives no bytes
+    EXPECT_EQ(first.attribute("password"), "");         // an empty password gives no bytes
     EXPECT_TRUE(FileBytes().contains("\n    <Device")); // indentation of 4
 
     std::vector<TabDevice_t> read;
@@ -152,9 +152,10 @@ class StoreBadAttributeTest : public StoreTest, public ::testing::WithParamInter
 TEST_P(StoreBadAttributeTest, RefusedPasswordLeavesTheRecordWithoutPassword)
 {
     const QString attribute(GetParam().length, QChar('A'));
-    WriteFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
-              "<Device idUnique=\"5\" name=\"n\" domain=\"10.0.0.5\" port=\"80\" username=\"u\" type=\"0\" password=\"" +
-              attribute.toUtf8() + "\"/>\n<Other idUnique=\"6\" domain=\"10.0.0.6\"/>\n</OrganizationDevice>\n");
+    WriteFile(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
+        "<Device idUnique=\"5\" name=\"n\" domain=\"10.0.0.5\" port=\"80\" username=\"u\" type=\"0\" password=\"" +
+        attribute.toUtf8() + "\"/>\n<Other idUnique=\"6\" domain=\"10.0.0.6\"/>\n</OrganizationDevice>\n");
     COrganizationDeviceStore store;
     std::vector<TabDevice_t> read;
     ASSERT_EQ(store.ReadDevices(read), 2); // any element name is a device

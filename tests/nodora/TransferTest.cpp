@@ -132,7 +132,8 @@ TEST_F(TransferTest, ImportStopsAtTheTableLimit)
     // 300 devices no service has: the page adds until its table holds 256.
     std::vector<FileRecord> records;
     for (int i = 0; i < 300; ++i)
-        records.push_back({i + 1, QString("Cam %1").arg(i), QString("10.2.%1.%2").arg(i / 200).arg(i % 200 + 1), 80, 0});
+        records.push_back(
+            {i + 1, QString("Cam %1").arg(i), QString("10.2.%1.%2").arg(i / 200).arg(i % 200 + 1), 80, 0});
     WriteFile(FileWith(records));
     OpenPage();
     ASSERT_TRUE(WaitFor([&] { return Rows() == 300 && !FileRecords().empty(); }, 30000));
