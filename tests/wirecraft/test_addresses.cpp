@@ -258,16 +258,55 @@ TEST(Resolver, IsSharedWhileItHasUsers)
     CGetHostByName* first = CGetHostByName::instance();
     CGetHostByName* second = CGetHostByName::instance();
     EXPECT_EQ(first, second);
-    sockaddr_in out{};
-    EXPECT_TRUE(first->GetAddressInfo("127.0.0.1", AF_INET, reinterpret_cast<sockaddr*>(&out), sizeof out, 2000));
-    EXPECT_EQ(ntohl(out.sin_addr.s_addr), 0x7f000001u);
-    EXPECT_FALSE(
-        first->GetAddressInfo(kUnresolvable.c_str(), AF_INET, reinterpret_cast<sockaddr*>(&out), sizeof out, 2000));
-    sockaddr_in6 out6{};
-    EXPECT_TRUE(first->GetAddressInfo("::1", AF_INET6, reinterpret_cast<sockaddr*>(&out6), sizeof out6, 2000));
-    EXPECT_TRUE(IN6_IS_ADDR_LOOPBACK(&out6.sin6_addr));
     CGetHostByName::release();
     CGetHostByName::release();
 }
+
+struct ResolveCase {
+    const char* name;
+    const char* host;
+    int family;
+    const char* expected; // the address found, or null: not found
+};
+
+std::string resolveCaseName(const testing::TestParamInfo<ResolveCase>& info)
+{
+    return info.param.name;
+}
+
+class Resolve : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(Resolve, FindsTheFamilysAddressOrFailsLeavingTheAddress)
+{
+    const ResolveCase& c = GetParam();
+    CGetHostByName* resolver = CGetHostByName::instance();
+    sockaddr_storage out{};
+    std::memset(&out, 0x5a, sizeof out);
+    const sockaddr_storage before = out;
+    const bool found = resolver->GetAddressInfo(c.host, c.family, reinterpret_cast<sockaddr*>(&out), sizeof out, 2000);
+    CGetHostByName::release();
+    if (c.expected == nullptr) {
+        EXPECT_FALSE(found);
+        EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0) << "a failed lookup leaves the address as it was";
+        return;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(out.ss_family, c.family);
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* address = c.family == AF_INET6
+                              ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&out)->sin6_addr)
+                              : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&out)->sin_addr);
+    ASSERT_NE(inet_ntop(c.family, address, text, sizeof text), nullptr);
+    EXPECT_STREQ(text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Resolve,
+                         testing::Values(ResolveCase{"ipv4", "127.0.0.1", AF_INET, "127.0.0.1"},
+                                         ResolveCase{"ipv4_unresolvable", kUnresolvable.c_str(), AF_INET, nullptr},
+                                         ResolveCase{"ipv6", "::1", AF_INET6, "::1"},
+                                         ResolveCase{"ipv6_of_an_ipv4_only_host_is_mapped", "127.0.0.1", AF_INET6,
+                                                     "::ffff:127.0.0.1"},
+                                         ResolveCase{"ipv6_unresolvable", kUnresolvable.c_str(), AF_INET6, nullptr}),
+                         resolveCaseName);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Support.h"
 
+#include "PollResult.h"
+
 #include <wirecraft/SockAcceptor.h>
 #include <wirecraft/SockAddr.h>
 
@@ -557,5 +559,38 @@ TEST_P(PeerGoes, MidTransferAndTheReactorGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeerGoes, testing::Values(PeerEnd{"closes", false}, PeerEnd{"resets", true}),
                          [](const testing::TestParamInfo<PeerEnd>& info) { return std::string(info.param.name); });
+
+struct ReadinessCase {
+    const char* name;
+    std::uint32_t epollEvents;
+    std::uint32_t mask;
+    std::uint16_t expected;
+};
+
+class Readiness : public testing::TestWithParam<ReadinessCase> {};
+
+TEST_P(Readiness, ReachesTheHandlerAsItsInterestSeesIt)
+{
+    EXPECT_EQ(PollResultOf(GetParam().epollEvents, GetParam().mask), GetParam().expected);
+}
+
+constexpr std::uint32_t kReadWrite = SOCK_MASK_READ | SOCK_MASK_WRITE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Readiness,
+    testing::Values(ReadinessCase{"readable", EPOLLIN, SOCK_MASK_READ, VQ_POLLIN},
+                    ReadinessCase{"writable", EPOLLOUT, SOCK_MASK_WRITE, VQ_POLLOUT},
+                    ReadinessCase{"both", EPOLLIN | EPOLLOUT, kReadWrite, VQ_POLLIN | VQ_POLLOUT},
+                    ReadinessCase{"writable_without_interest", EPOLLOUT, SOCK_MASK_READ, VQ_NOPOLL},
+                    ReadinessCase{"hang_up_reaches_a_reader", EPOLLHUP, SOCK_MASK_READ, VQ_POLLIN},
+                    ReadinessCase{"error_reaches_a_writer", EPOLLERR, SOCK_MASK_WRITE, VQ_POLLOUT},
+                    ReadinessCase{"error_reaches_both", EPOLLERR | EPOLLHUP, kReadWrite, VQ_POLLIN | VQ_POLLOUT},
+                    ReadinessCase{"priority_data_is_an_exception", EPOLLPRI | EPOLLIN,
+                                  SOCK_MASK_EXCEPT | SOCK_MASK_READ, VQ_POLLERR},
+                    ReadinessCase{"error_with_except_interest_is_an_exception", EPOLLERR,
+                                  SOCK_MASK_EXCEPT | SOCK_MASK_READ, VQ_POLLERR},
+                    ReadinessCase{"hang_up_of_an_except_only_entry", EPOLLHUP, SOCK_MASK_EXCEPT, VQ_POLLERR},
+                    ReadinessCase{"priority_data_without_interest", EPOLLPRI, SOCK_MASK_READ, VQ_NOPOLL}),
+    [](const testing::TestParamInfo<ReadinessCase>& info) { return std::string(info.param.name); });
 
 } // namespace
