@@ -1,8 +1,10 @@
 #include <toolgrain/Util.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -37,9 +39,7 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
-} // namespace
-
-std::string CUtil::getUserPath()
+std::string preferredUserPath()
 {
     std::string dir = envOrEmpty("VELMORA_USER_DIR");
     if (dir.empty()) {
@@ -49,11 +49,63 @@ std::string CUtil::getUserPath()
             dataHome = homeDir() + "/.local/share";
         dir = withoutTrailingSlash(dataHome) + "/Velmora";
     }
-    dir = withoutTrailingSlash(dir);
+    return withoutTrailingSlash(dir);
+}
 
+bool isDirectory(const std::string& path)
+{
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return dir;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// A real directory (not a link) of this user that nobody else may enter.
+bool isPrivateDirectory(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// "Velmora" in this user's runtime directory, made private; empty when there
+// is no such place.
+std::string privateFallback()
+{
+    const std::string runtime = withoutTrailingSlash(envOrEmpty("XDG_RUNTIME_DIR"));
+    if (runtime.empty() || runtime.front() != '/' || !isPrivateDirectory(runtime))
+        return std::string();
+    const std::string dir = runtime + "/Velmora";
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    return isPrivateDirectory(dir) ? dir : std::string();
+}
+
+} // namespace
+
+CUtil::UserPath CUtil::resolveUserPath()
+{
+    UserPath choice;
+    choice.preferred = preferredUserPath();
+    std::error_code ec;
+    std::filesystem::create_directories(choice.preferred, ec);
+    if (isDirectory(choice.preferred)) {
+        choice.path = choice.preferred;
+        choice.usable = true;
+        return choice;
+    }
+    const std::string fallback = privateFallback();
+    if (!fallback.empty()) {
+        choice.path = fallback;
+        choice.fallback = true;
+        choice.usable = true;
+        return choice;
+    }
+    choice.path = choice.preferred;
+    return choice;
+}
+
+std::string CUtil::getUserPath()
+{
+    return resolveUserPath().path;
 }
 
 } // namespace UTIL

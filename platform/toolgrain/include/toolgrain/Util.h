@@ -18,9 +18,22 @@ public:
     // $XDG_DATA_HOME/Velmora (or ~/.local/share/Velmora).
     // Never ends with '/' (except for the root itself): callers append
     // "/log.db", "/SystemConfig.ini", ...  The directory and its missing
-    // parents are created; the path is returned even when that fails, so the
-    // caller's own open or write reports the error.
+    // parents are created. When that fails, this user's private fallback
+    // (below) is answered instead; without one, the path is returned all the
+    // same, so the caller's own open or write reports the error.
     static std::string getUserPath();
+
+    // How getUserPath chose. The only fallback is a private directory of
+    // this user: "Velmora" in $XDG_RUNTIME_DIR, created with mode 0700 and
+    // taken only when it and $XDG_RUNTIME_DIR are directories of this user
+    // that nobody else may enter. Never a shared folder such as /tmp.
+    struct UserPath {
+        std::string path;      // what getUserPath answers
+        std::string preferred; // the directory asked for
+        bool fallback = false; // path is the private fallback
+        bool usable = false;   // path exists as a directory
+    };
+    static UserPath resolveUserPath();
 
     // The local 8-bit encoding is UTF-8 on this platform, so both conversions
     // return their input unchanged. A null pointer gives an empty text.
