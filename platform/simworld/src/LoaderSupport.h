@@ -24,6 +24,25 @@ struct LoadError {
     throw LoadError{where, what};
 }
 
+// What a file makes beyond what it spells out (generated devices and their
+// channels, default channel titles, the wall copies of collections without
+// blocks), counted for the whole file: a few kilobytes must not ask for
+// gigabytes. Each maker counts before it makes anything.
+class GeneratedItems {
+public:
+    static constexpr long long kMax = 1000000;
+
+    void add(long long count, const QString& where)
+    {
+        if (count > kMax - m_total)
+            fail(where, QString("generated items of the file must not exceed %1").arg(kMax));
+        m_total += count;
+    }
+
+private:
+    long long m_total = 0;
+};
+
 inline QString at(const QString& path, const QString& key)
 {
     return path.isEmpty() ? key : path + "." + key;

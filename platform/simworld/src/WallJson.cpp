@@ -232,9 +232,20 @@ SimBlock block(const QJsonObject& o, const QString& path)
     return b;
 }
 
-// Blocks of a collection: the wall's layout with the stored state.
-std::vector<SimBlock> collectionBlocks(const SimWall& wall, const QJsonObject& o, const QString& path)
+// Blocks, outputs, windows and captions of a copy of the wall.
+long long itemsOf(const std::vector<SimBlock>& blocks)
 {
+    long long items = 0;
+    for (const SimBlock& b : blocks)
+        items += 1 + static_cast<long long>(b.outputs.size() + b.windows.size() + b.captions.size());
+    return items;
+}
+
+// Blocks of a collection: the wall's layout with the stored state.
+std::vector<SimBlock> collectionBlocks(const SimWall& wall, const QJsonObject& o, const QString& path,
+                                       GeneratedItems& generated)
+{
+    generated.add(itemsOf(wall.blocks), path);
     if (!o.contains("blocks"))
         return wall.blocks; // the wall as the world starts
     std::vector<SimBlock> out = wall.blocks;
@@ -258,7 +269,7 @@ std::vector<SimBlock> collectionBlocks(const SimWall& wall, const QJsonObject& o
     return out;
 }
 
-SimWall wall(const QJsonObject& o, const QString& path)
+SimWall wall(const QJsonObject& o, const QString& path, GeneratedItems& generated)
 {
     SimWall w;
     w.name = boundedText(o, path, "name", "", 63, true);
@@ -290,7 +301,7 @@ SimWall wall(const QJsonObject& o, const QString& path)
                 !ids.insert(col.controlId).second)
                 fail(at(p, "controlId"), "expected a decimal number not used before");
             col.type = integer(c, p, "type", 1, 1, 2);
-            col.blocks = collectionBlocks(w, c, p);
+            col.blocks = collectionBlocks(w, c, p, generated);
             w.collections.push_back(std::move(col));
         }
     }
@@ -467,7 +478,7 @@ QJsonObject wallJson(const SimWall& w)
 
 } // namespace
 
-void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d)
+void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d, GeneratedItems& generated)
 {
     if (o.contains("walls")) {
         const QString where = at(path, "walls");
@@ -478,7 +489,7 @@ void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d)
         std::set<int> channels;
         for (int i = 0; i < list.size(); ++i) {
             const QString p = at(where, i);
-            d->walls.push_back(wall(objectAt(list.at(i), p), p));
+            d->walls.push_back(wall(objectAt(list.at(i), p), p, generated));
             const SimWall& w = d->walls.back();
             for (std::size_t k = 0; k < w.blocks.size(); ++k) {
                 const QString bp = at(at(p, "blocks"), static_cast<int>(k));

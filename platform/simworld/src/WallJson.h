@@ -14,8 +14,13 @@
 namespace velmora {
 namespace sim {
 
+namespace loader {
+class GeneratedItems;
+}
+
 // Reads the wall keys of decoder object o; problems throw loader::LoadError.
-void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d);
+// The wall copies of collections count as generated items of the file.
+void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d, loader::GeneratedItems& generated);
 // Blocks of a scene: [{"id", "splitMode", "windows", "captions", "background"}].
 std::vector<SimBlock> readSceneBlocks(const QJsonArray& list, const QString& path);
 // Sources of the world's windows get the channel names the decoders report.

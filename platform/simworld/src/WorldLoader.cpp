@@ -3,6 +3,8 @@
 #include "LoaderSupport.h"
 #include "WallJson.h"
 
+#include <toolgrain/RegularFile.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -19,8 +21,11 @@ using namespace loader;
 
 namespace {
 
-// A generated group stays within what a test machine holds comfortably.
-constexpr long long kMaxGeneratedItems = 1000000;
+// A generated group, and everything a file generates, stays within what a
+// test machine holds comfortably.
+constexpr long long kMaxGeneratedItems = GeneratedItems::kMax;
+// Larger world files are refused before they are parsed.
+constexpr std::size_t kMaxWorldFileBytes = 256 * 1024 * 1024;
 
 void checkKnownKeys(const QJsonObject& o, const QString& path, const std::set<QString>& known,
                     QJsonObject* extra)
@@ -119,7 +124,7 @@ SimVideo video(const QJsonObject& o, const QString& path)
     return v;
 }
 
-SimDecoder decoder(const QJsonObject& o, const QString& path)
+SimDecoder decoder(const QJsonObject& o, const QString& path, GeneratedItems& generated)
 {
     SimDecoder d;
     readEndpoint(d, o, path, 37777);
@@ -164,6 +169,7 @@ SimDecoder decoder(const QJsonObject& o, const QString& path)
         d.configs["ChannelTitle"] = table;
     }
     if (!d.configs.count("ChannelTitle")) {
+        generated.add(d.channels, at(path, "channels"));
         QJsonArray table;
         for (int i = 0; i < d.channels; ++i)
             table.append(QJsonObject{{"Name", QString("Channel %1").arg(i + 1)}});
@@ -188,7 +194,7 @@ SimDecoder decoder(const QJsonObject& o, const QString& path)
         d.videoInDirectory = objectAt(o.value("videoInDirectory"), where);
         directory(d.videoInDirectory, where);
     }
-    readDecoderWalls(o, path, &d);
+    readDecoderWalls(o, path, &d, generated);
     checkKnownKeys(o, path,
                    {"id", "name", "ip", "port", "users", "lockAfterFailures", "model", "vendorType",
                     "deviceType", "serialNumber", "softwareVersion", "buildDate", "mac", "submask",
@@ -234,7 +240,7 @@ SimPlatformDevice platformDevice(const QJsonObject& o, const QString& path)
     return d;
 }
 
-SimOrgGroup orgGroup(const QJsonObject& o, const QString& path, int depth)
+SimOrgGroup orgGroup(const QJsonObject& o, const QString& path, int depth, GeneratedItems& generated)
 {
     if (depth > 64)
         fail(path, "groups nested more than 64 deep");
@@ -247,7 +253,7 @@ SimOrgGroup orgGroup(const QJsonObject& o, const QString& path, int depth)
         const QString where = at(path, "groups");
         const QJsonArray list = arrayAt(o.value("groups"), where);
         for (int i = 0; i < list.size(); ++i)
-            g.groups.push_back(orgGroup(objectAt(list.at(i), at(where, i)), at(where, i), depth + 1));
+            g.groups.push_back(orgGroup(objectAt(list.at(i), at(where, i)), at(where, i), depth + 1, generated));
     }
     if (o.contains("devices")) {
         const QString where = at(path, "devices");
@@ -261,8 +267,10 @@ SimOrgGroup orgGroup(const QJsonObject& o, const QString& path, int depth)
         const QJsonObject gen = objectAt(o.value("generateDevices"), where);
         const int count = integer(gen, where, "count", 0, 0, 100000, true);
         const int channels = integer(gen, where, "channels", 1, 0, 256);
+        const long long items = static_cast<long long>(count) * (1 + channels);
         if (static_cast<long long>(count) * std::max(1, channels) > kMaxGeneratedItems)
             fail(where, QString("count x channels must not exceed %1").arg(kMaxGeneratedItems));
+        generated.add(items, where);
         const std::string prefix = text(gen, where, "namePrefix", g.name + " device ");
         const std::string codePrefix = text(gen, where, "codePrefix", g.code + "-");
         for (int i = 0; i < count; ++i) {
@@ -297,7 +305,7 @@ void checkUniqueCodes(const SimOrgGroup& g, const QString& path, std::set<std::s
         checkUniqueCodes(sub, path, groups, devices);
 }
 
-SimPlatform platform(const QJsonObject& o, const QString& path)
+SimPlatform platform(const QJsonObject& o, const QString& path, GeneratedItems& generated)
 {
     SimPlatform p;
     readEndpoint(p, o, path, 443);
@@ -308,8 +316,8 @@ SimPlatform platform(const QJsonObject& o, const QString& path)
     p.linkUp = flag(o, path, "linkUp", true);
     p.video = video(o, path);
     if (o.contains("organisation")) {
-        p.root = orgGroup(objectAt(o.value("organisation"), at(path, "organisation")),
-                          at(path, "organisation"), 0);
+        p.root = orgGroup(objectAt(o.value("organisation"), at(path, "organisation")), at(path, "organisation"), 0,
+                          generated);
     } else {
         p.root.code = "001";
         p.root.name = p.name;
@@ -347,6 +355,7 @@ bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out
     try {
         const QJsonObject top = document(text, source).object();
         SimWorldData world;
+        GeneratedItems generated;
         const int version = integer(top, "", "version", 1, 1, 1);
         (void)version;
         std::set<std::string> ids, addresses;
@@ -360,7 +369,7 @@ bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out
             const QJsonArray list = arrayAt(top.value("decoders"), "decoders");
             for (int i = 0; i < list.size(); ++i) {
                 const QString p = at("decoders", i);
-                world.decoders.push_back(decoder(objectAt(list.at(i), p), p));
+                world.decoders.push_back(decoder(objectAt(list.at(i), p), p, generated));
                 const auto& d = world.decoders.back();
                 claim(d.id, d.ip, d.port, p);
             }
@@ -369,7 +378,7 @@ bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out
             const QJsonArray list = arrayAt(top.value("platforms"), "platforms");
             for (int i = 0; i < list.size(); ++i) {
                 const QString p = at("platforms", i);
-                world.platforms.push_back(platform(objectAt(list.at(i), p), p));
+                world.platforms.push_back(platform(objectAt(list.at(i), p), p, generated));
                 const auto& pl = world.platforms.back();
                 claim(pl.id, pl.ip, pl.port, p);
             }
@@ -386,25 +395,31 @@ bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out
 
 bool loadWorldFile(const QString& path, SimWorldData* out, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = path + ": cannot be read: " + file.errorString();
+    std::string text;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxWorldFileBytes, &text);
+    if (read.status != UTIL::FileRead::Ok) {
+        if (error) {
+            if (read.status == UTIL::FileRead::TooLarge)
+                *error = path + ": larger than 256 MiB";
+            else if (read.status == UTIL::FileRead::NotRegular)
+                *error = path + ": cannot be read: not a regular file";
+            else
+                *error = path + ": cannot be read: " + QString::fromStdString(read.reason);
+        }
         return false;
     }
-    if (file.size() > 256 * 1024 * 1024) {
-        if (error)
-            *error = path + ": larger than 256 MiB";
-        return false;
-    }
-    return parseWorld(file.readAll(), QFileInfo(path).fileName(), out, error);
+    // The parser copies what it keeps; the text itself is not copied again.
+    return parseWorld(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), QFileInfo(path).fileName(),
+                      out, error);
 }
 
 bool parseDecoder(const QByteArray& text, const QString& source, SimDecoder* out, QString* error)
 {
     try {
         SimWorldData alone;
-        alone.decoders.push_back(decoder(document(text, source).object(), "decoder"));
+        GeneratedItems generated;
+        alone.decoders.push_back(decoder(document(text, source).object(), "decoder", generated));
         nameSourceChannels(&alone);
         *out = std::move(alone.decoders.front());
         return true;
@@ -418,7 +433,8 @@ bool parseDecoder(const QByteArray& text, const QString& source, SimDecoder* out
 bool parsePlatform(const QByteArray& text, const QString& source, SimPlatform* out, QString* error)
 {
     try {
-        *out = platform(document(text, source).object(), "platform");
+        GeneratedItems generated;
+        *out = platform(document(text, source).object(), "platform", generated);
         return true;
     } catch (const LoadError& e) {
         if (error)
