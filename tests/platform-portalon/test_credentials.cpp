@@ -1,7 +1,14 @@
 // Credential store: salted slow hashes, rules, damaged files, file permissions.
 #include <CredentialStore.h>
+#include <LoginFlow.h>
+
+#include <FileOverride.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +18,7 @@
 #include <QTemporaryDir>
 
 using portalon::CredentialStore;
+using portalon::LoginFlow;
 
 namespace {
 
@@ -96,37 +104,166 @@ TEST(CredentialStoreTest, RulesForNewCredentials)
     EXPECT_FALSE(CredentialStore::CheckNewCredential(QString(65, 'x'), "long enough").isEmpty());
 }
 
-TEST(CredentialStoreTest, DamagedFilesAreMovedAsideAndReported)
+// What can lie where the credential file belongs. Only a missing file lets the next
+// login set up the first operator; anything else refuses every login, names the file,
+// and is left exactly as it was.
+struct CredentialFileCase {
+    const char* what;
+    // Puts something at path (in dir); nothing for a missing file.
+    void (*make)(const QString& dir, const QString& path);
+    bool setsUp;
+};
+
+void WriteFile(const QString& path, const QByteArray& content,
+               QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
 {
-    const QByteArray damaged[] = {
-        "not json at all",
-        R"({"version":1})",
-        R"({"version":2,"operators":[]})",
-        R"({"version":1,"operators":[{"name":"x","algorithm":"md5","iterations":100000,"salt":"AAAAAAAAAAAAAAAAAAAAAA==","hash":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}]})",
-        // Too cheap to be one of ours.
-        R"({"version":1,"operators":[{"name":"x","algorithm":"pbkdf2-hmac-sha256","iterations":1,"salt":"AAAAAAAAAAAAAAAAAAAAAA==","hash":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}]})",
-        // So costly that checking a password would stall the login for many minutes.
-        R"({"version":1,"operators":[{"name":"x","algorithm":"pbkdf2-hmac-sha256","iterations":2147483647,"salt":"AAAAAAAAAAAAAAAAAAAAAA==","hash":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}]})",
-    };
-    for (const QByteArray& content : damaged) {
-        QTemporaryDir dir;
-        CredentialStore store(dir.path(), kFast);
-        {
-            QFile file(store.FilePath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
-        QString error;
-        EXPECT_EQ(store.Load(&error), CredentialStore::LoadResult::Damaged) << content.constData();
-        EXPECT_TRUE(store.IsEmpty());
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_FALSE(QFile::exists(store.FilePath()));
-        const QStringList aside = QDir(dir.path()).entryList({"Operators.json.damaged-*"}, QDir::Files);
-        ASSERT_EQ(aside.size(), 1);
-        QFile kept(dir.filePath(aside.first()));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), content);
-    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(permissions));
 }
+
+// A valid file with one operator, written by the store itself.
+QByteArray ValidFile()
+{
+    QTemporaryDir dir;
+    CredentialStore store(dir.path(), kFast);
+    EXPECT_TRUE(store.SetPassword("operator", "the password"));
+    QFile file(store.FilePath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+QByteArray Entry(const char* algorithm, long long iterations)
+{
+    return QString(R"({"version":1,"operators":[{"name":"x","algorithm":"%1","iterations":%2,)"
+                   R"("salt":"AAAAAAAAAAAAAAAAAAAAAA==","hash":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}]})")
+        .arg(algorithm)
+        .arg(iterations)
+        .toUtf8();
+}
+
+const CredentialFileCase kCredentialFiles[] = {
+    {"missing", [](const QString&, const QString&) {}, true},
+    {"unreadable", [](const QString&, const QString& path) { WriteFile(path, ValidFile(), {}); }, false},
+    {"truncated", [](const QString&, const QString& path) { WriteFile(path, ValidFile().left(100)); }, false},
+    {"notJson", [](const QString&, const QString& path) { WriteFile(path, "not json at all"); }, false},
+    {"noOperatorList", [](const QString&, const QString& path) { WriteFile(path, R"({"version":1})"); }, false},
+    {"unknownVersion",
+     [](const QString&, const QString& path) {
+         WriteFile(path, ValidFile().replace("\"version\": 1", "\"version\": 2"));
+     },
+     false},
+    {"emptyOperatorList",
+     [](const QString&, const QString& path) { WriteFile(path, R"({"version":1,"operators":[]})"); }, false},
+    {"unknownAlgorithm", [](const QString&, const QString& path) { WriteFile(path, Entry("md5", 100000)); }, false},
+    // Too cheap to be one of ours.
+    {"tooCheap", [](const QString&, const QString& path) { WriteFile(path, Entry("pbkdf2-hmac-sha256", 1)); }, false},
+    // So costly that checking a password would stall the login for many minutes.
+    {"absurdCost",
+     [](const QString&, const QString& path) { WriteFile(path, Entry("pbkdf2-hmac-sha256", 2147483647)); }, false},
+    // A FIFO would hold the login for ever if it were opened to be read.
+    {"fifo", [](const QString&, const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path), 0600), 0); }, false},
+    {"folder", [](const QString&, const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, false},
+    {"danglingLink",
+     [](const QString& dir, const QString& path) { ASSERT_TRUE(QFile::link(dir + "/gone.json", path)); }, false},
+};
+
+// What lies at a path, byte for byte where there are bytes.
+QByteArray Fingerprint(const QString& path)
+{
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "absent";
+    QByteArray print = QByteArray::number(st.st_mode) + ":" + QByteArray::number(qint64(st.st_size)) + ":";
+    if (S_ISREG(st.st_mode)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            print += file.readAll();
+    } else if (S_ISLNK(st.st_mode)) {
+        print += QFile::encodeName(QFile::symLinkTarget(path));
+    }
+    return print;
+}
+
+QStringList g_warnings;
+
+void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+class CredentialFileTest : public ::testing::TestWithParam<CredentialFileCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv(portalon::kLoginUserVar, "newcomer");
+        qputenv(portalon::kLoginPasswordVar, "a password of the newcomer");
+        g_warnings.clear();
+        m_previousHandler = qInstallMessageHandler(RecordWarning);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(m_previousHandler);
+        qunsetenv(portalon::kLoginUserVar);
+        qunsetenv(portalon::kLoginPasswordVar);
+    }
+    QTemporaryDir m_dir;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_P(CredentialFileTest, OnlyAMissingFileLeadsToSetUp)
+{
+    const CredentialFileCase& c = GetParam();
+    CredentialStore store(m_dir.path(), kFast);
+    c.make(m_dir.path(), store.FilePath());
+    const QByteArray before = Fingerprint(store.FilePath());
+    const QStringList entriesBefore =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    QString error;
+    CredentialStore::LoadResult loaded;
+    bool loggedIn;
+    QString refusal;
+    bool replaced;
+    {
+        // File modes hold even when the tests run as root.
+        testsupport::WithoutFileOverride obeyModes;
+        const auto start = std::chrono::steady_clock::now();
+        loaded = store.Load(&error);
+        loggedIn = LoginFlow(m_dir.path(), kFast).Login(false);
+        // Nothing replaces the file, not even on purpose.
+        replaced = !c.setsUp && store.SetPassword("newcomer", "a password of the newcomer", &refusal);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+
+    EXPECT_EQ(loggedIn, c.setsUp);
+    if (c.setsUp) {
+        EXPECT_EQ(loaded, CredentialStore::LoadResult::Missing);
+        CredentialStore reread(m_dir.path(), kFast);
+        ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
+        EXPECT_TRUE(reread.Verify("newcomer", "a password of the newcomer"));
+        return;
+    }
+    EXPECT_EQ(loaded, CredentialStore::LoadResult::Damaged);
+    EXPECT_TRUE(store.IsEmpty());
+    // The message names the file and the way out.
+    EXPECT_TRUE(error.contains(store.FilePath())) << qPrintable(error);
+    EXPECT_TRUE(error.contains("removed")) << qPrintable(error);
+    ASSERT_EQ(g_warnings.size(), 1);
+    EXPECT_TRUE(g_warnings.first().contains(store.FilePath())) << qPrintable(g_warnings.first());
+    EXPECT_FALSE(replaced);
+    EXPECT_TRUE(refusal.contains(store.FilePath())) << qPrintable(refusal);
+    EXPECT_EQ(Fingerprint(store.FilePath()), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), entriesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CredentialFileTest, ::testing::ValuesIn(kCredentialFiles),
+                         [](const ::testing::TestParamInfo<CredentialFileCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 }  // namespace

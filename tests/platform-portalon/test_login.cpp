@@ -4,6 +4,7 @@
 #include <LoginFlow.h>
 #include <portalon/IMyPlugin.h>
 
+#include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/NxLineEdit.h>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,28 @@ TEST_F(LoginTest, InteractiveLoginRunsTheDialog)
         });
         EXPECT_EQ(LoginFlow(m_dir.path(), kFast).Login(false), right);
     }
+}
+
+TEST_F(LoginTest, DamagedCredentialFileIsShownToTheOperatorAndNoDialogOpens)
+{
+    CredentialStore store(m_dir.path(), kFast);
+    {
+        QFile file(store.FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version":1,"operators":[]})");
+    }
+    NXGUI::NxMessageBoxScript boxes;
+    boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+    // A dialog would wait for an operator; fail instead of hanging if one opens.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<LoginDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "a login dialog opened";
+            dialog->reject();
+        }
+    });
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(false));
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_TRUE(boxes.Requests().first().text.contains(store.FilePath())) << qPrintable(boxes.Requests().first().text);
 }
 
 TEST_F(LoginTest, PluginOffersTheLoginInterface)

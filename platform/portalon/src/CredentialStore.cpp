@@ -1,6 +1,7 @@
 #include "CredentialStore.h"
 
-#include <QDateTime>
+#include <toolgrain/RegularFile.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -39,56 +40,64 @@ QString CredentialStore::FilePath() const
 CredentialStore::LoadResult CredentialStore::Load(QString* error)
 {
     m_records.clear();
-    QFile file(FilePath());
-    if (!file.exists())
+    m_damaged = false;
+    std::string content;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(FilePath()).toStdString(), kMaximumFileBytes, &content);
+    if (read.status == UTIL::FileRead::Missing)
         return LoadResult::Missing;
 
-    bool ok = file.open(QIODevice::ReadOnly);
-    QJsonObject root;
-    if (ok) {
-        QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-        file.close();
-        ok = parseError.error == QJsonParseError::NoError && doc.isObject();
-        root = doc.object();
-    }
-    ok = ok && root.value("version").toInt() == kFormatVersion && root.value("operators").isArray();
-
-    QMap<QString, Record> records;
-    if (ok) {
-        for (const QJsonValue& value : root.value("operators").toArray()) {
-            const QJsonObject entry = value.toObject();
-            const QString name = entry.value("name").toString();
-            Record record;
-            record.salt = QByteArray::fromBase64(entry.value("salt").toString().toLatin1());
-            record.hash = QByteArray::fromBase64(entry.value("hash").toString().toLatin1());
-            record.iterations = entry.value("iterations").toInt();
-            if (name.isEmpty() || entry.value("algorithm").toString() != QLatin1String(kAlgorithm) ||
-                record.salt.size() < kSaltBytes || record.hash.size() != kHashBytes ||
-                record.iterations < kMinimumIterations || record.iterations > kMaximumIterations ||
-                records.contains(name)) {
-                ok = false;
-                break;
-            }
-            records.insert(name, record);
+    QString problem;
+    if (read.status != UTIL::FileRead::Ok) {
+        problem = QString::fromLocal8Bit(read.reason.c_str());
+    } else {
+        QMap<QString, Record> records;
+        problem = CheckContent(QByteArray::fromStdString(content), &records);
+        if (problem.isEmpty()) {
+            m_records = records;
+            return LoadResult::Loaded;
         }
     }
-    if (ok) {
-        m_records = records;
-        return LoadResult::Loaded;
-    }
 
-    // Keep the damaged file for inspection instead of silently overwriting it.
-    const QString aside = FilePath() + ".damaged-" +
-                          QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz");
-    const bool moved = QFile::rename(FilePath(), aside);
+    // Never set up anew over a file that is there: whoever comes next would become the
+    // only operator. The file stays as it is for the operator to restore or remove.
+    m_damaged = true;
     if (error) {
-        *error = moved ? QString("The operator credential file was damaged and has been moved to %1.")
-                             .arg(QDir::toNativeSeparators(aside))
-                       : QString("The operator credential file %1 is damaged and could not be moved aside.")
-                             .arg(QDir::toNativeSeparators(FilePath()));
+        *error = QObject::tr("The operator credential file %1 cannot be used (%2). No operator can log in until "
+                             "it is restored from a backup, or removed to set up the first operator anew.")
+                     .arg(QDir::toNativeSeparators(FilePath()), problem);
     }
     return LoadResult::Damaged;
+}
+
+QString CredentialStore::CheckContent(const QByteArray& content, QMap<QString, Record>* records)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return QObject::tr("not a list of operators");
+    const QJsonObject root = doc.object();
+    if (root.value("version").toInt() != kFormatVersion)
+        return QObject::tr("unknown format version");
+    if (!root.value("operators").isArray() || root.value("operators").toArray().isEmpty())
+        return QObject::tr("no operator in it");
+    for (const QJsonValue& value : root.value("operators").toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QString name = entry.value("name").toString();
+        Record record;
+        record.salt = QByteArray::fromBase64(entry.value("salt").toString().toLatin1());
+        record.hash = QByteArray::fromBase64(entry.value("hash").toString().toLatin1());
+        record.iterations = entry.value("iterations").toInt();
+        if (name.isEmpty() || records->contains(name) ||
+            entry.value("algorithm").toString() != QLatin1String(kAlgorithm) || record.salt.size() < kSaltBytes ||
+            record.hash.size() != kHashBytes)
+            return QObject::tr("a damaged operator entry");
+        // Cheaper hashes are not ours; costlier ones would stall the login for minutes.
+        if (record.iterations < kMinimumIterations || record.iterations > kMaximumIterations)
+            return QObject::tr("an operator entry of unusable cost");
+        records->insert(name, record);
+    }
+    return QString();
 }
 
 QByteArray CredentialStore::Derive(const QString& password, const QByteArray& salt, int iterations)
@@ -132,6 +141,12 @@ QString CredentialStore::CheckNewCredential(const QString& user, const QString& 
 
 bool CredentialStore::SetPassword(const QString& user, const QString& password, QString* error)
 {
+    if (m_damaged) {
+        if (error)
+            *error = QObject::tr("The operator credential file %1 is damaged and is left as it is.")
+                         .arg(QDir::toNativeSeparators(FilePath()));
+        return false;
+    }
     const QString rule = CheckNewCredential(user, password);
     if (!rule.isEmpty()) {
         if (error)

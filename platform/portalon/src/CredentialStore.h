@@ -16,6 +16,7 @@ public:
     static constexpr int kMaximumIterations = 10000000;
     static constexpr int kMinimumPasswordLength = 8;
     static constexpr int kMaximumNameLength = 64;
+    static constexpr int kMaximumFileBytes = 1 << 20; // far above any real list of operators
     static const char* FileName();  // "Operators.json"
 
     enum class LoadResult { Loaded, Missing, Damaged };
@@ -23,9 +24,12 @@ public:
     // dir: the operator's data directory; iterations: cost of newly set passwords.
     explicit CredentialStore(const QString& dir, int iterations = kDefaultIterations);
 
-    // Reads the file. A damaged file is moved aside (name + ".damaged-<time>") and the
-    // store starts empty; error then says where it went.
+    // Reads the file. Only a missing file leaves an empty store to set up. A file that
+    // cannot be read or is damaged in any way (not a regular file, not our format, no
+    // operator) is left exactly as it is and the store refuses every login and every new
+    // password; error then names the file and how to recover.
     LoadResult Load(QString* error = nullptr);
+    bool IsDamaged() const { return m_damaged; }
 
     bool IsEmpty() const { return m_records.isEmpty(); }
     bool Contains(const QString& user) const { return m_records.contains(user); }
@@ -37,6 +41,7 @@ public:
     static QString CheckNewCredential(const QString& user, const QString& password);
 
     // Sets (or replaces) the operator's password and writes the whole file atomically.
+    // Refused while the file on disk is damaged: it is never replaced.
     bool SetPassword(const QString& user, const QString& password, QString* error = nullptr);
 
 private:
@@ -47,11 +52,14 @@ private:
         int iterations = 0;
     };
     static QByteArray Derive(const QString& password, const QByteArray& salt, int iterations);
+    // Why the file's content is not a valid list of operators; empty when it is.
+    static QString CheckContent(const QByteArray& content, QMap<QString, Record>* records);
     bool Save(QString* error) const;
 
     QString m_dir;
     int m_iterations;
     QMap<QString, Record> m_records;
+    bool m_damaged = false;
 };
 
 }  // namespace portalon

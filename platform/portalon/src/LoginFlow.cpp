@@ -19,17 +19,19 @@ bool LoginFlow::Login(bool relogin)
 {
     CredentialStore store(m_dataDir, m_iterations);
     QString loadError;
-    const bool damaged = store.Load(&loadError) == CredentialStore::LoadResult::Damaged;
-    if (damaged)
-        qWarning("Portalon: %s", qUtf8Printable(loadError));
-
     const bool unattended = qEnvironmentVariableIsSet(kLoginUserVar) && qEnvironmentVariableIsSet(kLoginPasswordVar);
+    if (store.Load(&loadError) == CredentialStore::LoadResult::Damaged) {
+        // Nobody logs in past a credential file that cannot be used.
+        qWarning("Portalon: %s", qUtf8Printable(loadError));
+        if (!unattended)
+            NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Information"), loadError,
+                                                 NXGUI::NxMessageBox::Ok);
+        return false;
+    }
+
     if (unattended) {
         return LoginUnattended(store, qEnvironmentVariable(kLoginUserVar), qEnvironmentVariable(kLoginPasswordVar));
     }
-
-    if (damaged)
-        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Information"), loadError, NXGUI::NxMessageBox::Ok);
 
     LoginDialog dialog(&store, store.IsEmpty() ? LoginDialog::Mode::SetUp : LoginDialog::Mode::SignIn, relogin);
     if (qEnvironmentVariableIsSet(kLoginUserVar))
