@@ -286,3 +286,77 @@ TEST_F(LoaderTest, LoadSvrXmlFollowsTheFile)
     EXPECT_TRUE(Logged("Load Failed :" + Path("Broken.xml").toStdString()));
     EXPECT_FALSE(loader.LoadSvrXml(Path("Absent.xml")));
 }
+
+namespace {
+
+// A module list and what loading it must do. "%1" in the list is the module
+// directory.
+struct ModuleListCase {
+    const char* what;
+    const char* list;
+    bool result;
+    int runsOfA;            // how often TestSvcA's creators ran
+    const char* loggedLine; // a line the loader must log
+};
+
+class LoadSvrXmlTest : public LoaderTest, public ::testing::WithParamInterface<ModuleListCase> {
+protected:
+    QString WithDir(const char* text) const { return QString(text).replace("%1", m_strDir); }
+};
+
+TEST_P(LoadSvrXmlTest, LoadsEachFileOnceAndLogsWhatItSkips)
+{
+    const ModuleListCase& c = GetParam();
+    // Another name for TestSvcA's file.
+    ASSERT_TRUE(QFile::link(Path("TestSvcA.so"), Path("Alias.so")));
+    const QString strXml = Path("Modules.xml");
+    QFile file(strXml);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("<Modules>\n" + WithDir(c.list) + "</Modules>\n").toUtf8());
+    file.close();
+
+    CPlatSvrMgr loader(m_strDir);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.result, loader.LoadSvrXml(strXml));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    size_t nRuns = 0;
+    for (size_t pos = strOut.find("-----Run TestSvcA"); pos != std::string::npos;
+         pos = strOut.find("-----Run TestSvcA", pos + 1))
+        ++nRuns;
+    EXPECT_EQ(static_cast<size_t>(c.runsOfA), nRuns) << strOut;
+    if (c.runsOfA > 0) {
+        const auto contexts = Foundation::CallBusMethod<std::vector<unsigned long long>>(
+            loader.GetSvrBus()->GetContext(), "SvcA", "CreatorContexts", std::vector<unsigned long long>());
+        // TestSvcA registers two creators; each ran once per load.
+        EXPECT_EQ(2u * static_cast<size_t>(c.runsOfA), contexts.size());
+    }
+    EXPECT_EQ(c.runsOfA, loader.Modules().size());
+    EXPECT_TRUE(Logged(WithDir(c.loggedLine).toStdString())) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSvrXmlTest,
+    ::testing::Values(ModuleListCase{"attributesInAnyOrder", "<TestSvcA.dll path=\"%1/TestSvcA.dll\" enable=\"1\"/>\n",
+                                     true, 1, "Load Svr %1/TestSvcA.so success"},
+                      ModuleListCase{"otherAttributesIgnored",
+                                     "<TestSvcA.dll note=\"main\" enable=\"1\" path=\"%1/TestSvcA.dll\"/>\n", true, 1,
+                                     "Load Svr %1/TestSvcA.so success"},
+                      ModuleListCase{"twoNamesForOneFile",
+                                     "<TestSvcA.dll enable=\"1\" path=\"%1/TestSvcA.dll\"/>\n"
+                                     "<Other.dll enable=\"1\" path=\"%1/TestSvcA.dll\"/>\n",
+                                     false, 1, "%1/TestSvcA.so is already exist!!!"},
+                      ModuleListCase{"aLinkToALoadedFile",
+                                     "<TestSvcA.dll enable=\"1\" path=\"%1/TestSvcA.dll\"/>\n"
+                                     "<Alias.dll enable=\"1\" path=\"%1/Alias.dll\"/>\n",
+                                     false, 1, "%1/Alias.so is already exist!!!"},
+                      ModuleListCase{"disabledElementIsLogged",
+                                     "<TestSvcA.dll enable=\"0\" path=\"%1/TestSvcA.dll\"/>\n", true, 0,
+                                     "Load Svr TestSvcA.dll skipped: enable=\"0\""},
+                      ModuleListCase{"elementWithoutPathIsLogged", "<TestSvcA.dll enable=\"1\"/>\n", true, 0,
+                                     "Load Svr TestSvcA.dll skipped: no \"enable\" or no \"path\" attribute"},
+                      ModuleListCase{"positionalAttributesAreNotGuessed",
+                                     "<TestSvcA.dll a=\"1\" b=\"%1/TestSvcA.dll\"/>\n", true, 0,
+                                     "Load Svr TestSvcA.dll skipped: no \"enable\" or no \"path\" attribute"}),
+    [](const ::testing::TestParamInfo<ModuleListCase>& info) { return std::string(info.param.what); });
+
+} // namespace

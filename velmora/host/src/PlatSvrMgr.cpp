@@ -143,6 +143,16 @@ bool CPlatSvrMgr::LoadModule(const QString& strPath, const QString& strFileName)
         return false;
     }
 
+    // Two names can lead to one file (a copy of the list, a link): the loader
+    // hands back the library already loaded, whose creators must not run twice.
+    for (const SvrModule& loaded : m_modules) {
+        if (loaded.hModule == hModule) {
+            Log(LogLevel::Error, "%s is already exist!!!", Local8(strPath).constData());
+            dlclose(hModule);
+            return false;
+        }
+    }
+
     SvrModule module;
     module.strFileName = strFileName;
     module.hModule = hModule;
@@ -234,16 +244,19 @@ bool CPlatSvrMgr::LoadSvrXml(const QString& strXmlPath)
     }
     for (const tinyxml2::XMLElement* pElement = doc.RootElement()->FirstChildElement(); pElement != nullptr;
          pElement = pElement->NextSiblingElement()) {
-        const tinyxml2::XMLAttribute* pEnable = pElement->FirstAttribute();
-        const tinyxml2::XMLAttribute* pPath = pEnable ? pEnable->Next() : nullptr;
-        if (pEnable == nullptr || pPath == nullptr) {
-            Log(LogLevel::Error, "Load Svr %s skipped: enable flag or path missing", pElement->Name());
+        // By name: attributes may come in any order, and others are ignored.
+        const char* pszEnable = pElement->Attribute("enable");
+        const char* pszPath = pElement->Attribute("path");
+        if (pszEnable == nullptr || pszPath == nullptr) {
+            Log(LogLevel::Error, "Load Svr %s skipped: no \"enable\" or no \"path\" attribute", pElement->Name());
             continue;
         }
         bool bOk = false;
-        if (QString::fromUtf8(pEnable->Value()).trimmed().toInt(&bOk) != 1 || !bOk)
+        if (QString::fromUtf8(pszEnable).trimmed().toInt(&bOk) != 1 || !bOk) {
+            Log(LogLevel::Info, "Load Svr %s skipped: enable=\"%s\"", pElement->Name(), pszEnable);
             continue;
-        const QString strPath = ModuleFileName(QString::fromLocal8Bit(pPath->Value()));
+        }
+        const QString strPath = ModuleFileName(QString::fromLocal8Bit(pszPath));
         const QString strName = ModuleFileName(QString::fromLocal8Bit(pElement->Name()));
         if (!LoadModule(strPath, strName)) {
             Log(LogLevel::Error, "Load Svr %s failed Error:%d\n", Local8(strPath).constData(), errno);

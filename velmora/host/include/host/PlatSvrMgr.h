@@ -51,14 +51,15 @@ public:
     // Loads one library, checks its three exports, runs CheckModule and
     // LoadImplObjects. A library lacking an export makes the loader clear and
     // release everything loaded so far and start over with a new, empty bus.
+    // A file already loaded, under this name or any other, is refused.
     bool LoadModule(const QString& strPath, const QString& strFileName);
     // ClearModule of every module in load order, bus teardown, then release
     // of every library in load order.
     void UnloadAll();
     bool LoadSvrList(const QStringList& svrNameList);
     // Reads a module list file: one element per module, named after the
-    // module's file, with an enable flag ("1") and the library path as its
-    // first and second attributes.
+    // module's file, with the attributes "enable" (1 loads it) and "path"
+    // (the library). Every element that is not loaded is logged.
     bool LoadSvrXml(const QString& strXmlPath);
 
     const QVector<SvrModule>& Modules() const { return m_modules; }
