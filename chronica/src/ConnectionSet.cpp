@@ -1,6 +1,7 @@
 #include "ConnectionSet.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QThread>
 
 namespace chronica {
@@ -24,6 +25,18 @@ struct ThreadLink {
 };
 
 thread_local ThreadLink t_link;
+
+// Every insert is a transaction of its own. In the default rollback journal
+// each commit waits for the disk twice, milliseconds on the GUI thread per
+// logged action; with a write-ahead log and NORMAL syncs a commit is a plain
+// write. A killed process loses no committed row; a power cut can lose only
+// the last rows, never the file. The file stays a normal SQLite database.
+void useWriteAheadLog(QSqlDatabase& db)
+{
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("pragma journal_mode=WAL"));
+    pragma.exec(QStringLiteral("pragma synchronous=NORMAL"));
+}
 
 } // namespace
 
@@ -58,6 +71,8 @@ bool ConnectionSet::open(const QString& driver, const QString& connectionName, c
     m_primary = QSqlDatabase::addDatabase(driver, connectionName);
     m_primary.setDatabaseName(path);
     m_open = m_primary.open();
+    if (m_open)
+        useWriteAheadLog(m_primary);
     return m_open;
 }
 
@@ -85,8 +100,8 @@ QSqlDatabase ConnectionSet::forThisThread()
         t_link.db = QSqlDatabase::addDatabase(m_driver, t_link.name);
         t_link.db.setDatabaseName(m_path);
     }
-    if (!t_link.db.isOpen())
-        t_link.db.open();
+    if (!t_link.db.isOpen() && t_link.db.open())
+        useWriteAheadLog(t_link.db);
     return t_link.db;
 }
 
