@@ -115,26 +115,19 @@ std::shared_ptr<IDevice> CDeviceMgr::DeviceByUniqueId(long long uniqueId)
 bool CDeviceMgr::FindRecord(long long uniqueId, tagOrgDevice* pOut)
 {
     std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
-    for (const tagOrgDevice& rec : m_vecDeviceOrg) {
-        if (rec.uniqueId == uniqueId) {
-            if (pOut)
-                *pOut = rec;
-            return true;
-        }
-    }
-    return false;
+    const tagOrgDevice* record = RecordLocked(uniqueId);
+    if (record && pOut)
+        *pOut = *record;
+    return record != nullptr;
 }
 
-bool CDeviceMgr::StoreRecord(const tagOrgDevice& record)
+tagOrgDevice* CDeviceMgr::RecordLocked(long long uniqueId)
 {
-    std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
     for (tagOrgDevice& rec : m_vecDeviceOrg) {
-        if (rec.uniqueId == record.uniqueId) {
-            rec = record;
-            return true;
-        }
+        if (rec.uniqueId == uniqueId)
+            return &rec;
     }
-    return false;
+    return nullptr;
 }
 
 long CDeviceMgr::GetSignalSource(std::vector<tagOrgDevice>* pOut)
@@ -231,37 +224,43 @@ bool CDeviceMgr::AddDevice(const char* name, const char* ip, unsigned short port
 bool CDeviceMgr::LoginDeviceAsync(long long uniqueId)
 {
     Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] Enter. uniqueid: %lld", uniqueId);
-    tagOrgDevice record;
-    const bool found = FindRecord(uniqueId, &record);
     std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
-    if (!found || record.online || !device || !m_pContext || !m_pContext->pTaskPool)
+    if (!device || !m_pContext || !m_pContext->pTaskPool)
         return false;
-    m_pContext->pTaskPool->Schedule([this, record, device, uniqueId]() { LoginTask(record, device, uniqueId); });
+    {
+        std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+        const tagOrgDevice* record = RecordLocked(uniqueId);
+        if (!record || record->online)
+            return false;
+        // One login at a time per device: a second one would open a second
+        // session on the same object, and only the last could be closed.
+        if (!m_loginsRunning.emplace(uniqueId, false).second) {
+            Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] Leave, login running. uniqueid: %lld",
+                uniqueId);
+            return true;
+        }
+    }
+    m_pContext->pTaskPool->Schedule([this, uniqueId]() { LoginTask(uniqueId); });
     Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] Leave.");
     return true;
 }
 
-void CDeviceMgr::LoginTask(tagOrgDevice record, std::shared_ptr<IDevice> device, long long uniqueId)
+CDeviceMgr::LoginOutcome CDeviceMgr::RunLogin(IDevice& device, const tagOrgDevice& entered)
 {
-    Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Enter. uniqueid: %lld", uniqueId);
-    // The record may have been deleted or its object replaced meanwhile.
-    device = DeviceByUniqueId(uniqueId);
-    if (!device)
-        return;
-
-    device->SetHttpsEnable(m_httpsEnable);
+    LoginOutcome outcome;
+    device.SetHttpsEnable(m_httpsEnable);
     unsigned char loginInfo[kLoginInfoSize];
     std::memset(loginInfo, 0, sizeof loginInfo);
     int error = 0;
-    const long handle = device->Login(record.ip.c_str(), record.port, record.user.c_str(),
-                                      record.password.c_str(), loginInfo, &error);
+    outcome.handle = device.Login(entered.ip.c_str(), entered.port, entered.user.c_str(), entered.password.c_str(),
+                                  loginInfo, &error);
 
     int type = MapNetDeviceType(loginInfo[51]);
-    const int kind = record.deviceKind;
+    const int kind = entered.deviceKind;
     if (kind == DEVICE_KIND_AMBIX) {
         type = DEVICE_TYPE_INTELLIGENCE;
     } else if (kind == DEVICE_KIND_PLATFORM) {
-        const int cls = device->GetDeviceClass();
+        const int cls = device.GetDeviceClass();
         if (cls == DEVICE_CLASS_TESSARO)
             type = DEVICE_TYPE_TESSARO;
         else if (cls == DEVICE_CLASS_NIMBRA)
@@ -270,14 +269,11 @@ void CDeviceMgr::LoginTask(tagOrgDevice record, std::shared_ptr<IDevice> device,
         type = DEVICE_TYPE_KVM;
     }
 
-    record.online = IsLoginSuccess(kind, handle);
-    record.deviceId = handle;
-    record.isUpdate = true;
-
-    if (record.online) {
+    outcome.online = IsLoginSuccess(kind, outcome.handle);
+    if (outcome.online) {
         std::string version[4];
-        tagDeviceVersionInfo info;
-        if (device->GetVersionInfo(version) == 0) {
+        tagDeviceVersionInfo& info = outcome.versionInfo;
+        if (device.GetVersionInfo(version) == 0) {
             info.softVersion = version[0];
             info.buildDate = version[1];
             info.serialNumber = version[2];
@@ -286,42 +282,122 @@ void CDeviceMgr::LoginTask(tagOrgDevice record, std::shared_ptr<IDevice> device,
         if (type == DEVICE_TYPE_MATRIX &&
             (info.deviceModel == "MARLET" || info.deviceModel == "FENWICK-A" || info.deviceModel == "FENWICK-B"))
             type = DEVICE_TYPE_NVD;
-        info.videoInCount = static_cast<unsigned char>(device->GetVideoInChannelIds().size());
-        info.videoOutCount = static_cast<unsigned char>(device->GetVideoOutChannelIds().size());
+        info.videoInCount = static_cast<unsigned char>(device.GetVideoInChannelIds().size());
+        info.videoOutCount = static_cast<unsigned char>(device.GetVideoOutChannelIds().size());
         info.alarmInCount = loginInfo[48];
         info.alarmOutCount = loginInfo[49];
         if (info.deviceModel.empty())
             info.deviceModel = "N/A";
         if (info.serialNumber.empty())
             info.serialNumber = "N/A";
-        record.versionInfo = info;
-
-        device->QueryChannelsAsync();
-
-        if (kind == DEVICE_KIND_AMBIX)
-            Publish(AmbixDeviceUpdatedEvent{handle});
-        else
-            Publish(DeviceUpdatedEvent{handle});
-
-        const int impliedKind = KindOfType(type);
-        if (impliedKind != DEVICE_KIND_UNSET)
-            record.deviceKind = static_cast<std::int8_t>(impliedKind);
+        outcome.impliedKind = KindOfType(type);
     } else {
-        record.loginError = error;
+        outcome.error = error;
     }
-    record.deviceType = static_cast<std::int8_t>(type);
+    outcome.type = type;
+    return outcome;
+}
 
-    if (!StoreRecord(record)) {
-        // Deleted while the login ran: nobody could close this session any
-        // more, and no page may see the record again.
-        if (record.online)
-            device->Logout();
-        Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave, record deleted.uniqueid: %lld",
-            uniqueId);
+void CDeviceMgr::ApplyLogin(const LoginOutcome& outcome, tagOrgDevice& record)
+{
+    record.online = outcome.online;
+    record.deviceId = outcome.handle;
+    record.isUpdate = true;
+    if (outcome.online) {
+        record.versionInfo = outcome.versionInfo;
+        if (outcome.impliedKind != DEVICE_KIND_UNSET)
+            record.deviceKind = static_cast<std::int8_t>(outcome.impliedKind);
+    } else {
+        record.loginError = outcome.error;
+    }
+    record.deviceType = static_cast<std::int8_t>(outcome.type);
+}
+
+void CDeviceMgr::LoginTask(long long uniqueId)
+{
+    Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Enter. uniqueid: %lld", uniqueId);
+    for (;;) {
+        // The login uses the record as it is now; an update from here on makes
+        // this attempt stale.
+        tagOrgDevice entered;
+        {
+            std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+            const tagOrgDevice* record = RecordLocked(uniqueId);
+            if (!record) {
+                m_loginsRunning.erase(uniqueId);
+                return;
+            }
+            entered = *record;
+            m_loginsRunning[uniqueId] = false;
+        }
+        // The record may have been deleted or its object replaced meanwhile.
+        std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
+        if (!device) {
+            std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+            m_loginsRunning.erase(uniqueId);
+            return;
+        }
+        // A session the object still holds (its record was reset by an update
+        // since) ends before another one opens.
+        if (device->IsOnline())
+            CloseSession(*device, uniqueId);
+
+        const LoginOutcome outcome = RunLogin(*device, entered);
+
+        // Only what the login found goes into the record as it is now.
+        bool deleted = false;
+        bool stale = false;
+        tagOrgDevice stored;
+        {
+            std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+            tagOrgDevice* record = RecordLocked(uniqueId);
+            deleted = record == nullptr;
+            stale = !deleted && m_loginsRunning[uniqueId];
+            if (!stale) {
+                m_loginsRunning.erase(uniqueId);
+                if (record) {
+                    ApplyLogin(outcome, *record);
+                    stored = *record;
+                }
+            }
+        }
+        if (deleted || stale) {
+            // A session nobody could close any more (the record is gone), or one
+            // opened with what the record no longer says; no page heard of it.
+            if (outcome.online)
+                device->Logout();
+            if (deleted) {
+                Log(LogLevel::Info,
+                    "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave, record deleted.uniqueid: %lld",
+                    uniqueId);
+                return;
+            }
+            Log(LogLevel::Info,
+                "[Debug Login] [CDeviceMgr::LoginDeviceAsync] record updated, login again.uniqueid: %lld", uniqueId);
+            continue;
+        }
+
+        if (outcome.online) {
+            device->QueryChannelsAsync();
+            if (entered.deviceKind == DEVICE_KIND_AMBIX)
+                Publish(AmbixDeviceUpdatedEvent{outcome.handle});
+            else
+                Publish(DeviceUpdatedEvent{outcome.handle});
+        }
+        Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave.uniqueid: %lld", uniqueId);
+        Publish(stored);
         return;
     }
-    Log(LogLevel::Info, "[Debug Login] [CDeviceMgr::LoginDeviceAsync] thread Leave.uniqueid: %lld", uniqueId);
-    Publish(record);
+}
+
+bool CDeviceMgr::CloseSession(IDevice& device, long long uniqueId)
+{
+    const long deviceId = device.GetDeviceId();
+    Publish(DeviceRealplayEvent{deviceId});
+    const bool loggedOut = device.Logout();
+    if (loggedOut)
+        Publish(DeviceLogoutEvent{deviceId, EventUniqueId(uniqueId)});
+    return loggedOut;
 }
 
 long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short port, const char* user,
@@ -342,14 +418,8 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
             return 0;
     }
 
-    if (device->IsOnline()) {
-        const long deviceId = device->GetDeviceId();
-        Publish(DeviceRealplayEvent{deviceId});
-        const bool loggedOut = device->Logout();
-        if (loggedOut)
-            Publish(DeviceLogoutEvent{deviceId, EventUniqueId(uniqueId)});
-        Console("logout=%d\n", loggedOut ? 1 : 0);
-    }
+    if (device->IsOnline())
+        Console("logout=%d\n", CloseSession(*device, uniqueId) ? 1 : 0);
 
     if (newFactory) {
         std::shared_ptr<IDevice> replacement(newFactory->Create(m_pContext));
@@ -369,7 +439,15 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
 
     FillEnteredFields(record, name, ip, port, user, password, kind);
     record.isUpdate = true;
-    StoreRecord(record);
+    {
+        std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
+        if (tagOrgDevice* stored = RecordLocked(uniqueId))
+            *stored = record;
+        // A login running now uses the old values: it logs in again with these.
+        auto running = m_loginsRunning.find(uniqueId);
+        if (running != m_loginsRunning.end())
+            running->second = true;
+    }
 
     device->SetName(record.name.c_str());
     device->SetUniqueId(uniqueId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <foundation/SvrBusContext.h>
+#include <services/devicemgr/DeviceCodes.h>
 #include <services/devicemgr/IDevice.h>
 #include <services/devicemgr/OrgRecords.h>
 
@@ -65,13 +66,29 @@ private:
         int port;
     };
 
+    // What a login finds out; the rest of the record is the operator's.
+    struct LoginOutcome {
+        bool online = false;
+        long handle = 0;
+        int type = 0;
+        int impliedKind = DeviceMgr::DEVICE_KIND_UNSET; // the type implies no kind
+        int error = 0;
+        DeviceMgr::tagDeviceVersionInfo versionInfo;
+    };
+
     void RegisterMethods();
-    void LoginTask(DeviceMgr::tagOrgDevice record, std::shared_ptr<DeviceMgr::IDevice> device,
-                   long long uniqueId);
+    // Logs the record's device in on a pool worker, again when the record was
+    // updated meanwhile, and writes only the login's findings back.
+    void LoginTask(long long uniqueId);
+    LoginOutcome RunLogin(DeviceMgr::IDevice& device, const DeviceMgr::tagOrgDevice& entered);
+    static void ApplyLogin(const LoginOutcome& outcome, DeviceMgr::tagOrgDevice& record);
+    // Ends the device's session, telling the pages as a logout does.
+    bool CloseSession(DeviceMgr::IDevice& device, long long uniqueId);
     std::shared_ptr<DeviceMgr::IDevice> DeviceByUniqueId(long long uniqueId);
     bool FindRecord(long long uniqueId, DeviceMgr::tagOrgDevice* pOut);
     bool FindRecordByDeviceId(long deviceId, bool offlineIfController, DeviceMgr::tagOrgDevice* pOut);
-    bool StoreRecord(const DeviceMgr::tagOrgDevice& record); // false when the record is gone
+    // The stored record; m_vecDeviceOrgMutex held. Null when there is none.
+    DeviceMgr::tagOrgDevice* RecordLocked(long long uniqueId);
     void PostNotice(Notice notice);
     void DrainNotices();
     template <typename E>
@@ -83,6 +100,9 @@ private:
     std::mutex m_vecDeviceOrgMutex;
     SvrBusContext* m_pContext;
     long long m_nextUniqueId = 1; // guarded by m_vecDeviceOrgMutex
+    // Records whose login runs now, and whether the record was updated since
+    // that login read it; guarded by m_vecDeviceOrgMutex.
+    std::map<long long, bool> m_loginsRunning;
     std::atomic<bool> m_httpsEnable{true};
 
     std::mutex m_noticeMutex;
