@@ -3,6 +3,7 @@
 #include "ProbeLog.h"
 
 #include <CredentialStore.h>
+#include <FileOverride.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,18 +73,20 @@ QProcessEnvironment AppDirFixture::Environment(const QString& actions, const QSt
     return env;
 }
 
-void AppDirFixture::Start(QProcess& process, const QProcessEnvironment& env) const
+void AppDirFixture::Start(QProcess& process, const QProcessEnvironment& env,
+                          QProcess::ProcessChannelMode channels) const
 {
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(StartDir());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(channels);
     process.start(Program(), QStringList());
 }
 
-int AppDirFixture::Run(const QProcessEnvironment& env, int timeoutMs) const
+namespace {
+
+// Waits (bounded) for the program's end; its exit code as the program returned it.
+int Finish(QProcess& process, int timeoutMs)
 {
-    QProcess process;
-    Start(process, env);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
@@ -93,6 +96,35 @@ int AppDirFixture::Run(const QProcessEnvironment& env, int timeoutMs) const
         return -2000;
     // The exit code as the program returned it (-1 arrives as 255).
     return static_cast<signed char>(process.exitCode() & 0xff);
+}
+
+// A child that obeys file modes even when the tests run as root.
+class ObeyingFileModes : public QProcess {
+protected:
+    void setupChildProcess() override { testsupport::DropFileOverrideForGood(); }
+};
+
+} // namespace
+
+int AppDirFixture::Run(const QProcessEnvironment& env, int timeoutMs) const
+{
+    QProcess process;
+    Start(process, env);
+    return Finish(process, timeoutMs);
+}
+
+int AppDirFixture::RunCapturingErrors(const QProcessEnvironment& env, QByteArray* errors, bool obeyFileModes,
+                                      int timeoutMs) const
+{
+    QProcess plain;
+    ObeyingFileModes obeying;
+    QProcess& process = obeyFileModes ? obeying : plain;
+    // Standard output stays with the test's; standard error is kept.
+    Start(process, env, QProcess::ForwardedOutputChannel);
+    const int code = Finish(process, timeoutMs);
+    if (errors)
+        *errors = process.readAllStandardError();
+    return code;
 }
 
 bool WaitForProbe(const QString& log, const std::function<bool(const QStringList&)>& pred, int timeoutMs)

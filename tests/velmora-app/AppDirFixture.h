@@ -34,9 +34,14 @@ public:
                                     const QString& password = "correct horse battery") const;
 
     // Starts the program from the start directory.
-    void Start(QProcess& process, const QProcessEnvironment& env) const;
+    void Start(QProcess& process, const QProcessEnvironment& env,
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) const;
     // Runs it to the end (bounded); the exit code, or -1000 when it did not end.
     int Run(const QProcessEnvironment& env, int timeoutMs = 120000) const;
+    // The same with its standard error captured; with obeyFileModes the program
+    // runs without root's override of file modes.
+    int RunCapturingErrors(const QProcessEnvironment& env, QByteArray* errors, bool obeyFileModes = false,
+                           int timeoutMs = 120000) const;
 
 private:
     QTemporaryDir m_root;

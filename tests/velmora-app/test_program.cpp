@@ -8,10 +8,18 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,10 +90,11 @@ TEST_F(ProgramTest, SecondInstanceIsToldAndExitsWithMinusOne)
     m_app.Start(first, m_app.Environment("close-on-file=" + m_app.Path("stop")));
     ASSERT_TRUE(WaitForProbe(m_app.ProbeLog(), [](const QStringList& t) { return t.contains("shown maximized=1"); }));
 
-    EXPECT_EQ(m_app.Run(m_app.Environment("close-after=0")), -1);
-    QFile box(m_app.MessageBoxLog());
-    ASSERT_TRUE(box.open(QIODevice::ReadOnly));
-    EXPECT_EQ(box.readAll(), QByteArray("Information\tVelmora is running.\n"));
+    // Nobody could answer a box without a display: the notice goes to standard error.
+    QByteArray errors;
+    EXPECT_EQ(m_app.RunCapturingErrors(m_app.Environment("close-after=0"), &errors), -1);
+    EXPECT_TRUE(errors.contains("Velmora is running.\n")) << errors.constData();
+    EXPECT_FALSE(QFile::exists(m_app.MessageBoxLog()));
     // The second instance built no window and loaded nothing.
     EXPECT_EQ(Probe(first.processId()).size(), Probe().size());
 
@@ -184,5 +193,166 @@ TEST_F(ProgramTest, RestartRequestStartsTheProgramAgain)
     EXPECT_FALSE(Probe(pids[1]).contains("restart-requested"));
     EXPECT_FALSE(QFile::exists(m_app.MessageBoxLog()));  // the new one found the key free
 }
+
+// Where the program keeps its data, and what stops it. Another user may have
+// planted files in the shared temporary folder; nothing is ever read from or
+// written to it.
+struct DataDirCase {
+    const char* what;
+    // Makes the case in the fixture's folders and the run's environment.
+    void (*prepare)(const AppDirFixture& app, QProcessEnvironment& env, int* heldLock);
+    bool obeyFileModes;
+    int exitCode;
+    // The folder the settings land in ("data", "run/Velmora"); nullptr when the program stops first.
+    const char* settingsIn;
+    // A part of what the program tells on standard error; %1 is the fixture's root.
+    const char* notice;
+};
+
+void MakePrivateRuntime(const AppDirFixture& app, QProcessEnvironment& env, int mode)
+{
+    ASSERT_TRUE(QDir().mkpath(app.Path("run")));
+    ASSERT_EQ(chmod(QFile::encodeName(app.Path("run")).constData(), mode), 0);
+    env.insert("XDG_RUNTIME_DIR", app.Path("run"));
+}
+
+// A regular file where the data folder's parent should be.
+void UncreatableDataDir(const AppDirFixture& app, QProcessEnvironment& env)
+{
+    QFile file(app.Path("file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    env.insert("VELMORA_USER_DIR", app.Path("file") + "/data");
+}
+
+const DataDirCase kDataDirCases[] = {
+    {"usualFolder",
+     [](const AppDirFixture& app, QProcessEnvironment& env, int*) { MakePrivateRuntime(app, env, 0700); }, false, 0,
+     "data", ""},
+    {"cannotBeCreatedPrivateRuntimeFolderUsed",
+     [](const AppDirFixture& app, QProcessEnvironment& env, int*) {
+         UncreatableDataDir(app, env);
+         MakePrivateRuntime(app, env, 0700);
+     },
+     false, 0, "run/Velmora",
+     "cannot create its data folder %1/file/data. This run keeps its settings, operators "
+     "and log in %1/run/Velmora"},
+    {"cannotBeCreatedRuntimeFolderShared",
+     [](const AppDirFixture& app, QProcessEnvironment& env, int*) {
+         UncreatableDataDir(app, env);
+         MakePrivateRuntime(app, env, 0755);
+     },
+     false, -1, nullptr, "cannot create its data folder %1/file/data, and this user has no private runtime folder"},
+    {"cannotBeCreatedNoRuntimeFolder",
+     [](const AppDirFixture& app, QProcessEnvironment& env, int*) { UncreatableDataDir(app, env); }, false, -1, nullptr,
+     "cannot create its data folder %1/file/data, and this user has no private runtime folder"},
+    {"notWritable",
+     [](const AppDirFixture& app, QProcessEnvironment&, int*) {
+         ASSERT_EQ(chmod(QFile::encodeName(app.DataDir()).constData(), 0500), 0);
+     },
+     true, -1, nullptr, "cannot take its lock file %1/data/Velmora.lock (Permission denied)"},
+    {"lockHeld",
+     [](const AppDirFixture& app, QProcessEnvironment&, int* heldLock) {
+         *heldLock = open(QFile::encodeName(app.DataDir() + "/Velmora.lock").constData(), O_RDWR | O_CREAT, 0600);
+         ASSERT_GE(*heldLock, 0);
+         ASSERT_EQ(flock(*heldLock, LOCK_EX | LOCK_NB), 0);
+     },
+     false, -1, nullptr, "Velmora is running."},
+    {"lockImpossible",
+     [](const AppDirFixture& app, QProcessEnvironment&, int*) {
+         ASSERT_TRUE(QDir().mkpath(app.DataDir() + "/Velmora.lock"));
+     },
+     false, -1, nullptr, "cannot take its lock file %1/data/Velmora.lock (Is a directory)"},
+};
+
+// Names and contents of a folder's entries.
+QMap<QString, QByteArray> FolderContents(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QFile file(QDir(path).filePath(name));
+        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not a file)"));
+    }
+    return contents;
+}
+
+class DataDirTest : public ::testing::TestWithParam<DataDirCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_app.IsValid()); }
+    void TearDown() override
+    {
+        for (int fd : {m_heldLock, m_plantedLock}) {
+            if (fd >= 0)
+                close(fd);
+        }
+        chmod(QFile::encodeName(m_app.DataDir()).constData(), 0700);
+    }
+
+    QStringList Probe() const { return ProbeTexts(m_app.ProbeLog()); }
+
+    AppDirFixture m_app;
+    int m_heldLock = -1;
+    int m_plantedLock = -1;
+};
+
+TEST_P(DataDirTest, DataStaysInFoldersOfThisUserOrTheProgramStops)
+{
+    const DataDirCase& c = GetParam();
+    // The shared temporary folder, with another user's settings and a lock held there.
+    const QString shared = m_app.Path("tmp");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    {
+        QFile planted(shared + "/SystemConfig.ini");
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("[Log]\nEnable=true\n[SkinStyle]\nSkinFolder=Planted\n");
+    }
+    m_plantedLock = open(QFile::encodeName(shared + "/Velmora.lock").constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(m_plantedLock, 0);
+    ASSERT_EQ(flock(m_plantedLock, LOCK_EX | LOCK_NB), 0);
+    const QMap<QString, QByteArray> sharedBefore = FolderContents(shared);
+
+    QProcessEnvironment env = m_app.Environment("close-after=0");
+    env.insert("TMPDIR", shared);
+    env.remove("XDG_RUNTIME_DIR");
+    c.prepare(m_app, env, &m_heldLock);
+
+    if (HasFatalFailure())
+        return;
+
+    QByteArray errors;
+    EXPECT_EQ(m_app.RunCapturingErrors(env, &errors, c.obeyFileModes), c.exitCode) << errors.constData();
+    const QString root = QFileInfo(m_app.DataDir()).absolutePath();
+    if (*c.notice) {
+        EXPECT_TRUE(QString::fromUtf8(errors).contains(QString(c.notice).replace("%1", root))) << errors.constData();
+    } else {
+        EXPECT_FALSE(errors.contains("Velmora cannot")) << errors.constData();
+    }
+    if (c.exitCode == 0) {
+        EXPECT_TRUE(Probe().contains("shown maximized=1"));
+        EXPECT_TRUE(QFile::exists(m_app.Path(c.settingsIn) + "/SystemConfig.ini"));
+        QSettings settings(m_app.Path(c.settingsIn) + "/SystemConfig.ini", QSettings::IniFormat);
+        EXPECT_EQ(settings.value("SkinStyle/SkinFolder").toString(), "Dark");
+    } else {
+        // It stopped before any module or window.
+        EXPECT_TRUE(Probe().isEmpty());
+    }
+    // Nobody could answer a box without a display.
+    EXPECT_FALSE(QFile::exists(m_app.MessageBoxLog()));
+    // Nothing of the shared folder was used: the planted settings would have
+    // started a log, and nothing there changed or was added.
+    EXPECT_FALSE(QDir(m_app.StartDir() + "/Log").exists());
+    // Without a usable runtime folder Qt itself makes "runtime-<user>" there
+    // (private, and refused when another user owns it); the program adds nothing.
+    QMap<QString, QByteArray> sharedAfter = FolderContents(shared);
+    if (const passwd* user = getpwuid(geteuid()))
+        sharedAfter.remove(QString("runtime-") + QString::fromLocal8Bit(user->pw_name));
+    EXPECT_EQ(sharedAfter.keys(), sharedBefore.keys());
+    EXPECT_EQ(sharedAfter, sharedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataDirTest, ::testing::ValuesIn(kDataDirCases),
+                         [](const ::testing::TestParamInfo<DataDirCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 }  // namespace

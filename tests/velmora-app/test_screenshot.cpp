@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,32 @@ TEST(ProgramScreenTest, MainWindowAppearsAndIsNotBlank)
     EXPECT_EQ(QColor(image.pixel(image.width() / 2 + 100, 3)), QColor("#292929"));
     // The first start's skin is the dark one: the home page below the band is dark too.
     EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() * 3 / 4)), QColor("#1d1d1d"));
+}
+
+TEST(ProgramScreenTest, WithADisplayASecondInstanceTellsTheOperatorInABox)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "not run under the thread sanitizer: Qt's own X11/D-Bus threads";
+#endif
+    if (TestSupport::XvfbRun().isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    AppDirFixture app;
+    ASSERT_TRUE(app.IsValid());
+    // Another instance holds the lock.
+    const int held = open(QFile::encodeName(app.DataDir() + "/Velmora.lock").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const TestSupport::VirtualXRun run = TestSupport::RunUnderVirtualX(
+        app.Program(), {}, app.Environment("close-after=0"), app.StartDir(), app.MessageBoxLog(), false);
+    close(held);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(static_cast<signed char>(run.exitCode & 0xff), -1);
+    QFile box(app.MessageBoxLog());
+    ASSERT_TRUE(box.open(QIODevice::ReadOnly));
+    EXPECT_EQ(box.readAll(), QByteArray("Information\tVelmora is running.\n"));
+    EXPECT_FALSE(run.output.contains("Velmora is running.")) << qPrintable(run.output);
+    EXPECT_TRUE(ProbeTexts(app.ProbeLog()).isEmpty());
 }
 
 } // namespace

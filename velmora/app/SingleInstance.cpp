@@ -13,19 +13,29 @@ SingleInstanceLock::~SingleInstanceLock()
     Release();
 }
 
-SingleInstanceLock::Result SingleInstanceLock::Acquire(const QString& dir, const QString& key)
+QString SingleInstanceLock::LockPath(const QString& dir, const QString& key)
+{
+    return QDir(dir).filePath(key + ".lock");
+}
+
+SingleInstanceLock::Result SingleInstanceLock::Acquire(const QString& dir, const QString& key, int* error)
 {
     if (m_fd >= 0)
         return Result::Acquired;
-    const QByteArray path = QFile::encodeName(QDir(dir).filePath(key + ".lock"));
+    const QByteArray path = QFile::encodeName(LockPath(dir, key));
     // Close-on-exec: a program started from this one must not inherit the lock.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return Result::Failed;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+        const int code = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? Result::HeldByOther : Result::Failed;
+        if (error)
+            *error = code;
+        return code == EWOULDBLOCK ? Result::HeldByOther : Result::Failed;
     }
     m_fd = fd;
     return Result::Acquired;

@@ -15,7 +15,9 @@ public:
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
     // Takes the lock on dir/<key>.lock; Acquired also when this object already holds it.
-    Result Acquire(const QString& dir, const QString& key);
+    // error receives the system error code of a failure.
+    Result Acquire(const QString& dir, const QString& key, int* error = nullptr);
+    static QString LockPath(const QString& dir, const QString& key);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
 

@@ -7,6 +7,7 @@
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
 #include <portalon/IMyPlugin.h>
 #include <toolgrain/Util.h>
@@ -21,6 +22,9 @@
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
 
 using Foundation::Log;
 using Foundation::LogLevel;
@@ -57,12 +61,32 @@ void SetLoginModuleFileName(const QString& name)
     LoginModuleName() = name;
 }
 
+UserDataDir ResolveUserDataDir()
+{
+    const UTIL::CUtil::UserPath choice = UTIL::CUtil::resolveUserPath();
+    const QString preferred = QString::fromLocal8Bit(choice.preferred.c_str());
+    UserDataDir dir;
+    if (!choice.usable) {
+        dir.notice = preferred.isEmpty()
+                         ? QObject::tr("Velmora finds no folder for its data: no home folder is known, and this user "
+                                       "has no private runtime folder (XDG_RUNTIME_DIR) to use in its place.")
+                         : QObject::tr("Velmora cannot create its data folder %1, and this user has no private "
+                                       "runtime folder (XDG_RUNTIME_DIR) to use in its place.")
+                               .arg(QDir::toNativeSeparators(preferred));
+        return dir;
+    }
+    dir.path = QString::fromLocal8Bit(choice.path.c_str());
+    if (choice.fallback) {
+        dir.notice = QObject::tr("Velmora cannot create its data folder %1. This run keeps its settings, operators "
+                                 "and log in %2, which lasts only until this user logs out.")
+                         .arg(QDir::toNativeSeparators(preferred), QDir::toNativeSeparators(dir.path));
+    }
+    return dir;
+}
+
 QString GetUserDataPath()
 {
-    const QString path = QString::fromLocal8Bit(UTIL::CUtil::GetInstance()->getUserPath().c_str());
-    if (path.isEmpty() || !MakePath(path))
-        return QString();
-    return path;
+    return ResolveUserDataDir().path;
 }
 
 bool MakePath(const QString& path)
@@ -92,10 +116,11 @@ QString NowTextWithSuffix(const QString& suffix, const QString& pattern)
 
 bool InitLog()
 {
-    QString dataDir = GetUserDataPath();
-    // Without a data directory the settings would land in the file-system root.
+    const QString dataDir = GetUserDataPath();
+    // Without a data directory there are no settings to read or write; the
+    // program stops at its first step.
     if (dataDir.isEmpty())
-        dataDir = QDir::tempPath();
+        return false;
     NXGUI::NxSetting::setIniPath(dataDir + "/SystemConfig.ini");
     NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
     const QVariant enable = settings->ReadValue("Log", "Enable", QVariant());
@@ -183,13 +208,43 @@ void InstallTranslators(int index)
     }
 }
 
-bool IsAppRunning(const QString& key)
+bool IsAppRunning(const QString& key, QString* failure)
 {
-    QString dir = GetUserDataPath();
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    // Any failure other than "held by another process" lets this one run.
-    return InstanceLock().Acquire(dir, key) == SingleInstanceLock::Result::HeldByOther;
+    const QString dir = GetUserDataPath();
+    int error = 0;
+    const SingleInstanceLock::Result result =
+        dir.isEmpty() ? SingleInstanceLock::Result::Failed : InstanceLock().Acquire(dir, key, &error);
+    if (result == SingleInstanceLock::Result::Acquired)
+        return false;
+    if (failure) {
+        failure->clear();
+        // A lock that cannot be taken at all cannot tell whether another
+        // instance runs: two running side by side would share every file.
+        if (result == SingleInstanceLock::Result::Failed) {
+            *failure = QObject::tr("Velmora cannot take its lock file %1 (%2), so it cannot tell whether it is "
+                                   "already running.")
+                           .arg(QDir::toNativeSeparators(SingleInstanceLock::LockPath(dir, key)),
+                                QString::fromLocal8Bit(std::strerror(error)));
+        }
+    }
+    return true;
+}
+
+bool HasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void TellOperator(const QString& text)
+{
+    Log(LogLevel::Info, "[main] %s", qUtf8Printable(text));
+    if (HasDisplay()) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Information"), text, NXGUI::NxMessageBox::Ok);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
 }
 
 void ReleaseAppRunning()

@@ -8,7 +8,16 @@ class QWidget;
 QString LoginModuleFileName();
 void SetLoginModuleFileName(const QString& name);
 
-// The operator's data directory, created when missing; empty when it cannot be made.
+// Where the operator's data lives this run: the data directory, created when
+// missing, or this user's private fallback when it cannot be made (path empty
+// when neither can be used). notice, for the operator, says why the run does
+// not use the usual folder; empty when it does.
+struct UserDataDir {
+    QString path;
+    QString notice;
+};
+UserDataDir ResolveUserDataDir();
+// The path of ResolveUserDataDir.
 QString GetUserDataPath();
 // Creates the directory with its parents (relative to the current directory).
 bool MakePath(const QString& path);
@@ -25,10 +34,17 @@ void LoadSkin();
 // The language code of a 1-based index; empty outside 1..35.
 QString LanguageCode(int index);
 void InstallTranslators(int index);
-// True when another instance holds the key.
-bool IsAppRunning(const QString& key);
+// True when another instance holds the key, or when this run cannot tell
+// (failure then says why, for the operator): either way this run must stop.
+bool IsAppRunning(const QString& key, QString* failure);
 // Lets go of the single-instance key (before the program starts itself again).
 void ReleaseAppRunning();
+// Whether anyone can see a window: false on the offscreen and minimal platforms.
+bool HasDisplay();
+// Tells the operator something before the program stops or goes on: an
+// information box where there is a display, otherwise a line on standard
+// error (nobody could answer the box).
+void TellOperator(const QString& text);
 void InitHttps();
 bool InitOperatorDb();
 // 0 when an operator logged in, -1 otherwise.

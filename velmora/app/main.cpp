@@ -4,7 +4,6 @@
 
 #include <crash/MiniDumper.h>
 #include <formkit/base/NxSetting.h>
-#include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/ExceptionName.h>
 #include <foundation/Log.h>
 
@@ -22,7 +21,12 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(":/MainPage/AppIco"));
-    GetUserDataPath();
+    // Without a data folder of this user's own nothing is read or written.
+    const UserDataDir dataDir = ResolveUserDataDir();
+    if (!dataDir.notice.isEmpty())
+        TellOperator(dataDir.notice);
+    if (dataDir.path.isEmpty())
+        return -1;
 
     const QString appDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(appDir);
@@ -31,9 +35,9 @@ int main(int argc, char* argv[])
     LoadSkin();
     InstallTranslators(2);
 
-    if (IsAppRunning("Velmora")) {
-        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Information"), QObject::tr("Velmora is running."),
-                                             NXGUI::NxMessageBox::Ok);
+    QString lockFailure;
+    if (IsAppRunning("Velmora", &lockFailure)) {
+        TellOperator(lockFailure.isEmpty() ? QObject::tr("Velmora is running.") : lockFailure);
         return -1;
     }
 

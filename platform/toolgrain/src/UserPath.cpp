@@ -29,7 +29,8 @@ std::string homeDir()
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
-    return "/tmp";
+    // Never a folder others share: without a home there is no data directory.
+    return std::string();
 }
 
 std::string withoutTrailingSlash(std::string path)
@@ -45,8 +46,12 @@ std::string preferredUserPath()
     if (dir.empty()) {
         std::string dataHome = envOrEmpty("XDG_DATA_HOME");
         // Relative XDG paths are invalid and must be ignored.
-        if (dataHome.empty() || dataHome.front() != '/')
-            dataHome = homeDir() + "/.local/share";
+        if (dataHome.empty() || dataHome.front() != '/') {
+            const std::string home = homeDir();
+            if (home.empty())
+                return std::string();
+            dataHome = home + "/.local/share";
+        }
         dir = withoutTrailingSlash(dataHome) + "/Velmora";
     }
     return withoutTrailingSlash(dir);
@@ -86,8 +91,9 @@ CUtil::UserPath CUtil::resolveUserPath()
     UserPath choice;
     choice.preferred = preferredUserPath();
     std::error_code ec;
-    std::filesystem::create_directories(choice.preferred, ec);
-    if (isDirectory(choice.preferred)) {
+    if (!choice.preferred.empty())
+        std::filesystem::create_directories(choice.preferred, ec);
+    if (!choice.preferred.empty() && isDirectory(choice.preferred)) {
         choice.path = choice.preferred;
         choice.usable = true;
         return choice;

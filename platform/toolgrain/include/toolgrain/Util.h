@@ -15,8 +15,8 @@ public:
 
     // The operator's data directory, as local 8-bit (UTF-8) text:
     // $VELMORA_USER_DIR when set and not empty, otherwise
-    // $XDG_DATA_HOME/Velmora (or ~/.local/share/Velmora).
-    // Never ends with '/' (except for the root itself): callers append
+    // $XDG_DATA_HOME/Velmora (or ~/.local/share/Velmora; none when no home
+    // folder is known). Never ends with '/' (except for the root itself): callers append
     // "/log.db", "/SystemConfig.ini", ...  The directory and its missing
     // parents are created. When that fails, this user's private fallback
     // (below) is answered instead; without one, the path is returned all the
@@ -29,7 +29,7 @@ public:
     // that nobody else may enter. Never a shared folder such as /tmp.
     struct UserPath {
         std::string path;      // what getUserPath answers
-        std::string preferred; // the directory asked for
+        std::string preferred; // the directory asked for; empty without a home folder
         bool fallback = false; // path is the private fallback
         bool usable = false;   // path exists as a directory
     };
