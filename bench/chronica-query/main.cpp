@@ -1,10 +1,13 @@
 // Range query over 100,000 operator-log rows: queryTable against the sqlite3
-// command-line tool on the same file, in one run. Ends with the target lines.
+// command-line tool on the same file, in one run. And the cost of one logged
+// action: insertTable against a plain sqlite3 insert loop on a file in the
+// same journal mode. Ends with the target lines.
 
 #include <chronica/QOperatorDB.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +19,8 @@
 #include <QVariant>
 
 #include <BenchTarget.h>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +83,82 @@ bool fill(const QString& path, const QDateTime& base)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     return ok;
+}
+
+// One insert per row, each its own transaction, as every logged action is.
+constexpr int kInserts = 500;
+
+// Per-row times of a plain loop through the SQLite C library: the store's
+// statement prepared once, four texts bound, one transaction per row.
+std::vector<double> plainInserts(const QString& path, bool storesMode)
+{
+    std::vector<double> times;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return times;
+    }
+    if (storesMode) {
+        sqlite3_exec(db, "pragma journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "pragma synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db,
+                 "create table VELMORA_LOG(id int primary key, time varchar, user varchar, type varchar,    "
+                 "content varchar)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db, "insert into VELMORA_LOG(time, user, type, content)     values (?,?,?,?)", -1, &insert,
+                           nullptr) == SQLITE_OK) {
+        const QByteArray type = QObject::tr("operatorLog").toUtf8();
+        for (int i = 0; i < kInserts; ++i) {
+            const Clock::time_point start = Clock::now();
+            const QByteArray time = QDateTime::currentDateTime().toString(kFormat).toUtf8();
+            sqlite3_bind_text(insert, 1, time.constData(), time.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, "admin", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, type.constData(), type.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 4, "bench single insert", -1, SQLITE_STATIC);
+            const bool ok = sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+            if (!ok)
+                break;
+            times.push_back(msSince(start));
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return times;
+}
+
+// Prints the insert figures; the median of insertTable goes to *storeMedian and
+// its ratio to the plain loop in the same mode to *ratio. 0 when every insert worked.
+int compareInserts(const QString& dir, double* storeMedian, double* ratio)
+{
+    std::vector<double> store;
+    for (int i = 0; i < kInserts; ++i) {
+        const Clock::time_point start = Clock::now();
+        if (!QOperatorDB::GetInstance()->insertTable(i % 2 ? E_LOG_SYS : E_LOG_OPERATOR, "bench single insert")) {
+            std::fprintf(stderr, "insertTable failed\n");
+            return 1;
+        }
+        store.push_back(msSince(start));
+    }
+    const std::vector<double> plain = plainInserts(dir + QStringLiteral("/plain-wal.db"), true);
+    const std::vector<double> rollback = plainInserts(dir + QStringLiteral("/plain-rollback.db"), false);
+    if (plain.size() != size_t(kInserts) || rollback.size() != size_t(kInserts)) {
+        std::fprintf(stderr, "plain sqlite3 inserts failed\n");
+        return 1;
+    }
+    const Stats s = stats(store);
+    const Stats p = stats(plain);
+    const Stats r = stats(rollback);
+    std::printf("single inserts, one transaction each: %d rows, best and median per row\n", kInserts);
+    std::printf("  insertTable (WAL, synchronous NORMAL)      best %8.3f ms  median %8.3f ms\n", s.best, s.median);
+    std::printf("  plain sqlite3 loop (same mode)             best %8.3f ms  median %8.3f ms\n", p.best, p.median);
+    std::printf("  plain sqlite3 loop (rollback journal, FULL) best %7.3f ms  median %8.3f ms\n", r.best, r.median);
+    *storeMedian = s.median;
+    *ratio = s.median / std::max(p.median, 0.001);
+    std::printf("  ratio to the plain loop in the same mode: %.2fx (medians)\n", *ratio);
+    return 0;
 }
 
 struct CliRun {
@@ -197,12 +278,10 @@ int main(int argc, char** argv)
         return 1;
     std::printf("filled %d rows in %.0f ms (one transaction)\n", kRows, msSince(start));
 
-    // Single inserts through the store: one transaction each, as in use.
-    constexpr int kInserts = 200;
-    start = Clock::now();
-    for (int i = 0; i < kInserts; ++i)
-        store->insertTable(i % 2 ? E_LOG_SYS : E_LOG_OPERATOR, "bench single insert");
-    std::printf("insertTable: %.3f ms per row (%d rows)\n", msSince(start) / kInserts, kInserts);
+    double insertMedian = 0;
+    double insertRatio = 0;
+    if (compareInserts(dir.path(), &insertMedian, &insertRatio) != 0)
+        return 1;
 
     // The middle half of the filled range (the single inserts lie later).
     const qint64 span = qint64(kRows) * kSecondsApart;
@@ -216,6 +295,7 @@ int main(int argc, char** argv)
     int rc = compare("all types", path, begin, end, E_LOG_ALL, &allRatio);
     rc |= compare("system rows", path, begin, end, E_LOG_SYS, &systemRatio);
     store->closeDataBase();
+    Bench::PrintTarget("insertTable median per row", insertMedian, Bench::Goal::AtMost, 0.5, "ms");
     Bench::PrintTarget("range query of all types vs sqlite3", allRatio, Bench::Goal::AtMost, 1.5, "x");
     Bench::PrintTarget("range query of system rows vs sqlite3", systemRatio, Bench::Goal::AtMost, 1.5, "x");
     return rc;
