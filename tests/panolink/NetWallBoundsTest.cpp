@@ -1,6 +1,6 @@
 // What decoders report beyond the room of the records and lists: a wall of
-// 100 blocks, a block of 90 outputs, more captions than a model carries, and
-// a wall configuration that does not parse.
+// 100 blocks, a block of 90 outputs, a block of 2000 windows, more captions
+// than a model carries, and a wall configuration that does not parse.
 
 #include "NetWallFixture.h"
 
@@ -13,9 +13,13 @@ using velmora::sim::SimControl;
 namespace {
 
 // "big" (default model): wall 0 of 100 blocks, the first on 90 outputs;
-// "quill" (model QUILLON, 6 captions a screen): one block.
+// wall 1 of one block with 2000 windows; "quill" (model QUILLON, 6 captions
+// a screen): one block.
 std::string BoundsWorld()
 {
+    std::string crowd;
+    for (int id = 0; id < 2000; ++id)
+        crowd += (id ? ", " : "") + std::string("{\"id\": ") + std::to_string(id) + ", \"rect\": [0, 0, 8192, 8192]}";
     std::string blocks;
     std::string outputs;
     for (int channel = 0; channel < 90; ++channel)
@@ -30,7 +34,11 @@ std::string BoundsWorld()
       {"id": "big", "ip": "10.5.0.1", "port": 37777, "vendorType": 26,
        "users": [{"name": "admin", "password": "admin123"}],
        "walls": [{"name": "Big", "blocks": [)" +
-           blocks + R"(]}]},
+           blocks + R"(]},
+                 {"name": "Crowded", "blocks": [{"id": "crowd", "rect": [0, 0, 0, 0],
+                   "outputs": [{"channel": 300, "windowLimit": 1000}, {"channel": 301, "windowLimit": 1000}],
+                   "windows": [)" +
+           crowd + R"(]}]}]},
       {"id": "quill", "ip": "10.5.0.2", "port": 37777, "vendorType": 26, "model": "QUILLON",
        "users": [{"name": "admin", "password": "admin123"}],
        "walls": [{"name": "Small", "blocks": [{"id": "q1", "rect": [0, 0, 0, 0], "outputs": [{"channel": 0}]}]}]}]})";
@@ -62,6 +70,19 @@ TEST_F(WallBoundsTest, BlocksAndOutputsAreCutToTheRoomOfTheirLists)
     EXPECT_EQ(wall.layout.screens[79].compositeId, "b79");
     ASSERT_EQ(wall.scenes.size(), 80u);
     EXPECT_EQ(wall.scenes[79].compositeId, "b79");
+}
+
+TEST_F(WallBoundsTest, ABlockOfMoreWindowsThanItsListHoldsIsReadToTheFirst1280)
+{
+    const long big = LoginDecoder("10.5.0.1", kWallDevice);
+    Wall().getTVWallScene(big, 1, {});
+    const auto answer = Answer<ITVWall::GetTVWallSceneEvent>(0);
+    EXPECT_EQ(answer.tvWallId, 1);
+    ASSERT_EQ(answer.scenes.size(), 1u);
+    EXPECT_EQ(answer.scenes[0].compositeId, "crowd");
+    ASSERT_EQ(answer.scenes[0].windows.size(), 1280u);
+    EXPECT_EQ(answer.scenes[0].windows.front().windowId, 0);
+    EXPECT_EQ(answer.scenes[0].windows.back().windowId, 1279);
 }
 
 TEST_F(WallBoundsTest, AWallConfigurationThatDoesNotParseGivesNoWallsAndOneLogLineEach)
