@@ -2,6 +2,7 @@
 // backup of configuration files.
 #include <gtest/gtest.h>
 
+#include <formkit/TVWall/NxTVWallOperateWnd.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
 
@@ -10,13 +11,6 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QWidget>
-
-namespace NXGUI {
-class NxTVWallOperateWnd : public QWidget
-{
-    Q_OBJECT
-};
-} // namespace NXGUI
 
 namespace {
 
@@ -304,5 +298,3 @@ TEST_F(CommonFunTest, RestoreWithoutUsableBackupKeepsTheFile)
 }
 
 } // namespace
-
-#include "CommonFunTest.moc"
