@@ -2,6 +2,7 @@
 // client threads: 64-byte ping-pong over 100 connections, 1 MiB transfers
 // echoed, and both again with 1,000 idle connections on each server.
 
+#include <BenchTarget.h>
 #include <wirecraft/NetHandler.h>
 #include <wirecraft/NetThread.h>
 #include <wirecraft/SockAcceptor.h>
@@ -445,8 +446,7 @@ Results measure(int threads)
 
 void target(const char* name, double value, const char* unit, double limit, bool atLeast)
 {
-    const bool met = atLeast ? value >= limit : value <= limit;
-    std::printf("target %s: %.2f %s vs %.2f %s -> %s\n", name, value, unit, limit, unit, met ? "met" : "missed");
+    Bench::PrintTarget(name, value, atLeast ? Bench::Goal::AtLeast : Bench::Goal::AtMost, limit, unit);
 }
 
 int processorCount()
