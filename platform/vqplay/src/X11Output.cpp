@@ -8,10 +8,12 @@ extern "C" {
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -76,8 +78,7 @@ bool drawableFormat(xcb_connection_t* conn, uint32_t window, uint8_t depth)
         for (auto dp = xcb_screen_allowed_depths_iterator(s.data); dp.rem; xcb_depth_next(&dp))
             for (auto v = xcb_depth_visuals_iterator(dp.data); v.rem; xcb_visualtype_next(&v))
                 if (v.data->visual_id == visual)
-                    return v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
-                           v.data->blue_mask == 0xff;
+                    return v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
     return false;
 }
 
@@ -95,109 +96,151 @@ void WindowPainter::release()
     if (d->conn && m_gc)
         xcb_free_gc(d->conn, m_gc);
     m_gc = 0;
-    freeBuffer();
+    if (d->conn && m_geometryPending)
+        xcb_discard_reply(d->conn, m_geometry);
+    m_geometryPending = false;
+    m_windowWidth = m_windowHeight = 0;
+    freeBuffers();
     m_window = 0;
     m_usable = false;
 }
 
-void WindowPainter::freeBuffer()
+void WindowPainter::freeBuffers()
 {
-    Display* d = display();
-    if (m_segment) {
-        xcb_shm_detach(d->conn, m_segment);
-        xcb_flush(d->conn);
-        m_segment = 0;
+    xcb_connection_t* conn = display()->conn;
+    for (Buffer& b : m_buffers) {
+        if (b.fencePending)
+            xcb_discard_reply(conn, b.fence);
+        if (b.segment)
+            xcb_shm_detach(conn, b.segment);
+        // The server keeps its own attachment until the detach, so our
+        // mapping may go at once.
+        if (b.shared)
+            shmdt(b.pixels);
+        else
+            std::free(b.pixels);
+        b = Buffer();
     }
-    if (m_shmId >= 0) {
-        shmdt(m_pixels);
-        m_shmId = -1;
-    } else {
-        std::free(m_pixels);
-    }
-    m_pixels = nullptr;
+    if (conn)
+        xcb_flush(conn);
     m_width = m_height = 0;
 }
 
-bool WindowPainter::prepare(uint32_t window, int width, int height)
+bool WindowPainter::allocate(Buffer* b, size_t bytes)
 {
     Display* d = display();
     xcb_connection_t* conn = d->conn;
-    if (window != m_window) {
-        release();
-        m_window = window;
-        xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
-        if (!geo)
-            return false;
-        m_depth = geo->depth;
-        std::free(geo);
-        m_usable = d->littleEndianImages && drawableFormat(conn, window, m_depth);
-        if (m_usable) {
-            m_gc = xcb_generate_id(conn);
-            const uint32_t noExposures = 0;
-            xcb_create_gc(conn, m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    if (d->shm) {
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id >= 0) {
+            void* mem = shmat(id, nullptr, 0);
+            const bool mapped = mem != reinterpret_cast<void*>(-1);
+            const uint32_t segment = xcb_generate_id(conn);
+            xcb_generic_error_t* err =
+                mapped ? xcb_request_check(conn, xcb_shm_attach_checked(conn, segment, id, 0)) : nullptr;
+            // Marked for removal at once: it goes away with its last user.
+            shmctl(id, IPC_RMID, nullptr);
+            if (mapped && !err) {
+                b->pixels = static_cast<uint8_t*>(mem);
+                b->segment = segment;
+                b->shared = true;
+                return true;
+            }
+            std::free(err);
+            if (mapped)
+                shmdt(mem);
+            d->shm = false; // a server far away: plain requests from now on
         }
     }
-    if (!m_usable)
+    b->pixels = static_cast<uint8_t*>(std::malloc(bytes));
+    return b->pixels != nullptr;
+}
+
+bool WindowPainter::adopt(uint32_t window)
+{
+    release();
+    xcb_connection_t* conn = display()->conn;
+    m_window = window;
+    xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    if (!geo)
         return false;
+    m_depth = geo->depth;
+    m_windowWidth = geo->width;
+    m_windowHeight = geo->height;
+    std::free(geo);
+    m_usable = display()->littleEndianImages && drawableFormat(conn, window, m_depth);
+    if (m_usable) {
+        m_gc = xcb_generate_id(conn);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(conn, m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    return m_usable;
+}
+
+bool WindowPainter::resize(int width, int height)
+{
     if (width == m_width && height == m_height)
         return true;
-    freeBuffer();
+    freeBuffers();
     const size_t bytes = static_cast<size_t>(width) * height * 4;
-    if (d->shm) {
-        m_shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (m_shmId >= 0) {
-            void* mem = shmat(m_shmId, nullptr, 0);
-            m_segment = xcb_generate_id(conn);
-            xcb_generic_error_t* err =
-                mem == reinterpret_cast<void*>(-1)
-                    ? nullptr
-                    : xcb_request_check(conn, xcb_shm_attach_checked(conn, m_segment, m_shmId, 0));
-            // Marked for removal at once: it goes away with its last user.
-            shmctl(m_shmId, IPC_RMID, nullptr);
-            if (mem != reinterpret_cast<void*>(-1) && !err) {
-                m_pixels = static_cast<uint8_t*>(mem);
-            } else {
-                std::free(err);
-                if (mem != reinterpret_cast<void*>(-1))
-                    shmdt(mem);
-                m_shmId = -1;
-                m_segment = 0;
-                d->shm = false; // a server far away: plain requests from now on
-            }
+    for (Buffer& b : m_buffers)
+        if (!allocate(&b, bytes)) {
+            freeBuffers();
+            return false;
         }
-    }
-    if (!m_pixels)
-        m_pixels = static_cast<uint8_t*>(std::malloc(bytes));
-    if (!m_pixels)
-        return false;
     m_width = width;
     m_height = height;
     return true;
 }
 
-bool WindowPainter::putImage(int width, int height)
+bool WindowPainter::windowSize(int* width, int* height)
 {
     xcb_connection_t* conn = display()->conn;
-    if (m_segment) {
-        xcb_shm_put_image(conn, m_window, m_gc, width, height, 0, 0, width, height, 0, 0, m_depth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
-        // The server reads the segment while it handles the request; one
-        // round trip later the buffer is ours again.
-        std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-        return !xcb_connection_has_error(conn);
+    if (m_geometryPending) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(conn, m_geometry, &reply, &error)) {
+            m_geometryPending = false;
+            auto* geo = static_cast<xcb_get_geometry_reply_t*>(reply);
+            if (geo) {
+                m_windowWidth = geo->width;
+                m_windowHeight = geo->height;
+            }
+            std::free(reply);
+            std::free(error);
+            if (!geo)
+                return false; // the window is gone
+        }
     }
-    const uint32_t maxBytes = xcb_get_maximum_request_length(conn) * 4;
-    const uint32_t stride = static_cast<uint32_t>(width) * 4;
-    const int rowsPerRequest = static_cast<int>((maxBytes - 64) / stride);
-    if (rowsPerRequest < 1)
-        return false;
-    for (int y = 0; y < height; y += rowsPerRequest) {
-        const int rows = height - y < rowsPerRequest ? height - y : rowsPerRequest;
-        xcb_put_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, width, rows, 0, y, 0, m_depth,
-                      stride * rows, m_pixels + static_cast<size_t>(y) * stride);
+    if (!m_geometryPending) {
+        m_geometry = xcb_get_geometry(conn, m_window).sequence;
+        m_geometryPending = true;
+    }
+    *width = m_windowWidth;
+    *height = m_windowHeight;
+    return true;
+}
+
+void WindowPainter::putImage(Buffer* b, int width, int height)
+{
+    xcb_connection_t* conn = display()->conn;
+    if (b->segment) {
+        xcb_shm_put_image(conn, m_window, m_gc, width, height, 0, 0, width, height, 0, 0, m_depth,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, b->segment, 0);
+        // The server has read the segment once this round trip comes back.
+        b->fence = xcb_get_input_focus(conn).sequence;
+        b->fencePending = true;
+    } else {
+        const uint32_t maxBytes = xcb_get_maximum_request_length(conn) * 4;
+        const uint32_t stride = static_cast<uint32_t>(width) * 4;
+        const int rowsPerRequest = std::max(1, static_cast<int>((maxBytes - 64) / stride));
+        for (int y = 0; y < height; y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, height - y);
+            xcb_put_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, width, rows, 0, y, 0, m_depth, stride * rows,
+                          b->pixels + static_cast<size_t>(y) * stride);
+        }
     }
     xcb_flush(conn);
-    return !xcb_connection_has_error(conn);
 }
 
 bool WindowPainter::draw(const AVFrame* picture, uint32_t window, const Crop& crop)
@@ -205,18 +248,25 @@ bool WindowPainter::draw(const AVFrame* picture, uint32_t window, const Crop& cr
     Display* d = display();
     if (!d->conn || !window || xcb_connection_has_error(d->conn))
         return false;
-    xcb_connection_t* conn = d->conn;
-    discardEvents(conn);
+    discardEvents(d->conn);
+    if (window != m_window && !adopt(window))
+        return false;
+    if (!m_usable)
+        return false;
     // The window may have been resized (or destroyed) since the last picture.
-    xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
-    if (!geo) {
+    int width = 0, height = 0;
+    if (!windowSize(&width, &height)) {
         release();
         return false;
     }
-    const int width = geo->width, height = geo->height;
-    std::free(geo);
-    if (width <= 0 || height <= 0 || !prepare(window, width, height))
+    if (width <= 0 || height <= 0 || !resize(width, height))
         return false;
+    Buffer* b = &m_buffers[m_next];
+    m_next ^= 1;
+    if (b->fencePending) {
+        std::free(xcb_get_input_focus_reply(d->conn, xcb_get_input_focus_cookie_t{b->fence}, nullptr));
+        b->fencePending = false;
+    }
 
     const auto format = static_cast<AVPixelFormat>(picture->format);
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
@@ -243,10 +293,11 @@ bool WindowPainter::draw(const AVFrame* picture, uint32_t window, const Crop& cr
         const int step = desc->comp[plane < desc->nb_components ? plane : 0].step;
         src[plane] = picture->data[plane] + y * picture->linesize[plane] + x * step;
     }
-    uint8_t* dst[4] = {m_pixels, nullptr, nullptr, nullptr};
+    uint8_t* dst[4] = {b->pixels, nullptr, nullptr, nullptr};
     const int dstStride[4] = {width * 4, 0, 0, 0};
     sws_scale(m_scaler, src, picture->linesize, 0, bottom - top, dst, dstStride);
-    return putImage(width, height);
+    putImage(b, width, height);
+    return !xcb_connection_has_error(d->conn);
 }
 
 } // namespace vqplay

@@ -6,6 +6,7 @@
 // libswscale and put through MIT-SHM when the server offers it, else in
 // plain image requests. X errors are read and ignored.
 
+#include <cstddef>
 #include <cstdint>
 
 struct AVFrame;
@@ -25,25 +26,43 @@ public:
     WindowPainter(const WindowPainter&) = delete;
     WindowPainter& operator=(const WindowPainter&) = delete;
 
-    // True when the picture reached the window.
+    // True when the picture went to the window.
     bool draw(const AVFrame* picture, uint32_t window, const Crop& crop);
     // Forgets the window (frees what the server holds for it).
     void release();
 
 private:
-    bool prepare(uint32_t window, int width, int height);
-    bool putImage(int width, int height);
-    void freeBuffer();
+    // Pictures alternate between two buffers, so the next one is scaled
+    // while the server still copies the last; a buffer is written again only
+    // after the round trip that followed its last use came back.
+    struct Buffer {
+        uint8_t* pixels = nullptr;
+        uint32_t segment = 0; // shared memory segment, when the server takes it
+        bool shared = false;
+        unsigned fence = 0; // sequence of the round trip after its last use
+        bool fencePending = false;
+    };
+
+    // Takes on a new window: its depth, pixel format, size and a context.
+    bool adopt(uint32_t window);
+    bool windowSize(int* width, int* height);
+    bool resize(int width, int height);
+    bool allocate(Buffer* b, size_t bytes);
+    void putImage(Buffer* b, int width, int height);
+    void freeBuffers();
 
     uint32_t m_window = 0;
-    bool m_usable = false;     // depth and pixel format of the window are drawable
+    bool m_usable = false; // depth and pixel format of the window are drawable
     uint8_t m_depth = 0;
     uint32_t m_gc = 0;
     int m_width = 0, m_height = 0;
-    uint8_t* m_pixels = nullptr;
-    // Shared memory segment, when the server takes it.
-    uint32_t m_segment = 0;
-    int m_shmId = -1;
+    Buffer m_buffers[2];
+    int m_next = 0;
+    // The window's size: asked for again as soon as the last answer is in,
+    // and read without waiting, so no picture waits for the server.
+    unsigned m_geometry = 0;
+    bool m_geometryPending = false;
+    int m_windowWidth = 0, m_windowHeight = 0;
     SwsContext* m_scaler = nullptr;
 };
 
