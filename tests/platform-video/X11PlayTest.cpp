@@ -1,0 +1,237 @@
+// The decode SDK under a real X server (run by xvfb-run): a port played into
+// a native window shows the pattern in that window's pixels.
+#include "VideoTestSupport.h"
+
+#include <vqplay/VqPlay.h>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace videotest;
+
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 360;
+constexpr int kChannel = 5;
+
+const char* x11World()
+{
+    return R"({ "decoders": [ { "id": "dec", "ip": "10.3.0.1", "port": 37777, "channels": 8,
+                 "users": [ {"name": "admin", "password": "pw"} ],
+                 "video": { "width": 640, "height": 360, "fps": 25 } } ] })";
+}
+
+struct Feed {
+    std::atomic<int> port{0};
+};
+
+void feedPort(long, int, const uint8_t* data, int size, long, void* user)
+{
+    const int port = static_cast<Feed*>(user)->port;
+    for (int tries = 0; tries < 3 && !VQPLAY_InputData(port, data, size); ++tries) {
+    }
+}
+
+// A window of our own on our own connection; vqplay draws into it through
+// its connection.
+class X11PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_conn = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(m_conn), 0) << "no X server; run under xvfb-run";
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
+        m_window = xcb_generate_id(m_conn);
+        const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 480, 270, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          values);
+        xcb_map_window(m_conn, m_window);
+        xcb_flush(m_conn);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                bool exposed = false;
+                while (xcb_generic_event_t* e = xcb_poll_for_event(m_conn)) {
+                    exposed |= (e->response_type & 0x7f) == XCB_EXPOSE;
+                    std::free(e);
+                }
+                return exposed;
+            },
+            10000));
+
+        std::string error;
+        ASSERT_TRUE(SimControl::loadWorldText(x11World(), &error)) << error;
+        ASSERT_EQ(VQNET_Init(nullptr, nullptr), 1);
+        const long login = VQNET_Login("10.3.0.1", 37777, "admin", "pw", nullptr, nullptr);
+        ASSERT_NE(login, 0);
+        int port = 0;
+        ASSERT_EQ(VQPLAY_GetFreePort(&port), 1);
+        m_feed.port = port;
+        const uint8_t header[1] = {0};
+        ASSERT_EQ(VQPLAY_SetStreamOpenMode(port, VQPLAY_STREAM_REALTIME), 1);
+        ASSERT_EQ(VQPLAY_OpenStream(port, header, 1, 102400000), 1);
+        ASSERT_EQ(VQPLAY_Play(port, m_window), 1);
+        m_stream = VQNET_RealPlayEx(login, kChannel, 0, VQ_RTYPE_EXTRA2);
+        ASSERT_EQ(VQNET_SetRealDataCallBack(m_stream, &feedPort, &m_feed, VQ_REALDATA_FLAG_RAW), 1);
+    }
+
+    void TearDown() override
+    {
+        if (m_stream)
+            VQNET_StopRealPlay(m_stream);
+        VQPLAY_FreePort(m_feed.port);
+        VQNET_Cleanup();
+        xcb_disconnect(m_conn);
+    }
+
+    VQPLAY_STATISTICS stats() const
+    {
+        VQPLAY_STATISTICS s{};
+        s.dwSize = sizeof(s);
+        VQPLAY_GetStatistics(m_feed.port, &s);
+        return s;
+    }
+
+    bool drawnMore(int64_t than, int limitMs = 10000) const
+    {
+        return waitFor([&] { return stats().nDrawn > than; }, limitMs);
+    }
+
+    // The window's pixels as the server holds them (32-bit BGRX rows).
+    struct Grab {
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+        Rgb at(int x, int y) const
+        {
+            const uint8_t* p = &pixels[4 * (static_cast<size_t>(y) * width + x)];
+            return Rgb{p[2], p[1], p[0]};
+        }
+    };
+    Grab grab() const
+    {
+        Grab g;
+        xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(m_conn, xcb_get_geometry(m_conn, m_window), nullptr);
+        if (!geo)
+            return g;
+        g.width = geo->width;
+        g.height = geo->height;
+        std::free(geo);
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            m_conn, xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, 0, g.width, g.height, ~0u), nullptr);
+        if (!image)
+            return g;
+        const uint8_t* data = xcb_get_image_data(image);
+        g.pixels.assign(data, data + xcb_get_image_data_length(image));
+        std::free(image);
+        if (g.pixels.size() != 4ull * g.width * g.height)
+            g.pixels.clear();
+        return g;
+    }
+    // The pattern as the window shows it: picture coordinates scaled to the window.
+    PatternReading windowPattern(const Grab& g) const
+    {
+        return readPattern(kPictureWidth, kPictureHeight, [&](int x, int y) {
+            return g.at(x * g.width / kPictureWidth, y * g.height / kPictureHeight);
+        });
+    }
+
+    xcb_connection_t* m_conn = nullptr;
+    xcb_window_t m_window = 0;
+    Feed m_feed;
+    long m_stream = 0;
+};
+
+TEST_F(X11PlayTest, WindowShowsThePattern)
+{
+    ASSERT_TRUE(drawnMore(3));
+    const Grab g = grab();
+    ASSERT_FALSE(g.pixels.empty());
+    const PatternReading shown = windowPattern(g);
+    EXPECT_TRUE(shown.barsMatch);
+    EXPECT_EQ(shown.channel, kChannel);
+    EXPECT_GE(shown.counter, 0);
+}
+
+TEST_F(X11PlayTest, DisplayRegionFillsTheWindowWithThatPart)
+{
+    ASSERT_TRUE(drawnMore(0));
+    // The red bar (the sixth), away from its edges.
+    const velmora::sim::PatternLayout l = velmora::sim::patternLayout(kPictureWidth, kPictureHeight);
+    const VQPLAY_RECT red{l.barLeft(5, kPictureWidth) + 8, 8, l.barLeft(6, kPictureWidth) - 8, l.barsBottom - 8};
+    ASSERT_EQ(VQPLAY_SetDisplayRegion(m_feed.port, 0, &red, 0, 1), 1);
+    const int64_t before = stats().nDrawn;
+    ASSERT_TRUE(drawnMore(before + 2));
+    const Grab g = grab();
+    ASSERT_FALSE(g.pixels.empty());
+    for (int y = 2; y < g.height; y += g.height / 8)
+        for (int x = 2; x < g.width; x += g.width / 8) {
+            const Rgb c = g.at(x, y);
+            EXPECT_NEAR(c.r, 191, 24) << x << "," << y;
+            EXPECT_NEAR(c.g, 0, 24) << x << "," << y;
+            EXPECT_NEAR(c.b, 0, 24) << x << "," << y;
+        }
+    ASSERT_EQ(VQPLAY_SetDisplayRegion(m_feed.port, 0, nullptr, 0, 0), 1);
+    ASSERT_TRUE(drawnMore(stats().nDrawn + 2));
+    EXPECT_TRUE(windowPattern(grab()).barsMatch);
+}
+
+// With the stream stopped, a cleared window gets its picture back by a refresh.
+TEST_F(X11PlayTest, RefreshRedrawsTheLastPicture)
+{
+    ASSERT_TRUE(drawnMore(2));
+    ASSERT_EQ(VQNET_StopRealPlay(m_stream), 1);
+    m_stream = 0;
+    // Whatever was still queued is drawn before the window is cleared.
+    ASSERT_TRUE(waitFor([&] { return stats().nQueuedBytes == 0; }));
+    int64_t settled = -1;
+    ASSERT_TRUE(waitFor([&] {
+        const int64_t now = stats().nDrawn;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const bool still = now == settled;
+        settled = now;
+        return still;
+    }));
+    xcb_clear_area(m_conn, 0, m_window, 0, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+    EXPECT_FALSE(windowPattern(grab()).barsMatch);
+    const int64_t before = stats().nDrawn;
+    ASSERT_EQ(VQPLAY_RefreshPlay(m_feed.port), 1);
+    ASSERT_TRUE(drawnMore(before));
+    EXPECT_TRUE(windowPattern(grab()).barsMatch);
+}
+
+// The picture follows the window's size.
+TEST_F(X11PlayTest, ResizedWindowGetsThePictureAtItsNewSize)
+{
+    ASSERT_TRUE(drawnMore(0));
+    const uint32_t size[] = {320, 180};
+    xcb_configure_window(m_conn, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(m_conn);
+    ASSERT_TRUE(drawnMore(stats().nDrawn + 3));
+    const Grab g = grab();
+    EXPECT_EQ(g.width, 320);
+    const PatternReading shown = windowPattern(g);
+    EXPECT_TRUE(shown.barsMatch);
+    EXPECT_EQ(shown.channel, kChannel);
+}
+
+// X errors (a window that is gone) never end the program; decoding goes on.
+TEST_F(X11PlayTest, DestroyedWindowStopsDrawingNotDecoding)
+{
+    ASSERT_TRUE(drawnMore(0));
+    xcb_destroy_window(m_conn, m_window);
+    xcb_flush(m_conn);
+    std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+    const int64_t decoded = stats().nDecoded;
+    ASSERT_TRUE(waitFor([&] { return stats().nDecoded > decoded + 5; }));
+    const int64_t drawn = stats().nDrawn;
+    ASSERT_TRUE(waitFor([&] { return stats().nDecoded > decoded + 10; }));
+    EXPECT_LE(stats().nDrawn, drawn + 1);
+    EXPECT_EQ(VQPLAY_RefreshPlay(m_feed.port), 1);
+}
+
+} // namespace
