@@ -1,0 +1,359 @@
+// Live video benchmark, in one run:
+// (a) vqplay decoding a clip and drawing every picture, scaled, into a
+//     window, against a plain libavcodec loop that decodes the same clip with
+//     the same settings and scales every picture to the same size. The target
+//     figure draws into a hidden window: the whole of our path, while the X
+//     server copies no pixels; a shown window adds that copy (a virtual
+//     server's, measured for information);
+// (b) 16 simulated cameras of 1280x720 at 25 frames a second for 10 s, each
+//     stream's data callback feeding its own decode port that draws into a
+//     window: frames dropped and CPU per stream.
+// Drawing needs an X server: without DISPLAY the program runs itself again
+// under xvfb-run when it can, else both sides of (a) only decode.
+#include <simworld/SimControl.h>
+#include <vqnetsdk/VqNetSdk.h>
+#include <vqplay/VqPlay.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+#include <xcb/xcb.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using velmora::sim::SimControl;
+using velmora::sim::SimVideo;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kFps = 25;
+constexpr int kStreams = 16;
+constexpr int kStreamSeconds = 10;
+constexpr int kLoops = 4;  // clip loops decoded in (a): 1000 pictures
+constexpr int kRounds = 5; // interleaved; the median ratio counts
+constexpr double kRatioTarget = 0.9;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+bool waitUntil(const std::function<bool()>& done, int limitMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+VQPLAY_STATISTICS statsOf(int port)
+{
+    VQPLAY_STATISTICS s{};
+    s.dwSize = sizeof(s);
+    VQPLAY_GetStatistics(port, &s);
+    return s;
+}
+
+// Our own windows on our own connection, for vqplay to draw into.
+struct Screen {
+    xcb_connection_t* conn = nullptr;
+    xcb_screen_t* screen = nullptr;
+
+    bool open()
+    {
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+            return false;
+        conn = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(conn)) {
+            xcb_disconnect(conn);
+            conn = nullptr;
+            return false;
+        }
+        screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+        return true;
+    }
+    // shown: mapped on the screen; otherwise the server takes every request
+    // and copies no pixels.
+    uint32_t window(int x, int y, int w, int h, bool shown = true)
+    {
+        const uint32_t id = xcb_generate_id(conn);
+        const uint32_t values[] = {screen->black_pixel};
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, id, screen->root, x, y, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        if (shown)
+            xcb_map_window(conn, id);
+        std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+        return id;
+    }
+};
+
+int openPort(uint32_t window)
+{
+    int port = 0;
+    const uint8_t header[1] = {0};
+    if (!VQPLAY_GetFreePort(&port) || !VQPLAY_SetStreamOpenMode(port, VQPLAY_STREAM_REALTIME) ||
+        !VQPLAY_OpenStream(port, header, 1, 102400000) || !VQPLAY_Play(port, window)) {
+        std::fprintf(stderr, "vqplay: cannot open a port (error %d)\n", VQPLAY_GetLastError(port));
+        std::exit(1);
+    }
+    return port;
+}
+
+struct Rate {
+    double wall = 0; // pictures per second
+    double cpu = 0;  // pictures per second of this process's CPU time
+};
+
+// (a) ours: every access unit into a port that draws into the window.
+Rate vqplayRate(const std::vector<std::vector<uint8_t>>& clip, uint32_t window)
+{
+    const int port = openPort(window);
+    const int total = static_cast<int>(clip.size()) * kLoops;
+    const auto start = Clock::now();
+    const double cpu0 = cpuSeconds();
+    for (int i = 0; i < total; ++i) {
+        const auto& au = clip[i % clip.size()];
+        VQPLAY_InputData(port, au.data(), static_cast<int>(au.size()));
+    }
+    // The last access unit stays in the parser until another begins.
+    const bool done = waitUntil(
+        [&] {
+            const VQPLAY_STATISTICS s = statsOf(port);
+            return s.nDecoded >= total - 1 && (!window || s.nDrawn >= total - 1);
+        },
+        120000);
+    const double t = seconds(Clock::now() - start);
+    const double cpu = cpuSeconds() - cpu0;
+    VQPLAY_FreePort(port);
+    return done ? Rate{(total - 1) / t, (total - 1) / cpu} : Rate{};
+}
+
+// (a) the peer: the same access units through FFmpeg's parser and decoder,
+// one thread, each picture scaled to BGRA of the same size.
+Rate libavcodecRate(const std::vector<std::vector<uint8_t>>& clip, int outWidth, int outHeight, bool scale)
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = 1;
+    ctx->err_recognition = AV_EF_EXPLODE;
+    avcodec_open2(ctx, codec, nullptr);
+    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    SwsContext* scaler = nullptr;
+    std::vector<uint8_t> out(static_cast<size_t>(outWidth) * outHeight * 4);
+    int pictures = 0;
+    const int total = static_cast<int>(clip.size()) * kLoops;
+    const auto start = Clock::now();
+    const double cpu0 = cpuSeconds();
+    for (int i = 0; i < total; ++i) {
+        const auto& au = clip[i % clip.size()];
+        const uint8_t* data = au.data();
+        int size = static_cast<int>(au.size());
+        while (size > 0) {
+            uint8_t* unit = nullptr;
+            int unitSize = 0;
+            const int used =
+                av_parser_parse2(parser, ctx, &unit, &unitSize, data, size, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            data += used;
+            size -= used;
+            if (!unitSize)
+                continue;
+            packet->data = unit;
+            packet->size = unitSize;
+            avcodec_send_packet(ctx, packet);
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                if (!scale) {
+                    ++pictures;
+                    av_frame_unref(frame);
+                    continue;
+                }
+                scaler =
+                    sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                         outWidth, outHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+                const int stride[4] = {outWidth * 4, 0, 0, 0};
+                sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, dst, stride);
+                ++pictures;
+                av_frame_unref(frame);
+            }
+        }
+    }
+    const double t = seconds(Clock::now() - start);
+    const double cpu = cpuSeconds() - cpu0;
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    av_parser_close(parser);
+    avcodec_free_context(&ctx);
+    return Rate{pictures / t, pictures / cpu};
+}
+
+struct Feed {
+    std::atomic<int> port{0};
+    std::atomic<long long> packets{0};
+};
+
+void feedPort(long, int, const uint8_t* data, int size, long, void* user)
+{
+    auto* f = static_cast<Feed*>(user);
+    ++f->packets;
+    for (int tries = 0; tries < 3 && !VQPLAY_InputData(f->port, data, size); ++tries) {
+    }
+}
+
+void target(const char* name, double value, const char* unit, double limit, bool met)
+{
+    std::printf("target %s: %.2f %s vs %.2f %s -> %s\n", name, value, unit, limit, unit, met ? "met" : "missed");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    (void)argc;
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("VELMORA_BENCH_UNDER_XVFB")) {
+        setenv("VELMORA_BENCH_UNDER_XVFB", "1", 1);
+        const char* args[] = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], nullptr};
+        execvp("xvfb-run", const_cast<char* const*>(args));
+        // No xvfb-run: measure without drawing.
+    }
+    Screen screen;
+    const bool drawing = screen.open();
+    std::printf("drawing: %s\n", drawing ? "into X11 windows" : "none (no X server): decoding only");
+
+    SimVideo video;
+    video.width = kWidth;
+    video.height = kHeight;
+    video.fps = kFps;
+    std::printf("encoding the cameras' clips...\n");
+    std::vector<std::vector<uint8_t>> clip;
+    for (int channel = kStreams - 1; channel >= 0; --channel)
+        if (!SimControl::cameraClip(video, channel, &clip)) {
+            std::fprintf(stderr, "no H.264 encoder\n");
+            return 1;
+        }
+    size_t bytes = 0;
+    for (const auto& au : clip)
+        bytes += au.size();
+    std::printf("clip: %zu access units of %dx%d, %.1f kB\n", clip.size(), kWidth, kHeight, bytes / 1024.0);
+
+    // (a) every picture scaled to 1280x720: into a hidden window (our whole
+    // path, the server copying nothing) for the target, and into a shown
+    // one, where the virtual server's copy of each picture joins in.
+    double ratio = 0;
+    for (const bool shown : {false, true}) {
+        const uint32_t window = drawing ? screen.window(0, 0, kWidth, kHeight, shown) : 0;
+        // Rounds alternate between the two, so a busy spell of a shared
+        // machine weighs on both; each figure is the median of its rounds.
+        std::vector<double> oursWall, oursCpu, peerWall, peerCpu, wallRatio, cpuRatio;
+        for (int round = 0; round < kRounds; ++round) {
+            const Rate o = vqplayRate(clip, window);
+            const Rate p = libavcodecRate(clip, kWidth, kHeight, drawing);
+            oursWall.push_back(o.wall);
+            oursCpu.push_back(o.cpu);
+            peerWall.push_back(p.wall);
+            peerCpu.push_back(p.cpu);
+            wallRatio.push_back(o.wall / p.wall);
+            cpuRatio.push_back(o.cpu / p.cpu);
+        }
+        const Rate ours{median(oursWall), median(oursCpu)};
+        const Rate peer{median(peerWall), median(peerCpu)};
+        if (drawing)
+            xcb_destroy_window(screen.conn, window);
+        const char* how = !drawing ? "decode (no X server)"
+                          : shown  ? "decode + scale + draw (shown window)"
+                                   : "decode + scale + draw (hidden window)";
+        std::printf("(a) vqplay %s: %.0f pictures/s (%.0f per CPU second); libavcodec decode%s: %.0f "
+                    "pictures/s (%.0f per CPU second); ratio %.2f (CPU %.2f)\n",
+                    how, ours.wall, ours.cpu, drawing ? " + scale" : "", peer.wall, peer.cpu, median(wallRatio),
+                    median(cpuRatio));
+        if (!shown)
+            ratio = median(wallRatio);
+        if (!drawing)
+            break;
+    }
+
+    // (b)
+    std::string error;
+    if (!SimControl::loadWorldText(R"({ "decoders": [ { "id": "bench", "ip": "10.9.0.1", "port": 37777, "channels": 16,
+        "users": [ {"name": "admin", "password": "pw"} ], "video": { "width": 1280, "height": 720, "fps": 25 } } ] })",
+                                   &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    VQNET_Init(nullptr, nullptr);
+    const long login = VQNET_Login("10.9.0.1", 37777, "admin", "pw", nullptr, nullptr);
+    std::vector<Feed> feeds(kStreams);
+    std::vector<long> streams;
+    for (int i = 0; i < kStreams; ++i) {
+        const uint32_t window = drawing ? screen.window((i % 4) * 480, (i / 4) * 270, 480, 270) : 0;
+        feeds[i].port = openPort(window);
+        const long stream = VQNET_RealPlayEx(login, i, 0, VQ_RTYPE_MAIN);
+        VQNET_SetRealDataCallBack(stream, &feedPort, &feeds[i], VQ_REALDATA_FLAG_RAW);
+        streams.push_back(stream);
+    }
+    const double cpu0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(kStreamSeconds));
+    const double cpu = cpuSeconds() - cpu0;
+    const double wall = seconds(Clock::now() - t0);
+    for (long s : streams)
+        VQNET_StopRealPlay(s);
+    long long sent = 0, decoded = 0, lost = 0, drawn = 0;
+    for (auto& f : feeds) {
+        waitUntil([&] { return statsOf(f.port).nQueuedBytes == 0; }, 10000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const VQPLAY_STATISTICS s = statsOf(f.port);
+        sent += f.packets;
+        decoded += s.nDecoded;
+        drawn += s.nDrawn;
+        // Refused input, frames skipped, damaged frames, and anything sent
+        // that never came out (the last access unit waits in the parser).
+        lost += std::max<long long>(s.nRefused + s.nDropped + s.nErrors, f.packets - 1 - s.nDecoded);
+        VQPLAY_FreePort(f.port);
+    }
+    VQNET_Cleanup();
+    const double perStream = cpu / wall / kStreams * 100.0;
+    std::printf("(b) %d streams of %dx%d at %d fps for %.1f s: %lld frames sent, %lld decoded, %lld drawn, "
+                "%lld dropped; CPU %.1f%% of one core per stream\n",
+                kStreams, kWidth, kHeight, kFps, wall, sent, decoded, drawn, lost, perStream);
+
+    target("vqplay over libavcodec pictures per second", ratio, "x", kRatioTarget, ratio >= kRatioTarget);
+    target("frames dropped, 16 streams for 10 s", static_cast<double>(lost), "frames", 0, lost == 0);
+    return 0;
+}
