@@ -11,17 +11,21 @@
 namespace {
 
 using namespace videotest;
-using velmora::sim::SimCamera;
 using velmora::sim::kPtzAxes;
+using velmora::sim::SimCamera;
 
-enum class Sdk { Device, PlatformDirect, PlatformLens };
+enum class Sdk {
+    Device,
+    PlatformDirect,
+    PlatformLens
+};
 
 // One command: what is sent, and the sign each axis (pan, tilt, zoom,
 // focus, iris) moves with.
 struct PtzCase {
     const char* name;
     Sdk sdk;
-    int code;      // device command; platform direction 1..8; lens operation
+    int code; // device command; platform direction 1..8; lens operation
     int lensDirection;
     int signs[kPtzAxes];
 };

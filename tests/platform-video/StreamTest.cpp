@@ -22,13 +22,15 @@ Recorder<Packet>* asRecorder(void* user)
 void recordDevice(long, int type, const uint8_t* data, int size, long key, void* user)
 {
     EXPECT_EQ(type, VQ_REALDATA_RAW);
-    asRecorder(user)->add(Packet{std::vector<uint8_t>(data, data + size), key != 0, std::this_thread::get_id(), Clock::now()});
+    asRecorder(user)->add(
+        Packet{std::vector<uint8_t>(data, data + size), key != 0, std::this_thread::get_id(), Clock::now()});
 }
 
 void recordPlatform(int, const char* data, int size, void* user)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-    asRecorder(user)->add(Packet{std::vector<uint8_t>(bytes, bytes + size), false, std::this_thread::get_id(), Clock::now()});
+    asRecorder(user)->add(
+        Packet{std::vector<uint8_t>(bytes, bytes + size), false, std::this_thread::get_id(), Clock::now()});
 }
 
 class StreamTest : public LoggedIn {
@@ -76,7 +78,8 @@ TEST_F(StreamTest, CameraClipIsClosedGroupsOfPicturesWithoutBFrames)
                 continue;
             const int type = clip[i][k + 3] & 0x1f;
             if (type == 1 || type == 5) {
-                uint32_t bits = static_cast<uint32_t>(clip[i][k + 4]) << 24 | clip[i][k + 5] << 16 | clip[i][k + 6] << 8 | clip[i][k + 7];
+                uint32_t bits = static_cast<uint32_t>(clip[i][k + 4]) << 24 | clip[i][k + 5] << 16 |
+                                clip[i][k + 6] << 8 | clip[i][k + 7];
                 auto ue = [&bits]() {
                     int zeros = 0;
                     while (!(bits & 0x80000000u)) {
@@ -142,7 +145,7 @@ struct StartFailure {
     const char* name;
     void (*prepare)();
     bool platform;
-    int channel;           // device channel, or: 0 cam-a, 1 cam-off, 2 unknown code
+    int channel; // device channel, or: 0 cam-a, 1 cam-off, 2 unknown code
     int streamType;
     int expected;
 };
@@ -153,10 +156,22 @@ std::ostream& operator<<(std::ostream& os, const StartFailure& c)
 }
 
 void nothing() {}
-void dropDecoder() { SimControl::setLinkUp("dec", false); }
-void dropPlatform() { SimControl::setLinkUp("plat", false); }
-void failDeviceStart() { SimControl::failCall("VQNET_RealPlayEx", 4242); }
-void failPlatformStart() { SimControl::failCall("ZEKSDK_StartRealPlay", 4343); }
+void dropDecoder()
+{
+    SimControl::setLinkUp("dec", false);
+}
+void dropPlatform()
+{
+    SimControl::setLinkUp("plat", false);
+}
+void failDeviceStart()
+{
+    SimControl::failCall("VQNET_RealPlayEx", 4242);
+}
+void failPlatformStart()
+{
+    SimControl::failCall("ZEKSDK_StartRealPlay", 4343);
+}
 
 class StreamStartFailure : public StreamTest, public ::testing::WithParamInterface<StartFailure> {};
 
@@ -184,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailure{"device_stream_type", nothing, false, 0, 7, VQ_ERR_BAD_STREAM_TYPE},
                       StartFailure{"device_link_down", dropDecoder, false, 0, VQ_RTYPE_MAIN, VQ_ERR_NETWORK},
                       StartFailure{"device_injected", failDeviceStart, false, 0, VQ_RTYPE_MAIN, 4242},
-                      StartFailure{"platform_unknown_camera", nothing, true, 2, ZEKSDK_STREAM_MAIN, ZEKSDK_ERR_NOT_FOUND},
+                      StartFailure{"platform_unknown_camera", nothing, true, 2, ZEKSDK_STREAM_MAIN,
+                                   ZEKSDK_ERR_NOT_FOUND},
                       StartFailure{"platform_offline_camera", nothing, true, 1, ZEKSDK_STREAM_MAIN, ZEKSDK_ERR_OFFLINE},
                       StartFailure{"platform_stream_type", nothing, true, 0, 3, ZEKSDK_ERR_STREAM_TYPE},
                       StartFailure{"platform_link_down", dropPlatform, true, 0, ZEKSDK_STREAM_MAIN, ZEKSDK_ERR_NETWORK},
@@ -344,7 +360,7 @@ TEST_F(StreamTest, DroppedLinkSilencesTheStreamWhichResumesAtAKeyFrame)
     ASSERT_TRUE(SimControl::setLinkUp("dec", false));
     const size_t silent = got.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // five frame times
-    EXPECT_LE(got.size(), silent + 1); // one frame may have been on its way
+    EXPECT_LE(got.size(), silent + 1);                           // one frame may have been on its way
     const auto restored = Clock::now();
     ASSERT_TRUE(SimControl::setLinkUp("dec", true));
     ASSERT_TRUE(waitFor([&] { return got.size() > 0 && got.entries().back().at > restored; }));
@@ -364,7 +380,7 @@ TEST_F(StreamTest, LogoutEndsTheStreamItsHandleStillStops)
     ASSERT_EQ(VQNET_Logout(m_login), 1);
     const size_t ended = got.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // five frame times
-    EXPECT_LE(got.size(), ended + 1); // one frame may have been on its way
+    EXPECT_LE(got.size(), ended + 1);                            // one frame may have been on its way
     EXPECT_EQ(VQNET_StopRealPlay(stream), 1);
 }
 

@@ -153,7 +153,8 @@ inline PatternReading readYuv(int w, int h, const uint8_t* const planes[3], cons
         const double U = planes[1][(y / 2) * strides[1] + x / 2] - 128.0;
         const double V = planes[2][(y / 2) * strides[2] + x / 2] - 128.0;
         auto clamp = [](double v) { return static_cast<int>(v < 0 ? 0 : v > 255 ? 255 : v + 0.5); };
-        return Rgb{clamp(1.164 * Y + 1.596 * V), clamp(1.164 * Y - 0.392 * U - 0.813 * V), clamp(1.164 * Y + 2.017 * U)};
+        return Rgb{clamp(1.164 * Y + 1.596 * V), clamp(1.164 * Y - 0.392 * U - 0.813 * V),
+                   clamp(1.164 * Y + 2.017 * U)};
     });
 }
 

@@ -213,13 +213,13 @@ TEST_P(SplitInput, DecodesLikeWholeAccessUnits)
     EXPECT_EQ(stats(splitPort).nErrors, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SplitInput,
-    ::testing::Values(Split{"single_bytes", [](std::mt19937&) { return 1; }},
-                      Split{"seven_bytes", [](std::mt19937&) { return 7; }},
-                      Split{"random_up_to_3000", [](std::mt19937& r) { return 1 + static_cast<int>(r() % 3000); }},
-                      Split{"blocks_of_4096", [](std::mt19937&) { return 4096; }}),
-    [](const ::testing::TestParamInfo<Split>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SplitInput,
+                         ::testing::Values(Split{"single_bytes", [](std::mt19937&) { return 1; }},
+                                           Split{"seven_bytes", [](std::mt19937&) { return 7; }},
+                                           Split{"random_up_to_3000",
+                                                 [](std::mt19937& r) { return 1 + static_cast<int>(r() % 3000); }},
+                                           Split{"blocks_of_4096", [](std::mt19937&) { return 4096; }}),
+                         [](const ::testing::TestParamInfo<Split>& info) { return std::string(info.param.name); });
 
 // Input faster than the port decodes: the small pool fills, input is
 // refused, and the port throws whole frames away up to the next key frame.
@@ -396,20 +396,28 @@ VQPLAY_RECT g_rect{0, 0, 10, 10};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReleasedPort,
-    ::testing::Values(
-        PortCall{"mode", [](int p) { return VQPLAY_SetStreamOpenMode(p, 0); }},
-        PortCall{"open", [](int p) { return VQPLAY_OpenStream(p, g_sink, 1, 1000); }},
-        PortCall{"play", [](int p) { return VQPLAY_Play(p, 0); }},
-        PortCall{"input", [](int p) { return VQPLAY_InputData(p, g_sink, 4); }},
-        PortCall{"stop", [](int p) { return VQPLAY_Stop(p); }},
-        PortCall{"close", [](int p) { return VQPLAY_CloseStream(p); }},
-        PortCall{"free", [](int p) { return VQPLAY_FreePort(p); }},
-        PortCall{"region", [](int p) { return VQPLAY_SetDisplayRegion(p, 0, &g_rect, 0, 1); }},
-        PortCall{"bitmap", [](int p) { return VQPLAY_GetPicBMP(p, g_sink, sizeof g_sink, nullptr); }},
-        PortCall{"size", [](int p) { int w, h; return VQPLAY_GetPictureSize(p, &w, &h); }},
-        PortCall{"refresh", [](int p) { return VQPLAY_RefreshPlay(p); }},
-        PortCall{"statistics", [](int p) { VQPLAY_STATISTICS s{}; s.dwSize = sizeof s; return VQPLAY_GetStatistics(p, &s); }},
-        PortCall{"callback", [](int p) { return VQPLAY_SetDecodeCallBack(p, nullptr, nullptr); }}),
+    ::testing::Values(PortCall{"mode", [](int p) { return VQPLAY_SetStreamOpenMode(p, 0); }},
+                      PortCall{"open", [](int p) { return VQPLAY_OpenStream(p, g_sink, 1, 1000); }},
+                      PortCall{"play", [](int p) { return VQPLAY_Play(p, 0); }},
+                      PortCall{"input", [](int p) { return VQPLAY_InputData(p, g_sink, 4); }},
+                      PortCall{"stop", [](int p) { return VQPLAY_Stop(p); }},
+                      PortCall{"close", [](int p) { return VQPLAY_CloseStream(p); }},
+                      PortCall{"free", [](int p) { return VQPLAY_FreePort(p); }},
+                      PortCall{"region", [](int p) { return VQPLAY_SetDisplayRegion(p, 0, &g_rect, 0, 1); }},
+                      PortCall{"bitmap", [](int p) { return VQPLAY_GetPicBMP(p, g_sink, sizeof g_sink, nullptr); }},
+                      PortCall{"size",
+                               [](int p) {
+                                   int w, h;
+                                   return VQPLAY_GetPictureSize(p, &w, &h);
+                               }},
+                      PortCall{"refresh", [](int p) { return VQPLAY_RefreshPlay(p); }},
+                      PortCall{"statistics",
+                               [](int p) {
+                                   VQPLAY_STATISTICS s{};
+                                   s.dwSize = sizeof s;
+                                   return VQPLAY_GetStatistics(p, &s);
+                               }},
+                      PortCall{"callback", [](int p) { return VQPLAY_SetDecodeCallBack(p, nullptr, nullptr); }}),
     [](const ::testing::TestParamInfo<PortCall>& info) { return std::string(info.param.name); });
 
 // A bitmap buffer that is null, of negative size or too small fails and is
@@ -417,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BitmapCase {
     const char* name;
     bool nullBuffer;
-    int shortBy;       // buffer size = needed - shortBy (negative size when > needed)
+    int shortBy; // buffer size = needed - shortBy (negative size when > needed)
     int expectedError;
 };
 
@@ -482,19 +490,18 @@ TEST_P(DisplayRegion, IsCheckedAgainstThePicture)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DisplayRegion,
-    ::testing::Values(RegionCase{"inside", 0, {10, 20, 110, 100}, 1, true},
-                      RegionCase{"whole_picture", 0, {0, 0, 320, 240}, 1, true},
-                      RegionCase{"disabled", 0, {0, 0, 0, 0}, 0, true},
-                      RegionCase{"empty_width", 0, {50, 50, 50, 100}, 1, false},
-                      RegionCase{"empty_height", 0, {50, 50, 100, 50}, 1, false},
-                      RegionCase{"reversed", 0, {100, 100, 50, 50}, 1, false},
-                      RegionCase{"negative_left", 0, {-2, 0, 100, 100}, 1, false},
-                      RegionCase{"beyond_right", 0, {0, 0, 321, 100}, 1, false},
-                      RegionCase{"beyond_bottom", 0, {0, 0, 100, 241}, 1, false},
-                      RegionCase{"other_region", 1, {10, 20, 110, 100}, 1, false}),
-    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DisplayRegion,
+                         ::testing::Values(RegionCase{"inside", 0, {10, 20, 110, 100}, 1, true},
+                                           RegionCase{"whole_picture", 0, {0, 0, 320, 240}, 1, true},
+                                           RegionCase{"disabled", 0, {0, 0, 0, 0}, 0, true},
+                                           RegionCase{"empty_width", 0, {50, 50, 50, 100}, 1, false},
+                                           RegionCase{"empty_height", 0, {50, 50, 100, 50}, 1, false},
+                                           RegionCase{"reversed", 0, {100, 100, 50, 50}, 1, false},
+                                           RegionCase{"negative_left", 0, {-2, 0, 100, 100}, 1, false},
+                                           RegionCase{"beyond_right", 0, {0, 0, 321, 100}, 1, false},
+                                           RegionCase{"beyond_bottom", 0, {0, 0, 100, 241}, 1, false},
+                                           RegionCase{"other_region", 1, {10, 20, 110, 100}, 1, false}),
+                         [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
 // A window handle without an X display: the port decodes and draws nothing.
 TEST_F(VqPlayTest, WindowWithoutDisplayDecodesWithoutDrawing)

@@ -60,10 +60,7 @@ SimCameras& SimCameras::instance()
     return cameras;
 }
 
-SimCameras::SimCameras()
-    : d(new Impl)
-{
-}
+SimCameras::SimCameras() : d(new Impl) {}
 
 SimCameras::~SimCameras()
 {

@@ -31,8 +31,8 @@ struct Stream {
     std::shared_ptr<VideoClip> clip;
 
     std::mutex mutex;
-    std::condition_variable wake;  // stop, sink changes
-    std::condition_variable idle;  // the sink has returned
+    std::condition_variable wake; // stop, sink changes
+    std::condition_variable idle; // the sink has returned
     FrameSink sink = nullptr;
     void* a = nullptr;
     void* b = nullptr;
@@ -50,15 +50,18 @@ struct Stream {
     void run();
 };
 
-enum class Link { Up, Down, Gone };
+enum class Link {
+    Up,
+    Down,
+    Gone
+};
 
 Link linkOf(long session)
 {
     World& world = World::instance();
     if (world.sessionConnected(session))
         return Link::Up;
-    const bool gone = world.deviceTarget(session).empty() &&
-                      world.platformTarget(static_cast<int>(session)).empty();
+    const bool gone = world.deviceTarget(session).empty() && world.platformTarget(static_cast<int>(session)).empty();
     return gone ? Link::Gone : Link::Down;
 }
 
@@ -153,10 +156,7 @@ SimStreams& SimStreams::instance()
     return streams;
 }
 
-SimStreams::SimStreams()
-    : d(new Impl)
-{
-}
+SimStreams::SimStreams() : d(new Impl) {}
 
 SimStreams::~SimStreams()
 {

@@ -93,8 +93,8 @@ AVCodecContext* openEncoder(const SimVideo& v)
     ctx->thread_count = 1;
     ctx->log_level_offset = kQuietLogOffset;
     if (std::strcmp(codec->name, "libx264") == 0) {
-        const std::string params = "keyint=" + std::to_string(gopFrames(v)) + ":min-keyint=" +
-                                   std::to_string(gopFrames(v)) +
+        const std::string params = "keyint=" + std::to_string(gopFrames(v)) +
+                                   ":min-keyint=" + std::to_string(gopFrames(v)) +
                                    ":scenecut=0:bframes=0:open-gop=0:repeat-headers=1";
         av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
         av_opt_set(ctx->priv_data, "x264-params", params.c_str(), 0);
@@ -106,9 +106,7 @@ AVCodecContext* openEncoder(const SimVideo& v)
 
 } // namespace
 
-VideoClip::VideoClip(const SimVideo& video, int channel)
-    : m_video(video)
-    , m_channel(channel)
+VideoClip::VideoClip(const SimVideo& video, int channel) : m_video(video), m_channel(channel)
 {
     m_thread = std::thread([this] { encode(); });
 }
@@ -207,8 +205,8 @@ void VideoClip::encode()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!ok || received < total) {
         if (!m_abort && !ok)
-            std::fprintf(stderr, "simulated camera: no H.264 encoder could encode %dx%d at %d fps\n",
-                         m_video.width, m_video.height, m_video.fps);
+            std::fprintf(stderr, "simulated camera: no H.264 encoder could encode %dx%d at %d fps\n", m_video.width,
+                         m_video.height, m_video.fps);
         m_failed = !ok || received < total;
     }
     m_ready.notify_all();

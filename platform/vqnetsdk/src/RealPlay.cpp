@@ -11,8 +11,8 @@ namespace {
 
 void deliver(long stream, const SimFrame& frame, void* callback, void* user)
 {
-    reinterpret_cast<VQ_REALDATA_CALLBACK>(callback)(stream, VQ_REALDATA_RAW, frame.data, frame.size,
-                                                     frame.key ? 1 : 0, user);
+    reinterpret_cast<VQ_REALDATA_CALLBACK>(callback)(stream, VQ_REALDATA_RAW, frame.data, frame.size, frame.key ? 1 : 0,
+                                                     user);
 }
 
 // Start of a call on a stream handle: initialised, injected faults, a stream
@@ -59,9 +59,9 @@ VQNET_API int VQNET_SetRealDataCallBack(long lRealHandle, VQ_REALDATA_CALLBACK p
         return 0;
     if (pfnData && !(dwFlag & VQ_REALDATA_FLAG_RAW))
         return fail(VQ_ERR_INVALID_PARAM);
-    const bool set = pfnData ? SimStreams::instance().setSink(lRealHandle, &deliver,
-                                                              reinterpret_cast<void*>(pfnData), pUser)
-                             : SimStreams::instance().setSink(lRealHandle, nullptr, nullptr, nullptr);
+    const bool set =
+        pfnData ? SimStreams::instance().setSink(lRealHandle, &deliver, reinterpret_cast<void*>(pfnData), pUser)
+                : SimStreams::instance().setSink(lRealHandle, nullptr, nullptr, nullptr);
     return set ? 1 : fail(VQ_ERR_INVALID_HANDLE);
 }
 

@@ -36,8 +36,8 @@ bool writeBitmap(const AVFrame* picture, uint8_t* out, SwsContext** scaler)
     const int size = bitmapSize(w, h);
     if (size < 0)
         return false;
-    *scaler = sws_getCachedContext(*scaler, w, h, static_cast<AVPixelFormat>(picture->format), w, h,
-                                   AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    *scaler = sws_getCachedContext(*scaler, w, h, static_cast<AVPixelFormat>(picture->format), w, h, AV_PIX_FMT_BGRA,
+                                   SWS_POINT, nullptr, nullptr, nullptr);
     if (!*scaler)
         return false;
     uint8_t* pixels = out + kBitmapHeaderSize;
@@ -54,15 +54,15 @@ bool writeBitmap(const AVFrame* picture, uint8_t* out, SwsContext** scaler)
     p[0] = 'B';
     p[1] = 'M';
     put32(p + 2, static_cast<uint32_t>(size));
-    put32(p + 10, kBitmapHeaderSize);  // where the pixels begin
-    put32(p + 14, 40);                 // information header size
+    put32(p + 10, kBitmapHeaderSize); // where the pixels begin
+    put32(p + 14, 40);                // information header size
     put32(p + 18, static_cast<uint32_t>(w));
     put32(p + 22, static_cast<uint32_t>(h));
-    put16(p + 26, 1);                  // planes
-    put16(p + 28, 32);                 // bits per pixel
-    put32(p + 30, 0);                  // uncompressed
+    put16(p + 26, 1);  // planes
+    put16(p + 28, 32); // bits per pixel
+    put32(p + 30, 0);  // uncompressed
     put32(p + 34, static_cast<uint32_t>(size - kBitmapHeaderSize));
-    put32(p + 38, 2835);               // 72 dpi
+    put32(p + 38, 2835); // 72 dpi
     put32(p + 42, 2835);
     return true;
 }

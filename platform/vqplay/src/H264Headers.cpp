@@ -7,7 +7,12 @@ namespace vqplay {
 
 namespace {
 
-enum NalType { kNalSlice = 1, kNalIdr = 5, kNalSps = 7, kNalPps = 8 };
+enum NalType {
+    kNalSlice = 1,
+    kNalIdr = 5,
+    kNalSps = 7,
+    kNalPps = 8
+};
 
 // Reads exp-Golomb coded fields from a NAL unit's payload with its
 // emulation-prevention bytes removed. Reading past the end gives zeros and
@@ -80,8 +85,19 @@ void skipScalingList(Bits& b, int size)
 bool highProfile(unsigned profile)
 {
     switch (profile) {
-    case 100: case 110: case 122: case 244: case 44: case 83: case 86: case 118: case 128: case 138:
-    case 139: case 134: case 135:
+    case 100:
+    case 110:
+    case 122:
+    case 244:
+    case 44:
+    case 83:
+    case 86:
+    case 118:
+    case 128:
+    case 138:
+    case 139:
+    case 134:
+    case 135:
         return true;
     default:
         return false;

@@ -13,9 +13,9 @@ namespace vqplay {
 class FrameNumbering {
 public:
     enum class Verdict {
-        Ok,        // follows on (or starts a new sequence at a key frame)
-        Gap,       // a frame is missing before this one
-        Unknown,   // its parameter sets were never seen
+        Ok,      // follows on (or starts a new sequence at a key frame)
+        Gap,     // a frame is missing before this one
+        Unknown, // its parameter sets were never seen
     };
 
     // Looks at one access unit (Annex B). key: it holds an IDR slice.

@@ -12,10 +12,7 @@ namespace vqplay {
 
 using Clock = std::chrono::steady_clock;
 
-Port::Port(int number)
-    : m_number(number)
-{
-}
+Port::Port(int number) : m_number(number) {}
 
 Port::~Port()
 {

@@ -61,15 +61,15 @@ private:
 
     const int m_number;
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;      // input, state changes, redraws
+    std::condition_variable m_wake; // input, state changes, redraws
     std::condition_variable m_callbackDone;
     bool m_released = false;
     bool m_modeSet = false;
     bool m_open = false;
     bool m_quit = false;
-    bool m_stopped = false;              // between Stop and Play
+    bool m_stopped = false; // between Stop and Play
     bool m_redraw = false;
-    bool m_lastWasGap = false;           // the queue already ends in a gap
+    bool m_lastWasGap = false; // the queue already ends in a gap
     VQPLAY_HWND m_window = 0;
     Crop m_crop;
     std::deque<Chunk> m_queue;
@@ -80,7 +80,7 @@ private:
     bool m_inCallback = false;
     std::chrono::steady_clock::time_point m_openedAt;
     std::thread m_thread;
-    std::unique_ptr<StreamDecoder> m_decoder;  // the thread's while it runs
+    std::unique_ptr<StreamDecoder> m_decoder; // the thread's while it runs
 
     // Owned by the decode thread.
     WindowPainter m_painter;

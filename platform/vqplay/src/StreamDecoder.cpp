@@ -56,8 +56,8 @@ void StreamDecoder::feed(const uint8_t* data, int size, DecoderEvents& events)
     while (size > 0 && m_parser) {
         uint8_t* out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(m_parser, m_codec, &out, &outSize, data, size, AV_NOPTS_VALUE,
-                                          AV_NOPTS_VALUE, 0);
+        const int used =
+            av_parser_parse2(m_parser, m_codec, &out, &outSize, data, size, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0) {
             gap(events);
             return;

@@ -19,8 +19,8 @@ namespace vqplay {
 class DecoderEvents {
 public:
     virtual void picture(const AVFrame* frame, bool key) = 0;
-    virtual void dropped() = 0;  // a frame thrown away while skipping to a key frame
-    virtual void damaged() = 0;  // a frame the decoder rejected
+    virtual void dropped() = 0; // a frame thrown away while skipping to a key frame
+    virtual void damaged() = 0; // a frame the decoder rejected
 protected:
     ~DecoderEvents() = default;
 };
@@ -49,8 +49,8 @@ private:
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     FrameNumbering m_numbering;
-    bool m_skipping = true;      // a stream begins at a key frame
-    int64_t m_buffered = 0;      // bytes the parser holds back
+    bool m_skipping = true; // a stream begins at a key frame
+    int64_t m_buffered = 0; // bytes the parser holds back
 };
 
 } // namespace vqplay

@@ -79,8 +79,7 @@ VQPLAY_API int VQPLAY_FreePort(int nPort)
     return finish(freePort(nPort) ? VQPLAY_NOERROR : VQPLAY_ERR_PORT);
 }
 
-VQPLAY_API int VQPLAY_SetDisplayRegion(int nPort, int nRegion, const VQPLAY_RECT* pRect, VQPLAY_HWND hWnd,
-                                       int bEnable)
+VQPLAY_API int VQPLAY_SetDisplayRegion(int nPort, int nRegion, const VQPLAY_RECT* pRect, VQPLAY_HWND hWnd, int bEnable)
 {
     return onPort(nPort, [&](Port& p) { return p.setDisplayRegion(nRegion, pRect, hWnd, bEnable != 0); });
 }

@@ -54,10 +54,17 @@ ZEKSDK_API int ZEKSDK_PtzOperateCamera(int nHandle, const ZEKSDK_PTZ_CAMERA* pCo
         return ZEKSDK_ERR_INVALID_PARAM;
     int axis;
     switch (pCommand->nOperation) {
-    case ZEKSDK_LENS_FOCUS: axis = kPtzFocus; break;
-    case ZEKSDK_LENS_ZOOM: axis = kPtzZoom; break;
-    case ZEKSDK_LENS_IRIS: axis = kPtzIris; break;
-    default: return ZEKSDK_ERR_INVALID_PARAM;
+    case ZEKSDK_LENS_FOCUS:
+        axis = kPtzFocus;
+        break;
+    case ZEKSDK_LENS_ZOOM:
+        axis = kPtzZoom;
+        break;
+    case ZEKSDK_LENS_IRIS:
+        axis = kPtzIris;
+        break;
+    default:
+        return ZEKSDK_ERR_INVALID_PARAM;
     }
     SimPtzMove move;
     move.name(axis, pCommand->nDirection == ZEKSDK_LENS_INCREASE ? 1 : -1, pCommand->nSpeed);

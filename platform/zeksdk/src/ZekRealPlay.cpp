@@ -16,8 +16,7 @@ namespace {
 void deliver(long stream, const SimFrame& frame, void* callback, void* user)
 {
     reinterpret_cast<ZEKSDK_REALDATA_CALLBACK>(callback)(static_cast<int>(stream),
-                                                         reinterpret_cast<const char*>(frame.data), frame.size,
-                                                         user);
+                                                         reinterpret_cast<const char*>(frame.data), frame.size, user);
 }
 
 bool validStreamType(int type)

@@ -11,7 +11,14 @@
 namespace velmora {
 namespace sim {
 
-enum SimPtzAxis { kPtzPan, kPtzTilt, kPtzZoom, kPtzFocus, kPtzIris, kPtzAxes };
+enum SimPtzAxis {
+    kPtzPan,
+    kPtzTilt,
+    kPtzZoom,
+    kPtzFocus,
+    kPtzIris,
+    kPtzAxes
+};
 
 // Per speed unit and simulated second: degrees for pan and tilt, zoom factor,
 // focus and iris steps (both 0..100).
@@ -39,7 +46,7 @@ struct SIMWORLD_API SimCamera {
 // +1) at its speed, or stops when stop is set. Axes it does not name keep
 // going.
 struct SimPtzMove {
-    int direction[kPtzAxes] = {0, 0, 0, 0, 0}; // 0 = axis not named
+    int direction[kPtzAxes] = {0, 0, 0, 0, 0};                                                    // 0 = axis not named
     int speed[kPtzAxes] = {kPtzMinSpeed, kPtzMinSpeed, kPtzMinSpeed, kPtzMinSpeed, kPtzMinSpeed}; // clamped to 1..8
     bool stop = false;
 

@@ -17,8 +17,8 @@ namespace sim {
 struct SimFrame {
     const uint8_t* data;
     int size;
-    bool key;          // a key frame with its parameter sets
-    int64_t sequence;  // frames sent by this stream before this one
+    bool key;         // a key frame with its parameter sets
+    int64_t sequence; // frames sent by this stream before this one
 };
 
 // Runs on the stream's thread. a and b are the SDK's own values (its

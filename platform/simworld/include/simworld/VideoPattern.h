@@ -24,9 +24,8 @@ struct VideoRgb {
 
 constexpr int kPatternBars = 7;
 // 75% bars: white, yellow, cyan, green, magenta, red, blue.
-constexpr VideoRgb kPatternBarColours[kPatternBars] = {
-    {191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
-    {191, 0, 191},   {191, 0, 0},   {0, 0, 191}};
+constexpr VideoRgb kPatternBarColours[kPatternBars] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
+                                                       {191, 0, 191},   {191, 0, 0},   {0, 0, 191}};
 
 constexpr int kChannelDigits = 3;
 constexpr int kCounterDigits = 4;
@@ -34,9 +33,9 @@ constexpr int kGlyphColumns = 3;
 constexpr int kGlyphRows = 5;
 
 // Rows of each digit's glyph, top first; bit 2 is the left column.
-constexpr uint8_t kDigitGlyphs[10][kGlyphRows] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+constexpr uint8_t kDigitGlyphs[10][kGlyphRows] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                                  {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                                  {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
 
 inline bool glyphCellOn(int digit, int row, int column)
 {
@@ -44,11 +43,11 @@ inline bool glyphCellOn(int digit, int row, int column)
 }
 
 struct PatternLayout {
-    int barsBottom = 0;   // bars cover rows [0, barsBottom)
-    int cell = 0;         // side of one glyph cell in pixels
-    int digitsTop = 0;    // top row of the digits
-    int channelLeft = 0;  // left of the first channel digit
-    int counterLeft = 0;  // left of the first counter digit
+    int barsBottom = 0;  // bars cover rows [0, barsBottom)
+    int cell = 0;        // side of one glyph cell in pixels
+    int digitsTop = 0;   // top row of the digits
+    int channelLeft = 0; // left of the first channel digit
+    int counterLeft = 0; // left of the first counter digit
 
     int barLeft(int bar, int width) const { return bar * width / kPatternBars; }
     // Left of digit i of a group starting at groupLeft (one cell between digits).

@@ -16,21 +16,21 @@ typedef uintptr_t VQ_HWND;
 
 // Stream types of VQNET_RealPlayEx. The simulated devices send their
 // channel's one stream for each of them.
-#define VQ_RTYPE_REALPLAY 0   // the channel's live stream
-#define VQ_RTYPE_MAIN     1   // main stream
-#define VQ_RTYPE_EXTRA1   2   // first sub-stream
-#define VQ_RTYPE_EXTRA2   3   // second sub-stream
+#define VQ_RTYPE_REALPLAY 0 // the channel's live stream
+#define VQ_RTYPE_MAIN     1 // main stream
+#define VQ_RTYPE_EXTRA1   2 // first sub-stream
+#define VQ_RTYPE_EXTRA2   3 // second sub-stream
 
 // Kinds of data a stream hands over: the flag bits of VQNET_SetRealDataCallBack
 // and the data type of its callback.
 #define VQ_REALDATA_FLAG_RAW 0x1
-#define VQ_REALDATA_RAW      0   // the stream as the device sends it
+#define VQ_REALDATA_RAW      0 // the stream as the device sends it
 
 // Runs on a thread of the stream, one call per access unit. lParam is 1 for a
 // key frame (parameter sets included), 0 otherwise. A slow callback delays
 // only its own stream.
-typedef void (*VQ_REALDATA_CALLBACK)(long lRealHandle, int dwDataType, const uint8_t* pBuffer,
-                                     int dwBufSize, long lParam, void* pUser);
+typedef void (*VQ_REALDATA_CALLBACK)(long lRealHandle, int dwDataType, const uint8_t* pBuffer, int dwBufSize,
+                                     long lParam, void* pUser);
 
 // Starts the live stream of a channel (0 .. channels - 1). Returns the stream
 // handle (device range, never reused), 0 on failure: VQ_ERR_BAD_CHANNEL,
@@ -42,8 +42,7 @@ VQNET_API long VQNET_RealPlayEx(long lLoginId, int nChannel, VQ_HWND hWnd, int r
 // Sets (or, callback null, clears) where the stream's data goes; dwFlag must
 // hold VQ_REALDATA_FLAG_RAW. Clearing or replacing returns once the old
 // callback no longer runs (unless called from inside it). 1 = ok.
-VQNET_API int VQNET_SetRealDataCallBack(long lRealHandle, VQ_REALDATA_CALLBACK pfnData, void* pUser,
-                                        int dwFlag);
+VQNET_API int VQNET_SetRealDataCallBack(long lRealHandle, VQ_REALDATA_CALLBACK pfnData, void* pUser, int dwFlag);
 // Stops the stream. Once it returns no callback of that stream runs (called
 // from inside the callback, none runs after that call returns). 1 = ok.
 VQNET_API int VQNET_StopRealPlay(long lRealHandle);

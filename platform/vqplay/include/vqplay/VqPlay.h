@@ -20,44 +20,44 @@
 // Native window: an X11 window id (Qt's WId); 0 = none.
 typedef uintptr_t VQPLAY_HWND;
 
-#define VQPLAY_MAX_PORTS 500        // ports 1 .. VQPLAY_MAX_PORTS
-#define VQPLAY_STREAM_REALTIME 0    // stream open mode: live input
+#define VQPLAY_MAX_PORTS       500 // ports 1 .. VQPLAY_MAX_PORTS
+#define VQPLAY_STREAM_REALTIME 0   // stream open mode: live input
 
-#define VQPLAY_NOERROR           0
-#define VQPLAY_ERR_PARA          1  // a bad argument
-#define VQPLAY_ERR_ORDER         2  // the call does not fit the port's state
-#define VQPLAY_ERR_PORT          3  // no such port, or a released one
-#define VQPLAY_ERR_NO_FREE_PORT  4
-#define VQPLAY_ERR_POOL_FULL     5  // input refused: the stream's pool is full
-#define VQPLAY_ERR_BUF_SMALL     6  // the caller's buffer is too small
-#define VQPLAY_ERR_NO_PICTURE    7  // nothing decoded yet
-#define VQPLAY_ERR_DECODER       8  // no H.264 decoder in this libavcodec
-#define VQPLAY_ERR_UNSUPPORTED   9
+#define VQPLAY_NOERROR          0
+#define VQPLAY_ERR_PARA         1 // a bad argument
+#define VQPLAY_ERR_ORDER        2 // the call does not fit the port's state
+#define VQPLAY_ERR_PORT         3 // no such port, or a released one
+#define VQPLAY_ERR_NO_FREE_PORT 4
+#define VQPLAY_ERR_POOL_FULL    5 // input refused: the stream's pool is full
+#define VQPLAY_ERR_BUF_SMALL    6 // the caller's buffer is too small
+#define VQPLAY_ERR_NO_PICTURE   7 // nothing decoded yet
+#define VQPLAY_ERR_DECODER      8 // no H.264 decoder in this libavcodec
+#define VQPLAY_ERR_UNSUPPORTED  9
 
 struct VQPLAY_RECT {
     int32_t left, top, right, bottom;
 };
 
 struct VQPLAY_STATISTICS {
-    uint32_t dwSize;          // set by the caller: sizeof(VQPLAY_STATISTICS)
-    int32_t  nWidth, nHeight; // of the last picture; 0 before the first
-    int64_t  nDecoded;        // pictures decoded
-    int64_t  nDropped;        // frames thrown away while skipping to a key frame
-    int64_t  nRefused;        // input calls refused because the pool was full
-    int64_t  nErrors;         // frames the decoder rejected as damaged
-    int64_t  nDrawn;          // pictures drawn into the window
-    int32_t  nFirstPictureMs; // from VQPLAY_OpenStream to the first picture; -1 before it
-    int32_t  nQueuedBytes;    // input waiting for the decoder
+    uint32_t dwSize;         // set by the caller: sizeof(VQPLAY_STATISTICS)
+    int32_t nWidth, nHeight; // of the last picture; 0 before the first
+    int64_t nDecoded;        // pictures decoded
+    int64_t nDropped;        // frames thrown away while skipping to a key frame
+    int64_t nRefused;        // input calls refused because the pool was full
+    int64_t nErrors;         // frames the decoder rejected as damaged
+    int64_t nDrawn;          // pictures drawn into the window
+    int32_t nFirstPictureMs; // from VQPLAY_OpenStream to the first picture; -1 before it
+    int32_t nQueuedBytes;    // input waiting for the decoder
 };
 
 // A decoded picture, 4:2:0 planes, handed to a decode callback on the port's
 // thread; valid during the call only.
 struct VQPLAY_FRAME {
-    int32_t        nWidth, nHeight;
-    const uint8_t* pPlanes[3];   // Y, U, V
-    int32_t        nStrides[3];
-    int64_t        nIndex;       // pictures decoded on this port before this one
-    int32_t        bKeyFrame;
+    int32_t nWidth, nHeight;
+    const uint8_t* pPlanes[3]; // Y, U, V
+    int32_t nStrides[3];
+    int64_t nIndex; // pictures decoded on this port before this one
+    int32_t bKeyFrame;
 };
 typedef void (*VQPLAY_DECODE_CALLBACK)(int nPort, const VQPLAY_FRAME* pFrame, void* pUser);
 
@@ -92,8 +92,7 @@ VQPLAY_API int VQPLAY_FreePort(int nPort);
 // bottom in picture pixels, right and bottom exclusive); it must be non-empty
 // and inside the last picture. bEnable 0 shows the whole picture again. A
 // window handle other than 0 also becomes the port's window.
-VQPLAY_API int VQPLAY_SetDisplayRegion(int nPort, int nRegion, const VQPLAY_RECT* pRect, VQPLAY_HWND hWnd,
-                                       int bEnable);
+VQPLAY_API int VQPLAY_SetDisplayRegion(int nPort, int nRegion, const VQPLAY_RECT* pRect, VQPLAY_HWND hWnd, int bEnable);
 // The last picture as a bitmap file image: a 54-byte header, then 32-bit
 // pixels (blue, green, red, 255), rows bottom first. *pPicSize (may be null)
 // receives the image size, also when the buffer is too small; nothing is

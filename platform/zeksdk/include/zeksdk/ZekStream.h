@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#define ZEKSDK_ERR_STREAM_TYPE   1014   // real play: no stream of that type
-#define ZEKSDK_ERR_OFFLINE       1015   // the camera is offline
+#define ZEKSDK_ERR_STREAM_TYPE 1014 // real play: no stream of that type
+#define ZEKSDK_ERR_OFFLINE     1015 // the camera is offline
 
 // Runs on a thread of the stream, one call per access unit. A slow callback
 // delays only its own stream.
@@ -29,14 +29,14 @@ typedef void (*ZEKSDK_REALDATA_CALLBACK)(int nRealHandle, const char* pData, int
 // Real-play request, zero-filled by the caller: 316 bytes where pointers are
 // 32 bits; the field order holds everywhere and pointers are native.
 struct ZEKSDK_REALPLAY_REQUEST {
-    int32_t nReserved0;                 // 0
-    char    szChannelCode[176];         // 4: camera, NUL-terminated
-    int32_t nStreamType;                // 180: ZEKSDK_STREAM_*
-    int32_t nTransport;                 // 184: ZEKSDK_TRANSPORT_*
-    char    szReserved1[12];            // 188
-    ZEKSDK_REALDATA_CALLBACK pfnData;   // 200
-    void*   pUser;                      // 204 with 32-bit pointers
-    char    szReserved2[108];
+    int32_t nReserved0;               // 0
+    char szChannelCode[176];          // 4: camera, NUL-terminated
+    int32_t nStreamType;              // 180: ZEKSDK_STREAM_*
+    int32_t nTransport;               // 184: ZEKSDK_TRANSPORT_*
+    char szReserved1[12];             // 188
+    ZEKSDK_REALDATA_CALLBACK pfnData; // 200
+    void* pUser;                      // 204 with 32-bit pointers
+    char szReserved2[108];
 };
 static_assert(offsetof(ZEKSDK_REALPLAY_REQUEST, szChannelCode) == 4, "ZEKSDK_REALPLAY_REQUEST layout");
 static_assert(offsetof(ZEKSDK_REALPLAY_REQUEST, nStreamType) == 180, "ZEKSDK_REALPLAY_REQUEST layout");
@@ -68,30 +68,30 @@ ZEKSDK_API int ZEKSDK_StopRealPlay(int nHandle, int nRealHandle);
 #define ZEKSDK_PTZ_UP_RIGHT   7
 #define ZEKSDK_PTZ_DOWN_RIGHT 8
 struct ZEKSDK_PTZ_DIRECT {
-    char    szCameraCode[64];   // 0
-    int32_t nPanSpeed;          // 64: 1..8
-    int32_t nTiltSpeed;         // 68: 1..8
-    int32_t nDirection;         // 72: ZEKSDK_PTZ_UP .. ZEKSDK_PTZ_DOWN_RIGHT
-    int32_t nMove;              // 76: 1 start moving, 0 stop
-    char    szReserved[260];    // 80
+    char szCameraCode[64]; // 0
+    int32_t nPanSpeed;     // 64: 1..8
+    int32_t nTiltSpeed;    // 68: 1..8
+    int32_t nDirection;    // 72: ZEKSDK_PTZ_UP .. ZEKSDK_PTZ_DOWN_RIGHT
+    int32_t nMove;         // 76: 1 start moving, 0 stop
+    char szReserved[260];  // 80
 };
 static_assert(sizeof(ZEKSDK_PTZ_DIRECT) == 340, "ZEKSDK_PTZ_DIRECT layout");
 static_assert(offsetof(ZEKSDK_PTZ_DIRECT, nDirection) == 72, "ZEKSDK_PTZ_DIRECT layout");
 static_assert(offsetof(ZEKSDK_PTZ_DIRECT, nMove) == 76, "ZEKSDK_PTZ_DIRECT layout");
 
 // Lens: zoom, focus and iris (352 bytes, zero-filled by the caller).
-#define ZEKSDK_LENS_INCREASE 1  // zoom in, focus in, iris open
+#define ZEKSDK_LENS_INCREASE 1 // zoom in, focus in, iris open
 #define ZEKSDK_LENS_DECREASE 2
-#define ZEKSDK_LENS_FOCUS 1
-#define ZEKSDK_LENS_ZOOM  2
-#define ZEKSDK_LENS_IRIS  3
+#define ZEKSDK_LENS_FOCUS    1
+#define ZEKSDK_LENS_ZOOM     2
+#define ZEKSDK_LENS_IRIS     3
 struct ZEKSDK_PTZ_CAMERA {
-    char    szCameraCode[64];   // 0
-    int32_t nDirection;         // 64: ZEKSDK_LENS_INCREASE or _DECREASE
-    int32_t nMove;              // 68: 1 start moving, 0 stop
-    int32_t nSpeed;             // 72: 1..8
-    int32_t nOperation;         // 76: ZEKSDK_LENS_FOCUS, _ZOOM or _IRIS
-    char    szReserved[272];    // 80
+    char szCameraCode[64]; // 0
+    int32_t nDirection;    // 64: ZEKSDK_LENS_INCREASE or _DECREASE
+    int32_t nMove;         // 68: 1 start moving, 0 stop
+    int32_t nSpeed;        // 72: 1..8
+    int32_t nOperation;    // 76: ZEKSDK_LENS_FOCUS, _ZOOM or _IRIS
+    char szReserved[272];  // 80
 };
 static_assert(sizeof(ZEKSDK_PTZ_CAMERA) == 352, "ZEKSDK_PTZ_CAMERA layout");
 static_assert(offsetof(ZEKSDK_PTZ_CAMERA, nSpeed) == 72, "ZEKSDK_PTZ_CAMERA layout");
