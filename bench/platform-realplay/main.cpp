@@ -176,13 +176,19 @@ Rate libavcodecRate(const std::vector<std::vector<uint8_t>>& clip, int outWidth,
     SwsContext* scaler = nullptr;
     std::vector<uint8_t> out(static_cast<size_t>(outWidth) * outHeight * 4);
     int pictures = 0;
+    // The parser reads a little past each buffer's end.
+    std::vector<std::vector<uint8_t>> padded;
+    for (const auto& au : clip) {
+        padded.emplace_back(au.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::copy(au.begin(), au.end(), padded.back().begin());
+    }
     const int total = static_cast<int>(clip.size()) * kLoops;
     const auto start = Clock::now();
     const double cpu0 = cpuSeconds();
     for (int i = 0; i < total; ++i) {
-        const auto& au = clip[i % clip.size()];
-        const uint8_t* data = au.data();
-        int size = static_cast<int>(au.size());
+        const size_t k = i % clip.size();
+        const uint8_t* data = padded[k].data();
+        int size = static_cast<int>(clip[k].size());
         while (size > 0) {
             uint8_t* unit = nullptr;
             int unitSize = 0;

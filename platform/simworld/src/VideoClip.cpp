@@ -122,11 +122,15 @@ VideoClip::~VideoClip()
 
 std::shared_ptr<VideoClip> VideoClip::get(const SimVideo& video, int channel)
 {
-    // Clips are small (mostly skipped blocks) and kept for the process.
-    static std::mutex mutex;
-    static auto* clips = new std::map<std::tuple<int, int, int, int>, std::shared_ptr<VideoClip>>;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto& clip = (*clips)[std::make_tuple(video.width, video.height, video.fps, channel)];
+    // Clips are small (mostly skipped blocks) and kept for the process; at
+    // its end each one stops and joins its encoder.
+    struct Cache {
+        std::mutex mutex;
+        std::map<std::tuple<int, int, int, int>, std::shared_ptr<VideoClip>> clips;
+    };
+    static Cache cache;
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    auto& clip = cache.clips[std::make_tuple(video.width, video.height, video.fps, channel)];
     if (!clip)
         clip = std::make_shared<VideoClip>(video, channel);
     return clip;

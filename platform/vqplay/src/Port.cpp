@@ -2,7 +2,10 @@
 
 #include "Bitmap.h"
 
+#include <algorithm>
+
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
@@ -96,7 +99,12 @@ int Port::input(const uint8_t* data, int size)
         m_wake.notify_all();
         return VQPLAY_ERR_POOL_FULL;
     }
-    m_queue.push_back(Chunk{std::vector<uint8_t>(data, data + size)});
+    // FFmpeg's parser reads a little past the end of what it is given.
+    Chunk chunk;
+    chunk.bytes.resize(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::copy(data, data + size, chunk.bytes.begin());
+    chunk.size = size;
+    m_queue.push_back(std::move(chunk));
     m_queuedBytes += size;
     m_lastWasGap = false;
     m_wake.notify_all();
@@ -288,12 +296,12 @@ void Port::run()
         }
         Chunk chunk = std::move(m_queue.front());
         m_queue.pop_front();
-        m_queuedBytes -= static_cast<long long>(chunk.bytes.size());
+        m_queuedBytes -= chunk.size;
         lock.unlock();
-        if (chunk.bytes.empty())
+        if (chunk.size == 0)
             m_decoder->gap(*this);
         else
-            m_decoder->feed(chunk.bytes.data(), static_cast<int>(chunk.bytes.size()), *this);
+            m_decoder->feed(chunk.bytes.data(), chunk.size, *this);
         lock.lock();
     }
     lock.unlock();

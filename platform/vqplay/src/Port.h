@@ -50,7 +50,8 @@ public:
 
 private:
     struct Chunk {
-        std::vector<uint8_t> bytes; // empty: a gap in the input
+        std::vector<uint8_t> bytes; // size bytes of input, then zeros the parser may read
+        int size = 0;               // 0: a gap in the input
     };
 
     void run();

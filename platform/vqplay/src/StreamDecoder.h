@@ -34,6 +34,7 @@ public:
 
     // False when this libavcodec has no H.264 decoder or parser.
     bool open();
+    // data holds AV_INPUT_BUFFER_PADDING_SIZE readable bytes past size.
     void feed(const uint8_t* data, int size, DecoderEvents& events);
     // Bytes are missing before the next feed: what the parser holds is lost
     // and the stream resumes at the next key frame.
