@@ -10,6 +10,7 @@
 //     window: frames dropped and CPU per stream.
 // Drawing needs an X server: without DISPLAY the program runs itself again
 // under xvfb-run when it can, else both sides of (a) only decode.
+#include <BenchTarget.h>
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqplay/VqPlay.h>
@@ -241,11 +242,6 @@ void feedPort(long, int, const uint8_t* data, int size, long, void* user)
     }
 }
 
-void target(const char* name, double value, const char* unit, double limit, bool met)
-{
-    std::printf("target %s: %.2f %s vs %.2f %s -> %s\n", name, value, unit, limit, unit, met ? "met" : "missed");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -359,7 +355,8 @@ int main(int argc, char** argv)
                 "%lld dropped; CPU %.1f%% of one core per stream\n",
                 kStreams, kWidth, kHeight, kFps, wall, sent, decoded, drawn, lost, perStream);
 
-    target("vqplay over libavcodec pictures per second", ratio, "x", kRatioTarget, ratio >= kRatioTarget);
-    target("frames dropped, 16 streams for 10 s", static_cast<double>(lost), "frames", 0, lost == 0);
+    Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget, "x");
+    Bench::PrintTarget("frames dropped, 16 streams for 10 s", static_cast<double>(lost), Bench::Goal::AtMost, 0,
+                       "frames");
     return 0;
 }
