@@ -4,6 +4,7 @@
 #include <simworld/WorldLoader.h>
 
 #include "LoaderSupport.h"
+#include "PlatformWallJson.h"
 #include "WallJson.h"
 #include "WorldFile.h"
 
@@ -240,6 +241,14 @@ bool SimControl::changeScene(const std::string& decoderId, int wall, const std::
         },
         &change);
     return fillError(st == SimStatus::Ok, "scene: refused by the decoder", error);
+}
+
+std::string SimControl::platformWallsJson(const std::string& platformId)
+{
+    SimPlatform p;
+    if (!world().platform(platformId, &p))
+        return std::string();
+    return QJsonDocument(sim::platformWallsJson(p)).toJson(QJsonDocument::Compact).toStdString();
 }
 
 int SimControl::subscriptionCount(const std::string& decoderId)

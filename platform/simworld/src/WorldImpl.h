@@ -163,6 +163,19 @@ struct World::Impl {
         return SimStatus::Ok;
     }
 
+    // The platform of a live, linked platform session; called with the lock held.
+    SimStatus sessionPlatform(int handle, SimPlatform** out)
+    {
+        auto it = platformSessions.find(handle);
+        if (it == platformSessions.end())
+            return SimStatus::InvalidHandle;
+        SimPlatform* p = platformById(it->second.platformId);
+        if (!it->second.connected || !p || !p->linkUp)
+            return SimStatus::LinkDown;
+        *out = p;
+        return SimStatus::Ok;
+    }
+
     bool newDeviceHandle(long* handle)
     {
         if (nextDeviceHandle >= kPlatformHandleBase)
@@ -196,6 +209,14 @@ struct World::Impl {
     // Removes the subscriptions of a login (0: all) and returns their handles,
     // whose groups the caller cancels once the lock is gone.
     std::vector<long> dropSubscriptions(long login);
+
+    // ---- platform walls (WorldPlatformWalls.cpp); called with the lock held
+    // After an edit of a platform: timers for the window tours and projects
+    // it started.
+    void commitPlatform(SimPlatform& platform, SimPlatformChanges& changes);
+    void schedulePlatformTourStep(const std::string& platformId, int wall, int screen, int window, uint64_t run,
+                                  int seconds);
+    void scheduleProjectStep(const std::string& platformId, int wall, uint64_t run, int seconds);
     long long clockNow(const SimClock& c) const;
     void reanchorClocks();
 

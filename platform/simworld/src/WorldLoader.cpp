@@ -1,6 +1,7 @@
 #include <simworld/WorldLoader.h>
 
 #include "LoaderSupport.h"
+#include "PlatformWallJson.h"
 #include "WallJson.h"
 
 #include <toolgrain/RegularFile.h>
@@ -324,9 +325,10 @@ SimPlatform platform(const QJsonObject& o, const QString& path, GeneratedItems& 
     }
     std::set<std::string> groups, devices;
     checkUniqueCodes(p.root, at(path, "organisation"), &groups, &devices);
+    readPlatformWalls(o, path, &p);
     checkKnownKeys(o, path,
                    {"id", "name", "ip", "port", "users", "lockAfterFailures", "serverType",
-                    "transport", "linkUp", "organisation", "video"},
+                    "transport", "linkUp", "organisation", "video", "walls"},
                    &p.extra);
     return p;
 }

@@ -103,6 +103,13 @@ public:
     static bool setClock(const std::string& decoderId, const std::string& dateTime, bool running = false);
     static std::string clock(const std::string& decoderId);
 
+    // Platform walls. A JSON snapshot of the platform's walls (screens with
+    // their windows, sources, tours and audio; stored tasks; what each wall
+    // shows and the project step on show) and its project files, in the world
+    // file's form; empty for no platform. Faults of the map call can name its
+    // operation code: failCall("ZEKSDK_MapToTVWallEx:12", ...).
+    static std::string platformWallsJson(const std::string& platformId);
+
     // Live video: the camera behind a decoder's channel (by number) or a
     // platform's channel (by code) as PTZ commands moved it, and the number
     // of streams not yet stopped.

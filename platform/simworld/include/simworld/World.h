@@ -41,6 +41,19 @@ enum class SimStatus {
     FileError,      // a local file could not be read
 };
 
+// Answers of the platform's wall calls beyond the session's own state.
+enum class PlatWallStatus {
+    Ok,
+    NoWall,         // no wall of that id
+    NoScreen,       // the wall has no screen of that id
+    NoWindow,       // the screen has no window of that id
+    WindowIdInUse,  // an open names a window the screen has (or names one twice)
+    OverCapability, // more windows than the screen accepts
+    BadRect,        // a window rectangle outside 0..100 % of its screen
+    NoTask,         // no stored task of that id on the wall
+    BadRequest,     // a record that makes no sense (missing list, unknown code, absurd counts)
+};
+
 // Link state of a session changed; runs on the simulator thread.
 typedef void (*LinkListener)(void* ctx, long handle, bool up, const char* ip, int port);
 
@@ -92,6 +105,10 @@ typedef void (*WallNoticeSink)(const SimNotice& notice);
 struct SimEdit;
 // Reads or changes one decoder under the world's lock (see WallOps.h).
 typedef SimStatus (*DecoderEdit)(SimEdit& edit, void* ctx);
+struct SimPlatformEdit;
+// Reads or changes one platform's walls under the world's lock (see
+// PlatformWallOps.h).
+typedef PlatWallStatus (*PlatformEdit)(SimPlatformEdit& edit, void* ctx);
 
 struct SIMWORLD_API SimDateTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
@@ -175,6 +192,12 @@ public:
                               std::vector<SimPlatformDevice>* out) const;
     void platformShutdown();
 
+    // ---- platform walls ----------------------------------------------------
+    // Runs edit on the session's platform; *result gets its answer when the
+    // session is alive and linked. Window tours and projects it started get
+    // their timers.
+    SimStatus editPlatform(int handle, PlatformEdit edit, void* ctx, PlatWallStatus* result);
+
     // ---- live video ----------------------------------------------------------
     // A fresh handle of the device SDK's range (or the platform SDK's), never
     // given out before; 0 when the range is used up.
@@ -208,6 +231,8 @@ public:
     bool onSimulatorThread() const;
     // Decoder walls seen from outside: the same edits as a client's, by id.
     SimStatus editDecoderById(const std::string& id, DecoderEdit edit, void* ctx);
+    // Platform walls seen from outside, by id.
+    SimStatus editPlatformById(const std::string& id, PlatformEdit edit, void* ctx, PlatWallStatus* result);
     int subscriptionCount(const std::string& id) const;
     bool setDecoderClock(const std::string& id, long long seconds, bool running);
     bool decoderClock(const std::string& id, long long* seconds) const;

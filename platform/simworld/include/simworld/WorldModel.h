@@ -3,6 +3,7 @@
 // SDK calls read and write; keys this build does not know yet are kept in
 // `extra` so later features can grow the same records.
 
+#include <simworld/PlatformWallModel.h>
 #include <simworld/SimWorldExport.h>
 #include <simworld/WallModel.h>
 #include <simworld/VideoPattern.h>
@@ -98,6 +99,8 @@ struct SIMWORLD_API SimPlatform {
     bool linkUp = true;
     SimOrgGroup root;
     SimVideo video;            // what every channel's camera sends
+    std::vector<SimPlatformWall> walls;
+    std::map<std::string, SimProjectFile> projectFiles; // by file name
     QJsonObject extra;
 };
 

@@ -34,3 +34,6 @@ ZEKSDK_API int ZEKSDK_GetDevice(int nHandle, const void* pBuffer, int nLength,
 
 // Live video and PTZ.
 #include <zeksdk/ZekStream.h>
+
+// Video walls, wall tasks and project files.
+#include <zeksdk/ZekWall.h>
