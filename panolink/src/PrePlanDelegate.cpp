@@ -1,10 +1,13 @@
 #include "PrePlanDelegate.h"
 
+#include "zek/PrePlanZEKSDK.h"
+
 namespace Panolink {
 
-CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* /*pContext*/) : m_pDevices(pDevices)
+CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
 {
-    // The platform back end, then the device back end, are made here once they exist.
+    m_pZek.reset(new CPrePlanZEKSDK(pDevices, pContext));
+    // The device back end is made here, after the platform back end, once it exists.
 }
 
 CPrePlanDelegate::~CPrePlanDelegate()

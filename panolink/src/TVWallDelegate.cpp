@@ -1,13 +1,14 @@
 #include "TVWallDelegate.h"
 
 #include "netsdk/TVWallNetSDK.h"
+#include "zek/TVWallZEKSDK.h"
 
 namespace Panolink {
 
 CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
 {
     m_pNet.reset(new CTVWallNetSDK(pDevices, *pContext));
-    // The platform back end is made here, after the device back end, once it exists.
+    m_pZek.reset(new CTVWallZEKSDK(pDevices, *pContext));
 }
 
 CTVWallDelegate::~CTVWallDelegate()

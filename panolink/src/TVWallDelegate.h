@@ -106,7 +106,7 @@ private:
 
     SDKDeviceMgrSvr* m_pDevices;
     std::unique_ptr<CTVWallBackEnd> m_pNet; // device SDK, classes 1 to 10
-    std::unique_ptr<CTVWallBackEnd> m_pZek; // video platforms, classes 11 and 12 (not built yet)
+    std::unique_ptr<CTVWallBackEnd> m_pZek; // video platforms, classes 11 and 12
 };
 
 } // namespace Panolink

@@ -13,7 +13,7 @@
 //     }, deviceId, show);
 //
 // A body returns its event (always published), a std::optional of it
-// (published when set) or nothing. Bodies capture nothing: whatever they use
+// (published when set), an AnswerAndNotice (below) or nothing. Bodies capture nothing: whatever they use
 // comes in as an argument, so nothing the caller owns is reached after the
 // front returned.
 //
@@ -62,6 +62,15 @@ struct TaskArg<const R*> {
 
 template <typename T>
 using TaskArgType = typename TaskArg<std::decay_t<T>>::Type;
+
+// The one case of a second event: an answer followed by a notice that the
+// wall it changed is no longer what the page shows (a video platform's
+// update status). Each is published when set, the answer first.
+template <typename E, typename N>
+struct AnswerAndNotice {
+    std::optional<E> answer;
+    std::optional<N> notice;
+};
 
 class CTaskPoster {
 public:
@@ -133,6 +142,13 @@ private:
     {
         if (event)
             Answer(pEventBus, *event);
+    }
+
+    template <typename E, typename N>
+    static void Answer(Foundation::CEventBus* pEventBus, const AnswerAndNotice<E, N>& events)
+    {
+        Answer(pEventBus, events.answer);
+        Answer(pEventBus, events.notice);
     }
 
     Foundation::CEventBus* m_pEventBus;

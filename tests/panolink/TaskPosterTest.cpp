@@ -176,6 +176,42 @@ TEST_F(TaskPosterTest, ABodyAnswersAtMostOnce)
     EXPECT_TRUE(Answers().empty());
 }
 
+TEST_F(TaskPosterTest, AnAnswerAndItsNoticeComeInOrderEachWhenSet)
+{
+    // Both event types land in one list, in publishing order.
+    std::vector<std::string> order;
+    std::mutex orderMutex;
+    m_events.Subscribe<Answer>([&](const Answer& a) {
+        std::lock_guard<std::mutex> lock(orderMutex);
+        order.push_back("answer " + a.text);
+    });
+    m_events.Subscribe<Other>([&](const Other& o) {
+        std::lock_guard<std::mutex> lock(orderMutex);
+        order.push_back("notice " + std::to_string(o.value));
+    });
+    CTaskPoster poster(m_context);
+    struct Row {
+        bool answer, notice;
+    };
+    int n = 0;
+    for (const Row& row : {Row{true, true}, Row{true, false}, Row{false, true}, Row{false, false}}) {
+        ++n;
+        poster.Post(
+            this,
+            [](TaskPosterTest*, int n, bool answer, bool notice) {
+                AnswerAndNotice<Answer, Other> events;
+                if (answer)
+                    events.answer = Answer{std::to_string(n), {}, {}};
+                if (notice)
+                    events.notice = Other{n};
+                return events;
+            },
+            n, row.answer, row.notice);
+    }
+    m_pool.Wait(0); // one worker: the tasks ran in posting order
+    EXPECT_EQ(order, std::vector<std::string>({"answer 1", "notice 1", "answer 2", "notice 3"}));
+}
+
 TEST_F(TaskPosterTest, EndDropsQueuedTasksAndWaitsForRunningOnes)
 {
     std::atomic<int> ran{0};

@@ -1,0 +1,464 @@
+// Walls and screens of a video platform: the wall list, one wall's screens
+// with their keys, grid cells and capabilities, scenes, and the first map of
+// a loaded wall.
+#include "TVWallZEKSDK.h"
+
+#include "ZekLog.h"
+#include "ZekRecords.h"
+
+#include <toolgrain/Util.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Panolink {
+
+namespace {
+
+// A screen's output in its key: none, its only output, or the screen itself.
+int keyOutputId(const ZEKSDK_TVWALL_SCREEN& screen, int outputs)
+{
+    return outputs == 0 ? 0 : outputs == 1 ? screen.stuOutputs[0].nOutputId : screen.nScreenId;
+}
+
+// The windows a map sends for a scene; those that go with it are remembered.
+void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& scene, const WallKey& key,
+                     CZekArena& arena, std::vector<WindowZOrder>* remembered, bool* sentWindows)
+{
+    record->nScreenId = key.screenId;
+    record->nMode = 2;
+    record->nMode2 = 2;
+    UTIL::CUtil::memcpy_x(record->szScreenCode, key.screenCode);
+    record->nOutputId = key.outputId;
+    const int n = static_cast<int>(std::min<std::size_t>(scene.windows.size(), kZekMaxWindows));
+    record->pWindows = arena.Array<ZEKSDK_TVWALL_WND_INFO>(
+        n, "new(std::nothrow) ZEKSDK_TVWALL_WND_INFO[stuScreenInfo.uiTotal] failed\n");
+    *sentWindows = n == 0 || record->pWindows;
+    if (!record->pWindows)
+        return;
+    record->uiTotal = static_cast<uint32_t>(n);
+    record->nWindowCount = n;
+    for (int i = 0; i < n; ++i) {
+        const WindowInfo_t& w = scene.windows[i];
+        ZEKSDK_TVWALL_WND_INFO& r = record->pWindows[i];
+        r.nWindowId = w.windowId;
+        r.nZOrder = w.zOrder;
+        const PercentRect p = toPercent(w.rect);
+        r.fX = p.x;
+        r.fY = p.y;
+        r.fWidth = p.width;
+        r.fHeight = p.height;
+        r.nMode = 2;
+        if (w.source.enabled) {
+            r.pVideoSources = arena.Array<ZEKSDK_TVWALL_VIDEO_SOURCE_INFO>(
+                1, "new(std::nothrow) ZEKSDK_TVWALL_VIDEO_SOURCE_INFO[stuWindowInfo.uiVideoSourceNum] failed\n");
+            if (!r.pVideoSources)
+                continue; // sent without its source, and not remembered
+            fillVideoSource(r.pVideoSources, w.source.platform);
+            r.uiVideoSourceNum = 1;
+        }
+        WindowZOrder z;
+        z.windowId = w.windowId;
+        z.zOrder = w.zOrder;
+        remembered->push_back(z);
+    }
+}
+
+} // namespace
+
+CTVWallZEKSDK::CTVWallZEKSDK(SDKDeviceMgrSvr* pDevices, const SvrBusContext& context)
+    : m_context(context), m_pDevices(pDevices), m_tasks(context)
+{
+}
+
+CTVWallZEKSDK::~CTVWallZEKSDK() = default;
+
+ITVWall::GetTvWallUpdateStatus CTVWallZEKSDK::UpdateStatus(long deviceId, int tvWallId)
+{
+    ITVWall::GetTvWallUpdateStatus status;
+    status.deviceId = deviceId;
+    status.tvWallId = tvWallId;
+    status.update = true;
+    return status;
+}
+
+int CTVWallZEKSDK::ReadWallList(long deviceId, std::vector<TvWallBaseInfo_t>* walls)
+{
+    std::unique_ptr<ZEKSDK_TVWALL_LIST> list = NewZeroed<ZEKSDK_TVWALL_LIST>();
+    if (!list)
+        return -1;
+    const int result = ZEKSDK_GetTVWallList(zekHandle(deviceId), list.get(), sizeof(ZEKSDK_TVWALL_LIST));
+    if (result != ZEKSDK_OK)
+        return result;
+    const int count = clampCount(list->nCount, ZEKSDK_TVWALL_MAX_WALLS);
+    for (int i = 0; i < count; ++i) {
+        const ZEKSDK_TVWALL_LIST_ENTRY& entry = list->stuWalls[i];
+        TvWallBaseInfo_t wall;
+        wall.tvWallId = entry.nTvWallId;
+        wall.enabled = entry.nState == 1;
+        wall.name = UTIL::CUtil::utf8ToLocal(fieldText(entry.szName));
+        walls->push_back(wall);
+    }
+    return ZEKSDK_OK;
+}
+
+int CTVWallZEKSDK::getTVWallLayout(long deviceId)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK*, long deviceId) -> std::optional<ITVWall::GetTVWallInfoEvent> {
+            ITVWall::GetTVWallInfoEvent event;
+            event.deviceId = deviceId;
+            const int result = ReadWallList(deviceId, &event.walls);
+            if (result == -1)
+                return std::nullopt;
+            if (result != ZEKSDK_OK) {
+                ZEK_PRINT_AND_LOG(
+                    "[Debug][CTVWallZEKSDK::getTVWallLayout] GetTVWallList failed! \t DevID: %ld,errorCode: [%u].\n",
+                    deviceId, static_cast<unsigned>(result));
+                return std::nullopt;
+            }
+            return event;
+        },
+        deviceId);
+}
+
+int CTVWallZEKSDK::getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls)
+{
+    if (!walls)
+        return -1;
+    std::vector<TvWallBaseInfo_t> read;
+    if (ReadWallList(deviceId, &read) != ZEKSDK_OK)
+        return -1;
+    walls->insert(walls->end(), read.begin(), read.end());
+    return 0;
+}
+
+int CTVWallZEKSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName)
+{
+    // The name is kept with the request but a platform wall is found by id.
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string&) {
+            return LoadWall(self, deviceId, tvWallId);
+        },
+        deviceId, tvWallId, tvWallName);
+}
+
+ITVWall::GetSingleTVWallEvent CTVWallZEKSDK::LoadWall(CTVWallZEKSDK* self, long deviceId, int tvWallId)
+{
+    ITVWall::GetSingleTVWallEvent event;
+    event.deviceId = deviceId;
+    event.tvWallId = tvWallId;
+    event.wallUsable = false;
+    event.locked = false;
+    event.success = true;
+    std::unique_ptr<ZEKSDK_TVWALL_LIST> list = NewZeroed<ZEKSDK_TVWALL_LIST>();
+    if (!list) {
+        event.success = false;
+        ZEK_PRINT_AND_LOG(
+            "[Debug][CTVWallZEKSDK::getSingleTVWall] new ZEKSDK_TVWALL_LIST failed! \t DevID: %ld, TVWallId %d.\n",
+            deviceId, tvWallId);
+        return event;
+    }
+    int result = ZEKSDK_GetTVWallList(zekHandle(deviceId), list.get(), sizeof(ZEKSDK_TVWALL_LIST));
+    if (result != ZEKSDK_OK) {
+        event.success = false;
+        ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::getSingleTVWall] GetTVWallList failed! \t DevID: %ld, TVWallId %d, "
+                          "errorCode: [%u].\n",
+                          deviceId, tvWallId, static_cast<unsigned>(result));
+        return event;
+    }
+    const ZEKSDK_TVWALL_LIST_ENTRY* found = nullptr;
+    for (int i = 0; i < clampCount(list->nCount, ZEKSDK_TVWALL_MAX_WALLS) && !found; ++i)
+        if (list->stuWalls[i].nTvWallId == tvWallId && list->stuWalls[i].nState != 0)
+            found = &list->stuWalls[i];
+
+    std::vector<PlatformScreenEntry> screens;
+    if (found) {
+        event.wallUsable = true;
+        event.layout.tvWallId = found->nTvWallId;
+        event.layout.enabled = found->nState == 1;
+        event.layout.name = UTIL::CUtil::utf8ToLocal(fieldText(found->szName));
+        event.layout.layoutValue1 = 1;
+        event.layout.layoutValue2 = 1;
+        std::unique_ptr<ZEKSDK_TVWALL_INFO> info = NewZeroed<ZEKSDK_TVWALL_INFO>();
+        result = info ? ZEKSDK_GetTVWallInfo(zekHandle(deviceId), found->nTvWallId, info.get()) : -1;
+        if (result != ZEKSDK_OK) {
+            event.success = false;
+            ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::getSingleTVWall] GetTVWallInfo failed! \t DevID: %ld, TVWallId "
+                              "%d, errorCode: [%u].\n",
+                              deviceId, tvWallId, static_cast<unsigned>(result));
+            std::lock_guard<std::mutex> lock(self->m_stateMutex);
+            self->m_vecScreens.clear();
+            return event;
+        }
+        const int count = clampCount(info->nScreenCount, ZEKSDK_TVWALL_MAX_SCREENS);
+        // The wall's grid cell: its smallest screen, enabled or not.
+        float unitW = count > 0 ? info->stuScreens[0].fWidth : 0;
+        float unitH = count > 0 ? info->stuScreens[0].fHeight : 0;
+        for (int i = 1; i < count; ++i) {
+            unitW = std::min(unitW, info->stuScreens[i].fWidth);
+            unitH = std::min(unitH, info->stuScreens[i].fHeight);
+        }
+        for (int i = 0; i < count; ++i) {
+            const ZEKSDK_TVWALL_SCREEN& s = info->stuScreens[i];
+            if (!s.bEnabled)
+                continue;
+            const int outputs = clampCount(s.nOutputCount, ZEKSDK_TVWALL_MAX_OUTPUTS);
+            const std::string key = encodeWallKey(found->nExtra, found->nTvWallId, s.nScreenId, keyOutputId(s, outputs),
+                                                  fieldText(s.szScreenCode));
+            TVWallScreen_t screen;
+            screen.compositeId = key;
+            screen.name = UTIL::CUtil::utf8ToLocal(fieldText(s.szName));
+            if (outputs > 1) {
+                // A screen joined from several outputs counts in cells of its
+                // smallest output, for itself and the screens after it.
+                unitW = s.stuOutputs[0].fWidth;
+                unitH = s.stuOutputs[0].fHeight;
+                for (int k = 1; k < outputs; ++k) {
+                    unitW = std::min(unitW, s.stuOutputs[k].fWidth);
+                    unitH = std::min(unitH, s.stuOutputs[k].fHeight);
+                }
+            }
+            screen.rect = gridRect(s.fX, s.fY, s.fWidth, s.fHeight, unitW, unitH);
+            screen.rectF.x = s.fX;
+            screen.rectF.y = s.fY;
+            screen.rectF.width = s.fWidth;
+            screen.rectF.height = s.fHeight;
+
+            TVWallScene_t scene;
+            scene.compositeId = key;
+            scene.freeLayout = true;
+            WallKey decoded;
+            decodeWallKey(key, &decoded);
+            int cap = -1;
+            const int capResult = GetScreenSplitCap(deviceId, decoded, &cap);
+            // A screen the capability list leaves out decodes 36 windows per output.
+            scene.splitMode = capResult == ZEKSDK_OK && cap >= 0 ? cap : outputs * 36;
+            Foundation::Log(Foundation::LogLevel::Info,
+                            "[Debug][CTVWallZEKSDK::getSingleTVWall] GetScreenSplitCap \t DevID: %ld, TVWallId: %d, "
+                            "CompositeId: %s, SplitCap: %d, errorCode: [%u].\n",
+                            deviceId, found->nTvWallId, key.c_str(), scene.splitMode, capResult != ZEKSDK_OK ? 1u : 0u);
+            for (int k = 0; k < outputs; ++k) {
+                TVWallOutput_t output;
+                output.channel = s.stuOutputs[k].nOutputId;
+                screen.outputs.push_back(output);
+            }
+            event.layout.screens.push_back(screen);
+            event.scenes.push_back(scene);
+            PlatformScreenEntry entry;
+            entry.deviceId = deviceId;
+            entry.compositeId = key;
+            screens.push_back(entry);
+        }
+    }
+    std::lock_guard<std::mutex> lock(self->m_stateMutex);
+    if (found)
+        self->m_vecScreens = screens;
+    self->m_bOnWall = false;
+    self->m_nCurTvWallId = tvWallId;
+    return event;
+}
+
+int CTVWallZEKSDK::GetScreenSplitCap(long deviceId, const WallKey& key, int* cap)
+{
+    std::unique_ptr<ZEKSDK_TVWALL_SCREEN_CAPS_LIST> caps = NewZeroed<ZEKSDK_TVWALL_SCREEN_CAPS_LIST>();
+    if (!caps) {
+        Foundation::Console("(ZEKSDK_TVWALL_SCREEN_CAPS_LIST*) new(std::nothrow) char[uiBufLen] failed\n");
+        return -1;
+    }
+    const int result = ZEKSDK_GetTVWallScreenCaps(zekHandle(deviceId), key.tvWallId, caps.get(),
+                                                  sizeof(ZEKSDK_TVWALL_SCREEN_CAPS_LIST));
+    if (result == ZEKSDK_OK) {
+        const int count = clampCount(caps->nCount, ZEKSDK_TVWALL_MAX_SCREENS);
+        for (int i = 0; i < count; ++i)
+            if (caps->stuCaps[i].nScreenId == key.screenId) {
+                *cap = caps->stuCaps[i].nSplitCapability;
+                break;
+            }
+    }
+    return result;
+}
+
+int CTVWallZEKSDK::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK*, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
+            ITVWall::GetTVWallSceneEvent event;
+            event.deviceId = deviceId;
+            event.tvWallId = tvWallId;
+            event.scenes = scenes;
+            return event;
+        },
+        deviceId, tvWallId, scenes);
+}
+
+int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
+            Answered<ITVWall::GetTVWallSceneEvent> out;
+            if (scenes.empty())
+                return out;
+            ITVWall::GetTVWallSceneEvent event;
+            event.deviceId = deviceId;
+            event.tvWallId = tvWallId;
+            event.scenes = scenes;
+            std::size_t windows = 0;
+            for (const auto& scene : scenes)
+                windows += scene.windows.size();
+            if (windows == 0) {
+                // Clearing the wall: every screen on its own.
+                bool cleared = true;
+                for (const auto& scene : scenes) {
+                    WallKey key;
+                    if (!decodeWallKey(scene.compositeId, &key) || !ClearScreen(deviceId, key)) {
+                        cleared = false;
+                        continue;
+                    }
+                    std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                    if (PlatformScreenEntry* entry = self->Entry(scene.compositeId))
+                        entry->windows.clear();
+                }
+                if (cleared)
+                    out.answer = event;
+                return out;
+            }
+            std::vector<WallKey> keys(scenes.size());
+            for (std::size_t i = 0; i < scenes.size(); ++i)
+                if (!decodeWallKey(scenes[i].compositeId, &keys[i]))
+                    return out;
+            CZekArena arena;
+            ZEKSDK_TVWALL_MAP_LIST list{};
+            list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
+            if (!list.pItems)
+                return out;
+            list.nWallCount = 1;
+            ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
+            item.nTvWallId = tvWallId;
+            item.nTaskId = -1;
+            UTIL::CUtil::memcpy_x(item.szName, "TVWallScene");
+            const int screenCount = static_cast<int>(std::min<std::size_t>(scenes.size(), kZekMaxListEntries));
+            item.pScreens = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(screenCount, nullptr);
+            if (!item.pScreens)
+                return out;
+            item.nScreenCount = static_cast<uint32_t>(screenCount);
+            std::vector<PlatformScreenEntry> remembered;
+            for (int i = 0; i < screenCount; ++i) {
+                PlatformScreenEntry entry;
+                entry.deviceId = deviceId;
+                entry.compositeId = scenes[i].compositeId;
+                bool sent = false;
+                fillSceneScreen(&item.pScreens[i], scenes[i], keys[i], arena, &entry.windows, &sent);
+                if (sent)
+                    remembered.push_back(entry);
+            }
+            const int result = SendOperation(deviceId, mapOperation(tvWallId, keys[0].screenCode), &list);
+            if (result != ZEKSDK_OK) {
+                // The wall shows what it showed: so does what the back end remembers.
+                ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::setTVWallScene] setTVWallScene failed! \t DevID: %ld, "
+                                  "TVWallId %d, errorCode: [%u].\n",
+                                  deviceId, tvWallId, static_cast<unsigned>(result));
+                return out;
+            }
+            {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                self->m_vecScreens = remembered;
+                self->m_bOnWall = true;
+            }
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, tvWallId);
+            return out;
+        },
+        deviceId, tvWallId, scenes);
+}
+
+void CTVWallZEKSDK::PutOnWall(long deviceId)
+{
+    int wallId = -1;
+    std::vector<PlatformScreenEntry> screens;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        // Nothing loaded: nothing to put on the wall, and nothing is marked.
+        if (m_bOnWall || m_vecScreens.empty())
+            return;
+        m_bOnWall = true;
+        wallId = m_nCurTvWallId;
+        m_nCurTvWallId = -1;
+        screens = m_vecScreens;
+    }
+    OnTVWall(deviceId, wallId, screens);
+}
+
+void CTVWallZEKSDK::OnTVWall(long deviceId, int wallId, const std::vector<PlatformScreenEntry>& screens)
+{
+    std::vector<WallKey> keys(screens.size());
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        if (!decodeWallKey(screens[i].compositeId, &keys[i]))
+            return;
+    CZekArena arena;
+    ZEKSDK_TVWALL_MAP_LIST list{};
+    list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
+    if (!list.pItems)
+        return;
+    list.nWallCount = 1;
+    ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
+    item.nTvWallId = wallId;
+    item.nTaskId = -1;
+    UTIL::CUtil::memcpy_x(item.szName, "TVWallScene");
+    const int count = static_cast<int>(std::min<std::size_t>(keys.size(), kZekMaxListEntries));
+    item.pScreens = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(count, nullptr);
+    if (!item.pScreens)
+        return;
+    item.nScreenCount = static_cast<uint32_t>(count);
+    for (int i = 0; i < count; ++i) {
+        ZEKSDK_TVWALL_SCREEN_INFO& s = item.pScreens[i];
+        s.nScreenId = keys[i].screenId;
+        s.nMode = 2;
+        s.nMode2 = 2;
+        UTIL::CUtil::memcpy_x(s.szScreenCode, keys[i].screenCode);
+        s.nOutputId = keys[i].outputId;
+    }
+    const int result = SendOperation(deviceId, mapOperation(wallId, keys[0].screenCode), &list);
+    if (result != ZEKSDK_OK)
+        ZEK_PRINT_AND_LOG(
+            "[Debug][CTVWallZEKSDK::OnTVWall] 一键上墙 failed! \t DevID: %ld, TVWallId %d, errorCode: [%u].\n",
+            deviceId, wallId, static_cast<unsigned>(result));
+}
+
+bool CTVWallZEKSDK::ClearScreen(long deviceId, const WallKey& key)
+{
+    return SendOperation(deviceId, screenOperation(TVWALL_OP_CLEAR_SCREEN, key)) == ZEKSDK_OK;
+}
+
+int CTVWallZEKSDK::SendOperation(long deviceId, const ZEKSDK_TVWALL_OPERATION& op, const ZEKSDK_TVWALL_MAP_LIST* list)
+{
+    return ZEKSDK_MapToTVWallEx(zekHandle(deviceId), &op, list);
+}
+
+CTVWallZEKSDK::PlatformScreenEntry* CTVWallZEKSDK::Entry(const std::string& compositeId)
+{
+    for (auto& entry : m_vecScreens)
+        if (entry.compositeId == compositeId)
+            return &entry;
+    return nullptr;
+}
+
+bool CTVWallZEKSDK::HasScreens()
+{
+    return !m_vecScreens.empty();
+}
+
+int CTVWallZEKSDK::getMaxZOrder(const std::string& compositeId)
+{
+    int z = 0;
+    if (const PlatformScreenEntry* entry = Entry(compositeId))
+        for (const auto& w : entry->windows)
+            z = std::max(z, w.zOrder);
+    return z;
+}
+
+} // namespace Panolink

@@ -1,0 +1,95 @@
+#pragma once
+
+// The TV-wall back end for video platforms (device classes 11 and 12),
+// reached through the platform SDK. The platform cannot report the windows it
+// shows, so the back end remembers, per screen of the wall last loaded, the
+// windows it opened and their z-orders, and answers scene requests from what
+// the caller sends. Every edit of a wall answers, and then tells the page
+// that the wall changed (GetTvWallUpdateStatus).
+
+#include "../TVWallBackEnd.h"
+#include "../TaskPoster.h"
+#include "ZekWallKey.h"
+
+#include <foundation/SvrBusContext.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <zeksdk/ZekSdk.h>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace Panolink {
+
+class CTVWallZEKSDK : public CTVWallBackEnd {
+public:
+    CTVWallZEKSDK(SDKDeviceMgrSvr* pDevices, const SvrBusContext& context);
+    // Drops the tasks not yet started and waits for the running ones.
+    ~CTVWallZEKSDK() override;
+
+    // Walls and screens.
+    int getTVWallLayout(long deviceId) override;
+    int getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
+    int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
+    int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName) override;
+    int getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls) override;
+
+    // Windows and sources.
+    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
+    int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
+                   std::vector<TVWallRect_t> rects) override;
+    int closeWindow(long deviceId, const char* compositeId, int windowId) override;
+    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect) override;
+    int setWindowTop(long deviceId, const char* compositeId, int windowId) override;
+    int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source) override;
+    int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
+                      bool keepTouring) override;
+    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable) override;
+    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) override;
+
+private:
+    // A screen of the current wall with the windows the back end knows on it.
+    struct PlatformScreenEntry {
+        long deviceId = 0;
+        std::string compositeId;
+        std::vector<WindowZOrder> windows;
+    };
+    template <typename E>
+    using Answered = AnswerAndNotice<E, ITVWall::GetTvWallUpdateStatus>;
+
+    static ITVWall::GetTvWallUpdateStatus UpdateStatus(long deviceId, int tvWallId);
+    // The wall list into walls: 0, the SDK's error, or -1 without memory.
+    static int ReadWallList(long deviceId, std::vector<TvWallBaseInfo_t>* walls);
+    static ITVWall::GetSingleTVWallEvent LoadWall(CTVWallZEKSDK* self, long deviceId, int tvWallId);
+
+    // Before the first split or open after a wall was loaded, every screen of
+    // that wall goes on the platform empty; once per load.
+    void PutOnWall(long deviceId);
+    void OnTVWall(long deviceId, int wallId, const std::vector<PlatformScreenEntry>& screens);
+    static bool ClearScreen(long deviceId, const WallKey& key);
+    static int GetScreenSplitCap(long deviceId, const WallKey& key, int* cap);
+    static int SendOperation(long deviceId, const ZEKSDK_TVWALL_OPERATION& op,
+                             const ZEKSDK_TVWALL_MAP_LIST* list = nullptr);
+    // The window takes the sources (a tour when several); without keepTouring
+    // a tour of several sources is stopped again. 0 or -1.
+    static int SetWindowSource(long deviceId, const WallKey& key, int windowId,
+                               const std::vector<TourSource_t>& sources, bool keepTouring);
+    static int ClearWindowSource(long deviceId, const WallKey& key, int windowId);
+
+    // Remembered windows, under m_stateMutex.
+    int getMaxZOrder(const std::string& compositeId);
+    PlatformScreenEntry* Entry(const std::string& compositeId);
+    bool HasScreens();
+
+    // Guards m_bOnWall, m_nCurTvWallId and m_vecScreens. Never held across an
+    // SDK call: after a call an entry is looked up again by its key.
+    std::mutex m_stateMutex;
+    bool m_bOnWall = false;  // the current wall went on the platform since it was loaded
+    int m_nCurTvWallId = -1; // the wall the last load named; -1 once it went on the platform
+    std::vector<PlatformScreenEntry> m_vecScreens;
+    SvrBusContext m_context;     // copy of the bus context
+    SDKDeviceMgrSvr* m_pDevices; // device lookups
+    CTaskPoster m_tasks;         // last: its end waits for the tasks that use the members above
+};
+
+} // namespace Panolink

@@ -1,0 +1,539 @@
+// Windows of a video platform's screens: splits, opens, closes, moves,
+// raises, sources, window tours and audio. Window ids on a platform screen
+// are the back end's: a split numbers its windows from 0, an open takes the
+// smallest ids not remembered on the screen.
+#include "TVWallZEKSDK.h"
+
+#include "ZekLog.h"
+#include "ZekRecords.h"
+
+#include <toolgrain/Util.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace Panolink {
+
+namespace {
+
+// An open-windows record for n windows (n >= 1) from the arena.
+ZEKSDK_TVWALL_OPEN_WINDOWS* openRecord(const WallKey& key, int n, CZekArena& arena)
+{
+    // The record is as long as its n windows: allocated in whole windows.
+    const int slots = (ZEKSDK_TVWALL_OPEN_WINDOWS_SIZE(n) + static_cast<int>(sizeof(ZEKSDK_TVWALL_OPEN_WINDOWS)) - 1) /
+                      static_cast<int>(sizeof(ZEKSDK_TVWALL_OPEN_WINDOWS));
+    auto* record = arena.Array<ZEKSDK_TVWALL_OPEN_WINDOWS>(slots, nullptr);
+    if (!record)
+        return nullptr;
+    record->nTvWallId = key.tvWallId;
+    record->nScreenId = key.screenId;
+    record->nOutputId = key.outputId;
+    UTIL::CUtil::memcpy_x(record->szScreenCode, key.screenCode);
+    record->nValid = 1;
+    return record;
+}
+
+void placeWindow(ZEKSDK_TVWALL_OPEN_WINDOW* window, const PercentRect& p, int windowId, int zOrder)
+{
+    window->fX = p.x;
+    window->fY = p.y;
+    window->fWidth = p.width;
+    window->fHeight = p.height;
+    window->nWindowId = windowId;
+    window->nZOrder = zOrder;
+}
+
+WindowInfo_t openedWindow(int windowId, int zOrder, const PercentRect& p)
+{
+    WindowInfo_t info;
+    info.windowId = windowId;
+    info.zOrder = zOrder;
+    info.rect = fromPercent(p.x, p.y, p.width, p.height);
+    return info;
+}
+
+ZEKSDK_TVWALL_OPERATION windowOperation(int code, const WallKey& key, int windowId)
+{
+    ZEKSDK_TVWALL_OPERATION op = screenOperation(code, key);
+    op.nWindowId = windowId;
+    return op;
+}
+
+ZEKSDK_TVWALL_OPERATION moveOperation(const WallKey& key, int windowId, const PercentRect& p)
+{
+    ZEKSDK_TVWALL_OPERATION op = windowOperation(TVWALL_OP_MOVE_WINDOW, key, windowId);
+    op.fX = p.x;
+    op.fY = p.y;
+    op.fWidth = p.width;
+    op.fHeight = p.height;
+    return op;
+}
+
+} // namespace
+
+int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
+           const std::vector<TVWallRect_t>& rects) {
+            Answered<ITVWall::TvWallSplitEvent> out;
+            ITVWall::TvWallSplitEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.success = true;
+            self->PutOnWall(deviceId);
+            bool noScreen;
+            {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                noScreen = !self->HasScreens();
+            }
+            if (noScreen || rects.empty()) {
+                const std::string reason =
+                    std::string(noScreen ? " No Screen " : "") + (rects.empty() ? " No Windows " : "");
+                Foundation::Log(
+                    Foundation::LogLevel::Info,
+                    "[Debug][CTVWallZEKSDK::tvWallSplit] tvWallSplit failed! %s, DevID: %ld, TVWallId %d.\n",
+                    reason.c_str(), deviceId, tvWallId);
+                return out;
+            }
+            WallKey key;
+            if (!decodeWallKey(compositeId, &key) || !ClearScreen(deviceId, key)) {
+                Foundation::Log(Foundation::LogLevel::Info,
+                                "[Debug][CTVWallZEKSDK::tvWallSplit] ClearScreen failed! DevID: %ld, TVWallId %d.\n",
+                                deviceId, tvWallId);
+                return out;
+            }
+            {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                if (PlatformScreenEntry* entry = self->Entry(compositeId))
+                    entry->windows.clear();
+            }
+            const int n = static_cast<int>(std::min<std::size_t>(rects.size(), kZekMaxWindows));
+            CZekArena arena;
+            ZEKSDK_TVWALL_OPEN_WINDOWS* record = openRecord(key, n, arena);
+            if (!record)
+                return out;
+            ZEKSDK_TVWALL_OPEN_WINDOW* windows = record->stuWindows;
+            std::vector<WindowInfo_t> opened;
+            for (int i = 0; i < n; ++i) {
+                const PercentRect p = toPercent(rects[i]);
+                placeWindow(&windows[i], p, i, i);
+                opened.push_back(openedWindow(i, i, p));
+            }
+            const int result =
+                ZEKSDK_TVWallOpenWindows(zekHandle(deviceId), record, ZEKSDK_TVWALL_OPEN_WINDOWS_SIZE(n));
+            if (result == ZEKSDK_OK) {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                if (PlatformScreenEntry* entry = self->Entry(compositeId)) {
+                    entry->windows.clear();
+                    for (const auto& w : opened)
+                        entry->windows.push_back(WindowZOrder{w.windowId, w.zOrder});
+                }
+                event.windows = opened;
+            } else {
+                event.success = false;
+                ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::tvWallSplit] tvWallSplit failed! \t DevID: %ld, TVWallId %d, "
+                                  "errorCode: [%u].\n",
+                                  deviceId, tvWallId, static_cast<unsigned>(result));
+            }
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, tvWallId);
+            return out;
+        },
+        deviceId, tvWallId, compositeId, rects);
+}
+
+int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
+                              std::vector<TVWallRect_t> rects)
+{
+    // The platform needs no count of open windows: only the ids and places go.
+    (void)openCount;
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, const std::vector<int>& ids,
+           const std::vector<TVWallRect_t>& rects) {
+            Answered<ITVWall::OpenWindowEvent> out;
+            ITVWall::OpenWindowEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.closedWindowIds = ids;
+            event.openedSingly = true;
+            event.belowLimit = true;
+            self->PutOnWall(deviceId);
+            WallKey key;
+            const std::size_t k = ids.size(), m = rects.size();
+            std::map<int, int> known; // window id -> z-order
+            int z = 0;
+            {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                const PlatformScreenEntry* entry = self->Entry(compositeId);
+                if (!self->HasScreens() || k >= m || !entry || !decodeWallKey(compositeId, &key))
+                    return out;
+                z = self->getMaxZOrder(compositeId);
+                for (const auto& w : entry->windows)
+                    known[w.windowId] = w.zOrder;
+            }
+            // The first rectangles are new places of the given windows, which come to the front.
+            std::vector<WindowZOrder> raised;
+            for (std::size_t i = 0; i < k; ++i) {
+                const PercentRect p = toPercent(rects[i]);
+                const int result = SendOperation(deviceId, moveOperation(key, ids[i], p));
+                if (result != ZEKSDK_OK) {
+                    ZEK_PRINT_AND_LOG(
+                        "[Debug][CTVWallZEKSDK::openWindow] MoveWindow failed! \t DevID: %ld,strCompositeId "
+                        "%s errorCode: [%u].\n",
+                        deviceId, compositeId.c_str(), static_cast<unsigned>(result));
+                    continue;
+                }
+                ++z;
+                event.windows.push_back(openedWindow(ids[i], z, p));
+                known[ids[i]] = z;
+                raised.push_back(WindowZOrder{ids[i], z});
+            }
+            if (!raised.empty()) {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                if (PlatformScreenEntry* entry = self->Entry(compositeId))
+                    for (const auto& r : raised) {
+                        auto it = std::find_if(entry->windows.begin(), entry->windows.end(),
+                                               [&](const WindowZOrder& w) { return w.windowId == r.windowId; });
+                        if (it != entry->windows.end())
+                            it->zOrder = r.zOrder;
+                        else
+                            entry->windows.push_back(r);
+                    }
+            }
+            // The other rectangles are new windows under the smallest free ids.
+            const int n = static_cast<int>(std::min<std::size_t>(m - k, kZekMaxWindows));
+            CZekArena arena;
+            ZEKSDK_TVWALL_OPEN_WINDOWS* record = openRecord(key, n, arena);
+            if (!record)
+                return out;
+            ZEKSDK_TVWALL_OPEN_WINDOW* windows = record->stuWindows;
+            std::vector<WindowInfo_t> opened;
+            int nextId = 0;
+            for (int j = 0; j < n; ++j) {
+                while (known.count(nextId))
+                    ++nextId;
+                known[nextId] = ++z;
+                const PercentRect p = toPercent(rects[k + j]);
+                placeWindow(&windows[j], p, nextId, z);
+                opened.push_back(openedWindow(nextId, z, p));
+            }
+            const int result =
+                ZEKSDK_TVWallOpenWindows(zekHandle(deviceId), record, ZEKSDK_TVWALL_OPEN_WINDOWS_SIZE(n));
+            if (result == ZEKSDK_OK) {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                if (PlatformScreenEntry* entry = self->Entry(compositeId))
+                    for (const auto& w : opened)
+                        entry->windows.push_back(WindowZOrder{w.windowId, w.zOrder});
+                event.windows.insert(event.windows.end(), opened.begin(), opened.end());
+            } else {
+                ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::openWindow] OpenWindows failed! \t DevID: %ld,strCompositeId "
+                                  "%s errorCode: [%u].\n",
+                                  deviceId, compositeId.c_str(), static_cast<unsigned>(result));
+            }
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            return out;
+        },
+        deviceId, compositeId, windowsToMove, rects);
+}
+
+int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windowId)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+            Answered<ITVWall::CloseWindowEvent> out;
+            WallKey key;
+            if (!decodeWallKey(compositeId, &key))
+                return out;
+            const int result = SendOperation(deviceId, windowOperation(TVWALL_OP_CLOSE_WINDOW, key, windowId));
+            if (result != ZEKSDK_OK) {
+                ZEK_PRINT_AND_LOG(
+                    "[Debug][CTVWallZEKSDK::closeWindow] CloseWindow failed! \t DevID: %ld,strCompositeId "
+                    "%s errorCode: [%u].\n",
+                    deviceId, compositeId.c_str(), static_cast<unsigned>(result));
+                return out;
+            }
+            {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                for (auto& entry : self->m_vecScreens) {
+                    if (entry.compositeId != compositeId)
+                        continue;
+                    auto it = std::find_if(entry.windows.begin(), entry.windows.end(),
+                                           [&](const WindowZOrder& w) { return w.windowId == windowId; });
+                    if (it != entry.windows.end())
+                        entry.windows.erase(it);
+                }
+            }
+            ITVWall::CloseWindowEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            return out;
+        },
+        deviceId, compositeId, windowId);
+}
+
+int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect)
+{
+    if (!rect)
+        return 0; // no place to go: nothing is scheduled
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect) {
+            Answered<ITVWall::MoveWindowEvent> out;
+            WallKey key;
+            if (!decodeWallKey(compositeId, &key))
+                return out;
+            const int result = SendOperation(deviceId, moveOperation(key, windowId, toPercent(rect)));
+            if (result != ZEKSDK_OK) {
+                Foundation::Log(Foundation::LogLevel::Info,
+                                "[Debug][CTVWallZEKSDK::moveWindow] moveWindow failed! DevID: %ld, TVWallId %d, "
+                                "iSubTvIndex: %d, iRet: %d.\n",
+                                deviceId, key.tvWallId, windowId, result);
+                return out;
+            }
+            ITVWall::MoveWindowEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            event.rect = rect;
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            return out;
+        },
+        deviceId, compositeId, windowId, rect);
+}
+
+int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int windowId)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+            Answered<ITVWall::SetWindowTopEvent> out;
+            WallKey key;
+            if (!decodeWallKey(compositeId, &key))
+                return out;
+            const int result = SendOperation(deviceId, windowOperation(TVWALL_OP_WINDOW_TOP, key, windowId));
+            if (result != ZEKSDK_OK) {
+                Foundation::Log(Foundation::LogLevel::Info,
+                                "[Debug][CTVWallZEKSDK::setWindowTop] setWindowTop failed! DevID: %ld, TVWallId %d, "
+                                "iSubTvIndex: %d, iRet: %d.\n",
+                                deviceId, key.tvWallId, windowId, result);
+                return out;
+            }
+            ITVWall::SetWindowTopEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            event.success = true;
+            {
+                // The window goes above the highest of its screen as known now.
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                const int z = self->getMaxZOrder(compositeId);
+                if (PlatformScreenEntry* entry = self->Entry(compositeId)) {
+                    auto it = std::find_if(entry->windows.begin(), entry->windows.end(),
+                                           [&](const WindowZOrder& w) { return w.windowId == windowId; });
+                    if (it != entry->windows.end())
+                        it->zOrder = z + 1;
+                    event.zOrders = entry->windows;
+                }
+            }
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            return out;
+        },
+        deviceId, compositeId, windowId);
+}
+
+int CTVWallZEKSDK::SetWindowSource(long deviceId, const WallKey& key, int windowId,
+                                   const std::vector<TourSource_t>& sources, bool keepTouring)
+{
+    CZekArena arena;
+    ZEKSDK_TVWALL_MAP_LIST list{};
+    list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
+    ZEKSDK_TVWALL_SCREEN_INFO* screen = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(1, nullptr);
+    ZEKSDK_TVWALL_WND_INFO* window = arena.Array<ZEKSDK_TVWALL_WND_INFO>(1, nullptr);
+    const int n = static_cast<int>(std::min<std::size_t>(sources.size(), kZekMaxSources));
+    ZEKSDK_TVWALL_VIDEO_SOURCE_INFO* records = arena.Array<ZEKSDK_TVWALL_VIDEO_SOURCE_INFO>(n, nullptr);
+    if (!list.pItems || !screen || !window || (n > 0 && !records))
+        return -1;
+    list.nWallCount = 1;
+    ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
+    item.nTvWallId = key.tvWallId;
+    item.nTaskId = 0;
+    UTIL::CUtil::memcpy_x(item.szName, "WindowSource");
+    item.nScreenCount = 1;
+    item.pScreens = screen;
+    screen->nScreenId = key.screenId;
+    screen->nWindowCount = 1;
+    screen->uiTotal = 1;
+    screen->nMode = 2;
+    screen->nMode2 = 2;
+    UTIL::CUtil::memcpy_x(screen->szScreenCode, key.screenCode);
+    screen->nOutputId = key.outputId;
+    screen->pWindows = window;
+    window->nWindowId = windowId;
+    window->nMode = 2;
+    for (int i = 0; i < n; ++i)
+        fillVideoSource(&records[i], sources[i]);
+    window->uiVideoSourceNum = static_cast<uint32_t>(n);
+    window->pVideoSources = records;
+
+    const int result = SendOperation(deviceId, windowOperation(TVWALL_OP_SET_SOURCE, key, windowId), &list);
+    if (result != ZEKSDK_OK) {
+        ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::SetWindowSource] SetWindowSource failed! \t DevID: %ld, TVWallId %d, "
+                          "ScreenId %d, WindowId %d, errorCode: [%u].\n",
+                          deviceId, key.tvWallId, key.screenId, windowId, static_cast<unsigned>(result));
+        return -1;
+    }
+    if (sources.size() > 1 && !keepTouring) {
+        // Several sources bound without touring: the window shows the first.
+        const int stopped = SendOperation(deviceId, windowOperation(TVWALL_OP_STOP_TOUR, key, windowId));
+        if (stopped != ZEKSDK_OK)
+            ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::SetWindowSource] StopWindowTour failed! \t DevID: %ld, TVWallId "
+                              "%d, ScreenId %d, WindowId %d, errorCode: [%u].\n",
+                              deviceId, key.tvWallId, key.screenId, windowId, static_cast<unsigned>(stopped));
+    }
+    return 0;
+}
+
+int CTVWallZEKSDK::ClearWindowSource(long deviceId, const WallKey& key, int windowId)
+{
+    const int result = SendOperation(deviceId, windowOperation(TVWALL_OP_CLEAR_SOURCE, key, windowId));
+    if (result != ZEKSDK_OK) {
+        ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::ClearWindowSource] ClearWindowSource failed! \t DevID: %ld, TVWallId "
+                          "%d, ScreenId %d, WindowId %d, errorCode: [%u].\n",
+                          deviceId, key.tvWallId, key.screenId, windowId, static_cast<unsigned>(result));
+        return -1;
+    }
+    return 0;
+}
+
+int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source)
+{
+    if (!source)
+        return 0; // no source to bind or clear: nothing is scheduled
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const WindowSource_t& source) {
+            Answered<ITVWall::GetWindowSourceEvent> out;
+            ITVWall::GetWindowSourceEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            event.afterSet = true;
+            event.success = true;
+            WallKey key;
+            const bool decoded = decodeWallKey(compositeId, &key);
+            if (source.enabled) {
+                if (!decoded || SetWindowSource(deviceId, key, windowId, {source.platform}, false) != 0) {
+                    event.success = false;
+                    out.answer = event;
+                    return out;
+                }
+            } else if (!decoded || ClearWindowSource(deviceId, key, windowId) != 0) {
+                return out;
+            }
+            event.source = source;
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            return out;
+        },
+        deviceId, compositeId, windowId, source);
+}
+
+int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int windowId,
+                                 std::vector<WindowSource_t> tourSources, bool keepTouring)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId,
+           const std::vector<WindowSource_t>& tour, bool keepTouring) {
+            Answered<ITVWall::GetWindowTourSourceEvent> out;
+            if (tour.empty())
+                return out;
+            ITVWall::GetWindowTourSourceEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            event.afterSet = true;
+            event.success = true;
+            std::vector<TourSource_t> sources;
+            for (const auto& s : tour)
+                sources.push_back(s.platform);
+            WallKey key;
+            if (!decodeWallKey(compositeId, &key) ||
+                SetWindowSource(deviceId, key, windowId, sources, keepTouring) != 0) {
+                event.success = false;
+                out.answer = event;
+                return out;
+            }
+            event.source = tour.front();
+            event.tourSources = tour;
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            return out;
+        },
+        deviceId, compositeId, windowId, tourSources, keepTouring);
+}
+
+int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId,
+           bool enable) -> std::optional<ITVWall::EnableWindowTourEvent> {
+            WallKey key;
+            if (!decodeWallKey(compositeId, &key))
+                return std::nullopt;
+            const int result = SendOperation(
+                deviceId, windowOperation(enable ? TVWALL_OP_START_TOUR : TVWALL_OP_STOP_TOUR, key, windowId));
+            if (result != ZEKSDK_OK) {
+                ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::enableWindowTour] enableWindowTour failed! \t DevID: %ld, "
+                                  "TVWallId %d, ScreenId %d, WindowId %d, bEnable %d, errorCode: [%u].\n",
+                                  deviceId, key.tvWallId, key.screenId, windowId, enable ? 1 : 0,
+                                  static_cast<unsigned>(result));
+                return std::nullopt;
+            }
+            ITVWall::EnableWindowTourEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            event.value = enable;
+            return event;
+        },
+        deviceId, compositeId, windowId, enable);
+}
+
+int CTVWallZEKSDK::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool on) {
+            Answered<ITVWall::AudioStatusEvent> out;
+            WallKey key;
+            if (!decodeWallKey(compositeId, &key))
+                return out;
+            ZEKSDK_TVWALL_OPERATION op = windowOperation(TVWALL_OP_AUDIO, key, windowId);
+            op.nAudio = on ? 1 : 0;
+            if (SendOperation(deviceId, op) != ZEKSDK_OK)
+                return out;
+            ITVWall::AudioStatusEvent event;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windows.push_back(WindowAudio{windowId, on});
+            out.answer = event;
+            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            return out;
+        },
+        deviceId, compositeId, windowId, on);
+}
+
+} // namespace Panolink
