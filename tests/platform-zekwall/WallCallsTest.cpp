@@ -161,19 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(w->sources.size(), 3u);
                     EXPECT_TRUE(w->touring);
                 }},
-        MapCase{"clear_source",
-                [](ZekWallFixture& t) {
-                    return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_CLEAR_SOURCE, 7, 1, 1));
-                },
-                [](const SimPlatform& p) { EXPECT_TRUE(MapCodes::windowOf(p, 7, 1, 1)->sources.empty()); }},
-        MapCase{"close_window",
-                [](ZekWallFixture& t) {
-                    return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_CLOSE_WINDOW, 7, 1, 0));
-                },
-                [](const SimPlatform& p) {
-                    EXPECT_EQ(MapCodes::windowOf(p, 7, 1, 0), nullptr);
-                    EXPECT_NE(MapCodes::windowOf(p, 7, 1, 1), nullptr);
-                }},
+        MapCase{
+            "clear_source",
+            [](ZekWallFixture& t) { return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_CLEAR_SOURCE, 7, 1, 1)); },
+            [](const SimPlatform& p) { EXPECT_TRUE(MapCodes::windowOf(p, 7, 1, 1)->sources.empty()); }},
+        MapCase{
+            "close_window",
+            [](ZekWallFixture& t) { return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_CLOSE_WINDOW, 7, 1, 0)); },
+            [](const SimPlatform& p) {
+                EXPECT_EQ(MapCodes::windowOf(p, 7, 1, 0), nullptr);
+                EXPECT_NE(MapCodes::windowOf(p, 7, 1, 1), nullptr);
+            }},
         MapCase{"move_window",
                 [](ZekWallFixture& t) {
                     ZEKSDK_TVWALL_OPERATION op = operation(TVWALL_OP_MOVE_WINDOW, 7, 1, 0);
@@ -186,19 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const SimPlatform& p) {
                     EXPECT_EQ(MapCodes::windowOf(p, 7, 1, 0)->rect, (SimRectF{12.20703125f, 24.4140625f, 50, 50}));
                 }},
-        MapCase{"window_top",
-                [](ZekWallFixture& t) {
-                    return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_WINDOW_TOP, 7, 1, 0));
-                },
-                [](const SimPlatform& p) {
-                    EXPECT_EQ(MapCodes::windowOf(p, 7, 1, 0)->zOrder, 2);
-                    EXPECT_EQ(MapCodes::windowOf(p, 7, 1, 1)->zOrder, 1);
-                }},
-        MapCase{"clear_screen",
-                [](ZekWallFixture& t) {
-                    return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_CLEAR_SCREEN, 7, 1));
-                },
-                [](const SimPlatform& p) { EXPECT_TRUE(MapCodes::screenOf(p, 7, 1).windows.empty()); }},
+        MapCase{
+            "window_top",
+            [](ZekWallFixture& t) { return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_WINDOW_TOP, 7, 1, 0)); },
+            [](const SimPlatform& p) {
+                EXPECT_EQ(MapCodes::windowOf(p, 7, 1, 0)->zOrder, 2);
+                EXPECT_EQ(MapCodes::windowOf(p, 7, 1, 1)->zOrder, 1);
+            }},
+        MapCase{
+            "clear_screen",
+            [](ZekWallFixture& t) { return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_CLEAR_SCREEN, 7, 1)); },
+            [](const SimPlatform& p) { EXPECT_TRUE(MapCodes::screenOf(p, 7, 1).windows.empty()); }},
         MapCase{"stop_tour",
                 [](ZekWallFixture& t) {
                     auto& m = static_cast<MapCodes&>(t);
@@ -217,11 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return m.map(operation(TVWALL_OP_START_TOUR, 7, 1, 0));
                 },
                 [](const SimPlatform& p) { EXPECT_TRUE(MapCodes::windowOf(p, 7, 1, 0)->touring); }},
-        MapCase{"start_tour_of_one_source_stays",
-                [](ZekWallFixture& t) {
-                    return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_START_TOUR, 7, 1, 1));
-                },
-                [](const SimPlatform& p) { EXPECT_FALSE(MapCodes::windowOf(p, 7, 1, 1)->touring); }},
+        MapCase{
+            "start_tour_of_one_source_stays",
+            [](ZekWallFixture& t) { return static_cast<MapCodes&>(t).map(operation(TVWALL_OP_START_TOUR, 7, 1, 1)); },
+            [](const SimPlatform& p) { EXPECT_FALSE(MapCodes::windowOf(p, 7, 1, 1)->touring); }},
         MapCase{"audio_on",
                 [](ZekWallFixture& t) {
                     ZEKSDK_TVWALL_OPERATION op = operation(TVWALL_OP_AUDIO, 7, 1, 1);
@@ -302,30 +297,34 @@ int currentOf(int handle, int, ZEKSDK_TVWALL_CURRENT_TASK_LIST* list, int length
 INSTANTIATE_TEST_SUITE_P(
     Calls, Refusals,
     ::testing::Values(
-        RefusalCase{"open_id_in_use",
-                    [](ZekWallFixture& t) { return static_cast<Refusals&>(t).open(7, 1, {windowAt(1, 0, 50, 50, 50)}); },
-                    ZEKSDK_ERR_WINDOW_ID},
-        RefusalCase{"open_id_twice",
-                    [](ZekWallFixture& t) {
-                        return static_cast<Refusals&>(t).open(7, 1,
-                                                              {windowAt(4, 0, 50, 50, 50), windowAt(4, 50, 50, 50, 50)});
-                    },
-                    ZEKSDK_ERR_WINDOW_ID},
+        RefusalCase{
+            "open_id_in_use",
+            [](ZekWallFixture& t) { return static_cast<Refusals&>(t).open(7, 1, {windowAt(1, 0, 50, 50, 50)}); },
+            ZEKSDK_ERR_WINDOW_ID},
+        RefusalCase{
+            "open_id_twice",
+            [](ZekWallFixture& t) {
+                return static_cast<Refusals&>(t).open(7, 1, {windowAt(4, 0, 50, 50, 50), windowAt(4, 50, 50, 50, 50)});
+            },
+            ZEKSDK_ERR_WINDOW_ID},
         RefusalCase{"open_beyond_capability",
                     [](ZekWallFixture& t) {
                         return static_cast<Refusals&>(t).open(
-                            7, 1, {windowAt(2, 0, 50, 10, 10), windowAt(3, 10, 50, 10, 10), windowAt(4, 20, 50, 10, 10)});
+                            7, 1,
+                            {windowAt(2, 0, 50, 10, 10), windowAt(3, 10, 50, 10, 10), windowAt(4, 20, 50, 10, 10)});
                     },
                     ZEKSDK_ERR_WINDOW_LIMIT},
-        RefusalCase{"open_unknown_wall",
-                    [](ZekWallFixture& t) { return static_cast<Refusals&>(t).open(70, 1, {windowAt(2, 0, 0, 10, 10)}); },
-                    ZEKSDK_ERR_NO_WALL},
+        RefusalCase{
+            "open_unknown_wall",
+            [](ZekWallFixture& t) { return static_cast<Refusals&>(t).open(70, 1, {windowAt(2, 0, 0, 10, 10)}); },
+            ZEKSDK_ERR_NO_WALL},
         RefusalCase{"open_unknown_screen",
                     [](ZekWallFixture& t) { return static_cast<Refusals&>(t).open(7, 4, {windowAt(2, 0, 0, 10, 10)}); },
                     ZEKSDK_ERR_NO_SCREEN},
-        RefusalCase{"open_beyond_the_screen",
-                    [](ZekWallFixture& t) { return static_cast<Refusals&>(t).open(7, 1, {windowAt(2, 60, 0, 50, 10)}); },
-                    ZEKSDK_ERR_RECT},
+        RefusalCase{
+            "open_beyond_the_screen",
+            [](ZekWallFixture& t) { return static_cast<Refusals&>(t).open(7, 1, {windowAt(2, 60, 0, 50, 10)}); },
+            ZEKSDK_ERR_RECT},
         RefusalCase{"open_record_too_short",
                     [](ZekWallFixture& t) {
                         ZEKSDK_TVWALL_OPEN_WINDOWS record{};
@@ -356,16 +355,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return static_cast<Refusals&>(t).map(operation(TVWALL_OP_CLOSE_WINDOW, 70, 1, 0));
                     },
                     ZEKSDK_ERR_NO_WALL},
-        RefusalCase{"clear_unknown_screen",
-                    [](ZekWallFixture& t) {
-                        return static_cast<Refusals&>(t).map(operation(TVWALL_OP_CLEAR_SCREEN, 7, 4));
-                    },
-                    ZEKSDK_ERR_NO_SCREEN},
-        RefusalCase{"source_without_list",
-                    [](ZekWallFixture& t) {
-                        return static_cast<Refusals&>(t).map(operation(TVWALL_OP_SET_SOURCE, 7, 1, 0));
-                    },
-                    ZEKSDK_ERR_BAD_REQUEST},
+        RefusalCase{
+            "clear_unknown_screen",
+            [](ZekWallFixture& t) { return static_cast<Refusals&>(t).map(operation(TVWALL_OP_CLEAR_SCREEN, 7, 4)); },
+            ZEKSDK_ERR_NO_SCREEN},
+        RefusalCase{
+            "source_without_list",
+            [](ZekWallFixture& t) { return static_cast<Refusals&>(t).map(operation(TVWALL_OP_SET_SOURCE, 7, 1, 0)); },
+            ZEKSDK_ERR_BAD_REQUEST},
         RefusalCase{"unknown_code",
                     [](ZekWallFixture& t) { return static_cast<Refusals&>(t).map(operation(3, 7, 1, 0)); },
                     ZEKSDK_ERR_BAD_REQUEST},
@@ -392,9 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     ZEKSDK_ERR_BAD_REQUEST},
         RefusalCase{"wall_list_too_short",
-                    [](ZekWallFixture& t) {
-                        return shortRecord(&wallListOf, static_cast<Refusals&>(t).m_handle);
-                    },
+                    [](ZekWallFixture& t) { return shortRecord(&wallListOf, static_cast<Refusals&>(t).m_handle); },
                     ZEKSDK_ERR_BUFFER_SIZE},
         RefusalCase{"caps_too_short",
                     [](ZekWallFixture& t) {

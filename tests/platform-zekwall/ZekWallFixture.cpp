@@ -151,7 +151,8 @@ TaskCopy copyTask(const ZEKSDK_TVWALL_MAP_ITEM& item)
     c.name = item.szName;
     for (uint32_t i = 0; i < item.nScreenCount; ++i) {
         const ZEKSDK_TVWALL_SCREEN_INFO& s = item.pScreens[i];
-        TaskCopy::Screen screen{s.nScreenId, s.nOutputId, s.szScreenCode, s.szName, s.fX, s.fY, s.fWidth, s.fHeight, {}};
+        TaskCopy::Screen screen{s.nScreenId, s.nOutputId, s.szScreenCode, s.szName, s.fX,
+                                s.fY,        s.fWidth,    s.fHeight,      {}};
         EXPECT_EQ(s.nWindowCount, static_cast<int32_t>(s.uiTotal));
         EXPECT_EQ(s.nMode, 2);
         for (uint32_t k = 0; k < s.uiTotal; ++k) {
@@ -273,8 +274,8 @@ int ZekWallFixture::open(int wall, int screen, const std::vector<WindowSpec>& wi
     record->nValid = 1;
     ZEKSDK_TVWALL_OPEN_WINDOW* out = record->stuWindows;
     for (std::size_t i = 0; i < windows.size(); ++i)
-        out[i] = ZEKSDK_TVWALL_OPEN_WINDOW{windows[i].x,  windows[i].y, windows[i].width, windows[i].height,
-                                           windows[i].id, 0,            windows[i].zOrder};
+        out[i] = ZEKSDK_TVWALL_OPEN_WINDOW{
+            windows[i].x, windows[i].y, windows[i].width, windows[i].height, windows[i].id, 0, windows[i].zOrder};
     return ZEKSDK_TVWallOpenWindows(m_handle, record, static_cast<int>(buffer.size()));
 }
 

@@ -48,11 +48,7 @@ bool fillTaskScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScreen_t& scr
     WallKey key;
     if (!decodeWallKey(scene ? scene->compositeId : screen.compositeId, &key))
         return false;
-    record->nScreenId = key.screenId;
-    record->nOutputId = key.outputId;
-    UTIL::CUtil::memcpy_x(record->szScreenCode, key.screenCode);
-    record->nMode = 2;
-    record->nMode2 = 2;
+    fillScreenRecord(record, key);
     record->fX = screen.rectF.x;
     record->fY = screen.rectF.y;
     record->fWidth = screen.rectF.width;
@@ -68,14 +64,7 @@ bool fillTaskScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScreen_t& scr
     for (int i = 0; i < n; ++i) {
         const WindowInfo_t& w = scene->windows[i];
         ZEKSDK_TVWALL_WND_INFO& r = record->pWindows[i];
-        r.nWindowId = w.windowId;
-        r.nZOrder = w.zOrder;
-        const PercentRect p = toPercent(w.rect);
-        r.fX = p.x;
-        r.fY = p.y;
-        r.fWidth = p.width;
-        r.fHeight = p.height;
-        r.nMode = 2;
+        fillWindowRecord(&r, w);
         const int sources = static_cast<int>(std::min<std::size_t>(w.tourEntries.size(), kZekMaxSources));
         r.pVideoSources = arena.Array<ZEKSDK_TVWALL_VIDEO_SOURCE_INFO>(
             sources, "new(std::nothrow) ZEKSDK_TVWALL_VIDEO_SOURCE_INFO[stuWindowInfo.uiVideoSourceNum] failed\n");

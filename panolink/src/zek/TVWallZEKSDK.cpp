@@ -25,11 +25,7 @@ int keyOutputId(const ZEKSDK_TVWALL_SCREEN& screen, int outputs)
 void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& scene, const WallKey& key,
                      CZekArena& arena, std::vector<WindowZOrder>* remembered, bool* sentWindows)
 {
-    record->nScreenId = key.screenId;
-    record->nMode = 2;
-    record->nMode2 = 2;
-    UTIL::CUtil::memcpy_x(record->szScreenCode, key.screenCode);
-    record->nOutputId = key.outputId;
+    fillScreenRecord(record, key);
     const int n = static_cast<int>(std::min<std::size_t>(scene.windows.size(), kZekMaxWindows));
     record->pWindows = arena.Array<ZEKSDK_TVWALL_WND_INFO>(
         n, "new(std::nothrow) ZEKSDK_TVWALL_WND_INFO[stuScreenInfo.uiTotal] failed\n");
@@ -41,14 +37,7 @@ void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& sce
     for (int i = 0; i < n; ++i) {
         const WindowInfo_t& w = scene.windows[i];
         ZEKSDK_TVWALL_WND_INFO& r = record->pWindows[i];
-        r.nWindowId = w.windowId;
-        r.nZOrder = w.zOrder;
-        const PercentRect p = toPercent(w.rect);
-        r.fX = p.x;
-        r.fY = p.y;
-        r.fWidth = p.width;
-        r.fHeight = p.height;
-        r.nMode = 2;
+        fillWindowRecord(&r, w);
         if (w.source.enabled) {
             r.pVideoSources = arena.Array<ZEKSDK_TVWALL_VIDEO_SOURCE_INFO>(
                 1, "new(std::nothrow) ZEKSDK_TVWALL_VIDEO_SOURCE_INFO[stuWindowInfo.uiVideoSourceNum] failed\n");
@@ -414,14 +403,8 @@ void CTVWallZEKSDK::OnTVWall(long deviceId, int wallId, const std::vector<Platfo
     if (!item.pScreens)
         return;
     item.nScreenCount = static_cast<uint32_t>(count);
-    for (int i = 0; i < count; ++i) {
-        ZEKSDK_TVWALL_SCREEN_INFO& s = item.pScreens[i];
-        s.nScreenId = keys[i].screenId;
-        s.nMode = 2;
-        s.nMode2 = 2;
-        UTIL::CUtil::memcpy_x(s.szScreenCode, keys[i].screenCode);
-        s.nOutputId = keys[i].outputId;
-    }
+    for (int i = 0; i < count; ++i)
+        fillScreenRecord(&item.pScreens[i], keys[i]);
     const int result = SendOperation(deviceId, mapOperation(wallId, keys[0].screenCode), &list);
     if (result != ZEKSDK_OK)
         ZEK_PRINT_AND_LOG(

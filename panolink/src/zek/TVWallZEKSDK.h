@@ -70,6 +70,18 @@ private:
     static int GetScreenSplitCap(long deviceId, const WallKey& key, int* cap);
     static int SendOperation(long deviceId, const ZEKSDK_TVWALL_OPERATION& op,
                              const ZEKSDK_TVWALL_MAP_LIST* list = nullptr);
+    // One operation on a window of the screen the key names, with a new
+    // place or an audio state where the code wants one. The SDK's result, or
+    // kNoPlatformKey when the key names no platform screen: nothing is sent.
+    static const int kNoPlatformKey = -1;
+    struct WindowRequest {
+        WindowRequest(int code, int windowId) : code(code), windowId(windowId) {}
+        int code;
+        int windowId;
+        PercentRect place;
+        bool audio = false;
+    };
+    static int SendToWindow(long deviceId, const std::string& compositeId, const WindowRequest& request, WallKey* key);
     // The window takes the sources (a tour when several); without keepTouring
     // a tour of several sources is stopped again. 0 or -1.
     static int SetWindowSource(long deviceId, const WallKey& key, int windowId,

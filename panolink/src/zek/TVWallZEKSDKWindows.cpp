@@ -60,17 +60,24 @@ ZEKSDK_TVWALL_OPERATION windowOperation(int code, const WallKey& key, int window
     return op;
 }
 
-ZEKSDK_TVWALL_OPERATION moveOperation(const WallKey& key, int windowId, const PercentRect& p)
-{
-    ZEKSDK_TVWALL_OPERATION op = windowOperation(TVWALL_OP_MOVE_WINDOW, key, windowId);
-    op.fX = p.x;
-    op.fY = p.y;
-    op.fWidth = p.width;
-    op.fHeight = p.height;
-    return op;
-}
-
 } // namespace
+
+int CTVWallZEKSDK::SendToWindow(long deviceId, const std::string& compositeId, const WindowRequest& request,
+                                WallKey* key)
+{
+    if (!decodeWallKey(compositeId, key))
+        return kNoPlatformKey;
+    ZEKSDK_TVWALL_OPERATION op = windowOperation(request.code, *key, request.windowId);
+    if (request.code == TVWALL_OP_MOVE_WINDOW) {
+        op.fX = request.place.x;
+        op.fY = request.place.y;
+        op.fWidth = request.place.width;
+        op.fHeight = request.place.height;
+    }
+    if (request.code == TVWALL_OP_AUDIO)
+        op.nAudio = request.audio ? 1 : 0;
+    return SendOperation(deviceId, op);
+}
 
 int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
 {
@@ -178,8 +185,9 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
             // The first rectangles are new places of the given windows, which come to the front.
             std::vector<WindowZOrder> raised;
             for (std::size_t i = 0; i < k; ++i) {
-                const PercentRect p = toPercent(rects[i]);
-                const int result = SendOperation(deviceId, moveOperation(key, ids[i], p));
+                WindowRequest move = WindowRequest(TVWALL_OP_MOVE_WINDOW, ids[i]);
+                const PercentRect p = move.place = toPercent(rects[i]);
+                const int result = SendToWindow(deviceId, compositeId, move, &key);
                 if (result != ZEKSDK_OK) {
                     ZEK_PRINT_AND_LOG(
                         "[Debug][CTVWallZEKSDK::openWindow] MoveWindow failed! \t DevID: %ld,strCompositeId "
@@ -248,9 +256,9 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
             Answered<ITVWall::CloseWindowEvent> out;
             WallKey key;
-            if (!decodeWallKey(compositeId, &key))
+            const int result = SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_CLOSE_WINDOW, windowId), &key);
+            if (result == kNoPlatformKey)
                 return out;
-            const int result = SendOperation(deviceId, windowOperation(TVWALL_OP_CLOSE_WINDOW, key, windowId));
             if (result != ZEKSDK_OK) {
                 ZEK_PRINT_AND_LOG(
                     "[Debug][CTVWallZEKSDK::closeWindow] CloseWindow failed! \t DevID: %ld,strCompositeId "
@@ -289,9 +297,11 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect) {
             Answered<ITVWall::MoveWindowEvent> out;
             WallKey key;
-            if (!decodeWallKey(compositeId, &key))
+            WindowRequest move = WindowRequest(TVWALL_OP_MOVE_WINDOW, windowId);
+            move.place = toPercent(rect);
+            const int result = SendToWindow(deviceId, compositeId, move, &key);
+            if (result == kNoPlatformKey)
                 return out;
-            const int result = SendOperation(deviceId, moveOperation(key, windowId, toPercent(rect)));
             if (result != ZEKSDK_OK) {
                 Foundation::Log(Foundation::LogLevel::Info,
                                 "[Debug][CTVWallZEKSDK::moveWindow] moveWindow failed! DevID: %ld, TVWallId %d, "
@@ -318,9 +328,9 @@ int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int wind
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
             Answered<ITVWall::SetWindowTopEvent> out;
             WallKey key;
-            if (!decodeWallKey(compositeId, &key))
+            const int result = SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_WINDOW_TOP, windowId), &key);
+            if (result == kNoPlatformKey)
                 return out;
-            const int result = SendOperation(deviceId, windowOperation(TVWALL_OP_WINDOW_TOP, key, windowId));
             if (result != ZEKSDK_OK) {
                 Foundation::Log(Foundation::LogLevel::Info,
                                 "[Debug][CTVWallZEKSDK::setWindowTop] setWindowTop failed! DevID: %ld, TVWallId %d, "
@@ -371,13 +381,9 @@ int CTVWallZEKSDK::SetWindowSource(long deviceId, const WallKey& key, int window
     UTIL::CUtil::memcpy_x(item.szName, "WindowSource");
     item.nScreenCount = 1;
     item.pScreens = screen;
-    screen->nScreenId = key.screenId;
+    fillScreenRecord(screen, key);
     screen->nWindowCount = 1;
     screen->uiTotal = 1;
-    screen->nMode = 2;
-    screen->nMode2 = 2;
-    UTIL::CUtil::memcpy_x(screen->szScreenCode, key.screenCode);
-    screen->nOutputId = key.outputId;
     screen->pWindows = window;
     window->nWindowId = windowId;
     window->nMode = 2;
@@ -491,10 +497,10 @@ int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int 
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId,
            bool enable) -> std::optional<ITVWall::EnableWindowTourEvent> {
             WallKey key;
-            if (!decodeWallKey(compositeId, &key))
+            const int result = SendToWindow(
+                deviceId, compositeId, WindowRequest(enable ? TVWALL_OP_START_TOUR : TVWALL_OP_STOP_TOUR, windowId), &key);
+            if (result == kNoPlatformKey)
                 return std::nullopt;
-            const int result = SendOperation(
-                deviceId, windowOperation(enable ? TVWALL_OP_START_TOUR : TVWALL_OP_STOP_TOUR, key, windowId));
             if (result != ZEKSDK_OK) {
                 ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::enableWindowTour] enableWindowTour failed! \t DevID: %ld, "
                                   "TVWallId %d, ScreenId %d, WindowId %d, bEnable %d, errorCode: [%u].\n",
@@ -519,11 +525,9 @@ int CTVWallZEKSDK::setAudioStatus(long deviceId, const char* compositeId, int wi
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool on) {
             Answered<ITVWall::AudioStatusEvent> out;
             WallKey key;
-            if (!decodeWallKey(compositeId, &key))
-                return out;
-            ZEKSDK_TVWALL_OPERATION op = windowOperation(TVWALL_OP_AUDIO, key, windowId);
-            op.nAudio = on ? 1 : 0;
-            if (SendOperation(deviceId, op) != ZEKSDK_OK)
+            WindowRequest audio = WindowRequest(TVWALL_OP_AUDIO, windowId);
+            audio.audio = on;
+            if (SendToWindow(deviceId, compositeId, audio, &key) != ZEKSDK_OK)
                 return out;
             ITVWall::AudioStatusEvent event;
             event.deviceId = deviceId;

@@ -176,6 +176,27 @@ TourSource_t tourSourceOf(const ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& r)
     return s;
 }
 
+void fillScreenRecord(ZEKSDK_TVWALL_SCREEN_INFO* record, const WallKey& key)
+{
+    record->nScreenId = key.screenId;
+    record->nMode = 2;
+    record->nMode2 = 2;
+    UTIL::CUtil::memcpy_x(record->szScreenCode, key.screenCode);
+    record->nOutputId = key.outputId;
+}
+
+void fillWindowRecord(ZEKSDK_TVWALL_WND_INFO* record, const WindowInfo_t& window)
+{
+    record->nWindowId = window.windowId;
+    record->nZOrder = window.zOrder;
+    const PercentRect p = toPercent(window.rect);
+    record->fX = p.x;
+    record->fY = p.y;
+    record->fWidth = p.width;
+    record->fHeight = p.height;
+    record->nMode = 2;
+}
+
 ZEKSDK_TVWALL_OPERATION screenOperation(int code, const WallKey& key)
 {
     ZEKSDK_TVWALL_OPERATION op;

@@ -108,6 +108,11 @@ int sourceCount(const ZEKSDK_TVWALL_WND_INFO& window);
 void fillVideoSource(ZEKSDK_TVWALL_VIDEO_SOURCE_INFO* record, const TourSource_t& source);
 TourSource_t tourSourceOf(const ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& record);
 
+// A screen of a map item on the screen a key names, without windows.
+void fillScreenRecord(ZEKSDK_TVWALL_SCREEN_INFO* record, const WallKey& key);
+// A window of a map item: id, z-order and place, without sources.
+void fillWindowRecord(ZEKSDK_TVWALL_WND_INFO* record, const WindowInfo_t& window);
+
 // An operation record on the screen a key names: code, screen code, output,
 // valid 1, wall, wall extra and screen.
 ZEKSDK_TVWALL_OPERATION screenOperation(int code, const WallKey& key);

@@ -81,6 +81,16 @@ inline std::string text(const QJsonObject& o, const QString& path, const char* k
     return v.toString().toStdString();
 }
 
+// A text of at most maxBytes bytes.
+inline std::string boundedText(const QJsonObject& o, const QString& path, const char* key, const std::string& def,
+                               std::size_t maxBytes, bool required = false)
+{
+    const std::string s = text(o, path, key, def, required);
+    if (s.size() > maxBytes)
+        fail(at(path, key), QString("expected at most %1 bytes").arg(maxBytes));
+    return s;
+}
+
 inline int integer(const QJsonObject& o, const QString& path, const char* key, int def,
             int lo, int hi, bool required = false)
 {

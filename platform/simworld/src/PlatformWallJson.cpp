@@ -19,15 +19,6 @@ namespace {
 constexpr int kMaxTaskWindows = 1024;
 constexpr int kMaxSources = 256;
 
-std::string boundedText(const QJsonObject& o, const QString& path, const char* key, const std::string& def,
-                        std::size_t maxBytes, bool required = false)
-{
-    const std::string s = text(o, path, key, def, required);
-    if (s.size() > maxBytes)
-        fail(at(path, key), QString("expected at most %1 bytes").arg(maxBytes));
-    return s;
-}
-
 float number(const QJsonValue& v, const QString& where)
 {
     const double d = v.toDouble(NAN);

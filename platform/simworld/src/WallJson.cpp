@@ -21,15 +21,6 @@ constexpr int kMaxTourSources = 256;
 constexpr int kMaxFiles = 1024;
 constexpr int kMaxInterfaces = 128;
 
-std::string boundedText(const QJsonObject& o, const QString& path, const char* key, const std::string& def,
-                        std::size_t maxBytes, bool required = false)
-{
-    const std::string s = text(o, path, key, def, required);
-    if (s.size() > maxBytes)
-        fail(at(path, key), QString("expected at most %1 bytes").arg(maxBytes));
-    return s;
-}
-
 std::vector<int> integers(const QJsonValue& v, const QString& where, int count, int lo, int hi)
 {
     const QJsonArray a = arrayAt(v, where);

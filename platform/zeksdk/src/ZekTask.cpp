@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::size_t kMaxFileName = 255;
 
-template <typename Record>
-int checkOut(const Record* record, int length)
-{
-    if (!record)
-        return ZEKSDK_ERR_INVALID_PARAM;
-    return length < static_cast<int>(sizeof(Record)) ? ZEKSDK_ERR_BUFFER_SIZE : ZEKSDK_OK;
-}
-
 bool validFileName(const char* name)
 {
     return name && *name && std::strlen(name) <= kMaxFileName;
@@ -39,17 +31,13 @@ ZEKSDK_API int ZEKSDK_GetTVWallTaskList(int nHandle, int nTvWallId, ZEKSDK_TVWAL
         return rc;
     if (const int rc = checkOut(pList, nLength))
         return rc;
-    std::vector<SimPlatformTask> tasks;
-    const int rc = editWalls(nHandle, [&](SimPlatformEdit& e) {
-        const SimPlatformWall* w = walls::wall(e.platform, nTvWallId);
-        if (!w)
-            return PlatWallStatus::NoWall;
-        for (const auto& [id, t] : w->tasks)
-            tasks.push_back(t);
-        return PlatWallStatus::Ok;
-    });
+    SimPlatformWall wall;
+    const int rc = copyWall(nHandle, nTvWallId, &wall);
     if (rc != ZEKSDK_OK)
         return rc;
+    std::vector<SimPlatformTask> tasks;
+    for (const auto& [id, t] : wall.tasks)
+        tasks.push_back(t);
     std::memset(static_cast<void*>(pList), 0, sizeof *pList);
     const int n = std::min<int>(static_cast<int>(tasks.size()), ZEKSDK_TVWALL_MAX_TASKS);
     pList->nCount = n;
@@ -68,20 +56,14 @@ ZEKSDK_API int ZEKSDK_GetTVWallTaskInfo(int nHandle, int nTvWallId, int nTaskId,
         return rc;
     if (!pfnCallback)
         return ZEKSDK_ERR_INVALID_PARAM;
-    SimPlatformTask task;
-    const int rc = editWalls(nHandle, [&](SimPlatformEdit& e) {
-        const SimPlatformWall* w = walls::wall(e.platform, nTvWallId);
-        if (!w)
-            return PlatWallStatus::NoWall;
-        auto it = w->tasks.find(nTaskId);
-        if (it == w->tasks.end())
-            return PlatWallStatus::NoTask;
-        task = it->second;
-        return PlatWallStatus::Ok;
-    });
+    SimPlatformWall wall;
+    const int rc = copyWall(nHandle, nTvWallId, &wall);
     if (rc != ZEKSDK_OK)
         return rc;
-    TaskRecord record(task);
+    auto it = wall.tasks.find(nTaskId);
+    if (it == wall.tasks.end())
+        return ZEKSDK_ERR_NO_TASK;
+    TaskRecord record(it->second);
     pfnCallback(ZEKSDK_DATA_TASK, &record.item, static_cast<int>(sizeof record.item), pUser);
     return ZEKSDK_OK;
 }
@@ -93,10 +75,7 @@ ZEKSDK_API int ZEKSDK_GetCurrentTVWallTaskInfo(int nHandle, ZEKSDK_TVWALL_CURREN
     if (const int rc = checkOut(pList, nLength))
         return rc;
     std::vector<SimPlatformWall> all;
-    const int rc = editWalls(nHandle, [&](SimPlatformEdit& e) {
-        all = e.platform.walls;
-        return PlatWallStatus::Ok;
-    });
+    const int rc = copyWalls(nHandle, &all);
     if (rc != ZEKSDK_OK)
         return rc;
     std::memset(static_cast<void*>(pList), 0, sizeof *pList);

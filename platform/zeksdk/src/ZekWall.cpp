@@ -18,15 +18,6 @@ namespace {
 
 constexpr int kMaxOpenWindows = 1024;
 
-// A record the SDK fills: present and no shorter than its type.
-template <typename Record>
-int checkOut(const Record* record, int length)
-{
-    if (!record)
-        return ZEKSDK_ERR_INVALID_PARAM;
-    return length < static_cast<int>(sizeof(Record)) ? ZEKSDK_ERR_BUFFER_SIZE : ZEKSDK_OK;
-}
-
 void fillEntry(ZEKSDK_TVWALL_LIST_ENTRY* e, const SimPlatformWall& w)
 {
     e->nTvWallId = w.id;
@@ -86,10 +77,7 @@ ZEKSDK_API int ZEKSDK_GetTVWallList(int nHandle, ZEKSDK_TVWALL_LIST* pList, int 
     if (const int rc = checkOut(pList, nLength))
         return rc;
     std::vector<SimPlatformWall> all;
-    const int rc = editWalls(nHandle, [&](SimPlatformEdit& e) {
-        all = e.platform.walls;
-        return PlatWallStatus::Ok;
-    });
+    const int rc = copyWalls(nHandle, &all);
     if (rc != ZEKSDK_OK)
         return rc;
     std::memset(static_cast<void*>(pList), 0, sizeof *pList);
@@ -107,13 +95,7 @@ ZEKSDK_API int ZEKSDK_GetTVWallInfo(int nHandle, int nTvWallId, ZEKSDK_TVWALL_IN
     if (!pInfo)
         return ZEKSDK_ERR_INVALID_PARAM;
     SimPlatformWall wall;
-    const int rc = editWalls(nHandle, [&](SimPlatformEdit& e) {
-        const SimPlatformWall* w = walls::wall(e.platform, nTvWallId);
-        if (!w)
-            return PlatWallStatus::NoWall;
-        wall = *w;
-        return PlatWallStatus::Ok;
-    });
+    const int rc = copyWall(nHandle, nTvWallId, &wall);
     if (rc != ZEKSDK_OK)
         return rc;
     std::memset(static_cast<void*>(pInfo), 0, sizeof *pInfo);
@@ -132,16 +114,11 @@ ZEKSDK_API int ZEKSDK_GetTVWallScreenCaps(int nHandle, int nTvWallId, ZEKSDK_TVW
         return rc;
     if (const int rc = checkOut(pCaps, nLength))
         return rc;
-    std::vector<SimPlatformScreen> screens;
-    const int rc = editWalls(nHandle, [&](SimPlatformEdit& e) {
-        const SimPlatformWall* w = walls::wall(e.platform, nTvWallId);
-        if (!w)
-            return PlatWallStatus::NoWall;
-        screens = w->screens;
-        return PlatWallStatus::Ok;
-    });
+    SimPlatformWall wall;
+    const int rc = copyWall(nHandle, nTvWallId, &wall);
     if (rc != ZEKSDK_OK)
         return rc;
+    const std::vector<SimPlatformScreen>& screens = wall.screens;
     std::memset(static_cast<void*>(pCaps), 0, sizeof *pCaps);
     uint32_t n = 0;
     for (const auto& s : screens)

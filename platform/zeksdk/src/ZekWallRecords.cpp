@@ -118,6 +118,25 @@ int wallError(PlatWallStatus status)
     return ZEKSDK_ERR_BAD_REQUEST;
 }
 
+int copyWalls(int handle, std::vector<velmora::sim::SimPlatformWall>* walls)
+{
+    return editWalls(handle, [&](SimPlatformEdit& e) {
+        *walls = e.platform.walls;
+        return PlatWallStatus::Ok;
+    });
+}
+
+int copyWall(int handle, int wallId, velmora::sim::SimPlatformWall* wall)
+{
+    return editWalls(handle, [&](SimPlatformEdit& e) {
+        const velmora::sim::SimPlatformWall* w = velmora::sim::platformwalls::wall(e.platform, wallId);
+        if (!w)
+            return PlatWallStatus::NoWall;
+        *wall = *w;
+        return PlatWallStatus::Ok;
+    });
+}
+
 SimPlatformSource sourceOf(const ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& r)
 {
     SimPlatformSource s;

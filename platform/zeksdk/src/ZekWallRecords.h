@@ -37,6 +37,19 @@ int editWalls(int handle, Edit&& edit)
     return st != SimStatus::Ok ? errorOf(st, 0) : wallError(result);
 }
 
+// A record the SDK fills: present and no shorter than its type.
+template <typename Record>
+int checkOut(const Record* record, int length)
+{
+    if (!record)
+        return ZEKSDK_ERR_INVALID_PARAM;
+    return length < static_cast<int>(sizeof(Record)) ? ZEKSDK_ERR_BUFFER_SIZE : ZEKSDK_OK;
+}
+
+// Copies of the session's walls, every one or one by id (ZEKSDK_ERR_NO_WALL).
+int copyWalls(int handle, std::vector<velmora::sim::SimPlatformWall>* walls);
+int copyWall(int handle, int wallId, velmora::sim::SimPlatformWall* wall);
+
 SimPlatformSource sourceOf(const ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& record);
 void fillSource(ZEKSDK_TVWALL_VIDEO_SOURCE_INFO* record, const SimPlatformSource& source);
 SimRectF rectOf(float x, float y, float width, float height);
