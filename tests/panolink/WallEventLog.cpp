@@ -17,6 +17,32 @@ WallEventLog::WallEventLog(Foundation::CEventBus* pBus, Foundation::TaskPool* pP
     Listen<ITVWall::GetTvWallLockEvent>(pBus, "GetTvWallLockEvent");
     Listen<ITVWall::GetOSDEvent>(pBus, "GetOSDEvent");
     Listen<ITVWall::SetOSDEvent>(pBus, "SetOSDEvent");
+    Listen<ITVWall::GetScreenSplitCaps>(pBus, "GetScreenSplitCaps");
+    Listen<ITVWall::SetScreenSplitMode>(pBus, "SetScreenSplitMode");
+    Listen<ITVWall::TvWallSplitEvent>(pBus, "TvWallSplitEvent");
+    Listen<ITVWall::OpenWindowEvent>(pBus, "OpenWindowEvent");
+    Listen<ITVWall::CloseWindowEvent>(pBus, "CloseWindowEvent");
+    Listen<ITVWall::MoveWindowEvent>(pBus, "MoveWindowEvent");
+    Listen<ITVWall::SetWindowTopEvent>(pBus, "SetWindowTopEvent");
+    Listen<ITVWall::SetWindowBottomEvent>(pBus, "SetWindowBottomEvent");
+    Listen<ITVWall::GetWindowInfoEvent>(pBus, "GetWindowInfoEvent");
+    Listen<ITVWall::GetWindowSourceEvent>(pBus, "GetWindowSourceEvent");
+    Listen<ITVWall::GetWindowTourSourceEvent>(pBus, "GetWindowTourSourceEvent");
+    Listen<ITVWall::EnableWindowTourEvent>(pBus, "EnableWindowTourEvent");
+    Listen<ITVWall::QueryWindowTourStatusEvent>(pBus, "QueryWindowTourStatusEvent");
+    Listen<ITVWall::WindowTourNotifyEvent>(pBus, "WindowTourNotifyEvent");
+    Listen<ITVWall::AudioStatusEvent>(pBus, "AudioStatusEvent");
+    Listen<ITVWall::GetDecodePolicyEvent>(pBus, "GetDecodePolicyEvent");
+    Listen<ITVWall::SetDecodePolicyEvent>(pBus, "SetDecodePolicyEvent");
+    Listen<ITVWall::GetMeetingModeEvent>(pBus, "GetMeetingModeEvent");
+    Listen<ITVWall::GetLockStatusEvent>(pBus, "GetLockStatusEvent");
+    Listen<ITVWall::GetDockStatusEvent>(pBus, "GetDockStatusEvent");
+    Listen<ITVWall::ListRemoteFileEvent>(pBus, "ListRemoteFileEvent");
+    Listen<ITVWall::UploadRemoteFileEvent>(pBus, "UploadRemoteFileEvent");
+    Listen<ITVWall::RemoveRemoteFileEvent>(pBus, "RemoveRemoteFileEvent");
+    Listen<ITVWall::SetTvWallBGEvent>(pBus, "SetTvWallBGEvent");
+    Listen<ITVWall::GetTvWallBGEvent>(pBus, "GetTvWallBGEvent");
+    Listen<ITVWall::GetSignalAdjustEvent>(pBus, "GetSignalAdjustEvent");
 }
 
 template <typename E>
@@ -46,8 +72,13 @@ std::vector<std::string> WallEventLog::Kinds() const
 
 bool WallEventLog::WaitFor(std::size_t count, int timeoutMs) const
 {
+    return WaitUntil([count](const std::vector<RecordedEvent>& events) { return events.size() >= count; }, timeoutMs);
+}
+
+bool WallEventLog::WaitUntil(const std::function<bool(const std::vector<RecordedEvent>&)>& done, int timeoutMs) const
+{
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_events.size() >= count; });
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(m_events); });
 }
 
 void WallEventLog::Clear()

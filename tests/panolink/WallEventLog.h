@@ -1,6 +1,7 @@
 #pragma once
 
-// Records the TV-wall events of the walls, scenes and captions in the order
+// Records the TV-wall events (walls, scenes, captions, windows, sources,
+// tours, sound, window settings, files and backgrounds) in the order
 // they are published, with the thread each came on, and the program log's
 // lines, both safe to read while modules publish and log.
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <variant>
@@ -20,7 +22,20 @@
 struct RecordedEvent {
     std::variant<Panolink::ITVWall::GetTVWallInfoEvent, Panolink::ITVWall::GetTVWallSceneEvent,
                  Panolink::ITVWall::TVWallSceneNotifyEvent, Panolink::ITVWall::GetSingleTVWallEvent,
-                 Panolink::ITVWall::GetTvWallLockEvent, Panolink::ITVWall::GetOSDEvent, Panolink::ITVWall::SetOSDEvent>
+                 Panolink::ITVWall::GetTvWallLockEvent, Panolink::ITVWall::GetOSDEvent, Panolink::ITVWall::SetOSDEvent,
+                 Panolink::ITVWall::GetScreenSplitCaps, Panolink::ITVWall::SetScreenSplitMode,
+                 Panolink::ITVWall::TvWallSplitEvent, Panolink::ITVWall::OpenWindowEvent,
+                 Panolink::ITVWall::CloseWindowEvent, Panolink::ITVWall::MoveWindowEvent,
+                 Panolink::ITVWall::SetWindowTopEvent, Panolink::ITVWall::SetWindowBottomEvent,
+                 Panolink::ITVWall::GetWindowInfoEvent, Panolink::ITVWall::GetWindowSourceEvent,
+                 Panolink::ITVWall::GetWindowTourSourceEvent, Panolink::ITVWall::EnableWindowTourEvent,
+                 Panolink::ITVWall::QueryWindowTourStatusEvent, Panolink::ITVWall::WindowTourNotifyEvent,
+                 Panolink::ITVWall::AudioStatusEvent, Panolink::ITVWall::GetDecodePolicyEvent,
+                 Panolink::ITVWall::SetDecodePolicyEvent, Panolink::ITVWall::GetMeetingModeEvent,
+                 Panolink::ITVWall::GetLockStatusEvent, Panolink::ITVWall::GetDockStatusEvent,
+                 Panolink::ITVWall::ListRemoteFileEvent, Panolink::ITVWall::UploadRemoteFileEvent,
+                 Panolink::ITVWall::RemoveRemoteFileEvent, Panolink::ITVWall::SetTvWallBGEvent,
+                 Panolink::ITVWall::GetTvWallBGEvent, Panolink::ITVWall::GetSignalAdjustEvent>
         event;
     std::string kind; // the event's name, as "GetOSDEvent"
     bool onPoolWorker = false;
@@ -35,6 +50,8 @@ public:
     std::vector<std::string> Kinds() const;
     // Waits at most timeoutMs until count events were recorded.
     bool WaitFor(std::size_t count, int timeoutMs = 5000) const;
+    // Waits at most timeoutMs until the events recorded so far satisfy done.
+    bool WaitUntil(const std::function<bool(const std::vector<RecordedEvent>&)>& done, int timeoutMs = 5000) const;
     void Clear();
 
 private:

@@ -79,6 +79,14 @@ WindowInfo_t WindowFromRecord(const VQ_SPLIT_WINDOW& record)
     return window;
 }
 
+WindowInfo_t WindowOfBlockRead(const VQ_SPLIT_WINDOW& record)
+{
+    WindowInfo_t window = WindowFromRecord(record);
+    window.source = WindowSource_t();
+    window.source.enabled = record.bSrcEnable != 0;
+    return window;
+}
+
 void FillSceneWindow(const WindowInfo_t& window, VQ_SPLIT_WINDOW* record)
 {
     record->dwSize = sizeof(VQ_SPLIT_WINDOW);

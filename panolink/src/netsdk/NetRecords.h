@@ -37,6 +37,9 @@ TVWallRect_t RectOf(const AV_CFG_Rect& rect);
 // (enabled, both channels, stream type, remote flag, address, port, user,
 // password, display region).
 WindowInfo_t WindowFromRecord(const VQ_SPLIT_WINDOW& record);
+// A window as a block's window read gives it: as above, but of the source
+// only whether the window shows one.
+WindowInfo_t WindowOfBlockRead(const VQ_SPLIT_WINDOW& record);
 // What a scene write sends of a window into a zeroed record: size, id,
 // z-order, rectangle, the source flag and, for an enabled source, a remote
 // source with channel A, stream type, address, port, user, password and

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace Panolink {
 
@@ -20,6 +21,22 @@ public:
     long AttachLocked(const Entry& entry, Attach&& attach)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        const long handle = attach();
+        if (handle > 0)
+            m_entries[handle] = entry;
+        return handle;
+    }
+
+    // As AttachLocked, unless an entry that held accepts is recorded already:
+    // then nothing is called and the answer is empty. The test and the
+    // insertion are one step, so two attaches of one entry subscribe once.
+    template <typename Held, typename Attach>
+    std::optional<long> AttachUnlessHeld(const Entry& entry, Held&& held, Attach&& attach)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& recorded : m_entries)
+            if (held(recorded.second))
+                return std::nullopt;
         const long handle = attach();
         if (handle > 0)
             m_entries[handle] = entry;

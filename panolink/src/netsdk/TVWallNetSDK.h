@@ -48,11 +48,53 @@ public:
     int setTVWallLock(long deviceId, int tvWallId, bool lock) override;
 
     // Splits and windows.
+    int getScreenSplitCaps(long deviceId, const char* compositeId) override;
+    int setScreenSplitMode(long deviceId, const char* compositeId, int splitMode) override;
     int displayOutputScreen(long deviceId, bool show) override;
+    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
+    int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
+                   std::vector<TVWallRect_t> windowsToOpen) override;
+    int closeWindow(long deviceId, const char* compositeId, int windowId) override;
+    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect) override;
+    int setWindowTop(long deviceId, const char* compositeId, int windowId) override;
+    int setWindowBottom(long deviceId, const char* compositeId, int windowId) override;
+    int getWindowInfo(long deviceId, const char* compositeId, int count) override;
+
+    // Window sources and tour lists.
+    int getWindowSource(long deviceId, const char* compositeId, int windowId) override;
+    int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source) override;
+    int getWindowTourSource(long deviceId, const char* compositeId, int windowId) override;
+    int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
+                      bool keepTouring) override;
+
+    // Window tours and sound.
+    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable) override;
+    int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId) override;
+    int attachWindowTour(long deviceId, const char* compositeId) override;
+    int detachWindowTour(long deviceId) override;
+    int getAudioStatus(long deviceId, const char* compositeId) override;
+    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) override;
 
     // Captions of a block (the window id is not used: captions belong to the block).
     int getOSD(long deviceId, const char* compositeId, int windowId) override;
     int setOSD(long deviceId, const char* compositeId, int windowId, std::vector<OSDInfo_t> captions) override;
+
+    // Window settings. The signal adjustment stays the base's: decoders do
+    // not offer it here (accepted, nothing done, no answer).
+    int getDecodePolicy(long deviceId, const char* compositeId, int windowId) override;
+    int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy) override;
+    int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable) override;
+    int setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock) override;
+    int setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock) override;
+
+    // Picture files on the decoder and block backgrounds.
+    int listRemoteFile(long deviceId, const char* folder) override;
+    int uploadRemoteFile(long deviceId, const char* srcPath, const char* dstName, const char* dstFolder) override;
+    // -1 for an empty list, which reaches no device.
+    int removeRemoteFiles(long deviceId, const std::vector<std::string>* files) override;
+    int setTvWallBG(long deviceId, const char* compositeId, const char* fileName, bool enable) override;
+    int getTvWallBG(long deviceId, const char* compositeId) override;
+    bool syncGetTvWallBG(long deviceId, const char* compositeId) override;
 
     // Synchronous: screen power, weekly schedules, the wall list.
     int setScreenPower(long deviceId, const char* compositeId, int tvWallId, int unitIndex, bool on) override;
@@ -79,6 +121,40 @@ public:
     int readSplitCaptions(long deviceId, const std::string& compositeId, std::vector<OSDInfo_t>* captions);
     // Writes a window's source (a disabled one clears it); 0, or the device's error code.
     int writeWindowSource(long deviceId, int channel, int windowId, const WindowSource_t& source);
+    // A window's source; 0 (the source unchanged when the device returned
+    // none), or -1 when the device refused.
+    int readWindowSource(long deviceId, int channel, int windowId, WindowSource_t* source);
+    // The enabled sources with an address of a window's tour list (at most
+    // 16); 0, or -1 when the device refused. One read at a time.
+    int readWindowTourSources(long deviceId, int channel, int windowId, std::vector<WindowSource_t>* sources);
+
+    // How a whole-wall scene write went.
+    enum class SceneWrite {
+        NoMemory,
+        Refused,
+        Written
+    };
+    // Writes one block record per scene with its windows (none clears the wall).
+    SceneWrite writeWallScene(long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes);
+
+    // Windows of one block (TVWallNetSplits.cpp). Each answers 0, or -1 / the
+    // device's error code when the device refused.
+    // The block's windows, up to capacity (at most 1280): ids, names,
+    // z-orders, flags, rectangles and whether each shows a source.
+    int readBlockWindows(long deviceId, const std::string& compositeId, int capacity,
+                         std::vector<WindowInfo_t>* windows);
+    // Opens windows at the rectangles; appends them with their rectangles.
+    unsigned openBlockWindows(long deviceId, const std::string& compositeId, int capacity,
+                              const std::vector<TVWallRect_t>& rects, std::vector<WindowInfo_t>* windows);
+    // Lays the block out as count equal windows in place of firstClosed; appends them.
+    unsigned openBlockGrid(long deviceId, const std::string& compositeId, int firstClosed, int count,
+                           std::vector<WindowInfo_t>* windows);
+    int closeBlockWindow(long deviceId, const std::string& compositeId, int windowId);
+    int setBlockWindowRect(long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect);
+    int getBlockWindowRect(long deviceId, const std::string& compositeId, int windowId, TVWallRect_t* rect);
+    int setBlockSplitMode(long deviceId, const std::string& compositeId, int splitMode);
+    // Video-wall controllers (class 9) open no grids.
+    bool isVideoWallController(long deviceId) const;
 
     // Device SDK callbacks, on its threads; the user value is the back end.
     static void onWallSceneNotify(long handle, const VQ_MONITORWALL_SCENE_NOTIFY* pInfo, void* pUser);
@@ -101,9 +177,9 @@ private:
     SvrBusContext m_context;     // copy of the bus context
     SDKDeviceMgrSvr* m_pDevices; // device lookups (class, decoder ability)
     CCompositeChannels m_compositeChannels;
-    std::mutex m_uploadMutex;     // held by every upload task
-    std::mutex m_tourSourceMutex; // held while a window's tour list is read
-    CSubscriptionTable<TourSubscription> m_tourNotifications;
+    std::mutex m_uploadMutex;                                 // held by every upload task
+    std::mutex m_tourSourceMutex;                             // held while a window's tour list is read
+    CSubscriptionTable<TourSubscription> m_tourNotifications; // one subscription per block
     CSubscriptionTable<WallSubscription> m_wallNotifications;
     CTaskPoster m_tasks; // last: its end waits for the tasks that use the members above
 };

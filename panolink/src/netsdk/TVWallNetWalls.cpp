@@ -317,6 +317,46 @@ int CTVWallNetSDK::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
         deviceId, tvWallId);
 }
 
+CTVWallNetSDK::SceneWrite CTVWallNetSDK::writeWallScene(long deviceId, int tvWallId,
+                                                        const std::vector<TVWallScene_t>& scenes)
+{
+    const int count = static_cast<int>(scenes.size());
+    VendorArray<VQ_SPLIT_SCENE> blocks(count);
+    if (!blocks.ok()) {
+        Foundation::Console("new(std::nothrow) VQ_SPLIT_SCENE[stuInParam.stuScene.nMaxSplitSceneCount] failed\n");
+        return SceneWrite::NoMemory;
+    }
+    std::vector<VendorArray<VQ_SPLIT_WINDOW>> windows(count);
+    for (int i = 0; i < count; ++i) {
+        const TVWallScene_t& scene = scenes[i];
+        VQ_SPLIT_SCENE& block = blocks[i];
+        block.dwSize = sizeof block;
+        CUtil::memcpy_x(block.szCompositeID, 128, scene.compositeId);
+        block.nSplitMode = VQ_SPLIT_MODE_FREE;
+        block.nMaxWndCount = static_cast<int>(scene.windows.size());
+        block.nRetWndCount = block.nMaxWndCount;
+        windows[i] = VendorArray<VQ_SPLIT_WINDOW>(scene.windows.size());
+        if (!windows[i].ok()) {
+            Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[pScene->nMaxWndCount] failed\n");
+            return SceneWrite::NoMemory;
+        }
+        for (std::size_t k = 0; k < scene.windows.size(); ++k)
+            FillSceneWindow(scene.windows[k], &windows[i][k]);
+        block.pWindows = windows[i].get();
+    }
+    VQ_IN_MONITORWALL_SET_SCENE in{};
+    in.dwSize = sizeof in;
+    in.nWallID = tvWallId;
+    in.stuScene.dwSize = sizeof in.stuScene;
+    in.stuScene.stuWall.dwSize = sizeof in.stuScene.stuWall;
+    in.stuScene.pSplitScenes = blocks.get();
+    in.stuScene.nMaxSplitSceneCount = count;
+    in.stuScene.nRetSplitSceneCount = count;
+    VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
+    return VQNET_SetMonitorWallScene(deviceId, &in, &out, NetWait::kCall) == 1 ? SceneWrite::Written
+                                                                               : SceneWrite::Refused;
+}
+
 int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
 {
     return m_tasks.Post(
@@ -324,46 +364,12 @@ int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
         [](CTVWallNetSDK* self, long deviceId, int tvWallId,
            const std::vector<TVWallScene_t>& scenes) -> std::optional<ITVWall::GetTVWallSceneEvent> {
             // One block record per scene, each with its windows; none clears the wall.
-            const int count = static_cast<int>(scenes.size());
-            VendorArray<VQ_SPLIT_SCENE> blocks(count);
-            if (!blocks.ok()) {
-                Foundation::Console(
-                    "new(std::nothrow) VQ_SPLIT_SCENE[stuInParam.stuScene.nMaxSplitSceneCount] failed\n");
+            const SceneWrite written = self->writeWallScene(deviceId, tvWallId, scenes);
+            if (written == SceneWrite::NoMemory)
                 return std::nullopt;
-            }
-            std::vector<VendorArray<VQ_SPLIT_WINDOW>> windows(count);
-            for (int i = 0; i < count; ++i) {
-                const TVWallScene_t& scene = scenes[i];
-                VQ_SPLIT_SCENE& block = blocks[i];
-                block.dwSize = sizeof block;
-                CUtil::memcpy_x(block.szCompositeID, 128, scene.compositeId);
-                block.nSplitMode = VQ_SPLIT_MODE_FREE;
-                block.nMaxWndCount = static_cast<int>(scene.windows.size());
-                block.nRetWndCount = block.nMaxWndCount;
-                windows[i] = VendorArray<VQ_SPLIT_WINDOW>(scene.windows.size());
-                if (!windows[i].ok()) {
-                    Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[pScene->nMaxWndCount] failed\n");
-                    return std::nullopt;
-                }
-                for (std::size_t k = 0; k < scene.windows.size(); ++k)
-                    FillSceneWindow(scene.windows[k], &windows[i][k]);
-                block.pWindows = windows[i].get();
-            }
-            VQ_IN_MONITORWALL_SET_SCENE in{};
-            in.dwSize = sizeof in;
-            in.nWallID = tvWallId;
-            in.stuScene.dwSize = sizeof in.stuScene;
-            in.stuScene.stuWall.dwSize = sizeof in.stuScene.stuWall;
-            in.stuScene.pSplitScenes = blocks.get();
-            in.stuScene.nMaxSplitSceneCount = count;
-            in.stuScene.nRetSplitSceneCount = count;
-            VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
-            const bool written = VQNET_SetMonitorWallScene(deviceId, &in, &out, NetWait::kCall) == 1;
-            windows.clear();
-            blocks.reset();
 
             // The scene's windows are open: now their sources.
-            if (written)
+            if (written == SceneWrite::Written)
                 for (const TVWallScene_t& scene : scenes) {
                     const int channel = self->getCompositeChannel(deviceId, scene.compositeId);
                     for (const WindowInfo_t& window : scene.windows)

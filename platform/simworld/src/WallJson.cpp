@@ -148,8 +148,10 @@ void readBlockState(const QJsonObject& o, const QString& path, SimBlock* b)
         b->splitModes.clear();
         for (int i = 0; i < list.size(); ++i) {
             const int mode = list.at(i).toInt(-1);
-            if (!list.at(i).isDouble() || (mode != kSimFreeLayout && !wallops::isGridCount(mode)))
-                fail(at(where, i), "expected 1, 4, 9, 16, 25, 36, 64, 144 or 2000");
+            // Decoders also report layouts of their own (6: one large window
+            // and five small ones), which cannot be chosen here.
+            if (!list.at(i).isDouble() || mode < 1 || mode > kSimFreeLayout)
+                fail(at(where, i), "expected a split mode from 1 to 2000");
             b->splitModes.push_back(mode);
         }
     }

@@ -377,7 +377,8 @@ SimStatus setSplitMode(SimEdit& e, SimBlockRef b, int mode)
     if (!b)
         return SimStatus::NoSuchObject;
     SimBlock& block = *b.block;
-    if (std::find(block.splitModes.begin(), block.splitModes.end(), mode) == block.splitModes.end())
+    if (std::find(block.splitModes.begin(), block.splitModes.end(), mode) == block.splitModes.end() ||
+        (mode != kSimFreeLayout && !isGridCount(mode)))
         return SimStatus::InvalidParam;
     if (mode != kSimFreeLayout) {
         if (mode > windowLimit(block))

@@ -118,9 +118,11 @@ VQNET_API int VQNET_SetSplitTourSource(long lLoginId, const VQ_IN_SPLIT_SET_TOUR
         for (int i = 0; i < pInParam->nSrcCount; ++i) {
             const VQ_SPLIT_SOURCE& r = pInParam->pSources[i];
             if (allZero(r))
-                continue; // an empty slot, as an empty list is sent
+                continue; // an empty slot
             if (!sized(&r))
                 return SimStatus::InvalidParam;
+            if (!r.bEnable)
+                continue; // a disabled record is no source: alone, it clears the list
             tour.push_back(sourceOf(r));
         }
         return wallops::setTourList(e, wallops::blockByChannel(e.dec, pInParam->nChannel), pInParam->nWindowID, tour);

@@ -556,7 +556,7 @@ struct VQ_IN_SPLIT_SET_TOUR_SOURCE {
     uint32_t               dwSize;
     int32_t                nChannel;
     int32_t                nWindowID;
-    const VQ_SPLIT_SOURCE* pSources;      // an all-zero record stands for no source
+    const VQ_SPLIT_SOURCE* pSources;      // all-zero or disabled records stand for no source
     int32_t                nSrcCount;
 };
 

@@ -1,0 +1,132 @@
+// Settings of one decoder window: decode policy, meeting mode, lock and dock.
+#include "TVWallNetSDK.h"
+
+#include "NetLimits.h"
+#include "NetLog.h"
+
+#include <foundation/Log.h>
+#include <toolgrain/Util.h>
+#include <vqnetsdk/VqNetSdk.h>
+#include <vqnetsdk/VqNetWall.h>
+
+#include <optional>
+
+using Foundation::LogLevel;
+using UTIL::CUtil;
+
+namespace Panolink {
+
+namespace {
+
+// Switches a window property (split operation 22, 23 or 26); the block's id
+// is cut to the request's 64-byte field.
+bool SetWindowProperty(long deviceId, int type, const std::string& compositeId, int channel, int windowId, bool on)
+{
+    VQ_IN_SPLIT_WINDOW_PROPERTY in{};
+    in.dwSize = sizeof in;
+    CUtil::memcpy_x(in.szCompositeID, compositeId);
+    in.nChannel = channel;
+    in.nWindowID = windowId;
+    in.nValue = on ? 1 : 0;
+    VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
+    return VQNET_OperateSplit(deviceId, type, &in, &out, NetWait::kCall) != 0;
+}
+
+// The answer of a window property, published only when the decoder took it.
+template <typename Event, bool Event::*Flag>
+std::optional<Event> PropertyAnswer(bool accepted, long deviceId, const std::string& compositeId, int windowId, bool on)
+{
+    if (!accepted)
+        return std::nullopt;
+    Event event;
+    event.deviceId = deviceId;
+    event.compositeId = compositeId;
+    event.windowId = windowId;
+    event.*Flag = on;
+    return event;
+}
+
+} // namespace
+
+int CTVWallNetSDK::getDecodePolicy(long deviceId, const char* compositeId, int windowId)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+            VQ_IN_GET_DECODE_POLICY in{sizeof(VQ_IN_GET_DECODE_POLICY),
+                                       self->getCompositeChannel(deviceId, compositeId), windowId};
+            VQ_OUT_GET_DECODE_POLICY out{sizeof(VQ_OUT_GET_DECODE_POLICY), 0};
+            ITVWall::GetDecodePolicyEvent event;
+            event.success = VQNET_GetDecodePolicy(deviceId, &in, &out, NetWait::kShortQuery) == 1;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            event.policy = event.success ? out.nPolicy : 0;
+            return event;
+        },
+        deviceId, compositeId, windowId);
+}
+
+int CTVWallNetSDK::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, int policy) {
+            VQ_IN_SET_DECODE_POLICY in{sizeof(VQ_IN_SET_DECODE_POLICY),
+                                       self->getCompositeChannel(deviceId, compositeId), windowId, policy};
+            VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
+            ITVWall::SetDecodePolicyEvent event;
+            event.success = VQNET_SetDecodePolicy(deviceId, &in, &out, NetWait::kShortQuery) == 1;
+            event.deviceId = deviceId;
+            event.compositeId = compositeId;
+            event.windowId = windowId;
+            event.policy = policy;
+            return event;
+        },
+        deviceId, compositeId, windowId, policy);
+}
+
+int CTVWallNetSDK::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool enable) {
+            const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_MEETING, compositeId,
+                                                    self->getCompositeChannel(deviceId, compositeId), windowId, enable);
+            return PropertyAnswer<ITVWall::GetMeetingModeEvent, &ITVWall::GetMeetingModeEvent::enabled>(
+                accepted, deviceId, compositeId, windowId, enable);
+        },
+        deviceId, compositeId, windowId, enable);
+}
+
+int CTVWallNetSDK::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool lock) {
+            const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_LOCK, compositeId,
+                                                    self->getCompositeChannel(deviceId, compositeId), windowId, lock);
+            return PropertyAnswer<ITVWall::GetLockStatusEvent, &ITVWall::GetLockStatusEvent::locked>(
+                accepted, deviceId, compositeId, windowId, lock);
+        },
+        deviceId, compositeId, windowId, lock);
+}
+
+int CTVWallNetSDK::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock)
+{
+    return m_tasks.Post(
+        this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool dock) {
+            const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_DOCK, compositeId,
+                                                    self->getCompositeChannel(deviceId, compositeId), windowId, dock);
+            Foundation::Log(LogLevel::Info,
+                            "[Debug][CTVWallNetSDK::setWindowDock] return %s, DevID: %ld,compositeId %s errorCode: "
+                            "[%u].\n",
+                            TrueFalse(accepted), deviceId, compositeId.c_str(), LastErrorCode());
+            return PropertyAnswer<ITVWall::GetDockStatusEvent, &ITVWall::GetDockStatusEvent::docked>(
+                accepted, deviceId, compositeId, windowId, dock);
+        },
+        deviceId, compositeId, windowId, dock);
+}
+
+} // namespace Panolink
