@@ -2,6 +2,7 @@
 // operations, one sequence per row: what the row drives through ITVWall and
 // the simulator, then the exact events in order, each checked.
 
+#include "EventSequence.h"
 #include "NetWallFixture.h"
 
 #include <simworld/SimControl.h>
@@ -18,17 +19,7 @@ class WallSequenceTest;
 
 const unsigned char kTimeCaption = 2; // shows the decoder's time
 
-struct Sequence {
-    const char* name;
-    void (*drive)(WallSequenceTest& t);
-    std::vector<std::string> kinds; // the events, in order
-    void (*check)(WallSequenceTest& t, const std::vector<RecordedEvent>& events);
-};
-
-std::ostream& operator<<(std::ostream& out, const Sequence& s)
-{
-    return out << s.name;
-}
+using Sequence = EventSequence<WallSequenceTest>;
 
 class WallSequenceTest : public NetWallFixture, public ::testing::WithParamInterface<Sequence> {
 public:
@@ -46,12 +37,6 @@ public:
     long A() const { return m_deviceA; }
     long B() const { return m_deviceB; }
 };
-
-template <typename E>
-const E& As(const RecordedEvent& recorded)
-{
-    return std::get<E>(recorded.event);
-}
 
 WindowInfo_t SourcedWindow(int id, const TVWallRect_t& rect, int channel)
 {
@@ -419,17 +404,7 @@ const Sequence kSequences[] = {
 
 TEST_P(WallSequenceTest, PublishesExactlyTheseEvents)
 {
-    const Sequence& s = GetParam();
-    s.drive(*this);
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(Answered(s.kinds.size()));
-    const std::vector<RecordedEvent> events = m_events->Events();
-    ASSERT_EQ(m_events->Kinds(), s.kinds);
-    for (const RecordedEvent& e : events)
-        EXPECT_TRUE(e.onPoolWorker || e.onSimulatorThread) << e.kind << " on the caller's thread";
-    if (s.check)
-        s.check(*this, events);
+    RunSequence<WallSequenceTest>(*this, GetParam(), *m_events, [this](std::size_t count) { return Answered(count); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, WallSequenceTest, ::testing::ValuesIn(kSequences),

@@ -4,6 +4,7 @@
 // backgrounds. Each row drives ITVWall and the simulator, then names the exact
 // events in order and checks them and, where it matters, the decoder's state.
 
+#include "EventSequence.h"
 #include "NetWallFixture.h"
 
 #include <simworld/SimControl.h>
@@ -27,17 +28,7 @@ const char* const kDecoderC = "decc"; // a video-wall controller (class 9)
 
 class WindowFixture;
 
-struct Sequence {
-    const char* name;
-    void (*drive)(WindowFixture& t);
-    std::vector<std::string> kinds; // the events, in order
-    void (*check)(WindowFixture& t, const std::vector<RecordedEvent>& events);
-};
-
-std::ostream& operator<<(std::ostream& out, const Sequence& s)
-{
-    return out << s.name;
-}
+using Sequence = EventSequence<WindowFixture>;
 
 // Decoder A: block "main" (output 0, 16 windows) shows windows 0 "Door"
 // (a source, sound on), 1 "Gate" (a tour of two sources) and 2 "Yard"
@@ -138,12 +129,6 @@ public:
 };
 
 class WindowSequenceTest : public WindowFixture, public ::testing::WithParamInterface<Sequence> {};
-
-template <typename E>
-const E& As(const RecordedEvent& recorded)
-{
-    return std::get<E>(recorded.event);
-}
 
 WindowSource_t CameraSource(int channel, int seconds = 0)
 {
@@ -681,17 +666,7 @@ const Sequence kSequences[] = {
 
 TEST_P(WindowSequenceTest, PublishesExactlyTheseEvents)
 {
-    const Sequence& s = GetParam();
-    s.drive(*this);
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(Answered(s.kinds.size()));
-    const std::vector<RecordedEvent> events = m_events->Events();
-    ASSERT_EQ(m_events->Kinds(), s.kinds);
-    for (const RecordedEvent& e : events)
-        EXPECT_TRUE(e.onPoolWorker) << e.kind << " not on a pool worker";
-    if (s.check)
-        s.check(*this, events);
+    RunSequence<WindowFixture>(*this, GetParam(), *m_events, [this](std::size_t count) { return Answered(count); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, WindowSequenceTest, ::testing::ValuesIn(kSequences),

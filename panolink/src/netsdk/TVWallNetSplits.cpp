@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 using Foundation::LogLevel;
 
@@ -66,30 +67,32 @@ int gridWindowCount(int n)
     }
 }
 
-enum class Restacked {
-    NoMemory,
-    Refused,
-    Done
-};
-
-// Raises or lowers a window; Done with every window's z-order afterwards.
-Restacked Restack(long deviceId, int channel, int windowId, bool raise, std::vector<WindowZOrder>* zOrders)
+// Raises or lowers a window, answering with every window's z-order
+// afterwards (none, and the top answer's success false, when the device
+// refused); no answer when the z-order entries cannot be had.
+template <typename Event>
+std::optional<Event> RestackAnswer(long deviceId, int channel, const std::string& compositeId, int windowId, bool raise)
 {
     VendorArray<VQ_WND_ZORDER> entries(NetRoom::kWindows);
     if (!entries.ok()) {
         Foundation::Console("new(std::nothrow) VQ_WND_ZORDER[stuOutParam.nMaxWndCount] failed\n");
-        return Restacked::NoMemory;
+        return std::nullopt;
     }
     SizeEach(entries);
     VQ_IN_SPLIT_SET_TOP_WINDOW in{sizeof(VQ_IN_SPLIT_SET_TOP_WINDOW), channel, 0, windowId,
                                   raise ? VQ_WINDOW_RAISE : VQ_WINDOW_LOWER};
     VQ_OUT_SPLIT_SET_TOP_WINDOW out{sizeof(VQ_OUT_SPLIT_SET_TOP_WINDOW), entries.get(), NetRoom::kWindows, 0};
-    if (!VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_SET_TOP_WINDOW, &in, &out, NetWait::kCall))
-        return Restacked::Refused;
-    const int count = Bounded(out.nRetWndCount, NetRoom::kWindows);
+    const bool done = VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_SET_TOP_WINDOW, &in, &out, NetWait::kCall) != 0;
+    Event event;
+    event.deviceId = deviceId;
+    event.compositeId = compositeId;
+    event.windowId = windowId;
+    if constexpr (std::is_same<Event, ITVWall::SetWindowTopEvent>::value)
+        event.success = done;
+    const int count = done ? Bounded(out.nRetWndCount, NetRoom::kWindows) : 0;
     for (int i = 0; i < count; ++i)
-        zOrders->push_back(WindowZOrder{entries[i].nWindowID, entries[i].nZOrder});
-    return Restacked::Done;
+        event.zOrders.push_back(WindowZOrder{entries[i].nWindowID, entries[i].nZOrder});
+    return event;
 }
 
 } // namespace
@@ -461,18 +464,9 @@ int CTVWallNetSDK::setWindowTop(long deviceId, const char* compositeId, int wind
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
-           int windowId) -> std::optional<ITVWall::SetWindowTopEvent> {
-            ITVWall::SetWindowTopEvent event;
-            const Restacked done =
-                Restack(deviceId, self->getCompositeChannel(deviceId, compositeId), windowId, true, &event.zOrders);
-            if (done == Restacked::NoMemory)
-                return std::nullopt;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            event.success = done == Restacked::Done;
-            return event;
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+            return RestackAnswer<ITVWall::SetWindowTopEvent>(deviceId, self->getCompositeChannel(deviceId, compositeId),
+                                                             compositeId, windowId, true);
         },
         deviceId, compositeId, windowId);
 }
@@ -481,16 +475,9 @@ int CTVWallNetSDK::setWindowBottom(long deviceId, const char* compositeId, int w
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
-           int windowId) -> std::optional<ITVWall::SetWindowBottomEvent> {
-            ITVWall::SetWindowBottomEvent event;
-            if (Restack(deviceId, self->getCompositeChannel(deviceId, compositeId), windowId, false, &event.zOrders) ==
-                Restacked::NoMemory)
-                return std::nullopt;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            return event;
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+            return RestackAnswer<ITVWall::SetWindowBottomEvent>(
+                deviceId, self->getCompositeChannel(deviceId, compositeId), compositeId, windowId, false);
         },
         deviceId, compositeId, windowId);
 }
