@@ -161,7 +161,7 @@ void NxHeaderView::setModel(QAbstractItemModel* newModel)
     d->modelConnections.push_back(
         connect(newModel, &QAbstractItemModel::rowsRemoved, this, &NxHeaderView::OnUpdateCheckState));
     d->modelConnections.push_back(
-        connect(newModel, &QAbstractItemModel::rowsInserted, this, &NxHeaderView::OnUpdateCheckState));
+        connect(newModel, &QAbstractItemModel::rowsInserted, this, &NxHeaderView::OnRowsInserted));
     // A reset replaces every row: the box follows the new ones.
     d->modelConnections.push_back(
         connect(newModel, &QAbstractItemModel::modelReset, this, &NxHeaderView::OnUpdateCheckState));
@@ -182,6 +182,22 @@ void NxHeaderView::OnDataChanged(const QModelIndex& topLeft)
 void NxHeaderView::OnUpdateCheckState()
 {
     d_func()->UpdateCheckState();
+}
+
+void NxHeaderView::OnRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    // Rows that are not checked, added under an unchecked box, leave it
+    // unchecked: a model filled row by row then costs no count of all rows
+    // per row.
+    NxHeaderViewPrivate* d = d_func();
+    if (parent == rootIndex() && d->SectionZero(Qt::CheckStateRole).toInt() == Qt::Unchecked) {
+        bool anyChecked = false;
+        for (int row = first; row <= last && !anyChecked; ++row)
+            anyChecked = model()->index(row, 0, parent).data(Qt::CheckStateRole).toUInt() == Qt::Checked;
+        if (!anyChecked)
+            return;
+    }
+    d->UpdateCheckState();
 }
 
 void NxHeaderView::mouseReleaseEvent(QMouseEvent* event)

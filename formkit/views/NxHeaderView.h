@@ -37,6 +37,7 @@ protected:
 private slots:
     void OnDataChanged(const QModelIndex& topLeft);
     void OnUpdateCheckState();
+    void OnRowsInserted(const QModelIndex& parent, int first, int last);
 
 private:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -85,6 +85,7 @@ struct StateCase {
     QList<int> rows;
     QVariant enough; // role 368
     int box;
+    int start = Qt::PartiallyChecked; // the box before the first row
 };
 
 class BoxFollowsRows : public ::testing::TestWithParam<StateCase> {};
@@ -92,7 +93,7 @@ class BoxFollowsRows : public ::testing::TestWithParam<StateCase> {};
 TEST_P(BoxFollowsRows, AsRowsAreAdded)
 {
     const StateCase& c = GetParam();
-    HeaderTable table(Qt::PartiallyChecked);
+    HeaderTable table(c.start);
     if (c.enough.isValid())
         table.model.setHeaderData(0, Qt::Horizontal, c.enough, struTreeViewData::HeaderCheckedCountRole);
     QSignalSpy headerSignals(&table.model, &QAbstractItemModel::headerDataChanged);
@@ -106,16 +107,18 @@ TEST_P(BoxFollowsRows, AsRowsAreAdded)
     EXPECT_EQ(headerSignals.count(), 0) << "other views hear nothing of the box";
 }
 
-INSTANTIATE_TEST_SUITE_P(States, BoxFollowsRows,
-                         ::testing::Values(StateCase{"CheckedCheckedUnchecked", {2, 2, 0}, {}, 1},
-                                           StateCase{"EnoughCheckedCountsAsAll", {2, 2, 0}, 2, 2},
-                                           StateCase{"EnoughNotReached", {2, 2, 0}, 3, 1},
-                                           StateCase{"AllChecked", {2, 2, 2}, {}, 2},
-                                           StateCase{"PartialRowIsNotChecked", {2, 1}, {}, 1},
-                                           StateCase{"NoneChecked", {0, 1, 0}, {}, 0},
-                                           StateCase{"RowWithoutStateIsUnchecked", {2, kNoState}, {}, 1},
-                                           StateCase{"EmptyModel", {}, {}, 0}),
-                         [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    States, BoxFollowsRows,
+    ::testing::Values(StateCase{"CheckedCheckedUnchecked", {2, 2, 0}, {}, 1},
+                      StateCase{"EnoughCheckedCountsAsAll", {2, 2, 0}, 2, 2},
+                      StateCase{"EnoughNotReached", {2, 2, 0}, 3, 1}, StateCase{"AllChecked", {2, 2, 2}, {}, 2},
+                      StateCase{"PartialRowIsNotChecked", {2, 1}, {}, 1}, StateCase{"NoneChecked", {0, 1, 0}, {}, 0},
+                      StateCase{"RowWithoutStateIsUnchecked", {2, kNoState}, {}, 1}, StateCase{"EmptyModel", {}, {}, 0},
+                      // From an unchecked box, unchecked rows are not counted again.
+                      StateCase{"UncheckedBoxKeptByUncheckedRows", {0, 1, kNoState}, {}, 0, Qt::Unchecked},
+                      StateCase{"UncheckedBoxFollowsACheckedRow", {0, 2, 0}, {}, 1, Qt::Unchecked},
+                      StateCase{"UncheckedBoxFollowsAllChecked", {2, 2}, {}, 2, Qt::Unchecked}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST(HeaderBox, SignalsOnlyRealChanges)
 {
