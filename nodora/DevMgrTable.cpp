@@ -22,8 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTimer>
+
+#include <algorithm>
 
 using NXGUI::struTreeViewData;
 
@@ -454,13 +457,28 @@ void CDevMgrWidget::OnTableViewHeaderClicked(int iCloumn)
 
 void CDevMgrWidget::RenumberRows()
 {
+    // One change notice for the numbers of the whole column: a notice per row
+    // would have every listener (the check-box header counts all rows) run
+    // once per row.
     const int rows = m_pProxyModel->rowCount();
-    for (int i = 0; i < rows; ++i) {
-        const QModelIndex index = m_pProxyModel->index(i, ColNo);
-        const QString number = QString::number(i + 1);
-        if (index.data(Qt::DisplayRole).toString() != number)
-            m_pProxyModel->setData(index, number, Qt::DisplayRole);
+    int first = m_pDeviceModel->rowCount();
+    int last = -1;
+    {
+        const QSignalBlocker quiet(m_pDeviceModel);
+        for (int i = 0; i < rows; ++i) {
+            const QModelIndex source = m_pProxyModel->mapToSource(m_pProxyModel->index(i, ColNo));
+            QStandardItem* item = m_pDeviceModel->itemFromIndex(source);
+            const QString number = QString::number(i + 1);
+            if (!item || item->data(Qt::DisplayRole).toString() == number)
+                continue;
+            item->setData(number, Qt::DisplayRole);
+            first = std::min(first, source.row());
+            last = std::max(last, source.row());
+        }
     }
+    if (last >= 0)
+        emit m_pDeviceModel->dataChanged(m_pDeviceModel->index(first, ColNo), m_pDeviceModel->index(last, ColNo),
+                                         {Qt::DisplayRole});
 }
 
 void CDevMgrWidget::UpdateDeviceCounts()

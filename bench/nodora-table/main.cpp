@@ -1,0 +1,268 @@
+// The device-manager page under a burst of add answers, in one run against
+// its plain peer: 5,000 add answers published from a thread that is not the
+// GUI thread, with the list view showing, until every row is in, sorted and
+// numbered, against filling a plain QStandardItemModel in a QTableView with
+// the same 5,000 × 9 cells. The page is loaded through the program's loader
+// with the device-manager service on an empty simulated world, as the
+// program does. On lines of their own: writing the device file of 5,000
+// records, and the first show of the card view.
+#include "OrganizationDeviceStore.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
+#include <foundation/EventBus.h>
+#include <foundation/HostEvents.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/OrgRecords.h>
+#include <simworld/SimControl.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDevices = 5000;
+constexpr int kColumns = 9;
+constexpr int kRuns = 3;
+constexpr double kRatioLimit = 2.0;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Device types of every category the page lists.
+constexpr std::int8_t kTypes[] = {2, 4, 9, 10, 21, 23, 24};
+
+// The answers of one burst, names and addresses in no particular order so
+// that the sort has work to do.
+std::vector<DeviceMgr::tagOrgDevice> Answers()
+{
+    std::vector<DeviceMgr::tagOrgDevice> records;
+    records.reserve(kDevices);
+    for (int i = 0; i < kDevices; ++i) {
+        const int n = (i * 7919) % kDevices;
+        DeviceMgr::tagOrgDevice record;
+        record.uniqueId = i + 1;
+        record.name = "Decoder " + std::to_string(n);
+        record.ip =
+            "10." + std::to_string(n / 65536) + "." + std::to_string((n / 256) % 256) + "." + std::to_string(n % 256);
+        record.port = 37777;
+        record.user = "admin";
+        record.password = "admin123";
+        record.deviceType = kTypes[i % (sizeof(kTypes) / sizeof(kTypes[0]))];
+        record.deviceKind = 5;
+        record.online = i % 3 != 0;
+        record.versionInfo.deviceModel = "VD-" + std::to_string(n % 17);
+        record.versionInfo.serialNumber = "SN" + std::to_string(100000 + n);
+        records.push_back(record);
+    }
+    return records;
+}
+
+bool Numbered(const QAbstractItemModel* model)
+{
+    return model->rowCount() == kDevices && model->index(0, 0).data().toString() == "1" &&
+           model->index(kDevices - 1, 0).data().toString() == QString::number(kDevices);
+}
+
+struct PageTimes {
+    double answers = 0;
+    double cards = 0;
+    bool ok = false;
+};
+
+// One page, from the page request to its close.
+PageTimes MeasurePage(const std::vector<DeviceMgr::tagOrgDevice>& records)
+{
+    PageTimes times;
+    nsPlatSvrMgr::CPlatSvrMgr loader(QString::fromUtf8(VELMORA_APP_DIR));
+    nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
+    if (!bus || !loader.LoadSvr("Nodolink.dll") || !loader.LoadSvr("Nodora.dll")) {
+        std::fprintf(stderr, "the modules do not load from %s\n", VELMORA_APP_DIR);
+        return times;
+    }
+    auto host = std::make_unique<QWidget>();
+    host->resize(1280, 720);
+    auto* layout = new QGridLayout(host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panoview::SubModuleEvent request;
+    request.strModuleName = "DevManager";
+    request.strAction = "Open";
+    request.pLayout = layout;
+    bus->GetEventBus()->Publish(request);
+    if (layout->count() != 1) {
+        std::fprintf(stderr, "no page for the page request\n");
+        return times;
+    }
+    QWidget* page = layout->itemAt(0)->widget();
+    auto* view = page->findChild<QAbstractItemView*>("tableView");
+    if (!view) {
+        std::fprintf(stderr, "the page has no table\n");
+        return times;
+    }
+    host->show();
+    (void)QTest::qWaitForWindowExposed(host.get());
+    QTest::qWait(100); // the start-up replay of the (empty) device file
+
+    Foundation::CEventBus* events = bus->GetEventBus();
+    const auto start = Clock::now();
+    std::thread publisher([&] {
+        for (const DeviceMgr::tagOrgDevice& record : records)
+            events->Publish(record);
+    });
+    const QAbstractItemModel* model = view->model();
+    while (!Numbered(model))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    view->viewport()->repaint();
+    times.answers = MsSince(start);
+    publisher.join();
+    QCoreApplication::processEvents();
+
+    const auto cardStart = Clock::now();
+    QTest::mouseClick(page->findChild<QPushButton*>("btnChart"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    page->repaint();
+    times.cards = MsSince(cardStart);
+    const int cards = page->findChildren<QWidget*>("CDeviceWidget").size();
+    times.ok = cards == kDevices;
+    if (!times.ok)
+        std::fprintf(stderr, "%d rows, %d cards\n", model->rowCount(), cards);
+
+    host.reset();
+    QCoreApplication::processEvents();
+    // The next page starts from an empty device file again.
+    QFile::remove(COrganizationDeviceStore::DefaultFilePath());
+    return times;
+}
+
+// The peer: the same cells straight into a plain model, one row at a time,
+// in a plain table view.
+double MeasurePlain(const std::vector<DeviceMgr::tagOrgDevice>& records)
+{
+    QStandardItemModel model;
+    model.setColumnCount(kColumns);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1215, 600);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view);
+    const auto start = Clock::now();
+    int n = 0;
+    for (const DeviceMgr::tagOrgDevice& record : records) {
+        QList<QStandardItem*> row;
+        row << new QStandardItem(QString::number(++n)) << new QStandardItem(QString::fromStdString(record.name))
+            << new QStandardItem(QString::fromStdString(record.ip))
+            << new QStandardItem(QString::number(record.deviceType))
+            << new QStandardItem(QString::fromStdString(record.versionInfo.deviceModel))
+            << new QStandardItem(QString::number(record.port))
+            << new QStandardItem(record.online ? "Online" : "Offline")
+            << new QStandardItem(QString::fromStdString(record.versionInfo.serialNumber)) << new QStandardItem();
+        model.appendRow(row);
+    }
+    view.viewport()->repaint();
+    return MsSince(start);
+}
+
+// Writing the whole device file once, as the page does after a burst.
+double MeasureFile(const std::vector<DeviceMgr::tagOrgDevice>& records)
+{
+    std::vector<COrganizationDeviceStore::Change> changes;
+    for (const DeviceMgr::tagOrgDevice& record : records) {
+        COrganizationDeviceStore::Change change;
+        change.device.idUnique = record.uniqueId;
+        change.device.name = QString::fromStdString(record.name);
+        change.device.domain = QString::fromStdString(record.ip);
+        change.device.port = record.port;
+        change.device.username = QString::fromStdString(record.user);
+        change.device.password = QString::fromStdString(record.password);
+        change.device.type = record.deviceKind;
+        changes.push_back(change);
+    }
+    QFile::remove(COrganizationDeviceStore::DefaultFilePath());
+    COrganizationDeviceStore store; // starts an empty file
+    const auto start = Clock::now();
+    const bool ok = store.ApplyChanges(changes);
+    const double ms = MsSince(start);
+    QFile::remove(COrganizationDeviceStore::DefaultFilePath());
+    return ok ? ms : -1;
+}
+
+void Target(const char* name, double value, const char* unit, double limit)
+{
+    std::printf("target %s: %.2f %s vs %.2f %s -> %s\n", name, value, unit, limit, unit,
+                value <= limit ? "met" : "missed");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir user;
+    qputenv("VELMORA_USER_DIR", user.path().toUtf8());
+    QApplication app(argc, argv);
+    const QString appDir = QString::fromUtf8(VELMORA_APP_DIR);
+    QDir::setCurrent(appDir);
+    NXGUI::NxDir::SetCurrentPath(appDir);
+    NXGUI::NxSetting::setIniPath(user.filePath("SystemConfig.ini"));
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue");
+    NXGUI::SetSkinVersion("DustyBlue");
+    QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "nodora-bench");
+    QOperatorDB::GetInstance()->createTable();
+    std::string error;
+    if (!velmora::sim::SimControl::loadWorldText("{\"decoders\": [], \"platforms\": []}", &error)) {
+        std::fprintf(stderr, "world: %s\n", error.c_str());
+        return 1;
+    }
+
+    const std::vector<DeviceMgr::tagOrgDevice> records = Answers();
+    std::vector<double> page, plain, cards, file;
+    // Rounds take turns, so a busy moment of the machine hits both sides.
+    for (int run = 0; run < kRuns; ++run) {
+        const PageTimes times = MeasurePage(records);
+        if (!times.ok) {
+            std::fprintf(stderr, "the page did not show %d devices as rows and cards\n", kDevices);
+            return 1;
+        }
+        page.push_back(times.answers);
+        cards.push_back(times.cards);
+        plain.push_back(MeasurePlain(records));
+        file.push_back(MeasureFile(records));
+    }
+    const double pageMs = Median(page), plainMs = Median(plain);
+    std::printf("%d add answers from another thread into the page, sorted and numbered: %.1f ms\n", kDevices, pageMs);
+    std::printf("%d x %d cells into a plain QStandardItemModel:                       %.1f ms\n", kDevices, kColumns,
+                plainMs);
+    std::printf("ratio page / plain: %.2fx\n", pageMs / plainMs);
+    std::printf("device file, %d records written once: %.1f ms\n", kDevices, Median(file));
+    std::printf("card view, %d cards made and laid out on its first show: %.1f ms\n", kDevices, Median(cards));
+    Target("nodora_table_add_burst_ratio", pageMs / plainMs, "x", kRatioLimit);
+    return 0;
+}
