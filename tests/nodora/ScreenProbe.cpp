@@ -1,0 +1,246 @@
+// Run under a real X server (xvfb-run): the device-manager page, loaded
+// through the program's loader with the device-manager service on the default
+// simulated world, shows the world's devices in each skin, as a list and as
+// cards; the screen is captured and every row picture and card picture must
+// show a drawing. Prints one line per check; exit code 0 when all held.
+//
+//   nodora_screen_probe <output folder>
+#include <QtTestSupport.h>
+#include <StartupSteps.h>
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/views/NxTableView.h>
+#include <formkit/views/NxTableViewItemDelegate.h>
+#include <formkit/views/NxViewItemData.h>
+#include <foundation/EventBus.h>
+#include <foundation/HostEvents.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <simworld/SimControl.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using NXGUI::struTreeViewData;
+using velmora::sim::SimControl;
+
+int g_failures = 0;
+
+void Check(bool ok, const QString& what)
+{
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.toUtf8().constData());
+    std::fflush(stdout);
+    if (!ok)
+        ++g_failures;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Pump(int ms)
+{
+    WaitFor([] { return false; }, ms);
+}
+
+QImage Capture(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+}
+
+// A picture shows a drawing when its place holds at least two colours.
+bool Drawn(const QImage& image, const QRect& rect)
+{
+    const QRect area = rect.intersected(image.rect());
+    if (area.width() < 4 || area.height() < 4)
+        return false;
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size() >= 2;
+}
+
+// The kit's own hit test: where the table's delegate puts each picture.
+class PictureProbe : public NXGUI::NxTableViewItemDelegate {
+public:
+    using NxTableViewItemDelegate::GetItemPixmapRect;
+};
+
+struct WorldDevice {
+    const char* name;
+    const char* ip;
+    unsigned short port;
+    const char* user;
+    const char* password;
+    int kind;
+};
+
+// The default world's devices: three decoders and two platforms.
+const WorldDevice kDevices[] = {
+    {"Hall decoder", "192.168.10.21", 37777, "admin", "admin123", 1},
+    {"Wall controller", "192.168.10.22", 37777, "admin", "admin123", 1},
+    {"East recorder", "192.168.10.31", 37777, "admin", "admin123", 1},
+    {"City platform", "192.168.10.50", 443, "system", "platform123", 4},
+    {"Campus platform", "192.168.10.51", 443, "system", "platform123", 4},
+};
+constexpr int kDeviceCount = static_cast<int>(sizeof(kDevices) / sizeof(kDevices[0]));
+
+void ShowSkin(const QString& skin, const QString& outDir)
+{
+    QTemporaryDir user;
+    qputenv("VELMORA_USER_DIR", user.path().toUtf8());
+    // The skin as the program loads it: its style sheets over the whole application.
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+    LoadSkin();
+    std::string error;
+    Check(SimControl::loadWorldFile(SimControl::defaultWorldPath(), &error), skin + " default world loads");
+
+    nsPlatSvrMgr::CPlatSvrMgr loader(NXGUI::NxDir::GetCurrentPath());
+    nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
+    const bool loaded = bus && loader.LoadSvr("Nodolink.dll") && loader.LoadSvr("Nodora.dll");
+    Check(loaded, skin + " modules load");
+    if (!loaded)
+        return;
+    auto host = std::make_unique<QWidget>();
+    host->resize(1280, 760);
+    auto* layout = new QGridLayout(host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panoview::SubModuleEvent request;
+    request.strModuleName = "DevManager";
+    request.strAction = "Open";
+    request.pLayout = layout;
+    bus->GetEventBus()->Publish(request);
+    QWidget* page = layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
+    Check(page != nullptr, skin + " page is built");
+    if (!page)
+        return;
+    auto* view = page->findChild<NXGUI::NxTableView*>("tableView");
+    host->move(0, 0);
+    host->show();
+    Check(QTest::qWaitForWindowExposed(host.get()), skin + " page is on screen");
+
+    DeviceMgr::SDKDeviceMgrSvr proxy(bus->GetContext());
+    std::thread adder([&] {
+        for (const WorldDevice& d : kDevices)
+            proxy.AddDevice(d.name, d.ip, d.port, d.user, d.password, d.kind);
+    });
+    adder.join();
+    QAbstractItemModel* model = view->model();
+    const bool online = WaitFor(
+        [&] {
+            if (model->rowCount() != kDeviceCount)
+                return false;
+            for (int row = 0; row < kDeviceCount; ++row) {
+                if (!model->index(row, 6).data(Qt::UserRole).toBool())
+                    return false;
+            }
+            return true;
+        },
+        10000);
+    Check(online, skin + " list shows the world's devices online");
+    Pump(300);
+
+    const QImage list = Capture(host.get());
+    list.save(outDir + "/list-" + skin + ".png");
+    int pictures = 0, blank = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 8);
+        QStyleOptionViewItem option;
+        option.rect = view->visualRect(index);
+        option.widget = view;
+        const auto alignment = static_cast<Qt::Alignment>(index.data(struTreeViewData::PixmapAlignmentRole).toInt());
+        for (int n = 1; n <= 4; ++n) {
+            const QRect where =
+                PictureProbe().GetItemPixmapRect(struTreeViewData::PixmapRole(n), option, index, alignment);
+            const QRect onHost(view->viewport()->mapTo(host.get(), where.topLeft()), where.size());
+            ++pictures;
+            if (!Drawn(list, onHost))
+                ++blank;
+        }
+        const QRect state = view->visualRect(model->index(row, 6));
+        const QRect icon(view->viewport()->mapTo(host.get(), state.topLeft()), QSize(30, state.height()));
+        ++pictures;
+        if (!Drawn(list, icon))
+            ++blank;
+    }
+    Check(pictures == kDeviceCount * 5 && blank == 0,
+          QString("%1 row pictures drawn (%2 of %3 blank)").arg(skin).arg(blank).arg(pictures));
+
+    QTest::mouseClick(page->findChild<QPushButton*>("btnChart"), Qt::LeftButton);
+    Pump(300);
+    const QImage cards = Capture(host.get());
+    cards.save(outDir + "/cards-" + skin + ".png");
+    const QList<QWidget*> cardWidgets = page->findChildren<QWidget*>("CDeviceWidget");
+    int shown = 0, blankCards = 0;
+    for (QWidget* card : cardWidgets) {
+        if (!card->isVisible())
+            continue;
+        ++shown;
+        QLabel* picture = card->findChild<QLabel*>("lablePic");
+        const bool drawn = picture && !picture->pixmap(Qt::ReturnByValue).isNull() &&
+                           Drawn(cards, QRect(picture->mapTo(host.get(), QPoint(0, 0)), picture->size())) &&
+                           Drawn(cards, QRect(card->mapTo(host.get(), QPoint(0, 0)), card->size()));
+        if (!drawn)
+            ++blankCards;
+    }
+    Check(shown == kDeviceCount && blankCards == 0,
+          QString("%1 cards drawn (%2 shown, %3 blank)").arg(skin).arg(shown).arg(blankCards));
+
+    host.reset();
+    QApplication::processEvents();
+    qunsetenv("VELMORA_USER_DIR");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestSupport::PrepareQtTestProcess();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
+    if (!appDir.isEmpty()) {
+        QDir::setCurrent(QString::fromLocal8Bit(appDir));
+        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
+    }
+    QTemporaryDir settings;
+    NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
+    QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "nodora-screen-probe");
+    QOperatorDB::GetInstance()->createTable();
+    SimControl::setTimeScale(0.001);
+    for (const QString& skin : {QString("DustyBlue"), QString("Dark")})
+        ShowSkin(skin, outDir);
+    return g_failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+// The device-manager page under a real X server: the default world's devices
+// as a list and as cards, in both skins, no picture left blank (see
+// ScreenProbe.cpp).
+#include <VirtualX.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(DeviceManagerUnderX11, BothSkinsShowTheWorldsDevicesAsListAndCards)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "not run under the thread sanitizer: Qt's own X11/D-Bus threads";
+#endif
+    if (TestSupport::XvfbRun().isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const TestSupport::VirtualXRun run =
+        TestSupport::RunUnderVirtualX(PROBE_PATH, {out.path()}, QProcessEnvironment::systemEnvironment(), QString(),
+                                      out.filePath("cards-Dark.png"), false);
+    ASSERT_TRUE(run.finished);
+    const QString& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output.toStdString();
+    for (const char* skin : {"DustyBlue", "Dark"}) {
+        for (const char* check : {" list shows the world's devices online", " row pictures drawn", " cards drawn"})
+            EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
+                                                                         << output.toStdString();
+        for (const char* view : {"list-", "cards-"}) {
+            const QImage image(out.filePath(QString(view) + skin + ".png"));
+            ASSERT_FALSE(image.isNull()) << view << skin;
+            EXPECT_TRUE(TestSupport::LooksDrawn(image)) << view << skin;
+        }
+    }
+    const QImage light(out.filePath("list-DustyBlue.png"));
+    const QImage dark(out.filePath("list-Dark.png"));
+    EXPECT_NE(light.pixel(light.width() / 2, light.height() - 20), dark.pixel(dark.width() / 2, dark.height() - 20))
+        << "the skins look alike";
+}
+
+} // namespace
