@@ -7,12 +7,12 @@
 // program does. On lines of their own: writing the device file of 5,000
 // records, and the first show of the card view.
 #include "OrganizationDeviceStore.h"
+#include "PageHost.h"
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
 #include <foundation/EventBus.h>
-#include <foundation/HostEvents.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/OrgRecords.h>
@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGridLayout>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -100,26 +99,20 @@ struct PageTimes {
 PageTimes MeasurePage(const std::vector<DeviceMgr::tagOrgDevice>& records)
 {
     PageTimes times;
-    nsPlatSvrMgr::CPlatSvrMgr loader(QString::fromUtf8(VELMORA_APP_DIR));
+    nsPlatSvrMgr::CPlatSvrMgr loader(NXGUI::NxDir::GetCurrentPath());
     nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
     if (!bus || !loader.LoadSvr("Nodolink.dll") || !loader.LoadSvr("Nodora.dll")) {
-        std::fprintf(stderr, "the modules do not load from %s\n", VELMORA_APP_DIR);
+        std::fprintf(stderr, "the modules do not load from %s\n",
+                     NXGUI::NxDir::GetCurrentPath().toLocal8Bit().constData());
         return times;
     }
     auto host = std::make_unique<QWidget>();
     host->resize(1280, 720);
-    auto* layout = new QGridLayout(host.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panoview::SubModuleEvent request;
-    request.strModuleName = "DevManager";
-    request.strAction = "Open";
-    request.pLayout = layout;
-    bus->GetEventBus()->Publish(request);
-    if (layout->count() != 1) {
+    QWidget* page = NodoraTest::RequestPage(bus, host.get());
+    if (!page) {
         std::fprintf(stderr, "no page for the page request\n");
         return times;
     }
-    QWidget* page = layout->itemAt(0)->widget();
     auto* view = page->findChild<QAbstractItemView*>("tableView");
     if (!view) {
         std::fprintf(stderr, "the page has no table\n");
@@ -228,10 +221,7 @@ int main(int argc, char** argv)
     QTemporaryDir user;
     qputenv("VELMORA_USER_DIR", user.path().toUtf8());
     QApplication app(argc, argv);
-    const QString appDir = QString::fromUtf8(VELMORA_APP_DIR);
-    QDir::setCurrent(appDir);
-    NXGUI::NxDir::SetCurrentPath(appDir);
-    NXGUI::NxSetting::setIniPath(user.filePath("SystemConfig.ini"));
+    NodoraTest::PreparePageProcess(user.filePath("SystemConfig.ini"), QString::fromUtf8(VELMORA_APP_DIR));
     NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue");
     NXGUI::SetSkinVersion("DustyBlue");
     QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "nodora-bench");

@@ -1,6 +1,7 @@
 #include "PageFixture.h"
 
 #include "DeviceCipher.h"
+#include "PageHost.h"
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/views/NxTableView.h>
@@ -95,15 +96,7 @@ void PageFixture::OpenPage()
 {
     m_host.reset(new QWidget());
     m_host->resize(1280, 720);
-    auto* layout = new QGridLayout(m_host.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panoview::SubModuleEvent event;
-    event.strModuleName = "DevManager";
-    event.strAction = "Open";
-    event.pLayout = layout;
-    m_bus->GetEventBus()->Publish(event);
-    ASSERT_EQ(layout->count(), 1);
-    m_page = layout->itemAt(0)->widget();
+    m_page = NodoraTest::RequestPage(m_bus, m_host.get());
     ASSERT_TRUE(m_page);
     ASSERT_EQ(m_page->objectName(), "CDevMgrWidget");
     m_view = m_page->findChild<NXGUI::NxTableView*>("tableView");

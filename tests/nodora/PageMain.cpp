@@ -1,6 +1,8 @@
 // Test main of the page: a headless application with UTF-8 as the local
 // encoding, the application directory as current directory (the skin lies
 // there), a private settings file with the light skin.
+#include "PageHost.h"
+
 #include <QtTestSupport.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -16,13 +18,8 @@ int main(int argc, char** argv)
     TestSupport::PrepareQtTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    if (!appDir.isEmpty()) {
-        QDir::setCurrent(QString::fromLocal8Bit(appDir));
-        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
-    }
     QTemporaryDir settings;
-    NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
+    NodoraTest::PreparePageProcess(settings.filePath("SystemConfig.ini"));
     NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue");
     NXGUI::SetSkinVersion("DustyBlue");
     return RUN_ALL_TESTS();

@@ -5,6 +5,8 @@
 // show a drawing. Prints one line per check; exit code 0 when all held.
 //
 //   nodora_screen_probe <output folder>
+#include "PageHost.h"
+
 #include <QtTestSupport.h>
 #include <StartupSteps.h>
 #include <chronica/QOperatorDB.h>
@@ -14,7 +16,6 @@
 #include <formkit/views/NxTableViewItemDelegate.h>
 #include <formkit/views/NxViewItemData.h>
 #include <foundation/EventBus.h>
-#include <foundation/HostEvents.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -131,14 +131,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
         return;
     auto host = std::make_unique<QWidget>();
     host->resize(1280, 760);
-    auto* layout = new QGridLayout(host.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panoview::SubModuleEvent request;
-    request.strModuleName = "DevManager";
-    request.strAction = "Open";
-    request.pLayout = layout;
-    bus->GetEventBus()->Publish(request);
-    QWidget* page = layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
+    QWidget* page = NodoraTest::RequestPage(bus, host.get());
     Check(page != nullptr, skin + " page is built");
     if (!page)
         return;
@@ -230,13 +223,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
-    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    if (!appDir.isEmpty()) {
-        QDir::setCurrent(QString::fromLocal8Bit(appDir));
-        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
-    }
     QTemporaryDir settings;
-    NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
+    NodoraTest::PreparePageProcess(settings.filePath("SystemConfig.ini"));
     QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "nodora-screen-probe");
     QOperatorDB::GetInstance()->createTable();
     SimControl::setTimeScale(0.001);
