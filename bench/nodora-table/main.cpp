@@ -9,6 +9,8 @@
 #include "OrganizationDeviceStore.h"
 #include "PageHost.h"
 
+#include <BenchTarget.h>
+
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -206,12 +208,6 @@ double MeasureFile(const std::vector<DeviceMgr::tagOrgDevice>& records)
     return ok ? ms : -1;
 }
 
-void Target(const char* name, double value, const char* unit, double limit)
-{
-    std::printf("target %s: %.2f %s vs %.2f %s -> %s\n", name, value, unit, limit, unit,
-                value <= limit ? "met" : "missed");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,6 +249,6 @@ int main(int argc, char** argv)
     std::printf("ratio page / plain: %.2fx\n", pageMs / plainMs);
     std::printf("device file, %d records written once: %.1f ms\n", kDevices, Median(file));
     std::printf("card view, %d cards made and laid out on its first show: %.1f ms\n", kDevices, Median(cards));
-    Target("nodora_table_add_burst_ratio", pageMs / plainMs, "x", kRatioLimit);
+    Bench::PrintTarget("nodora_table_add_burst_ratio", pageMs / plainMs, Bench::Goal::AtMost, kRatioLimit, "x");
     return 0;
 }
