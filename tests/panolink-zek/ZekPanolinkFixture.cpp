@@ -1,5 +1,7 @@
 #include "ZekPanolinkFixture.h"
 
+#include "PlatformWallLookup.h"
+
 #include <foundation/EventBus.h>
 
 #include <log4cpp/Category.hh>
@@ -290,22 +292,12 @@ SimPlatform ZekPanolinkFixture::State()
 
 const SimPlatformWall& ZekPanolinkFixture::WallOf(const SimPlatform& p, int wall)
 {
-    for (const auto& w : p.walls)
-        if (w.id == wall)
-            return w;
-    ADD_FAILURE() << "no wall " << wall;
-    static const SimPlatformWall none;
-    return none;
+    return simtest::platformWallOf(p, wall);
 }
 
 const SimPlatformScreen& ZekPanolinkFixture::ScreenOf(const SimPlatform& p, int wall, int screen)
 {
-    for (const auto& s : WallOf(p, wall).screens)
-        if (s.id == screen)
-            return s;
-    ADD_FAILURE() << "no screen " << screen;
-    static const SimPlatformScreen none;
-    return none;
+    return simtest::platformScreenOf(p, wall, screen);
 }
 
 std::vector<int> ZekPanolinkFixture::WindowIds(const SimPlatform& p, int wall, int screen)
@@ -318,10 +310,7 @@ std::vector<int> ZekPanolinkFixture::WindowIds(const SimPlatform& p, int wall, i
 
 const SimPlatformWindow* ZekPanolinkFixture::WindowOf(const SimPlatform& p, int wall, int screen, int window)
 {
-    for (const auto& w : ScreenOf(p, wall, screen).windows)
-        if (w.id == window)
-            return &w;
-    return nullptr;
+    return simtest::platformWindowOf(p, wall, screen, window);
 }
 
 WindowSource_t ZekPanolinkFixture::Source(const std::string& channelCode, const std::string& channelName, int stay)

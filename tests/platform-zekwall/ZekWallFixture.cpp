@@ -1,5 +1,7 @@
 #include "ZekWallFixture.h"
 
+#include "PlatformWallLookup.h"
+
 #include <cstring>
 
 namespace zekwall {
@@ -239,30 +241,17 @@ SimPlatform ZekWallFixture::state(const char* id)
 
 const SimPlatformWall& ZekWallFixture::wallOf(const SimPlatform& p, int wall)
 {
-    for (const auto& w : p.walls)
-        if (w.id == wall)
-            return w;
-    ADD_FAILURE() << "no wall " << wall;
-    static const SimPlatformWall none;
-    return none;
+    return simtest::platformWallOf(p, wall);
 }
 
 const SimPlatformScreen& ZekWallFixture::screenOf(const SimPlatform& p, int wall, int screen)
 {
-    for (const auto& s : wallOf(p, wall).screens)
-        if (s.id == screen)
-            return s;
-    ADD_FAILURE() << "no screen " << screen;
-    static const SimPlatformScreen none;
-    return none;
+    return simtest::platformScreenOf(p, wall, screen);
 }
 
 const SimPlatformWindow* ZekWallFixture::windowOf(const SimPlatform& p, int wall, int screen, int window)
 {
-    for (const auto& w : screenOf(p, wall, screen).windows)
-        if (w.id == window)
-            return &w;
-    return nullptr;
+    return simtest::platformWindowOf(p, wall, screen, window);
 }
 
 int ZekWallFixture::open(int wall, int screen, const std::vector<WindowSpec>& windows)
