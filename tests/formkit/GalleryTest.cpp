@@ -27,7 +27,8 @@ TEST(Gallery, WritesNonBlankPicturesForBothSkins)
     QProcess gallery;
     gallery.setProcessChannelMode(QProcess::MergedChannels);
     gallery.start(GALLERY_PATH, {"--out", out.path()});
-    ASSERT_TRUE(gallery.waitForFinished(60000));
+    // Every picture of both skins: over a minute under the address sanitizer on a busy machine.
+    ASSERT_TRUE(gallery.waitForFinished(240000));
     ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAll().toStdString();
 
     const QStringList mine{"NxCheckBox", "NxLineEdit", "NxListView", "NxListWidget", "NxScrollBar",
@@ -61,7 +62,8 @@ TEST(Gallery, RelativeOutputFolderIsTakenFromTheStartingDirectory)
     gallery.setProcessChannelMode(QProcess::MergedChannels);
     gallery.setWorkingDirectory(start.path());
     gallery.start(GALLERY_PATH, {"--out", "shots", "--only", "NxCheckBox", "--skin", "Dark"});
-    ASSERT_TRUE(gallery.waitForFinished(60000));
+    // Every picture of both skins: over a minute under the address sanitizer on a busy machine.
+    ASSERT_TRUE(gallery.waitForFinished(240000));
     ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAll().toStdString();
     EXPECT_FALSE(QImage(start.filePath("shots/Dark/NxCheckBox.png")).isNull());
 }
