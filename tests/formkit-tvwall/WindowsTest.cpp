@@ -5,6 +5,7 @@
 #include <formkit/TVWall/NxVideoRefreshRegistry.h>
 
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -331,8 +332,11 @@ TEST_F(WallWindows, TheHostShowsItsStateAsText)
     }
     Click(0, QPoint(200, 60));
     EXPECT_EQ(host->geometry(), QRect(2, 22, 396, 100)); // selected: below the title bar
+    // The next host may be allocated where this one was: the pointers alone cannot tell them apart.
+    const QPointer<QWidget> deleted(host);
     facade->DeleteWindowWidget(0, 0);
-    EXPECT_EQ(facade->GetWindowWidget(0, 0) == host, false);
+    EXPECT_TRUE(deleted.isNull());
+    EXPECT_NE(facade->GetWindowWidget(0, 0), nullptr);
 }
 
 TEST_F(WallWindows, RepaintsCallOnlyARegisteredRefreshFunction)
