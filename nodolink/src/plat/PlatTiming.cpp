@@ -1,28 +1,17 @@
 #include "PlatTiming.h"
 
+#include <foundation/EnvTimeScale.h>
+
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace Nodolink {
 namespace {
 
-double ScaleFromEnvironment()
-{
-    const char* text = std::getenv("VELMORA_NODOLINK_TIME_SCALE");
-    if (text == nullptr || *text == '\0')
-        return 1.0;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(value >= 0.0 && value <= 1000.0))
-        return 1.0;
-    return value;
-}
-
 std::atomic<double>& Scale()
 {
-    static std::atomic<double> s_scale(ScaleFromEnvironment());
+    static std::atomic<double> s_scale(Foundation::TimeScaleFromEnvironment("VELMORA_NODOLINK_TIME_SCALE"));
     return s_scale;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace Climolink {
+
+// Copies text into a fixed field of `size` bytes, NUL-terminated; a text too
+// long is cut on a UTF-8 character boundary. A null text gives "".
+void CopyText(char* field, std::size_t size, const char* text);
+
+template <std::size_t N>
+void CopyText(char (&field)[N], const char* text)
+{
+    CopyText(field, N, text);
+}
+
+// Names from a controller are UTF-8, and the local 8-bit encoding here is
+// UTF-8 too: the conversion is a copy.
+std::string Utf8ToGbk(const char* text);
+
+} // namespace Climolink

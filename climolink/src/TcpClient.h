@@ -1,0 +1,86 @@
+#pragma once
+
+#include "MessageAssembler.h"
+
+#include <wirecraft/NetHandler.h>
+#include <wirecraft/SockStream.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Climolink {
+
+class CAmbixSession;
+
+// One request waiting for its answer; lives on the requesting thread's stack.
+struct AmbixRequest {
+    int nSeq = 0;
+    int nCode = 0;       // 404 when the answer carries no code
+    std::string strBody; // the answer's body line
+    bool bAnswered = false;
+};
+
+// The TCP connection to one controller: a reactor handler of the network
+// framework's public pool. Callers send a request and wait for the answer
+// with its sequence number; a reactor thread reads, cuts the stream into
+// messages and completes waiting requests or hands notifications to the
+// session. It is reference counted: its session holds one reference, and it
+// deletes itself when the last one goes after Disconnect.
+class CTcpClient : public Varnak::Wirecraft::CNetHandler {
+public:
+    CTcpClient();
+
+    // 0 once connected within the (scaled) 5 s, -1 when refused, failed or late.
+    int Connect(const char* ip, int port);
+    // Ends the connection: no input is handled once it returns, waiting and
+    // later requests fail at once. Always 0.
+    int Disconnect();
+    // text holds the request and its NUL. 0 when the answer came within the
+    // (scaled) 5000 ms, -1 on a send failure, a time-out or a lost connection.
+    int SendAndWait(const std::string& text, AmbixRequest* request);
+    std::uint64_t GetLastRecvTick() const { return m_lastRecvTick.load(); }
+    void SetSession(CAmbixSession* session) { m_pSession.store(session); }
+
+    int handle_input(int fd) override;
+    int handle_output(int fd) override;
+    int handle_exception(int fd) override;
+    int handle_input_timeout(int fd) override;
+    int handle_output_timeout(int fd) override;
+    int handle_close(Varnak::Wirecraft::CNetHandler* handler) override;
+
+private:
+    enum class ConnectState {
+        Pending,
+        Up,
+        Failed
+    };
+
+    ~CTcpClient() override;
+    void OnMessage(const std::string& text);
+    // The socket is gone: every waiting request fails now, later ones at once.
+    void MarkClosed();
+    void SetConnectState(ConnectState state);
+
+    Varnak::Wirecraft::CSockStream m_sock;
+    std::mutex m_inputLock; // held by handle_input for its whole run and by Disconnect
+    bool m_disconnected = false;
+    std::unique_ptr<char[]> m_pRecvBuf; // allocated at the first input, never cleared
+    MessageAssembler m_assembler;
+
+    std::mutex m_lock; // guards what follows
+    std::condition_variable m_changed;
+    ConnectState m_connectState = ConnectState::Pending;
+    bool m_closed = false;
+    std::list<AmbixRequest*> m_pending;
+
+    std::mutex m_sendLock; // one request's bytes at a time
+    std::atomic<std::uint64_t> m_lastRecvTick;
+    std::atomic<CAmbixSession*> m_pSession{nullptr};
+};
+
+} // namespace Climolink

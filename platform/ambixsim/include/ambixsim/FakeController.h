@@ -1,0 +1,110 @@
+#pragma once
+
+// A room-equipment controller of our own, a real TCP peer on 127.0.0.1: it
+// answers every request of the controller protocol from the state of its
+// devices and scenes, sends a NOTIFY to subscribed connections on every
+// change, and lets tests inject faults and watch what it was sent.
+
+#include <ambixsim/SimDevice.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace AmbixSim {
+
+enum class Fault {
+    None,
+    Refuse,          // nothing listens: connects are refused
+    CloseMidMessage, // the next answer stops halfway and the connection closes
+    Garbage,         // answers are replaced by bytes of no protocol
+    SplitFrames,     // every message goes out in pieces, a moment apart
+    Silence,         // nothing is answered or sent at all
+};
+
+// One request as the controller received it.
+struct SeenRequest {
+    int seq = -1;
+    std::string action;
+    std::string body; // the XML body as sent
+    // "Method(Param=value,...)" for each Method of a Control request, in order.
+    std::vector<std::string> methods;
+};
+
+struct SimScene {
+    std::string id;
+    std::string name;
+    std::vector<std::string> steps; // each a "Device" element, printed
+};
+
+class FakeController {
+public:
+    explicit FakeController(std::vector<SimDevice> devices = DefaultDevices());
+    ~FakeController();
+    FakeController(const FakeController&) = delete;
+    FakeController& operator=(const FakeController&) = delete;
+
+    // Listens on 127.0.0.1:port (0: any free port). False when it cannot.
+    bool Start(int port = 0);
+    void Stop();
+    int Port() const { return m_port; }
+
+    void SetFault(Fault fault);
+    // Every answer carries this code (0: the normal 200).
+    void SetAnswerCode(int code);
+    // Every control answer carries this Result (-1: the real outcome).
+    void SetControlResult(int result);
+    // Environment readings drift every periodMs (scaled); 0 stops them.
+    void SetDriftPeriodMs(int periodMs);
+    // Scales the controller's own waits (drift, pauses between split pieces).
+    void SetTimeScale(double scale);
+
+    std::vector<SeenRequest> Requests() const;
+    void ClearRequests();
+    int Connections() const;
+    int Subscribers() const;
+    bool Find(const std::string& id, SimDevice* out) const;
+    std::vector<SimScene> Scenes() const;
+    // Sends a NOTIFY with this body to every subscribed connection.
+    void Notify(const std::string& body);
+    // Sends these bytes, as they are and in one write, to every connection.
+    void SendRaw(const std::string& bytes);
+
+private:
+    struct Connection;
+    void Run();
+    void Accept();
+    void Serve(Connection& connection);
+    bool Handle(Connection& connection, const std::string& message);
+    std::string Answer(const std::string& action, const std::string& body, std::vector<std::string>* notices,
+                       std::vector<std::string>* methods);
+    void Write(Connection& connection, const std::string& message);
+    void Drift();
+    int CountOpen(bool subscribedOnly) const;
+    bool OpenListener();
+
+    mutable std::mutex m_mutex; // guards every member below and the connections' writes
+    std::vector<SimDevice> m_devices;
+    std::vector<SimScene> m_scenes;
+    int m_nextScene = 1;
+    std::vector<SeenRequest> m_requests;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    Fault m_fault = Fault::None;
+    int m_answerCode = 0;
+    int m_controlResult = -1;
+    int m_driftPeriodMs = 0;
+    double m_timeScale = 1.0;
+    long long m_lastDrift = 0;
+
+    int m_listener = -1;
+    int m_port = 0;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace AmbixSim

@@ -1,0 +1,59 @@
+// ambix-controller [world.json]: runs the room-equipment controllers of a
+// world file on 127.0.0.1 until interrupted (default: Config/ambix-world.json
+// of the application directory).
+
+#include "ControllerWorld.h"
+
+#include <ambixsim/FakeController.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::string path =
+        argc > 1 ? argv[1]
+                 : QDir(QCoreApplication::applicationDirPath()).filePath("Config/ambix-world.json").toStdString();
+    std::vector<AmbixSim::ControllerSpec> specs;
+    std::string error;
+    if (!AmbixSim::ReadControllerWorld(path, &specs, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::unique_ptr<AmbixSim::FakeController>> controllers;
+    for (const AmbixSim::ControllerSpec& spec : specs) {
+        auto controller = std::make_unique<AmbixSim::FakeController>(spec.devices);
+        controller->SetDriftPeriodMs(spec.driftMs);
+        if (!controller->Start(spec.port)) {
+            std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", spec.name.c_str(), spec.port);
+            return 1;
+        }
+        std::printf("controller \"%s\" on 127.0.0.1:%d with %zu devices\n", spec.name.c_str(), controller->Port(),
+                    spec.devices.size());
+        controllers.push_back(std::move(controller));
+    }
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop)
+        ::pause();
+    return 0;
+}
