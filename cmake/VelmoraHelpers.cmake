@@ -204,3 +204,30 @@ function(velmora_add_area_folders)
     endif()
   endforeach()
 endfunction()
+
+# velmora_fuzz(<name> SOURCES … LIBS … CORPUS <dir>)
+# A fuzz target: SOURCES define LLVMFuzzerTestOneInput. Built with libFuzzer
+# under clang, otherwise with the project's own driver
+# (tests/support/FuzzMain.cpp, the same arguments). The corpus replays in the
+# default run (<name>_corpus, label unit); a bounded run of 60 s is the test
+# <name>, label fuzz, left out of the default run like the benchmarks. New
+# inputs libFuzzer finds go to the build tree, never into the sources.
+function(velmora_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/FuzzMain.cpp)
+  endif()
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
+  file(MAKE_DIRECTORY ${found})
+  add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${ARG_CORPUS})
+  set_tests_properties(${name}_corpus PROPERTIES LABELS unit TIMEOUT 120)
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=60 ${found} ${ARG_CORPUS})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()

@@ -289,14 +289,7 @@ int CAmbixSession::OnNotify(const char* body)
             AMBIX_INFO("[notify]no exist DeviceType[%s]\n", typeText);
             return -1;
         }
-        union {
-            ControlOrdinaryLamp lamp;
-            ControlDimmingLamp dimming;
-            ControlCurtains curtains;
-            ControlAirConditioning air;
-            EnvironmentMonitor environment;
-            ControlBGM bgm;
-        } record;
+        AmbixAnyRecord record;
         std::memset(&record, 0, sizeof record);
         auto* head = reinterpret_cast<tagAmbixBaseControl*>(&record);
         ReadDeviceState(device, code, head, true);

@@ -13,6 +13,16 @@
 
 namespace Climolink {
 
+// Room for the device record of any type code.
+union AmbixAnyRecord {
+    ControlOrdinaryLamp lamp;
+    ControlDimmingLamp dimming;
+    ControlCurtains curtains;
+    ControlAirConditioning air;
+    EnvironmentMonitor environment;
+    ControlBGM bgm;
+};
+
 // "CommLight" .. "AudioProcessor" for the codes 0 to 5; null for others.
 const char* TypeText(int code);
 // The code of an exact type text, -1 for any other.

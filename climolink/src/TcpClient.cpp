@@ -8,6 +8,8 @@
 #include <wirecraft/SockAddr.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace Varnak::Wirecraft;
 
@@ -17,6 +19,7 @@ namespace {
 const unsigned kRecvBufferSize = 0x100000;
 const int kConnectMs = 5000;
 const int kAnswerMs = 5000;
+const int kSpinMicroseconds = 200;
 
 } // namespace
 
@@ -161,9 +164,16 @@ int CTcpClient::SendAndWait(const std::string& text, AmbixRequest* request)
         sent = m_sock.Send_n(text.data(), static_cast<unsigned>(text.size()),
                              static_cast<int>(Scaled(kAnswerMs).count() * 1000));
     }
+    if (sent == static_cast<int>(text.size())) {
+        // A loopback or LAN answer often comes within microseconds: look for
+        // it briefly before sleeping, which saves the wake-up of the caller.
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
+        while (!request->bAnswered.load() && std::chrono::steady_clock::now() < spinUntil)
+            std::this_thread::yield();
+    }
     std::unique_lock<std::mutex> lock(m_lock);
     if (sent == static_cast<int>(text.size()))
-        m_changed.wait_for(lock, Scaled(kAnswerMs), [&] { return request->bAnswered || m_closed; });
+        m_changed.wait_for(lock, Scaled(kAnswerMs), [&] { return request->bAnswered.load() || m_closed; });
     m_pending.remove(request);
     return request->bAnswered ? 0 : -1;
 }

@@ -20,9 +20,9 @@ class CAmbixSession;
 // One request waiting for its answer; lives on the requesting thread's stack.
 struct AmbixRequest {
     int nSeq = 0;
-    int nCode = 0;       // 404 when the answer carries no code
-    std::string strBody; // the answer's body line
-    bool bAnswered = false;
+    int nCode = 0;                      // 404 when the answer carries no code
+    std::string strBody;                // the answer's body line
+    std::atomic<bool> bAnswered{false}; // written under the connection's lock
 };
 
 // The TCP connection to one controller: a reactor handler of the network

@@ -1,5 +1,6 @@
 #include "DeviceFactory.h"
 
+#include "AmbixDevice.h"
 #include "NetDevice.h"
 #include "plat/PlatDevice.h"
 
@@ -11,16 +12,16 @@ IDeviceFactory* FactoryForKind(int kind)
 {
     static CNetDevice::CDeviceFactory s_netFactory;
     static CPlatDevice::CDeviceFactory s_platFactory;
+    static CAmbixDevice::CDeviceFactory s_ambixFactory;
     switch (kind) {
     case DeviceMgr::DEVICE_KIND_NET:
     case DeviceMgr::DEVICE_KIND_WALL:
         return &s_netFactory;
     case DeviceMgr::DEVICE_KIND_PLATFORM:
         return &s_platFactory;
-    // Room-equipment controllers (kind 2) get their factory with their device
-    // objects; until then, and for KVM and unset kinds, no device object
-    // serves the kind.
     case DeviceMgr::DEVICE_KIND_AMBIX:
+        return &s_ambixFactory;
+    // No device object serves KVM and unset kinds.
     default:
         return nullptr;
     }

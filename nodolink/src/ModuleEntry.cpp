@@ -5,6 +5,7 @@
 #include "plat/PlatNotice.h"
 #include "search/SearchDevice.h"
 
+#include <climolink/AmbixApi.h>
 #include <foundation/ModuleExport.h>
 #include <services/devicemgr/DeviceMgrBusNames.h>
 #include <vqnetsdk/VqNetSdk.h>
@@ -23,7 +24,7 @@ SvrBusContext g_svrBusContext = {};
 
 namespace {
 
-std::mutex g_managerGate;          // guards g_pDeviceMgr against the SDK threads
+std::mutex g_managerGate; // guards g_pDeviceMgr against the SDK threads
 CDeviceMgr* g_pDeviceMgr = nullptr;
 
 // Deletes the manager after closing the gate, so a late SDK notice can never
@@ -39,6 +40,9 @@ struct ManagerDeleter {
         }
         VQNET_SetAutoReconnect(nullptr, nullptr);
         VQNET_Init(nullptr, nullptr);
+        // The room-equipment library stays loaded; it forgets the callback
+        // (waiting for one that runs) before this library may go.
+        AMBIX_API_Init(nullptr, nullptr);
         delete pMgr;
     }
 };
@@ -55,6 +59,13 @@ void ReconnectCallBack(long deviceId, const char* ip, long port, void* user)
         PostConnectionNotice(true, deviceId, ip, static_cast<int>(port));
 }
 
+// A room-equipment controller that fell silent, on the client library's keep-alive thread.
+void AmbixDisconnectCallBack(long handle, const char* ip, int port, void* user)
+{
+    if (user)
+        PostConnectionNotice(false, handle, ip, port);
+}
+
 // Connection events of the platform sessions take the same gate.
 void PlatformNotice(void* /*pHost*/, bool bDisconnect, long deviceId, const char* ip, int port)
 {
@@ -63,8 +74,6 @@ void PlatformNotice(void* /*pHost*/, bool bDisconnect, long deviceId, const char
 
 void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
 {
-    // The room-equipment client library is initialised here too once its
-    // device objects join the module.
     ZEKSDK_Init();
     CDeviceMgr* pMgr = new CDeviceMgr(pContext);
     {
@@ -74,6 +83,7 @@ void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
     SetPlatNoticeHandler(&PlatformNotice, nullptr);
 
     VQNET_Init(&DisconnectCallBack, pMgr);
+    AMBIX_API_Init(&AmbixDisconnectCallBack, pMgr);
     VQNET_SetAutoReconnect(&ReconnectCallBack, pMgr);
     VQ_NET_PARAM param = {};
     param.nWaitTime = 5000;

@@ -1,0 +1,152 @@
+#include "AmbixDevice.h"
+
+#include <services/devicemgr/DeviceCodes.h>
+#include <services/devicemgr/DeviceEvents.h>
+
+#include <climolink/AmbixApi.h>
+#include <foundation/EventBus.h>
+#include <foundation/Log.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace Nodolink {
+
+using namespace DeviceMgr;
+
+namespace {
+
+// Library texts are NUL-terminated within their 32 bytes and already cut on
+// a character boundary; the event's fields hold 31 bytes and the NUL.
+void CopyField(char (&field)[32], const char* text)
+{
+    std::snprintf(field, sizeof field, "%.*s", 31, text);
+}
+
+} // namespace
+
+IDevice* CAmbixDevice::CDeviceFactory::Create(SvrBusContext* pContext)
+{
+    return new CAmbixDevice(pContext);
+}
+
+CAmbixDevice::CAmbixDevice(SvrBusContext* pContext) : m_pContext(pContext) {}
+
+CAmbixDevice::~CAmbixDevice()
+{
+    const long handle = m_handle.load();
+    if (handle != 0)
+        AMBIX_API_SetEventCallBack(handle, nullptr, nullptr);
+}
+
+int CAmbixDevice::GetDeviceClass()
+{
+    return DEVICE_CLASS_AMBIX;
+}
+
+long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const char*, void*, int* error)
+{
+    int err = 0;
+    const long handle = AMBIX_API_Login(ip, port, &err);
+    if (error)
+        *error = err;
+    m_handle = handle;
+    if (handle == 0)
+        return 0;
+    m_ip = ip ? ip : "";
+    PublishDeviceList(handle, m_ip);
+    if (AMBIX_API_SubscribeEvent(handle) != 0)
+        Foundation::Console("SubscribeEvent failed\n");
+    AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);
+    return handle;
+}
+
+void CAmbixDevice::PublishDeviceList(long handle, const std::string& ip)
+{
+    auto list = std::make_unique<tagAmbixDeviceArray>();
+    std::memset(list.get(), 0, sizeof *list);
+    if (AMBIX_API_GetDeviceList(handle, "All", list.get()) != 0)
+        return;
+    tagAmbixDeviceList event;
+    const int count = list->Count < 0 ? 0 : (list->Count > AMBIX_MAX_DEVICES ? AMBIX_MAX_DEVICES : list->Count);
+    for (int i = 0; i < count; ++i) {
+        const tagAmbixDeviceItem& item = list->Items[i];
+        AmbixDeviceInfo info;
+        std::memset(&info, 0, sizeof info);
+        CopyField(info.ID, item.DeviceID);
+        CopyField(info.name, item.DeviceName);
+        CopyField(info.type, item.DeviceType);
+        CopyField(info.IP, ip.c_str());
+        info.deviceId = item.Session;
+        event.devices.push_back(info);
+    }
+    if (m_pContext && m_pContext->pEventBus)
+        m_pContext->pEventBus->Publish(event);
+}
+
+bool CAmbixDevice::Logout()
+{
+    const long handle = m_handle.load();
+    AMBIX_API_UnsubscribeEvent(handle);
+    if (!AMBIX_API_Logout(handle))
+        return false;
+    if (m_pContext && m_pContext->pEventBus)
+        m_pContext->pEventBus->Publish(AmbixDeviceClearPlanEvent{handle});
+    m_handle = 0;
+    return true;
+}
+
+void CAmbixDevice::EventCallBack(long, int type, void* record, void* user)
+{
+    auto* self = static_cast<CAmbixDevice*>(user);
+    if (!self || !self->m_pContext || !self->m_pContext->pEventBus)
+        return;
+    tagEventData event;
+    event.type = type;
+    event.record = record;
+    event.device = self;
+    self->m_pContext->pEventBus->Publish(event);
+}
+
+int CAmbixDevice::ManagerSceneMode(::tagAmbixSceneMode* mode)
+{
+    return AMBIX_API_ManagerContextualMode(m_handle.load(), mode);
+}
+
+int CAmbixDevice::ControlSceneMode(const char** sceneId)
+{
+    return AMBIX_API_ControlContextualMode(m_handle.load(), sceneId);
+}
+
+int CAmbixDevice::ControlOrdinaryLamp(::ControlOrdinaryLamp* lamp)
+{
+    return AMBIX_API_ControlOrdinaryLamp(m_handle.load(), lamp);
+}
+
+int CAmbixDevice::ControlDimmingLamp(::ControlDimmingLamp* lamp)
+{
+    return AMBIX_API_ControlDimmingLamp(m_handle.load(), lamp);
+}
+
+int CAmbixDevice::ControlCurtains(::ControlCurtains* curtains)
+{
+    return AMBIX_API_ControlCurtains(m_handle.load(), curtains);
+}
+
+int CAmbixDevice::ControlAirConditioning(::ControlAirConditioning* air)
+{
+    return AMBIX_API_ControlAirConditioning(m_handle.load(), air);
+}
+
+int CAmbixDevice::ControlBGM(::ControlBGM* bgm)
+{
+    return AMBIX_API_ControlBGM(m_handle.load(), bgm);
+}
+
+int CAmbixDevice::GetDeviceStatusByID(::tagAMBIX_DEVICE_ID* id, ::tagAmbixBaseControl* out)
+{
+    return AMBIX_API_GetDeviceStatusByID(m_handle.load(), id, out);
+}
+
+} // namespace Nodolink

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "DeviceFactory.h"
+
+#include <services/devicemgr/IDevice.h>
+
+#include <atomic>
+#include <string>
+
+namespace Nodolink {
+
+// The device object of kind 2: a room-equipment controller reached through
+// the room-equipment client library. It logs in, publishes the controller's
+// device list, turns the controller's notifications into tagEventData and
+// forwards the room-equipment page's scene, control and status calls with
+// its session handle, unchanged.
+class CAmbixDevice : public DeviceMgr::IDevice {
+public:
+    class CDeviceFactory : public IDeviceFactory {
+    public:
+        DeviceMgr::IDevice* Create(SvrBusContext* pContext) override;
+    };
+
+    explicit CAmbixDevice(SvrBusContext* pContext);
+    // Stops the notifications to this object (waiting for one being delivered).
+    ~CAmbixDevice() override;
+
+    long Login(const char* ip, unsigned short port, const char* user, const char* password, void* loginInfo,
+               int* error) override;
+    bool Logout() override;
+    int GetDeviceClass() override;
+    const char* GetExtraInfo() override { return ""; }
+    const char* GetIP() override { return m_ip.c_str(); }
+    const char* GetName() override { return m_strName.c_str(); }
+    void SetName(const char*) override {}
+    int GetPort() override { return 0; }
+    const char* GetUser() override { return ""; }
+    const char* GetPassword() override { return ""; }
+    long GetDeviceId() override { return m_handle.load(); }
+    bool IsOnline() override { return m_handle.load() != 0; }
+    void QueryChannelsAsync() override {}
+    std::vector<int> GetVideoInChannelIds() override { return std::vector<int>(); }
+    std::vector<int> GetVideoOutChannelIds() override { return std::vector<int>(); }
+    std::vector<int> GetReservedList1() override { return std::vector<int>(); }
+    std::vector<int> GetReservedList2() override { return std::vector<int>(); }
+    std::shared_ptr<DeviceMgr::IChannel> GetChannel(int) override { return nullptr; }
+    DeviceMgr::tagOrgGroup GetGroupTree() override { return DeviceMgr::tagOrgGroup(); }
+    bool GetRemoteChannelState(const char*, int) override { return false; }
+    const char* GetDeviceModel() override { return ""; }
+    long long GetUniqueId() override { return 0; }
+    void SetUniqueId(long long) override {}
+    DeviceMgr::tagDecoderAbility GetDecoderAbility() override { return DeviceMgr::tagDecoderAbility(); }
+
+    int ManagerSceneMode(::tagAmbixSceneMode* mode) override;
+    int ControlSceneMode(const char** sceneId) override;
+    int ControlOrdinaryLamp(::ControlOrdinaryLamp* lamp) override;
+    int ControlDimmingLamp(::ControlDimmingLamp* lamp) override;
+    int ControlCurtains(::ControlCurtains* curtains) override;
+    int ControlAirConditioning(::ControlAirConditioning* air) override;
+    int ControlBGM(::ControlBGM* bgm) override;
+    int GetDeviceStatusByID(::tagAMBIX_DEVICE_ID* id, ::tagAmbixBaseControl* out) override;
+
+private:
+    static void EventCallBack(long handle, int type, void* record, void* user);
+    void PublishDeviceList(long handle, const std::string& ip);
+
+    SvrBusContext* m_pContext;
+    std::atomic<long> m_handle{0}; // the controller session, 0 when not logged in
+    std::string m_ip;              // the controller's address, set at a successful login
+};
+
+} // namespace Nodolink

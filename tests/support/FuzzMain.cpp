@@ -1,0 +1,124 @@
+// The driver of a fuzz target when the compiler has no libFuzzer (GCC): it
+// takes the libFuzzer arguments that matter here and calls the target's
+// LLVMFuzzerTestOneInput.
+//   target [-runs=N] [-max_total_time=S] [-seed=N] file-or-directory...
+// Every corpus file is replayed first; then, up to N runs or S seconds,
+// inputs mutated from the corpus (bytes flipped, inserted, removed, inputs
+// cut and spliced). -runs=0 only replays. A crash ends the process, as with
+// libFuzzer.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+void AddInputs(const std::string& path, std::vector<std::string>& inputs)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode)) {
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir)
+            return;
+        std::vector<std::string> names;
+        while (dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                names.push_back(path + "/" + entry->d_name);
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            AddInputs(name, inputs);
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Run(const std::string& input)
+{
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+}
+
+std::string Mutate(const std::vector<std::string>& corpus, std::mt19937& random)
+{
+    std::string input = corpus.empty() ? std::string() : corpus[random() % corpus.size()];
+    const int steps = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < steps; ++i) {
+        const std::size_t at = input.empty() ? 0 : random() % input.size();
+        switch (random() % 6) {
+        case 0:
+            if (!input.empty())
+                input[at] = static_cast<char>(input[at] ^ (1 << (random() % 8)));
+            break;
+        case 1:
+            input.insert(at, 1, static_cast<char>(random() % 256));
+            break;
+        case 2:
+            if (!input.empty())
+                input.erase(at, 1 + random() % 16);
+            break;
+        case 3:
+            input.insert(at, 1, '\0');
+            break;
+        case 4:
+            if (!corpus.empty()) {
+                const std::string& other = corpus[random() % corpus.size()];
+                input.insert(at, other.substr(0, random() % (other.size() + 1)));
+            }
+            break;
+        default:
+            input.resize(at);
+            break;
+        }
+    }
+    return input;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long runs = -1;
+    double seconds = 0;
+    unsigned seed = 1;
+    std::vector<std::string> corpus;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("-runs=", 0) == 0)
+            runs = std::atol(arg.c_str() + 6);
+        else if (arg.rfind("-max_total_time=", 0) == 0)
+            seconds = std::atof(arg.c_str() + 16);
+        else if (arg.rfind("-seed=", 0) == 0)
+            seed = static_cast<unsigned>(std::atol(arg.c_str() + 6));
+        else if (arg[0] != '-')
+            AddInputs(arg, corpus);
+    }
+    for (const std::string& input : corpus)
+        Run(input);
+    std::printf("replayed %zu inputs\n", corpus.size());
+    if (runs == 0 || (runs < 0 && seconds <= 0))
+        return 0;
+    std::mt19937 random(seed);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds > 0 ? seconds : 1e9);
+    long done = 0;
+    while ((runs < 0 || done < runs) && std::chrono::steady_clock::now() < end) {
+        Run(Mutate(corpus, random));
+        ++done;
+    }
+    std::printf("ran %ld mutated inputs\n", done);
+    return 0;
+}
