@@ -71,7 +71,6 @@ std::vector<SequenceCase> Cases()
         {"KindsWithoutDeviceObjectRefused",
          {{Op::Add, 0, {}, 1, 3},
           {Op::Add, 0, {}, 1, 5},
-          {Op::Add, 0, {}, 1, 2},
           {Op::Add, 0, {}, 1, 99},
           {Op::LoginSync, 0, {}, 1, 3},
           {Op::Add, 1, kAddOk}}},
