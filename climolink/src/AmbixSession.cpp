@@ -64,6 +64,11 @@ std::uint64_t CAmbixSession::GetLastRecvTick() const
     return m_pClient->GetLastRecvTick();
 }
 
+bool CAmbixSession::IsConnected() const
+{
+    return m_pClient->IsConnected();
+}
+
 int CAmbixSession::NextSeq()
 {
     int seq = 0;

@@ -36,6 +36,7 @@ public:
     void Close();
     int SetEventCallBack(fAmbixEventCallBack callback, void* user);
     std::uint64_t GetLastRecvTick() const;
+    bool IsConnected() const;
 
     int Register();
     int Subscribe(int status);

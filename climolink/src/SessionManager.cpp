@@ -29,15 +29,26 @@ void PinLibrary()
 } // namespace
 
 // The manager lives until the process ends: sessions still open then are
-// left to the end of the process with the reactor they run on. Only the
-// keep-alive thread is stopped at exit.
+// left to the end of the process with the reactor they run on.
 CAmbixSessionManager& CAmbixSessionManager::Instance()
 {
     static CAmbixSessionManager* const s_manager = new CAmbixSessionManager();
-    static struct ExitGuard {
-        ~ExitGuard() { s_manager->StopKeepAlive(); }
-    } s_exitGuard;
     return *s_manager;
+}
+
+// At exit the keep-alive thread stops and, when no session is open, the
+// reactor's pool goes down before the base runtime's statics. Made after the
+// pool (so destroyed before what the pool's creation made).
+void CAmbixSessionManager::GuardExit()
+{
+    static struct ExitGuard {
+        ~ExitGuard()
+        {
+            CAmbixSessionManager& manager = Instance();
+            if (!manager.UnInit())
+                manager.StopKeepAlive();
+        }
+    } s_exitGuard;
 }
 
 void CAmbixSessionManager::StopKeepAlive()
@@ -68,6 +79,7 @@ bool CAmbixSessionManager::Init(fAmbixDisconnectCallBack callback, void* user)
         return false;
     }
     PinLibrary();
+    GuardExit();
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_bStop = false;
@@ -161,7 +173,8 @@ void CAmbixSessionManager::KeepAliveLoop()
         }
         for (const std::shared_ptr<CAmbixSession>& session : snapshot) {
             auto idle = [&] { return TickMs() - session->GetLastRecvTick(); };
-            if (idle() > static_cast<std::uint64_t>(Scaled(kRegisterAfterMs).count()))
+            // A lost connection is not asked again: it only waits for its drop.
+            if (idle() > static_cast<std::uint64_t>(Scaled(kRegisterAfterMs).count()) && session->IsConnected())
                 session->Register();
             if (idle() <= static_cast<std::uint64_t>(Scaled(kDropAfterMs).count()) || !Remove(session))
                 continue;

@@ -36,6 +36,7 @@ private:
     // Removes the session from the list; true for the one caller that did.
     bool Remove(const std::shared_ptr<CAmbixSession>& session);
     void StopKeepAlive();
+    static void GuardExit();
 
     std::mutex m_hListMutex;
     std::map<long, std::shared_ptr<CAmbixSession>> m_sessions; // in login order

@@ -141,6 +141,12 @@ void CTcpClient::OnMessage(const std::string& text)
     m_changed.notify_all();
 }
 
+bool CTcpClient::IsConnected()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return !m_closed && m_connectState == ConnectState::Up;
+}
+
 void CTcpClient::MarkClosed()
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -44,6 +44,8 @@ public:
     // (scaled) 5000 ms, -1 on a send failure, a time-out or a lost connection.
     int SendAndWait(const std::string& text, AmbixRequest* request);
     std::uint64_t GetLastRecvTick() const { return m_lastRecvTick.load(); }
+    // False once the connection is gone (closed by either side or failed).
+    bool IsConnected();
     void SetSession(CAmbixSession* session) { m_pSession.store(session); }
 
     int handle_input(int fd) override;

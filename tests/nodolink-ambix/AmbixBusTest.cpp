@@ -1,7 +1,7 @@
 // Room-equipment controllers (kind 2) in the device-manager module, loaded
 // through the program's loader and bus, against our fake controller on
 // 127.0.0.1. The client library's waits are scaled (this program runs with
-// VELMORA_CLIMOLINK_TIME_SCALE=0.05: 60 s of silence are 3 s).
+// VELMORA_CLIMOLINK_TIME_SCALE=0.1: 60 s of silence are 6 s, answers wait 500 ms).
 
 #include <NodolinkBusFixture.h>
 
