@@ -1,13 +1,16 @@
 #include "PrePlanDelegate.h"
 
+#include "netsdk/PrePlanNetSDK.h"
 #include "zek/PrePlanZEKSDK.h"
 
 namespace Panolink {
 
 CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
 {
+    // The platform back end, then the device back end.
     m_pZek.reset(new CPrePlanZEKSDK(pDevices, pContext));
-    // The device back end is made here, after the platform back end, once it exists.
+    if (pContext)
+        m_pNet.reset(new CPrePlanNetSDK(pDevices, *pContext));
 }
 
 CPrePlanDelegate::~CPrePlanDelegate()

@@ -69,7 +69,7 @@ private:
 
     SDKDeviceMgrSvr* m_pDevices;
     std::unique_ptr<CPrePlanBackEnd> m_pZek; // video platforms
-    std::unique_ptr<CPrePlanBackEnd> m_pNet; // device SDK (not built yet)
+    std::unique_ptr<CPrePlanBackEnd> m_pNet; // device SDK
 };
 
 } // namespace Panolink

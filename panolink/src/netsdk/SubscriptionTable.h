@@ -71,6 +71,13 @@ public:
         return 0;
     }
 
+    // Forgets the handle's entry (after the SDK ended its subscription).
+    void Erase(long handle)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.erase(handle);
+    }
+
     // Every entry that match accepts, removed, by handle.
     template <typename Match>
     std::map<long, Entry> TakeEvery(Match&& match)
