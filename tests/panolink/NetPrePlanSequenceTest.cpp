@@ -443,6 +443,40 @@ const Sequence kSequences[] = {
          EXPECT_NE(t.m_text.find("P31=A+B:231;"), std::string::npos);
          EXPECT_EQ(t.FullWallPlans(), t.m_text);
      }},
+    {"current_plan_tour_state_and_combined_list",
+     [](PrePlanSequenceTest& t) {
+         t.Plan().loadPrePlan(1, t.Device(), 0, "C", "103", PrePlanInfo_t());
+         ASSERT_TRUE(t.Answered(1));
+         t.Plan().getCurrentPrePlan(t.Device(), 0, 42);
+         ASSERT_TRUE(t.Answered(2));
+         t.Plan().getPrePlanTourStatus(t.Device(), 0);
+         ASSERT_TRUE(t.Answered(3));
+         t.Plan().getCombinePrePlanInfo(t.Device(), 1, 0);
+         ASSERT_TRUE(t.Answered(4));
+         // Refused reads and switches answer nothing.
+         SimControl::failCall("VQNET_OperateCollectionTour", VQ_ERR_BUSY, 4, kDecoder);
+         t.Plan().getCurrentPrePlan(t.Device(), 0, 0);
+         t.Plan().getPrePlanTourStatus(t.Device(), 0);
+         t.Plan().getCurrentTouringPrePlan(t.Device(), 0, 0, 0);
+         t.Plan().enablePrePlanTour(t.Device(), 0, true);
+     },
+     {"LoadPrePlansEvent", "GetCurrentPrePlanEvent", "GetPrePlanTourStatusEvent", "GetCombinePrePlanInfoEvent"},
+     [](PrePlanSequenceTest& t, const std::vector<RecordedPrePlanEvent>& events) {
+         const auto& current = As<IPrePlan::GetCurrentPrePlanEvent>(events[1]);
+         EXPECT_EQ(current.deviceId, t.Device());
+         EXPECT_EQ(current.current.planName, "C");
+         EXPECT_EQ(current.current.touring, 0);
+         EXPECT_FALSE(As<IPrePlan::GetPrePlanTourStatusEvent>(events[2]).touring);
+         const auto& combined = As<IPrePlan::GetCombinePrePlanInfoEvent>(events[3]);
+         EXPECT_EQ(combined.tvWallId, 1);
+         EXPECT_TRUE(combined.success);
+         ASSERT_EQ(combined.plans.size(), 32u);
+         EXPECT_EQ(combined.plans[31].planName, "P31");
+         EXPECT_EQ(combined.plans[31].ctrlId, "231");
+         EXPECT_EQ(combined.plans[31].additionalPlanName, "B");
+         EXPECT_EQ(combined.plans[31].planType, 3);
+         EXPECT_FALSE(t.Decoder().walls[0].touring);
+     }},
     {"tour_list_written_and_read_back",
      [](PrePlanSequenceTest& t) {
          const PrePlanTour_t tour = Tour(25, {"A", "B", "C"});
