@@ -34,6 +34,30 @@ QRect ScreenRectInWall(const StructScaleRect& scale, const QRect& wall, bool noG
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+QRectF ScreenRectInScene(const StructScaleRect& scale, const QRectF& scene)
+{
+    const QPointF topLeft(int(scene.x() + scene.width() * scale.dLeft), int(scene.y() + scene.height() * scale.dTop));
+    const QPointF bottomRight(int(scene.x() + 0.5 + scene.width() * scale.dRight),
+                              int(scene.y() + 0.5 + scene.height() * scale.dBottom));
+    return QRectF(topLeft, bottomRight);
+}
+
+QVector<QLine> WallGridLines(const QRect& area, int rows, int cols)
+{
+    QVector<QLine> lines;
+    const int w = area.width();
+    const int h = area.height();
+    for (int i = 1; i <= rows; ++i) {
+        const int y = i * h / rows;
+        lines.append(QLine(area.left(), y, area.right(), y));
+    }
+    for (int j = 1; j <= cols; ++j) {
+        const int x = j * w / cols;
+        lines.append(QLine(x, area.top(), x, area.bottom()));
+    }
+    return lines;
+}
+
 QRect ScaleRectToPixels(const StructScaleRect& scale, const QSize& container)
 {
     const double w = container.width();

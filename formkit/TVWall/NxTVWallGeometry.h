@@ -7,11 +7,13 @@
 #include <formkit/FormkitExport.h>
 #include <formkit/TVWall/NxTVWallRecords.h>
 
+#include <QLine>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QVector>
 
 namespace NXGUI {
 
@@ -31,6 +33,15 @@ FORMKIT_EXPORT int SplitCount(int wallCells, double start, double end);
 // noGap one pixel stays free on the right and bottom unless the screen reaches
 // the wall's edge.
 FORMKIT_EXPORT QRect ScreenRectInWall(const StructScaleRect& scale, const QRect& wall, bool noGap);
+
+// A graphics-view screen's rectangle in the scene (from the scene rectangle's
+// origin): top-left truncated, bottom-right rounded.
+FORMKIT_EXPORT QRectF ScreenRectInScene(const StructScaleRect& scale, const QRectF& scene);
+
+// The lines of the wall's cell grid over an area: one per row and per column,
+// counted from 0, the last on the far edge and none on the near edge. Nothing
+// for a count below 1.
+FORMKIT_EXPORT QVector<QLine> WallGridLines(const QRect& area, int rows, int cols);
 
 // A window's pixels in its screen: (int)(size × fraction + 0.5) per value.
 FORMKIT_EXPORT QRect ScaleRectToPixels(const StructScaleRect& scale, const QSize& container);
