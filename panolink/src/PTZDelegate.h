@@ -26,8 +26,8 @@ public:
 
 private:
     SDKDeviceMgrSvr* m_pDevices;
-    std::unique_ptr<IPTZ> m_pNet; // device SDK (not built yet)
-    std::unique_ptr<IPTZ> m_pZek; // video platforms (not built yet)
+    std::unique_ptr<IPTZ> m_pNet; // device SDK
+    std::unique_ptr<IPTZ> m_pZek; // video platforms
 };
 
 } // namespace Panolink
