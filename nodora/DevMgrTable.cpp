@@ -132,8 +132,6 @@ void CDevMgrWidget::InitTableView()
 
     qRegisterMetaType<OrgDevice_t>("OrgDevice_t");
     qRegisterMetaType<QVector<qint64>>("QVector<qint64>");
-    connect(this, &CDevMgrWidget::SignalAddDevResponse, this, &CDevMgrWidget::OnDealWithAddDevResponse);
-    connect(this, &CDevMgrWidget::SignalModifyDevResponse, this, &CDevMgrWidget::OnDealWithModifyDeviceResponse);
     connect(this, &CDevMgrWidget::SignalSystemLog, this, &CDevMgrWidget::OnSystemLog);
     connect(this, &CDevMgrWidget::SignalReplayFinished, this, &CDevMgrWidget::OnReplayFinished);
 

@@ -85,14 +85,44 @@ void CDevMgrWidget::OnSlotEventListen()
 
 void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
 {
-    if (record.isUpdate) {
-        emit SignalModifyDevResponse(record);
+    if (QThread::currentThread() == thread()) {
+        // Answers queued before this one go first.
+        TakeQueuedAnswers();
+        DealWithAnswer(record);
         return;
     }
     // The replay tells its own answers by the thread they are published on.
-    if (m_pLoadThread && QThread::currentThread() == m_pLoadThread)
+    if (!record.isUpdate && m_pLoadThread && QThread::currentThread() == m_pLoadThread)
         m_nReplayAnswerId.store(record.uniqueId);
-    emit SignalAddDevResponse(record);
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mtxQueuedAnswers);
+        first = m_vecQueuedAnswers.empty();
+        m_vecQueuedAnswers.push_back(record);
+    }
+    // Posted before any later hand-over of this thread (the replay's end),
+    // so those find every earlier answer taken.
+    if (first)
+        QMetaObject::invokeMethod(this, "TakeQueuedAnswers", Qt::QueuedConnection);
+}
+
+void CDevMgrWidget::TakeQueuedAnswers()
+{
+    std::vector<OrgDevice_t> answers;
+    {
+        const std::lock_guard<std::mutex> lock(m_mtxQueuedAnswers);
+        answers.swap(m_vecQueuedAnswers);
+    }
+    for (const OrgDevice_t& record : answers)
+        DealWithAnswer(record);
+}
+
+void CDevMgrWidget::DealWithAnswer(const OrgDevice_t& record)
+{
+    if (record.isUpdate)
+        OnDealWithModifyDeviceResponse(record);
+    else
+        OnDealWithAddDevResponse(record);
 }
 
 void CDevMgrWidget::OnDeviceDisconnectEvent(const DeviceMgr::DeviceDisconnectEvent& event)

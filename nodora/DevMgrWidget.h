@@ -7,8 +7,9 @@
 // service at start.
 //
 // Threads: everything here runs on the GUI thread except the three bus
-// callbacks (publisher threads: they only emit signals) and the replay
-// (LoadOrganizationDevice, on the loader thread: only the service proxy).
+// callbacks (publisher threads: they only queue answers or emit signals)
+// and the replay (LoadOrganizationDevice, on the loader thread: only the
+// service proxy).
 
 #include "DevMgrWidgetForm.h"
 #include "OrganizationDeviceStore.h"
@@ -28,6 +29,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -85,8 +87,6 @@ public:
     bool HasPendingFlush() const { return m_bFlushPending; }
 
 signals:
-    void SignalAddDevResponse(OrgDevice_t devRow);
-    void SignalModifyDevResponse(OrgDevice_t devRow);
     // Internal hand-overs to the GUI thread.
     void SignalSystemLog(QString text);
     void SignalReplayFinished(QVector<qint64> newIds, bool serviceAvailable);
@@ -119,6 +119,7 @@ protected:
 private slots:
     void OnSystemLog(QString text);
     void OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable);
+    void TakeQueuedAnswers();
     void FlushAnswers();
 
 private:
@@ -132,6 +133,9 @@ private:
     void OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record);
     void OnDeviceDisconnectEvent(const DeviceMgr::DeviceDisconnectEvent& event);
     void OnDeviceResconnectEvent(const DeviceMgr::DeviceResconnectEvent& event);
+
+    // Answers, in arrival order, adds and updates alike.
+    void DealWithAnswer(const OrgDevice_t& record);
 
     // Rows.
     QStandardItem* RowItemOf(qint64 uniqueId) const;
@@ -208,6 +212,12 @@ private:
     bool m_bReplaying = false;
     // The unique id of the add answer the loader thread just received.
     std::atomic<qint64> m_nReplayAnswerId{-1};
+
+    // Answers published on other threads wait here for the GUI thread, which
+    // takes all that arrived meanwhile in one go: one hand-over per burst,
+    // not one per answer.
+    std::mutex m_mtxQueuedAnswers;
+    std::vector<OrgDevice_t> m_vecQueuedAnswers;
 
     int m_nOrgDeviceSubscription = -1;
     int m_nDisconnectSubscription = -1;
