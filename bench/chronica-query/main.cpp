@@ -62,8 +62,7 @@ bool fill(const QString& path, const QDateTime& base)
         db.setDatabaseName(path);
         if (db.open() && db.transaction()) {
             QSqlQuery insert(db);
-            insert.prepare(QStringLiteral(
-                "insert into VELMORA_LOG(time, user, type, content)     values (?,?,?,?)"));
+            insert.prepare(QStringLiteral("insert into VELMORA_LOG(time, user, type, content)     values (?,?,?,?)"));
             const QString sys = QObject::tr("sysLog");
             const QString op = QObject::tr("operatorLog");
             ok = true;
@@ -72,7 +71,10 @@ bool fill(const QString& path, const QDateTime& base)
                 insert.addBindValue(QStringLiteral("admin"));
                 insert.addBindValue(i % 3 == 0 ? sys : op);
                 insert.addBindValue(QStringLiteral("Window %1 opened on wall %2 of decoder 10.0.%3.%4")
-                                        .arg(i % 64).arg(i % 8).arg(i / 256 % 256).arg(i % 256));
+                                        .arg(i % 64)
+                                        .arg(i % 8)
+                                        .arg(i / 256 % 256)
+                                        .arg(i % 256));
                 ok = insert.exec();
             }
             ok = ok && db.commit();
@@ -162,8 +164,8 @@ int compareInserts(const QString& dir, double* storeMedian, double* ratio)
 }
 
 struct CliRun {
-    double wallMs = -1;   // process start to exit, rows read through a pipe
-    double timerMs = -1;  // the tool's own ".timer" figure (millisecond resolution)
+    double wallMs = -1;  // process start to exit, rows read through a pipe
+    double timerMs = -1; // the tool's own ".timer" figure (millisecond resolution)
     int lines = 0;
 };
 
@@ -186,7 +188,7 @@ CliRun runCli(const QString& path, const QString& sql)
         QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(QString::fromUtf8(out.right(200)));
     if (m.hasMatch()) {
         run.timerMs = m.captured(1).toDouble() * 1000.0;
-        --run.lines;  // the timer line
+        --run.lines; // the timer line
     }
     return run;
 }
@@ -200,7 +202,8 @@ int compare(const char* label, const QString& path, const QString& begin, const 
     const QByteArray e = end.toLocal8Bit();
     QString sql = QStringLiteral("select * from VELMORA_LOG where ");
     if (type != E_LOG_ALL)
-        sql += QStringLiteral("type='%1' and ").arg(type == E_LOG_SYS ? QObject::tr("sysLog") : QObject::tr("operatorLog"));
+        sql += QStringLiteral("type='%1' and ")
+                   .arg(type == E_LOG_SYS ? QObject::tr("sysLog") : QObject::tr("operatorLog"));
     sql += QStringLiteral("time>'%1' and time<'%2'").arg(begin, end);
 
     std::vector<double> store, storeReused, cliWall, cliTimer;

@@ -141,7 +141,7 @@ void BenchBusCall(std::vector<Row>& rows, std::vector<Target>& targets)
     const double plainNs = NsPerOp(nOps, [&](long n) {
         long sum = 0;
         for (long i = 0; i < n; ++i) {
-            IService* volatile p = pInterface;  // keep the call virtual
+            IService* volatile p = pInterface; // keep the call virtual
             sum += p->FindDevice(i);
         }
         g_sink += sum;

@@ -51,7 +51,7 @@ void ConnectionSet::dropThreadConnection(QSqlDatabase& db, QString& name)
     if (name.isEmpty())
         return;
     db.close();
-    db = QSqlDatabase();  // no copy may remain when the connection is removed
+    db = QSqlDatabase(); // no copy may remain when the connection is removed
     QSqlDatabase::removeDatabase(name);
     name.clear();
 }

@@ -35,12 +35,12 @@ private:
     ConnectionSet() = default;
 
     std::mutex m_mutex;
-    QSqlDatabase m_primary;  // the library's one static database
+    QSqlDatabase m_primary; // the library's one static database
     QString m_driver;
     QString m_name;
     QString m_path;
     bool m_open = false;
-    std::uint64_t m_generation = 0;  // bumped by every open, retires older thread connections
+    std::uint64_t m_generation = 0; // bumped by every open, retires older thread connections
     std::uint64_t m_linkCounter = 0;
 };
 

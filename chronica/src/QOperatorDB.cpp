@@ -53,10 +53,7 @@ QString fromLocal(const char* text)
 
 QOperatorDB* QOperatorDB::m_pDB = nullptr;
 
-QOperatorDB::QOperatorDB(const char* tableName)
-    : m_pTableName(tableName)
-{
-}
+QOperatorDB::QOperatorDB(const char* tableName) : m_pTableName(tableName) {}
 
 QOperatorDB::~QOperatorDB()
 {
@@ -88,8 +85,7 @@ bool QOperatorDB::connectDataBase(const char* driverName, const char* connection
         QDir().mkpath(dir);
 
     if (!set.open(QString::fromLocal8Bit(driverName ? driverName : ""),
-                  QString::fromLocal8Bit(connectionName ? connectionName : ""),
-                  dir + QStringLiteral("/log.db"))) {
+                  QString::fromLocal8Bit(connectionName ? connectionName : ""), dir + QStringLiteral("/log.db"))) {
         reportSqlError("open", connectionErrorType(set.forThisThread()));
         return false;
     }
@@ -118,9 +114,10 @@ bool QOperatorDB::createTable()
     }
 
     QSqlQuery query(db);
-    const QString create = QStringLiteral(
-        "create table %1(id int primary key, time varchar, user varchar, type varchar,    content varchar)")
-        .arg(table);
+    const QString create =
+        QStringLiteral(
+            "create table %1(id int primary key, time varchar, user varchar, type varchar,    content varchar)")
+            .arg(table);
     if (!query.exec(create)) {
         // The connection stays open: later statements may well succeed.
         reportSqlError("create", query.lastError().type());
@@ -140,9 +137,8 @@ bool QOperatorDB::insertTable(E_LOG_TYPE type, const char* text)
     }
 
     QSqlQuery query(db);
-    const QString insert = QStringLiteral(
-        "insert into %1(time, user, type, content)     values (?,?,?,?)")
-        .arg(QString::fromLatin1(m_pTableName));
+    const QString insert = QStringLiteral("insert into %1(time, user, type, content)     values (?,?,?,?)")
+                               .arg(QString::fromLatin1(m_pTableName));
     if (!query.prepare(insert)) {
         reportSqlError("insert", query.lastError().type());
         return false;
@@ -158,8 +154,7 @@ bool QOperatorDB::insertTable(E_LOG_TYPE type, const char* text)
     return true;
 }
 
-bool QOperatorDB::queryTable(const char* begin, const char* end, E_LOG_TYPE type,
-                             std::vector<tagOperatorLog>& out)
+bool QOperatorDB::queryTable(const char* begin, const char* end, E_LOG_TYPE type, std::vector<tagOperatorLog>& out)
 {
     detail::ConnectionSet& set = detail::ConnectionSet::instance();
     std::lock_guard<std::mutex> lock(set.mutex());
@@ -172,8 +167,8 @@ bool QOperatorDB::queryTable(const char* begin, const char* end, E_LOG_TYPE type
     // Bounds and type text are bound as values: a quote in either is only text.
     const QString table = QString::fromLatin1(m_pTableName);
     const QString select = type == E_LOG_ALL
-        ? QStringLiteral("select * from %1 where time>? and time<?").arg(table)
-        : QStringLiteral("select * from %1 where type=? and time>? and time<?").arg(table);
+                               ? QStringLiteral("select * from %1 where time>? and time<?").arg(table)
+                               : QStringLiteral("select * from %1 where type=? and time>? and time<?").arg(table);
 
     QStringList values;
     if (type != E_LOG_ALL)

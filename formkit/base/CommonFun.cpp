@@ -128,11 +128,26 @@ QString CutToByteLength(const QString& text, int maxBytes, QTextCodec* codec)
 }
 } // namespace
 
-void SetSkinVersion(const QString& version) { g_skinVersion = version; }
-QString GetSkinVersion() { return g_skinVersion; }
-void SetLanguage(const QString& language) { g_language = language; }
-QString GetLanguage() { return g_language; }
-void SetHttpsEnable(const QString& text) { g_httpsText = text; }
+void SetSkinVersion(const QString& version)
+{
+    g_skinVersion = version;
+}
+QString GetSkinVersion()
+{
+    return g_skinVersion;
+}
+void SetLanguage(const QString& language)
+{
+    g_language = language;
+}
+QString GetLanguage()
+{
+    return g_language;
+}
+void SetHttpsEnable(const QString& text)
+{
+    g_httpsText = text;
+}
 
 bool GetHttpsEnable()
 {

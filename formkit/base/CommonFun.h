@@ -10,7 +10,10 @@ class QWidget;
 
 namespace NXGUI {
 
-enum E_SKIN_TYPE { SKIN_TYPE_DEFAULT = 0, SKIN_TYPE_DARK = 1 };
+enum E_SKIN_TYPE {
+    SKIN_TYPE_DEFAULT = 0,
+    SKIN_TYPE_DARK = 1
+};
 
 // Process-wide texts; written once at start-up on the GUI thread.
 FORMKIT_EXPORT void SetSkinVersion(const QString& version);
@@ -20,8 +23,7 @@ FORMKIT_EXPORT QString GetLanguage();
 FORMKIT_EXPORT void SetHttpsEnable(const QString& text);
 FORMKIT_EXPORT bool GetHttpsEnable();
 
-class FORMKIT_EXPORT CommonFun
-{
+class FORMKIT_EXPORT CommonFun {
 public:
     // "./Skin/<SkinStyle/SkinFolder>", or "./Skin/DustyBlue" when unset.
     static QString GetSkinFolderPath();

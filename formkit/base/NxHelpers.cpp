@@ -119,8 +119,7 @@ QIcon NxIconProvider::GetIcon(const QString& path)
 
 namespace {
 
-class QtScreens : public NxScreenProvider
-{
+class QtScreens : public NxScreenProvider {
 public:
     QList<QRect> AvailableGeometries() const override
     {
@@ -215,8 +214,8 @@ void WriteIniValue(const QString& group, const QString& key, QVariant value, con
     settings.sync();
 }
 
-bool DrawBorderPixmap(QPixmap* target, const QRect& targetRect, const QMargins& targetMargins,
-                      const QPixmap& source, const QRect& sourceRect, const QMargins& sourceMargins)
+bool DrawBorderPixmap(QPixmap* target, const QRect& targetRect, const QMargins& targetMargins, const QPixmap& source,
+                      const QRect& sourceRect, const QMargins& sourceMargins)
 {
     if (!target || target->isNull()) {
         qWarning("DrawBorderPixmap: Painter not active");

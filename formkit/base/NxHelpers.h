@@ -40,16 +40,14 @@ FORMKIT_EXPORT QWidget* GetTopWindow(QWidget* widget, const char* className = nu
 // Breaks a text into lines of about maxWidth pixels, keeping Latin words together.
 FORMKIT_EXPORT QString ConvertWarpText(const QFontMetrics& fm, const QString& text, int maxWidth);
 
-class FORMKIT_EXPORT NxIconProvider
-{
+class FORMKIT_EXPORT NxIconProvider {
 public:
     static QIcon GetIcon(const QString& path);
 };
 
 // Where the available desktop areas come from. The default asks Qt's screens;
 // tests install their own to place points on any arrangement of screens.
-class FORMKIT_EXPORT NxScreenProvider
-{
+class FORMKIT_EXPORT NxScreenProvider {
 public:
     virtual ~NxScreenProvider();
     virtual QList<QRect> AvailableGeometries() const = 0;
@@ -67,8 +65,7 @@ FORMKIT_EXPORT QPoint KeepPointOnAreas(const QPoint& point, const QList<QRect>& 
 // centre, else the nearest one. Null when there is no screen.
 FORMKIT_EXPORT QRect AvailableAreaOf(const QWidget* widget);
 
-class FORMKIT_EXPORT NxPoint : public QPoint
-{
+class FORMKIT_EXPORT NxPoint : public QPoint {
 public:
     NxPoint() = default;
     NxPoint(int x, int y) : QPoint(x, y) {}

@@ -12,10 +12,7 @@ QString g_currentPath;
 
 QString NxSetting::m_strIniPath;
 
-NxSetting::NxSetting(const QString& iniPath, QObject* /*parent*/)
-    : QSettings(iniPath, QSettings::IniFormat)
-{
-}
+NxSetting::NxSetting(const QString& iniPath, QObject* /*parent*/) : QSettings(iniPath, QSettings::IniFormat) {}
 
 NxSetting::~NxSetting() = default;
 

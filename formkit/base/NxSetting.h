@@ -11,8 +11,7 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxSetting : public QSettings
-{
+class FORMKIT_EXPORT NxSetting : public QSettings {
     Q_OBJECT
 public:
     explicit NxSetting(const QString& iniPath, QObject* parent = nullptr);
@@ -33,16 +32,14 @@ private:
     static QString m_strIniPath;
 };
 
-class FORMKIT_EXPORT NxDir
-{
+class FORMKIT_EXPORT NxDir {
 public:
     static void SetCurrentPath(const QString& path);
     // The stored path, or the application directory when none is stored.
     static QString GetCurrentPath();
 };
 
-class FORMKIT_EXPORT NxFile
-{
+class FORMKIT_EXPORT NxFile {
 public:
     // "<directory>/<fileName>" (fileName alone when directory is empty); empty on failure.
     static QByteArray ReadAll(const QString& fileName, const QString& directory = QString());

@@ -5,12 +5,7 @@
 #include <cmath>
 
 ShadowEffect::ShadowEffect(const QColor& color, int width, ShadowEffect::Frame frame, bool hidden, int strength)
-    : QWidget(nullptr)
-    , m_color(color)
-    , m_width(width)
-    , m_frame(frame)
-    , m_startHidden(hidden)
-    , m_strength(strength)
+    : QWidget(nullptr), m_color(color), m_width(width), m_frame(frame), m_startHidden(hidden), m_strength(strength)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -35,7 +30,8 @@ void ShadowEffect::updatePos()
         return;
     QRect r = m_widget->geometry();
     if (m_validRectSet)
-        r = QRect(r.left() + m_validRect.left(), r.top() + m_validRect.top(), m_validRect.width(), m_validRect.height());
+        r = QRect(r.left() + m_validRect.left(), r.top() + m_validRect.top(), m_validRect.width(),
+                  m_validRect.height());
     r.adjust(-m_width, -m_width, m_width, m_width);
     setGeometry(r);
 }

@@ -10,10 +10,14 @@
 // A soft shadow on chosen edges of another widget. It is a separate transparent,
 // mouse-transparent widget that sits under the widget it serves (a frameless tool
 // window of its own for a top-level window) and follows its geometry and visibility.
-class FORMKIT_EXPORT ShadowEffect : public QWidget
-{
+class FORMKIT_EXPORT ShadowEffect : public QWidget {
 public:
-    enum FrameBit { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+    enum FrameBit {
+        Left = 1,
+        Top = 2,
+        Right = 4,
+        Bottom = 8
+    };
     typedef int Frame;
 
     ShadowEffect(const QColor& color, int width, ShadowEffect::Frame frame, bool hidden, int strength);

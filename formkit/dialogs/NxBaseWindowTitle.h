@@ -12,8 +12,7 @@ namespace NXGUI {
 // The title bar of a frameless window: drags its window, toggles maximised/normal
 // on a double click (when enabled), and turns presses in thin zones along its top,
 // left and right edges into stretch signals that the window answers by resizing.
-class FORMKIT_EXPORT NxBaseWindowTitle : public QWidget, public NxWindowGeometryFactory
-{
+class FORMKIT_EXPORT NxBaseWindowTitle : public QWidget, public NxWindowGeometryFactory {
     Q_OBJECT
 public:
     enum WindowStretchRectState {

@@ -1,7 +1,7 @@
 #include <formkit/dialogs/NxCustomDialog.h>
 
-#include <formkit/inputs/NxPushButton.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/inputs/NxPushButton.h>
 
 #include <QFrame>
 #include <QGridLayout>
@@ -10,8 +10,7 @@
 
 namespace NXGUI {
 
-class NxCustomDialogPrivate
-{
+class NxCustomDialogPrivate {
 public:
     explicit NxCustomDialogPrivate(NxCustomDialog* q) : q_ptr(q) {}
 
@@ -45,8 +44,7 @@ public:
 };
 
 NxCustomDialog::NxCustomDialog(StandardButtons buttons, QWidget* parent, NxDialog::DialogFlags flags)
-    : NxDialog(parent, flags)
-    , d_ptr(new NxCustomDialogPrivate(this))
+    : NxDialog(parent, flags), d_ptr(new NxCustomDialogPrivate(this))
 {
     NxCustomDialogPrivate* d = d_ptr;
     auto* vertical = new QVBoxLayout();

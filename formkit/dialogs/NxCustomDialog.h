@@ -9,12 +9,15 @@ class NxCustomDialogPrivate;
 
 // A frameless dialog whose content area holds the caller's widget above a separator
 // and a bar of up to three buttons. OK and Other only signal; Cancel signals and rejects.
-class FORMKIT_EXPORT NxCustomDialog : public NxDialog
-{
+class FORMKIT_EXPORT NxCustomDialog : public NxDialog {
     Q_OBJECT
 public:
     // Not the message box's values: here 0x2000 is "Other".
-    enum StandardButton { Ok = 0x400, Other = 0x2000, Cancel = 0x400000 };
+    enum StandardButton {
+        Ok = 0x400,
+        Other = 0x2000,
+        Cancel = 0x400000
+    };
     Q_DECLARE_FLAGS(StandardButtons, StandardButton)
 
     explicit NxCustomDialog(StandardButtons buttons = StandardButtons(), QWidget* parent = nullptr,

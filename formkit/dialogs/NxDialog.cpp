@@ -3,12 +3,12 @@
 #include "NxDialogPrivate.h"
 #include "ui_NxDialog.h"
 
-#include <formkit/dialogs/NxDialogFlash.h>
-#include <formkit/dialogs/NxDialogTitle.h>
 #include <formkit/base/NxHelpers.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/NxDialogFlash.h>
+#include <formkit/dialogs/NxDialogTitle.h>
 
 #include <QApplication>
 #include <QBitmap>
@@ -64,9 +64,7 @@ void setTrackingRecursive(QWidget* widget, bool on)
 } // namespace
 
 NxDialog::NxDialog(QWidget* parent, DialogFlags flags)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , d_ptr(new NxDialogPrivate(this))
-    , ui(new Ui::CDialogUI)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), d_ptr(new NxDialogPrivate(this)), ui(new Ui::CDialogUI)
 {
     NxDialogPrivate* d = d_ptr;
     ui->setupUi(this);
@@ -127,10 +125,14 @@ NxDialog::NxDialog(QWidget* parent, DialogFlags flags)
                              .toString();
     if (skin == QLatin1String("Dark")) {
         ui->line->setStyleSheet(QStringLiteral("QFrame#line{color:#626262;}"));
-        m_pShadow = new ShadowEffect(QColor(0, 0, 0, 255), 5, ShadowEffect::Left | ShadowEffect::Top | ShadowEffect::Right | ShadowEffect::Bottom, false, 80);
+        m_pShadow = new ShadowEffect(
+            QColor(0, 0, 0, 255), 5,
+            ShadowEffect::Left | ShadowEffect::Top | ShadowEffect::Right | ShadowEffect::Bottom, false, 80);
     } else {
         ui->line->setStyleSheet(QStringLiteral("QFrame#line{color:#e3e3e3;}"));
-        m_pShadow = new ShadowEffect(QColor(120, 120, 120, 255), 5, ShadowEffect::Left | ShadowEffect::Top | ShadowEffect::Right | ShadowEffect::Bottom, false, 80);
+        m_pShadow = new ShadowEffect(
+            QColor(120, 120, 120, 255), 5,
+            ShadowEffect::Left | ShadowEffect::Top | ShadowEffect::Right | ShadowEffect::Bottom, false, 80);
     }
     m_pShadow->attachWidget(this);
 }
@@ -370,7 +372,8 @@ void NxDialog::resizeEvent(QResizeEvent* event)
         return;
     QPixmap maskPixmap(size());
     maskPixmap.fill(Qt::transparent);
-    if (DrawBorderPixmap(&maskPixmap, rect(), QMargins(11, 33, 11, 10), border, border.rect(), QMargins(11, 33, 11, 10)))
+    if (DrawBorderPixmap(&maskPixmap, rect(), QMargins(11, 33, 11, 10), border, border.rect(),
+                         QMargins(11, 33, 11, 10)))
         setMask(maskPixmap.mask());
 }
 

@@ -22,8 +22,7 @@ class NxDialogTitle;
 // It can be resized by its edges (remembering its size per name in DialogCfg.ini),
 // shrinks and fades out when it closes, and every dialog inside exec() can be
 // rejected at once with QuitExec().
-class FORMKIT_EXPORT NxDialog : public QDialog
-{
+class FORMKIT_EXPORT NxDialog : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QPixmap pixBorderImage READ GetBorderImage WRITE SetBorderImage)
 public:

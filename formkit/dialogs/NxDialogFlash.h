@@ -8,8 +8,7 @@
 namespace NXGUI {
 
 // The page a closing dialog shows while it shrinks: a scaled snapshot of its last content.
-class FORMKIT_EXPORT NxDialogFlash : public QWidget
-{
+class FORMKIT_EXPORT NxDialogFlash : public QWidget {
     Q_OBJECT
 public:
     explicit NxDialogFlash(QWidget* parent = nullptr);

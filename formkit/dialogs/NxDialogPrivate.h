@@ -15,8 +15,7 @@ namespace NXGUI {
 class NxDialog;
 class NxDialogFlash;
 
-class NxDialogPrivate
-{
+class NxDialogPrivate {
 public:
     explicit NxDialogPrivate(NxDialog* q) : q_ptr(q) {}
 

@@ -12,8 +12,7 @@ class NxWindowTitleLabel;
 
 // The frameless dialog's title bar: the title label first, then whatever the
 // dialog appends (its custom title widgets and its buttons).
-class FORMKIT_EXPORT NxDialogTitle : public NxBaseWindowTitle
-{
+class FORMKIT_EXPORT NxDialogTitle : public NxBaseWindowTitle {
     Q_OBJECT
 public:
     explicit NxDialogTitle(QWidget* parent = nullptr);

@@ -17,8 +17,7 @@ NxMessageBoxCapture* g_messageBoxCapture = nullptr;
 
 NxMessageBoxCapture::~NxMessageBoxCapture() = default;
 
-class NxMessageBoxPrivate
-{
+class NxMessageBoxPrivate {
 public:
     explicit NxMessageBoxPrivate(NxMessageBox* q) : q_ptr(q) {}
 
@@ -159,8 +158,7 @@ NxMessageBox::NxMessageBox(QWidget* parent) : NxDialog(parent), d_ptr(new NxMess
 
 NxMessageBox::NxMessageBox(const QString& title, const QString& text, StandardButtons buttons, QWidget* parent,
                            NxDialog::DialogFlags, const QString& okText, const QString& cancelText)
-    : NxDialog(parent, NxDialog::CloseButtonHint)
-    , d_ptr(new NxMessageBoxPrivate(this))
+    : NxDialog(parent, NxDialog::CloseButtonHint), d_ptr(new NxMessageBoxPrivate(this))
 {
     NxMessageBoxPrivate* d = d_ptr;
     d->buildBody();
@@ -181,8 +179,7 @@ NxMessageBox::NxMessageBox(const QString& title, const QString& text, StandardBu
 
 NxMessageBox::NxMessageBox(QPixmap icon, const QString& title, const QString& text, StandardButtons buttons,
                            QWidget* parent, NxDialog::DialogFlags)
-    : NxDialog(parent, NxDialog::CloseButtonHint)
-    , d_ptr(new NxMessageBoxPrivate(this))
+    : NxDialog(parent, NxDialog::CloseButtonHint), d_ptr(new NxMessageBoxPrivate(this))
 {
     NxMessageBoxPrivate* d = d_ptr;
     d->buildBody();
@@ -294,14 +291,13 @@ int NxMessageBox::exec()
 }
 
 NxMessageBox::StandardButton NxMessageBox::showBox(QWidget* parent, int iconType, const QString& title,
-                                                   const QString& text, StandardButtons buttons,
-                                                   const QString& okText, const QString& cancelText,
-                                                   const QSize& size)
+                                                   const QString& text, StandardButtons buttons, const QString& okText,
+                                                   const QString& cancelText, const QSize& size)
 {
     // On the heap and guarded: the caller's other slots keep running while the box
     // waits, and one of them may delete the parent, which takes the box along.
-    QPointer<NxMessageBox> box = new NxMessageBox(title, text, buttons, parent, NxDialog::CloseButtonHint, okText,
-                                                  cancelText);
+    QPointer<NxMessageBox> box =
+        new NxMessageBox(title, text, buttons, parent, NxDialog::CloseButtonHint, okText, cancelText);
     box->resize(size);
     const QString path = IconPath(iconType);
     box->d_ptr->iconName = path.section(QLatin1Char('/'), -1);
@@ -320,8 +316,7 @@ NxMessageBox::StandardButton NxMessageBox::showBox(QWidget* parent, int iconType
     return StandardButton(result);
 }
 
-NxMessageBox::StandardButton NxMessageBox::ShowInformation(QWidget* parent, const QString& title,
-                                                           const QString& text)
+NxMessageBox::StandardButton NxMessageBox::ShowInformation(QWidget* parent, const QString& title, const QString& text)
 {
     return showBox(parent, Prompt, title, text, Yes, QString(), QString(), QSize(300, 164));
 }
@@ -346,8 +341,8 @@ NxMessageBox::StandardButton NxMessageBox::ShowSuccess(QWidget* parent, const QS
     return showBox(parent, Success, title, text, Yes, QString(), QString(), QSize(300, 164));
 }
 
-NxMessageBox::StandardButton NxMessageBox::ShowInformation(QWidget* parent, const QString& title,
-                                                           const QString& text, StandardButtons buttons)
+NxMessageBox::StandardButton NxMessageBox::ShowInformation(QWidget* parent, const QString& title, const QString& text,
+                                                           StandardButtons buttons)
 {
     return showBox(parent, Warning, title, text, buttons, QString(), QString(), QSize(230, 125));
 }

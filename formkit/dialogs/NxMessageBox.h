@@ -13,8 +13,7 @@ class NxMessageBox;
 class NxMessageBoxPrivate;
 
 // What a message box is about to ask, handed to the capture before the box runs.
-struct FORMKIT_EXPORT NxMessageBoxRequest
-{
+struct FORMKIT_EXPORT NxMessageBoxRequest {
     const NxMessageBox* box = nullptr;
     QWidget* parent = nullptr;
     QString title;
@@ -32,21 +31,31 @@ struct FORMKIT_EXPORT NxMessageBoxRequest
 // Sees every message box before it runs. Returning true answers the box with
 // *answer without showing it (a test stands in for the operator); false lets it
 // run as usual (a recorder). The product installs none.
-class FORMKIT_EXPORT NxMessageBoxCapture
-{
+class FORMKIT_EXPORT NxMessageBoxCapture {
 public:
     virtual ~NxMessageBoxCapture();
     virtual bool OnMessageBox(const NxMessageBoxRequest& request, int* answer) = 0;
 };
 
 // The system's modal message box: icon, word-wrapped text and a row of buttons.
-class FORMKIT_EXPORT NxMessageBox : public NxDialog
-{
+class FORMKIT_EXPORT NxMessageBox : public NxDialog {
     Q_OBJECT
 public:
-    enum StandardButton { Ok = 0x400, Cancel = 0x2000, Yes = 0x4000, No = 0x10000, Close = 0x200000 };
+    enum StandardButton {
+        Ok = 0x400,
+        Cancel = 0x2000,
+        Yes = 0x4000,
+        No = 0x10000,
+        Close = 0x200000
+    };
     Q_DECLARE_FLAGS(StandardButtons, StandardButton)
-    enum IconType { Warning = 0, Prompt = 1, Error = 2, Question = 3, Success = 4 };
+    enum IconType {
+        Warning = 0,
+        Prompt = 1,
+        Error = 2,
+        Question = 3,
+        Success = 4
+    };
 
     explicit NxMessageBox(QWidget* parent = nullptr);
     NxMessageBox(const QString& title, const QString& text, StandardButtons buttons, QWidget* parent = nullptr,

@@ -12,8 +12,7 @@ namespace NXGUI {
 // Maximises, restores, minimises and makes full-screen a window by setting its
 // geometry directly (no window-manager state), keeping the pre-maximise geometry
 // and the size state in two dynamic properties of the window itself.
-class FORMKIT_EXPORT NxWindowGeometryFactory
-{
+class FORMKIT_EXPORT NxWindowGeometryFactory {
 public:
     virtual ~NxWindowGeometryFactory();
 
@@ -30,7 +29,11 @@ public:
 
     static const char* const kGeometryProperty;
     static const char* const kTypeProperty;
-    enum WindowType { WindowNormal = 0, WindowMaximized = 1, WindowFullScreen = 2 };
+    enum WindowType {
+        WindowNormal = 0,
+        WindowMaximized = 1,
+        WindowFullScreen = 2
+    };
 };
 
 } // namespace NXGUI

@@ -8,8 +8,7 @@ namespace NXGUI {
 
 // A label that paints its title itself, so a horizontally centred title is centred
 // on the whole title bar (its parent), not on the space left beside the buttons.
-class FORMKIT_EXPORT NxWindowTitleLabel : public QLabel
-{
+class FORMKIT_EXPORT NxWindowTitleLabel : public QLabel {
     Q_OBJECT
 public:
     explicit NxWindowTitleLabel(QWidget* parent = nullptr);

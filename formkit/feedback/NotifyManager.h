@@ -13,8 +13,7 @@ class QWidget;
 
 // Receives every toast posted through NotifyManager, before it is shown (and also
 // while no area is set). Tests install one to see a page's toasts; the product has none.
-class FORMKIT_EXPORT NotifyCapture
-{
+class FORMKIT_EXPORT NotifyCapture {
 public:
     virtual ~NotifyCapture();
     virtual void OnNotify(const QString& text, int type) = 0;
@@ -22,8 +21,7 @@ public:
 
 // The process-wide owner of the toasts: stacks them at the top of the area widget,
 // slides new ones in and lets each count down and leave by itself.
-class FORMKIT_EXPORT NotifyManager : public QObject
-{
+class FORMKIT_EXPORT NotifyManager : public QObject {
 public:
     typedef int MsgType;
 

@@ -1,7 +1,7 @@
 #include <formkit/feedback/NotifyWidget.h>
 
-#include <formkit/feedback/NotifyManager.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/feedback/NotifyManager.h>
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>

@@ -9,8 +9,7 @@ class QLabel;
 
 // One toast: a 240-pixel strip with a success or error picture and the message.
 // It closes (and deletes) itself at the end of its countdown.
-class FORMKIT_EXPORT NotifyWidget : public QWidget
-{
+class FORMKIT_EXPORT NotifyWidget : public QWidget {
 public:
     explicit NotifyWidget(QWidget* area);
     ~NotifyWidget() override;

@@ -8,8 +8,7 @@ namespace NXGUI {
 
 // A drawn busy spinner: the busy dialog shows it when its loading picture is
 // missing, so the blocked interface still says why it is blocked.
-class FORMKIT_EXPORT NxBusySpinner : public QWidget
-{
+class FORMKIT_EXPORT NxBusySpinner : public QWidget {
     Q_OBJECT
 public:
     explicit NxBusySpinner(QWidget* parent = nullptr);

@@ -4,8 +4,8 @@
 // script and toasts recorded, both without anything shown. Each object installs
 // itself for its lifetime and puts back whatever was installed before.
 #include <formkit/FormkitExport.h>
-#include <formkit/feedback/NotifyManager.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/feedback/NotifyManager.h>
 
 #include <QList>
 #include <QPair>
@@ -13,8 +13,7 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxMessageBoxScript : public NxMessageBoxCapture
-{
+class FORMKIT_EXPORT NxMessageBoxScript : public NxMessageBoxCapture {
 public:
     NxMessageBoxScript();
     ~NxMessageBoxScript() override;
@@ -40,8 +39,7 @@ private:
     QList<NxMessageBoxRequest> m_requests;
 };
 
-class FORMKIT_EXPORT NxToastRecorder : public NotifyCapture
-{
+class FORMKIT_EXPORT NxToastRecorder : public NotifyCapture {
 public:
     NxToastRecorder();
     ~NxToastRecorder() override;

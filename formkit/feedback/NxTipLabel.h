@@ -16,13 +16,17 @@ class QTextEdit;
 namespace NXGUI {
 
 // Exported for the kit's tests; pages use it only through NxLineEdit.
-class FORMKIT_EXPORT NxTipLabel : public QWidget
-{
+class FORMKIT_EXPORT NxTipLabel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor BGColor MEMBER m_bgColor)
     Q_PROPERTY(QColor BorderColor MEMBER m_borderColor)
 public:
-    enum Direction { ShowRight = 0, ShowLeft = 1, ShowAbove = 2, ShowBelow = 3 };
+    enum Direction {
+        ShowRight = 0,
+        ShowLeft = 1,
+        ShowAbove = 2,
+        ShowBelow = 3
+    };
 
     static NxTipLabel* Instance();
     static void Release();

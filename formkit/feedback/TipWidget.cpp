@@ -41,7 +41,8 @@ void TipWidget::setTipText(const QString& text)
 
 void TipWidget::setTipTextColor(const QColor& color)
 {
-    m_pLabel->setStyleSheet(QStringLiteral("color:rgb(%1, %2, %3);").arg(color.red()).arg(color.green()).arg(color.blue()));
+    m_pLabel->setStyleSheet(
+        QStringLiteral("color:rgb(%1, %2, %3);").arg(color.red()).arg(color.green()).arg(color.blue()));
 }
 
 void TipWidget::setTriangleHeight(int height)

@@ -11,8 +11,7 @@ class QLabel;
 // A speech-balloon window: a frameless translucent top-level widget painting a
 // body with a small triangular pointer (below by default), holding a word-wrapped
 // text or a caller's widget. Its colours follow the skin at every show.
-class FORMKIT_EXPORT TipWidget : public QWidget
-{
+class FORMKIT_EXPORT TipWidget : public QWidget {
     Q_OBJECT
 public:
     TipWidget(const QString& text, QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 #include <formkit/feedback/WaitWidget.h>
 
-#include <formkit/feedback/NxBusySpinner.h>
 #include <formkit/base/NxKitTime.h>
+#include <formkit/feedback/NxBusySpinner.h>
 
 #include <QBitmap>
 #include <QGridLayout>

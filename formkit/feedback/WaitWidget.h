@@ -15,8 +15,7 @@ class NxBusySpinner;
 // A modal busy indicator: a frameless transparent dialog showing an animated
 // loading picture until the caller stops it, a time-out expires or (when allowed)
 // Escape is pressed.
-class FORMKIT_EXPORT WaitWidget : public QDialog
-{
+class FORMKIT_EXPORT WaitWidget : public QDialog {
     Q_OBJECT
 public:
     explicit WaitWidget(QWidget* parent = nullptr);

@@ -1,12 +1,12 @@
 // Gallery pictures of the kit's small controls, line edit and tip label.
 #include "GalleryRegistry.h"
 
+#include <formkit/feedback/NxTipLabel.h>
 #include <formkit/inputs/NxCheckBox.h>
 #include <formkit/inputs/NxLineEdit.h>
 #include <formkit/views/NxListView.h>
 #include <formkit/views/NxListWidget.h>
 #include <formkit/views/NxScrollBar.h>
-#include <formkit/feedback/NxTipLabel.h>
 
 #include <QHBoxLayout>
 #include <QStringListModel>
@@ -24,8 +24,16 @@ QWidget* Column(QWidget* host)
     return column;
 }
 
-const QStringList kItems{"大屏 1 / Wall 1", "大屏 2 / Wall 2", "会议室 / Meeting room", "指挥中心 / Command centre",
-                         "解码器 A", "解码器 B", "Encoder 3", "Encoder 4", "Camera 5", "Camera 6"};
+const QStringList kItems{"大屏 1 / Wall 1",
+                         "大屏 2 / Wall 2",
+                         "会议室 / Meeting room",
+                         "指挥中心 / Command centre",
+                         "解码器 A",
+                         "解码器 B",
+                         "Encoder 3",
+                         "Encoder 4",
+                         "Camera 5",
+                         "Camera 6"};
 
 } // namespace
 

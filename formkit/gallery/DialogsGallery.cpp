@@ -1,25 +1,25 @@
 // Gallery pictures of the kit's dialogs, feedback widgets and small buttons.
 #include "GalleryRegistry.h"
 
-#include <formkit/inputs/ColorSelector.h>
-#include <formkit/inputs/FolderBar.h>
-#include <formkit/feedback/NotifyManager.h>
-#include <formkit/feedback/NotifyWidget.h>
-#include <formkit/feedback/NxBusySpinner.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/base/ShadowEffect.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/dialogs/NxDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
-#include <formkit/inputs/NxPushButton.h>
-#include <formkit/base/NxSetting.h>
-#include <formkit/inputs/NxSwitchButton.h>
-#include <formkit/base/ShadowEffect.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <formkit/feedback/NotifyWidget.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <formkit/feedback/TipWidget.h>
+#include <formkit/inputs/ColorSelector.h>
+#include <formkit/inputs/FolderBar.h>
+#include <formkit/inputs/NxPushButton.h>
+#include <formkit/inputs/NxSwitchButton.h>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QImageReader>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -38,8 +38,8 @@ NXGUI::NxMessageBox* Box(NXGUI::NxMessageBox::IconType icon, const QString& titl
                          NXGUI::NxMessageBox::StandardButtons buttons, QSize size, const QString& okText = QString(),
                          const QString& cancelText = QString())
 {
-    auto* box = new NXGUI::NxMessageBox(title, text, buttons, nullptr, NXGUI::NxDialog::CloseButtonHint, okText,
-                                        cancelText);
+    auto* box =
+        new NXGUI::NxMessageBox(title, text, buttons, nullptr, NXGUI::NxDialog::CloseButtonHint, okText, cancelText);
     box->resize(size);
     box->SetIconImage(QPixmap(NXGUI::NxMessageBox::IconPath(icon)));
     return box;
@@ -65,9 +65,9 @@ FORMKIT_GALLERY_ENTRY("NxDialog", [](QWidget*) -> QWidget* {
 });
 
 FORMKIT_GALLERY_ENTRY("NxCustomDialog", [](QWidget*) -> QWidget* {
-    auto* dialog = new NXGUI::NxCustomDialog(
-        NXGUI::NxCustomDialog::Other | NXGUI::NxCustomDialog::Ok | NXGUI::NxCustomDialog::Cancel, nullptr,
-        NXGUI::NxDialog::CloseButtonHint);
+    auto* dialog = new NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::Other | NXGUI::NxCustomDialog::Ok |
+                                                 NXGUI::NxCustomDialog::Cancel,
+                                             nullptr, NXGUI::NxDialog::CloseButtonHint);
     dialog->SetTitle("添加设备 Add device");
     auto* form = new QWidget;
     auto* layout = new QFormLayout(form);
@@ -137,7 +137,11 @@ FORMKIT_GALLERY_ENTRY("WaitWidget", [](QWidget* host) -> QWidget* {
 FORMKIT_GALLERY_ENTRY("ShadowEffect", [](QWidget* host) -> QWidget* {
     auto* area = new QWidget(host);
     area->setFixedSize(380, 110);
-    const struct { int x; int width; ShadowEffect::Frame edges; } panels[] = {
+    const struct {
+        int x;
+        int width;
+        ShadowEffect::Frame edges;
+    } panels[] = {
         {20, 5, ShadowEffect::Left | ShadowEffect::Top | ShadowEffect::Right | ShadowEffect::Bottom},
         {145, 8, ShadowEffect::Top},
         {270, 3, ShadowEffect::Left | ShadowEffect::Right | ShadowEffect::Bottom},
@@ -148,8 +152,8 @@ FORMKIT_GALLERY_ENTRY("ShadowEffect", [](QWidget* host) -> QWidget* {
         panel->setAutoFillBackground(true);
         panel->setGeometry(p.x, 20, 90, 70);
         // Black is lost on the dark page; the program's accent shadow shows there.
-        auto* shadow = new ShadowEffect(DarkSkin() ? QColor(0x18, 0x90, 0xff) : QColor(0, 0, 0), p.width, p.edges,
-                                        false, 80);
+        auto* shadow =
+            new ShadowEffect(DarkSkin() ? QColor(0x18, 0x90, 0xff) : QColor(0, 0, 0), p.width, p.edges, false, 80);
         shadow->attachWidget(panel);
         shadow->show();
     }

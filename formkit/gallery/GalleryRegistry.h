@@ -31,6 +31,6 @@ struct Registrar {
 } // namespace Gallery
 
 #define FORMKIT_GALLERY_CONCAT2(a, b) a##b
-#define FORMKIT_GALLERY_CONCAT(a, b) FORMKIT_GALLERY_CONCAT2(a, b)
+#define FORMKIT_GALLERY_CONCAT(a, b)  FORMKIT_GALLERY_CONCAT2(a, b)
 #define FORMKIT_GALLERY_ENTRY(name, ...) \
     static const Gallery::Registrar FORMKIT_GALLERY_CONCAT(galleryEntry_, __COUNTER__)(name, __VA_ARGS__)

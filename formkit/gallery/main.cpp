@@ -137,7 +137,8 @@ int main(int argc, char** argv)
         }
     }
     if (skins.isEmpty())
-        skins << "DustyBlue" << "Dark";
+        skins << "DustyBlue"
+              << "Dark";
 
     // Skin pictures are found relative to the application directory.
     const QString appDir = QCoreApplication::applicationDirPath();

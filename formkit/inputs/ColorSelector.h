@@ -7,8 +7,7 @@
 
 // A swatch button showing its colour and the colour's hexadecimal code; a click
 // opens the standard colour dialog on it.
-class FORMKIT_EXPORT ColorSelector : public QPushButton
-{
+class FORMKIT_EXPORT ColorSelector : public QPushButton {
     Q_OBJECT
 public:
     explicit ColorSelector(QWidget* parent = nullptr);

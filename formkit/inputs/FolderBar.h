@@ -9,16 +9,14 @@
 class QButtonGroup;
 
 // One section of the folder bar: its title and its widget.
-struct FORMKIT_EXPORT FolderBarItem
-{
+struct FORMKIT_EXPORT FolderBarItem {
     QString title;
     QWidget* widget = nullptr;
 };
 
 // An accordion: titled 30-pixel headers with one open section whose widget takes
 // the height the headers leave; switching slides the sections in between.
-class FORMKIT_EXPORT FolderBar : public QWidget
-{
+class FORMKIT_EXPORT FolderBar : public QWidget {
     Q_OBJECT
 public:
     explicit FolderBar(QWidget* parent = nullptr);

@@ -7,8 +7,7 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxCheckBox : public QCheckBox
-{
+class FORMKIT_EXPORT NxCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit NxCheckBox(QWidget* parent = nullptr);

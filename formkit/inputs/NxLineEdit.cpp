@@ -53,12 +53,30 @@ void NxLineEdit::setLimitText(int maxLength, QString errorText)
     m_limitErrorText = errorText;
 }
 
-void NxLineEdit::setCodeType(CharByteNumType type) { m_codeType = type; }
-void NxLineEdit::setExceedMaxStopInput(bool stop) { m_stopInputOverLimit = stop; }
-void NxLineEdit::setShowErrorHintPosition(ErrorHintDisplayPosition position) { m_hintPosition = position; }
-void NxLineEdit::setShowErrorHintTime(int ms) { NxTipLabel::Instance()->SetShowTime(ms); }
-void NxLineEdit::setErrorState(bool error) { m_errorState = error; }
-bool NxLineEdit::errorState() const { return m_errorState; }
+void NxLineEdit::setCodeType(CharByteNumType type)
+{
+    m_codeType = type;
+}
+void NxLineEdit::setExceedMaxStopInput(bool stop)
+{
+    m_stopInputOverLimit = stop;
+}
+void NxLineEdit::setShowErrorHintPosition(ErrorHintDisplayPosition position)
+{
+    m_hintPosition = position;
+}
+void NxLineEdit::setShowErrorHintTime(int ms)
+{
+    NxTipLabel::Instance()->SetShowTime(ms);
+}
+void NxLineEdit::setErrorState(bool error)
+{
+    m_errorState = error;
+}
+bool NxLineEdit::errorState() const
+{
+    return m_errorState;
+}
 
 void NxLineEdit::Repolish()
 {

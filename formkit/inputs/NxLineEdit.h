@@ -12,14 +12,22 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxLineEdit : public QLineEdit
-{
+class FORMKIT_EXPORT NxLineEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool error READ errorState WRITE setErrorState)
 public:
     // Fixed underlying type: pages may pass other numbers, which count as the defaults.
-    enum CharByteNumType : int { ByteLocal8Bit = 0, ByteMixed = 1, ByteUtf8 = 2 };
-    enum ErrorHintDisplayPosition : int { HintRight = 0, HintLeft = 1, HintTop = 2, HintBottom = 3 };
+    enum CharByteNumType : int {
+        ByteLocal8Bit = 0,
+        ByteMixed = 1,
+        ByteUtf8 = 2
+    };
+    enum ErrorHintDisplayPosition : int {
+        HintRight = 0,
+        HintLeft = 1,
+        HintTop = 2,
+        HintBottom = 3
+    };
 
     explicit NxLineEdit(QWidget* parent = nullptr);
     ~NxLineEdit() override;

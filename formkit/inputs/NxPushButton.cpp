@@ -40,6 +40,9 @@ void NxPushButton::initStyleOption(QStyleOptionButton* option) const
 
 NxSubPushButton::NxSubPushButton(QWidget* parent) : NxPushButton(parent) {}
 NxSubPushButton::NxSubPushButton(const QString& text, QWidget* parent) : NxPushButton(text, parent) {}
-NxSubPushButton::NxSubPushButton(const QIcon& icon, const QString& text, QWidget* parent) : NxPushButton(icon, text, parent) {}
+NxSubPushButton::NxSubPushButton(const QIcon& icon, const QString& text, QWidget* parent)
+    : NxPushButton(icon, text, parent)
+{
+}
 
 } // namespace NXGUI

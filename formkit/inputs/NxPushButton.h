@@ -10,8 +10,7 @@ namespace NXGUI {
 
 // A push button whose icon follows its state (pressed, hover, disabled, normal)
 // through the icon's mode pixmaps, whatever the style would do with icon modes.
-class FORMKIT_EXPORT NxPushButton : public QPushButton
-{
+class FORMKIT_EXPORT NxPushButton : public QPushButton {
     Q_OBJECT
 public:
     explicit NxPushButton(QWidget* parent = nullptr);
@@ -24,8 +23,7 @@ protected:
 };
 
 // Same button under a class name of its own, so the skin can style secondary buttons apart.
-class FORMKIT_EXPORT NxSubPushButton : public NxPushButton
-{
+class FORMKIT_EXPORT NxSubPushButton : public NxPushButton {
     Q_OBJECT
 public:
     explicit NxSubPushButton(QWidget* parent = nullptr);

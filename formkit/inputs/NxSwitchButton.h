@@ -10,8 +10,7 @@ namespace NXGUI {
 
 // An on/off switch: a filled track with a rectangular thumb that slides between
 // the ends on a 10 ms timer.
-class FORMKIT_EXPORT NxSwitchButton : public QWidget
-{
+class FORMKIT_EXPORT NxSwitchButton : public QWidget {
     Q_OBJECT
 public:
     explicit NxSwitchButton(QWidget* parent = nullptr);

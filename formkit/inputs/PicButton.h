@@ -6,8 +6,7 @@
 
 // A button drawn entirely from three pictures (normal, "_hover", "_pressed"),
 // sized to its normal picture.
-class FORMKIT_EXPORT PicButton : public QPushButton
-{
+class FORMKIT_EXPORT PicButton : public QPushButton {
     Q_OBJECT
 public:
     explicit PicButton(QWidget* parent = nullptr);

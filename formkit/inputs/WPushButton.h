@@ -8,8 +8,7 @@
 namespace NXGUI {
 
 // A push button that swaps between a normal and a hover icon as the mouse enters and leaves.
-class FORMKIT_EXPORT WPushButton : public QPushButton
-{
+class FORMKIT_EXPORT WPushButton : public QPushButton {
     Q_OBJECT
 public:
     explicit WPushButton(QWidget* parent = nullptr);

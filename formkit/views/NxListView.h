@@ -7,8 +7,7 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxListView : public QListView
-{
+class FORMKIT_EXPORT NxListView : public QListView {
     Q_OBJECT
 public:
     explicit NxListView(QWidget* parent = nullptr);

@@ -7,8 +7,7 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxListWidget : public QListWidget
-{
+class FORMKIT_EXPORT NxListWidget : public QListWidget {
     Q_OBJECT
 public:
     explicit NxListWidget(QWidget* parent = nullptr);

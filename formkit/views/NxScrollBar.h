@@ -7,8 +7,7 @@
 
 namespace NXGUI {
 
-class FORMKIT_EXPORT NxScrollBar : public QScrollBar
-{
+class FORMKIT_EXPORT NxScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit NxScrollBar(QWidget* parent = nullptr);
@@ -16,16 +15,14 @@ public:
     ~NxScrollBar() override;
 };
 
-class FORMKIT_EXPORT NxHorScrollBar : public NxScrollBar
-{
+class FORMKIT_EXPORT NxHorScrollBar : public NxScrollBar {
     Q_OBJECT
 public:
     explicit NxHorScrollBar(QWidget* parent = nullptr);
     ~NxHorScrollBar() override;
 };
 
-class FORMKIT_EXPORT NxVerScrollBar : public NxScrollBar
-{
+class FORMKIT_EXPORT NxVerScrollBar : public NxScrollBar {
     Q_OBJECT
 public:
     explicit NxVerScrollBar(QWidget* parent = nullptr);

@@ -84,8 +84,8 @@ CEventBus::TypeKey::TypeKey(const std::type_info& info)
         m_view = std::string_view(pszName);
         return;
     }
-    const int nLength = std::snprintf(m_szBuffer, sizeof(m_szBuffer), "%s@%p", pszName,
-                                      static_cast<const void*>(&info));
+    const int nLength =
+        std::snprintf(m_szBuffer, sizeof(m_szBuffer), "%s@%p", pszName, static_cast<const void*>(&info));
     if (nLength >= 0 && static_cast<std::size_t>(nLength) < sizeof(m_szBuffer)) {
         m_view = std::string_view(m_szBuffer, static_cast<std::size_t>(nLength));
         return;

@@ -10,14 +10,8 @@
 namespace Foundation {
 
 TaskPool::TaskPool(std::size_t nThreads)
-    : m_nActive(0),
-      m_nIdleWorkers(0),
-      m_nWakeupsPending(0),
-      m_nWaiters(0),
-      m_nWaitingWorkers(0),
-      m_nWakeThreshold(0),
-      m_bTerminate(false),
-      m_pAbandoned(std::make_shared<std::atomic<bool>>(false))
+    : m_nActive(0), m_nIdleWorkers(0), m_nWakeupsPending(0), m_nWaiters(0), m_nWaitingWorkers(0), m_nWakeThreshold(0),
+      m_bTerminate(false), m_pAbandoned(std::make_shared<std::atomic<bool>>(false))
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_threads.reserve(nThreads);
@@ -100,7 +94,7 @@ bool TaskPool::Push(Entry&& entry)
     if (bWake)
         m_workCond.notify_one();
     if (bWakeWaitingWorkers)
-        m_idleCond.notify_all();  // a worker inside Wait may take it
+        m_idleCond.notify_all(); // a worker inside Wait may take it
     return true;
 }
 
@@ -140,13 +134,13 @@ void TaskPool::WorkerLoop(std::shared_ptr<std::atomic<bool>> pAbandoned)
                 --m_nWakeupsPending;
         }
         if (m_queue.empty())
-            break;  // terminating with nothing left
+            break; // terminating with nothing left
         Entry entry = m_queue.PopFront();
         ++m_nActive;
         lock.unlock();
         RunTask(entry);
         if (pAbandoned->load())
-            return;  // the task destroyed the pool
+            return; // the task destroyed the pool
         lock.lock();
         --m_nActive;
         NotifyWaitersIfDone();
@@ -191,14 +185,14 @@ void TaskPool::Wait(std::size_t nThreshold)
     // for itself: waiting workers do not count as running, and they run
     // queued tasks themselves so that waits on every worker cannot starve.
     ++m_nWaitingWorkers;
-    m_idleCond.notify_all();  // other waiting workers now count this one out
+    m_idleCond.notify_all(); // other waiting workers now count this one out
     while (m_nActive - m_nWaitingWorkers + m_queue.size() > nThreshold) {
         if (m_queue.empty()) {
             m_idleCond.wait(lock);
             continue;
         }
         Entry entry = m_queue.PopFront();
-        --m_nWaitingWorkers;  // busy with that task now
+        --m_nWaitingWorkers; // busy with that task now
         lock.unlock();
         RunTask(entry);
         lock.lock();

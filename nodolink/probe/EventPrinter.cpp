@@ -13,8 +13,8 @@ EventPrinter::EventPrinter(Foundation::CEventBus* pBus)
         std::ostringstream s;
         s << "tagOrgDevice uniqueId=" << d.uniqueId << " name=\"" << d.name << "\" " << d.ip << ":" << d.port
           << " kind=" << int(d.deviceKind) << " type=" << int(d.deviceType) << " online=" << d.online
-          << " deviceId=" << d.deviceId << " loginError=" << d.loginError << " isUpdate=" << d.isUpdate
-          << " version=\"" << d.versionInfo.softVersion << "\" build=" << d.versionInfo.buildDate
+          << " deviceId=" << d.deviceId << " loginError=" << d.loginError << " isUpdate=" << d.isUpdate << " version=\""
+          << d.versionInfo.softVersion << "\" build=" << d.versionInfo.buildDate
           << " serial=" << d.versionInfo.serialNumber << " model=" << d.versionInfo.deviceModel
           << " videoIn=" << int(d.versionInfo.videoInCount);
         {
@@ -24,12 +24,10 @@ EventPrinter::EventPrinter(Foundation::CEventBus* pBus)
         }
         Push(s.str());
     });
-    pBus->Subscribe<DeviceUpdatedEvent>([this](const DeviceUpdatedEvent& e) {
-        Push("DeviceUpdatedEvent deviceId=" + std::to_string(e.deviceId));
-    });
-    pBus->Subscribe<DeviceRealplayEvent>([this](const DeviceRealplayEvent& e) {
-        Push("DeviceRealplayEvent deviceId=" + std::to_string(e.deviceId));
-    });
+    pBus->Subscribe<DeviceUpdatedEvent>(
+        [this](const DeviceUpdatedEvent& e) { Push("DeviceUpdatedEvent deviceId=" + std::to_string(e.deviceId)); });
+    pBus->Subscribe<DeviceRealplayEvent>(
+        [this](const DeviceRealplayEvent& e) { Push("DeviceRealplayEvent deviceId=" + std::to_string(e.deviceId)); });
     pBus->Subscribe<DeviceLogoutEvent>([this](const DeviceLogoutEvent& e) {
         Push("DeviceLogoutEvent deviceId=" + std::to_string(e.deviceId) + " uniqueId=" + std::to_string(e.uniqueId));
     });
@@ -47,8 +45,7 @@ EventPrinter::EventPrinter(Foundation::CEventBus* pBus)
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_channelUpdates;
         }
-        Push("ChannelsUpdatedEvent deviceId=" + std::to_string(e.deviceId) +
-             " uniqueId=" + std::to_string(e.uniqueId));
+        Push("ChannelsUpdatedEvent deviceId=" + std::to_string(e.deviceId) + " uniqueId=" + std::to_string(e.uniqueId));
     });
 }
 

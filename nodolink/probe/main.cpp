@@ -39,8 +39,8 @@ void PrintGroup(const tagOrgGroup& group, int depth)
     const std::string indent(static_cast<size_t>(depth) * 2 + 4, ' ');
     std::printf("%sgroup \"%s\" code=%s\n", indent.c_str(), group.name.c_str(), group.code.c_str());
     for (const tagOrgChannel& c : group.channels)
-        std::printf("%s  entry \"%s\" device=%s channelNo=%d index=%d remote=%d\n", indent.c_str(),
-                    c.name.c_str(), c.deviceKey.c_str(), c.channelNo, c.index, c.isRemote);
+        std::printf("%s  entry \"%s\" device=%s channelNo=%d index=%d remote=%d\n", indent.c_str(), c.name.c_str(),
+                    c.deviceKey.c_str(), c.channelNo, c.index, c.isRemote);
     for (const tagOrgGroup& sub : group.subGroups)
         PrintGroup(sub, depth + 1);
 }
@@ -117,9 +117,8 @@ int main(int argc, char** argv)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string line;
     auto remainingMs = [&deadline]() {
-        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    deadline - std::chrono::steady_clock::now())
-                                    .count());
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
     };
     while (printer->LoginAttempts() < added && remainingMs() > 0) {
         if (printer->Next(&line, std::min(remainingMs(), 200)))

@@ -39,8 +39,8 @@ const size_t kLoginInfoSize = 53;
 
 // The fields an operator types in: name, address, account and kind. The record
 // starts logged out; the caller sets what a login or an update changes.
-void FillEnteredFields(tagOrgDevice& record, const char* name, const char* ip, unsigned short port,
-                       const char* user, const char* password, int kind)
+void FillEnteredFields(tagOrgDevice& record, const char* name, const char* ip, unsigned short port, const char* user,
+                       const char* password, int kind)
 {
     record.name = Text(name);
     record.ip = Text(ip);

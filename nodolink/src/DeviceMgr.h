@@ -31,16 +31,16 @@ public:
     CDeviceMgr& operator=(const CDeviceMgr&) = delete;
 
     // Bus methods.
-    long LoginDevice(const char* name, const char* ip, unsigned short port, const char* user,
-                     const char* password, int kind);
+    long LoginDevice(const char* name, const char* ip, unsigned short port, const char* user, const char* password,
+                     int kind);
     long GetSignalSource(std::vector<DeviceMgr::tagOrgDevice>* pOut);
     bool GetDevice(long long uniqueId, DeviceMgr::tagOrgDevice* pOut);
     std::weak_ptr<DeviceMgr::IDevice> GetDeviceEx(long long uniqueId);
-    bool AddDevice(const char* name, const char* ip, unsigned short port, const char* user,
-                   const char* password, int kind);
+    bool AddDevice(const char* name, const char* ip, unsigned short port, const char* user, const char* password,
+                   int kind);
     bool DeleteDevice(long long uniqueId);
-    long UpdateDevice(const char* name, const char* ip, unsigned short port, const char* user,
-                      const char* password, int kind, long long uniqueId);
+    long UpdateDevice(const char* name, const char* ip, unsigned short port, const char* user, const char* password,
+                      int kind, long long uniqueId);
     DeviceMgr::IDevice* GetDevice(long long uniqueId);
     bool LoginDeviceAsync(long long uniqueId);
     bool LogoutDevice(long long uniqueId);

@@ -53,8 +53,8 @@ void CNetDevice::SetName(const char* name)
     SetIfChanged(m_strName, name);
 }
 
-long CNetDevice::Login(const char* ip, unsigned short port, const char* user, const char* password,
-                       void* loginInfo, int* error)
+long CNetDevice::Login(const char* ip, unsigned short port, const char* user, const char* password, void* loginInfo,
+                       int* error)
 {
     VQ_NET_DEVICEINFO info;
     std::memset(&info, 0, sizeof info);

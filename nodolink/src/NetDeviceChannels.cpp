@@ -428,8 +428,7 @@ tagOrgGroup CNetDevice::BuildVideoInputGroups(long handle, const ChannelList& ch
     if (!buffer)
         return holder;
     int error = 0;
-    if (!VQNET_GetDevConfig(handle, VQ_CFG_VIDEO_INPUT_GROUP, -1, buffer.get(), kVideoInputGroupBufferLen, &error,
-                            500))
+    if (!VQNET_GetDevConfig(handle, VQ_CFG_VIDEO_INPUT_GROUP, -1, buffer.get(), kVideoInputGroupBufferLen, &error, 500))
         return holder;
     std::unique_ptr<VQ_CFG_VIDEO_INPUT_GROUP_INFO[]> groups(
         new (std::nothrow) VQ_CFG_VIDEO_INPUT_GROUP_INFO[VQ_MAX_VIDEO_INPUT_GROUPS]);

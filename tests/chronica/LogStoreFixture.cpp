@@ -45,8 +45,5 @@ int LogStoreTest::countRows(const QString& where) const
 std::string shiftedTime(const char* base, int seconds)
 {
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    return QDateTime::fromString(QString::fromLatin1(base), format)
-        .addSecs(seconds)
-        .toString(format)
-        .toStdString();
+    return QDateTime::fromString(QString::fromLatin1(base), format).addSecs(seconds).toString(format).toStdString();
 }

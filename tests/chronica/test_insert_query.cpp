@@ -34,8 +34,8 @@ TEST_F(LogStoreTest, BoundsAreExclusiveAndEmptyBoundsMatchNothing)
         size_t expected;
     };
     const Case cases[] = {
-        {t, shiftedTime(t.c_str(), 1), 0},   // at the begin bound
-        {shiftedTime(t.c_str(), -1), t, 0},  // at the end bound
+        {t, shiftedTime(t.c_str(), 1), 0},  // at the begin bound
+        {shiftedTime(t.c_str(), -1), t, 0}, // at the end bound
         {t, t, 0},
         {shiftedTime(t.c_str(), -1), shiftedTime(t.c_str(), 1), 1},
         {"", "", 0},
@@ -96,10 +96,10 @@ TEST_F(LogStoreTest, LongContentIsCutInTheRecordButStoredWhole)
         std::string expected;
     };
     const std::string a126(126, 'a');
-    const std::string han = "\xe4\xb8\xad";  // 3 bytes
+    const std::string han = "\xe4\xb8\xad"; // 3 bytes
     const Case cases[] = {
         {std::string(200, 'x'), std::string(127, 'x')},
-        {a126 + han + "tail", a126},             // the character at the cut is left out whole
+        {a126 + han + "tail", a126}, // the character at the cut is left out whole
         {std::string(127, 'y'), std::string(127, 'y')},
         {"short", "short"},
     };
@@ -112,9 +112,9 @@ TEST_F(LogStoreTest, LongContentIsCutInTheRecordButStoredWhole)
         EXPECT_EQ(rows[i].content[127], '\0');
         EXPECT_EQ(std::string(rows[i].content), cases[i].expected) << "case " << i;
     }
-    EXPECT_EQ(sqliteCli(QStringLiteral("select length(cast(content as blob)) from VELMORA_LOG order by rowid"))
-                  .toStdString(),
-              "200\n133\n127\n5\n");
+    EXPECT_EQ(
+        sqliteCli(QStringLiteral("select length(cast(content as blob)) from VELMORA_LOG order by rowid")).toStdString(),
+        "200\n133\n127\n5\n");
 }
 
 TEST_F(LogStoreTest, QuoteInBoundNeitherFailsNorWidensTheMatch)
@@ -126,9 +126,9 @@ TEST_F(LogStoreTest, QuoteInBoundNeitherFailsNorWidensTheMatch)
         size_t expected;
     };
     const Case cases[] = {
-        {"0", "1' or time>'0", 0},        // pasted, this would match every row
-        {"2' or '1'='1", "2000", 0},      // pasted, this too would match every row
-        {"2000'", kNever, 2},             // a lone quote is just a character
+        {"0", "1' or time>'0", 0},   // pasted, this would match every row
+        {"2' or '1'='1", "2000", 0}, // pasted, this too would match every row
+        {"2000'", kNever, 2},        // a lone quote is just a character
         {"'; drop table VELMORA_LOG; --", "'", 0},
     };
     for (const Case& c : cases) {

@@ -24,8 +24,8 @@ void dropTableUnderTheStore()
 
 std::string statementError(const char* step)
 {
-    return std::string("sqlerror\xe3\x80\x90") + step + "\xe3\x80\x91=" +
-           std::to_string(int(QSqlError::StatementError)) + "\n";
+    return std::string("sqlerror\xe3\x80\x90") + step +
+           "\xe3\x80\x91=" + std::to_string(int(QSqlError::StatementError)) + "\n";
 }
 
 TEST_F(LogStoreTest, FailedQueryPrepareKeepsTheConnectionOpen)

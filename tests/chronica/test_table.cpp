@@ -14,8 +14,7 @@ TEST_F(LogStoreTest, TableHasTheExactDefinitionInDataDirectory)
 {
     EXPECT_TRUE(QFileInfo::exists(dbPath()));
     // SQLite keeps the statement text, only upper-casing its first two words.
-    const QString sql = sqliteCli(QStringLiteral(
-        "select sql from sqlite_master where type='table'")).trimmed();
+    const QString sql = sqliteCli(QStringLiteral("select sql from sqlite_master where type='table'")).trimmed();
     EXPECT_EQ(sql.toStdString(), std::string("CREATE TABLE") + (kDefinition + 12));
 }
 
@@ -33,7 +32,8 @@ TEST_F(LogStoreTest, TableInOtherLetterCaseCountsAsExisting)
     ASSERT_TRUE(other.isValid());
     setenv("VELMORA_USER_DIR", other.path().toLocal8Bit().constData(), 1);
     const QString otherDb = other.path() + QStringLiteral("/log.db");
-    QString ddl = QString::fromLatin1(kDefinition).replace(QStringLiteral("VELMORA_LOG"), QStringLiteral("velmora_log"));
+    QString ddl =
+        QString::fromLatin1(kDefinition).replace(QStringLiteral("VELMORA_LOG"), QStringLiteral("velmora_log"));
 
     QProcess cli;
     cli.start(QStringLiteral("sqlite3"), {otherDb, ddl});
@@ -45,7 +45,8 @@ TEST_F(LogStoreTest, TableInOtherLetterCaseCountsAsExisting)
     EXPECT_TRUE(db()->insertTable(E_LOG_OPERATOR, "row into the existing table"));
 
     cli.start(QStringLiteral("sqlite3"),
-              {otherDb, QStringLiteral("select name from sqlite_master where type='table'; select content from velmora_log;")});
+              {otherDb,
+               QStringLiteral("select name from sqlite_master where type='table'; select content from velmora_log;")});
     ASSERT_TRUE(cli.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).toStdString(),
               "velmora_log\nrow into the existing table\n");
@@ -56,11 +57,10 @@ TEST_F(LogStoreTest, RowsAreSeenByTheCommandLineTool)
 {
     ASSERT_TRUE(db()->insertTable(E_LOG_SYS, "system started"));
     ASSERT_TRUE(db()->insertTable(E_LOG_OPERATOR, "wall \xe4\xb8\xad opened"));
-    const QString rows = sqliteCli(QStringLiteral(
-        "select id is null, length(time), user, type, content from VELMORA_LOG order by rowid"));
-    EXPECT_EQ(rows.toStdString(),
-              "1|19|admin|sysLog|system started\n"
-              "1|19|admin|operatorLog|wall \xe4\xb8\xad opened\n");
+    const QString rows = sqliteCli(
+        QStringLiteral("select id is null, length(time), user, type, content from VELMORA_LOG order by rowid"));
+    EXPECT_EQ(rows.toStdString(), "1|19|admin|sysLog|system started\n"
+                                  "1|19|admin|operatorLog|wall \xe4\xb8\xad opened\n");
 }
 
 } // namespace

@@ -92,8 +92,7 @@ TEST_F(LogStoreTest, ThreadConnectionFollowsAReconnect)
     ASSERT_TRUE(db()->queryTable(kEver, kNever, E_LOG_ALL, rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_STREQ(rows[0].content, "into the second file");
-    EXPECT_EQ(sqliteCli(QStringLiteral("select content from VELMORA_LOG")).toStdString(),
-              "into the first file\n");
+    EXPECT_EQ(sqliteCli(QStringLiteral("select content from VELMORA_LOG")).toStdString(), "into the first file\n");
     db()->closeDataBase();
 }
 

@@ -81,8 +81,7 @@ TEST(PicButton, PicturesPerStateAndClicks)
 
 namespace {
 
-class ProbeButton : public NXGUI::NxPushButton
-{
+class ProbeButton : public NXGUI::NxPushButton {
 public:
     using NXGUI::NxPushButton::NxPushButton;
     QStyleOptionButton option() const

@@ -44,7 +44,7 @@ TEST(CustomDialog, OkCancelBarOrderFocusLineAndCloseOnly)
     EXPECT_EQ(barButtons(dialog), QStringList({"OkButton:OK", "CancelButton:Cancel"}));
     EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("OkButton")));
     auto* line = dialog.GetCentralWidget()->parentWidget()->findChild<QFrame*>(QStringLiteral("line"),
-                                                                                Qt::FindDirectChildrenOnly);
+                                                                               Qt::FindDirectChildrenOnly);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->frameShape(), QFrame::HLine);
     EXPECT_NE(dialog.findChild<QWidget*>(QStringLiteral("pCloseBtn")), nullptr);
@@ -130,7 +130,7 @@ TEST(CustomDialog, NoButtonsNoLineButBarMargins)
     NxCustomDialog dialog;
     EXPECT_TRUE(barButtons(dialog).isEmpty());
     EXPECT_EQ(dialog.GetCentralWidget()->parentWidget()->findChild<QFrame*>(QStringLiteral("line"),
-                                                                           Qt::FindDirectChildrenOnly),
+                                                                            Qt::FindDirectChildrenOnly),
               nullptr);
     dialog.resize(300, 200);
     dialog.show();

@@ -10,8 +10,7 @@
 
 namespace {
 
-struct Bar
-{
+struct Bar {
     Bar()
     {
         bar.resize(200, 300);

@@ -1,10 +1,10 @@
 #include "ModalDriver.h"
 
-#include <formkit/dialogs/NxDialog.h>
-#include <formkit/dialogs/NxDialogTitle.h>
 #include <formkit/base/NxHelpers.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/NxDialog.h>
+#include <formkit/dialogs/NxDialogTitle.h>
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -39,8 +39,8 @@ void drag(QWidget* target, const QPoint& from, const QPoint& delta)
     QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(target, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(global), global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
 
@@ -195,7 +195,9 @@ TEST(FramelessDialog, RemembersSizePerNameOnCloseButton)
         ModalDriver::ClickChild(&first, QStringLiteral("pCloseBtn"));
         EXPECT_FALSE(first.isVisible());
     }
-    EXPECT_EQ(NXGUI::ReadIniValue(QStringLiteral("RoundTrip"), QStringLiteral("width"), QStringLiteral("DialogCfg.ini")).toInt(), 640);
+    EXPECT_EQ(NXGUI::ReadIniValue(QStringLiteral("RoundTrip"), QStringLiteral("width"), QStringLiteral("DialogCfg.ini"))
+                  .toInt(),
+              640);
     NxDialog second(QStringLiteral("RoundTrip"), QSize(500, 400), nullptr, NxDialog::CloseButtonHint);
     EXPECT_EQ(second.size(), QSize(640, 480));
 

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/NxPushButton.h>
 
 #include <QApplication>
@@ -45,8 +45,7 @@ int answerWith(const QString& buttonName, const ShowCall& show, QStringList* see
     return show();
 }
 
-struct AnswerCase
-{
+struct AnswerCase {
     const char* name;
     ShowCall show;
     QString press;
@@ -68,17 +67,40 @@ TEST(MessageBox, AnswersEveryButtonKindAndTitleBarClose)
         {"question yes", [&] { return int(NxMessageBox::ShowQuestion(nullptr, t, x)); }, "MsgBtnOk", 0x4000},
         {"question no", [&] { return int(NxMessageBox::ShowQuestion(nullptr, t, x)); }, "MsgBtnCancel", 0x10000},
         {"four-arg ok", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, "MsgBtnOk", 0x400},
-        {"four-arg cancel", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, "MsgBtnCancel", 0x2000},
-        {"four-arg close button", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, NxMessageBox::Close)); }, "=Close", 0x200000},
-        {"custom texts first", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); }, "MsgBtnOk", 0x400},
-        {"custom texts second", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); }, "MsgBtnCancel", 0x2000},
-        {"seven-arg without texts yes", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), QString())); }, "MsgBtnOk", 0x4000},
-        {"seven-arg without texts no", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), QString())); }, "MsgBtnCancel", 0x10000},
-        {"only second text keeps Ok", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), "Stay")); }, "MsgBtnOk", 0x400},
+        {"four-arg cancel", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, "MsgBtnCancel",
+         0x2000},
+        {"four-arg close button",
+         [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, NxMessageBox::Close)); }, "=Close", 0x200000},
+        {"custom texts first",
+         [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); },
+         "MsgBtnOk", 0x400},
+        {"custom texts second",
+         [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); },
+         "MsgBtnCancel", 0x2000},
+        {"seven-arg without texts yes",
+         [&] {
+             return int(
+                 NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), QString()));
+         },
+         "MsgBtnOk", 0x4000},
+        {"seven-arg without texts no",
+         [&] {
+             return int(
+                 NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), QString()));
+         },
+         "MsgBtnCancel", 0x10000},
+        {"only second text keeps Ok",
+         [&] {
+             return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, QString(), "Stay"));
+         },
+         "MsgBtnOk", 0x400},
         {"information title close", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x)); }, QString(), 0},
         {"question title close", [&] { return int(NxMessageBox::ShowQuestion(nullptr, t, x)); }, QString(), 0},
-        {"four-arg title close", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, QString(), 0},
-        {"seven-arg title close", [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); }, QString(), 0},
+        {"four-arg title close", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, okCancel)); }, QString(),
+         0},
+        {"seven-arg title close",
+         [&] { return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, t, x, yesNo, "Go", "Stay")); },
+         QString(), 0},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,20 +113,22 @@ TEST(MessageBox, ButtonRowsOrderTextsAndFocus)
 {
     QStringList buttons;
     QString focus;
-    answerWith(QStringLiteral("MsgBtnOk"),
-               [] { return int(NxMessageBox::ShowQuestion(nullptr, QStringLiteral("t"), QStringLiteral("q"))); },
-               &buttons, &focus);
+    answerWith(
+        QStringLiteral("MsgBtnOk"),
+        [] { return int(NxMessageBox::ShowQuestion(nullptr, QStringLiteral("t"), QStringLiteral("q"))); }, &buttons,
+        &focus);
     EXPECT_EQ(buttons, QStringList({"MsgBtnOk:Yes", "MsgBtnCancel:No"}));
     EXPECT_EQ(focus, QStringLiteral("MsgBtnOk:Yes"));
 
     buttons.clear();
-    answerWith(QStringLiteral("MsgBtnOk"),
-               [] {
-                   return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, QStringLiteral("t"),
-                                                            QStringLiteral("q"), NxMessageBox::Yes | NxMessageBox::No,
-                                                            QStringLiteral("Go"), QStringLiteral("Stay")));
-               },
-               &buttons);
+    answerWith(
+        QStringLiteral("MsgBtnOk"),
+        [] {
+            return int(NxMessageBox::ShowInformation(nullptr, NxMessageBox::Question, QStringLiteral("t"),
+                                                     QStringLiteral("q"), NxMessageBox::Yes | NxMessageBox::No,
+                                                     QStringLiteral("Go"), QStringLiteral("Stay")));
+        },
+        &buttons);
     EXPECT_EQ(buttons, QStringList({"MsgBtnOk:Go", "MsgBtnCancel:Stay"}));
 
     // Every kind at once: five buttons, the focus ends on Close.
@@ -119,7 +143,8 @@ TEST(MessageBox, ButtonRowsOrderTextsAndFocus)
         },
         &buttons, &focus);
     EXPECT_EQ(all, 0x200000);
-    EXPECT_EQ(buttons, QStringList({"MsgBtnOk:OK", "MsgBtnCancel:Cancel", "MsgBtnOk:Yes", "MsgBtnCancel:No", ":Close"}));
+    EXPECT_EQ(buttons,
+              QStringList({"MsgBtnOk:OK", "MsgBtnCancel:Cancel", "MsgBtnOk:Yes", "MsgBtnCancel:No", ":Close"}));
     EXPECT_EQ(focus, QStringLiteral(":Close"));
 }
 
@@ -150,7 +175,8 @@ TEST(MessageBox, ButtonSignalsTheValueItRecords)
 
 TEST(MessageBox, BoxLayoutSizeAndFlagsIgnored)
 {
-    NxMessageBox box(QStringLiteral("t"), QStringLiteral("x"), NxMessageBox::Ok, nullptr, NXGUI::NxDialog::MinMaxButtonsHint);
+    NxMessageBox box(QStringLiteral("t"), QStringLiteral("x"), NxMessageBox::Ok, nullptr,
+                     NXGUI::NxDialog::MinMaxButtonsHint);
     EXPECT_NE(box.findChild<QWidget*>(QStringLiteral("pCloseBtn")), nullptr);
     EXPECT_EQ(box.findChild<QWidget*>(QStringLiteral("pMinBtn")), nullptr);
     EXPECT_EQ(box.findChild<QWidget*>(QStringLiteral("pMaxBtn")), nullptr);
@@ -185,8 +211,7 @@ TEST(MessageBox, IconPathsFollowTypeAndSkin)
 
 namespace {
 
-class Recorder : public NXGUI::NxMessageBoxCapture
-{
+class Recorder : public NXGUI::NxMessageBoxCapture {
 public:
     bool OnMessageBox(const NXGUI::NxMessageBoxRequest& request, int* answer) override
     {
@@ -231,9 +256,10 @@ TEST(MessageBox, CaptureAnswersWithoutShowingAndRecords)
 
     // Recording only: the box still runs and a person (the driver) answers it.
     recorder.answerWith = -1;
-    EXPECT_EQ(answerWith(QStringLiteral("MsgBtnCancel"),
-                         [] { return int(NxMessageBox::ShowQuestion(nullptr, QStringLiteral("t"), QStringLiteral("q"))); }),
-              0x10000);
+    EXPECT_EQ(
+        answerWith(QStringLiteral("MsgBtnCancel"),
+                   [] { return int(NxMessageBox::ShowQuestion(nullptr, QStringLiteral("t"), QStringLiteral("q"))); }),
+        0x10000);
     EXPECT_EQ(recorder.requests.size(), 3);
     NxMessageBox::SetCapture(nullptr);
     EXPECT_EQ(ModalDriver::TopLevelCount(), topLevels);
@@ -246,8 +272,8 @@ TEST(MessageBox, HundredBoxesLeaveNoTopLevelWindow)
     const int before = ModalDriver::TopLevelCount();
     for (int i = 0; i < 100; ++i) {
         const int answer = answerWith(i % 2 ? QStringLiteral("MsgBtnOk") : QString(), [] {
-            return int(NxMessageBox::ShowInformation(nullptr, QStringLiteral("t"), QStringLiteral("x"),
-                                                     NxMessageBox::Ok));
+            return int(
+                NxMessageBox::ShowInformation(nullptr, QStringLiteral("t"), QStringLiteral("x"), NxMessageBox::Ok));
         });
         ASSERT_EQ(answer, i % 2 ? 0x400 : 0) << i;
     }

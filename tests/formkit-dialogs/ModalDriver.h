@@ -7,8 +7,7 @@
 
 // Stands in for the operator of a modal dialog: polls until a modal widget is
 // active (and not already closing), then runs the action on it once.
-class ModalDriver
-{
+class ModalDriver {
 public:
     // Runs action(modal) as soon as a fresh modal widget shows up; gives up after maxWaitMs.
     static void WhenModal(std::function<void(QWidget*)> action, int maxWaitMs = 5000);

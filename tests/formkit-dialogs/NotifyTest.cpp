@@ -1,9 +1,9 @@
 #include "ModalDriver.h"
 
+#include <formkit/base/NxSetting.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <formkit/feedback/NotifyWidget.h>
 #include <formkit/feedback/NxFeedbackScript.h>
-#include <formkit/base/NxSetting.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -54,8 +54,7 @@ int wideTextHeight(const QString& text)
     return QFontMetrics(font).boundingRect(text).width() > 223 ? 60 : 40;
 }
 
-class ToastRecorder : public NotifyCapture
-{
+class ToastRecorder : public NotifyCapture {
 public:
     void OnNotify(const QString& text, int type) override { seen.append(qMakePair(text, type)); }
     QList<QPair<QString, int>> seen;
@@ -251,7 +250,10 @@ TEST(Notify, TallToastFromTheFirstPixelPastTheLimit)
             passes = text;
     }
     ASSERT_FALSE(passes.isEmpty());
-    const struct { QString text; int height; } cases[] = {{QString(), 40}, {fits, 40}, {passes, 60}};
+    const struct {
+        QString text;
+        int height;
+    } cases[] = {{QString(), 40}, {fits, 40}, {passes, 60}};
     for (const auto& c : cases) {
         NotifyManager::addNotify(c.text);
         EXPECT_EQ(manager()->toasts().last()->size(), QSize(240, c.height)) << c.text.size();
@@ -261,7 +263,11 @@ TEST(Notify, TallToastFromTheFirstPixelPastTheLimit)
 TEST(Notify, ToastColoursFollowTheSkinName)
 {
     std::unique_ptr<QWidget> area(newArea());
-    const struct { const char* skin; QString label; QString panel; } cases[] = {
+    const struct {
+        const char* skin;
+        QString label;
+        QString panel;
+    } cases[] = {
         {"Dark", "QLabel{background-color:#515151;}", "background-color:#515151;"},
         {"DustyBlue", "QLabel{background-color:white;}", "background-color:white;"},
         {"Other", QString(), QString()},

@@ -22,7 +22,11 @@ QImage renderShadow(ShadowEffect& shadow)
 
 TEST(ShadowEffect, RingAlphasAndCornerReaches)
 {
-    const struct { int width; std::vector<int> alphas; std::vector<int> reaches; } cases[] = {
+    const struct {
+        int width;
+        std::vector<int> alphas;
+        std::vector<int> reaches;
+    } cases[] = {
         {5, {80, 44, 29, 18, 8}, {0, 1, 1, 0, -3}},
         {8, {80, 51, 40, 31, 23, 16, 10, 5}, {0, 1, 2, 3, 3, 2, 0, -3}},
         {3, {80, 33, 14}, {0, 0, -3}},

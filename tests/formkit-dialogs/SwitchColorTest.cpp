@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include <formkit/inputs/ColorSelector.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/inputs/ColorSelector.h>
 #include <formkit/inputs/NxSwitchButton.h>
 
 #include <QApplication>
@@ -21,8 +21,8 @@ void click(QWidget* w, QPoint releaseAt)
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, releaseAt, w->mapToGlobal(releaseAt), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, releaseAt, w->mapToGlobal(releaseAt), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 

@@ -18,8 +18,7 @@ using NXGUI::NxBaseWindowTitle;
 namespace {
 
 // Exposes the hit test for the table below.
-class ProbeTitle : public NxBaseWindowTitle
-{
+class ProbeTitle : public NxBaseWindowTitle {
 public:
     using NxBaseWindowTitle::NxBaseWindowTitle;
     int stateAt(QPoint p) { return getCurrentStretchState(p); }
@@ -40,9 +39,12 @@ TEST(TitleBar, StretchZonesHitTest)
     auto* title = new ProbeTitle(&window);
     title->setGeometry(0, 0, 300, 45);
     title->calculateCurrentStrechRect();
-    const struct { QPoint p; int state; } cases[] = {
-        {{3, 3}, 1},  {{4, 0}, 2},   {{150, 3}, 2}, {{296, 0}, 3}, {{296, 10}, 4},
-        {{0, 10}, 8}, {{3, 40}, 8},  {{150, 20}, 0}, {{296, 41}, 0}, {{0, 41}, 0},
+    const struct {
+        QPoint p;
+        int state;
+    } cases[] = {
+        {{3, 3}, 1},  {{4, 0}, 2},  {{150, 3}, 2},  {{296, 0}, 3},  {{296, 10}, 4},
+        {{0, 10}, 8}, {{3, 40}, 8}, {{150, 20}, 0}, {{296, 41}, 0}, {{0, 41}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(title->stateAt(c.p), c.state) << c.p.x() << "," << c.p.y();

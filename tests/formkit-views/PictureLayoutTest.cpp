@@ -33,7 +33,7 @@ public:
 };
 
 constexpr int kNotSet = -1;
-constexpr int kText = -2; // the role holds a text instead of a picture
+constexpr int kText = -2;      // the role holds a text instead of a picture
 constexpr int kNone = INT_MIN; // the picture takes no place: an empty QRect
 
 struct Case {

@@ -30,8 +30,7 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-class CommonFunTest : public ::testing::Test
-{
+class CommonFunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -59,10 +58,8 @@ TEST_F(CommonFunTest, SkinFolderAndTypeFollowTheSetting)
         NXGUI::E_SKIN_TYPE type;
     };
     const Case cases[] = {
-        {"", "./Skin/DustyBlue", NXGUI::SKIN_TYPE_DEFAULT},
-        {"Dark", "./Skin/Dark", NXGUI::SKIN_TYPE_DARK},
-        {"MyDarkBlue", "./Skin/MyDarkBlue", NXGUI::SKIN_TYPE_DARK},
-        {"dark", "./Skin/dark", NXGUI::SKIN_TYPE_DEFAULT},
+        {"", "./Skin/DustyBlue", NXGUI::SKIN_TYPE_DEFAULT},          {"Dark", "./Skin/Dark", NXGUI::SKIN_TYPE_DARK},
+        {"MyDarkBlue", "./Skin/MyDarkBlue", NXGUI::SKIN_TYPE_DARK},  {"dark", "./Skin/dark", NXGUI::SKIN_TYPE_DEFAULT},
         {"DustyBlue", "./Skin/DustyBlue", NXGUI::SKIN_TYPE_DEFAULT},
     };
     for (const Case& c : cases) {
@@ -122,7 +119,8 @@ TEST_F(CommonFunTest, HttpsFlagReadsTheStoredText)
         const char* text;
         bool enabled;
     };
-    const Case cases[] = {{"", true}, {"1", true}, {"0", false}, {"2", true}, {"abc", false}, {" 3 ", true}, {"-1", true}};
+    const Case cases[] = {{"", true},     {"1", true},   {"0", false}, {"2", true},
+                          {"abc", false}, {" 3 ", true}, {"-1", true}};
     for (const Case& c : cases) {
         NXGUI::SetHttpsEnable(c.text);
         EXPECT_EQ(NXGUI::GetHttpsEnable(), c.enabled) << c.text;
@@ -159,7 +157,8 @@ TEST(CommonFunText, BlankTestCountsOnlySpacesAndIdeographicSpaces)
 TEST(CommonFunText, ByteCutsKeepWholeCharacters)
 {
     const QString zh = QString::fromUtf8("ab中文");
-    const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80" "b");
+    const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                            "b");
     struct Case {
         QString text;
         int max;

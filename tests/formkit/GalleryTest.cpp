@@ -31,10 +31,21 @@ TEST(Gallery, WritesNonBlankPicturesForBothSkins)
     ASSERT_TRUE(gallery.waitForFinished(240000));
     ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAll().toStdString();
 
-    const QStringList mine{"NxCheckBox", "NxLineEdit", "NxListView", "NxListWidget", "NxScrollBar",
-                           "NxTipLabel-above", "NxTipLabel-right", "NxTableView", "NxTableViewSvg",
-                           "NxTVWallOperateWnd", "NxComboBox-open", "NxCascadingListComBox-open",
-                           "NxMenuCustomCombox-menu", "NxPathComboBox", "NxMenu-actions"};
+    const QStringList mine{"NxCheckBox",
+                           "NxLineEdit",
+                           "NxListView",
+                           "NxListWidget",
+                           "NxScrollBar",
+                           "NxTipLabel-above",
+                           "NxTipLabel-right",
+                           "NxTableView",
+                           "NxTableViewSvg",
+                           "NxTVWallOperateWnd",
+                           "NxComboBox-open",
+                           "NxCascadingListComBox-open",
+                           "NxMenuCustomCombox-menu",
+                           "NxPathComboBox",
+                           "NxMenu-actions"};
     QMap<QString, QImage> dusty;
     for (const char* skin : {"DustyBlue", "Dark"}) {
         const QDir dir(out.filePath(skin));

@@ -7,8 +7,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QFontMetrics>
+#include <QHostAddress>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -27,12 +27,23 @@ TEST(BorderRegion, WorkedPointsOfASquare)
         int region;
     };
     const Case cases[] = {
-        {{2, 50}, 1}, {{2, 2}, 2},   {{50, 2}, 3},  {{98, 2}, 4},  {{98, 50}, 5}, {{98, 98}, 6},
-        {{50, 98}, 7}, {{2, 98}, 8}, {{50, 50}, 9}, {{101, 50}, 0}, {{-1, 50}, 0},
-        {{2, 5}, 1},   // on the line between left edge and top-left corner
-        {{5, 2}, 2},   // between top-left corner and top edge
-        {{95, 2}, 3},  // between top edge and top-right corner
-        {{100, 100}, 6}, {{0, 0}, 2},
+        {{2, 50}, 1},
+        {{2, 2}, 2},
+        {{50, 2}, 3},
+        {{98, 2}, 4},
+        {{98, 50}, 5},
+        {{98, 98}, 6},
+        {{50, 98}, 7},
+        {{2, 98}, 8},
+        {{50, 50}, 9},
+        {{101, 50}, 0},
+        {{-1, 50}, 0},
+        {{2, 5}, 1},  // on the line between left edge and
+                      // top-left corner
+        {{5, 2}, 2},  // between top-left corner and top edge
+        {{95, 2}, 3}, // between top edge and top-right corner
+        {{100, 100}, 6},
+        {{0, 0}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NXGUI::GetBorderRegion(rect, c.p, borders), c.region) << c.p.x() << "," << c.p.y();
@@ -50,8 +61,7 @@ TEST(BorderRegion, OffsetRectangleAndUnequalBorders)
     EXPECT_EQ(NXGUI::GetBorderRegion(rect, {5, 40}, borders), 0);
 }
 
-class WrapText : public ::testing::Test
-{
+class WrapText : public ::testing::Test {
 protected:
     QFont font{"DejaVu Sans", 10};
     QFontMetrics fm{font};
@@ -111,8 +121,7 @@ TEST(DesktopPoint, TwoScreensUseTheNearestArea)
         EXPECT_EQ(NXGUI::KeepPointOnAreas(c.in, two), c.out) << c.in.x() << "," << c.in.y();
 }
 
-class FakeScreens : public NXGUI::NxScreenProvider
-{
+class FakeScreens : public NXGUI::NxScreenProvider {
 public:
     QList<QRect> AvailableGeometries() const override { return areas; }
     QList<QRect> areas;

@@ -2,8 +2,8 @@
 // patterns, the error property and hint, cutting of long pastes.
 #include <gtest/gtest.h>
 
-#include <formkit/inputs/NxLineEdit.h>
 #include <formkit/feedback/NxTipLabel.h>
+#include <formkit/inputs/NxLineEdit.h>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -17,8 +17,7 @@ using NXGUI::NxLineEdit;
 
 const QString kZh = QString::fromUtf8("中");
 
-class LineEditTest : public ::testing::Test
-{
+class LineEditTest : public ::testing::Test {
 protected:
     void TearDown() override { NXGUI::NxTipLabel::Instance()->hide(); }
     QWidget page;

@@ -4,9 +4,9 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxFontSubstitutes.h>
-#include <formkit/inputs/NxLineEdit.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/feedback/NxTipLabel.h>
+#include <formkit/inputs/NxLineEdit.h>
 #include <formkit/menus/NxComboBox.h>
 #include <formkit/menus/NxMenu.h>
 #include <formkit/menus/NxPathComboBox.h>
@@ -34,8 +34,7 @@ QString AppDir()
 }
 
 // Every skin that ships; each test runs once per skin.
-class SkinTree : public ::testing::TestWithParam<const char*>
-{
+class SkinTree : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
@@ -135,20 +134,43 @@ TEST_P(SkinTree, StyleSheetCoversTheKitHooksAndEveryPictureExists)
 {
     const QString sheet = Sheet();
     ASSERT_FALSE(sheet.isEmpty());
-    for (const char* hook : {"NXGUI--NxCheckBox::indicator", "NXGUI--NxLineEdit[error=\"true\"]",
-                             "NXGUI--NxHorScrollBar", "NXGUI--NxVerScrollBar", "NXGUI--NxListView",
-                             "NXGUI--NxListWidget", "qproperty-BGColor", "qproperty-BorderColor",
-                             "QTextEdit#m_tipLabel", "NXGUI--NxBaseView::item:selected", "gridline-color",
-                             "NXGUI--NxHeaderView::section", "NXGUI--NxHeaderView::indicator:indeterminate",
-                             "NXGUI--NxHeaderView::down-arrow", "NXGUI--NxComboBox::down-arrow",
-                             "NXGUI--NxComboBox::drop-down", "NXGUI--NxCalendar", "QPushButton#m_PreviewBtn",
-                             "QPushButton#m_NextBtn", "QPushButton#m_MonthYearBtn", "QTableWidget#m_tabCalendar",
-                             "QTableWidget#m_tabYearMonth", "QDateTimeEdit#m_dateTimeEdit", "QLabel#lbName",
-                             "QWidget#wgtWeekday", "NXGUI--NxCalendarEx", "QWidget#centerWidget",
-                             "QWidget#NxCalendarExline", "NXGUI--NxDateTimeCalendar", "NXGUI--NxDateCalendar",
-                             "NXGUI--NxDateTimeEdit", "NXGUI--NxDateEdit", "NXGUI--NxTimeEdit",
-                             "NXGUI--NxPopupButton", "NXGUI--NxPathComboBox::down-arrow",
-                             "NXGUI--NxCascadingListWidget NXGUI--NxListWidget", "NXGUI--NxMenu::item:selected",
+    for (const char* hook : {"NXGUI--NxCheckBox::indicator",
+                             "NXGUI--NxLineEdit[error=\"true\"]",
+                             "NXGUI--NxHorScrollBar",
+                             "NXGUI--NxVerScrollBar",
+                             "NXGUI--NxListView",
+                             "NXGUI--NxListWidget",
+                             "qproperty-BGColor",
+                             "qproperty-BorderColor",
+                             "QTextEdit#m_tipLabel",
+                             "NXGUI--NxBaseView::item:selected",
+                             "gridline-color",
+                             "NXGUI--NxHeaderView::section",
+                             "NXGUI--NxHeaderView::indicator:indeterminate",
+                             "NXGUI--NxHeaderView::down-arrow",
+                             "NXGUI--NxComboBox::down-arrow",
+                             "NXGUI--NxComboBox::drop-down",
+                             "NXGUI--NxCalendar",
+                             "QPushButton#m_PreviewBtn",
+                             "QPushButton#m_NextBtn",
+                             "QPushButton#m_MonthYearBtn",
+                             "QTableWidget#m_tabCalendar",
+                             "QTableWidget#m_tabYearMonth",
+                             "QDateTimeEdit#m_dateTimeEdit",
+                             "QLabel#lbName",
+                             "QWidget#wgtWeekday",
+                             "NXGUI--NxCalendarEx",
+                             "QWidget#centerWidget",
+                             "QWidget#NxCalendarExline",
+                             "NXGUI--NxDateTimeCalendar",
+                             "NXGUI--NxDateCalendar",
+                             "NXGUI--NxDateTimeEdit",
+                             "NXGUI--NxDateEdit",
+                             "NXGUI--NxTimeEdit",
+                             "NXGUI--NxPopupButton",
+                             "NXGUI--NxPathComboBox::down-arrow",
+                             "NXGUI--NxCascadingListWidget NXGUI--NxListWidget",
+                             "NXGUI--NxMenu::item:selected",
                              "NXGUI--NxMenu::right-arrow"})
         EXPECT_TRUE(sheet.contains(hook)) << hook;
     EXPECT_FALSE(sheet.contains(QRegularExpression("@[A-Za-z]+@"))) << "palette name left in the sheet";
@@ -227,8 +249,15 @@ TEST_P(SkinTree, WallSheetCoversEveryNameTheWallSwitchesTo)
         for (const char* state : {"On", "Off"})
             hooks << QString("pWindow%1%2Btn").arg(pair, state) << QString("pWindow%1%2BtnEx").arg(pair, state);
     }
-    hooks << "pWindowLockBtn" << "pWindowLockBtnEx" << "pWindowUnLockBtn" << "pWindowUnLockBtnEx"
-          << "pWindowPtzOnBtn" << "pWindowPtzOffBtn" << "pWindowMaxBtn" << "pWindowMaxBtnEx" << "pWindowCloseBtn";
+    hooks << "pWindowLockBtn"
+          << "pWindowLockBtnEx"
+          << "pWindowUnLockBtn"
+          << "pWindowUnLockBtnEx"
+          << "pWindowPtzOnBtn"
+          << "pWindowPtzOffBtn"
+          << "pWindowMaxBtn"
+          << "pWindowMaxBtnEx"
+          << "pWindowCloseBtn";
     for (const char* button : {"Left", "Top", "Right", "Bottom", "LeftTop", "RightTop", "RightBottom", "LeftBottom",
                                "ZoomInc", "ZoomDec", "FocusInc", "FocusDec", "ApertureInc", "ApertureDec", "Speed"})
         hooks << QString("PTZ%1Btn").arg(button);
@@ -259,7 +288,8 @@ TEST_P(SkinTree, WallPicturesLoadFromTheirPaths)
               QSize(22, 154));
     for (const char* kind : {"edit", "close"}) {
         for (const char* state : {"normal", "hover", "select"}) {
-            const QString path = QString("%1/Skin/DustyBlue/TvWall/TvWallWidget/LED_%2_%3.png").arg(AppDir(), kind, state);
+            const QString path =
+                QString("%1/Skin/DustyBlue/TvWall/TvWallWidget/LED_%2_%3.png").arg(AppDir(), kind, state);
             EXPECT_EQ(QImage(path).size(), QSize(15, 15)) << path.toStdString();
         }
     }
@@ -273,9 +303,10 @@ TEST(KitFonts, WindowsFontNamesReachTheChineseFont)
     // application object is created. A second call adds nothing.
     for (int pass = 0; pass < 2; ++pass) {
         const QStringList substitutes = QFont::substitutes("Microsoft YaHei");
-        EXPECT_EQ(substitutes.filter(QRegularExpression("^wenquanyi zen hei$", QRegularExpression::CaseInsensitiveOption))
-                      .size(),
-                  1)
+        EXPECT_EQ(
+            substitutes.filter(QRegularExpression("^wenquanyi zen hei$", QRegularExpression::CaseInsensitiveOption))
+                .size(),
+            1)
             << pass << " " << substitutes.join(",").toStdString();
         for (const char* name : {"Microsoft YaHei", "SimSun", "\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"}) {
             const QFont font(QString::fromUtf8(name));

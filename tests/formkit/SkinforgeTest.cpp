@@ -111,8 +111,7 @@ TEST(SkinPaletteTest, NamesAreReplacedAndUnknownNamesRefused)
     EXPECT_FALSE(broken.Load(dir.filePath("missing.palette"), &error));
 }
 
-class SkinforgeRun : public ::testing::Test
-{
+class SkinforgeRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -159,7 +158,8 @@ TEST_F(SkinforgeRun, BadInputFailsAndWritesNothing)
     EXPECT_NE(Run({"gif", "--palette", pal, dir.filePath("broken.svg"), dir.filePath("o3.gif")}), 0);
     EXPECT_NE(Run({"svg", "--palette", pal, dir.filePath("missing.svg"), dir.filePath("o4.svg")}), 0);
     EXPECT_NE(Run({"png", "--palette", pal, "--size", "0x5", dir.filePath("typo.svg"), dir.filePath("o5.png")}), 0);
-    EXPECT_NE(Run({"png", "--palette", dir.filePath("none.palette"), dir.filePath("typo.svg"), dir.filePath("o6.png")}), 0);
+    EXPECT_NE(Run({"png", "--palette", dir.filePath("none.palette"), dir.filePath("typo.svg"), dir.filePath("o6.png")}),
+              0);
     EXPECT_NE(Run({"nonsense"}), 0);
     for (const char* out : {"o1.png", "o2.png", "o3.gif", "o4.svg", "o5.png", "o6.png"})
         EXPECT_FALSE(QFile::exists(dir.filePath(out))) << out;

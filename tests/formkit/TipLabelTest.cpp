@@ -1,8 +1,8 @@
 // The shared error bubble: sizes, outline, placement, display time.
 #include <gtest/gtest.h>
 
-#include <formkit/inputs/NxLineEdit.h>
 #include <formkit/feedback/NxTipLabel.h>
+#include <formkit/inputs/NxLineEdit.h>
 
 #include <QFontMetrics>
 #include <QTextEdit>
@@ -18,10 +18,8 @@ TEST(TipLabelSize, WorkedWidths)
         QSize box;
     };
     const Case cases[] = {
-        {80, 17, 0, {98, 28}},   // short text: narrow box
-        {200, 17, 0, {218, 28}},
-        {250, 17, 0, {268, 28}},
-        {300, 17, 0, {318, 35}}, // one full line: 1 x 17 + 16 + 2
+        {80, 17, 0, {98, 28}},                                                     // short text: narrow box
+        {200, 17, 0, {218, 28}}, {250, 17, 0, {268, 28}}, {300, 17, 0, {318, 35}}, // one full line: 1 x 17 + 16 + 2
         {310, 17, 0, {318, 26}}, // two lines counted, but it fits the widened box
         {650, 17, 0, {318, 69}}, // three lines
         {650, 17, 1, {318, 75}}, // leading counts twice per line
@@ -46,8 +44,8 @@ TEST(TipLabelOutline, ArrowPointsToTheAnchorSide)
     struct Case {
         int direction;
         QSize size;
-        QPointF inArrow;  // inside the arrow only
-        QPointF outside;  // beside the arrow, outside the bubble
+        QPointF inArrow; // inside the arrow only
+        QPointF outside; // beside the arrow, outside the bubble
     };
     const Case cases[] = {
         {0, {103, 28}, {1.5, 14}, {1.5, 3}},
@@ -63,8 +61,7 @@ TEST(TipLabelOutline, ArrowPointsToTheAnchorSide)
     }
 }
 
-class TipLabelShow : public ::testing::Test
-{
+class TipLabelShow : public ::testing::Test {
 protected:
     void TearDown() override { NxTipLabel::Instance()->hide(); }
     NxTipLabel* tip = NxTipLabel::Instance();

@@ -12,15 +12,31 @@ namespace {
 
 struct Service {
     int nCalls = 0;
-    long TakeLong(long v) { ++nCalls; return v * 2; }
-    int TakeInt(int v) { ++nCalls; return v + 1; }
-    long long TakeLongLong(long long v) { ++nCalls; return v - 1; }
+    long TakeLong(long v)
+    {
+        ++nCalls;
+        return v * 2;
+    }
+    int TakeInt(int v)
+    {
+        ++nCalls;
+        return v + 1;
+    }
+    long long TakeLongLong(long long v)
+    {
+        ++nCalls;
+        return v - 1;
+    }
     bool Search(const char* pszIp, const std::vector<std::string>& ips)
     {
         ++nCalls;
         return std::string(pszIp) == "10.0.0.1" && ips.size() == 2;
     }
-    bool Zero() { ++nCalls; return true; }
+    bool Zero()
+    {
+        ++nCalls;
+        return true;
+    }
     long Seven(const char*, const char*, unsigned short port, const char*, const char*, int kind, long long uid)
     {
         ++nCalls;
@@ -36,20 +52,39 @@ struct MatchCase {
     bool bExpected;
 };
 
-boost::shared_ptr<IComInvoker> MakeLong(Service* p) { return MakeInvoker(p, &Service::TakeLong); }
-boost::shared_ptr<IComInvoker> MakeInt(Service* p) { return MakeInvoker(p, &Service::TakeInt); }
-boost::shared_ptr<IComInvoker> MakeLongLong(Service* p) { return MakeInvoker(p, &Service::TakeLongLong); }
-boost::shared_ptr<IComInvoker> MakeSearch(Service* p) { return MakeInvoker(p, &Service::Search); }
-boost::shared_ptr<IComInvoker> MakeZero(Service* p) { return MakeInvoker(p, &Service::Zero); }
-boost::shared_ptr<IComInvoker> MakeSeven(Service* p) { return MakeInvoker(p, &Service::Seven); }
+boost::shared_ptr<IComInvoker> MakeLong(Service* p)
+{
+    return MakeInvoker(p, &Service::TakeLong);
+}
+boost::shared_ptr<IComInvoker> MakeInt(Service* p)
+{
+    return MakeInvoker(p, &Service::TakeInt);
+}
+boost::shared_ptr<IComInvoker> MakeLongLong(Service* p)
+{
+    return MakeInvoker(p, &Service::TakeLongLong);
+}
+boost::shared_ptr<IComInvoker> MakeSearch(Service* p)
+{
+    return MakeInvoker(p, &Service::Search);
+}
+boost::shared_ptr<IComInvoker> MakeZero(Service* p)
+{
+    return MakeInvoker(p, &Service::Zero);
+}
+boost::shared_ptr<IComInvoker> MakeSeven(Service* p)
+{
+    return MakeInvoker(p, &Service::Seven);
+}
 
 const char* kIp = "10.0.0.1";
 const std::vector<std::string> kIps{"a", "b"};
 
 std::vector<boost::any> SevenBoxes()
 {
-    return {boost::any(kIp), boost::any(kIp), boost::any(static_cast<unsigned short>(80)), boost::any(kIp),
-            boost::any(kIp), boost::any(3), boost::any(100LL)};
+    return {boost::any(kIp),  boost::any(kIp), boost::any(static_cast<unsigned short>(80)),
+            boost::any(kIp),  boost::any(kIp), boost::any(3),
+            boost::any(100LL)};
 }
 
 std::vector<MatchCase> MatchCases()
@@ -93,10 +128,10 @@ TEST(ComInvoker, MatchesExactHeldTypesAndArity)
         boost::shared_ptr<IComInvoker> pInvoker = c.pfnMake(&service);
         std::vector<boost::any> boxes = c.boxes;
         if (boxes.empty())
-            boxes.emplace_back();  // callers pass one empty box for no arguments
+            boxes.emplace_back(); // callers pass one empty box for no arguments
         const int argc = static_cast<int>(c.boxes.size());
         EXPECT_EQ(c.bExpected, pInvoker->IsMatch(boxes.data(), argc)) << c.pszName;
-        EXPECT_EQ(0, service.nCalls) << c.pszName;  // matching never calls
+        EXPECT_EQ(0, service.nCalls) << c.pszName; // matching never calls
     }
 }
 

@@ -62,10 +62,10 @@ TEST(EventBus, PublishWithoutSubscribersDoesNothing)
 {
     CEventBus bus;
     int nCalls = 0;
-    bus.Publish(AlphaEvent{});  // type never subscribed
+    bus.Publish(AlphaEvent{}); // type never subscribed
     const int id = bus.Subscribe<AlphaEvent>([&](const AlphaEvent&) { ++nCalls; });
     bus.Unsubscribe<AlphaEvent>(id);
-    bus.Publish(AlphaEvent{});  // every subscription removed
+    bus.Publish(AlphaEvent{}); // every subscription removed
     EXPECT_EQ(0, nCalls);
     EXPECT_EQ(0u, bus.SubscriberCount<AlphaEvent>());
 }
@@ -116,7 +116,7 @@ TEST(EventBus, ManyEventTypesKeepTheirOwnLists)
 {
     CEventBus bus;
     std::vector<int> seen;
-    PublishNumbered(bus, std::make_integer_sequence<int, 100>());  // nobody listens yet
+    PublishNumbered(bus, std::make_integer_sequence<int, 100>()); // nobody listens yet
     EXPECT_TRUE(seen.empty());
     SubscribeNumbered(bus, seen, std::make_integer_sequence<int, 100>());
     PublishNumbered(bus, std::make_integer_sequence<int, 100>());
@@ -130,8 +130,8 @@ TEST(EventBus, UnsubscribeOfUnknownOrForeignIdRemovesNothing)
     CEventBus bus;
     int nCalls = 0;
     const int idAlpha = bus.Subscribe<AlphaEvent>([&](const AlphaEvent&) { ++nCalls; });
-    bus.Unsubscribe<BetaEvent>(idAlpha);  // id of another type
-    bus.Unsubscribe<AlphaEvent>(999);     // never given
+    bus.Unsubscribe<BetaEvent>(idAlpha); // id of another type
+    bus.Unsubscribe<AlphaEvent>(999);    // never given
     bus.Publish(AlphaEvent{});
     EXPECT_EQ(1, nCalls);
 }
@@ -142,9 +142,9 @@ TEST(EventBus, ChangesDuringDispatchApplyAfterOutermostDispatch)
 {
     struct Case {
         const char* pszName;
-        int nExpectedFirst;   // calls of the late callback during the first publish
-        int nExpectedSecond;  // calls of the late callback during the second publish
-        bool bAdd;            // add the late callback (else remove it)
+        int nExpectedFirst;  // calls of the late callback during the first publish
+        int nExpectedSecond; // calls of the late callback during the second publish
+        bool bAdd;           // add the late callback (else remove it)
     };
     const Case cases[] = {
         {"add during dispatch", 0, 1, true},
@@ -184,9 +184,10 @@ TEST(EventBus, NestedPublishDefersChangesToTheOutermostDispatch)
         calls.push_back("outer" + std::to_string(e.nValue));
         if (e.nValue == 1) {
             ++nDepth;
-            bus.Publish(AlphaEvent{2});  // re-entrant, same type
-            bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e2) { calls.push_back("late" + std::to_string(e2.nValue)); });
-            bus.Publish(BetaEvent{"b"});  // re-entrant, other type
+            bus.Publish(AlphaEvent{2}); // re-entrant, same type
+            bus.Subscribe<AlphaEvent>(
+                [&](const AlphaEvent& e2) { calls.push_back("late" + std::to_string(e2.nValue)); });
+            bus.Publish(BetaEvent{"b"}); // re-entrant, other type
             --nDepth;
         }
     });
@@ -208,7 +209,8 @@ TEST(EventBus, AdditionIsNotLiveAtTheEndOfANestedDispatch)
     bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e) {
         calls.push_back("first" + std::to_string(e.nValue));
         if (e.nValue == 1) {
-            bus.Subscribe<AlphaEvent>([&](const AlphaEvent& e2) { calls.push_back("late" + std::to_string(e2.nValue)); });
+            bus.Subscribe<AlphaEvent>(
+                [&](const AlphaEvent& e2) { calls.push_back("late" + std::to_string(e2.nValue)); });
             bus.Publish(AlphaEvent{2});
         }
     });
@@ -230,9 +232,9 @@ TEST(EventBus, ListTransactionsNest)
     list.Add(2, [&](const AlphaEvent&) { nCalls += 10; });
     list.Remove(1);
     list.Add(3, [&](const AlphaEvent&) { nCalls += 100; });
-    list.Remove(3);  // added and removed in the same dispatch: ends up removed
+    list.Remove(3); // added and removed in the same dispatch: ends up removed
     list.EndTransaction();
-    EXPECT_EQ(1u, list.Live().size());  // inner end applies nothing
+    EXPECT_EQ(1u, list.Live().size()); // inner end applies nothing
     list.EndTransaction();
     ASSERT_EQ(1u, list.Live().size());
     EXPECT_EQ(2, list.Live()[0].first);
@@ -319,7 +321,7 @@ TEST(EventBus, ClearSubscribersDropsEveryList)
     bus.Publish(AlphaEvent{});
     bus.Publish(BetaEvent{});
     EXPECT_EQ(0, nCalls);
-    EXPECT_EQ(3, bus.Subscribe<AlphaEvent>([&](const AlphaEvent&) { ++nCalls; }));  // ids go on
+    EXPECT_EQ(3, bus.Subscribe<AlphaEvent>([&](const AlphaEvent&) { ++nCalls; })); // ids go on
 }
 
 // Two event types of internal linkage with the same mangled name (one here,

@@ -29,7 +29,7 @@ void Exercise(const char* pszName)
     int nCalls = 0;
     {
         std::vector<PlainCallback<int>> callbacks;
-        for (int i = 0; i < 20; ++i)  // growth relocates the callbacks
+        for (int i = 0; i < 20; ++i) // growth relocates the callbacks
             callbacks.push_back(PlainCallback<int>::Wrap(F(&nCalls)));
         EXPECT_EQ(20, g_nLive) << pszName;
         for (auto& callback : callbacks)
@@ -41,7 +41,7 @@ void Exercise(const char* pszName)
         EXPECT_EQ(41, nCalls) << pszName;
         callbacks[1].Reset();
         EXPECT_EQ(19, g_nLive) << pszName;
-        callbacks[2] = std::move(callbacks[3]);  // the target's callable is destroyed
+        callbacks[2] = std::move(callbacks[3]); // the target's callable is destroyed
         EXPECT_EQ(18, g_nLive) << pszName;
     }
     EXPECT_EQ(0, g_nLive) << pszName;

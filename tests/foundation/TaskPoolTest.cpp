@@ -69,7 +69,7 @@ TEST(TaskPool, RunsEightOfTenBlockedTasksAtOnceThenTheRestInOrder)
     EXPECT_EQ(2u, pool.PendingCount());
     EXPECT_EQ(8, started.Value());
 
-    gates[3]->Open();  // one worker frees up: the ninth task starts, not the tenth
+    gates[3]->Open(); // one worker frees up: the ninth task starts, not the tenth
     ASSERT_TRUE(started.WaitAtLeast(9));
     EXPECT_EQ(8, log.Order().back());
     EXPECT_EQ(1u, pool.PendingCount());
@@ -176,14 +176,14 @@ TEST(TaskPool, DestroyedFromItsOwnTaskLeavesThatWorkerAlone)
     Gate gate;
     pPool->Schedule([&] { gate.WaitOpen(); });
     pPool->Schedule([pPool, &done] {
-        delete pPool;  // a misuse; the worker must not touch the freed pool afterwards
+        delete pPool; // a misuse; the worker must not touch the freed pool afterwards
         done.Add();
     });
     for (int i = 0; i < 5; ++i)
         pPool->Schedule([&] { nQueuedRun.fetch_add(1); });
     gate.Open();
     ASSERT_TRUE(done.WaitAtLeast(1));
-    EXPECT_EQ(5, nQueuedRun.load());  // the pool drained before it went
+    EXPECT_EQ(5, nQueuedRun.load()); // the pool drained before it went
     // The detached worker ends once its task has returned; one that went back
     // to the freed pool would hang on its lock or worse.
     const auto deadline = std::chrono::steady_clock::now() + FoundationTest::kTimeLimit;
@@ -206,12 +206,18 @@ TEST(TaskPool, WaitWithThresholdReturnsWhenFewEnoughRemain)
     Gate gateA;
     Gate gateB;
     Counter started;
-    pool.Schedule([&] { started.Add(); gateA.WaitOpen(); });
-    pool.Schedule([&] { started.Add(); gateB.WaitOpen(); });
+    pool.Schedule([&] {
+        started.Add();
+        gateA.WaitOpen();
+    });
+    pool.Schedule([&] {
+        started.Add();
+        gateB.WaitOpen();
+    });
     pool.Schedule([&] {});
     ASSERT_TRUE(started.WaitAtLeast(2));
     std::thread opener([&] { gateA.Open(); });
-    pool.Wait(1);  // returns once only task B is left
+    pool.Wait(1); // returns once only task B is left
     EXPECT_LE(pool.ActiveCount() + pool.PendingCount(), 1u);
     gateB.Open();
     opener.join();
@@ -225,7 +231,7 @@ TEST(TaskPool, DestructionRunsEveryQueuedTask)
         TaskPool pool(2);
         for (int i = 0; i < 200; ++i)
             pool.Schedule([&] { nRun.fetch_add(1); });
-        pool.Schedule(TaskPool::Task());  // an empty task is allowed
+        pool.Schedule(TaskPool::Task()); // an empty task is allowed
     }
     EXPECT_EQ(200, nRun.load());
 }
@@ -239,7 +245,12 @@ TEST(TaskPool, ClearPendingDropsOnlyTheOwnersQueuedTasks)
     int ownerB = 0;
     std::atomic<int> nRunA{0}, nRunB{0}, nRunFree{0};
     for (int i = 0; i < 2; ++i)
-        pool.Schedule([&] { started.Add(); gate.WaitOpen(); }, &ownerA);  // running: not dropped
+        pool.Schedule(
+            [&] {
+                started.Add();
+                gate.WaitOpen();
+            },
+            &ownerA); // running: not dropped
     ASSERT_TRUE(started.WaitAtLeast(2));
     for (int i = 0; i < 5; ++i) {
         pool.Schedule([&] { nRunA.fetch_add(1); }, &ownerA);
@@ -267,9 +278,15 @@ TEST(TaskPool, DroppedTaskMayUseThePoolFromItsDestructor)
     struct Reschedules {
         TaskPool* pPool;
         std::atomic<bool>* pFlag;
-        ~Reschedules() { pPool->Schedule([flag = pFlag] { *flag = true; }); }
+        ~Reschedules()
+        {
+            pPool->Schedule([flag = pFlag] { *flag = true; });
+        }
     };
-    pool.Schedule([&] { started.Add(); gate.WaitOpen(); });
+    pool.Schedule([&] {
+        started.Add();
+        gate.WaitOpen();
+    });
     ASSERT_TRUE(started.WaitAtLeast(1));
     {
         auto pCapture = std::make_shared<Reschedules>(Reschedules{&pool, &bRescheduled});
@@ -310,7 +327,7 @@ TEST(TaskPool, WaitFromTasksDoesNotWaitForItself)
     for (int i = 0; i < 2; ++i) {
         pool.Schedule([&] {
             pool.Schedule([&] { nFollowUps.fetch_add(1); });
-            pool.Wait(0);  // both workers wait at once: neither waits for the other
+            pool.Wait(0); // both workers wait at once: neither waits for the other
             waited.Add();
         });
     }

@@ -21,7 +21,7 @@ TEST_F(PlatformBusTest, LoginTellsClassAndTypeFromTheServerType)
         const char* ip;
         const char* password;
         std::vector<std::string> events; // after the added record
-        int deviceClass;                  // 0: login fails
+        int deviceClass;                 // 0: login fails
     } const cases[] = {
         {"10.0.0.50", "platform123", {"updated H1", "org u1 on=1 upd=1 id=H1 type=22 kind=4 err=0"}, 12},
         {"10.0.0.51", "platform123", {"updated H2", "org u2 on=1 upd=1 id=H2 type=21 kind=4 err=0"}, 11},

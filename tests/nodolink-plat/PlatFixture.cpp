@@ -7,11 +7,11 @@
 
 using velmora::sim::SimControl;
 
-std::string PlatformJson(const std::string& id, const std::string& ip, int serverType,
-                         const std::string& organisation, const std::string& extra)
+std::string PlatformJson(const std::string& id, const std::string& ip, int serverType, const std::string& organisation,
+                         const std::string& extra)
 {
-    std::string json = "{\"id\": \"" + id + "\", \"ip\": \"" + ip + "\", \"port\": 443, \"serverType\": " +
-                       std::to_string(serverType) +
+    std::string json = "{\"id\": \"" + id + "\", \"ip\": \"" + ip +
+                       "\", \"port\": 443, \"serverType\": " + std::to_string(serverType) +
                        ", \"users\": [{\"name\": \"system\", \"password\": \"platform123\"}]";
     if (!organisation.empty())
         json += ", \"organisation\": " + organisation;
@@ -73,8 +73,8 @@ std::unique_ptr<Nodolink::CPlatDevice> PlatFixture::LoggedIn(const std::string& 
 {
     std::unique_ptr<Nodolink::CPlatDevice> device = NewDevice();
     int error = -1;
-    const long handle = device->Login(ip.c_str(), static_cast<unsigned short>(port), "system", "platform123",
-                                      nullptr, &error);
+    const long handle =
+        device->Login(ip.c_str(), static_cast<unsigned short>(port), "system", "platform123", nullptr, &error);
     EXPECT_GT(handle, 0) << "login to " << ip << " failed with " << error;
     EXPECT_EQ(error, 0);
     return device;

@@ -19,8 +19,8 @@
 const int kWaitMs = 20000; // bound of every wait; tests end far sooner
 
 // A platform object of the world file with the account system/platform123.
-std::string PlatformJson(const std::string& id, const std::string& ip, int serverType,
-                         const std::string& organisation, const std::string& extra = std::string());
+std::string PlatformJson(const std::string& id, const std::string& ip, int serverType, const std::string& organisation,
+                         const std::string& extra = std::string());
 // A device of an organisation with n channels named "<code> ch<i>".
 std::string OrgDeviceJson(const std::string& code, const std::string& name, int channels);
 

@@ -15,8 +15,8 @@ class PlatLoginTest : public PlatFixture {
 protected:
     std::string WorldText() override
     {
-        return "{\"decoders\": [], \"platforms\": [" + PlatformJson("nimbra", "10.0.0.50", 1, std::string()) +
-               ", " + PlatformJson("tessaro", "10.0.0.51", 2, std::string()) + ", " +
+        return "{\"decoders\": [], \"platforms\": [" + PlatformJson("nimbra", "10.0.0.50", 1, std::string()) + ", " +
+               PlatformJson("tessaro", "10.0.0.51", 2, std::string()) + ", " +
                PlatformJson("secure", "10.0.0.52", 1, std::string(), "\"transport\": \"https\"") + "]}";
     }
 };
@@ -108,9 +108,9 @@ TEST(PlatDeviceTypeTest, PlatformTypesMapToDeviceTypes)
         int platformType;
         int deviceType;
     } const cases[] = {
-        {2, 1},   {26, 1},  {1, 3},   {4, 3},   {5, 3},   {7, 3},   {9, 3},  {11, 3},  {25, 3},
-        {27, 3},  {42, 3},  {44, 3},  {501, 3}, {515, 3}, {3, 7},   {6, 4},  {10, 5},  {101, 9},
-        {302, 9}, {43, 0},  {0, 0},   {45, 0},  {100, 0}, {303, 0}, {500, 0}, {516, 0}, {-1, 0},
+        {2, 1},   {26, 1}, {1, 3},  {4, 3},   {5, 3},   {7, 3},   {9, 3},   {11, 3},  {25, 3},
+        {27, 3},  {42, 3}, {44, 3}, {501, 3}, {515, 3}, {3, 7},   {6, 4},   {10, 5},  {101, 9},
+        {302, 9}, {43, 0}, {0, 0},  {45, 0},  {100, 0}, {303, 0}, {500, 0}, {516, 0}, {-1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Nodolink::MapPlatDeviceType(c.platformType), c.deviceType) << "platform type " << c.platformType;

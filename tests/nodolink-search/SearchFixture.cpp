@@ -55,15 +55,14 @@ void SearchFixture::SetUp()
     m_context.RegisterObject.pHost = this;
     m_context.RegisterObject.pfn = &SearchFixture::RegisterObject;
 
-    m_bus->Subscribe<DeviceMgr::tagSearchDeviceMsg>(std::function<void(const DeviceMgr::tagSearchDeviceMsg&)>(
-        [this](const DeviceMgr::tagSearchDeviceMsg& msg) {
+    m_bus->Subscribe<DeviceMgr::tagSearchDeviceMsg>(
+        std::function<void(const DeviceMgr::tagSearchDeviceMsg&)>([this](const DeviceMgr::tagSearchDeviceMsg& msg) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_answers.push_back(
-                SearchAnswer{msg, false, std::this_thread::get_id(), SimControl::onSimulatorThread()});
+            m_answers.push_back(SearchAnswer{msg, false, std::this_thread::get_id(), SimControl::onSimulatorThread()});
             m_cond.notify_all();
         }));
-    m_bus->Subscribe<DeviceMgr::FinishSearchDeviceByIPs>(
-        std::function<void(const DeviceMgr::FinishSearchDeviceByIPs&)>([this](const DeviceMgr::FinishSearchDeviceByIPs&) {
+    m_bus->Subscribe<DeviceMgr::FinishSearchDeviceByIPs>(std::function<void(const DeviceMgr::FinishSearchDeviceByIPs&)>(
+        [this](const DeviceMgr::FinishSearchDeviceByIPs&) {
             std::lock_guard<std::mutex> lock(m_mutex);
             SearchAnswer answer;
             answer.finish = true;

@@ -20,34 +20,52 @@ const char* kRemotes =
 
 struct ChannelCase {
     const char* name;
-    std::string decoder;          // extra keys of the decoder object
-    bool failTitles;              // the "ChannelTitle" text cannot be read
+    std::string decoder;            // extra keys of the decoder object
+    bool failTitles;                // the "ChannelTitle" text cannot be read
     std::vector<std::string> names; // channel i has id i and this name
-    std::vector<bool> connected;  // flag4 per channel
+    std::vector<bool> connected;    // flag4 per channel
 };
 
 std::vector<ChannelCase> Cases()
 {
     return {
-        {"TitlesGiveNames", "\"vendorType\": 26, \"channels\": 3, \"channelTitles\": [\"Door\", \"Hall\", \"Yard\"]",
-         false, {"Door", "Hall", "Yard"}, {false, false, false}},
-        {"ZeroChannelsStillGetChannelZero", "\"vendorType\": 26, \"channels\": 0, \"channelTitles\": [\"Only\"]",
-         false, {"Only"}, {false}},
-        {"CountFromLoginNotFromTitles", "\"vendorType\": 26, \"channels\": 4, \"channelTitles\": [\"A\", \"B\"]",
-         false, {"A", "B", "", ""}, {false, false, false, false}},
+        {"TitlesGiveNames",
+         "\"vendorType\": 26, \"channels\": 3, \"channelTitles\": [\"Door\", \"Hall\", \"Yard\"]",
+         false,
+         {"Door", "Hall", "Yard"},
+         {false, false, false}},
+        {"ZeroChannelsStillGetChannelZero",
+         "\"vendorType\": 26, \"channels\": 0, \"channelTitles\": [\"Only\"]",
+         false,
+         {"Only"},
+         {false}},
+        {"CountFromLoginNotFromTitles",
+         "\"vendorType\": 26, \"channels\": 4, \"channelTitles\": [\"A\", \"B\"]",
+         false,
+         {"A", "B", "", ""},
+         {false, false, false, false}},
         {"UnreadableTitlesFallBackToNameQuery",
-         "\"vendorType\": 26, \"channels\": 4, \"channelTitles\": [\"A\", \"B\"]", true, {"A", "B"}, {false, false}},
+         "\"vendorType\": 26, \"channels\": 4, \"channelTitles\": [\"A\", \"B\"]",
+         true,
+         {"A", "B"},
+         {false, false}},
         {"UnknownClassHasNoChannels", "\"vendorType\": 99, \"channels\": 2", false, {}, {}},
         {"RemoteChannelStates",
          std::string("\"vendorType\": 26, \"channels\": 3, \"remoteOnline\": {\"r2\": false}, \"configs\": {") +
              kRemotes + "}",
-         false, {"Channel 1", "Channel 2", "Channel 3"}, {true, false, false}},
+         false,
+         {"Channel 1", "Channel 2", "Channel 3"},
+         {true, false, false}},
         {"RecorderWithRemoteChannelsSkipsStates",
-         std::string("\"vendorType\": 31, \"channels\": 2, \"configs\": {") + kRemotes + "}", false,
-         {"Channel 1", "Channel 2"}, {false, false}},
+         std::string("\"vendorType\": 31, \"channels\": 2, \"configs\": {") + kRemotes + "}",
+         false,
+         {"Channel 1", "Channel 2"},
+         {false, false}},
         {"EncoderSkipsStates",
-         std::string("\"vendorType\": 20, \"channels\": 2, \"configs\": {") + kRemotes + "}", false,
-         {"Channel 1", "Channel 2"}, {false, false}},
+         std::string("\"vendorType\": 20, \"channels\": 2, \"configs\": {") + kRemotes + "}",
+         false,
+         {"Channel 1", "Channel 2"},
+         {false, false}},
     };
 }
 

@@ -109,13 +109,14 @@ protected:
 TEST_F(RegistrationTest, ObjectsAndMethodsInTheirOrder)
 {
     EXPECT_EQ(m_objectOrder, (std::vector<std::string>{"CDeviceMgr", "CSearchDevice"}));
-    const std::vector<std::string> expected = {
-        "Nodolink.LoginDevice",      "Nodolink.GetSignalSource",         "Nodolink.GetDevice",
-        "Nodolink.GetDeviceEx",      "Nodolink.AddDevice",               "Nodolink.DeleteDevice",
-        "Nodolink.UpdateDevice",     "Nodolink.GetDevice",               "Nodolink.LoginDeviceAsync",
-        "Nodolink.LogoutDevice",     "Nodolink.GetAllDevices",           "Nodolink.FindDevice",
-        "Nodolink.InitHttpsEnable",  "Nodolink.HandleStartSearchDevice", "Nodolink.HandleSearchDevice",
-        "Nodolink.StopSearchDevices"};
+    const std::vector<std::string> expected = {"Nodolink.LoginDevice",        "Nodolink.GetSignalSource",
+                                               "Nodolink.GetDevice",          "Nodolink.GetDeviceEx",
+                                               "Nodolink.AddDevice",          "Nodolink.DeleteDevice",
+                                               "Nodolink.UpdateDevice",       "Nodolink.GetDevice",
+                                               "Nodolink.LoginDeviceAsync",   "Nodolink.LogoutDevice",
+                                               "Nodolink.GetAllDevices",      "Nodolink.FindDevice",
+                                               "Nodolink.InitHttpsEnable",    "Nodolink.HandleStartSearchDevice",
+                                               "Nodolink.HandleSearchDevice", "Nodolink.StopSearchDevices"};
     EXPECT_EQ(m_order, expected);
 }
 
@@ -156,7 +157,7 @@ TEST_F(RegistrationTest, ExactArgumentAndResultTypes)
     }
     // Nothing exists, so every call answers its empty result, in its own type.
     ASSERT_EQ(results.size(), calls.size());
-    EXPECT_EQ(boost::any_cast<long>(results[0]), 0);  // kind 3 has no device object
+    EXPECT_EQ(boost::any_cast<long>(results[0]), 0); // kind 3 has no device object
     EXPECT_EQ(boost::any_cast<long>(results[1]), 0);
     EXPECT_FALSE(boost::any_cast<bool>(results[2]));
     EXPECT_TRUE(boost::any_cast<std::weak_ptr<IDevice>>(results[3]).expired());

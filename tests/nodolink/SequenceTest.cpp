@@ -33,8 +33,8 @@ enum class Op {
 struct Step {
     Step(Op op_, long long result_, std::vector<std::string> events_, long long uid_ = 1, int kind_ = 1,
          std::string password_ = "admin123", int port_ = 37777, std::string call_ = std::string())
-        : op(op_), result(result_), events(std::move(events_)), uid(uid_), kind(kind_),
-          password(std::move(password_)), port(port_), call(std::move(call_))
+        : op(op_), result(result_), events(std::move(events_)), uid(uid_), kind(kind_), password(std::move(password_)),
+          port(port_), call(std::move(call_))
     {
     }
 
@@ -53,8 +53,8 @@ struct SequenceCase {
     std::vector<Step> steps;
 };
 
-const std::vector<std::string> kAddOk = {"org u1 on=0 upd=0 id=-1 err=0", "updated H1",
-                                         "org u1 on=1 upd=1 id=H1 err=0", "channels H1 u1"};
+const std::vector<std::string> kAddOk = {"org u1 on=0 upd=0 id=-1 err=0", "updated H1", "org u1 on=1 upd=1 id=H1 err=0",
+                                         "channels H1 u1"};
 
 std::vector<SequenceCase> Cases()
 {
@@ -66,8 +66,7 @@ std::vector<SequenceCase> Cases()
           {Op::LoginAsync, 1, {"org u1 on=0 upd=1 id=0 err=1"}}}},
         {"AddUnknownAddressFailsToLogin",
          {{Op::Add, 1, {"org u1 on=0 upd=0 id=-1 err=0", "org u1 on=0 upd=1 id=0 err=8"}, 1, 0, "admin123", 37778}}},
-        {"DuplicateAddressRefused",
-         {{Op::Add, 1, kAddOk}, {Op::Add, 0, {}}, {Op::Add, 0, {}, 1, 0}}},
+        {"DuplicateAddressRefused", {{Op::Add, 1, kAddOk}, {Op::Add, 0, {}}, {Op::Add, 0, {}, 1, 0}}},
         {"KindsWithoutDeviceObjectRefused",
          {{Op::Add, 0, {}, 1, 3},
           {Op::Add, 0, {}, 1, 5},
@@ -101,8 +100,7 @@ std::vector<SequenceCase> Cases()
            0}}},
         {"UnknownRecords",
          {{Op::Update, -1, {}, 7}, {Op::Delete, 0, {}, 7}, {Op::Logout, 0, {}, 7}, {Op::LoginAsync, 0, {}, 7}}},
-        {"Delete",
-         {{Op::Add, 1, kAddOk}, {Op::Delete, 1, {"realplay H1", "deleted H1 u1"}}, {Op::Delete, 0, {}}}},
+        {"Delete", {{Op::Add, 1, kAddOk}, {Op::Delete, 1, {"realplay H1", "deleted H1 u1"}}, {Op::Delete, 0, {}}}},
         {"DeleteOfflineRecord",
          {{Op::Add, 1, {"org u1 on=0 upd=0 id=-1 err=0", "org u1 on=0 upd=1 id=0 err=1"}, 1, 1, "wrong"},
           {Op::Delete, 1, {"realplay 0", "deleted 0 u1"}}}},
@@ -158,8 +156,8 @@ TEST_P(SequenceTest, PublishesExactEvents)
             result = m_proxy->LogoutDevice(s.uid);
             break;
         case Op::Update:
-            result = m_proxy->UpdateDevice("Wall decoder", "10.1.0.1", port, "admin", s.password.c_str(), s.kind,
-                                           s.uid);
+            result =
+                m_proxy->UpdateDevice("Wall decoder", "10.1.0.1", port, "admin", s.password.c_str(), s.kind, s.uid);
             break;
         case Op::Delete:
             result = m_proxy->DeleteDevice(s.uid);

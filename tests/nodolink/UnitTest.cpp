@@ -1,9 +1,9 @@
 // The module's pure helpers, compiled straight from its sources: vendor
 // codes, kinds from types, unique ids in events, UTF-8 to local text.
 
+#include "DecoderAbilityTable.h"
 #include "DeviceMgr.h"
 #include "DeviceTypeMap.h"
-#include "DecoderAbilityTable.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ struct VendorCase {
 
 TEST(DeviceTypeMapTest, VendorCodes)
 {
-    const VendorCase cases[] = {{3, 7, 6},   {4, 3, 2},   {11, 3, 2},  {12, 0, 0},  {15, 14, 0}, {19, 2, 1},
-                                {20, 1, 1},  {24, 7, 6},  {26, 8, 7},  {31, 4, 3},  {34, 20, 15}, {41, 9, 8},
+    const VendorCase cases[] = {{3, 7, 6},    {4, 3, 2},   {11, 3, 2},  {12, 0, 0},  {15, 14, 0},  {19, 2, 1},
+                                {20, 1, 1},   {24, 7, 6},  {26, 8, 7},  {31, 4, 3},  {34, 20, 15}, {41, 9, 8},
                                 {46, 15, 10}, {47, 10, 9}, {48, 5, 4},  {55, 16, 0}, {60, 19, 16}, {63, 16, 0},
-                                {69, 6, 5},  {0, 0, 0},   {255, 0, 0}, {-1, 0, 0}};
+                                {69, 6, 5},   {0, 0, 0},   {255, 0, 0}, {-1, 0, 0}};
     for (const VendorCase& c : cases) {
         EXPECT_EQ(MapNetDeviceType(c.code), c.type) << "vendor code " << c.code;
         EXPECT_EQ(MapNetDeviceClass(c.code), c.deviceClass) << "vendor code " << c.code;
@@ -53,10 +53,14 @@ TEST(Utf8ToLocalTest, KeepsTextUpToFirstBadCharacter)
     EXPECT_EQ(Utf8ToLocal(""), "");
     EXPECT_EQ(Utf8ToLocal("Hall 1"), "Hall 1");
     EXPECT_EQ(Utf8ToLocal("\xE5\xA4\xA7\xE5\x8E\x85"), "\xE5\xA4\xA7\xE5\x8E\x85");
-    EXPECT_EQ(Utf8ToLocal("ab\xFF" "cd"), "ab");
-    EXPECT_EQ(Utf8ToLocal("ab\xE5\xA4"), "ab");          // cut inside a character
-    EXPECT_EQ(Utf8ToLocal("ab\xC0\x80" "cd"), "ab");     // overlong form
-    EXPECT_EQ(Utf8ToLocal("ab\xED\xA0\x80"), "ab");      // surrogate
+    EXPECT_EQ(Utf8ToLocal("ab\xFF"
+                          "cd"),
+              "ab");
+    EXPECT_EQ(Utf8ToLocal("ab\xE5\xA4"), "ab"); // cut inside a character
+    EXPECT_EQ(Utf8ToLocal("ab\xC0\x80"
+                          "cd"),
+              "ab");                                // overlong form
+    EXPECT_EQ(Utf8ToLocal("ab\xED\xA0\x80"), "ab"); // surrogate
     EXPECT_EQ(Utf8ToLocal(std::string("ab\0cd", 5)), "ab");
 }
 
@@ -88,10 +92,9 @@ std::string Describe(const DeviceMgr::tagDecoderAbility& a)
            std::to_string(a.supportScrollDown) + std::to_string(a.supportScrollUp) + "|" + fonts + "|" +
            std::to_string(a.maxOSDAlpha) + "," + std::to_string(a.abilityValue2) + "," +
            std::to_string(a.defaultOSDAlpha) + "|" + std::to_string(a.deviceMaxOSD) + "," +
-           std::to_string(a.deviceMaxTimeOSD) + "," + std::to_string(a.deviceMaxScrollOSD) + "|" +
-           a.imageFileFilter + "|" + a.imageExtensions + "|" + a.bgListFolder + "|" + a.bgUploadNamePrefix + "|" +
-           a.bgUploadFolder + "|" + a.bgDeleteNamePrefix + "|" + std::to_string(a.maxBgImageCount) + "," +
-           std::to_string(a.abilityValue4);
+           std::to_string(a.deviceMaxTimeOSD) + "," + std::to_string(a.deviceMaxScrollOSD) + "|" + a.imageFileFilter +
+           "|" + a.imageExtensions + "|" + a.bgListFolder + "|" + a.bgUploadNamePrefix + "|" + a.bgUploadFolder + "|" +
+           a.bgDeleteNamePrefix + "|" + std::to_string(a.maxBgImageCount) + "," + std::to_string(a.abilityValue4);
 }
 
 TEST(DecoderAbilityTest, WholeRows)

@@ -40,9 +40,9 @@ const char* kWallDecoder =
 struct CameraExpectation {
     int id;
     const char* name;
-    bool local;       // flag2
-    bool enabled;     // flag1
-    bool usage2;      // flag3
+    bool local;   // flag2
+    bool enabled; // flag1
+    bool usage2;  // flag3
     int channelNo;
     const char* deviceIp;
     int devicePort;

@@ -45,7 +45,7 @@ TEST(CredentialStoreTest, SetThenVerifyAcrossInstances)
     EXPECT_TRUE(again.Verify("operator", "Tr0ub4dor&3"));
     EXPECT_FALSE(again.Verify("operator", "Tr0ub4dor&4"));
     EXPECT_FALSE(again.Verify("operator", ""));
-    EXPECT_FALSE(again.Verify("Operator", "Tr0ub4dor&3"));  // names are exact
+    EXPECT_FALSE(again.Verify("Operator", "Tr0ub4dor&3")); // names are exact
     EXPECT_FALSE(again.Verify("nobody", "Tr0ub4dor&3"));
 }
 
@@ -78,7 +78,7 @@ TEST(CredentialStoreTest, NewPasswordsUseTheHighDefaultCost)
 {
     EXPECT_GE(CredentialStore::kDefaultIterations, 600000);
     QTemporaryDir dir;
-    CredentialStore weak(dir.path(), 1);  // raised to the minimum
+    CredentialStore weak(dir.path(), 1); // raised to the minimum
     ASSERT_TRUE(weak.SetPassword("operator", "long enough"));
     EXPECT_EQ(ReadFile(weak.FilePath()).value("operators").toArray()[0].toObject().value("iterations").toInt(), kFast);
 }
@@ -89,13 +89,15 @@ TEST(CredentialStoreTest, RulesForNewCredentials)
         const char* user;
         const char* password;
         bool ok;
-    } cases[] = {{"operator", "12345678", true}, {"operator", "1234567", false}, {"", "long enough", false},
-                 {"   ", "long enough", false}, {" operator", "long enough", false}, {"操作员", "口令口令口令口令", true}};
+    } cases[] = {{"operator", "12345678", true},      {"operator", "1234567", false},
+                 {"", "long enough", false},          {"   ", "long enough", false},
+                 {" operator", "long enough", false}, {"操作员", "口令口令口令口令", true}};
     QTemporaryDir dir;
     CredentialStore store(dir.path(), kFast);
     for (const auto& c : cases) {
-        EXPECT_EQ(CredentialStore::CheckNewCredential(QString::fromUtf8(c.user), QString::fromUtf8(c.password)).isEmpty(),
-                  c.ok)
+        EXPECT_EQ(
+            CredentialStore::CheckNewCredential(QString::fromUtf8(c.user), QString::fromUtf8(c.password)).isEmpty(),
+            c.ok)
             << c.user << " / " << c.password;
         QString error;
         EXPECT_EQ(store.SetPassword(QString::fromUtf8(c.user), QString::fromUtf8(c.password), &error), c.ok);
@@ -266,4 +268,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, CredentialFileTest, ::testing::ValuesIn(kCredent
                              return std::string(info.param.what);
                          });
 
-}  // namespace
+} // namespace

@@ -22,8 +22,7 @@ namespace {
 
 constexpr int kFast = CredentialStore::kMinimumIterations;
 
-class LoginTest : public ::testing::Test
-{
+class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -66,7 +65,7 @@ TEST_F(LoginTest, SetUpDialogStoresTheFirstOperator)
     dialog.ConfirmEdit()->setText("first password");
     dialog.sltOk();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty());  // not kept in the widget
+    EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty()); // not kept in the widget
     CredentialStore reread(m_dir.path(), kFast);
     ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
     EXPECT_TRUE(reread.Verify("operator", "first password"));
@@ -93,8 +92,8 @@ TEST_F(LoginTest, SignInDialogAcceptsOnlyTheRightPassword)
 TEST_F(LoginTest, UnattendedFirstRunSetsUpThenChecks)
 {
     SetEnv("operator", "unattended password");
-    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false));  // sets up
-    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false));  // checks
+    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false)); // sets up
+    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false)); // checks
     SetEnv("operator", "another password");
     EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(true));
     SetEnv("intruder", "unattended password");
@@ -125,7 +124,7 @@ TEST_F(LoginTest, InteractiveLoginRunsTheDialog)
                 dialog->PasswordEdit()->setText("the password");
                 dialog->sltOk();
             } else {
-                dialog->reject();  // the operator cancels
+                dialog->reject(); // the operator cancels
             }
         });
         EXPECT_EQ(LoginFlow(m_dir.path(), kFast).Login(false), right);
@@ -164,7 +163,7 @@ TEST_F(LoginTest, PluginOffersTheLoginInterface)
     EXPECT_EQ(loader.metaData().value("IID").toString(), "com.IMyPlugin(1.0)");
     auto* plugin = qobject_cast<IMyPlugin*>(instance);
     ASSERT_NE(plugin, nullptr);
-    EXPECT_TRUE(plugin->Login(false));  // sets up the first operator
+    EXPECT_TRUE(plugin->Login(false)); // sets up the first operator
     EXPECT_TRUE(QFile::exists(m_dir.filePath("Operators.json")));
     SetEnv("operator", "wrong password");
     EXPECT_FALSE(plugin->Login(true));
@@ -172,4 +171,4 @@ TEST_F(LoginTest, PluginOffersTheLoginInterface)
     qunsetenv("VELMORA_USER_DIR");
 }
 
-}  // namespace
+} // namespace

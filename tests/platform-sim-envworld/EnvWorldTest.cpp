@@ -40,7 +40,8 @@ TEST(EnvWorld, ChosenWorldCanBeReplacedAtRunTime)
 {
     std::string error;
     ASSERT_TRUE(SimControl::loadWorldText(
-        R"({"decoders": [{"ip": "10.20.0.1", "users": [{"name": "admin", "password": "pw"}]}]})", &error)) << error;
+        R"({"decoders": [{"ip": "10.20.0.1", "users": [{"name": "admin", "password": "pw"}]}]})", &error))
+        << error;
     ASSERT_EQ(VQNET_Init(nullptr, nullptr), 1);
     int code = -1;
     const long handle = VQNET_Login("10.20.0.1", 37777, "admin", "pw", nullptr, &code);

@@ -12,7 +12,9 @@ namespace {
 std::string pack(const char* name, const void* records, std::size_t size)
 {
     std::vector<char> text(1 << 20);
-    EXPECT_EQ(VQNET_PacketData(name, records, static_cast<uint32_t>(size), text.data(), static_cast<uint32_t>(text.size())), 1);
+    EXPECT_EQ(
+        VQNET_PacketData(name, records, static_cast<uint32_t>(size), text.data(), static_cast<uint32_t>(text.size())),
+        1);
     return text.data();
 }
 } // namespace
@@ -33,7 +35,8 @@ TEST(ConfigSdk, RemoteDeviceRoundTrip)
     std::vector<VQ_CFG_REMOTE_DEVICE_INFO> out(128);
     int count = 0;
     ASSERT_EQ(VQNET_ParseDataEx(VQ_CFG_REMOTE_DEVICE, text.c_str(), out.data(),
-                                static_cast<uint32_t>(out.size() * sizeof(out[0])), &count), 1);
+                                static_cast<uint32_t>(out.size() * sizeof(out[0])), &count),
+              1);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(out[0].dwSize, 1004u);
     EXPECT_STREQ(out[0].szIp, "10.1.1.1");
@@ -58,7 +61,8 @@ TEST(ConfigSdk, VideoInputGroupsRoundTrip)
     std::vector<VQ_CFG_VIDEO_INPUT_GROUP_INFO> out(4);
     int count = 0;
     ASSERT_EQ(VQNET_ParseDataEx(VQ_CFG_VIDEO_INPUT_GROUP, text.c_str(), out.data(),
-                                static_cast<uint32_t>(out.size() * sizeof(out[0])), &count), 1);
+                                static_cast<uint32_t>(out.size() * sizeof(out[0])), &count),
+              1);
     ASSERT_EQ(count, 1);
     EXPECT_STREQ(out[0].szName, "Outdoor");
     EXPECT_EQ(out[0].nMemberCount, 2);
@@ -77,7 +81,8 @@ TEST(ConfigSdk, SingleObjectAndRoomForFewerRecords)
     std::memset(two, 0, sizeof(two));
     int count = 0;
     ASSERT_EQ(VQNET_ParseDataEx(VQ_CFG_CHANNEL_TITLE, R"([{"Name":"a"},{"Name":"b"},{"Name":"c"}])", two, sizeof(two),
-                                &count), 1);
+                                &count),
+              1);
     EXPECT_EQ(count, 2);
     EXPECT_STREQ(two[1].szName, "b");
     EXPECT_EQ(two[1].nChannel, 1);
@@ -90,7 +95,8 @@ TEST(ConfigSdk, LongTextsAreCutOnCharacterBoundaries)
         name += "Ü"; // two bytes each
     VQ_CFG_VIDEO_IN_INFO rec;
     std::memset(&rec, 0xEE, sizeof(rec));
-    ASSERT_EQ(VQNET_ParseData(VQ_CFG_VIDEO_IN, ("[{\"Name\": \"" + name + "\"}]").c_str(), &rec, sizeof(rec), nullptr), 1);
+    ASSERT_EQ(VQNET_ParseData(VQ_CFG_VIDEO_IN, ("[{\"Name\": \"" + name + "\"}]").c_str(), &rec, sizeof(rec), nullptr),
+              1);
     EXPECT_EQ(std::strlen(rec.szName), 62u); // 63 bytes of room, cut before a half character
     EXPECT_EQ(rec.szReserved[0], 0) << "the record is cleared first";
 }

@@ -38,7 +38,8 @@ protected:
         std::vector<Record> records(room);
         int count = 0;
         EXPECT_EQ(VQNET_ParseDataEx(name, m_text.data(), records.data(),
-                                    static_cast<uint32_t>(records.size() * sizeof(Record)), &count), 1);
+                                    static_cast<uint32_t>(records.size() * sizeof(Record)), &count),
+                  1);
         records.resize(count);
         return records;
     }
@@ -48,7 +49,8 @@ protected:
     {
         std::vector<char> text(kTextLen);
         EXPECT_EQ(VQNET_PacketData(name, records.data(), static_cast<uint32_t>(records.size() * sizeof(Record)),
-                                   text.data(), kTextLen), 1);
+                                   text.data(), kTextLen),
+                  1);
         return VQNET_SetDevConfig(handle, name, channel, text.data(), kTextLen, error, nullptr, 5000);
     }
 
@@ -205,7 +207,8 @@ TEST_F(DeviceQuery, RemoteStatesComeFromTheRemoteDevices)
     std::vector<VQ_REMOTE_DEVICE_STATUS> status(256);
     int count = 0;
     ASSERT_EQ(VQNET_ParseDataEx(VQ_METHOD_REMOTE_DEVICE_STATUS, answer, status.data(),
-                                static_cast<uint32_t>(status.size() * sizeof(status[0])), &count), 1);
+                                static_cast<uint32_t>(status.size() * sizeof(status[0])), &count),
+              1);
     ASSERT_EQ(count, 2);
     EXPECT_STREQ(status[0].szDeviceId, "r1");
     EXPECT_EQ(status[0].byOnline, 1);
@@ -214,7 +217,9 @@ TEST_F(DeviceQuery, RemoteStatesComeFromTheRemoteDevices)
     auto states = std::make_unique<VQ_REMOTE_CHANNEL_STATES>();
     std::memset(states.get(), 0, sizeof(*states));
     states->dwSize = sizeof(*states);
-    ASSERT_EQ(VQNET_QueryDeviceState(m_wall, VQ_DEVSTATE_REMOTE_CHANNEL, -1, states.get(), sizeof(*states), nullptr, 5000), 1);
+    ASSERT_EQ(
+        VQNET_QueryDeviceState(m_wall, VQ_DEVSTATE_REMOTE_CHANNEL, -1, states.get(), sizeof(*states), nullptr, 5000),
+        1);
     ASSERT_EQ(states->nCount, 2);
     EXPECT_EQ(states->stStates[0].byChannel, 0);
     EXPECT_EQ(states->stStates[0].byConnected, 1);
@@ -222,7 +227,8 @@ TEST_F(DeviceQuery, RemoteStatesComeFromTheRemoteDevices)
     EXPECT_EQ(states->stStates[1].byConnected, 0) << "channel 1 is not bound";
 
     ASSERT_TRUE(SimControl::setRemoteDeviceOnline("wall", "r1", false));
-    ASSERT_EQ(VQNET_QueryDeviceState(m_wall, VQ_DEVSTATE_REMOTE_CHANNEL, 0, states.get(), sizeof(*states), nullptr, 5000), 1);
+    ASSERT_EQ(
+        VQNET_QueryDeviceState(m_wall, VQ_DEVSTATE_REMOTE_CHANNEL, 0, states.get(), sizeof(*states), nullptr, 5000), 1);
     ASSERT_EQ(states->nCount, 1);
     EXPECT_EQ(states->stStates[0].byConnected, 0);
 

@@ -126,8 +126,8 @@ TEST_F(LinkEvents, RemovedDeviceDropsItsSessionsAndAddedDeviceAnswers)
         R"({"id": "late", "ip": "10.0.0.9", "port": 37777, "users": [{"name": "admin", "password": "x"}]})", &message))
         << message;
     EXPECT_GT(VQNET_Login("10.0.0.9", 37777, "admin", "x", nullptr, &error), 0);
-    EXPECT_FALSE(SimControl::addDecoder(R"({"ip": "10.0.0.9", "port": 37777, "users": [{"name": "a", "password": "b"}]})",
-                                        &message));
+    EXPECT_FALSE(SimControl::addDecoder(
+        R"({"ip": "10.0.0.9", "port": 37777, "users": [{"name": "a", "password": "b"}]})", &message));
     EXPECT_NE(message.find("exists"), std::string::npos);
 }
 

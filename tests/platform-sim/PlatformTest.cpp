@@ -237,7 +237,8 @@ TEST_F(Platform, PagingARootWithManyChildrenListsEachChildOnce)
         R"({"id": "wide", "ip": "10.0.0.52", "port": 443, "users": [{"name": "system", "password": "pw9"}],
             "organisation": {"code": "top", "name": "Top", "groups": [{"code": "g1"}],
                              "generateDevices": {"count": 1500, "channels": 1}}})",
-        &error)) << error;
+        &error))
+        << error;
     const ZEKSDK_LOGIN_INFO r = loginRecord("10.0.0.52", 443, "system", "pw9");
     ASSERT_EQ(ZEKSDK_Login(&r, &m_handle), ZEKSDK_OK);
 

@@ -139,7 +139,8 @@ TEST_F(Search, FailedStartAndSearchPort)
 TEST_F(Search, ByAddressListReportsListedDevicesBeforeReturning)
 {
     Sink sink;
-    ASSERT_EQ(VQNET_SearchDevicesByIPs(list({"10.0.0.2", "10.0.0.3", "10.7.7.7"}), &onHit, &sink, "127.0.0.1", 5000), 1);
+    ASSERT_EQ(VQNET_SearchDevicesByIPs(list({"10.0.0.2", "10.0.0.3", "10.7.7.7"}), &onHit, &sink, "127.0.0.1", 5000),
+              1);
     const auto hits = sink.hits.entries();
     EXPECT_EQ(ipsOf(hits), (std::set<std::string>{"10.0.0.2", "10.0.0.3"}))
         << "asked directly, hidden devices answer too; unknown addresses do not";

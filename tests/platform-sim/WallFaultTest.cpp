@@ -354,7 +354,7 @@ TEST(WallDetach, FaultsApplyToDetachByName)
     ASSERT_EQ(VQNET_Init(nullptr, nullptr), 1);
     for (const char* name : {"VQNET_DetachMonitorWallScene", "VQNET_DetachSplitTour", "VQNET_DetachCollectionTour"}) {
         SimControl::failCall(name, 77, 1);
-        const int r = std::string(name) == "VQNET_DetachSplitTour"    ? VQNET_DetachSplitTour(1)
+        const int r = std::string(name) == "VQNET_DetachSplitTour"        ? VQNET_DetachSplitTour(1)
                       : std::string(name) == "VQNET_DetachCollectionTour" ? VQNET_DetachCollectionTour(1)
                                                                           : VQNET_DetachMonitorWallScene(1);
         EXPECT_EQ(r, 0) << name;
@@ -374,13 +374,15 @@ struct BadCall {
 };
 
 const BadCall kBadCalls[] = {
-    {"SceneCapsSize", [](long h) {
+    {"SceneCapsSize",
+     [](long h) {
          auto in = sizedRecord<VQ_IN_MONITORWALL_SCENE>();
          auto out = sizedRecord<VQ_OUT_MONITORWALL_SCENE_CAPS>();
          out.dwSize -= 1;
          return VQNET_GetMonitorWallSceneCaps(h, &in, &out, 5000);
      }},
-    {"SceneWindowSize", [](long h) {
+    {"SceneWindowSize",
+     [](long h) {
          std::vector<VQ_SPLIT_WINDOW> wins(1);
          wins[0].dwSize = 1000; // not a window record
          VQ_SPLIT_SCENE s{};
@@ -396,7 +398,8 @@ const BadCall kBadCalls[] = {
          out->stuScene.nMaxSplitSceneCount = 1;
          return VQNET_GetMonitorWallScene(h, &in, out.get(), 5000);
      }},
-    {"SceneWriteNullBlocks", [](long h) {
+    {"SceneWriteNullBlocks",
+     [](long h) {
          auto in = std::make_unique<VQ_IN_MONITORWALL_SET_SCENE>();
          std::memset(in.get(), 0, sizeof *in);
          in->dwSize = sizeof *in;
@@ -405,19 +408,22 @@ const BadCall kBadCalls[] = {
          return VQNET_SetMonitorWallScene(h, in.get(), nullptr, 5000);
      }},
     {"SplitCapsNull", [](long h) { return VQNET_GetSplitCaps(h, 0, nullptr, 5000); }},
-    {"OpenWithoutRects", [](long h) {
+    {"OpenWithoutRects",
+     [](long h) {
          auto in = sizedRecord<VQ_IN_SPLIT_OPEN_WINDOWS>();
          in.pszCompositeID = "big";
          in.nWindowNum = 1;
          auto out = sizedRecord<VQ_OUT_SPLIT_OPEN_WINDOWS>();
          return VQNET_OperateSplit(h, VQ_SPLIT_OPERATE_OPEN_WINDOWS, &in, &out, 5000);
      }},
-    {"SourceSize", [](long h) {
+    {"SourceSize",
+     [](long h) {
          auto s = simtest::splitSource("10.0.0.9", 80, 0);
          s.dwSize = 7896;
          return VQNET_SetSplitSource(h, 0, 0, &s, 1, 5000);
      }},
-    {"TourEntrySize", [](long h) {
+    {"TourEntrySize",
+     [](long h) {
          auto s = simtest::splitSource("10.0.0.9", 80, 0);
          s.dwSize = 0; // not all zero, so not an empty slot
          auto in = sizedRecord<VQ_IN_SPLIT_SET_TOUR_SOURCE>();
@@ -425,7 +431,8 @@ const BadCall kBadCalls[] = {
          in.nSrcCount = 1;
          return VQNET_SetSplitTourSource(h, &in, nullptr, 5000);
      }},
-    {"CaptionSlotSize", [](long h) {
+    {"CaptionSlotSize",
+     [](long h) {
          auto in = std::make_unique<VQ_IN_SPLIT_SET_OSD>();
          std::memset(in.get(), 0, sizeof *in);
          in->dwSize = sizeof *in;
@@ -433,17 +440,20 @@ const BadCall kBadCalls[] = {
          in->nOSDNum = 1; // its slot has no size
          return VQNET_SetSplitOSD(h, in.get(), nullptr, 50000);
      }},
-    {"UploadNullSource", [](long h) {
+    {"UploadNullSource",
+     [](long h) {
          auto in = sizedRecord<VQ_IN_UPLOAD_REMOTE_FILE>();
          in.pszFileDst = "x.png";
          return VQNET_UploadRemoteFile(h, &in, nullptr, 30000);
      }},
-    {"ResultSize", [](long h) {
+    {"ResultSize",
+     [](long h) {
          auto in = sizedRecord<VQ_IN_SET_DECODE_POLICY>();
          VQ_OUT_RESULT out{8};
          return VQNET_SetDecodePolicy(h, &in, &out, 1000);
      }},
-    {"CollectionSize", [](long h) {
+    {"CollectionSize",
+     [](long h) {
          auto c = std::make_unique<VQ_MONITORWALL_COLLECTION>();
          std::memset(static_cast<void*>(c.get()), 0, sizeof *c);
          c->dwSize = 1049964; // the size of another build's record
@@ -453,12 +463,14 @@ const BadCall kBadCalls[] = {
          out.nMaxCollectionsCount = 1;
          return VQNET_GetMonitorWallCollections(h, &in, &out, 20000);
      }},
-    {"SaveNullName", [](long h) {
+    {"SaveNullName",
+     [](long h) {
          auto in = sizedRecord<VQ_IN_SAVE_COLLECTION>();
          in.nType = 1;
          return VQNET_SaveMonitorWallCollection(h, &in, nullptr, 10000);
      }},
-    {"ControlIdTooLong", [](long h) {
+    {"ControlIdTooLong",
+     [](long h) {
          auto in = sizedRecord<VQ_IN_SPLIT_SET_CONTROL_ID>();
          std::strcpy(in.szName, "Plan A");
          std::memset(in.szControlID, '1', sizeof in.szControlID); // no NUL: read within the field
@@ -581,14 +593,18 @@ struct BadWalls {
 const BadWalls kBadWalls[] = {
     {"NotAnArray", R"({"name": "x"})", "decoders[0].walls: expected an array"},
     {"NoName", R"([{"blocks": []}])", "decoders[0].walls[0].name: missing"},
-    {"NoOutputs", R"([{"name": "w", "blocks": [{"id": "b"}]}])", "decoders[0].walls[0].blocks[0].outputs: expected an array"},
+    {"NoOutputs", R"([{"name": "w", "blocks": [{"id": "b"}]}])",
+     "decoders[0].walls[0].blocks[0].outputs: expected an array"},
     {"CompositeIdTwice",
      R"([{"name": "w", "blocks": [{"id": "b", "outputs": [{"channel": 0}]}]}, {"name": "v", "blocks": [{"id": "b", "outputs": [{"channel": 1}]}]}])",
      "decoders[0].walls[1].blocks[0].id: composite id appears twice on the decoder"},
-    {"ChannelTwice", R"([{"name": "w", "blocks": [{"id": "a", "outputs": [{"channel": 0}]}, {"id": "b", "outputs": [{"channel": 0}]}]}])",
+    {"ChannelTwice",
+     R"([{"name": "w", "blocks": [{"id": "a", "outputs": [{"channel": 0}]}, {"id": "b", "outputs": [{"channel": 0}]}]}])",
      "decoders[0].walls[0].blocks[1].outputs: output channel 0 appears twice on the decoder"},
-    {"WindowRect", R"([{"name": "w", "blocks": [{"id": "a", "outputs": [{"channel": 0}], "windows": [{"id": 0, "rect": [10, 0, 5, 8192]}]}]}])",
-     "decoders[0].walls[0].blocks[0].windows[0].rect: expected [left, top, right, bottom] with left before right and top before bottom"},
+    {"WindowRect",
+     R"([{"name": "w", "blocks": [{"id": "a", "outputs": [{"channel": 0}], "windows": [{"id": 0, "rect": [10, 0, 5, 8192]}]}]}])",
+     "decoders[0].walls[0].blocks[0].windows[0].rect: expected [left, top, right, bottom] with left before right and "
+     "top before bottom"},
     {"TooManyWindows",
      R"([{"name": "w", "blocks": [{"id": "a", "outputs": [{"channel": 0, "windowLimit": 1}], "windows": [{"id": 0, "rect": [0, 0, 9, 9]}, {"id": 1, "rect": [0, 0, 9, 9]}]}]}])",
      "decoders[0].walls[0].blocks[0].windows: more windows than the outputs decode"},
@@ -606,8 +622,9 @@ class WallWorldFile : public ::testing::TestWithParam<BadWalls> {};
 
 TEST_P(WallWorldFile, MalformedWallsNameThePlace)
 {
-    const std::string world = std::string(R"({"decoders": [{"ip": "1.2.3.4", "users": [{"name": "a", "password": "b"}], "walls": )") +
-                              GetParam().walls + "}]}";
+    const std::string world =
+        std::string(R"({"decoders": [{"ip": "1.2.3.4", "users": [{"name": "a", "password": "b"}], "walls": )") +
+        GetParam().walls + "}]}";
     std::string error;
     EXPECT_FALSE(SimControl::loadWorldText(world, &error));
     EXPECT_EQ(error, std::string("world text: ") + GetParam().error);
@@ -624,9 +641,9 @@ TEST(WallDefaultWorld, MonitorWallListsBothHallWallsAndTheirWindowsShowCameras)
     const long hall = VQNET_Login("192.168.10.21", 37777, "admin", "admin123", nullptr, nullptr);
     ASSERT_GT(hall, 0);
     std::vector<char> text(1 << 20);
-    ASSERT_EQ(VQNET_GetDevConfig(hall, VQ_CFG_MONITOR_WALL, -1, text.data(), static_cast<int>(text.size()), nullptr,
-                                 20000),
-              1);
+    ASSERT_EQ(
+        VQNET_GetDevConfig(hall, VQ_CFG_MONITOR_WALL, -1, text.data(), static_cast<int>(text.size()), nullptr, 20000),
+        1);
     std::vector<AV_CFG_MonitorWall> walls(3);
     for (auto& w : walls)
         w.dwSize = sizeof w;

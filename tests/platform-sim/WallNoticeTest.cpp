@@ -59,8 +59,9 @@ struct TourSeen {
 void onWindowTour(long login, long handle, const VQ_WINDOW_TOUR_NOTIFY* info, uint32_t size, void* user)
 {
     EXPECT_EQ(size, sizeof(VQ_WINDOW_TOUR_NOTIFY));
-    static_cast<Recorder<TourSeen>*>(user)->add({login, handle, info->nWindowID, info->nState, info->stuSource.nRemoteChannel,
-                                                 info->stuSource.stuRemoteDevice.szIp, SimControl::onSimulatorThread()});
+    static_cast<Recorder<TourSeen>*>(user)->add({login, handle, info->nWindowID, info->nState,
+                                                 info->stuSource.nRemoteChannel, info->stuSource.stuRemoteDevice.szIp,
+                                                 SimControl::onSimulatorThread()});
 }
 
 struct CollectionSeen {
@@ -88,7 +89,8 @@ TEST_F(WallNotices, EachChangeNotifiesOnceWithTheWholeSceneAndNothingAfterDetach
     // Another client changes the scene, then this one moves a window.
     std::string error;
     ASSERT_TRUE(SimControl::changeScene(
-        "dec", 0, R"([{"id": "left", "windows": [{"id": 3, "rect": [0, 0, 8192, 8192]}]}])", &error)) << error;
+        "dec", 0, R"([{"id": "left", "windows": [{"id": 3, "rect": [0, 0, 8192, 8192]}]}])", &error))
+        << error;
     auto move = sizedRecord<VQ_IN_SPLIT_SET_WINDOW_RECT>();
     move.stuRect = VQ_RECT{0, 0, 100, 100};
     ASSERT_EQ(VQNET_SetSplitWindowRect(m_login, &move, nullptr, 5000), 1);
@@ -199,9 +201,9 @@ TEST_F(WallNotices, WindowTourStepsAtTheScaledIntervalAndReportsItsEnd)
 TEST_F(WallNotices, CollectionTourLoadsEachPlanPerIntervalAndReportsItsEnd)
 {
     const char tour[] = R"({"Interval": 4, "Collections": ["Plan A", "Both"]})";
-    ASSERT_EQ(VQNET_SetDevConfig(m_login, VQ_CFG_MONITOR_WALL_COLLECTION_TOUR, 0, tour, sizeof tour, nullptr, nullptr,
-                                 5000),
-              1);
+    ASSERT_EQ(
+        VQNET_SetDevConfig(m_login, VQ_CFG_MONITOR_WALL_COLLECTION_TOUR, 0, tour, sizeof tour, nullptr, nullptr, 5000),
+        1);
     Recorder<CollectionSeen> seen;
     auto attach = sizedRecord<VQ_IN_ATTACH_COLLECTION_TOUR>();
     attach.cbNotify = &onCollectionTour;

@@ -531,7 +531,8 @@ void combinedPlanMapThroughGetSetParsePack(WallFixture& t)
     int error = -1;
     ASSERT_EQ(VQNET_SetDevConfig(t.m_login, VQ_CFG_MONITOR_WALL_COLLECTION_MAP, -1, packed.data(),
                                  static_cast<int>(packed.size()), &error, nullptr, 60000),
-              1) << error;
+              1)
+        << error;
 
     text = t.configText(VQ_CFG_MONITOR_WALL_COLLECTION_MAP, 0);
     std::memset(map.get(), 0, sizeof *map);

@@ -227,7 +227,8 @@ TEST(WorldFile, UnknownKeysAreKeptForLaterFeatures)
     std::string error;
     ASSERT_TRUE(SimControl::loadWorldText(
         R"({"decoders": [{"id": "d", "ip": "1.2.3.4", "users": [{"name": "a", "password": "b"}], "speakers": [{"id": 1}]}]})",
-        &error)) << error;
+        &error))
+        << error;
     SimDecoder dec;
     ASSERT_TRUE(SimControl::decoder("d", &dec));
     EXPECT_TRUE(dec.extra.contains("speakers"));

@@ -35,21 +35,17 @@ TEST_P(BoundedCopy, CutsToFieldOnCharacterBoundaryAndTerminates)
 // "é" is 2 bytes, "中" 3 bytes, "😀" 4 bytes in UTF-8.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoundedCopy,
-    ::testing::Values(
-        CopyCase{"fits", "abc", 8, "abc"},
-        CopyCase{"exactly_fits", "abcdefg", 8, "abcdefg"},
-        CopyCase{"ascii_cut", "abcdefgh", 8, "abcdefg"},
-        CopyCase{"empty", "", 4, ""},
-        CopyCase{"size_one", "abc", 1, ""},
-        CopyCase{"two_byte_split", "abcdef\xc3\xa9", 8, "abcdef"},
-        CopyCase{"two_byte_fits", "abcde\xc3\xa9", 8, "abcde\xc3\xa9"},
-        CopyCase{"three_byte_split_after_lead", "abcdef\xe4\xb8\xad", 8, "abcdef"},
-        CopyCase{"three_byte_split_in_middle", "abcde\xe4\xb8\xad", 7, "abcde"},
-        CopyCase{"three_byte_fits", "abcd\xe4\xb8\xad", 8, "abcd\xe4\xb8\xad"},
-        CopyCase{"four_byte_split", "ab\xf0\x9f\x98\x80", 5, "ab"},
-        CopyCase{"only_multibyte", "\xe4\xb8\xad\xe4\xb8\xad", 5, "\xe4\xb8\xad"},
-        CopyCase{"not_utf8_plain_cut", "ab\x80\x80\x80\x80\x80", 6, "ab\x80\x80\x80"},
-        CopyCase{"stray_continuation_after_ascii", "abc\x80x", 4, "abc"}),
+    ::testing::Values(CopyCase{"fits", "abc", 8, "abc"}, CopyCase{"exactly_fits", "abcdefg", 8, "abcdefg"},
+                      CopyCase{"ascii_cut", "abcdefgh", 8, "abcdefg"}, CopyCase{"empty", "", 4, ""},
+                      CopyCase{"size_one", "abc", 1, ""}, CopyCase{"two_byte_split", "abcdef\xc3\xa9", 8, "abcdef"},
+                      CopyCase{"two_byte_fits", "abcde\xc3\xa9", 8, "abcde\xc3\xa9"},
+                      CopyCase{"three_byte_split_after_lead", "abcdef\xe4\xb8\xad", 8, "abcdef"},
+                      CopyCase{"three_byte_split_in_middle", "abcde\xe4\xb8\xad", 7, "abcde"},
+                      CopyCase{"three_byte_fits", "abcd\xe4\xb8\xad", 8, "abcd\xe4\xb8\xad"},
+                      CopyCase{"four_byte_split", "ab\xf0\x9f\x98\x80", 5, "ab"},
+                      CopyCase{"only_multibyte", "\xe4\xb8\xad\xe4\xb8\xad", 5, "\xe4\xb8\xad"},
+                      CopyCase{"not_utf8_plain_cut", "ab\x80\x80\x80\x80\x80", 6, "ab\x80\x80\x80"},
+                      CopyCase{"stray_continuation_after_ascii", "abc\x80x", 4, "abc"}),
     [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST(BoundedCopyEdges, NullSourceGivesEmptyField)

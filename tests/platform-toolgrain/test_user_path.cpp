@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -103,7 +103,7 @@ struct FallbackCase {
     const char* runtimeDir; // $XDG_RUNTIME_DIR below the test's root; nullptr: unset
     mode_t runtimeMode;
     bool runtimeOfOtherUser;
-    const char* entry;      // what already lies at <runtime>/Velmora: "", "dir", "link", "file"
+    const char* entry; // what already lies at <runtime>/Velmora: "", "dir", "link", "file"
     mode_t entryMode;
     bool entryOfOtherUser;
     bool used;

@@ -24,7 +24,8 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
     // Libraries a test preloads are for the program, not for xvfb-run and its X server.
     QStringList command{"-a", "-s", "-screen 0 1280x800x24"};
     if (environment.contains("LD_PRELOAD")) {
-        command << "env" << "LD_PRELOAD=" + environment.value("LD_PRELOAD");
+        command << "env"
+                << "LD_PRELOAD=" + environment.value("LD_PRELOAD");
         environment.remove("LD_PRELOAD");
     }
     command << program << arguments;

@@ -10,8 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-class AppDirFixture
-{
+class AppDirFixture {
 public:
     AppDirFixture();
     bool IsValid() const { return m_valid; }

@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-struct ProbeLine
-{
+struct ProbeLine {
     qint64 pid = 0;
     QString text;
 };

@@ -75,8 +75,7 @@ bool Snapshot(QWidget* window, const QString& path)
 }
 
 // Drives the program once its main window is shown.
-class Driver : public QObject
-{
+class Driver : public QObject {
 public:
     explicit Driver(const QMap<QString, QString>& actions) : m_actions(actions)
     {
@@ -151,8 +150,7 @@ int PageIndexOf(QGridLayout* layout)
 #endif
 
 // Stands in for the TV-wall service's shut-down.
-class TvWallProbe
-{
+class TvWallProbe {
 public:
     bool unInit()
     {
@@ -182,13 +180,13 @@ void CreateProbe(SvrBusContext* context, const char*)
             event.pLayout->addWidget(label, 0, 0, 1, 1);
         }
     });
-    bus->Subscribe<Panoview::CaptionClickEvent>([](const Panoview::CaptionClickEvent&) { Record("event CaptionClickEvent"); });
-    bus->Subscribe<Panoview::AppExitEvent>([](const Panoview::AppExitEvent& value) {
-        Record(QString("event AppExitEvent %1").arg(value ? 1 : 0));
-    });
+    bus->Subscribe<Panoview::CaptionClickEvent>(
+        [](const Panoview::CaptionClickEvent&) { Record("event CaptionClickEvent"); });
+    bus->Subscribe<Panoview::AppExitEvent>(
+        [](const Panoview::AppExitEvent& value) { Record(QString("event AppExitEvent %1").arg(value ? 1 : 0)); });
     const QMap<QString, QString> actions = Actions();
     if (!actions.isEmpty())
-        new Driver(actions);  // lives until the process ends
+        new Driver(actions); // lives until the process ends
 #else
     (void)context;
 #endif
@@ -196,6 +194,6 @@ void CreateProbe(SvrBusContext* context, const char*)
 
 VELMORA_REGISTER_IMPL_OBJECT(CreateProbe);
 
-}  // namespace
+} // namespace
 
 VELMORA_MODULE_ENTRY_POINTS(PROBE_NAME)

@@ -24,8 +24,7 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test
-{
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -160,7 +159,7 @@ TEST_F(MainWindowTest, BorderHitTestTable)
         CMainDlg::E_RESIZE_DIR dir;
         Qt::CursorShape cursor;
     } cases[] = {
-        {{1, 1}, CMainDlg::DIR_LEFTTOP, Qt::SizeFDiagCursor},  // the corner wins over the left edge
+        {{1, 1}, CMainDlg::DIR_LEFTTOP, Qt::SizeFDiagCursor}, // the corner wins over the left edge
         {{0, 0}, CMainDlg::DIR_LEFTTOP, Qt::SizeFDiagCursor},
         {{w - 1, h - 1}, CMainDlg::DIR_RIGHTBOTTOM, Qt::SizeFDiagCursor},
         {{w - 3, h - 3}, CMainDlg::DIR_RIGHTBOTTOM, Qt::SizeFDiagCursor},
@@ -193,8 +192,8 @@ TEST_F(MainWindowTest, ResizeTable)
     // Window at (100, 100), 400 x 300, minimum 200 x 150: TL (100, 100), BR (499, 399).
     const struct {
         const char* name;
-        QPoint start;   // local point on the border
-        QPoint target;  // global cursor position while dragging
+        QPoint start;  // local point on the border
+        QPoint target; // global cursor position while dragging
         QRect expected;
     } cases[] = {
         {"up", {200, 1}, {300, 60}, QRect(QPoint(100, 60), QPoint(499, 399))},
@@ -280,11 +279,11 @@ TEST_F(MainWindowTest, PageSwitching)
     EXPECT_EQ(pages->currentIndex(), 4);
     EXPECT_FALSE(pageName->text().isEmpty());
 
-    dlg->sltChangePage(-1);  // ignored
+    dlg->sltChangePage(-1); // ignored
     EXPECT_EQ(pages->currentIndex(), 4);
-    dlg->sltChangePage(9);  // no such page: the stack stays
+    dlg->sltChangePage(9); // no such page: the stack stays
     EXPECT_EQ(pages->currentIndex(), 4);
-    dlg->sltChangePage(3);  // the empty page
+    dlg->sltChangePage(3); // the empty page
     EXPECT_EQ(pages->currentIndex(), 3);
 
     // The home page's application button and the title bar's home button.
@@ -296,8 +295,7 @@ TEST_F(MainWindowTest, PageSwitching)
     EXPECT_EQ(pages->currentIndex(), 0);
 }
 
-struct CloseWatcher : QObject
-{
+struct CloseWatcher : QObject {
     int closes = 0;
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -306,8 +304,7 @@ struct CloseWatcher : QObject
     }
 };
 
-struct ReloginProbe
-{
+struct ReloginProbe {
     static int calls;
     static bool lastRelogin;
     static bool visibleDuringLogin;
@@ -346,7 +343,7 @@ TEST_F(MainWindowTest, LogOutThenReloginShowsTheWindowAgainWithItsPages)
     EXPECT_FALSE(ReloginProbe::visibleDuringLogin);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_FALSE(dlg->isMaximized());
-    EXPECT_EQ(dlg->Pages()->currentIndex(), 4);  // nothing rebuilt
+    EXPECT_EQ(dlg->Pages()->currentIndex(), 4); // nothing rebuilt
     EXPECT_EQ(NXGUI::NxSetting::GetInstance()->ReadValue("MainDlgStatus", "IsMainDlgMax", 1).toInt(), 0);
 }
 
@@ -388,4 +385,4 @@ TEST_F(MainWindowTest, RestartFlagIsAlsoAProperty)
     EXPECT_TRUE(dlg->IsRestartRequested());
 }
 
-}  // namespace
+} // namespace

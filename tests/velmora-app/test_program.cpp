@@ -23,8 +23,7 @@
 
 namespace {
 
-class ProgramTest : public ::testing::Test
-{
+class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_app.IsValid()); }
 
@@ -179,9 +178,8 @@ TEST_F(ProgramTest, RestartRequestStartsTheProgramAgain)
 {
     EXPECT_EQ(m_app.Run(m_app.Environment("close-after=0,restart-once=" + m_app.Path("restarted"))), 0);
     // The restarted program runs detached: wait for it to end too.
-    ASSERT_TRUE(WaitForProbe(m_app.ProbeLog(), [](const QStringList& t) {
-        return t.count("event AppExitEvent 1") == 2;
-    }));
+    ASSERT_TRUE(
+        WaitForProbe(m_app.ProbeLog(), [](const QStringList& t) { return t.count("event AppExitEvent 1") == 2; }));
     QList<qint64> pids;
     for (const ProbeLine& line : ReadProbeLog(m_app.ProbeLog())) {
         if (line.text == "shown maximized=1")
@@ -191,7 +189,7 @@ TEST_F(ProgramTest, RestartRequestStartsTheProgramAgain)
     EXPECT_NE(pids[0], pids[1]);
     EXPECT_TRUE(Probe(pids[0]).contains("restart-requested"));
     EXPECT_FALSE(Probe(pids[1]).contains("restart-requested"));
-    EXPECT_FALSE(QFile::exists(m_app.MessageBoxLog()));  // the new one found the key free
+    EXPECT_FALSE(QFile::exists(m_app.MessageBoxLog())); // the new one found the key free
 }
 
 // Where the program keeps its data, and what stops it. Another user may have
@@ -355,4 +353,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataDirTest, ::testing::ValuesIn(kDataDirCases),
                              return std::string(info.param.what);
                          });
 
-}  // namespace
+} // namespace

@@ -20,7 +20,8 @@ TEST(StartupStepsTest, LanguageCodes)
     const struct {
         int index;
         const char* code;
-    } cases[] = {{1, "en"}, {2, "zh"}, {15, "pt"}, {19, "tc"}, {21, "vn"}, {24, "pt"}, {35, "nb"}, {0, ""}, {36, ""}, {-3, ""}};
+    } cases[] = {{1, "en"},  {2, "zh"},  {15, "pt"}, {19, "tc"}, {21, "vn"},
+                 {24, "pt"}, {35, "nb"}, {0, ""},    {36, ""},   {-3, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(LanguageCode(c.index), QString(c.code)) << c.index;
 }
@@ -39,7 +40,7 @@ TEST(StartupStepsTest, MakePathCreatesParents)
     const QString deep = dir.filePath("a/b/c");
     EXPECT_TRUE(MakePath(deep));
     EXPECT_TRUE(QDir(deep).exists());
-    EXPECT_TRUE(MakePath(deep));  // existing is fine
+    EXPECT_TRUE(MakePath(deep)); // existing is fine
     EXPECT_FALSE(MakePath(QString()));
 }
 
@@ -75,8 +76,7 @@ TEST(SingleInstanceTest, UnusableFolderIsAFailureNotARunningInstance)
     EXPECT_EQ(lock.Acquire("/nonexistent/velmora-test", "Velmora"), SingleInstanceLock::Result::Failed);
 }
 
-class LoadSkinTest : public ::testing::Test
-{
+class LoadSkinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -130,7 +130,7 @@ TEST_F(LoadSkinTest, MissingSettingWritesDarkAndMissingFilesReadEmpty)
     EXPECT_EQ(qApp->styleSheet(), "/*dark*/");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST(InstallTranslatorsTest, PresentFilesAreInstalledAndTheLaterOneWins)
     const QString previous = NXGUI::NxDir::GetCurrentPath();
     NXGUI::NxDir::SetCurrentPath(dir.path());
 
-    InstallTranslators(2);  // only velmora's file: the other nine are skipped
+    InstallTranslators(2); // only velmora's file: the other nine are skipped
     EXPECT_EQ(QCoreApplication::translate("QObject", "Information"), QString::fromUtf8("信息"));
 
     // "chronica" is installed after "velmora", so it is searched first.
@@ -152,12 +152,12 @@ TEST(InstallTranslatorsTest, PresentFilesAreInstalledAndTheLaterOneWins)
     InstallTranslators(2);
     EXPECT_EQ(QCoreApplication::translate("QObject", "Information"), QString::fromUtf8("消息"));
 
-    InstallTranslators(99);  // no language: nothing more is installed
+    InstallTranslators(99); // no language: nothing more is installed
     EXPECT_EQ(QCoreApplication::translate("QObject", "Information"), QString::fromUtf8("消息"));
     NXGUI::NxDir::SetCurrentPath(previous);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -174,8 +174,7 @@ TEST(InitHttpsTest, StoredFlagReachesTheKitAndAMissingOneIsWritten)
     NXGUI::SetHttpsEnable("1");
 }
 
-class RunLoginPluginTest : public ::testing::Test
-{
+class RunLoginPluginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -194,7 +193,8 @@ protected:
     // The plug-in as seen from the test program's directory.
     static QString Relative(const QString& file)
     {
-        return QDir(QCoreApplication::applicationDirPath()).relativeFilePath(QStringLiteral(VELMORA_APP_BIN_DIR) + "/" + file);
+        return QDir(QCoreApplication::applicationDirPath())
+            .relativeFilePath(QStringLiteral(VELMORA_APP_BIN_DIR) + "/" + file);
     }
 
     QTemporaryDir m_data;
@@ -207,7 +207,7 @@ TEST_F(RunLoginPluginTest, ResultFollowsTheLoginAndTheQuitRuleIsKept)
     SetLoginModuleFileName(Relative("Portalon.so"));
     qputenv("VELMORA_LOGIN_USER", "operator");
     qputenv("VELMORA_LOGIN_PASSWORD", "first password");
-    EXPECT_EQ(RunLoginPlugin(nullptr, false), 0);  // sets up the first operator
+    EXPECT_EQ(RunLoginPlugin(nullptr, false), 0); // sets up the first operator
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     qputenv("VELMORA_LOGIN_PASSWORD", "other password");
     EXPECT_EQ(RunLoginPlugin(nullptr, true), -1);
@@ -218,7 +218,7 @@ TEST_F(RunLoginPluginTest, MissingOrForeignLibraryIsARefusal)
 {
     SetLoginModuleFileName("NoSuchPlugin.so");
     EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
-    SetLoginModuleFileName(Relative("libToolgrain.so"));  // a library, not a plug-in
+    SetLoginModuleFileName(Relative("libToolgrain.so")); // a library, not a plug-in
     EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
     // A plug-in that loads, but offers another interface.
     const QString foreign = QStringLiteral(VELMORA_PROBE_DIR) + "/ForeignPlugin.so";
@@ -228,4 +228,4 @@ TEST_F(RunLoginPluginTest, MissingOrForeignLibraryIsARefusal)
     EXPECT_EQ(RunLoginPlugin(nullptr, false), -1);
 }
 
-}  // namespace
+} // namespace

@@ -61,22 +61,20 @@ KEEP int CrashByStackOverflow(int depth)
     return CrashByStackOverflow(depth + 1) + frame[0];
 }
 
-}  // extern "C"
+} // extern "C"
 
 // Calling a pure virtual function from a base constructor reaches the run
 // time's pure-call hook.
 struct Base;
 KEEP void CallRun(Base* object);
 
-struct Base
-{
+struct Base {
     Base() { CallRun(this); }
     virtual ~Base() = default;
     virtual void Run() = 0;
 };
 
-struct Derived : Base
-{
+struct Derived : Base {
     void Run() override {}
 };
 
@@ -108,13 +106,14 @@ KEEP void WriteDumpAndContinue()
     CMiniDumper::DoMiniDump();
 }
 
-}  // extern "C"
+} // extern "C"
 
 int main(int argc, char** argv)
 {
     CMiniDumper::Install("Velmora");
     if (argc < 3) {
-        std::fprintf(stderr, "usage: crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>] [--links-to=<file>]\n");
+        std::fprintf(
+            stderr, "usage: crash_child <case> <dump-dir> [--remove-dir] [--file-limit=<bytes>] [--links-to=<file>]\n");
         return 2;
     }
     const std::string what = argv[1];

@@ -22,13 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ChildResult
-{
+struct ChildResult {
     pid_t pid = -1;
     int status = 0;
     std::string output;
-    std::string startedAt;  // local yyyyMMdd-hhmmss before the start
-    std::string endedAt;    // and after the end
+    std::string startedAt; // local yyyyMMdd-hhmmss before the start
+    std::string endedAt;   // and after the end
 };
 
 std::string LocalStamp()
@@ -140,7 +139,7 @@ protected:
             EXPECT_GE(stamp, child.startedAt);
             EXPECT_LE(stamp, child.endedAt);
         }
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(stat(files[0].c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
         return files[0];
@@ -150,9 +149,9 @@ protected:
     std::string Gdb(const fs::path& dump, const std::string& commands)
     {
         const fs::path outPath = root_ / "gdb-output.txt";
-        const std::string command = "timeout 120 gdb -nx -batch -iex 'set debuginfod enabled off' " + commands
-            + " '" + std::string(CRASH_CHILD_PATH) + "' '" + dump.string() + "' > '" + outPath.string()
-            + "' 2>&1";
+        const std::string command = "timeout 120 gdb -nx -batch -iex 'set debuginfod enabled off' " + commands + " '" +
+                                    std::string(CRASH_CHILD_PATH) + "' '" + dump.string() + "' > '" + outPath.string() +
+                                    "' 2>&1";
         const int rc = std::system(command.c_str());
         EXPECT_EQ(rc, 0) << command;
         return ReadFile(outPath);
@@ -162,8 +161,7 @@ protected:
     fs::path dumpDir_;
 };
 
-struct CrashCase
-{
+struct CrashCase {
     const char* name;
     int signal;
     const char* function;
@@ -175,7 +173,7 @@ const char kSignalLine[] = "enter my_exception_handle handle";
 
 class CrashCaseTest : public CrashDumpTest, public ::testing::WithParamInterface<CrashCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(CrashCaseTest, DumpNamesTheCrashingFunction)
 {
@@ -203,14 +201,14 @@ TEST_P(CrashCaseTest, DumpNamesTheCrashingFunction)
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, CrashCaseTest,
-    ::testing::Values(
-        CrashCase{"null-write", SIGSEGV, "CrashByNullWrite", "SIGSEGV", kSignalLine},
-        CrashCase{"abort", SIGABRT, "CrashByAbort", "SIGABRT", kSignalLine},
-        CrashCase{"uncaught-exception", SIGABRT, "CrashByUncaughtException", "SIGABRT", kSignalLine},
-        CrashCase{"illegal-instruction", SIGILL, "CrashByIllegalInstruction", "SIGILL", kSignalLine},
-        CrashCase{"divide-by-zero", SIGFPE, "CrashByDivideByZero", "SIGFPE", kSignalLine},
-        CrashCase{"stack-overflow", SIGSEGV, "CrashByStackOverflow", "SIGSEGV", kSignalLine},
-        CrashCase{"pure-virtual-call", SIGABRT, "CrashByPureVirtualCall", "SIGABRT", "enter purecall_handler handle"}),
+    ::testing::Values(CrashCase{"null-write", SIGSEGV, "CrashByNullWrite", "SIGSEGV", kSignalLine},
+                      CrashCase{"abort", SIGABRT, "CrashByAbort", "SIGABRT", kSignalLine},
+                      CrashCase{"uncaught-exception", SIGABRT, "CrashByUncaughtException", "SIGABRT", kSignalLine},
+                      CrashCase{"illegal-instruction", SIGILL, "CrashByIllegalInstruction", "SIGILL", kSignalLine},
+                      CrashCase{"divide-by-zero", SIGFPE, "CrashByDivideByZero", "SIGFPE", kSignalLine},
+                      CrashCase{"stack-overflow", SIGSEGV, "CrashByStackOverflow", "SIGSEGV", kSignalLine},
+                      CrashCase{"pure-virtual-call", SIGABRT, "CrashByPureVirtualCall", "SIGABRT",
+                                "enter purecall_handler handle"}),
     [](const ::testing::TestParamInfo<CrashCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -301,8 +299,10 @@ TEST_F(CrashDumpTest, DumpReplacesTheNameNotWhatItPointsTo)
         if (fs::is_symlink(fs::symlink_status(file)))
             continue; // the names of the seconds the crash did not fall in
         ++dumps;
-        EXPECT_EQ(ReadFile(file).substr(0, 4), "\x7f" "ELF") << file;
-        struct stat st{};
+        EXPECT_EQ(ReadFile(file).substr(0, 4), "\x7f"
+                                               "ELF")
+            << file;
+        struct stat st {};
         ASSERT_EQ(lstat(file.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0600u);

@@ -94,7 +94,7 @@ long OffsetOf(time_t t)
     return local.tm_gmtoff;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(LocalClockTest, FollowsDaylightSavingChanges)
 {

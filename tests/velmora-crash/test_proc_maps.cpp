@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using namespace crash;
 
 namespace {
 
-struct LineCase
-{
+struct LineCase {
     const char* line;
     bool valid;
     uint64_t start, end, offset;
@@ -22,7 +21,7 @@ struct LineCase
     const char* path;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ProcMaps, ParsesLines)
 {
@@ -36,12 +35,12 @@ TEST(ProcMaps, ParsesLines)
         {"7f0000000000-7f0000001000 rw-s 00000000 00:05 98                         /SYSV00000000 (deleted)", true,
          0x7f0000000000, 0x7f0000001000, 0, kMapRead | kMapWrite | kMapShared, "/SYSV00000000 (deleted)"},
         {"7f0000000000-7f0000002000 ---p 00000000 00:00 0", true, 0x7f0000000000, 0x7f0000002000, 0, 0, ""},
-        {"7f0000000000-7f0000001000 r--p 00000000 fd:01 42   /home/op/My Documents/lib x.so", true,
-         0x7f0000000000, 0x7f0000001000, 0, kMapRead, "/home/op/My Documents/lib x.so"},
+        {"7f0000000000-7f0000001000 r--p 00000000 fd:01 42   /home/op/My Documents/lib x.so", true, 0x7f0000000000,
+         0x7f0000001000, 0, kMapRead, "/home/op/My Documents/lib x.so"},
         {"", false, 0, 0, 0, 0, ""},
         {"garbage line", false, 0, 0, 0, 0, ""},
         {"7f0000001000-7f0000000000 r--p 00000000 fd:01 42", false, 0, 0, 0, 0, ""}, // end before start
-        {"7f0000000000-7f0000001000 r--p", false, 0, 0, 0, 0, ""},                     // cut short
+        {"7f0000000000-7f0000001000 r--p", false, 0, 0, 0, 0, ""},                   // cut short
     };
     for (const LineCase& c : cases) {
         MapEntry e;
@@ -107,8 +106,7 @@ TEST(ProcMaps, FullTableIsMarkedTruncated)
 TEST(CopyRule, ChoosesWhatToCopy)
 {
     const uint64_t MiB = 1ULL << 20, GiB = 1ULL << 30;
-    struct Case
-    {
+    struct Case {
         uint8_t perms;
         uint64_t size;
         const char* path;
@@ -116,15 +114,15 @@ TEST(CopyRule, ChoosesWhatToCopy)
     } cases[] = {
         {kMapRead | kMapWrite, 64 * 1024, "", CopyRule::Whole},
         {kMapRead | kMapExec, MiB, "/usr/lib/libfoo.so", CopyRule::Whole},
-        {0, 64 * 1024, "", CopyRule::None},                                  // guard page
+        {0, 64 * 1024, "", CopyRule::None}, // guard page
         {kMapRead, 8192, "[vvar]", CopyRule::None},
         {kMapRead | kMapExec, 4096, "[vsyscall]", CopyRule::None},
         {kMapRead | kMapExec, 8192, "[vdso]", CopyRule::Whole},
         {kMapRead | kMapWrite | kMapShared, 4096, "/dev/dri/renderD128", CopyRule::None},
         {kMapRead | kMapWrite | kMapShared, 4096, "/dev/shm/velmora", CopyRule::Whole},
-        {kMapRead | kMapWrite, 8 * MiB, "", CopyRule::TouchedPages},         // thread stack
+        {kMapRead | kMapWrite, 8 * MiB, "", CopyRule::TouchedPages}, // thread stack
         {kMapRead | kMapWrite, 64 * GiB, "", CopyRule::TouchedPages},
-        {kMapRead | kMapWrite, 16384 * GiB, "", CopyRule::None},             // sanitizer shadow
+        {kMapRead | kMapWrite, 16384 * GiB, "", CopyRule::None}, // sanitizer shadow
     };
     for (const Case& c : cases) {
         MapEntry e{};

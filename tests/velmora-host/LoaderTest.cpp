@@ -79,8 +79,12 @@ protected:
 TEST(ModuleFileName, MapsProgramNamesToThisPlatform)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Nodolink.dll", "Nodolink.so"}, {"Nodolink.DLL", "Nodolink.so"}, {"Nodolink", "Nodolink.so"},
-        {"Nodolink.so", "Nodolink.so"},  {"*.dll", "*.so"},               {"./mods/Panoview.dll", "./mods/Panoview.so"},
+        {"Nodolink.dll", "Nodolink.so"},
+        {"Nodolink.DLL", "Nodolink.so"},
+        {"Nodolink", "Nodolink.so"},
+        {"Nodolink.so", "Nodolink.so"},
+        {"*.dll", "*.so"},
+        {"./mods/Panoview.dll", "./mods/Panoview.so"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QString(c.second), nsPlatSvrMgr::ModuleFileName(c.first)) << c.first;
@@ -104,7 +108,7 @@ TEST_F(LoaderTest, ModulesRegisterCallEachOtherAndShareEvents)
     const auto self = reinterpret_cast<unsigned long long>(pContext);
     EXPECT_EQ((std::vector<unsigned long long>{self, self}), contexts);
     EXPECT_EQ(1, Foundation::CallBusMethod<int>(pContext, "SvcB", "CreatorRuns", -1));
-    EXPECT_EQ(0u, Foundation::ImplObjectRegistry::Instance().CreatorCount());  // the program's own registry
+    EXPECT_EQ(0u, Foundation::ImplObjectRegistry::Instance().CreatorCount()); // the program's own registry
 
     // B publishes an event A subscribed to, and calls a method A registered.
     EXPECT_EQ(6L, Foundation::CallBusMethod<long>(pContext, "SvcB", "PingAndAdd", -1L, 5L));
@@ -114,7 +118,8 @@ TEST_F(LoaderTest, ModulesRegisterCallEachOtherAndShareEvents)
     EXPECT_EQ(15L, Foundation::CallBusMethod<long>(pContext, "SvcA", "Pings", -1L));
     // ...and subscribes to it: B's publication reaches the program.
     long nSeen = 0;
-    pContext->pEventBus->Subscribe<HostModuleTest::PingEvent>([&](const HostModuleTest::PingEvent& e) { nSeen += e.nValue; });
+    pContext->pEventBus->Subscribe<HostModuleTest::PingEvent>(
+        [&](const HostModuleTest::PingEvent& e) { nSeen += e.nValue; });
     Foundation::CallBusMethod<long>(pContext, "SvcB", "PingAndAdd", -1L, 2L);
     EXPECT_EQ(2L, nSeen);
     EXPECT_FALSE(pContext->GetObject("SvcA").empty());
@@ -150,8 +155,8 @@ TEST_F(LoaderTest, RefusalsGiveFalseAndTheirLogLine)
     };
     const Case cases[] = {
         {"empty name", m_strDir, "", "strModuleName is empty!", false},
-        {"missing directory", m_strDir + "/nowhere", "TestSvcA.dll",
-         (m_strDir + "/nowhere is not exist").toStdString(), false},
+        {"missing directory", m_strDir + "/nowhere", "TestSvcA.dll", (m_strDir + "/nowhere is not exist").toStdString(),
+         false},
         {"missing file", m_strDir, "Missing.dll", "Invalid Handle Value", true},
         {"no file for the pattern", m_strDir, "Test?vcZ.dll", "Invalid Handle Value", true},
     };
@@ -221,7 +226,7 @@ TEST_F(LoaderTest, MissingExportClearsAndFreesEverythingThenStartsANewBus)
     EXPECT_EQ(1, Foundation::CallBusMethod<int>(pContext, "SvcB", "CreatorRuns", -1));
     EXPECT_EQ(-1L, Foundation::CallBusMethod<long>(pContext, "SvcA", "Pings", -1L));
     EXPECT_TRUE(pContext->GetObject("SvcA").empty());
-    EXPECT_EQ(-1L, Foundation::CallBusMethod<long>(pContext, "SvcB", "PingAndAdd", -1L, 1L));  // A is gone
+    EXPECT_EQ(-1L, Foundation::CallBusMethod<long>(pContext, "SvcB", "PingAndAdd", -1L, 1L)); // A is gone
 }
 
 TEST_F(LoaderTest, DestroyingTheLoaderClearsAndReleasesTheModules)

@@ -45,8 +45,10 @@ public:
         reg("LogoutDevice", MakeInvoker(this, &FakeDeviceMgr::LogoutDevice));
         reg("FindDevice", MakeInvoker(this, &FakeDeviceMgr::FindDevice));
         reg("GetDeviceEx", MakeInvoker(this, &FakeDeviceMgr::GetDeviceEx));
-        reg("GetDevice", MakeInvoker(this, static_cast<IDevice* (FakeDeviceMgr::*)(long long)>(&FakeDeviceMgr::GetDevice)));
-        reg("GetDevice", MakeInvoker(this, static_cast<bool (FakeDeviceMgr::*)(long long, tagOrgDevice*)>(&FakeDeviceMgr::GetDevice)));
+        reg("GetDevice",
+            MakeInvoker(this, static_cast<IDevice* (FakeDeviceMgr::*)(long long)>(&FakeDeviceMgr::GetDevice)));
+        reg("GetDevice", MakeInvoker(this, static_cast<bool (FakeDeviceMgr::*)(long long, tagOrgDevice*)>(
+                                               &FakeDeviceMgr::GetDevice)));
         reg("GetAllDevices", MakeInvoker(this, &FakeDeviceMgr::GetAllDevices));
         reg("GetSignalSource", MakeInvoker(this, &FakeDeviceMgr::GetSignalSource));
         reg("InitHttpsEnable", MakeInvoker(this, &FakeDeviceMgr::InitHttpsEnable));
@@ -117,8 +119,10 @@ std::vector<ProxyCase> ProxyCases()
     auto str = [](auto v) { return std::to_string(v); };
     return {
         {"AddDevice", [=](SDKDeviceMgrSvr& p) { return str(p.AddDevice("dec", "ip", 37777, "u", "p", 2)); }, "0", "1"},
-        {"LoginDevice", [=](SDKDeviceMgrSvr& p) { return str(p.LoginDevice("n", "127.0.0.1", 5, "u", "p", 1)); }, "0", "1005"},
-        {"UpdateDevice", [=](SDKDeviceMgrSvr& p) { return str(p.UpdateDevice("n", "i", 1, "u", "pw", 1, 4242LL)); }, "0", "4242"},
+        {"LoginDevice", [=](SDKDeviceMgrSvr& p) { return str(p.LoginDevice("n", "127.0.0.1", 5, "u", "p", 1)); }, "0",
+         "1005"},
+        {"UpdateDevice", [=](SDKDeviceMgrSvr& p) { return str(p.UpdateDevice("n", "i", 1, "u", "pw", 1, 4242LL)); },
+         "0", "4242"},
         {"DeleteDevice", [=](SDKDeviceMgrSvr& p) { return str(p.DeleteDevice(7)); }, "0", "1"},
         {"LoginDeviceAsync", [=](SDKDeviceMgrSvr& p) { return str(p.LoginDeviceAsync(8)); }, "0", "1"},
         {"LogoutDevice", [=](SDKDeviceMgrSvr& p) { return str(p.LogoutDevice(9)); }, "0", "1"},
@@ -150,7 +154,10 @@ std::vector<ProxyCase> ProxyCases()
         {"InitHttpsEnable", [=](SDKDeviceMgrSvr& p) { return str(p.InitHttpsEnable(true)); }, "0", "1"},
         {"HandleStartSearchDevice", [=](SDKDeviceMgrSvr& p) { return str(p.HandleStartSearchDevice()); }, "0", "77"},
         {"HandleSearchDevice",
-         [=](SDKDeviceMgrSvr& p) { return str(p.HandleSearchDevice("10.1.1.1", {"a", "b"})); }, "0", "1"},
+         [=](SDKDeviceMgrSvr& p) {
+             return str(p.HandleSearchDevice("10.1.1.1", {"a", "b"}));
+         },
+         "0", "1"},
         {"StopSearchDevices", [=](SDKDeviceMgrSvr& p) { return str(p.StopSearchDevices()); }, "0", "1"},
     };
 }
@@ -240,12 +247,12 @@ TEST(SDKTvWallSvr, DefaultsWithoutServiceAndReachesTheService)
 
     // The kind boxed as int finds no invoker.
     EXPECT_EQ(nullptr, Foundation::CallBusMethod<Panolink::ISDKFuncBase*>(bus.GetContext(), "Panolink", "getFuncMdl",
-                                                                         nullptr, 0));
+                                                                          nullptr, 0));
 }
 
 namespace {
 struct WrongAnswer {
-    int init() { return 1; }  // registered where a bool is expected
+    int init() { return 1; } // registered where a bool is expected
 };
 } // namespace
 

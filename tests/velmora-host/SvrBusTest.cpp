@@ -34,7 +34,7 @@ struct LookupCase {
     const char* pszComponent;
     const char* pszMethod;
     std::vector<boost::any> boxes;
-    int nExpected;  // result of the found invoker, 0 for none found
+    int nExpected; // result of the found invoker, 0 for none found
 };
 
 int Lookup(CSvrBus& bus, const LookupCase& c)
@@ -83,7 +83,7 @@ TEST(SvrBus, RegistrationRules)
     EXPECT_TRUE(bus.RegisterObject("Panoview", boost::any(std::string("first"))));
     EXPECT_FALSE(bus.RegisterObject("Panoview", boost::any(std::string("second"))));
     EXPECT_EQ("first", boost::any_cast<std::string>(bus.GetObject("Panoview")));
-    EXPECT_TRUE(bus.RegisterObject("", boost::any(3)));  // an empty name is a name
+    EXPECT_TRUE(bus.RegisterObject("", boost::any(3))); // an empty name is a name
     EXPECT_EQ(3, boost::any_cast<int>(bus.GetObject("")));
     EXPECT_TRUE(bus.GetObject("Nodora").empty());
 }
@@ -188,8 +188,8 @@ TEST(SvrBus, TeardownDrainsTasksThenReleasesObjectsSafely)
         CSvrBus bus;
         SvrBusContext* pContext = bus.GetContext();
         // Registered first: the service is released after the page.
-        ASSERT_TRUE(pContext->RegisterObject(
-            "Service", boost::any(boost::shared_ptr<Service>(new Service(pContext, &probe)))));
+        ASSERT_TRUE(
+            pContext->RegisterObject("Service", boost::any(boost::shared_ptr<Service>(new Service(pContext, &probe)))));
         ASSERT_TRUE(pContext->RegisterObject(
             "Page", boost::any(boost::shared_ptr<Subscriber>(new Subscriber(pContext, &probe)))));
         for (int i = 0; i < 50; ++i) {
@@ -200,7 +200,7 @@ TEST(SvrBus, TeardownDrainsTasksThenReleasesObjectsSafely)
         }
     }
     EXPECT_EQ(50, nTasksRun.load());
-    EXPECT_EQ(50, probe.nTicksSeen.load());  // queued tasks published before anything went
+    EXPECT_EQ(50, probe.nTicksSeen.load()); // queued tasks published before anything went
     EXPECT_EQ(1, probe.nDestructorTasks.load());
     EXPECT_EQ(0, probe.nCallbacksOnDeadObjects.load());
 }

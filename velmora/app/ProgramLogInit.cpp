@@ -12,4 +12,4 @@ const bool g_bLogInitialised = [] {
     InitLog();
     return true;
 }();
-}  // namespace
+} // namespace

@@ -4,10 +4,13 @@
 // run never keeps the next one from starting.
 #include <QString>
 
-class SingleInstanceLock
-{
+class SingleInstanceLock {
 public:
-    enum class Result { Acquired, HeldByOther, Failed };
+    enum class Result {
+        Acquired,
+        HeldByOther,
+        Failed
+    };
 
     SingleInstanceLock() = default;
     ~SingleInstanceLock();

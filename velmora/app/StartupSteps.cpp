@@ -49,7 +49,7 @@ QStringList FileNamesOf(const QString& folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-}  // namespace
+} // namespace
 
 QString LoginModuleFileName()
 {
@@ -194,8 +194,8 @@ QString LanguageCode(int index)
 
 void InstallTranslators(int index)
 {
-    static const char* const modules[] = {"qt",      "nxgui",  "portalon", "nodora",    "panoview",
-                                          "velmora", "formkit", "climora", "qarchivum", "chronica"};
+    static const char* const modules[] = {"qt",      "nxgui",   "portalon", "nodora",    "panoview",
+                                          "velmora", "formkit", "climora",  "qarchivum", "chronica"};
     const QString code = LanguageCode(index);
     for (const char* module : modules) {
         const QString path = QString("%1/Languages/Language_%3/%2_%3.qm")

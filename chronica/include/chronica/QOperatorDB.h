@@ -42,8 +42,7 @@ public:
     bool insertTable(E_LOG_TYPE type, const char* text);
     // Appends the rows whose time text lies strictly between `begin` and `end`
     // ("yyyy-MM-dd hh:mm:ss") to `out`, which is not cleared first.
-    bool queryTable(const char* begin, const char* end, E_LOG_TYPE type,
-                    std::vector<tagOperatorLog>& out);
+    bool queryTable(const char* begin, const char* end, E_LOG_TYPE type, std::vector<tagOperatorLog>& out);
     // Self-test: connect, create, insert sample rows and run one query.
     bool initDataBase();
 
@@ -61,9 +60,9 @@ private:
 } // namespace chronica
 
 // Callers use the plain names.
-using chronica::E_LOG_TYPE;
 using chronica::E_LOG_ALL;
-using chronica::E_LOG_SYS;
 using chronica::E_LOG_OPERATOR;
-using chronica::tagOperatorLog;
+using chronica::E_LOG_SYS;
+using chronica::E_LOG_TYPE;
 using chronica::QOperatorDB;
+using chronica::tagOperatorLog;

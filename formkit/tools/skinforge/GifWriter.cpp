@@ -20,8 +20,7 @@ QRgb Reduce(QRgb c, int dropBits)
     return qRgb(ch(qRed(c)), ch(qGreen(c)), ch(qBlue(c)));
 }
 
-class BitPacker
-{
+class BitPacker {
 public:
     void Put(int code, int size)
     {
@@ -100,7 +99,7 @@ QByteArray GifWriter::CompressLzw(const QByteArray& indices, int minCodeSize)
     const int endCode = clearCode + 1;
     BitPacker packer;
     int codeSize = minCodeSize + 1;
-    int lastCode = endCode; // highest code in use
+    int lastCode = endCode;    // highest code in use
     QHash<quint32, int> table; // (prefix code << 8 | next byte) -> code
 
     packer.Put(clearCode, codeSize);
@@ -153,8 +152,8 @@ QByteArray GifWriter::Finish() const
     PutU16(out, m_size.width());
     PutU16(out, m_size.height());
     out.append(char(0x80 | ((tableBits - 1) << 4) | (tableBits - 1))); // global table
-    out.append(char(0)); // background index
-    out.append(char(0)); // aspect
+    out.append(char(0));                                               // background index
+    out.append(char(0));                                               // aspect
     for (int i = 0; i < tableSize; ++i) {
         const QRgb c = i < palette.size() ? palette[i] : qRgb(0, 0, 0);
         out.append(char(qRed(c)));

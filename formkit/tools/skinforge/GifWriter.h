@@ -8,8 +8,7 @@
 #include <QSize>
 #include <QVector>
 
-class GifWriter
-{
+class GifWriter {
 public:
     explicit GifWriter(const QSize& size);
 

@@ -6,8 +6,7 @@
 #include <QMap>
 #include <QString>
 
-class SkinPalette
-{
+class SkinPalette {
 public:
     bool Load(const QString& path, QString* error);
     void Set(const QByteArray& name, const QByteArray& value) { m_values[name] = value; }

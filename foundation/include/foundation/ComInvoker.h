@@ -79,7 +79,7 @@ private:
             return boost::any(R());
     }
 
-    T* m_pObject;   // not owned: the service outlives its invokers
+    T* m_pObject; // not owned: the service outlives its invokers
     F m_pMethod;
 };
 
@@ -115,8 +115,7 @@ template <typename R, typename T, typename... A>
 boost::shared_ptr<IComInvoker> MakeInvoker(T* pObject, R (T::*pMethod)(A...) const)
 {
     static_assert(sizeof...(A) <= 7, "bus methods take at most 7 arguments");
-    return boost::shared_ptr<IComInvoker>(
-        new CComMethodInvoker<R, T, R (T::*)(A...) const, A...>(pObject, pMethod));
+    return boost::shared_ptr<IComInvoker>(new CComMethodInvoker<R, T, R (T::*)(A...) const, A...>(pObject, pMethod));
 }
 
 } // namespace Foundation

@@ -141,8 +141,8 @@ public:
         const int id = ++m_nNextId;
         Internal::CallbackVector* pList = FindList(typeid(E));
         if (pList == nullptr)
-            pList = AddList(typeid(E), std::unique_ptr<Internal::CallbackVector>(
-                                           new Internal::TransactionCallbackVector<E>()));
+            pList = AddList(typeid(E),
+                            std::unique_ptr<Internal::CallbackVector>(new Internal::TransactionCallbackVector<E>()));
         static_cast<Internal::TransactionCallbackVector<E>*>(pList)->Add(id, callback);
         return id;
     }

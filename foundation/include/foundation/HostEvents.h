@@ -12,14 +12,13 @@ namespace Panoview VELMORA_SHARED {
 
 // Asks one page module to build its page into the given layout.
 struct SubModuleEvent {
-    std::string strModuleName;   // "EnvironmentWidget", "DevManager" or "TvWallWidget"
-    std::string strAction;       // always "Open"
-    QGridLayout* pLayout = nullptr;  // the page's layout, not owned
+    std::string strModuleName;      // "EnvironmentWidget", "DevManager" or "TvWallWidget"
+    std::string strAction;          // always "Open"
+    QGridLayout* pLayout = nullptr; // the page's layout, not owned
 };
 
 // The left button was pressed on the main window's caption area.
-struct CaptionClickEvent {
-};
+struct CaptionClickEvent {};
 
 // Published once, with the value true, when the main window goes away at exit.
 // It is the plain type bool: every subscriber of bool receives it.

@@ -45,11 +45,10 @@ typedef int (*ClearModuleFn)();
     }
 
 #define VELMORA_IMPL_CONCAT2(a, b) a##b
-#define VELMORA_IMPL_CONCAT(a, b) VELMORA_IMPL_CONCAT2(a, b)
+#define VELMORA_IMPL_CONCAT(a, b)  VELMORA_IMPL_CONCAT2(a, b)
 
 // Registers a creator `void (SvrBusContext*, const char*)` at static
 // initialisation of the module.
-#define VELMORA_REGISTER_IMPL_OBJECT(Creator)                                       \
-    [[maybe_unused]] static const bool VELMORA_IMPL_CONCAT(s_bImplObjectRegistered_, \
-                                                           __COUNTER__) =            \
+#define VELMORA_REGISTER_IMPL_OBJECT(Creator)                                                       \
+    [[maybe_unused]] static const bool VELMORA_IMPL_CONCAT(s_bImplObjectRegistered_, __COUNTER__) = \
         ::Foundation::ImplObjectRegistry::Instance().Register(&(Creator))

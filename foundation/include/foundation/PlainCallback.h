@@ -72,7 +72,7 @@ private:
     static constexpr std::size_t kInlineSize = 4 * sizeof(void*);
 
     typedef void (*CallFn)(void* pStorage, Args...);
-    typedef void (*MoveFn)(void* pFrom, void* pTo);  // leaves pFrom destroyed
+    typedef void (*MoveFn)(void* pFrom, void* pTo); // leaves pFrom destroyed
     typedef void (*DestroyFn)(void* pStorage);
 
     template <typename F>

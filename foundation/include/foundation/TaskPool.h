@@ -119,7 +119,7 @@ private:
     std::size_t m_nWakeupsPending;
     std::size_t m_nWaiters;
     std::size_t m_nWaitingWorkers;
-    std::size_t m_nWakeThreshold;            // loosest threshold of the waiters
+    std::size_t m_nWakeThreshold; // loosest threshold of the waiters
     std::vector<std::size_t> m_waitThresholds;
     bool m_bTerminate;
     std::shared_ptr<std::atomic<bool>> m_pAbandoned;

@@ -89,10 +89,10 @@ private:
     template <typename E>
     void Publish(const E& event);
 
-    std::mutex m_orgMutex;      // the organisation tree
-    std::mutex m_channelMutex;  // the channel objects
-    std::mutex m_queryMutex;    // one organisation query at a time
-    std::mutex m_loginMutex;    // login and the HTTPS flag
+    std::mutex m_orgMutex;       // the organisation tree
+    std::mutex m_channelMutex;   // the channel objects
+    std::mutex m_queryMutex;     // one organisation query at a time
+    std::mutex m_loginMutex;     // login and the HTTPS flag
     std::mutex m_loadStartMutex; // one start (or stop) of the load at a time
 
     std::atomic<int> m_deviceClass{0};

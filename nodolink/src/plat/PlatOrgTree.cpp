@@ -35,8 +35,8 @@ using DeviceMgr::tagOrgGroup;
 namespace {
 
 const int kPageSize = 1000;
-const int kVisitLimit = 20000;     // groups and devices per load
-const int kBatchPauseMs = 20;      // between two published batches
+const int kVisitLimit = 20000; // groups and devices per load
+const int kBatchPauseMs = 20;  // between two published batches
 const size_t kChannelsPerBatch = 4;
 const int kTreeDepthLimit = 64;
 
@@ -350,8 +350,8 @@ void CPlatDevice::OnDevices(const void* pData)
         device.platformCode = Text(record.szCode);
         device.platformType = std::to_string(record.nDeviceType);
 
-        auto addChannel = [&](const char* code, size_t codeSize, int channelNo, const char* rawName,
-                              size_t nameSize, int online, int extra) {
+        auto addChannel = [&](const char* code, size_t codeSize, int channelNo, const char* rawName, size_t nameSize,
+                              int online, int extra) {
             const std::string raw = FixedText(rawName, nameSize);
             tagOrgChannel entry;
             entry.name = Utf8ToLocal(raw);
@@ -384,8 +384,7 @@ void CPlatDevice::OnDevices(const void* pData)
         if (record.pExtraChannels != nullptr) {
             for (int c = 0; c < record.nExtraChannelCount; ++c) {
                 const ZEKSDK_EXTRA_CHANNEL_INFO& ch = record.pExtraChannels[c];
-                addChannel(ch.szCode, sizeof(ch.szCode), ch.nChannelNo, ch.szName, sizeof(ch.szName), ch.nOnline,
-                           -1);
+                addChannel(ch.szCode, sizeof(ch.szCode), ch.nChannelNo, ch.szName, sizeof(ch.szName), ch.nOnline, -1);
             }
         }
         pGroup->devices.push_back(std::move(device));

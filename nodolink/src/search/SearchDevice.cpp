@@ -99,8 +99,7 @@ bool CSearchDevice::HandleSearchDevice(const char* localIp, const std::vector<st
     const std::string ip = hasLocalIp ? localIp : "";
     if (m_pContext == nullptr || m_pContext->pTaskPool == nullptr)
         return true;
-    m_pContext->pTaskPool->Schedule(
-        [this, hasLocalIp, ip, ips]() { SearchByIps(hasLocalIp, ip, ips); }, this);
+    m_pContext->pTaskPool->Schedule([this, hasLocalIp, ip, ips]() { SearchByIps(hasLocalIp, ip, ips); }, this);
     return true;
 }
 
@@ -119,8 +118,7 @@ void CSearchDevice::SearchByIps(bool hasLocalIp, const std::string& localIp, con
 void CSearchDevice::SearchCallBack(const VQ_DEVICE_SEARCH_INFO* pInfo, void* pUser)
 {
     CSearchDevice* pSelf = static_cast<CSearchDevice*>(pUser);
-    if (pInfo == nullptr || pSelf == nullptr || pSelf->m_pContext == nullptr ||
-        pSelf->m_pContext->pEventBus == nullptr)
+    if (pInfo == nullptr || pSelf == nullptr || pSelf->m_pContext == nullptr || pSelf->m_pContext->pEventBus == nullptr)
         return;
     pSelf->m_pContext->pEventBus->Publish(SearchMessageOf(*pInfo));
 }

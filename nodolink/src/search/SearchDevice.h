@@ -45,8 +45,8 @@ private:
 
     SvrBusContext* m_pContext;
     std::mutex m_handleMutex;
-    long m_searchHandle = 0;    // guarded by m_handleMutex
-    std::set<long> m_running;   // started and not stopped; guarded by m_handleMutex
+    long m_searchHandle = 0;  // guarded by m_handleMutex
+    std::set<long> m_running; // started and not stopped; guarded by m_handleMutex
 };
 
 // Creator of the search service, run by LoadImplObjects after the device

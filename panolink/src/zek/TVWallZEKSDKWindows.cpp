@@ -256,7 +256,8 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
             Answered<ITVWall::CloseWindowEvent> out;
             WallKey key;
-            const int result = SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_CLOSE_WINDOW, windowId), &key);
+            const int result =
+                SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_CLOSE_WINDOW, windowId), &key);
             if (result == kNoPlatformKey)
                 return out;
             if (result != ZEKSDK_OK) {
@@ -497,8 +498,9 @@ int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int 
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId,
            bool enable) -> std::optional<ITVWall::EnableWindowTourEvent> {
             WallKey key;
-            const int result = SendToWindow(
-                deviceId, compositeId, WindowRequest(enable ? TVWALL_OP_START_TOUR : TVWALL_OP_STOP_TOUR, windowId), &key);
+            const int result =
+                SendToWindow(deviceId, compositeId,
+                             WindowRequest(enable ? TVWALL_OP_START_TOUR : TVWALL_OP_STOP_TOUR, windowId), &key);
             if (result == kNoPlatformKey)
                 return std::nullopt;
             if (result != ZEKSDK_OK) {

@@ -20,7 +20,7 @@ constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr int kFormatVersion = 1;
 const char* const kAlgorithm = "pbkdf2-hmac-sha256";
-}  // namespace
+} // namespace
 
 const char* CredentialStore::FileName()
 {
@@ -105,9 +105,8 @@ QByteArray CredentialStore::Derive(const QString& password, const QByteArray& sa
     QByteArray secret = password.toUtf8();
     QByteArray out(kHashBytes, '\0');
     const int rc = PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(),
-                                     reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(),
-                                     iterations, EVP_sha256(), kHashBytes,
-                                     reinterpret_cast<unsigned char*>(out.data()));
+                                     reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(), iterations,
+                                     EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char*>(out.data()));
     OPENSSL_cleanse(secret.data(), static_cast<size_t>(secret.size()));
     if (rc != 1)
         return QByteArray();
@@ -123,8 +122,7 @@ bool CredentialStore::Verify(const QString& user, const QString& password) const
         return false;
     }
     const QByteArray derived = Derive(password, it->salt, it->iterations);
-    return derived.size() == kHashBytes &&
-           CRYPTO_memcmp(derived.constData(), it->hash.constData(), kHashBytes) == 0;
+    return derived.size() == kHashBytes && CRYPTO_memcmp(derived.constData(), it->hash.constData(), kHashBytes) == 0;
 }
 
 QString CredentialStore::CheckNewCredential(const QString& user, const QString& password)
@@ -213,4 +211,4 @@ bool CredentialStore::Save(QString* error) const
     return true;
 }
 
-}  // namespace portalon
+} // namespace portalon

@@ -7,19 +7,22 @@
 
 namespace portalon {
 
-class CredentialStore
-{
+class CredentialStore {
 public:
     static constexpr int kDefaultIterations = 600000;
-    static constexpr int kMinimumIterations = 10000;  // weaker records are refused as damaged
+    static constexpr int kMinimumIterations = 10000; // weaker records are refused as damaged
     // Costlier records are refused as damaged too: checking one would stall the login for minutes.
     static constexpr int kMaximumIterations = 10000000;
     static constexpr int kMinimumPasswordLength = 8;
     static constexpr int kMaximumNameLength = 64;
     static constexpr int kMaximumFileBytes = 1 << 20; // far above any real list of operators
-    static const char* FileName();  // "Operators.json"
+    static const char* FileName();                    // "Operators.json"
 
-    enum class LoadResult { Loaded, Missing, Damaged };
+    enum class LoadResult {
+        Loaded,
+        Missing,
+        Damaged
+    };
 
     // dir: the operator's data directory; iterations: cost of newly set passwords.
     explicit CredentialStore(const QString& dir, int iterations = kDefaultIterations);
@@ -45,8 +48,7 @@ public:
     bool SetPassword(const QString& user, const QString& password, QString* error = nullptr);
 
 private:
-    struct Record
-    {
+    struct Record {
         QByteArray salt;
         QByteArray hash;
         int iterations = 0;
@@ -62,4 +64,4 @@ private:
     bool m_damaged = false;
 };
 
-}  // namespace portalon
+} // namespace portalon

@@ -11,8 +11,7 @@ namespace portalon {
 LoginDialog::LoginDialog(CredentialStore* store, Mode mode, bool relogin, QWidget* parent)
     : NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::Ok | NXGUI::NxCustomDialog::Cancel, parent,
                             NXGUI::NxDialog::CloseButtonHint),
-      m_pStore(store),
-      m_mode(mode)
+      m_pStore(store), m_mode(mode)
 {
     setObjectName("PortalonLoginDialog");
     // The main window appears right after a login: no closing animation in between.
@@ -114,4 +113,4 @@ void LoginDialog::sltOk()
     ShowError(m_pPasswordEdit, tr("Wrong operator name or password."));
 }
 
-}  // namespace portalon
+} // namespace portalon

@@ -10,11 +10,13 @@ class NxLineEdit;
 
 namespace portalon {
 
-class LoginDialog : public NXGUI::NxCustomDialog
-{
+class LoginDialog : public NXGUI::NxCustomDialog {
     Q_OBJECT
 public:
-    enum class Mode { SignIn, SetUp };
+    enum class Mode {
+        SignIn,
+        SetUp
+    };
 
     // store must outlive the dialog; relogin only changes the title.
     LoginDialog(CredentialStore* store, Mode mode, bool relogin, QWidget* parent = nullptr);
@@ -41,4 +43,4 @@ private:
     NXGUI::NxLineEdit* m_pConfirmEdit = nullptr;
 };
 
-}  // namespace portalon
+} // namespace portalon

@@ -3,8 +3,8 @@
 #include "CredentialStore.h"
 #include "LoginDialog.h"
 
-#include <formkit/inputs/NxLineEdit.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/inputs/NxLineEdit.h>
 
 #include <QtGlobal>
 
@@ -61,4 +61,4 @@ bool LoginFlow::LoginUnattended(CredentialStore& store, const QString& user, con
     return true;
 }
 
-}  // namespace portalon
+} // namespace portalon

@@ -8,8 +8,7 @@ namespace portalon {
 constexpr const char* kLoginUserVar = "VELMORA_LOGIN_USER";
 constexpr const char* kLoginPasswordVar = "VELMORA_LOGIN_PASSWORD";
 
-class LoginFlow
-{
+class LoginFlow {
 public:
     // dataDir: the operator's data directory, where the credential file lives.
     explicit LoginFlow(const QString& dataDir, int iterations = 0);
@@ -24,4 +23,4 @@ private:
     int m_iterations;
 };
 
-}  // namespace portalon
+} // namespace portalon

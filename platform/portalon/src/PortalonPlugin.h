@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-class PortalonPlugin : public QObject, public IMyPlugin
-{
+class PortalonPlugin : public QObject, public IMyPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IMyPlugin_iid)
     Q_INTERFACES(IMyPlugin)

@@ -67,8 +67,8 @@ inline QJsonArray arrayAt(const QJsonValue& v, const QString& where)
     return v.toArray();
 }
 
-inline std::string text(const QJsonObject& o, const QString& path, const char* key,
-                 const std::string& def, bool required = false)
+inline std::string text(const QJsonObject& o, const QString& path, const char* key, const std::string& def,
+                        bool required = false)
 {
     const QJsonValue v = o.value(key);
     if (v.isUndefined()) {
@@ -91,8 +91,8 @@ inline std::string boundedText(const QJsonObject& o, const QString& path, const 
     return s;
 }
 
-inline int integer(const QJsonObject& o, const QString& path, const char* key, int def,
-            int lo, int hi, bool required = false)
+inline int integer(const QJsonObject& o, const QString& path, const char* key, int def, int lo, int hi,
+                   bool required = false)
 {
     const QJsonValue v = o.value(key);
     if (v.isUndefined()) {

@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-
 namespace velmora {
 namespace sim {
 
@@ -101,8 +100,7 @@ bool SimControl::setAccountLocked(const std::string& id, const std::string& user
     return world().setAccountLocked(id, user, locked);
 }
 
-bool SimControl::setRemoteDeviceOnline(const std::string& decoderId, const std::string& remoteId,
-                                       bool online)
+bool SimControl::setRemoteDeviceOnline(const std::string& decoderId, const std::string& remoteId, bool online)
 {
     return world().setRemoteOnline(decoderId, remoteId, online);
 }
@@ -217,8 +215,7 @@ std::string SimControl::wallsJson(const std::string& decoderId)
     return QJsonDocument(decoderWallsJson(dec, seconds)).toJson(QJsonDocument::Compact).toStdString();
 }
 
-bool SimControl::changeScene(const std::string& decoderId, int wall, const std::string& blocksJson,
-                             std::string* error)
+bool SimControl::changeScene(const std::string& decoderId, int wall, const std::string& blocksJson, std::string* error)
 {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(blocksJson), &err);

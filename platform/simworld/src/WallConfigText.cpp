@@ -37,8 +37,11 @@ QJsonObject wallObject(const SimWall& wall)
                                   {kRect, QJsonArray{b.rect.left, b.rect.top, b.rect.right, b.rect.bottom}},
                                   {kOutputs, outputs}});
     }
-    return QJsonObject{{kName, q(wall.name)}, {kEnable, !wall.disabled}, {kGridColumns, columns},
-                       {kGridRows, rows},     {kBlocks, blocks}};
+    return QJsonObject{{kName, q(wall.name)},
+                       {kEnable, !wall.disabled},
+                       {kGridColumns, columns},
+                       {kGridRows, rows},
+                       {kBlocks, blocks}};
 }
 
 QJsonObject mapObject(const SimWall& wall)

@@ -248,7 +248,8 @@ std::vector<SimBlock> collectionBlocks(const SimWall& wall, const QJsonObject& o
         b.backgroundOn = false;
         b.backgroundFile.clear();
     }
-    const std::vector<SimBlock> given = readSceneBlocks(arrayAt(o.value("blocks"), at(path, "blocks")), at(path, "blocks"));
+    const std::vector<SimBlock> given =
+        readSceneBlocks(arrayAt(o.value("blocks"), at(path, "blocks")), at(path, "blocks"));
     for (std::size_t i = 0; i < given.size(); ++i) {
         auto it = std::find_if(out.begin(), out.end(), [&](const SimBlock& b) { return b.id == given[i].id; });
         if (it == out.end())
@@ -354,12 +355,18 @@ QJsonArray rectJson(const SimRect& r)
 
 QJsonObject sourceJson(const SimSource& s)
 {
-    return QJsonObject{{"enabled", s.enabled},         {"remote", s.remote},
-                       {"address", q(s.address)},      {"port", s.port},
-                       {"user", q(s.user)},            {"password", q(s.password)},
-                       {"deviceName", q(s.deviceName)}, {"channelName", q(s.channelName)},
-                       {"channel", s.channelB},        {"channelA", s.channelA},
-                       {"streamType", s.streamType},   {"streamOption", s.streamOption},
+    return QJsonObject{{"enabled", s.enabled},
+                       {"remote", s.remote},
+                       {"address", q(s.address)},
+                       {"port", s.port},
+                       {"user", q(s.user)},
+                       {"password", q(s.password)},
+                       {"deviceName", q(s.deviceName)},
+                       {"channelName", q(s.channelName)},
+                       {"channel", s.channelB},
+                       {"channelA", s.channelA},
+                       {"streamType", s.streamType},
+                       {"streamOption", s.streamOption},
                        {"region", rectJson(s.region)}};
 }
 
@@ -386,10 +393,18 @@ QJsonObject windowJson(const SimWindow& w)
     QJsonArray tour;
     for (const auto& s : w.tour)
         tour.append(sourceJson(s));
-    QJsonObject o{{"id", w.id},           {"name", q(w.name)},         {"rect", rectJson(w.rect)},
-                  {"zOrder", w.zOrder},   {"tour", tour},              {"audio", w.audio},
-                  {"meeting", w.meeting}, {"locked", w.locked},        {"docked", w.docked},
-                  {"decodePolicy", w.decodePolicy}, {"touring", w.touring}, {"tourIndex", w.tourIndex}};
+    QJsonObject o{{"id", w.id},
+                  {"name", q(w.name)},
+                  {"rect", rectJson(w.rect)},
+                  {"zOrder", w.zOrder},
+                  {"tour", tour},
+                  {"audio", w.audio},
+                  {"meeting", w.meeting},
+                  {"locked", w.locked},
+                  {"docked", w.docked},
+                  {"decodePolicy", w.decodePolicy},
+                  {"touring", w.touring},
+                  {"tourIndex", w.tourIndex}};
     if (w.source.enabled)
         o.insert("source", sourceJson(w.source));
     return o;
@@ -414,10 +429,14 @@ QJsonObject blockJson(const SimBlock& b)
     QJsonObject o = blockStateJson(b);
     QJsonArray outputs, modes, days;
     for (const auto& out : b.outputs)
-        outputs.append(QJsonObject{{"channel", out.channel},   {"name", q(out.name)},
-                                   {"state", out.state},       {"network", out.network},
-                                   {"width", out.width},       {"height", out.height},
-                                   {"windowLimit", out.windowLimit}, {"powered", out.powered}});
+        outputs.append(QJsonObject{{"channel", out.channel},
+                                   {"name", q(out.name)},
+                                   {"state", out.state},
+                                   {"network", out.network},
+                                   {"width", out.width},
+                                   {"height", out.height},
+                                   {"windowLimit", out.windowLimit},
+                                   {"powered", out.powered}});
     for (int m : b.splitModes)
         modes.append(m);
     for (int d = 0; d < kSimScheduleDays; ++d) {
@@ -447,8 +466,8 @@ QJsonObject wallJson(const SimWall& w)
         QJsonArray states;
         for (const auto& b : c.blocks)
             states.append(blockStateJson(b));
-        collections.append(QJsonObject{
-            {"name", q(c.name)}, {"controlId", q(c.controlId)}, {"type", c.type}, {"blocks", states}});
+        collections.append(
+            QJsonObject{{"name", q(c.name)}, {"controlId", q(c.controlId)}, {"type", c.type}, {"blocks", states}});
     }
     for (const auto& p : w.combined)
         combined.append(QJsonObject{{"name", q(p.name)},
@@ -467,7 +486,6 @@ QJsonObject wallJson(const SimWall& w)
                        {"touring", w.touring},
                        {"currentCollection", q(w.currentCollection)}};
 }
-
 
 } // namespace
 
@@ -490,7 +508,8 @@ void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d, 
                     fail(at(bp, "id"), "composite id appears twice on the decoder");
                 for (const auto& out : w.blocks[k].outputs)
                     if (!channels.insert(out.channel).second)
-                        fail(at(bp, "outputs"), QString("output channel %1 appears twice on the decoder").arg(out.channel));
+                        fail(at(bp, "outputs"),
+                             QString("output channel %1 appears twice on the decoder").arg(out.channel));
             }
         }
     }

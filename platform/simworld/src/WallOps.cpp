@@ -12,18 +12,18 @@ namespace sim {
 
 bool SimSource::operator==(const SimSource& o) const
 {
-    return enabled == o.enabled && remote == o.remote && address == o.address && port == o.port &&
-           user == o.user && password == o.password && deviceName == o.deviceName &&
-           channelName == o.channelName && channelA == o.channelA && channelB == o.channelB &&
-           streamType == o.streamType && streamOption == o.streamOption && region == o.region;
+    return enabled == o.enabled && remote == o.remote && address == o.address && port == o.port && user == o.user &&
+           password == o.password && deviceName == o.deviceName && channelName == o.channelName &&
+           channelA == o.channelA && channelB == o.channelB && streamType == o.streamType &&
+           streamOption == o.streamOption && region == o.region;
 }
 
 bool SimCaption::operator==(const SimCaption& o) const
 {
-    return enabled == o.enabled && fontColor == o.fontColor && backColor == o.backColor &&
-           fontRect == o.fontRect && backRect == o.backRect && rolling == o.rolling && rollType == o.rollType &&
-           rollSpeed == o.rollSpeed && fontSize == o.fontSize && alignment == o.alignment && type == o.type &&
-           text == o.text && fontSpacing == o.fontSpacing && fontType == o.fontType;
+    return enabled == o.enabled && fontColor == o.fontColor && backColor == o.backColor && fontRect == o.fontRect &&
+           backRect == o.backRect && rolling == o.rolling && rollType == o.rollType && rollSpeed == o.rollSpeed &&
+           fontSize == o.fontSize && alignment == o.alignment && type == o.type && text == o.text &&
+           fontSpacing == o.fontSpacing && fontType == o.fontType;
 }
 
 namespace wallops {
@@ -36,8 +36,8 @@ constexpr std::size_t kMaxCollectionNameLen = 63;
 
 bool validRect(const SimRect& r)
 {
-    return r.left >= 0 && r.top >= 0 && r.right <= kSimRectUnits && r.bottom <= kSimRectUnits &&
-           r.left < r.right && r.top < r.bottom;
+    return r.left >= 0 && r.top >= 0 && r.right <= kSimRectUnits && r.bottom <= kSimRectUnits && r.left < r.right &&
+           r.top < r.bottom;
 }
 
 // Keeps z-orders 0..n-1 in their present order.
@@ -536,10 +536,18 @@ SimStatus setWindowFlag(SimEdit& e, SimBlockRef b, int windowId, WindowFlag flag
     if (!w)
         return SimStatus::NoSuchObject;
     switch (flag) {
-    case WindowFlag::Audio: w->audio = on; return SimStatus::Ok; // not part of the scene
-    case WindowFlag::Meeting: w->meeting = on; break;
-    case WindowFlag::Lock: w->locked = on; break;
-    case WindowFlag::Dock: w->docked = on; break;
+    case WindowFlag::Audio:
+        w->audio = on;
+        return SimStatus::Ok; // not part of the scene
+    case WindowFlag::Meeting:
+        w->meeting = on;
+        break;
+    case WindowFlag::Lock:
+        w->locked = on;
+        break;
+    case WindowFlag::Dock:
+        w->docked = on;
+        break;
     }
     e.changes.wallChanged(b.wall);
     return SimStatus::Ok;
@@ -591,9 +599,9 @@ SimStatus saveCollection(SimEdit& e, int wall, const std::string& name, const st
     SimCollection c;
     c.name = name;
     c.type = type;
-    c.controlId = !controlId.empty() ? controlId
+    c.controlId = !controlId.empty()                         ? controlId
                   : existing && !existing->controlId.empty() ? existing->controlId
-                                                            : freeControlId(target);
+                                                             : freeControlId(target);
     c.blocks = target.blocks;
     for (auto& b : c.blocks)
         for (auto& w : b.windows)
@@ -704,8 +712,8 @@ SimStatus setPower(SimEdit& e, int wall, const std::string& blockId, int unit, b
                 o.powered = on;
         return SimStatus::Ok;
     }
-    auto it = std::find_if(target.blocks.begin(), target.blocks.end(),
-                           [&](const SimBlock& b) { return b.id == blockId; });
+    auto it =
+        std::find_if(target.blocks.begin(), target.blocks.end(), [&](const SimBlock& b) { return b.id == blockId; });
     if (it == target.blocks.end())
         return SimStatus::NoSuchObject;
     if (unit < -1 || unit >= static_cast<int>(it->outputs.size()))

@@ -24,8 +24,7 @@ thread_local int t_lastDeviceError = 0;
 SimStatus checkAccount(std::vector<SimAccount>* accounts, int lockAfter, const std::string& user,
                        const std::string& password)
 {
-    auto it = std::find_if(accounts->begin(), accounts->end(),
-                           [&](const SimAccount& a) { return a.user == user; });
+    auto it = std::find_if(accounts->begin(), accounts->end(), [&](const SimAccount& a) { return a.user == user; });
     if (it == accounts->end())
         return SimStatus::UnknownUser;
     if (it->locked)
@@ -62,15 +61,13 @@ int lastDeviceError()
     return t_lastDeviceError;
 }
 
-
 World& World::instance()
 {
     static World world;
     return world;
 }
 
-World::World()
-    : d(new Impl)
+World::World() : d(new Impl)
 {
     QString source;
     QString error;
@@ -149,8 +146,8 @@ void World::setDeviceAutoReconnect(bool on)
     d->deviceAutoReconnect = on;
 }
 
-SimStatus World::deviceLogin(const std::string& ip, int port, const std::string& user,
-                             const std::string& password, SimDecoder* snapshot, long* handle)
+SimStatus World::deviceLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
+                             SimDecoder* snapshot, long* handle)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
@@ -354,8 +351,7 @@ void World::setSearchPort(int port)
     d->searchPort = port;
 }
 
-SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink sink, void* ctx,
-                                 int waitMs)
+SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink sink, void* ctx, int waitMs)
 {
     if (d->scheduler.onThread()) {
         // Asked from inside a notification: answer in place instead of waiting
@@ -393,8 +389,8 @@ SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink
         std::unique_lock<std::mutex> lock(done->m);
         // Answers take no simulated time; the floor keeps a busy machine from
         // passing for a silent device.
-        const auto limit = std::max<std::chrono::steady_clock::duration>(d->real(waitMs > 0 ? waitMs : 5000),
-                                                                          std::chrono::seconds(2));
+        const auto limit =
+            std::max<std::chrono::steady_clock::duration>(d->real(waitMs > 0 ? waitMs : 5000), std::chrono::seconds(2));
         finished = done->cv.wait_for(lock, limit, [&] { return done->done; });
     }
     if (!finished) {
@@ -414,8 +410,8 @@ void World::setPlatformListener(LinkListener listener, void* ctx)
     d->platformCtx = ctx;
 }
 
-SimStatus World::platformLogin(const std::string& ip, int port, const std::string& user,
-                               const std::string& password, bool https, int* handle)
+SimStatus World::platformLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
+                               bool https, int* handle)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     SimPlatform* p = nullptr;
@@ -527,8 +523,7 @@ SimStatus World::platformPage(int handle, const std::string& groupCode, int page
     return SimStatus::Ok;
 }
 
-SimStatus World::platformDevices(int handle, const std::string& groupCode,
-                                 const std::vector<std::string>& codes,
+SimStatus World::platformDevices(int handle, const std::string& groupCode, const std::vector<std::string>& codes,
                                  std::vector<SimPlatformDevice>* out) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -661,7 +656,8 @@ bool World::addDecoder(const SimDecoder& dec, QString* error)
     if (addressTaken(d->data, dec.id, dec.ip, dec.port)) {
         if (error)
             *error = QString("a device with id %1 or address %2:%3 exists")
-                         .arg(QString::fromStdString(dec.id), QString::fromStdString(dec.ip)).arg(dec.port);
+                         .arg(QString::fromStdString(dec.id), QString::fromStdString(dec.ip))
+                         .arg(dec.port);
         return false;
     }
     d->data.decoders.push_back(dec);
@@ -676,7 +672,8 @@ bool World::addPlatform(const SimPlatform& p, QString* error)
     if (addressTaken(d->data, p.id, p.ip, p.port)) {
         if (error)
             *error = QString("a device with id %1 or address %2:%3 exists")
-                         .arg(QString::fromStdString(p.id), QString::fromStdString(p.ip)).arg(p.port);
+                         .arg(QString::fromStdString(p.id), QString::fromStdString(p.ip))
+                         .arg(p.port);
         return false;
     }
     d->data.platforms.push_back(p);

@@ -43,7 +43,7 @@ struct Fault {
 // A test holds calls of that name here until it releases them.
 struct Gate {
     std::string call;
-    std::string target;  // empty: any device
+    std::string target; // empty: any device
     bool afterWork = false;
 };
 
@@ -70,7 +70,6 @@ inline SimSearchHit hitOf(const SimDecoder& d)
     h.serialNumber = d.serialNumber;
     return h;
 }
-
 
 // A subscription to wall scenes or tours of one decoder.
 struct Subscription {
@@ -100,8 +99,8 @@ struct World::Impl {
     std::map<long, std::shared_ptr<SearchState>> searches;
     std::vector<Fault> faults;
     std::vector<Gate> gates;
-    std::map<std::string, int> heldCalls;    // call -> calls waiting at a gate
-    std::condition_variable gatesChanged;    // with mutex
+    std::map<std::string, int> heldCalls;                                     // call -> calls waiting at a gate
+    std::condition_variable gatesChanged;                                     // with mutex
     std::map<std::pair<std::string, std::string>, std::string> configAnswers; // (decoder, name) -> text
     std::map<std::string, int> noticesBegun; // decoder -> notifications handed to a callback
     std::atomic<double> scale{1.0};
@@ -134,10 +133,7 @@ struct World::Impl {
                 return &dec;
         return nullptr;
     }
-    const SimDecoder* decoderById(const std::string& id) const
-    {
-        return const_cast<Impl*>(this)->decoderById(id);
-    }
+    const SimDecoder* decoderById(const std::string& id) const { return const_cast<Impl*>(this)->decoderById(id); }
     SimPlatform* platformById(const std::string& id)
     {
         for (auto& p : data.platforms)
@@ -145,10 +141,7 @@ struct World::Impl {
                 return &p;
         return nullptr;
     }
-    const SimPlatform* platformById(const std::string& id) const
-    {
-        return const_cast<Impl*>(this)->platformById(id);
-    }
+    const SimPlatform* platformById(const std::string& id) const { return const_cast<Impl*>(this)->platformById(id); }
 
     // The decoder of a live, linked device session; called with the lock held.
     SimStatus sessionDecoder(long handle, SimDecoder** out)
@@ -203,8 +196,8 @@ struct World::Impl {
     // subscribers of what it changed.
     void commit(SimDecoder& dec, SimChanges& changes);
     void postNotice(SimNotice notice);
-    void scheduleWindowTourStep(const std::string& decoderId, const std::string& blockId, int windowId,
-                                uint64_t run, int seconds);
+    void scheduleWindowTourStep(const std::string& decoderId, const std::string& blockId, int windowId, uint64_t run,
+                                int seconds);
     void scheduleCollectionTourStep(const std::string& decoderId, int wall, uint64_t run, int seconds);
     // Removes the subscriptions of a login (0: all) and returns their handles,
     // whose groups the caller cancels once the lock is gone.

@@ -28,8 +28,7 @@ constexpr long long kMaxGeneratedItems = GeneratedItems::kMax;
 // Larger world files are refused before they are parsed.
 constexpr std::size_t kMaxWorldFileBytes = 256 * 1024 * 1024;
 
-void checkKnownKeys(const QJsonObject& o, const QString& path, const std::set<QString>& known,
-                    QJsonObject* extra)
+void checkKnownKeys(const QJsonObject& o, const QString& path, const std::set<QString>& known, QJsonObject* extra)
 {
     // Unknown keys are kept for later features instead of being rejected.
     for (auto it = o.begin(); it != o.end(); ++it)
@@ -197,17 +196,42 @@ SimDecoder decoder(const QJsonObject& o, const QString& path, GeneratedItems& ge
     }
     readDecoderWalls(o, path, &d, generated);
     checkKnownKeys(o, path,
-                   {"id", "name", "ip", "port", "users", "lockAfterFailures", "model", "vendorType",
-                    "deviceType", "serialNumber", "softwareVersion", "buildDate", "mac", "submask",
-                    "gateway", "alarmIn", "alarmOut", "disks", "channels", "searchable", "linkUp",
-                    "configs", "channelTitles", "remoteOnline", "videoInDirectory", "walls", "files",
-                    "netInterfaces", "clock", "showOutputNumbers", "video"},
+                   {"id",
+                    "name",
+                    "ip",
+                    "port",
+                    "users",
+                    "lockAfterFailures",
+                    "model",
+                    "vendorType",
+                    "deviceType",
+                    "serialNumber",
+                    "softwareVersion",
+                    "buildDate",
+                    "mac",
+                    "submask",
+                    "gateway",
+                    "alarmIn",
+                    "alarmOut",
+                    "disks",
+                    "channels",
+                    "searchable",
+                    "linkUp",
+                    "configs",
+                    "channelTitles",
+                    "remoteOnline",
+                    "videoInDirectory",
+                    "walls",
+                    "files",
+                    "netInterfaces",
+                    "clock",
+                    "showOutputNumbers",
+                    "video"},
                    &d.extra);
     return d;
 }
 
-SimPlatformChannel platformChannel(const QJsonObject& o, const QString& path, int index,
-                                   const std::string& deviceCode)
+SimPlatformChannel platformChannel(const QJsonObject& o, const QString& path, int index, const std::string& deviceCode)
 {
     SimPlatformChannel c;
     c.channelNo = integer(o, path, "channelNo", index, 0, 1000000);
@@ -327,8 +351,8 @@ SimPlatform platform(const QJsonObject& o, const QString& path, GeneratedItems& 
     checkUniqueCodes(p.root, at(path, "organisation"), &groups, &devices);
     readPlatformWalls(o, path, &p);
     checkKnownKeys(o, path,
-                   {"id", "name", "ip", "port", "users", "lockAfterFailures", "serverType",
-                    "transport", "linkUp", "organisation", "video", "walls"},
+                   {"id", "name", "ip", "port", "users", "lockAfterFailures", "serverType", "transport", "linkUp",
+                    "organisation", "video", "walls"},
                    &p.extra);
     return p;
 }

@@ -40,7 +40,7 @@ std::size_t CUtil::memcpy_x(char* dst, std::size_t dstSize, const char* src)
             if (steps > 0 && isLeadByte(src[cut]))
                 n = cut;
         }
-        std::memmove(dst, src, n);  // the source may lie inside the field
+        std::memmove(dst, src, n); // the source may lie inside the field
     }
     std::memset(dst + n, 0, dstSize - n);
     return n;

@@ -9,9 +9,21 @@ CUtil* CUtil::GetInstance()
     return &instance;
 }
 
-std::string CUtil::localToUtf8(const std::string& text) { return text; }
-std::string CUtil::localToUtf8(const char* text) { return text ? std::string(text) : std::string(); }
-std::string CUtil::utf8ToLocal(const std::string& text) { return text; }
-std::string CUtil::utf8ToLocal(const char* text) { return text ? std::string(text) : std::string(); }
+std::string CUtil::localToUtf8(const std::string& text)
+{
+    return text;
+}
+std::string CUtil::localToUtf8(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+std::string CUtil::utf8ToLocal(const std::string& text)
+{
+    return text;
+}
+std::string CUtil::utf8ToLocal(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
 
 } // namespace UTIL

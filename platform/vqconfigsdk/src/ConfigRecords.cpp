@@ -112,8 +112,11 @@ void readVideoIn(const QJsonObject& o, int index, void* rec)
 QJsonObject writeVideoIn(const void* rec)
 {
     const auto* r = static_cast<const VQ_CFG_VIDEO_IN_INFO*>(rec);
-    return QJsonObject{{"Name", text(r->szName)},     {"SignalType", r->nSignalType}, {"Width", r->nWidth},
-                       {"Height", r->nHeight},        {"FrameRate", r->nFrameRate}};
+    return QJsonObject{{"Name", text(r->szName)},
+                       {"SignalType", r->nSignalType},
+                       {"Width", r->nWidth},
+                       {"Height", r->nHeight},
+                       {"FrameRate", r->nFrameRate}};
 }
 
 // ---- VideoInputGroup

@@ -83,16 +83,18 @@ QJsonObject writeWall(const void* rec)
         QJsonArray outputs;
         for (int k = 0; k < count(b.nOutputCount, VQ_CFG_MAX_BLOCK_OUTPUTS); ++k)
             outputs.append(QJsonObject{{kChannel, b.stuOutputs[k].nChannel}, {kName, text(b.stuOutputs[k].szName)}});
-        blocks.append(QJsonObject{
-            {kCompositeId, text(b.szCompositeID)},
-            {kName, text(b.szName)},
-            {kOutputColumns, b.nOutputColumns},
-            {kOutputRows, b.nOutputRows},
-            {kRect, QJsonArray{b.stuRect.nLeft, b.stuRect.nTop, b.stuRect.nRight, b.stuRect.nBottom}},
-            {kOutputs, outputs}});
+        blocks.append(
+            QJsonObject{{kCompositeId, text(b.szCompositeID)},
+                        {kName, text(b.szName)},
+                        {kOutputColumns, b.nOutputColumns},
+                        {kOutputRows, b.nOutputRows},
+                        {kRect, QJsonArray{b.stuRect.nLeft, b.stuRect.nTop, b.stuRect.nRight, b.stuRect.nBottom}},
+                        {kOutputs, outputs}});
     }
-    return QJsonObject{{kName, text(w->szName)},   {kEnable, w->bDisable == 0},
-                       {kGridColumns, w->nGridColumns}, {kGridRows, w->nGridRows},
+    return QJsonObject{{kName, text(w->szName)},
+                       {kEnable, w->bDisable == 0},
+                       {kGridColumns, w->nGridColumns},
+                       {kGridRows, w->nGridRows},
                        {kBlocks, blocks}};
 }
 

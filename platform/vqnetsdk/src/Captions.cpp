@@ -41,7 +41,6 @@ VQNET_API int VQNET_SetSplitOSD(long lLoginId, const VQ_IN_SPLIT_SET_OSD* pInPar
                 return SimStatus::InvalidParam;
             captions.push_back(captionOf(pInParam->stuOSD[i]));
         }
-        return wallops::setCaptions(e, wallops::blockByChannel(e.dec, pInParam->nChannel), pInParam->nOSDNum,
-                                    captions);
+        return wallops::setCaptions(e, wallops::blockByChannel(e.dec, pInParam->nChannel), pInParam->nOSDNum, captions);
     });
 }

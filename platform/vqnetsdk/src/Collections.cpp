@@ -154,8 +154,7 @@ VQNET_API int VQNET_RenameMonitorWallCollection(long lLoginId, const VQ_IN_RENAM
     });
 }
 
-VQNET_API int VQNET_OperateCollectionTour(long lLoginId, int nType, void* pInParam, void* pOutParam,
-                                          int nWaitTime)
+VQNET_API int VQNET_OperateCollectionTour(long lLoginId, int nType, void* pInParam, void* pOutParam, int nWaitTime)
 {
     return editWalls("VQNET_OperateCollectionTour", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (nType == VQ_COLLECTION_TOUR_ENABLE) {

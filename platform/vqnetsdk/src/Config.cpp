@@ -14,8 +14,8 @@ int configFailed(int code, int* pError)
 }
 } // namespace
 
-VQNET_API int VQNET_GetDevConfig(long lLoginId, const char* pszName, int nChannel, char* pBuf, int nBufLen,
-                                 int* pError, int nWaitTime)
+VQNET_API int VQNET_GetDevConfig(long lLoginId, const char* pszName, int nChannel, char* pBuf, int nBufLen, int* pError,
+                                 int nWaitTime)
 {
     SimDecoder dec;
     if (!beginCall("VQNET_GetDevConfig", lLoginId, nWaitTime, &dec))
@@ -34,8 +34,8 @@ VQNET_API int VQNET_GetDevConfig(long lLoginId, const char* pszName, int nChanne
     return 1;
 }
 
-VQNET_API int VQNET_SetDevConfig(long lLoginId, const char* pszName, int nChannel, const char* pszText,
-                                 int nTextLen, int* pError, int* pRestart, int nWaitTime)
+VQNET_API int VQNET_SetDevConfig(long lLoginId, const char* pszName, int nChannel, const char* pszText, int nTextLen,
+                                 int* pError, int* pRestart, int nWaitTime)
 {
     if (pRestart)
         *pRestart = 0;

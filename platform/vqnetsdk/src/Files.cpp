@@ -31,7 +31,7 @@ std::string trimmedFolder(std::string folder)
 // Size of a readable regular file, -1 when it is none.
 long long localFileSize(const char* path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     FILE* f = std::fopen(path, "rb");
@@ -67,8 +67,8 @@ VQNET_API int VQNET_ListRemoteFile(long lLoginId, const VQ_IN_LIST_REMOTE_FILE* 
     });
 }
 
-VQNET_API int VQNET_UploadRemoteFile(long lLoginId, const VQ_IN_UPLOAD_REMOTE_FILE* pInParam,
-                                     VQ_OUT_RESULT* pOutParam, int nWaitTime)
+VQNET_API int VQNET_UploadRemoteFile(long lLoginId, const VQ_IN_UPLOAD_REMOTE_FILE* pInParam, VQ_OUT_RESULT* pOutParam,
+                                     int nWaitTime)
 {
     if (!beginCall("VQNET_UploadRemoteFile", lLoginId, nWaitTime, nullptr))
         return 0;
@@ -113,10 +113,9 @@ VQNET_API int VQNET_RemoveRemoteFiles(long lLoginId, const VQ_IN_REMOVE_REMOTE_F
         for (const auto& p : paths)
             if (std::none_of(files.begin(), files.end(), [&](const SimFile& f) { return f.path == p; }))
                 return SimStatus::NoSuchObject;
-        files.erase(std::remove_if(files.begin(), files.end(),
-                                   [&](const SimFile& f) {
-                                       return std::find(paths.begin(), paths.end(), f.path) != paths.end();
-                                   }),
+        files.erase(std::remove_if(
+                        files.begin(), files.end(),
+                        [&](const SimFile& f) { return std::find(paths.begin(), paths.end(), f.path) != paths.end(); }),
                     files.end());
         return SimStatus::Ok;
     });

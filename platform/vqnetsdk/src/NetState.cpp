@@ -47,24 +47,42 @@ void onLinkChange(void*, long handle, bool up, const char* ip, int port)
 int errorOf(SimStatus status, int injected)
 {
     switch (status) {
-    case SimStatus::Ok: return VQ_NOERROR;
-    case SimStatus::UnknownAddress: return VQ_ERR_CONNECT;
-    case SimStatus::LinkDown: return VQ_ERR_NETWORK;
-    case SimStatus::UnknownUser: return VQ_ERR_USER;
-    case SimStatus::WrongPassword: return VQ_ERR_PASSWORD;
-    case SimStatus::Locked: return VQ_ERR_LOCKED;
-    case SimStatus::InvalidHandle: return VQ_ERR_INVALID_HANDLE;
-    case SimStatus::NotFound: return VQ_ERR_NO_CONFIG;
-    case SimStatus::InvalidParam: return VQ_ERR_INVALID_PARAM;
-    case SimStatus::Timeout: return VQ_ERR_TIMEOUT;
-    case SimStatus::Injected: return injected;
-    case SimStatus::NoHandles: return VQ_ERR_HANDLES;
-    case SimStatus::Unsupported: return VQ_ERR_UNSUPPORTED;
-    case SimStatus::BadText: return VQ_ERR_PARSE;
-    case SimStatus::Protocol: return VQ_ERR_UNSUPPORTED;
-    case SimStatus::NoSuchObject: return VQ_ERR_NOT_FOUND;
-    case SimStatus::WindowLimit: return VQ_ERR_WINDOW_LIMIT;
-    case SimStatus::FileError: return VQ_ERR_FILE;
+    case SimStatus::Ok:
+        return VQ_NOERROR;
+    case SimStatus::UnknownAddress:
+        return VQ_ERR_CONNECT;
+    case SimStatus::LinkDown:
+        return VQ_ERR_NETWORK;
+    case SimStatus::UnknownUser:
+        return VQ_ERR_USER;
+    case SimStatus::WrongPassword:
+        return VQ_ERR_PASSWORD;
+    case SimStatus::Locked:
+        return VQ_ERR_LOCKED;
+    case SimStatus::InvalidHandle:
+        return VQ_ERR_INVALID_HANDLE;
+    case SimStatus::NotFound:
+        return VQ_ERR_NO_CONFIG;
+    case SimStatus::InvalidParam:
+        return VQ_ERR_INVALID_PARAM;
+    case SimStatus::Timeout:
+        return VQ_ERR_TIMEOUT;
+    case SimStatus::Injected:
+        return injected;
+    case SimStatus::NoHandles:
+        return VQ_ERR_HANDLES;
+    case SimStatus::Unsupported:
+        return VQ_ERR_UNSUPPORTED;
+    case SimStatus::BadText:
+        return VQ_ERR_PARSE;
+    case SimStatus::Protocol:
+        return VQ_ERR_UNSUPPORTED;
+    case SimStatus::NoSuchObject:
+        return VQ_ERR_NOT_FOUND;
+    case SimStatus::WindowLimit:
+        return VQ_ERR_WINDOW_LIMIT;
+    case SimStatus::FileError:
+        return VQ_ERR_FILE;
     }
     return VQ_ERR_UNSUPPORTED;
 }

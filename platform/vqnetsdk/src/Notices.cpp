@@ -71,9 +71,15 @@ void deliverCollectionTour(const SimNotice& n)
 void deliver(const SimNotice& n)
 {
     switch (n.kind) {
-    case SimNoticeKind::WallScene: deliverScene(n); break;
-    case SimNoticeKind::WindowTour: deliverWindowTour(n); break;
-    case SimNoticeKind::CollectionTour: deliverCollectionTour(n); break;
+    case SimNoticeKind::WallScene:
+        deliverScene(n);
+        break;
+    case SimNoticeKind::WindowTour:
+        deliverWindowTour(n);
+        break;
+    case SimNoticeKind::CollectionTour:
+        deliverCollectionTour(n);
+        break;
     }
 }
 

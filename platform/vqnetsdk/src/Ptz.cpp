@@ -20,13 +20,20 @@ bool moveOf(int command, int speed1, int speed2, SimPtzMove* move)
         int pan, tilt, lensAxis, lens;
     };
     static const Row rows[] = {
-        {VQ_PTZ_UP, 0, 1, 0, 0},            {VQ_PTZ_DOWN, 0, -1, 0, 0},
-        {VQ_PTZ_LEFT, -1, 0, 0, 0},         {VQ_PTZ_RIGHT, 1, 0, 0, 0},
-        {VQ_PTZ_LEFT_UP, -1, 1, 0, 0},      {VQ_PTZ_RIGHT_UP, 1, 1, 0, 0},
-        {VQ_PTZ_LEFT_DOWN, -1, -1, 0, 0},   {VQ_PTZ_RIGHT_DOWN, 1, -1, 0, 0},
-        {VQ_PTZ_ZOOM_IN, 0, 0, kPtzZoom, 1},    {VQ_PTZ_ZOOM_OUT, 0, 0, kPtzZoom, -1},
-        {VQ_PTZ_FOCUS_NEAR, 0, 0, kPtzFocus, 1}, {VQ_PTZ_FOCUS_FAR, 0, 0, kPtzFocus, -1},
-        {VQ_PTZ_IRIS_OPEN, 0, 0, kPtzIris, 1},  {VQ_PTZ_IRIS_CLOSE, 0, 0, kPtzIris, -1},
+        {VQ_PTZ_UP, 0, 1, 0, 0},
+        {VQ_PTZ_DOWN, 0, -1, 0, 0},
+        {VQ_PTZ_LEFT, -1, 0, 0, 0},
+        {VQ_PTZ_RIGHT, 1, 0, 0, 0},
+        {VQ_PTZ_LEFT_UP, -1, 1, 0, 0},
+        {VQ_PTZ_RIGHT_UP, 1, 1, 0, 0},
+        {VQ_PTZ_LEFT_DOWN, -1, -1, 0, 0},
+        {VQ_PTZ_RIGHT_DOWN, 1, -1, 0, 0},
+        {VQ_PTZ_ZOOM_IN, 0, 0, kPtzZoom, 1},
+        {VQ_PTZ_ZOOM_OUT, 0, 0, kPtzZoom, -1},
+        {VQ_PTZ_FOCUS_NEAR, 0, 0, kPtzFocus, 1},
+        {VQ_PTZ_FOCUS_FAR, 0, 0, kPtzFocus, -1},
+        {VQ_PTZ_IRIS_OPEN, 0, 0, kPtzIris, 1},
+        {VQ_PTZ_IRIS_CLOSE, 0, 0, kPtzIris, -1},
     };
     for (const Row& r : rows) {
         if (r.command != command)

@@ -113,8 +113,7 @@ int outputChannelState(SimDecoder& dec, int channel, void* pBuf, int nBufLen, in
 
 } // namespace
 
-VQNET_API int VQNET_QueryDeviceInfo(long lLoginId, int nType, void* pBuf, int nBufLen, int* pRetLen,
-                                    int nWaitTime)
+VQNET_API int VQNET_QueryDeviceInfo(long lLoginId, int nType, void* pBuf, int nBufLen, int* pRetLen, int nWaitTime)
 {
     SimDecoder dec;
     if (!beginCall("VQNET_QueryDeviceInfo", lLoginId, nWaitTime, &dec))
@@ -128,15 +127,15 @@ VQNET_API int VQNET_QueryDeviceInfo(long lLoginId, int nType, void* pBuf, int nB
     copyFixed(info->szSerialNumber, dec.serialNumber);
     copyFixed(info->szModel, dec.model);
     copyFixed(info->szSoftwareVersion, dec.softwareVersion);
-    info->dwBuildDate = static_cast<uint32_t>(dec.buildYear) << 16 |
-                        static_cast<uint32_t>(dec.buildMonth) << 8 | static_cast<uint32_t>(dec.buildDay);
+    info->dwBuildDate = static_cast<uint32_t>(dec.buildYear) << 16 | static_cast<uint32_t>(dec.buildMonth) << 8 |
+                        static_cast<uint32_t>(dec.buildDay);
     if (pRetLen)
         *pRetLen = sizeof(*info);
     return ok();
 }
 
-VQNET_API int VQNET_QueryDeviceState(long lLoginId, int nType, int nChannel, void* pBuf, int nBufLen,
-                                     int* pRetLen, int nWaitTime)
+VQNET_API int VQNET_QueryDeviceState(long lLoginId, int nType, int nChannel, void* pBuf, int nBufLen, int* pRetLen,
+                                     int nWaitTime)
 {
     SimDecoder dec;
     if (!beginCall("VQNET_QueryDeviceState", lLoginId, nWaitTime, &dec))
@@ -165,8 +164,8 @@ VQNET_API int VQNET_QueryDeviceState(long lLoginId, int nType, int nChannel, voi
         s.wPort = static_cast<uint16_t>(num(remote, "Port"));
         copyFixed(s.szDeviceId, id);
         s.byChannel = static_cast<uint8_t>(i);
-        s.byConnected = yes(binding, "Enable", true) && !remote.isEmpty() && yes(remote, "Enable", true) &&
-                        remoteOnline(dec, id);
+        s.byConnected =
+            yes(binding, "Enable", true) && !remote.isEmpty() && yes(remote, "Enable", true) && remoteOnline(dec, id);
     }
     if (pRetLen)
         *pRetLen = sizeof(*states);
@@ -219,8 +218,8 @@ VQNET_API int VQNET_MatrixGetCameras(long lLoginId, const VQ_IN_MATRIX_GET_CAMER
     SimDecoder dec;
     if (!beginCall("VQNET_MatrixGetCameras", lLoginId, nWaitTime, &dec))
         return 0;
-    if (!pIn || !pOut || pIn->dwSize != sizeof(*pIn) || pOut->dwSize != sizeof(*pOut) ||
-        pOut->nMaxCameraCount < 0 || (pOut->nMaxCameraCount > 0 && !pOut->pCameras))
+    if (!pIn || !pOut || pIn->dwSize != sizeof(*pIn) || pOut->dwSize != sizeof(*pOut) || pOut->nMaxCameraCount < 0 ||
+        (pOut->nMaxCameraCount > 0 && !pOut->pCameras))
         return fail(VQ_ERR_INVALID_PARAM);
     int count = 0;
     auto next = [&]() -> VQ_MATRIX_CAMERA_INFO* {
@@ -280,8 +279,8 @@ VQNET_API int VQNET_QueryVideoInDirectory(long lLoginId, const VQ_IN_VIDEOIN_DIR
     SimDecoder dec;
     if (!beginCall("VQNET_QueryVideoInDirectory", lLoginId, nWaitTime, &dec))
         return 0;
-    if (!pIn || !pOut || pIn->dwSize != sizeof(*pIn) || pOut->dwSize != sizeof(*pOut) ||
-        pOut->nMaxCount < 0 || (pOut->nMaxCount > 0 && !pOut->pEntries))
+    if (!pIn || !pOut || pIn->dwSize != sizeof(*pIn) || pOut->dwSize != sizeof(*pOut) || pOut->nMaxCount < 0 ||
+        (pOut->nMaxCount > 0 && !pOut->pEntries))
         return fail(VQ_ERR_INVALID_PARAM);
     QJsonObject node;
     if (!directoryAt(dec.videoInDirectory, pIn->pszPath ? pIn->pszPath : "", &node))

@@ -59,8 +59,8 @@ SimStatus operateWindowTour(SimEdit& e, int type, void* in, void* out)
 
 } // namespace vqnet
 
-VQNET_API int VQNET_GetSplitSource(long lLoginId, int nChannel, int nWindow, VQ_SPLIT_SOURCE* pSources,
-                                   int nMaxCount, int* pnRetCount, int nWaitTime)
+VQNET_API int VQNET_GetSplitSource(long lLoginId, int nChannel, int nWindow, VQ_SPLIT_SOURCE* pSources, int nMaxCount,
+                                   int* pnRetCount, int nWaitTime)
 {
     return editWalls("VQNET_GetSplitSource", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!pSources || nMaxCount < 1 || !sized(&pSources[0]))
@@ -129,8 +129,8 @@ VQNET_API int VQNET_SetSplitTourSource(long lLoginId, const VQ_IN_SPLIT_SET_TOUR
     });
 }
 
-VQNET_API long VQNET_AttachSplitTour(long lLoginId, const VQ_IN_ATTACH_SPLIT_TOUR* pInParam,
-                                     VQ_OUT_RESULT* pOutParam, int nWaitTime)
+VQNET_API long VQNET_AttachSplitTour(long lLoginId, const VQ_IN_ATTACH_SPLIT_TOUR* pInParam, VQ_OUT_RESULT* pOutParam,
+                                     int nWaitTime)
 {
     if (!beginCall("VQNET_AttachSplitTour", lLoginId, nWaitTime, nullptr))
         return 0;

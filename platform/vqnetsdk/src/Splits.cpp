@@ -131,25 +131,33 @@ VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void
 {
     return editWalls("VQNET_OperateSplit", lLoginId, nWaitTime, [&](SimEdit& e) {
         switch (emType) {
-        case VQ_SPLIT_OPERATE_SET_TOP_WINDOW: return restack(e, pInParam, pOutParam);
-        case VQ_SPLIT_OPERATE_GET_WINDOWS: return readWindows(e, pInParam, pOutParam);
-        case VQ_SPLIT_OPERATE_OPEN_WINDOWS: return openWindows(e, pInParam, pOutParam);
-        case VQ_SPLIT_OPERATE_OPEN_GRID: return openGrid(e, pInParam, pOutParam);
+        case VQ_SPLIT_OPERATE_SET_TOP_WINDOW:
+            return restack(e, pInParam, pOutParam);
+        case VQ_SPLIT_OPERATE_GET_WINDOWS:
+            return readWindows(e, pInParam, pOutParam);
+        case VQ_SPLIT_OPERATE_OPEN_WINDOWS:
+            return openWindows(e, pInParam, pOutParam);
+        case VQ_SPLIT_OPERATE_OPEN_GRID:
+            return openGrid(e, pInParam, pOutParam);
         case VQ_SPLIT_OPERATE_SET_BACKGROUND:
         case VQ_SPLIT_OPERATE_GET_BACKGROUND:
         case VQ_SPLIT_OPERATE_SET_MEETING:
         case VQ_SPLIT_OPERATE_SET_LOCK:
-        case VQ_SPLIT_OPERATE_SET_DOCK: return operateWindowSetting(e, emType, pInParam, pOutParam);
+        case VQ_SPLIT_OPERATE_SET_DOCK:
+            return operateWindowSetting(e, emType, pInParam, pOutParam);
         case VQ_SPLIT_OPERATE_SET_TOUR:
-        case VQ_SPLIT_OPERATE_GET_TOUR_STATUS: return operateWindowTour(e, emType, pInParam, pOutParam);
-        case VQ_SPLIT_OPERATE_SET_CONTROL_ID: return operateControlId(e, pInParam, pOutParam);
-        default: return SimStatus::Unsupported;
+        case VQ_SPLIT_OPERATE_GET_TOUR_STATUS:
+            return operateWindowTour(e, emType, pInParam, pOutParam);
+        case VQ_SPLIT_OPERATE_SET_CONTROL_ID:
+            return operateControlId(e, pInParam, pOutParam);
+        default:
+            return SimStatus::Unsupported;
         }
     });
 }
 
-VQNET_API int VQNET_CloseSplitWindow(long lLoginId, const VQ_IN_SPLIT_CLOSE_WINDOW* pInParam,
-                                     VQ_OUT_RESULT* pOutParam, int nWaitTime)
+VQNET_API int VQNET_CloseSplitWindow(long lLoginId, const VQ_IN_SPLIT_CLOSE_WINDOW* pInParam, VQ_OUT_RESULT* pOutParam,
+                                     int nWaitTime)
 {
     return editWalls("VQNET_CloseSplitWindow", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !optionalResult(pOutParam))

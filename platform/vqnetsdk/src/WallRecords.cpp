@@ -160,8 +160,7 @@ SimWindow windowOf(const VQ_SPLIT_WINDOW& in)
 
 bool sceneWindowsSized(const VQ_SPLIT_SCENE& scene)
 {
-    if (scene.dwSize != sizeof(VQ_SPLIT_SCENE) || scene.nMaxWndCount < 0 ||
-        (scene.nMaxWndCount > 0 && !scene.pWindows))
+    if (scene.dwSize != sizeof(VQ_SPLIT_SCENE) || scene.nMaxWndCount < 0 || (scene.nMaxWndCount > 0 && !scene.pWindows))
         return false;
     for (int i = 0; i < scene.nMaxWndCount; ++i)
         if (scene.pWindows[i].dwSize != sizeof(VQ_SPLIT_WINDOW))

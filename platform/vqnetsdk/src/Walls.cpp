@@ -147,8 +147,7 @@ VQNET_API int VQNET_OperateMonitorWall(long lLoginId, int nType, void* pInParam,
     });
 }
 
-VQNET_API int VQNET_QueryDevConfig(long lLoginId, int nCommand, char* pBuf, int nBufLen, int* pRetLen,
-                                   int nWaitTime)
+VQNET_API int VQNET_QueryDevConfig(long lLoginId, int nCommand, char* pBuf, int nBufLen, int* pRetLen, int nWaitTime)
 {
     const int wait = nWaitTime;
     return editWalls("VQNET_QueryDevConfig", lLoginId, wait, [&](SimEdit& e) {

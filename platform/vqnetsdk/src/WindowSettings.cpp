@@ -59,9 +59,12 @@ namespace vqnet {
 SimStatus operateWindowSetting(SimEdit& e, int type, void* in, void* out)
 {
     switch (type) {
-    case VQ_SPLIT_OPERATE_SET_BACKGROUND: return setBackground(e, in, out);
-    case VQ_SPLIT_OPERATE_GET_BACKGROUND: return getBackground(e, in, out);
-    default: return setProperty(e, type, in, out);
+    case VQ_SPLIT_OPERATE_SET_BACKGROUND:
+        return setBackground(e, in, out);
+    case VQ_SPLIT_OPERATE_GET_BACKGROUND:
+        return getBackground(e, in, out);
+    default:
+        return setProperty(e, type, in, out);
     }
 }
 
@@ -81,8 +84,8 @@ VQNET_API int VQNET_GetSplitAudio(long lLoginId, const VQ_IN_SPLIT_GET_AUDIO* pI
         for (const auto& w : b.block->windows)
             if (w.audio && n < pOutParam->nMaxMultiWindowCount)
                 pOutParam->pWindowIDs[n++] = w.id;
-        const bool any = std::any_of(b.block->windows.begin(), b.block->windows.end(),
-                                     [](const SimWindow& w) { return w.audio; });
+        const bool any =
+            std::any_of(b.block->windows.begin(), b.block->windows.end(), [](const SimWindow& w) { return w.audio; });
         pOutParam->nAudioMode = any ? VQ_SPLIT_AUDIO_WINDOWS : VQ_SPLIT_AUDIO_NONE;
         pOutParam->nRetMultiWindowCount = n;
         return SimStatus::Ok;
@@ -115,8 +118,8 @@ VQNET_API int VQNET_GetDecodePolicy(long lLoginId, const VQ_IN_GET_DECODE_POLICY
     });
 }
 
-VQNET_API int VQNET_SetDecodePolicy(long lLoginId, const VQ_IN_SET_DECODE_POLICY* pInParam,
-                                    VQ_OUT_RESULT* pOutParam, int nWaitTime)
+VQNET_API int VQNET_SetDecodePolicy(long lLoginId, const VQ_IN_SET_DECODE_POLICY* pInParam, VQ_OUT_RESULT* pOutParam,
+                                    int nWaitTime)
 {
     return editWalls("VQNET_SetDecodePolicy", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !optionalResult(pOutParam))

@@ -14,9 +14,8 @@ using velmora::sim::SimOrgItem;
 using velmora::sim::SimPlatformChannel;
 using velmora::sim::SimPlatformDevice;
 
-ZEKSDK_API int ZEKSDK_GetDeviceByLayered(int nHandle, const ZEKSDK_LAYERED_QUERY* pQuery,
-                                         const ZEKSDK_PAGE_INFO* pPage, int* pTotal,
-                                         ZEKSDK_ORG_CALLBACK pfnCallback, void* pUser)
+ZEKSDK_API int ZEKSDK_GetDeviceByLayered(int nHandle, const ZEKSDK_LAYERED_QUERY* pQuery, const ZEKSDK_PAGE_INFO* pPage,
+                                         int* pTotal, ZEKSDK_ORG_CALLBACK pfnCallback, void* pUser)
 {
     if (const int rc = beginCall("ZEKSDK_GetDeviceByLayered", nHandle))
         return rc;
@@ -25,7 +24,7 @@ ZEKSDK_API int ZEKSDK_GetDeviceByLayered(int nHandle, const ZEKSDK_LAYERED_QUERY
     std::vector<SimOrgItem> items;
     int total = 0;
     const SimStatus st = World::instance().platformPage(nHandle, readFixed(pQuery->szGroupCode), pPage->nPageNo,
-                                                         pPage->nPageSize, &items, &total);
+                                                        pPage->nPageSize, &items, &total);
     if (st != SimStatus::Ok)
         return errorOf(st, 0);
     *pTotal = total;
@@ -78,8 +77,7 @@ ZEKSDK_API int ZEKSDK_GetDevice(int nHandle, const void* pBuffer, int nLength, Z
         codes.emplace_back(code, strnlen(code, ZEKSDK_DEVICE_CODE_LEN));
     }
     std::vector<SimPlatformDevice> devices;
-    const SimStatus st =
-        World::instance().platformDevices(nHandle, readFixed(query->szGroupCode), codes, &devices);
+    const SimStatus st = World::instance().platformDevices(nHandle, readFixed(query->szGroupCode), codes, &devices);
     if (st != SimStatus::Ok)
         return errorOf(st, 0);
     if (!pfnCallback)

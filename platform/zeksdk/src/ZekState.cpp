@@ -18,7 +18,7 @@ std::condition_variable g_idle;
 bool g_initialised = false;
 bool g_https = true;
 std::map<int, Target> g_callbacks;
-int g_running = 0;           // handle whose callback runs now, 0 = none
+int g_running = 0; // handle whose callback runs now, 0 = none
 std::thread::id g_runningThread;
 
 void waitUntilNotRunning(std::unique_lock<std::mutex>& lock, int handle)
@@ -32,24 +32,42 @@ void waitUntilNotRunning(std::unique_lock<std::mutex>& lock, int handle)
 int errorOf(SimStatus status, int injected)
 {
     switch (status) {
-    case SimStatus::Ok: return ZEKSDK_OK;
-    case SimStatus::UnknownAddress: return ZEKSDK_ERR_CONNECT;
-    case SimStatus::LinkDown: return ZEKSDK_ERR_NETWORK;
-    case SimStatus::UnknownUser: return ZEKSDK_ERR_USER;
-    case SimStatus::WrongPassword: return ZEKSDK_ERR_PASSWORD;
-    case SimStatus::Locked: return ZEKSDK_ERR_LOCKED;
-    case SimStatus::InvalidHandle: return ZEKSDK_ERR_INVALID_HANDLE;
-    case SimStatus::NotFound: return ZEKSDK_ERR_NOT_FOUND;
-    case SimStatus::InvalidParam: return ZEKSDK_ERR_INVALID_PARAM;
-    case SimStatus::Timeout: return ZEKSDK_ERR_TIMEOUT;
-    case SimStatus::Injected: return injected;
-    case SimStatus::NoHandles: return ZEKSDK_ERR_HANDLES;
-    case SimStatus::Unsupported: return ZEKSDK_ERR_UNSUPPORTED;
-    case SimStatus::BadText: return ZEKSDK_ERR_INVALID_PARAM;
-    case SimStatus::Protocol: return ZEKSDK_ERR_PROTOCOL;
-    case SimStatus::NoSuchObject: return ZEKSDK_ERR_NOT_FOUND;
-    case SimStatus::WindowLimit: return ZEKSDK_ERR_INVALID_PARAM;
-    case SimStatus::FileError: return ZEKSDK_ERR_INVALID_PARAM;
+    case SimStatus::Ok:
+        return ZEKSDK_OK;
+    case SimStatus::UnknownAddress:
+        return ZEKSDK_ERR_CONNECT;
+    case SimStatus::LinkDown:
+        return ZEKSDK_ERR_NETWORK;
+    case SimStatus::UnknownUser:
+        return ZEKSDK_ERR_USER;
+    case SimStatus::WrongPassword:
+        return ZEKSDK_ERR_PASSWORD;
+    case SimStatus::Locked:
+        return ZEKSDK_ERR_LOCKED;
+    case SimStatus::InvalidHandle:
+        return ZEKSDK_ERR_INVALID_HANDLE;
+    case SimStatus::NotFound:
+        return ZEKSDK_ERR_NOT_FOUND;
+    case SimStatus::InvalidParam:
+        return ZEKSDK_ERR_INVALID_PARAM;
+    case SimStatus::Timeout:
+        return ZEKSDK_ERR_TIMEOUT;
+    case SimStatus::Injected:
+        return injected;
+    case SimStatus::NoHandles:
+        return ZEKSDK_ERR_HANDLES;
+    case SimStatus::Unsupported:
+        return ZEKSDK_ERR_UNSUPPORTED;
+    case SimStatus::BadText:
+        return ZEKSDK_ERR_INVALID_PARAM;
+    case SimStatus::Protocol:
+        return ZEKSDK_ERR_PROTOCOL;
+    case SimStatus::NoSuchObject:
+        return ZEKSDK_ERR_NOT_FOUND;
+    case SimStatus::WindowLimit:
+        return ZEKSDK_ERR_INVALID_PARAM;
+    case SimStatus::FileError:
+        return ZEKSDK_ERR_INVALID_PARAM;
     }
     return ZEKSDK_ERR_UNSUPPORTED;
 }

@@ -11,15 +11,15 @@ using DeviceMgr::GetOrgsAsyncFinishEvent;
 
 OrgRecorder::OrgRecorder(Foundation::CEventBus* pBus)
 {
-    pBus->Subscribe<GetOrgsAsyncEvent>(std::function<void(const GetOrgsAsyncEvent&)>(
-        [this](const GetOrgsAsyncEvent& e) {
+    pBus->Subscribe<GetOrgsAsyncEvent>(
+        std::function<void(const GetOrgsAsyncEvent&)>([this](const GetOrgsAsyncEvent& e) {
             OrgEntry entry;
             entry.deviceId = e.deviceId;
             entry.group = e.group;
             Add(entry);
         }));
-    pBus->Subscribe<GetOrgsAsyncFinishEvent>(std::function<void(const GetOrgsAsyncFinishEvent&)>(
-        [this](const GetOrgsAsyncFinishEvent& e) {
+    pBus->Subscribe<GetOrgsAsyncFinishEvent>(
+        std::function<void(const GetOrgsAsyncFinishEvent&)>([this](const GetOrgsAsyncFinishEvent& e) {
             OrgEntry entry;
             entry.finish = true;
             entry.deviceId = e.deviceId;

@@ -1,1 +1,4 @@
-int ModuleLinkCheckEntry() { return 0; }
+int ModuleLinkCheckEntry()
+{
+    return 0;
+}

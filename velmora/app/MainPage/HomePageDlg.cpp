@@ -20,7 +20,7 @@ const char* const kLightStyle =
     " border-radius: 4px; font-size: 14px; }"
     "#HomePageDlg QPushButton:hover { background-color: #e8eef6; border-color: #2f8cf0; }"
     "#HomePageDlg QPushButton:pressed { background-color: #d5e3f5; }";
-}  // namespace
+} // namespace
 
 HomePageDlg::HomePageDlg(QWidget* parent, const QString& /*appsPath*/, bool showText) : QWidget(parent)
 {
@@ -61,6 +61,4 @@ void HomePageDlg::GetAppInfo(int index, QString& name, QString& logo) const
     }
 }
 
-void HomePageDlg::CreatePrePlanArea(nsPlatSvrMgr::CPlatSvrMgr* /*svrMgr*/)
-{
-}
+void HomePageDlg::CreatePrePlanArea(nsPlatSvrMgr::CPlatSvrMgr* /*svrMgr*/) {}

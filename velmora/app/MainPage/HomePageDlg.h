@@ -6,8 +6,7 @@ namespace nsPlatSvrMgr {
 class CPlatSvrMgr;
 }
 
-class HomePageDlg : public QWidget
-{
+class HomePageDlg : public QWidget {
     Q_OBJECT
 public:
     HomePageDlg(QWidget* parent, const QString& appsPath, bool showText);
@@ -21,8 +20,7 @@ signals:
     void sgTransAppIndex(int index);
 
 private:
-    struct App
-    {
+    struct App {
         int index;
         QString name;
         QString logo;

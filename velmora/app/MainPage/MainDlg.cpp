@@ -40,7 +40,7 @@ QGridLayout* MakePage(QWidget* window, QWidget*& page)
     page->setLayout(layout);
     return layout;
 }
-}  // namespace
+} // namespace
 
 CMainDlg* GetMainDlg()
 {
@@ -165,11 +165,16 @@ bool CMainDlg::LoadSvrs(QString& error)
 QGridLayout* CMainDlg::PageLayout(int index) const
 {
     switch (index) {
-    case 1: return m_pTvWallLayout;
-    case 2: return m_pEnvironmentLayout;
-    case 3: return m_pKvmLayout;
-    case 4: return m_pDevManagerLayout;
-    default: return nullptr;
+    case 1:
+        return m_pTvWallLayout;
+    case 2:
+        return m_pEnvironmentLayout;
+    case 3:
+        return m_pKvmLayout;
+    case 4:
+        return m_pDevManagerLayout;
+    default:
+        return nullptr;
     }
 }
 
@@ -266,10 +271,18 @@ void CMainDlg::mouseMoveEvent(QMouseEvent* event)
         const auto top = [&] { r.setTop(br.y() - p.y() > minimumHeight() ? p.y() : tl.y()); };
         const auto left = [&] { r.setLeft(br.x() - p.x() > minimumWidth() ? p.x() : tl.x()); };
         switch (m_eDirection) {
-        case DIR_UP: top(); break;
-        case DIR_DOWN: r.setHeight(p.y() - tl.y()); break;
-        case DIR_LEFT: left(); break;
-        case DIR_RIGHT: r.setWidth(p.x() - tl.x()); break;
+        case DIR_UP:
+            top();
+            break;
+        case DIR_DOWN:
+            r.setHeight(p.y() - tl.y());
+            break;
+        case DIR_LEFT:
+            left();
+            break;
+        case DIR_RIGHT:
+            r.setWidth(p.x() - tl.x());
+            break;
         case DIR_LEFTTOP:
             left();
             top();
@@ -286,7 +299,8 @@ void CMainDlg::mouseMoveEvent(QMouseEvent* event)
             r.setWidth(p.x() - tl.x());
             r.setTop(p.y());
             break;
-        case DIR_NONE: break;
+        case DIR_NONE:
+            break;
         }
         setGeometry(r);
         return;

@@ -16,8 +16,7 @@ namespace nsPlatSvrMgr {
 class CPlatSvrMgr;
 }
 
-class CMainDlg : public QWidget
-{
+class CMainDlg : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool restartRequested READ IsRestartRequested WRITE SetRestartRequested)
 public:
@@ -32,7 +31,11 @@ public:
         DIR_RIGHTTOP,
         DIR_NONE
     };
-    enum { kBorderWidth = 2, kCaptionHeight = 50, kTitleBarHeight = 46 };
+    enum {
+        kBorderWidth = 2,
+        kCaptionHeight = 50,
+        kTitleBarHeight = 46
+    };
 
     // moduleDir: where the module libraries lie; empty means the application directory.
     explicit CMainDlg(QWidget* parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags(),

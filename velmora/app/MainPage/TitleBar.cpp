@@ -18,7 +18,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
-}  // namespace
+} // namespace
 
 CTitleBar::CTitleBar(QWidget* parent) : QWidget(parent)
 {

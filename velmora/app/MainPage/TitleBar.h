@@ -6,8 +6,7 @@
 class QLabel;
 class QPushButton;
 
-class CTitleBar : public QWidget
-{
+class CTitleBar : public QWidget {
     Q_OBJECT
 public:
     explicit CTitleBar(QWidget* parent = nullptr);

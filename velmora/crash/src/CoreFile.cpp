@@ -46,8 +46,7 @@ uint32_t SegmentFlags(uint8_t perms)
 
 // ---- notes -------------------------------------------------------------
 
-struct NoteWriter
-{
+struct NoteWriter {
     unsigned char* buf;
     size_t cap;
     size_t used;
@@ -89,8 +88,7 @@ void EndNote(NoteWriter& w)
     if (w.overflow)
         return;
     const uint32_t descsz = static_cast<uint32_t>(w.used - w.descStart);
-    std::memcpy(w.buf + w.descStart - 8 - sizeof(Elf64_Nhdr) + offsetof(Elf64_Nhdr, n_descsz), &descsz,
-                sizeof descsz);
+    std::memcpy(w.buf + w.descStart - 8 - sizeof(Elf64_Nhdr) + offsetof(Elf64_Nhdr, n_descsz), &descsz, sizeof descsz);
     PadTo4(w);
 }
 
@@ -167,8 +165,8 @@ void AddFileTable(NoteWriter& w, const MapList& maps, long pageSize)
     EndNote(w);
 }
 
-size_t BuildNotes(const CoreRequest& request, const MapList& maps, DumpReserve& r, int threadLimit,
-                  bool withFileTable, bool& overflow)
+size_t BuildNotes(const CoreRequest& request, const MapList& maps, DumpReserve& r, int threadLimit, bool withFileTable,
+                  bool& overflow)
 {
     NoteWriter w{r.notes, DumpReserve::kNoteBytes, 0, 0, false};
     const int threads = request.threadCount < threadLimit ? request.threadCount : threadLimit;
@@ -208,8 +206,7 @@ size_t BuildNotes(const CoreRequest& request, const MapList& maps, DumpReserve& 
 
 // ---- segments ----------------------------------------------------------
 
-struct SegmentList
-{
+struct SegmentList {
     Segment* items;
     size_t cap;
     size_t count;
@@ -333,7 +330,7 @@ bool CopyMemory(int fd, const Segment& s, long pageSize)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CopyRule RuleFor(const MapEntry& e, const char* path)
 {
@@ -428,4 +425,4 @@ bool WriteCoreFile(int fd, const CoreRequest& request, DumpReserve& r)
     return ::ftruncate(fd, static_cast<off_t>(fileSize)) == 0;
 }
 
-}  // namespace crash
+} // namespace crash

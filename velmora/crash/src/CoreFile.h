@@ -14,17 +14,15 @@
 
 namespace crash {
 
-struct Segment
-{
+struct Segment {
     uint64_t vaddr;
     uint64_t memsz;
-    uint64_t filesz;   // 0: left out of the file (unreadable, untouched or device memory)
+    uint64_t filesz; // 0: left out of the file (unreadable, untouched or device memory)
     uint64_t offset;
     uint32_t flags;
 };
 
-struct DumpReserve
-{
+struct DumpReserve {
     static constexpr size_t kScratch = 64 * 1024;
     static constexpr size_t kMaxMaps = 8192;
     static constexpr size_t kPathPool = 512 * 1024;
@@ -44,11 +42,10 @@ struct DumpReserve
     unsigned char auxv[kAuxv];
 };
 
-struct CoreRequest
-{
-    int signo;               // 0 for a dump of a running process
-    const siginfo_t* info;   // may be null
-    int threadCount;         // threads[0] of the reserve is the one the dump is about
+struct CoreRequest {
+    int signo;             // 0 for a dump of a running process
+    const siginfo_t* info; // may be null
+    int threadCount;       // threads[0] of the reserve is the one the dump is about
 };
 
 // Mappings up to this size are copied whole; larger ones only where pages are
@@ -58,9 +55,13 @@ constexpr uint64_t kCopyWholeUpTo = 1ULL << 20;
 constexpr uint64_t kNeverCopyAbove = 64ULL << 30;
 
 // Which memory of a mapping is copied into the dump.
-enum class CopyRule { Whole, TouchedPages, None };
+enum class CopyRule {
+    Whole,
+    TouchedPages,
+    None
+};
 CopyRule RuleFor(const MapEntry& entry, const char* path);
 
 bool WriteCoreFile(int fd, const CoreRequest& request, DumpReserve& reserve);
 
-}  // namespace crash
+} // namespace crash

@@ -14,7 +14,7 @@ long OffsetOf(time_t t)
     return local.tm_gmtoff;
 }
 
-}  // namespace
+} // namespace
 
 void PrepareLocalClock(LocalClock& clock, time_t from)
 {
@@ -116,4 +116,4 @@ size_t FormatDumpName(char* out, size_t cap, const char* prefix, const CivilTime
     return AppendText(out, len, limit, tail);
 }
 
-}  // namespace crash
+} // namespace crash

@@ -10,17 +10,15 @@
 
 namespace crash {
 
-struct CivilTime
-{
+struct CivilTime {
     int year, month, day, hour, minute, second;
 };
 
-struct LocalClock
-{
+struct LocalClock {
     static constexpr int kMaxChanges = 16;
-    long baseOffset = 0;               // seconds east of UTC at install time
+    long baseOffset = 0; // seconds east of UTC at install time
     int changeCount = 0;
-    long long changeAt[kMaxChanges];   // UTC second from which offsets[i] holds
+    long long changeAt[kMaxChanges]; // UTC second from which offsets[i] holds
     long offsets[kMaxChanges];
 };
 
@@ -38,4 +36,4 @@ constexpr size_t kMaxDumpName = 255;
 // that the date, time, process id and ".dmp" always stay. Returns the length.
 size_t FormatDumpName(char* out, size_t cap, const char* prefix, const CivilTime& t, long pid);
 
-}  // namespace crash
+} // namespace crash

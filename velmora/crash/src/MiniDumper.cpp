@@ -30,8 +30,8 @@ const size_t kAltStackSize = 64 * 1024;
 
 crash::LocalClock g_clock;
 std::terminate_handler g_previousTerminate = nullptr;
-int g_installed = 0;    // accessed atomically
-pid_t g_dumpOwner = 0;  // thread writing a dump, accessed atomically
+int g_installed = 0;   // accessed atomically
+pid_t g_dumpOwner = 0; // thread writing a dump, accessed atomically
 
 void SetupAltStack()
 {
@@ -41,8 +41,7 @@ void SetupAltStack()
         size = static_cast<size_t>(minimum) * 4;
     const long page = ::sysconf(_SC_PAGESIZE);
     // One guard page below the stack.
-    void* base = ::mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                        -1, 0);
+    void* base = ::mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (base == MAP_FAILED)
         return;
     ::mprotect(base, page, PROT_NONE);
@@ -107,7 +106,7 @@ void TempName(char* out, size_t cap)
     crash::AppendText(out, n, cap, ".tmp");
 }
 
-}  // namespace
+} // namespace
 
 int CMiniDumper::Install(const char* prefix)
 {

@@ -43,7 +43,7 @@ bool SkipField(const char*& p, const char* end)
     return p != start;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseMapsLine(const char* line, size_t len, MapEntry& entry, const char*& path, size_t& pathLen)
 {
@@ -153,4 +153,4 @@ bool ReadMaps(MapList& list, char* scratch, size_t scratchSize)
     return true;
 }
 
-}  // namespace crash
+} // namespace crash

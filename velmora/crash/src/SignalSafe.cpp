@@ -106,4 +106,4 @@ void SleepMillis(long ms)
     }
 }
 
-}  // namespace crash
+} // namespace crash

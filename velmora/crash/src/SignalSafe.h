@@ -27,4 +27,4 @@ pid_t CurrentThreadId();
 long long MonotonicMillis();
 void SleepMillis(long ms);
 
-}  // namespace crash
+} // namespace crash

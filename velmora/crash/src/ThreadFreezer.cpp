@@ -38,8 +38,8 @@ void FreezeHandler(int, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
     // Only our own requests, sent with tgkill from inside this process.
-    if (info == nullptr || info->si_code != SI_TKILL || info->si_pid != ::getpid()
-        || __atomic_load_n(&g_frozen, __ATOMIC_ACQUIRE) == 0) {
+    if (info == nullptr || info->si_code != SI_TKILL || info->si_pid != ::getpid() ||
+        __atomic_load_n(&g_frozen, __ATOMIC_ACQUIRE) == 0) {
         errno = savedErrno;
         return;
     }
@@ -48,9 +48,8 @@ void FreezeHandler(int, siginfo_t* info, void* context)
     const int end = __atomic_load_n(&g_slotEnd, __ATOMIC_ACQUIRE);
     for (int i = 0; slots != nullptr && i < end; ++i) {
         int expected = kSlotRequested;
-        if (slots[i].tid != self
-            || !__atomic_compare_exchange_n(&slots[i].state, &expected, kSlotWriting, false, __ATOMIC_ACQ_REL,
-                                            __ATOMIC_ACQUIRE))
+        if (slots[i].tid != self || !__atomic_compare_exchange_n(&slots[i].state, &expected, kSlotWriting, false,
+                                                                 __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
             continue;
         RegsFromContext(static_cast<const ucontext_t*>(context), slots[i]);
         __atomic_store_n(&slots[i].state, kSlotCaptured, __ATOMIC_RELEASE);
@@ -61,7 +60,7 @@ void FreezeHandler(int, siginfo_t* info, void* context)
     errno = savedErrno;
 }
 
-}  // namespace
+} // namespace
 
 void RegsFromContext(const ucontext_t* context, ThreadRegs& slot)
 {
@@ -112,8 +111,7 @@ void InstallFreezeHandler()
     ::sigaction(FreezeSignal(), &action, nullptr);
 }
 
-int FreezeOtherThreads(ThreadRegs* slots, int first, int capacity, char* scratch, size_t scratchSize,
-                       long timeoutMs)
+int FreezeOtherThreads(ThreadRegs* slots, int first, int capacity, char* scratch, size_t scratchSize, long timeoutMs)
 {
     const pid_t pid = ::getpid();
     const pid_t self = CurrentThreadId();
@@ -177,8 +175,7 @@ int FreezeOtherThreads(ThreadRegs* slots, int first, int capacity, char* scratch
         if (__atomic_compare_exchange_n(&slots[i].state, &expected, kSlotAbandoned, false, __ATOMIC_ACQ_REL,
                                         __ATOMIC_ACQUIRE))
             continue;
-        for (int spins = 0; __atomic_load_n(&slots[i].state, __ATOMIC_ACQUIRE) == kSlotWriting && spins < 100;
-             ++spins)
+        for (int spins = 0; __atomic_load_n(&slots[i].state, __ATOMIC_ACQUIRE) == kSlotWriting && spins < 100; ++spins)
             SleepMillis(1);
         if (__atomic_load_n(&slots[i].state, __ATOMIC_ACQUIRE) != kSlotCaptured)
             continue;
@@ -194,4 +191,4 @@ void ReleaseThreads()
     __atomic_store_n(&g_frozen, 0, __ATOMIC_RELEASE);
 }
 
-}  // namespace crash
+} // namespace crash

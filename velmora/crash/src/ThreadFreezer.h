@@ -11,17 +11,22 @@
 
 namespace crash {
 
-struct ThreadRegs
-{
+struct ThreadRegs {
     pid_t tid;
-    int state;                      // ThreadState, accessed atomically
-    elf_gregset_t regs;             // kernel user_regs_struct order
-    unsigned char fpregs[512];      // FXSAVE area
+    int state;                 // ThreadState, accessed atomically
+    elf_gregset_t regs;        // kernel user_regs_struct order
+    unsigned char fpregs[512]; // FXSAVE area
     int fpValid;
     unsigned long sigmask;
 };
 
-enum ThreadState : int { kSlotFree = 0, kSlotRequested = 1, kSlotWriting = 2, kSlotCaptured = 3, kSlotAbandoned = 4 };
+enum ThreadState : int {
+    kSlotFree = 0,
+    kSlotRequested = 1,
+    kSlotWriting = 2,
+    kSlotCaptured = 3,
+    kSlotAbandoned = 4
+};
 
 // Fills slot registers from a signal or getcontext() context of the calling thread.
 void RegsFromContext(const ucontext_t* context, ThreadRegs& slot);
@@ -33,10 +38,9 @@ void InstallFreezeHandler();
 // slots[first..capacity). `scratch` is used to list /proc/self/task. Threads
 // that do not answer within timeoutMs are left out. Returns the index after the
 // last captured slot (captured slots are packed).
-int FreezeOtherThreads(ThreadRegs* slots, int first, int capacity, char* scratch, size_t scratchSize,
-                       long timeoutMs);
+int FreezeOtherThreads(ThreadRegs* slots, int first, int capacity, char* scratch, size_t scratchSize, long timeoutMs);
 
 // Lets frozen threads go on (after a dump that does not end the process).
 void ReleaseThreads();
 
-}  // namespace crash
+} // namespace crash

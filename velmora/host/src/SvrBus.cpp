@@ -123,8 +123,7 @@ void CSvrBus::ReleaseRegistries()
     }
 }
 
-bool CSvrBus::RegisterMethod(const char* pszComponent, const char* pszMethod,
-                             boost::shared_ptr<IComInvoker> pInvoker)
+bool CSvrBus::RegisterMethod(const char* pszComponent, const char* pszMethod, boost::shared_ptr<IComInvoker> pInvoker)
 {
     if (pszComponent == nullptr || pszMethod == nullptr)
         return false;

@@ -2,8 +2,7 @@
 // Interface of the login plug-in that the program loads at start-up and after a log-out.
 #include <QtPlugin>
 
-class IMyPlugin
-{
+class IMyPlugin {
 public:
     virtual ~IMyPlugin() = default;
     // Authenticates an operator; true when one logged in. relogin is true after a log-out.

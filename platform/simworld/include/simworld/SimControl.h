@@ -40,8 +40,7 @@ public:
     // reconnection is on) under the same handles.
     static bool setLinkUp(const std::string& id, bool up);
     static bool setAccountLocked(const std::string& id, const std::string& user, bool locked);
-    static bool setRemoteDeviceOnline(const std::string& decoderId, const std::string& remoteId,
-                                      bool online);
+    static bool setRemoteDeviceOnline(const std::string& decoderId, const std::string& remoteId, bool online);
 
     // Faults. target: a device id, or empty for any device. times: how many
     // calls are hit, -1 = all until cleared.
@@ -57,8 +56,7 @@ public:
     // their start or, with afterWork, once they did their work and before
     // they answer (the notification attach calls), until released.
     // clearFaults and a new world release every gate.
-    static void holdCalls(const std::string& call, bool afterWork = false,
-                          const std::string& target = std::string());
+    static void holdCalls(const std::string& call, bool afterWork = false, const std::string& target = std::string());
     // Waits at most timeoutMs real ms until count calls of that name wait at a gate.
     static bool waitForHeldCalls(const std::string& call, int count, int timeoutMs);
     static void releaseCalls(const std::string& call);
@@ -69,8 +67,8 @@ public:
     // Time: real ms per simulated ms (0.001: a simulated second costs 1 ms).
     static void setTimeScale(double realPerSimulated);
     static double timeScale();
-    static void setReconnectDelay(int simMs);   // default 2000
-    static void setSearchInterval(int simMs);   // between LAN search rounds, default 2000
+    static void setReconnectDelay(int simMs); // default 2000
+    static void setSearchInterval(int simMs); // between LAN search rounds, default 2000
 
     // Inspection.
     static std::vector<std::string> deviceIds();
@@ -91,8 +89,7 @@ public:
     // Another client changes a scene: blocksJson is an array of blocks as in
     // the world file ({"id", "splitMode", "windows"}); their windows are
     // replaced (an empty array clears the wall) and subscribers are told.
-    static bool changeScene(const std::string& decoderId, int wall, const std::string& blocksJson,
-                            std::string* error);
+    static bool changeScene(const std::string& decoderId, int wall, const std::string& blocksJson, std::string* error);
     // Live wall-scene, window-tour and collection-tour subscriptions.
     static int subscriptionCount(const std::string& decoderId);
     // Notifications of the decoder handed to a callback so far, counted as

@@ -40,9 +40,9 @@ constexpr const char* kCollections = "Collections";
 
 // Room of the device's records for them.
 constexpr int kMaxCombinedPerWall = 32;
-constexpr int kCombinedTextLen = 32;   // bytes with the NUL
+constexpr int kCombinedTextLen = 32; // bytes with the NUL
 constexpr int kMaxTourCollections = 64;
-constexpr int kTourNameLen = 128;      // bytes with the NUL
+constexpr int kTourNameLen = 128; // bytes with the NUL
 
 } // namespace wallkeys
 } // namespace sim

@@ -37,17 +37,17 @@ constexpr int kSimScheduleValues = kSimScheduleDays * kSimScheduleRanges * 7;
 // The video a window shows: a stream the decoder pulls from another device.
 struct SIMWORLD_API SimSource {
     bool enabled = false;
-    bool remote = true;        // pulled over the network, not a local input
+    bool remote = true; // pulled over the network, not a local input
     std::string address;
     int port = 0;
     std::string user, password;
-    std::string deviceName;    // as the writer named it
-    std::string channelName;   // as the decoder reports it
-    int channelA = 0;          // the channel the decoder reports
-    int channelB = 0;          // the channel written
+    std::string deviceName;  // as the writer named it
+    std::string channelName; // as the decoder reports it
+    int channelA = 0;        // the channel the decoder reports
+    int channelB = 0;        // the channel written
     int streamType = 0;
-    int streamOption = 0;      // in a tour: seconds on show (10 when 0)
-    SimRect region;            // part of the picture shown
+    int streamOption = 0; // in a tour: seconds on show (10 when 0)
+    SimRect region;       // part of the picture shown
     bool operator==(const SimSource& o) const;
 };
 
@@ -55,24 +55,24 @@ struct SIMWORLD_API SimWindow {
     int id = 0;
     std::string name;
     SimRect rect;
-    int zOrder = 0;            // higher is in front
+    int zOrder = 0; // higher is in front
     SimSource source;
     std::vector<SimSource> tour;
     bool touring = false;
     int tourIndex = 0;
-    uint64_t tourRun = 0;      // which run of the tour the pending step belongs to
+    uint64_t tourRun = 0; // which run of the tour the pending step belongs to
     bool audio = false, meeting = false, locked = false, docked = false;
     int decodePolicy = 0;
 };
 
 struct SIMWORLD_API SimCaption {
     bool enabled = false;
-    std::array<int, 4> fontColor{};  // red, green, blue, alpha
+    std::array<int, 4> fontColor{}; // red, green, blue, alpha
     std::array<int, 4> backColor{};
     SimRect fontRect, backRect;
     bool rolling = false;
     int rollType = 0, rollSpeed = 0, fontSize = 0, alignment = 0;
-    int type = 0;              // 2: the device's time
+    int type = 0; // 2: the device's time
     std::string text;
     float fontSpacing = 0;
     std::string fontType;
@@ -81,17 +81,17 @@ struct SIMWORLD_API SimCaption {
 
 // One decoder output feeding a block.
 struct SIMWORLD_API SimOutput {
-    int channel = 0;           // unique on the decoder
+    int channel = 0; // unique on the decoder
     std::string name;
-    bool state = true;         // the channel-state flag
-    bool network = false;      // a network (RJ45) output rather than a local port
+    bool state = true;    // the channel-state flag
+    bool network = false; // a network (RJ45) output rather than a local port
     int width = 1920, height = 1080;
-    int windowLimit = 16;      // windows this output decodes at once
+    int windowLimit = 16; // windows this output decodes at once
     bool powered = true;
 };
 
 struct SIMWORLD_API SimBlock {
-    std::string id;            // composite id, unique on the decoder
+    std::string id; // composite id, unique on the decoder
     std::string name;
     SimRect rect;
     std::vector<SimOutput> outputs;
@@ -108,7 +108,7 @@ struct SIMWORLD_API SimBlock {
 struct SIMWORLD_API SimCollection {
     std::string name;
     std::string controlId;
-    int type = 1;              // 1 video plan (windows), 2 additional plan (captions, backgrounds)
+    int type = 1; // 1 video plan (windows), 2 additional plan (captions, backgrounds)
     std::vector<SimBlock> blocks;
 };
 
@@ -123,7 +123,7 @@ struct SIMWORLD_API SimWall {
     std::vector<SimBlock> blocks;
     std::vector<SimCollection> collections;
     std::vector<SimCombinedPlan> combined;
-    int tourInterval = 10;     // seconds per collection of the tour
+    int tourInterval = 10; // seconds per collection of the tour
     std::vector<std::string> tourCollections;
     bool touring = false;
     int tourIndex = 0;
@@ -155,23 +155,23 @@ struct SIMWORLD_API SimClock {
 struct SIMWORLD_API SimPtzCommand {
     int channel = 0, command = 0, param1 = 0, param2 = 0, param3 = 0;
     bool stop = false;
-    long long count = 0;       // commands received so far
+    long long count = 0; // commands received so far
 };
 
 // What one change did beyond the state itself: scenes to announce, tour
 // notices, tours that need their timer.
 struct SIMWORLD_API SimTourNotice {
-    std::string blockId;       // window tours
+    std::string blockId; // window tours
     int windowId = 0;
-    int wallId = 0;            // collection tours
-    int state = 1;             // 1 showing, 2 stopped
+    int wallId = 0; // collection tours
+    int state = 1;  // 1 showing, 2 stopped
     int index = 0;
     SimSource source;
     std::string current, next;
 };
 
 struct SIMWORLD_API SimChanges {
-    std::vector<int> walls;    // walls whose scene changed
+    std::vector<int> walls; // walls whose scene changed
     std::vector<SimTourNotice> windowTours;
     std::vector<SimTourNotice> collectionTours;
     std::vector<std::pair<std::string, int>> startedWindowTours; // block id, window id

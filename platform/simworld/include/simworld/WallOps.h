@@ -39,8 +39,7 @@ SIMWORLD_API SimRect gridCell(int count, int index);
 
 // Opens windows at the rectangles, on top; none when the block's limit would
 // be passed (WindowLimit). ids receives the new window ids in order.
-SIMWORLD_API SimStatus openWindows(SimEdit& e, SimBlockRef b, const std::vector<SimRect>& rects,
-                                   std::vector<int>* ids);
+SIMWORLD_API SimStatus openWindows(SimEdit& e, SimBlockRef b, const std::vector<SimRect>& rects, std::vector<int>* ids);
 // Replaces every window of the block by a grid of count equal windows (ids 0
 // up). firstClosed must be an open window of the block.
 SIMWORLD_API SimStatus openGrid(SimEdit& e, SimBlockRef b, int firstClosed, int count);
@@ -61,12 +60,16 @@ SIMWORLD_API SimStatus setTourList(SimEdit& e, SimBlockRef b, int windowId, cons
 SIMWORLD_API SimStatus switchWindowTour(SimEdit& e, SimBlockRef b, int windowId, bool start);
 // One step of a running window tour: false when the run ended meanwhile.
 // dwellSeconds receives how long the new source stays.
-SIMWORLD_API bool stepWindowTour(SimEdit& e, const std::string& blockId, int windowId, uint64_t run,
-                                 int* dwellSeconds);
+SIMWORLD_API bool stepWindowTour(SimEdit& e, const std::string& blockId, int windowId, uint64_t run, int* dwellSeconds);
 SIMWORLD_API int tourDwellSeconds(const SimSource& source);
 
 // Window properties that count as a change of the scene.
-enum class WindowFlag { Audio, Meeting, Lock, Dock };
+enum class WindowFlag {
+    Audio,
+    Meeting,
+    Lock,
+    Dock
+};
 SIMWORLD_API SimStatus setWindowFlag(SimEdit& e, SimBlockRef b, int windowId, WindowFlag flag, bool on);
 SIMWORLD_API SimStatus setCaptions(SimEdit& e, SimBlockRef b, int slotCount, const std::vector<SimCaption>& captions);
 // Enabling needs a file the decoder holds.

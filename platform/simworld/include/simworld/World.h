@@ -28,17 +28,17 @@ enum class SimStatus {
     WrongPassword,
     Locked,
     InvalidHandle,
-    NotFound,       // no configuration, group or device of that name
+    NotFound, // no configuration, group or device of that name
     InvalidParam,
-    Timeout,        // the answer came later than the caller's wait
-    Injected,       // a test asked this call to fail with its own code
+    Timeout,  // the answer came later than the caller's wait
+    Injected, // a test asked this call to fail with its own code
     NoHandles,
     Unsupported,
-    BadText,        // a text could not be parsed
-    Protocol,       // login over a transport the platform does not serve
-    NoSuchObject,   // no wall, block, window, collection or file by that id or name
-    WindowLimit,    // the block's outputs decode no more windows
-    FileError,      // a local file could not be read
+    BadText,      // a text could not be parsed
+    Protocol,     // login over a transport the platform does not serve
+    NoSuchObject, // no wall, block, window, collection or file by that id or name
+    WindowLimit,  // the block's outputs decode no more windows
+    FileError,    // a local file could not be read
 };
 
 // Answers of the platform's wall calls beyond the session's own state.
@@ -66,20 +66,24 @@ struct SIMWORLD_API SimSearchHit {
 typedef void (*SearchSink)(void* ctx, const SimSearchHit& hit);
 
 struct SIMWORLD_API SimOrgItem {
-    int type = 1;            // 1 group, 2 device
+    int type = 1; // 1 group, 2 device
     std::string code, name, parentCode;
     bool hasChildren = false;
 };
 
 // Wall-scene and tour notifications of decoders. The SDK's callback and user
 // value ride along unchanged; the world only decides who hears what, and when.
-enum class SimNoticeKind { WallScene, WindowTour, CollectionTour };
+enum class SimNoticeKind {
+    WallScene,
+    WindowTour,
+    CollectionTour
+};
 typedef void (*SimCallback)();
 
 struct SIMWORLD_API SimSubscription {
     SimNoticeKind kind = SimNoticeKind::WallScene;
-    int wall = -1;             // wall scenes, collection tours
-    int channel = -1;          // window tours: an output of the block
+    int wall = -1;    // wall scenes, collection tours
+    int channel = -1; // window tours: an output of the block
     SimCallback callback = nullptr;
     void* user = nullptr;
 };
@@ -91,7 +95,7 @@ struct SIMWORLD_API SimNotice {
     SimCallback callback = nullptr;
     void* user = nullptr;
     int wallId = -1;
-    int channel = -1;          // window tours: the channel subscribed
+    int channel = -1; // window tours: the channel subscribed
     // WallScene: the wall as it is after the change.
     std::string wallName;
     bool wallEnabled = true;
@@ -140,8 +144,8 @@ public:
     // ---- device SDK --------------------------------------------------------
     void setDeviceListener(LinkListener listener, void* ctx);
     void setDeviceAutoReconnect(bool on);
-    SimStatus deviceLogin(const std::string& ip, int port, const std::string& user,
-                          const std::string& password, SimDecoder* snapshot, long* handle);
+    SimStatus deviceLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
+                          SimDecoder* snapshot, long* handle);
     SimStatus deviceLogout(long handle);
     // A copy of the session's decoder, if the session is alive and linked.
     SimStatus deviceSnapshot(long handle, SimDecoder* out) const;
@@ -173,13 +177,12 @@ public:
     void setSearchPort(int port);
     // Asks each address; answers go to sink on the simulator thread while this
     // waits (at most waitMs simulated ms).
-    SimStatus searchAddresses(const std::vector<std::string>& ips, SearchSink sink, void* ctx,
-                              int waitMs);
+    SimStatus searchAddresses(const std::vector<std::string>& ips, SearchSink sink, void* ctx, int waitMs);
 
     // ---- platform SDK ------------------------------------------------------
     void setPlatformListener(LinkListener listener, void* ctx);
-    SimStatus platformLogin(const std::string& ip, int port, const std::string& user,
-                            const std::string& password, bool https, int* handle);
+    SimStatus platformLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
+                            bool https, int* handle);
     SimStatus platformLogout(int handle);
     std::string platformTarget(int handle) const;
     SimStatus platformServerType(int handle, int* type) const;
@@ -187,8 +190,7 @@ public:
     // (no parent code); its children come with a query of the root's code.
     SimStatus platformPage(int handle, const std::string& groupCode, int page, int pageSize,
                            std::vector<SimOrgItem>* items, int* total) const;
-    SimStatus platformDevices(int handle, const std::string& groupCode,
-                              const std::vector<std::string>& codes,
+    SimStatus platformDevices(int handle, const std::string& groupCode, const std::vector<std::string>& codes,
                               std::vector<SimPlatformDevice>* out) const;
     void platformShutdown();
 
@@ -204,8 +206,8 @@ public:
     long newHandle(bool platform);
     // The channel of the session's platform with that code, with the
     // platform's id and video format.
-    SimStatus platformChannel(int handle, const std::string& code, SimPlatformChannel* channel,
-                              std::string* platformId, SimVideo* video) const;
+    SimStatus platformChannel(int handle, const std::string& code, SimPlatformChannel* channel, std::string* platformId,
+                              SimVideo* video) const;
 
     // ---- control (see SimControl) ------------------------------------------
     bool replaceWorld(SimWorldData data, const QString& source);

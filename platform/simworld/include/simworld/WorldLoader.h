@@ -11,15 +11,12 @@
 namespace velmora {
 namespace sim {
 
-SIMWORLD_API bool parseWorld(const QByteArray& text, const QString& source,
-                             SimWorldData* out, QString* error);
+SIMWORLD_API bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out, QString* error);
 SIMWORLD_API bool loadWorldFile(const QString& path, SimWorldData* out, QString* error);
 
 // One decoder or platform object (as in the world file's arrays).
-SIMWORLD_API bool parseDecoder(const QByteArray& text, const QString& source,
-                               SimDecoder* out, QString* error);
-SIMWORLD_API bool parsePlatform(const QByteArray& text, const QString& source,
-                                SimPlatform* out, QString* error);
+SIMWORLD_API bool parseDecoder(const QByteArray& text, const QString& source, SimDecoder* out, QString* error);
+SIMWORLD_API bool parsePlatform(const QByteArray& text, const QString& source, SimPlatform* out, QString* error);
 
 } // namespace sim
 } // namespace velmora

@@ -52,9 +52,15 @@ public:
     static std::size_t memcpy_x(char* dst, std::size_t dstSize, const std::string& src);
 
     template <std::size_t N>
-    static std::size_t memcpy_x(char (&dst)[N], const char* src) { return memcpy_x(dst, N, src); }
+    static std::size_t memcpy_x(char (&dst)[N], const char* src)
+    {
+        return memcpy_x(dst, N, src);
+    }
     template <std::size_t N>
-    static std::size_t memcpy_x(char (&dst)[N], const std::string& src) { return memcpy_x(dst, N, src); }
+    static std::size_t memcpy_x(char (&dst)[N], const std::string& src)
+    {
+        return memcpy_x(dst, N, src);
+    }
 
 private:
     CUtil() = default;

@@ -16,16 +16,16 @@
 // dwOutBufSize / record-size records; extra entries of the text are dropped).
 // pReserved must be null. Non-zero = parsed; 0 = unknown name, malformed text
 // or a buffer smaller than one record (reason from VQNET_GetLastError).
-VQCFG_API int VQNET_ParseData(const char* pszName, const char* pszText, void* pOutBuf,
-                              uint32_t dwOutBufSize, void* pReserved);
+VQCFG_API int VQNET_ParseData(const char* pszName, const char* pszText, void* pOutBuf, uint32_t dwOutBufSize,
+                              void* pReserved);
 
 // Packs records into a text: dwInBufSize / record-size records, always as an
 // array (a one-element array is accepted where one channel is written).
 // Non-zero = packed into pszOutText (NUL-terminated); 0 when the text does not
 // fit or the name is unknown.
-VQCFG_API int VQNET_PacketData(const char* pszName, const void* pInBuf, uint32_t dwInBufSize,
-                               char* pszOutText, uint32_t dwOutTextSize);
+VQCFG_API int VQNET_PacketData(const char* pszName, const void* pInBuf, uint32_t dwInBufSize, char* pszOutText,
+                               uint32_t dwOutTextSize);
 
 // Same as VQNET_ParseData, also telling how many records were written.
-VQCFG_API int VQNET_ParseDataEx(const char* pszName, const char* pszText, void* pOutBuf,
-                                uint32_t dwOutBufSize, int* pnRetCount);
+VQCFG_API int VQNET_ParseDataEx(const char* pszName, const char* pszText, void* pOutBuf, uint32_t dwOutBufSize,
+                                int* pnRetCount);

@@ -8,16 +8,16 @@
 #endif
 
 // Command codes
-#define VQ_PTZ_UP          0
-#define VQ_PTZ_DOWN        1
-#define VQ_PTZ_LEFT        2
-#define VQ_PTZ_RIGHT       3
-#define VQ_PTZ_ZOOM_IN     4
-#define VQ_PTZ_ZOOM_OUT    5
-#define VQ_PTZ_FOCUS_NEAR  6
-#define VQ_PTZ_FOCUS_FAR   7
-#define VQ_PTZ_IRIS_OPEN   8
-#define VQ_PTZ_IRIS_CLOSE  9
+#define VQ_PTZ_UP         0
+#define VQ_PTZ_DOWN       1
+#define VQ_PTZ_LEFT       2
+#define VQ_PTZ_RIGHT      3
+#define VQ_PTZ_ZOOM_IN    4
+#define VQ_PTZ_ZOOM_OUT   5
+#define VQ_PTZ_FOCUS_NEAR 6
+#define VQ_PTZ_FOCUS_FAR  7
+#define VQ_PTZ_IRIS_OPEN  8
+#define VQ_PTZ_IRIS_CLOSE 9
 #define VQ_PTZ_LEFT_UP    32
 #define VQ_PTZ_RIGHT_UP   33
 #define VQ_PTZ_LEFT_DOWN  34

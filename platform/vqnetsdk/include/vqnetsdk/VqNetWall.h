@@ -35,12 +35,10 @@ VQNET_API int VQNET_GetMonitorWallScene(long lLoginId, const VQ_IN_MONITORWALL_S
 VQNET_API int VQNET_SetMonitorWallScene(long lLoginId, const VQ_IN_MONITORWALL_SET_SCENE* pInParam,
                                         VQ_OUT_RESULT* pOutParam, int nWaitTime);
 // Wall state by name or id: VQ_WALL_OPERATE_*.
-VQNET_API int VQNET_OperateMonitorWall(long lLoginId, int nType, void* pInParam, void* pOutParam,
-                                       int nWaitTime);
+VQNET_API int VQNET_OperateMonitorWall(long lLoginId, int nType, void* pInParam, void* pOutParam, int nWaitTime);
 // VQ_DEVCONFIG_COMPOSITE_CHANNELS: VQ_COMPOSITE_CHANNEL records, *pRetLen bytes;
 // VQ_DEVCONFIG_OUTPUT_NUMBER_SHOWN: a VQ_WALL_OUTPUT_NUMBER_STATE in and out.
-VQNET_API int VQNET_QueryDevConfig(long lLoginId, int nCommand, char* pBuf, int nBufLen, int* pRetLen,
-                                   int nWaitTime);
+VQNET_API int VQNET_QueryDevConfig(long lLoginId, int nCommand, char* pBuf, int nBufLen, int* pRetLen, int nWaitTime);
 // VQ_CTRL_SHOW_OUTPUT_NUMBER: shows or hides the output numbers on the screens.
 VQNET_API int VQNET_ControlDevice(long lLoginId, int nType, void* pParam, int nWaitTime);
 VQNET_API int VQNET_QueryNetInterfaces(long lLoginId, VQ_NET_INTERFACES* pOutParam, int nWaitTime);
@@ -58,8 +56,8 @@ VQNET_API int VQNET_GetSplitCaps(long lLoginId, int nChannel, VQ_SPLIT_CAPS* pCa
 VQNET_API int VQNET_SetSplitMode(long lLoginId, int nChannel, const VQ_SPLIT_MODE_INFO* pMode, int nWaitTime);
 // VQ_SPLIT_OPERATE_* with the records listed there.
 VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void* pOutParam, int nWaitTime);
-VQNET_API int VQNET_CloseSplitWindow(long lLoginId, const VQ_IN_SPLIT_CLOSE_WINDOW* pInParam,
-                                     VQ_OUT_RESULT* pOutParam, int nWaitTime);
+VQNET_API int VQNET_CloseSplitWindow(long lLoginId, const VQ_IN_SPLIT_CLOSE_WINDOW* pInParam, VQ_OUT_RESULT* pOutParam,
+                                     int nWaitTime);
 VQNET_API int VQNET_SetSplitWindowRect(long lLoginId, const VQ_IN_SPLIT_SET_WINDOW_RECT* pInParam,
                                        VQ_OUT_RESULT* pOutParam, int nWaitTime);
 VQNET_API int VQNET_GetSplitWindowRect(long lLoginId, const VQ_IN_SPLIT_GET_WINDOW_RECT* pInParam,
@@ -68,8 +66,8 @@ VQNET_API int VQNET_GetSplitWindowRect(long lLoginId, const VQ_IN_SPLIT_GET_WIND
 // ---- sources and window tours ------------------------------------------------------
 
 // One record per window: the first of pSources (*pnRetCount 1).
-VQNET_API int VQNET_GetSplitSource(long lLoginId, int nChannel, int nWindow, VQ_SPLIT_SOURCE* pSources,
-                                   int nMaxCount, int* pnRetCount, int nWaitTime);
+VQNET_API int VQNET_GetSplitSource(long lLoginId, int nChannel, int nWindow, VQ_SPLIT_SOURCE* pSources, int nMaxCount,
+                                   int* pnRetCount, int nWaitTime);
 // pSources[0] becomes the window's source; a disabled one clears it. A
 // window tour in progress ends.
 VQNET_API int VQNET_SetSplitSource(long lLoginId, int nChannel, int nWindow, const VQ_SPLIT_SOURCE* pSources,
@@ -79,8 +77,8 @@ VQNET_API int VQNET_GetSplitTourSource(long lLoginId, const VQ_IN_SPLIT_GET_TOUR
 VQNET_API int VQNET_SetSplitTourSource(long lLoginId, const VQ_IN_SPLIT_SET_TOUR_SOURCE* pInParam,
                                        VQ_OUT_RESULT* pOutParam, int nWaitTime);
 // Window-tour notifications of one block; returns the handle, 0 on failure.
-VQNET_API long VQNET_AttachSplitTour(long lLoginId, const VQ_IN_ATTACH_SPLIT_TOUR* pInParam,
-                                     VQ_OUT_RESULT* pOutParam, int nWaitTime);
+VQNET_API long VQNET_AttachSplitTour(long lLoginId, const VQ_IN_ATTACH_SPLIT_TOUR* pInParam, VQ_OUT_RESULT* pOutParam,
+                                     int nWaitTime);
 VQNET_API int VQNET_DetachSplitTour(long lAttachHandle);
 VQNET_API int VQNET_GetSplitAudio(long lLoginId, const VQ_IN_SPLIT_GET_AUDIO* pInParam,
                                   VQ_OUT_SPLIT_GET_AUDIO* pOutParam, int nWaitTime);
@@ -88,8 +86,8 @@ VQNET_API int VQNET_SetSplitAudio(long lLoginId, const VQ_IN_SPLIT_SET_AUDIO* pI
                                   int nWaitTime);
 VQNET_API int VQNET_GetDecodePolicy(long lLoginId, const VQ_IN_GET_DECODE_POLICY* pInParam,
                                     VQ_OUT_GET_DECODE_POLICY* pOutParam, int nWaitTime);
-VQNET_API int VQNET_SetDecodePolicy(long lLoginId, const VQ_IN_SET_DECODE_POLICY* pInParam,
-                                    VQ_OUT_RESULT* pOutParam, int nWaitTime);
+VQNET_API int VQNET_SetDecodePolicy(long lLoginId, const VQ_IN_SET_DECODE_POLICY* pInParam, VQ_OUT_RESULT* pOutParam,
+                                    int nWaitTime);
 
 // ---- captions ------------------------------------------------------------------------
 
@@ -103,8 +101,8 @@ VQNET_API int VQNET_SetSplitOSD(long lLoginId, const VQ_IN_SPLIT_SET_OSD* pInPar
 VQNET_API int VQNET_ListRemoteFile(long lLoginId, const VQ_IN_LIST_REMOTE_FILE* pInParam,
                                    VQ_OUT_LIST_REMOTE_FILE* pOutParam, int nWaitTime);
 // Copies a local file to the decoder (VQ_ERR_FILE when it cannot be read).
-VQNET_API int VQNET_UploadRemoteFile(long lLoginId, const VQ_IN_UPLOAD_REMOTE_FILE* pInParam,
-                                     VQ_OUT_RESULT* pOutParam, int nWaitTime);
+VQNET_API int VQNET_UploadRemoteFile(long lLoginId, const VQ_IN_UPLOAD_REMOTE_FILE* pInParam, VQ_OUT_RESULT* pOutParam,
+                                     int nWaitTime);
 // All or nothing: an unknown path removes none.
 VQNET_API int VQNET_RemoveRemoteFiles(long lLoginId, const VQ_IN_REMOVE_REMOTE_FILES* pInParam,
                                       VQ_OUT_RESULT* pOutParam, int nWaitTime);
@@ -132,8 +130,7 @@ VQNET_API int VQNET_SaveMonitorWallCollection(long lLoginId, const VQ_IN_SAVE_CO
 VQNET_API int VQNET_RenameMonitorWallCollection(long lLoginId, const VQ_IN_RENAME_COLLECTION* pInParam,
                                                 VQ_OUT_RESULT* pOutParam, int nWaitTime);
 // VQ_COLLECTION_TOUR_*: the tour runs the wall's "MonitorWallCollectionTour".
-VQNET_API int VQNET_OperateCollectionTour(long lLoginId, int nType, void* pInParam, void* pOutParam,
-                                          int nWaitTime);
+VQNET_API int VQNET_OperateCollectionTour(long lLoginId, int nType, void* pInParam, void* pOutParam, int nWaitTime);
 VQNET_API long VQNET_AttachCollectionTour(long lLoginId, const VQ_IN_ATTACH_COLLECTION_TOUR* pInParam,
                                           VQ_OUT_RESULT* pOutParam, int nWaitTime);
 VQNET_API int VQNET_DetachCollectionTour(long lAttachHandle);

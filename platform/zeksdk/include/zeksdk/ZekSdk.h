@@ -23,14 +23,13 @@ ZEKSDK_API int ZEKSDK_Logout(int nHandle);
 
 // One page of a group's sub-groups and devices, handed to the callback as
 // ZEKSDK_ORG_PAGE before the call returns; *pTotal = the group's item count.
-ZEKSDK_API int ZEKSDK_GetDeviceByLayered(int nHandle, const ZEKSDK_LAYERED_QUERY* pQuery,
-                                         const ZEKSDK_PAGE_INFO* pPage, int* pTotal,
-                                         ZEKSDK_ORG_CALLBACK pfnCallback, void* pUser);
+ZEKSDK_API int ZEKSDK_GetDeviceByLayered(int nHandle, const ZEKSDK_LAYERED_QUERY* pQuery, const ZEKSDK_PAGE_INFO* pPage,
+                                         int* pTotal, ZEKSDK_ORG_CALLBACK pfnCallback, void* pUser);
 // The listed devices of a group with their channels, handed to the callback as
 // ZEKSDK_ORG_DEVICES before the call returns. pBuffer is a ZEKSDK_DEVICE_QUERY
 // of nLength = ZEKSDK_DEVICE_QUERY_SIZE(n) bytes. Unknown codes are skipped.
-ZEKSDK_API int ZEKSDK_GetDevice(int nHandle, const void* pBuffer, int nLength,
-                                ZEKSDK_ORG_CALLBACK pfnCallback, void* pUser);
+ZEKSDK_API int ZEKSDK_GetDevice(int nHandle, const void* pBuffer, int nLength, ZEKSDK_ORG_CALLBACK pfnCallback,
+                                void* pUser);
 
 // Live video and PTZ.
 #include <zeksdk/ZekStream.h>

@@ -14,8 +14,7 @@
 // because it holds everything the process had in memory, passwords included.
 //
 // Call Install() first thing in main(), before any thread is started.
-class CMiniDumper
-{
+class CMiniDumper {
 public:
     // Installs the handlers once per process; later calls change nothing.
     // A null prefix names the dumps " -<date>-<time>-<pid>.dmp". Returns 0.

@@ -16,8 +16,8 @@ class CSvrBus;
 
 // One loaded module library.
 struct SvrModule {
-    QString strFileName;                                // as found in the directory
-    void* hModule = nullptr;                            // dlopen handle
+    QString strFileName;     // as found in the directory
+    void* hModule = nullptr; // dlopen handle
     Foundation::CheckModuleFn pfnCheckModule = nullptr;
     Foundation::LoadImplObjectsFn pfnLoadImplObjects = nullptr;
     Foundation::ClearModuleFn pfnClearModule = nullptr;

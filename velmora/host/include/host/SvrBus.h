@@ -30,7 +30,8 @@ public:
     CSvrBus(const CSvrBus&) = delete;
     CSvrBus& operator=(const CSvrBus&) = delete;
 
-    bool RegisterMethod(const char* pszComponent, const char* pszMethod, boost::shared_ptr<Foundation::IComInvoker> pInvoker);
+    bool RegisterMethod(const char* pszComponent, const char* pszMethod,
+                        boost::shared_ptr<Foundation::IComInvoker> pInvoker);
     bool RegisterObject(const char* pszName, const boost::any& object);
     boost::shared_ptr<Foundation::IComInvoker> GetMethod(const char* pszComponent, const char* pszMethod,
                                                          const boost::any* args, int argc);
@@ -54,7 +55,7 @@ private:
     Foundation::SvrBusContext m_context;
     ObjectRegistry m_objects;
     MethodRegistry m_methods;
-    std::vector<std::string> m_objectOrder;  // registration order, for release
+    std::vector<std::string> m_objectOrder; // registration order, for release
     std::mutex m_mutex;
 };
 

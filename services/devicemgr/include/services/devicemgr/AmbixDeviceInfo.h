@@ -13,8 +13,8 @@ struct AmbixDeviceInfo {
     char ID[32];
     char name[32];
     char type[32];
-    char IP[32];            // address of the controller that listed the device
-    std::int32_t deviceId;  // login handle of that controller, 0 when not set
+    char IP[32];           // address of the controller that listed the device
+    std::int32_t deviceId; // login handle of that controller, 0 when not set
     std::uint8_t bOnline;
     std::uint8_t bBind;
 };

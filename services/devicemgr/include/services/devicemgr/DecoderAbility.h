@@ -19,7 +19,7 @@ struct tagDecoderAbility {
     bool supportScrollDown = false;
     bool supportScrollUp = false;
     std::vector<std::string> fontTypes;
-    int maxOSDAlpha = 0;        // 1 means a two-state alpha setting
+    int maxOSDAlpha = 0; // 1 means a two-state alpha setting
     int abilityValue2 = 0;
     int defaultOSDAlpha = 0;
     int deviceMaxOSD = 0;       // text captions per screen
@@ -32,7 +32,7 @@ struct tagDecoderAbility {
     std::string bgUploadFolder;
     std::string bgDeleteNamePrefix;
     int maxBgImageCount = 0;
-    int abilityValue4 = 0;      // set: local inputs may be shown as preview streams only
+    int abilityValue4 = 0; // set: local inputs may be shown as preview streams only
 };
 
 } // namespace DeviceMgr

@@ -55,13 +55,13 @@ enum E_DEVICE_CLASS {
     DEVICE_CLASS_KESTRA = 4,
     DEVICE_CLASS_PALLIX = 5,
     DEVICE_CLASS_NVS = 6,
-    DEVICE_CLASS_NVD = 7,       // decoder
+    DEVICE_CLASS_NVD = 7, // decoder
     DEVICE_CLASS_MATRIX = 8,
     DEVICE_CLASS_BIGSCREEN = 9, // video-wall controller
     DEVICE_CLASS_PC_NVR = 10,
-    DEVICE_CLASS_TESSARO = 11,  // video platform
-    DEVICE_CLASS_NIMBRA = 12,   // video platform
-    DEVICE_CLASS_AMBIX = 14,    // room-equipment controller
+    DEVICE_CLASS_TESSARO = 11, // video platform
+    DEVICE_CLASS_NIMBRA = 12,  // video platform
+    DEVICE_CLASS_AMBIX = 14,   // room-equipment controller
     DEVICE_CLASS_ITC = 15,
     DEVICE_CLASS_TPC = 16
 };

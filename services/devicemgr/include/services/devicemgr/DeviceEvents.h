@@ -80,9 +80,9 @@ struct GetOrgsAsyncFinishEvent {
 
 // One status notification of a room-equipment controller.
 struct tagEventData {
-    int type = 0;                  // 0 CommLight .. 5 AudioProcessor
-    const void* record = nullptr;  // status record of that type, valid during the publication only
-    IDevice* device = nullptr;     // the reporting controller
+    int type = 0;                 // 0 CommLight .. 5 AudioProcessor
+    const void* record = nullptr; // status record of that type, valid during the publication only
+    IDevice* device = nullptr;    // the reporting controller
 };
 
 // The device list of one controller, published when it logged in.
@@ -104,7 +104,6 @@ struct tagSearchDeviceMsg {
 };
 
 // A search by address list ended.
-struct FinishSearchDeviceByIPs {
-};
+struct FinishSearchDeviceByIPs {};
 
 } // namespace DeviceMgr

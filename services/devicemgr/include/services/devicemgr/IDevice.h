@@ -30,12 +30,16 @@ public:
 
     // loginInfo: 53 bytes filled at login. Returns the login handle;
     // 0 (network device, controller) or -1 (platform) for failure.
-    virtual long Login(const char* ip, unsigned short port, const char* user,
-                       const char* password, void* loginInfo, int* error) = 0;
+    virtual long Login(const char* ip, unsigned short port, const char* user, const char* password, void* loginInfo,
+                       int* error) = 0;
     virtual bool Logout() = 0;
     // out[0] software version, out[1] build date, out[2] serial number,
     // out[3] model. 0 = success.
-    virtual int GetVersionInfo(std::string out[4]) { (void)out; return 0; }
+    virtual int GetVersionInfo(std::string out[4])
+    {
+        (void)out;
+        return 0;
+    }
     virtual int GetDeviceClass() = 0; // E_DEVICE_CLASS
     virtual const char* GetExtraInfo() = 0;
     virtual const char* GetIP() = 0;
@@ -61,13 +65,41 @@ public:
 
     // Room-equipment operations: a controller forwards them to its client
     // library (0 = success); every other device answers -1.
-    virtual int ManagerSceneMode(::tagAmbixSceneMode* mode) { (void)mode; return -1; }
-    virtual int ControlSceneMode(const char** sceneId) { (void)sceneId; return -1; }
-    virtual int ControlOrdinaryLamp(::ControlOrdinaryLamp* lamp) { (void)lamp; return -1; }
-    virtual int ControlDimmingLamp(::ControlDimmingLamp* lamp) { (void)lamp; return -1; }
-    virtual int ControlCurtains(::ControlCurtains* curtains) { (void)curtains; return -1; }
-    virtual int ControlAirConditioning(::ControlAirConditioning* air) { (void)air; return -1; }
-    virtual int ControlBGM(::ControlBGM* bgm) { (void)bgm; return -1; }
+    virtual int ManagerSceneMode(::tagAmbixSceneMode* mode)
+    {
+        (void)mode;
+        return -1;
+    }
+    virtual int ControlSceneMode(const char** sceneId)
+    {
+        (void)sceneId;
+        return -1;
+    }
+    virtual int ControlOrdinaryLamp(::ControlOrdinaryLamp* lamp)
+    {
+        (void)lamp;
+        return -1;
+    }
+    virtual int ControlDimmingLamp(::ControlDimmingLamp* lamp)
+    {
+        (void)lamp;
+        return -1;
+    }
+    virtual int ControlCurtains(::ControlCurtains* curtains)
+    {
+        (void)curtains;
+        return -1;
+    }
+    virtual int ControlAirConditioning(::ControlAirConditioning* air)
+    {
+        (void)air;
+        return -1;
+    }
+    virtual int ControlBGM(::ControlBGM* bgm)
+    {
+        (void)bgm;
+        return -1;
+    }
     virtual int GetDeviceStatusByID(::tagAMBIX_DEVICE_ID* id, ::tagAmbixBaseControl* out)
     {
         (void)id;
@@ -75,7 +107,11 @@ public:
         return -1;
     }
     // Platform devices keep the flag for their next login (0); others -1.
-    virtual int SetHttpsEnable(bool enable) { (void)enable; return -1; }
+    virtual int SetHttpsEnable(bool enable)
+    {
+        (void)enable;
+        return -1;
+    }
 
 protected:
     std::string m_strName; // display name

@@ -11,7 +11,7 @@ namespace DeviceMgr DEVICEMGR_VISIBLE {
 // Version and counts read from a device after its login.
 struct tagDeviceVersionInfo {
     std::string softVersion;
-    std::string buildDate;            // "%04d-%02d-%02d"
+    std::string buildDate; // "%04d-%02d-%02d"
     std::string serialNumber = "N/A";
     std::string deviceModel = "N/A";
     unsigned char alarmInCount = 0;
@@ -33,19 +33,19 @@ struct tagOrgChannel {
 
 // The device record: copied by value across the bus and published as an event.
 struct tagOrgDevice {
-    long long uniqueId = 0;   // record key, -1 for none
+    long long uniqueId = 0; // record key, -1 for none
     std::string name;
     std::string ip;
     unsigned short port = 0;
     std::string user;
-    std::string password;     // plain text in memory only; never logged
-    std::int8_t deviceType = 0;  // E_DEVICE_TYPE
-    std::int8_t deviceKind = 5;  // E_DEVICE_KIND
+    std::string password;       // plain text in memory only; never logged
+    std::int8_t deviceType = 0; // E_DEVICE_TYPE
+    std::int8_t deviceKind = 5; // E_DEVICE_KIND
     bool online = false;
-    long long deviceId = 0;   // login handle, -1 after an update
+    long long deviceId = 0; // login handle, -1 after an update
     std::vector<tagOrgChannel> channels;
     int loginError = 0;
-    bool isUpdate = false;    // false only in the record published by AddDevice
+    bool isUpdate = false; // false only in the record published by AddDevice
     tagDeviceVersionInfo versionInfo;
     std::string platformType; // platform organisation devices only
     std::string platformCode;

@@ -12,10 +12,10 @@ namespace Panolink VELMORA_SHARED {
 // enumeration type itself, never as int. Fixed to int so any value a caller
 // passes (also one outside 0..3) is a valid value of the type.
 enum sdk_func_mdl_e : int {
-    SDK_FUNC_TVWALL = 0,    // ITVWall
-    SDK_FUNC_PTZ = 1,       // IPTZ
-    SDK_FUNC_PREPLAN = 2,   // IPrePlan
-    SDK_FUNC_REALPLAY = 3,  // IRealPlay
+    SDK_FUNC_TVWALL = 0,   // ITVWall
+    SDK_FUNC_PTZ = 1,      // IPTZ
+    SDK_FUNC_PREPLAN = 2,  // IPrePlan
+    SDK_FUNC_REALPLAY = 3, // IRealPlay
 };
 
 class ISDKFuncBase {
