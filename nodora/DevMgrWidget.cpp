@@ -53,8 +53,7 @@ CDevMgrWidget::~CDevMgrWidget()
             bus->Unsubscribe<DeviceMgr::DeviceResconnectEvent>(m_nReconnectSubscription);
     }
     if (m_pLoadThread) {
-        m_pLoadThread->quit();
-        m_pLoadThread->wait();
+        m_pLoadThread->Join();
         delete m_pLoadThread;
     }
     for (CDeviceWidget* card : m_setDeviceCard)
