@@ -148,7 +148,9 @@ function(velmora_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS bench)
+  # A run counts only when it printed its target lines (met or missed alike).
+  set_tests_properties(${name} PROPERTIES LABELS bench
+    PASS_REGULAR_EXPRESSION "target [^\n]+: [^\n]+ vs [^\n]+ -> (met|missed)")
 endfunction()
 
 # velmora_translations(<module> <file>.ts ...)

@@ -5,6 +5,13 @@
 //   CSemaphore vs boost::interprocess::interprocess_semaphore (ping-pong),
 //   CThreadLite create + destroy vs std::thread create + join,
 //   CTimer firing error vs boost::asio::steady_timer (one-shot and periodic).
+// It ends with one line per target (our time over the peer's, within 1.2x), for example:
+//   target CMutex enter/leave alone: 1.01 x vs 1.2 x -> met
+//   target CMutex enter/leave, 4 threads contending: 1.05 x vs 1.2 x -> met
+//   target CReadWriteMutex read hold: 0.92 x vs 1.2 x -> met
+//   target CReadWriteMutex write hold: 0.98 x vs 1.2 x -> met
+//   target CSemaphore post/pend ping-pong (round trip): 0.95 x vs 1.2 x -> met
+// (each "-> missed" when over its limit).
 
 #include <bedrock/Mutex.h>
 #include <bedrock/ReadWriteMutex.h>

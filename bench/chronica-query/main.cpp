@@ -1,7 +1,12 @@
 // Range query over 100,000 operator-log rows: queryTable against the sqlite3
 // command-line tool on the same file, in one run. And the cost of one logged
 // action: insertTable against a plain sqlite3 insert loop on a file in the
-// same journal mode. Ends with the target lines.
+// same journal mode.
+// It ends with one line per target, for example:
+//   target insertTable median per row: 0.05 ms vs 0.5 ms -> met
+//   target range query of all types vs sqlite3: 1.20 x vs 1.5 x -> met
+//   target range query of system rows vs sqlite3: 1.10 x vs 1.5 x -> met
+// (each "-> missed" when over its limit).
 
 #include <chronica/QOperatorDB.h>
 

@@ -1,6 +1,9 @@
 // 1,000 sequential lamp controls to the fake controller on 127.0.0.1 through
 // the client library, against a plain blocking-socket client sending the
 // controller the same request texts and reading each answer to its NUL.
+// It ends with its target line, for example:
+//   target lamp controls vs a plain blocking client: 0.55 x vs 0.8 x -> missed
+// ("-> met" at 0.8 x or more).
 
 #include <BenchTarget.h>
 

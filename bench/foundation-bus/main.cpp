@@ -1,7 +1,13 @@
 // Measures the bus facilities against their plain counterparts and prints the
 // ratios: event publication vs calling the same callbacks in a loop, a bus
 // method call vs a virtual call, and the worker pool vs Asio's thread pool.
-// Ends with the target lines.
+//
+// It ends with one line per target, for example:
+//   target publish to 1 copying subscriber(s) vs direct calls: 1.40 x vs 3 x -> met
+//   target publish to 8 copying subscriber(s) vs direct calls: 1.09 x vs 3 x -> met
+//   target bus method call: 69.00 ns vs 1000 ns -> met
+//   target TaskPool throughput vs asio::thread_pool: 4.25 x vs 0.5 x -> met
+// (each "-> missed" when on the wrong side of its limit).
 
 #include <algorithm>
 #include <atomic>

@@ -2,6 +2,14 @@
 // default delegate, in one run: a model reset with the first paint, and
 // scrolling one page, for the pixmap and the SVG delegate; then toggling the
 // check-box header against a plain loop setting the same check states.
+// It ends with one line per target, for example:
+//   target reset and first paint, pixmap delegate: 17.00 x vs 1.5 x -> missed
+//   target reset and first paint, SVG delegate: 10.00 x vs 1.5 x -> missed
+//   target scroll one page, pixmap delegate: 1.30 x vs 1.5 x -> met
+//   target scroll one page, SVG delegate: 1.34 x vs 1.5 x -> met
+//   target scroll frame, pixmap delegate: 3.00 ms vs 16.7 ms -> met
+//   target scroll frame, SVG delegate: 3.00 ms vs 16.7 ms -> met
+//   target header toggle: 16.00 ms vs 100 ms -> met
 #include <formkit/views/NxHeaderView.h>
 #include <formkit/views/NxTableView.h>
 #include <formkit/views/NxViewItemData.h>

@@ -6,6 +6,9 @@
 // with the device-manager service on an empty simulated world, as the
 // program does. On lines of their own: writing the device file of 5,000
 // records, and the first show of the card view.
+// It ends with its target line, for example:
+//   target nodora_table_add_burst_ratio: 13.00 x vs 2 x -> missed
+// ("-> met" at 2 x or less).
 #include "OrganizationDeviceStore.h"
 #include "PageHost.h"
 

@@ -10,6 +10,10 @@
 //     window: frames dropped and CPU per stream.
 // Drawing needs an X server: without DISPLAY the program runs itself again
 // under xvfb-run when it can, else both sides of (a) only decode.
+// It ends with one line per target, for example:
+//   target vqplay over libavcodec pictures per second: 0.90 x vs 0.9 x -> met
+//   target frames dropped, 16 streams for 10 s: 0.00 frames vs 0 frames -> met
+// (each "-> missed" when on the wrong side of its limit).
 #include <BenchTarget.h>
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqNetSdk.h>

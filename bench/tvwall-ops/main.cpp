@@ -5,7 +5,11 @@
 // read-back), next to the direct open (and the direct open with its
 // read-back). Then the memory the service keeps: RSS after 50 warm-up
 // open-close pairs and after 1,000 more across the wall's 16 blocks.
-// One decoder with a 4x4 wall, no simulated delay. Ends with the target lines.
+// One decoder with a 4x4 wall, no simulated delay.
+// It ends with one line per target, for example:
+//   target open-window round trip: 22.00 x vs 1.5 x -> missed
+//   target open-close RSS growth: 0.06 MiB vs 1 MiB -> met
+// (each "-> met" or "-> missed" against its limit).
 
 #include <BenchTarget.h>
 

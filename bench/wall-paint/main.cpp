@@ -2,6 +2,10 @@
 // windows each (1,024 windows with texts, one selected), offscreen at
 // 1920 × 1080. A full repaint and one window drag step, each against painting
 // 1,024 plain rectangles with QPainter on an image of that size, in one run.
+// It ends with one line per target (processor time of a frame), for example:
+//   target full repaint frame: 7.00 ms vs 16.7 ms -> met
+//   target window drag step frame: 0.10 ms vs 16.7 ms -> met
+// (each "-> missed" over 16.7 ms).
 #define QTEST_QPA_MOUSE_HANDLING
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
 #include <formkit/base/CommonFun.h>

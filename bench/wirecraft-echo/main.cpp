@@ -1,6 +1,12 @@
 // Echo servers on loopback, Wirecraft's and Boost.Asio's, driven by the same
 // client threads: 64-byte ping-pong over 100 connections, 1 MiB transfers
 // echoed, and both again with 1,000 idle connections on each server.
+// It ends with one line per target, for example:
+//   target ping-pong vs Boost.Asio: 0.99 x vs 0.9 x -> met
+//   target 1 MiB echo vs Boost.Asio: 1.03 x vs 0.7 x -> met
+//   target ping-pong loss with 1,000 idle connections: 4.60 % vs 10 % -> met
+//   target 1 MiB echo loss with 1,000 idle connections: 0.85 % vs 10 % -> met
+// (each "-> missed" when on the wrong side of its limit).
 
 #include <BenchTarget.h>
 #include <wirecraft/NetHandler.h>
