@@ -38,9 +38,8 @@ public:
 
 private:
     CTsMemory() = delete;
-    static void* do_malloc(mem_head* table, unsigned size, bool lock);
-    static void do_free(mem_head* table, void* block, bool lock);
-    static void free_mem_key(mem_head* table);
+    static void* do_malloc(mem_head* table, unsigned size);
+    static void do_free(mem_head* table, void* block);
 };
 
 } // namespace Wirecraft

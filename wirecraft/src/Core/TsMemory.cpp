@@ -212,58 +212,38 @@ void CTsMemory::DestroyMemPool()
         pool = s.pool;
         s.pool = nullptr;
     }
-    free_mem_key(pool);
+    freeTable(pool);
 }
 
-void CTsMemory::free_mem_key(mem_head* table)
-{
-    freeTable(table);
-}
-
-void* CTsMemory::do_malloc(mem_head* table, unsigned size, bool lock)
+// The calling thread's own table: no lock.
+void* CTsMemory::do_malloc(mem_head* table, unsigned size)
 {
     const int index = get_index(size);
     if (table == nullptr || index < 0)
         return fromHeap(-1, static_cast<std::int32_t>(size), size);
-    if (lock) {
-        Bedrock::CGuard guard(shared().poolMutex);
-        if (void* block = takeCached(table[index]))
-            return block;
-    } else if (void* block = takeCached(table[index])) {
+    if (void* block = takeCached(table[index]))
         return block;
-    }
     const std::int32_t classSize = table[index].size;
     return fromHeap(index, classSize, static_cast<unsigned>(classSize));
 }
 
-void CTsMemory::do_free(mem_head* table, void* block, bool lock)
+void CTsMemory::do_free(mem_head* table, void* block)
 {
     if (block == nullptr)
         return;
     BlockHeader* header = headerOf(block);
-    if (header->index < 0 || table == nullptr) {
-        std::free(header);
-        return;
-    }
-    bool kept;
-    if (lock) {
-        Bedrock::CGuard guard(shared().poolMutex);
-        kept = cache(table[header->index], header);
-    } else {
-        kept = cache(table[header->index], header);
-    }
-    if (!kept)
+    if (header->index < 0 || table == nullptr || !cache(table[header->index], header))
         std::free(header);
 }
 
 void* CTsMemory::TsMalloc(unsigned size)
 {
-    return do_malloc(t_table.table, size, false);
+    return do_malloc(t_table.table, size);
 }
 
 void CTsMemory::TsFree(void* block)
 {
-    do_free(t_table.table, block, false);
+    do_free(t_table.table, block);
 }
 
 // The shared table is looked at only under its mutex: the teardown may free it.
