@@ -36,11 +36,15 @@ struct QualifiedName {
                                  "[%s:%d] tid:%d, " format, ::Varnak::Wirecraft::Detail::baseName(__FILE__), __LINE__, \
                                  ::Varnak::Bedrock::CThread::getCurrentThreadID(), ##__VA_ARGS__)
 
-#define WC_LOG_THIS(level, format, ...)                                                                              \
+// The same with an object: `this` in member functions, or the object a helper
+// works for.
+#define WC_LOG_OBJ(object, level, format, ...)                                                                       \
     ::Varnak::Bedrock::logFilter(level, "Unknown", __FILE__, __PRETTY_FUNCTION__, __LINE__, "Unknown",               \
                                  "[%s:%d] this:%p tid:%d, " format, ::Varnak::Wirecraft::Detail::baseName(__FILE__), \
-                                 __LINE__, static_cast<const void*>(this),                                           \
+                                 __LINE__, static_cast<const void*>(object),                                         \
                                  ::Varnak::Bedrock::CThread::getCurrentThreadID(), ##__VA_ARGS__)
+
+#define WC_LOG_THIS(level, format, ...) WC_LOG_OBJ(this, level, format, ##__VA_ARGS__)
 
 // The socket and address classes: the object, then the function's qualified
 // name and " : " before the text.

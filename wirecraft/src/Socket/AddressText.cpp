@@ -19,9 +19,7 @@ char* AddressText(const void* object, int family, const void* address, char* buf
     if (inet_ntop(family, address, buf, static_cast<socklen_t>(len)) != nullptr)
         return buf;
     const int error = errno;
-    Bedrock::logFilter(Bedrock::LogError, "Unknown", __FILE__, __PRETTY_FUNCTION__, __LINE__, "Unknown",
-                       "[%s:%d] this:%p tid:%d, inet_ntop_b error:%d, %s\n", Detail::baseName(__FILE__), __LINE__,
-                       object, Bedrock::CThread::getCurrentThreadID(), error, SockErrorText(error));
+    WC_LOG_OBJ(object, Bedrock::LogError, "inet_ntop_b error:%d, %s\n", error, SockErrorText(error));
     return nullptr;
 }
 

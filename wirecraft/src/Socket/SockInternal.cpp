@@ -30,22 +30,12 @@ int PortOf(const CSockAddr& addr)
     return 0;
 }
 
-namespace {
-
-void logOptionFailure(const void* object, const char* what, int fd, int error, const char* function)
-{
-    Bedrock::logFilter(Bedrock::LogError, "Unknown", __FILE__, function, __LINE__, "Unknown",
-                       "[%s:%d] this:%p tid:%d, %s failed! fd[%d], error:%d, %s\n", Detail::baseName(__FILE__),
-                       __LINE__, object, Bedrock::CThread::getCurrentThreadID(), what, fd, error, SockErrorText(error));
-}
-
-} // namespace
-
 int SetIntOption(const void* object, int fd, int level, int name, int value)
 {
     if (setsockopt(fd, level, name, &value, sizeof value) == 0)
         return 0;
-    logOptionFailure(object, "setsockopt", fd, errno, __PRETTY_FUNCTION__);
+    const int error = errno;
+    WC_LOG_OBJ(object, Bedrock::LogError, "setsockopt failed! fd[%d], error:%d, %s\n", fd, error, SockErrorText(error));
     return -1;
 }
 
@@ -55,7 +45,8 @@ int GetIntOption(const void* object, int fd, int level, int name)
     socklen_t length = sizeof value;
     if (getsockopt(fd, level, name, &value, &length) == 0)
         return value;
-    logOptionFailure(object, "getsockopt", fd, errno, __PRETTY_FUNCTION__);
+    const int error = errno;
+    WC_LOG_OBJ(object, Bedrock::LogError, "getsockopt failed! fd[%d], error:%d, %s\n", fd, error, SockErrorText(error));
     return -1;
 }
 
