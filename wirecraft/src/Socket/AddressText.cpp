@@ -87,12 +87,6 @@ bool ParseIPv6Text(const char* text, sockaddr_in6& out)
     return true;
 }
 
-bool IsV4Mapped(const in6_addr& address)
-{
-    static const unsigned char prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-    return std::memcmp(address.s6_addr, prefix, sizeof prefix) == 0;
-}
-
 void MapV4(const in_addr& v4, in6_addr& out)
 {
     std::memset(&out, 0, sizeof out);

@@ -16,7 +16,6 @@ char* AddressText(const void* object, int family, const void* address, char* buf
 bool ParseIPv6Text(const char* text, sockaddr_in6& out);
 
 // ::ffff:a.b.c.d
-bool IsV4Mapped(const in6_addr& address);
 void MapV4(const in_addr& v4, in6_addr& out);
 
 } // namespace Wirecraft

@@ -113,7 +113,7 @@ int CSockAddrIPv4::SetIp(const char* text)
         in6_addr v6{};
         if (inet_pton(AF_INET6, text, &v6) == 1) {
             // Only an IPv4-mapped IPv6 text names an IPv4 address.
-            if (!IsV4Mapped(v6))
+            if (!IN6_IS_ADDR_V4MAPPED(&v6))
                 return -1;
             std::memcpy(&address, &v6.s6_addr[12], 4);
         } else if (inet_pton(AF_INET, text, &address) != 1) {
