@@ -36,15 +36,12 @@ std::uint32_t interestOf(std::uint32_t mask)
 
 } // namespace
 
-CMultiplexer::CMultiplexer(int poolIndex) : m_poolIndex(poolIndex) {}
-
 CMultiplexer::~CMultiplexer()
 {
     if (m_epoll >= 0)
         close(m_epoll);
     if (m_wake >= 0)
         close(m_wake);
-    m_poolIndex = -1;
 }
 
 int CMultiplexer::Init()

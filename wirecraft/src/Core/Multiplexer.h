@@ -17,7 +17,7 @@ class CBTree;
 
 class CMultiplexer {
 public:
-    explicit CMultiplexer(int poolIndex);
+    CMultiplexer() = default;
     ~CMultiplexer();
     CMultiplexer(const CMultiplexer&) = delete;
     CMultiplexer& operator=(const CMultiplexer&) = delete;
@@ -50,7 +50,6 @@ private:
 
     int m_epoll = -1;
     int m_wake = -1;
-    int m_poolIndex;
 };
 
 } // namespace Wirecraft

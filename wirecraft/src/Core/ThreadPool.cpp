@@ -27,7 +27,7 @@ constexpr int kConsoleAttempts = 5;
 } // namespace
 
 CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& settings, int processors)
-    : m_index(index), m_ids(index), m_mux(index)
+    : m_index(index), m_ids(index)
 {
     Version();
     if (threads == 0)
