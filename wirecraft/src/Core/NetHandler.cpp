@@ -25,7 +25,7 @@ CNetHandler::~CNetHandler()
 {
     {
         Bedrock::CGuard guard(m_internal->mutex);
-        WC_ASSERT(m_internal->__m_magic == 0x0202);
+        WC_ASSERT(m_internal->__m_magic == kHandlerClosed);
     }
     if (m_internal->socks.load() > 0)
         WC_LOG_THIS(Bedrock::LogError,
