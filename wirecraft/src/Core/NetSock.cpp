@@ -446,6 +446,7 @@ int CNetSock::InitEnvironment()
 
 int CNetSock::CleanupEnvironment()
 {
+    CSockTimer::Stop();
     return 0;
 }
 

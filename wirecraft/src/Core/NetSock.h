@@ -26,7 +26,7 @@ public:
     // Run by a worker for a queued entry of its pool.
     static void handle_netevent(SEvent& entry, CThreadPool& pool);
 
-    // The socket timer thread.
+    // The socket timer thread: started, and stopped (idempotent).
     static int InitEnvironment();
     static int CleanupEnvironment();
 

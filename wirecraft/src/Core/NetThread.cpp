@@ -3,7 +3,6 @@
 #include "Framework.h"
 #include "NetSock.h"
 #include "NetTimer.h"
-#include "SockTimer.h"
 #include "StartSteps.h"
 #include "ThreadPool.h"
 #include "WirecraftLog.h"
@@ -62,7 +61,6 @@ int check_on_init(FrameworkState& state, unsigned threads)
     }
     if (CNetTimer::Start() != 0) {
         WC_LOG(Bedrock::LogError, "CNetThread::check_on_init, CNetTimer init failed!\n");
-        CSockTimer::Stop();
         CNetSock::CleanupEnvironment();
         return -1;
     }
@@ -90,7 +88,7 @@ int final_teardown(FrameworkState& state)
         return 0;
     StopReceiverPools();
     CNetTimer::Stop();
-    CSockTimer::Stop();
+    CNetSock::CleanupEnvironment();
     destroyPool(state, 0);
     state.poolCount = 0;
     state.pubPoolRef = 0;
@@ -100,7 +98,6 @@ int final_teardown(FrameworkState& state)
     }
     CTsMemory::DestroyMemPool();
     StopTls();
-    CNetSock::CleanupEnvironment();
     state.poolCount = -1;
     return 0;
 }
