@@ -1,3 +1,5 @@
+#include "SockInternal.h"
+
 #include "Core/WirecraftLog.h"
 
 #include <wirecraft/Sock.h>
@@ -78,23 +80,6 @@ int CSock::Close()
     return 0;
 }
 
-namespace {
-
-// An address of the system's form into an address object of a matching type.
-int fillAddress(CSockAddr* addr, const sockaddr_storage& form)
-{
-    const unsigned type = addr->GetType();
-    if (form.ss_family == AF_INET && type == SOCKADDR_TYPE_IPV4)
-        return static_cast<CSockAddrIPv4*>(addr)->SetAddr(reinterpret_cast<const sockaddr_in&>(form));
-    if (form.ss_family == AF_INET6 && type == SOCKADDR_TYPE_IPV6)
-        return static_cast<CSockAddrIPv6*>(addr)->SetAddr(reinterpret_cast<const sockaddr_in6*>(&form));
-    if ((form.ss_family == AF_INET || form.ss_family == AF_INET6) && type == SOCKADDR_TYPE_STORAGE)
-        return static_cast<CSockAddrStorage*>(addr)->SetAddr(reinterpret_cast<const sockaddr_in*>(&form));
-    return 1; // no match
-}
-
-} // namespace
-
 // getsockname or getpeername into `form`; a failure is logged by its name.
 int CSock::query_addr(int (*call)(int, sockaddr*, socklen_t*), const char* name, sockaddr_storage& form)
 {
@@ -111,7 +96,7 @@ int CSock::GetLocalAddr(CSockAddr* addr)
     sockaddr_storage form{};
     if (query_addr(getsockname, "getsockname", form) != 0)
         return -1;
-    return addr != nullptr && fillAddress(addr, form) == 0 ? 0 : -1;
+    return addr != nullptr && FillAddress(*addr, form) == 0 ? 0 : -1;
 }
 
 int CSock::GetRemoteAddr(CSockAddr* addr)
@@ -119,7 +104,7 @@ int CSock::GetRemoteAddr(CSockAddr* addr)
     sockaddr_storage form{};
     if (query_addr(getpeername, "getpeername", form) != 0 || addr == nullptr)
         return -1;
-    const int result = fillAddress(addr, form);
+    const int result = FillAddress(*addr, form);
     if (result == 1)
         WC_LOG_FUNC(Bedrock::LogError, "Unkonw Sockaddr Type[%u].\n", addr->GetType());
     return result == 0 ? 0 : -1;

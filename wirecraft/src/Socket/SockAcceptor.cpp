@@ -90,18 +90,8 @@ int CSockAcceptor::Accept(CSockStream& stream, CSockAddr* remote)
         close(fd);
         return -1;
     }
-    if (remote != nullptr) {
-        if (remoteType == SOCKADDR_TYPE_IPV4) {
-            if (peer.ss_family == AF_INET)
-                static_cast<CSockAddrIPv4*>(remote)->SetAddr(reinterpret_cast<const sockaddr_in&>(peer));
-            else
-                WC_LOG_FUNC(Bedrock::LogWarn, "a ipv6 address can't be put into CSockAddrIPv4!\n");
-        } else if (remoteType == SOCKADDR_TYPE_IPV6) {
-            static_cast<CSockAddrIPv6*>(remote)->SetAddr(reinterpret_cast<const sockaddr_in6*>(&peer));
-        } else {
-            static_cast<CSockAddrStorage*>(remote)->SetAddr(reinterpret_cast<const sockaddr_in*>(&peer));
-        }
-    }
+    if (remote != nullptr && FillAddress(*remote, peer) != 0 && remoteType == SOCKADDR_TYPE_IPV4)
+        WC_LOG_FUNC(Bedrock::LogWarn, "a ipv6 address can't be put into CSockAddrIPv4!\n");
     stream.Attach(fd);
     return 0;
 }

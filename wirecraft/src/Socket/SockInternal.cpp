@@ -30,6 +30,18 @@ int PortOf(const CSockAddr& addr)
     return 0;
 }
 
+int FillAddress(CSockAddr& addr, const sockaddr_storage& form)
+{
+    const unsigned type = addr.GetType();
+    if (form.ss_family == AF_INET && type == SOCKADDR_TYPE_IPV4)
+        return static_cast<CSockAddrIPv4&>(addr).SetAddr(reinterpret_cast<const sockaddr_in&>(form));
+    if (form.ss_family == AF_INET6 && type == SOCKADDR_TYPE_IPV6)
+        return static_cast<CSockAddrIPv6&>(addr).SetAddr(reinterpret_cast<const sockaddr_in6*>(&form));
+    if ((form.ss_family == AF_INET || form.ss_family == AF_INET6) && type == SOCKADDR_TYPE_STORAGE)
+        return static_cast<CSockAddrStorage&>(addr).SetAddr(reinterpret_cast<const sockaddr_in*>(&form));
+    return 1; // no match
+}
+
 int SetIntOption(const void* object, int fd, int level, int name, int value)
 {
     if (setsockopt(fd, level, name, &value, sizeof value) == 0)

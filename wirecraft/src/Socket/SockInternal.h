@@ -12,6 +12,9 @@ namespace Wirecraft {
 unsigned AddressFamilyType(const CSockAddr& addr);
 // The port of an address in host order.
 int PortOf(const CSockAddr& addr);
+// An address of the system's form into an address object of a matching type:
+// 0, 1 when the family does not fit the object, -1 when the object refuses it.
+int FillAddress(CSockAddr& addr, const sockaddr_storage& form);
 
 // setsockopt / getsockopt of an int, failures logged for `object`.
 int SetIntOption(const void* object, int fd, int level, int name, int value);
