@@ -121,6 +121,17 @@ void dumpEntryInList(CThreadPool& pool, std::int64_t fd, SEvent& entry)
     dumpEntryLines(entry);
 }
 
+// A thread of the map: its id, system name and the handler it serves.
+void dumpThreadLine(unsigned long threadId, CNetHandler* handler)
+{
+    Bedrock::flex_string name;
+    Bedrock::CThreadManager::instance()->getThreadNameByID(static_cast<int>(threadId), name);
+    if (handler != nullptr)
+        DUMP("---- thread[%lu], name[%s], module[%s]\n", threadId, name.c_str(), ClassName(handler).c_str());
+    else
+        DUMP("---- thread[%lu], name[%s], module[NULL]\n", threadId, name.c_str());
+}
+
 } // namespace
 
 std::string CDebugControl::MaskText(unsigned mask)
@@ -168,14 +179,7 @@ void CDebugControl::ShowSockDumpRule()
 void CDebugControl::DumpThreadModALL()
 {
     DUMP("----------------------- thread module info ------------------------\n");
-    ThreadModuleMap::ForEach([](unsigned long threadId, CNetHandler* handler) {
-        Bedrock::flex_string name;
-        Bedrock::CThreadManager::instance()->getThreadNameByID(static_cast<int>(threadId), name);
-        if (handler != nullptr)
-            DUMP("---- thread[%lu], name[%s], module[%s]\n", threadId, name.c_str(), ClassName(handler).c_str());
-        else
-            DUMP("---- thread[%lu], name[%s], module[NULL]\n", threadId, name.c_str());
-    });
+    ThreadModuleMap::ForEach(dumpThreadLine);
 }
 
 void CDebugControl::DumpThreadModInfo(int threadId)
@@ -187,12 +191,7 @@ void CDebugControl::DumpThreadModInfo(int threadId)
         DUMP("---- thread[%lu] not found\n", id);
         return;
     }
-    Bedrock::flex_string name;
-    Bedrock::CThreadManager::instance()->getThreadNameByID(threadId, name);
-    if (handler != nullptr)
-        DUMP("---- thread[%lu], name[%s], module[%s]\n", id, name.c_str(), ClassName(handler).c_str());
-    else
-        DUMP("---- thread[%lu], name[%s], module[NULL]\n", id, name.c_str());
+    dumpThreadLine(id, handler);
 }
 
 void CDebugControl::DumpSockEvent(int fd)
