@@ -231,8 +231,6 @@ int CSockStream::Recv(char* buf, unsigned len)
     return -1;
 }
 
-// Waits with poll, which takes any descriptor number. The time limit counts
-// from the call: the whole wait never passes it.
 // The waiting forms use poll, which takes any descriptor number. The time
 // limit counts from the call: the whole wait never passes it.
 int CSockStream::Send_n(const char* buf, unsigned len, int timeout)
