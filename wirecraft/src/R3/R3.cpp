@@ -6,8 +6,6 @@
 #include <wirecraft/NetThread.h>
 #include <wirecraft/R3.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -130,12 +128,5 @@ int R3ServerExit()
     return 0;
 }
 
-void R3Printf(const char* format, ...)
-{
-    // Formatted as the server would get it; there is no server in this build.
-    char text[4096];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-}
+// There is no server in this build to send the text to: nothing is formatted.
+void R3Printf(const char*, ...) {}
