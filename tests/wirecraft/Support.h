@@ -22,7 +22,6 @@
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
-#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -166,16 +165,6 @@ inline std::vector<int> threadIdsNamed(const std::string& name)
     }
     closedir(tasks);
     return ids;
-}
-
-// The processor count the framework sees.
-inline int processors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-    return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 // The system name of the calling thread.

@@ -38,7 +38,7 @@ bool frameworkDown()
 TEST(ThreadPools, PublicPoolWorkersFollowTheProcessorRule)
 {
     ASSERT_EQ(CNetThread::CreateThreadPool(3, false), 0);
-    EXPECT_EQ(threadsNamed("Wirecraft0"), static_cast<int>(WorkerCountFor(3, processors())));
+    EXPECT_EQ(threadsNamed("Wirecraft0"), static_cast<int>(WorkerCountFor(3, ProcessorCount())));
     EXPECT_EQ(threadsNamed("Wirecraft0 daemon"), 1);
     EXPECT_EQ(threadsNamed("Timer_Thread"), 1);
     EXPECT_EQ(threadsNamed("Sock_Timer_Thread"), 1);
@@ -103,7 +103,7 @@ TEST(ThreadPools, SixtyThreePrivatePoolsAndNoMore)
 
 TEST(ThreadPools, FileThreadsStartAgainAfterATeardown)
 {
-    const int expected = 2 * processors();
+    const int expected = 2 * ProcessorCount();
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(CNetThread::CreateThreadPool(1, true), 0);
         EXPECT_EQ(threadsNamed("Wirecraft::FileThread"), expected) << "round " << round;

@@ -141,7 +141,7 @@ TEST_F(Timers, ADestroyedTimerMayRunOnceMoreButNeverAgain)
     } blocker;
     blocker.gate = &unblock;
     Ticker queued;
-    const int workers = static_cast<int>(WorkerCountFor(4, processors()));
+    const int workers = static_cast<int>(WorkerCountFor(4, ProcessorCount()));
     for (int i = 0; i < workers; ++i)
         queued.Notify(blocker.GetID(), 1, i);
     ASSERT_TRUE(blocker.entered.WaitAtLeast(workers - 1)) << "all workers but the waiting one are held";

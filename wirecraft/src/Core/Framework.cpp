@@ -2,9 +2,6 @@
 
 #include "ThreadPool.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 namespace Varnak {
 namespace Wirecraft {
 
@@ -37,19 +34,6 @@ void PostFirstOrGiveBack(int index, SEvent* event)
 {
     if (!WithPool(index, [event](CThreadPool& pool) { pool.Events().PushHead(event); }))
         GiveBackEvent(event);
-}
-
-int ProcessorCount()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int count = CPU_COUNT(&set);
-        if (count > 0)
-            return count;
-    }
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
 }
 
 } // namespace Wirecraft

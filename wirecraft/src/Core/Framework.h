@@ -69,8 +69,5 @@ void PostOrGiveBack(int index, SEvent* chain);
 // Puts one record at the head of a pool's event queue (a close request).
 void PostFirstOrGiveBack(int index, SEvent* event);
 
-// The number of processors this process may run on.
-int ProcessorCount();
-
 } // namespace Wirecraft
 } // namespace Varnak
