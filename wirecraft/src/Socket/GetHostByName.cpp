@@ -93,20 +93,14 @@ bool CGetHostByName::GetAddressInfo(const char* host, int family, sockaddr* out,
         v4->sin_family = AF_INET;
         return true;
     }
+    // The system takes numeric text (with a scope too) as it takes names.
     if (lookUp(host, AF_INET6, out, gaiError))
         return true;
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(out);
-    in6_addr address{};
-    if (inet_pton(AF_INET6, host, &address) == 1) {
-        v6->sin6_family = AF_INET6;
-        v6->sin6_addr = address;
-        return true;
-    }
     // No IPv6 address for the name: its IPv4 address, mapped.
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(out);
     sockaddr_in mapped{};
     int v4Error = 0;
-    if (inet_pton(AF_INET, host, &mapped.sin_addr) == 1 ||
-        lookUp(host, AF_INET, reinterpret_cast<sockaddr*>(&mapped), v4Error)) {
+    if (lookUp(host, AF_INET, reinterpret_cast<sockaddr*>(&mapped), v4Error)) {
         v6->sin6_family = AF_INET6;
         MapV4(mapped.sin_addr, v6->sin6_addr);
         return true;
