@@ -36,7 +36,7 @@ CNetHandler::~CNetHandler()
 
 void CNetHandler::open_object(int poolIndex)
 {
-    CThreadPool* pool = poolIndex >= 0 && poolIndex < kMaxPools ? PoolAt(poolIndex) : nullptr;
+    CThreadPool* pool = PoolAt(poolIndex); // null outside the slots too
     if (pool == nullptr) {
         WC_LOG_THIS(Bedrock::LogFatal, "Can't find the thread pool %d, create thread pool first!\n", poolIndex);
         WC_ASSERT(0);
