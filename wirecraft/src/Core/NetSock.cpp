@@ -33,6 +33,12 @@ bool check_valid(int fd)
     return true;
 }
 
+// The pool of an open handler: it cannot go while the handler is in it.
+CThreadPool& poolOf(CNetHandler& handler)
+{
+    return *PoolAt(PoolIndexOf(handler.GetID()));
+}
+
 bool dispatching(const SEvent& entry)
 {
     return entry.m_revents.load(std::memory_order_relaxed) != 0;
@@ -81,7 +87,7 @@ int CNetSock::RegisterSock(CNetHandler& handler, CSock& sock, unsigned mask, int
         return -1;
     }
     const int ms = timeout / 1000;
-    CThreadPool& pool = *PoolAt(PoolIndexOf(handler.GetID()));
+    CThreadPool& pool = poolOf(handler);
     WriteLock lock(pool.Sockets().Lock());
     SEvent* entry = static_cast<SEvent*>(pool.Sockets().Find(fd));
     if (entry == nullptr)
@@ -191,7 +197,7 @@ int CNetSock::UnregisterSock(CNetHandler& handler, CSock& sock, unsigned mask)
                   "<Wirecraft Debug>CNetSock::UnregisterSock obj:%p, obj_id:%ld, obj_type:%s, socket:%d, mask:%d.\n",
                   static_cast<void*>(&handler), handler.GetID(), ClassName(&handler).c_str(), fd,
                   static_cast<int>(mask));
-    CThreadPool& pool = *PoolAt(PoolIndexOf(handler.GetID()));
+    CThreadPool& pool = poolOf(handler);
     SEvent* entry;
     {
         ReadLock lock(pool.Sockets().Lock());
@@ -234,7 +240,7 @@ int CNetSock::RemoveSock(CNetHandler& handler, CSock& sock)
     WC_SOCK_TRACE(SOCK_TRACE_LESS, fd,
                   "<Wirecraft Debug>CNetSock::RemoveSock obj:%p, obj_id:%ld, obj_type:%s, socket:%d.\n",
                   static_cast<void*>(&handler), handler.GetID(), ClassName(&handler).c_str(), fd);
-    CThreadPool& pool = *PoolAt(PoolIndexOf(handler.GetID()));
+    CThreadPool& pool = poolOf(handler);
     WriteLock lock(pool.Sockets().Lock());
     SEvent* entry = static_cast<SEvent*>(pool.Sockets().Find(fd));
     if (entry == nullptr)
@@ -282,7 +288,7 @@ int CNetSock::RemoveSock(CNetHandler& handler, CSock& sock)
 
 int CNetSock::CheckSock(CNetHandler& handler, CSock& sock)
 {
-    CThreadPool& pool = *PoolAt(PoolIndexOf(handler.GetID()));
+    CThreadPool& pool = poolOf(handler);
     bool found = false;
     bool reading = false;
     {
