@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -21,13 +22,15 @@ struct SockTraceFilter {
     static std::atomic<bool> sm_sock_on;
     static std::atomic<int> sm_sock_level;
     static std::atomic<bool> sm_all_fd;
-    // Guarded by ThreadModuleMap's mutex.
-    static std::set<int> sm_sock_fd;
 
     // Whether a line of `threshold` is traced for that socket.
     static bool Enabled(int threshold, long long fd);
     // Off, level less, no socket.
     static void Reset();
+    // The sockets traced while not all are: replaced as a whole, and listed
+    // in ascending order, each followed by a blank.
+    static void SetFds(const std::set<int>& fds);
+    static std::string FdsText();
 };
 
 } // namespace Wirecraft

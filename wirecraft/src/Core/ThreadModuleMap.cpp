@@ -1,5 +1,6 @@
 #include "ThreadModuleMap.h"
 
+#include <bedrock/Mutex.h>
 #include <bedrock/Thread.h>
 
 #include <map>
@@ -49,11 +50,6 @@ Serving::~Serving()
 {
     if (t_slot != nullptr)
         t_slot->handler.store(nullptr, std::memory_order_relaxed);
-}
-
-Bedrock::CMutex& Mutex()
-{
-    return map().mutex;
 }
 
 void ForEach(const std::function<void(unsigned long, CNetHandler*)>& visit)

@@ -4,8 +4,6 @@
 // thread enters itself when it starts; a dispatch marks its handler for the
 // call. The console prints the map. Entries are never removed.
 
-#include <bedrock/Mutex.h>
-
 #include <atomic>
 #include <functional>
 
@@ -27,9 +25,6 @@ public:
     Serving(const Serving&) = delete;
     Serving& operator=(const Serving&) = delete;
 };
-
-// The map's mutex, which also guards the socket trace's descriptor set.
-Bedrock::CMutex& Mutex();
 
 // Every entry in thread-id order, under the mutex: (thread id, handler).
 void ForEach(const std::function<void(unsigned long, CNetHandler*)>& visit);

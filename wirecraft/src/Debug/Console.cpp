@@ -1,7 +1,6 @@
 #include "DebugControl.h"
 
 #include "Core/SockTrace.h"
-#include "Core/ThreadModuleMap.h"
 #include "Core/WirecraftLog.h"
 
 #include <wirecraft/Console.h>
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,12 +125,10 @@ void sockCommand(int argc, char** argv)
             SockTraceFilter::sm_all_fd.store(true);
             tips("Display socket event flow. [ALL]\n");
         } else {
-            {
-                Bedrock::CGuard guard(ThreadModuleMap::Mutex());
-                SockTraceFilter::sm_sock_fd.clear();
-                for (int i = 2; i < argc; ++i)
-                    SockTraceFilter::sm_sock_fd.insert(static_cast<int>(number(argv[i])));
-            }
+            std::set<int> fds;
+            for (int i = 2; i < argc; ++i)
+                fds.insert(static_cast<int>(number(argv[i])));
+            SockTraceFilter::SetFds(fds);
             SockTraceFilter::sm_all_fd.store(false);
             tips("Display socket event flow, fd: %s\n", wordList(argc, argv, 2).c_str());
         }

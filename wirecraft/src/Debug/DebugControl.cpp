@@ -160,12 +160,7 @@ void CDebugControl::ShowSockDumpRule()
     if (SockTraceFilter::sm_all_fd.load()) {
         DUMP(" sm_sock_fd    = all .\n");
     } else {
-        std::string fds;
-        {
-            Bedrock::CGuard guard(ThreadModuleMap::Mutex());
-            for (int fd : SockTraceFilter::sm_sock_fd)
-                fds += std::to_string(fd) + " ";
-        }
+        std::string fds = SockTraceFilter::FdsText();
         if (fds.size() > kTextLimit)
             fds.resize(kTextLimit);
         if (fds.empty())
