@@ -495,28 +495,17 @@ int CPrePlanZEKSDK::syncLoadPrePlan(long deviceId, int tvWallId, const char* pla
         return -1;
     const ZEKSDK_TVWALL_MAP_ITEM& task = received.task;
     CZekArena arena;
-    ZEKSDK_TVWALL_MAP_LIST list{};
-    list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
-    if (!list.pItems)
-        return -1;
-    list.nWallCount = 1;
-    ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
-    item.nTvWallId = task.nTvWallId;
-    item.nTaskId = task.nTaskId;
-    std::memcpy(item.szName, task.szName, sizeof item.szName);
+    ZEKSDK_TVWALL_MAP_LIST list;
     const int screens = screenCount(task);
-    item.pScreens = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(screens, nullptr);
-    if (screens > 0 && !item.pScreens)
+    ZEKSDK_TVWALL_MAP_ITEM* item = singleItemList(&list, arena, task.nTvWallId, task.nTaskId, screens);
+    if (!item)
         return -1;
-    item.nScreenCount = static_cast<uint32_t>(screens);
+    std::memcpy(item->szName, task.szName, sizeof item->szName);
     for (int i = 0; i < screens; ++i) {
         // Screens and windows as the task holds them, without sub-windows.
         const ZEKSDK_TVWALL_SCREEN_INFO& from = task.pScreens[i];
-        ZEKSDK_TVWALL_SCREEN_INFO& s = item.pScreens[i];
-        s = from;
-        s.pWindows = nullptr;
-        s.uiTotal = 0;
-        s.nWindowCount = 0;
+        ZEKSDK_TVWALL_SCREEN_INFO& s = item->pScreens[i];
+        s = screenWithoutWindows(from);
         const int windows = windowCount(from);
         s.pWindows = arena.Array<ZEKSDK_TVWALL_WND_INFO>(windows, nullptr);
         if (!s.pWindows)

@@ -167,25 +167,13 @@ int CPrePlanZEKSDK::stopProjectOnWall(long deviceId, int tvWallId)
     if (screens == 0)
         return -1;
     CZekArena arena;
-    ZEKSDK_TVWALL_MAP_LIST list{};
-    list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
-    ZEKSDK_TVWALL_SCREEN_INFO* copies = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(screens, nullptr);
-    if (!list.pItems || !copies)
+    ZEKSDK_TVWALL_MAP_LIST list;
+    ZEKSDK_TVWALL_MAP_ITEM* item = singleItemList(&list, arena, tvWallId, -1, screens);
+    if (!item)
         return -1;
-    list.nWallCount = 1;
-    ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
-    item.nTvWallId = tvWallId;
-    item.nTaskId = -1;
-    UTIL::CUtil::memcpy_x(item.szName, "StopPlanTour");
-    item.nScreenCount = static_cast<uint32_t>(screens);
-    item.pScreens = copies;
-    for (int i = 0; i < screens; ++i) {
-        // The screens as they are, without windows.
-        copies[i] = first.pScreens[i];
-        copies[i].pWindows = nullptr;
-        copies[i].uiTotal = 0;
-        copies[i].nWindowCount = 0;
-    }
+    UTIL::CUtil::memcpy_x(item->szName, "StopPlanTour");
+    for (int i = 0; i < screens; ++i)
+        item->pScreens[i] = screenWithoutWindows(first.pScreens[i]); // the screens as they are
     const ZEKSDK_TVWALL_OPERATION op = mapOperation(tvWallId, fieldText(first.pScreens[0].szScreenCode));
     result = ZEKSDK_MapToTVWallEx(zekHandle(deviceId), &op, &list);
     return result == ZEKSDK_OK ? 0 : -1;

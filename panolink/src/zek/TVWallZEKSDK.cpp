@@ -321,27 +321,19 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
                 if (!decodeWallKey(scenes[i].compositeId, &keys[i]))
                     return out;
             CZekArena arena;
-            ZEKSDK_TVWALL_MAP_LIST list{};
-            list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
-            if (!list.pItems)
-                return out;
-            list.nWallCount = 1;
-            ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
-            item.nTvWallId = tvWallId;
-            item.nTaskId = -1;
-            UTIL::CUtil::memcpy_x(item.szName, "TVWallScene");
+            ZEKSDK_TVWALL_MAP_LIST list;
             const int screenCount = static_cast<int>(std::min<std::size_t>(scenes.size(), kZekMaxListEntries));
-            item.pScreens = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(screenCount, nullptr);
-            if (!item.pScreens)
+            ZEKSDK_TVWALL_MAP_ITEM* item = singleItemList(&list, arena, tvWallId, -1, screenCount);
+            if (!item)
                 return out;
-            item.nScreenCount = static_cast<uint32_t>(screenCount);
+            UTIL::CUtil::memcpy_x(item->szName, "TVWallScene");
             std::vector<PlatformScreenEntry> remembered;
             for (int i = 0; i < screenCount; ++i) {
                 PlatformScreenEntry entry;
                 entry.deviceId = deviceId;
                 entry.compositeId = scenes[i].compositeId;
                 bool sent = false;
-                fillSceneScreen(&item.pScreens[i], scenes[i], keys[i], arena, &entry.windows, &sent);
+                fillSceneScreen(&item->pScreens[i], scenes[i], keys[i], arena, &entry.windows, &sent);
                 if (sent)
                     remembered.push_back(entry);
             }
@@ -389,22 +381,14 @@ void CTVWallZEKSDK::OnTVWall(long deviceId, int wallId, const std::vector<Platfo
         if (!decodeWallKey(screens[i].compositeId, &keys[i]))
             return;
     CZekArena arena;
-    ZEKSDK_TVWALL_MAP_LIST list{};
-    list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
-    if (!list.pItems)
-        return;
-    list.nWallCount = 1;
-    ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
-    item.nTvWallId = wallId;
-    item.nTaskId = -1;
-    UTIL::CUtil::memcpy_x(item.szName, "TVWallScene");
+    ZEKSDK_TVWALL_MAP_LIST list;
     const int count = static_cast<int>(std::min<std::size_t>(keys.size(), kZekMaxListEntries));
-    item.pScreens = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(count, nullptr);
-    if (!item.pScreens)
+    ZEKSDK_TVWALL_MAP_ITEM* item = singleItemList(&list, arena, wallId, -1, count);
+    if (!item)
         return;
-    item.nScreenCount = static_cast<uint32_t>(count);
+    UTIL::CUtil::memcpy_x(item->szName, "TVWallScene");
     for (int i = 0; i < count; ++i)
-        fillScreenRecord(&item.pScreens[i], keys[i]);
+        fillScreenRecord(&item->pScreens[i], keys[i]);
     const int result = SendOperation(deviceId, mapOperation(wallId, keys[0].screenCode), &list);
     if (result != ZEKSDK_OK)
         ZEK_PRINT_AND_LOG(

@@ -367,21 +367,15 @@ int CTVWallZEKSDK::SetWindowSource(long deviceId, const WallKey& key, int window
                                    const std::vector<TourSource_t>& sources, bool keepTouring)
 {
     CZekArena arena;
-    ZEKSDK_TVWALL_MAP_LIST list{};
-    list.pItems = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
-    ZEKSDK_TVWALL_SCREEN_INFO* screen = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(1, nullptr);
+    ZEKSDK_TVWALL_MAP_LIST list;
+    ZEKSDK_TVWALL_MAP_ITEM* item = singleItemList(&list, arena, key.tvWallId, 0, 1);
     ZEKSDK_TVWALL_WND_INFO* window = arena.Array<ZEKSDK_TVWALL_WND_INFO>(1, nullptr);
     const int n = static_cast<int>(std::min<std::size_t>(sources.size(), kZekMaxSources));
     ZEKSDK_TVWALL_VIDEO_SOURCE_INFO* records = arena.Array<ZEKSDK_TVWALL_VIDEO_SOURCE_INFO>(n, nullptr);
-    if (!list.pItems || !screen || !window || (n > 0 && !records))
+    if (!item || !window || (n > 0 && !records))
         return -1;
-    list.nWallCount = 1;
-    ZEKSDK_TVWALL_MAP_ITEM& item = list.pItems[0];
-    item.nTvWallId = key.tvWallId;
-    item.nTaskId = 0;
-    UTIL::CUtil::memcpy_x(item.szName, "WindowSource");
-    item.nScreenCount = 1;
-    item.pScreens = screen;
+    UTIL::CUtil::memcpy_x(item->szName, "WindowSource");
+    ZEKSDK_TVWALL_SCREEN_INFO* screen = item->pScreens;
     fillScreenRecord(screen, key);
     screen->nWindowCount = 1;
     screen->uiTotal = 1;

@@ -3,6 +3,7 @@
 #include <foundation/Log.h>
 #include <toolgrain/Util.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -185,6 +186,15 @@ void fillScreenRecord(ZEKSDK_TVWALL_SCREEN_INFO* record, const WallKey& key)
     record->nOutputId = key.outputId;
 }
 
+ZEKSDK_TVWALL_SCREEN_INFO screenWithoutWindows(const ZEKSDK_TVWALL_SCREEN_INFO& screen)
+{
+    ZEKSDK_TVWALL_SCREEN_INFO copy = screen;
+    copy.pWindows = nullptr;
+    copy.uiTotal = 0;
+    copy.nWindowCount = 0;
+    return copy;
+}
+
 void fillWindowRecord(ZEKSDK_TVWALL_WND_INFO* record, const WindowInfo_t& window)
 {
     record->nWindowId = window.windowId;
@@ -219,6 +229,23 @@ ZEKSDK_TVWALL_OPERATION mapOperation(int tvWallId, const std::string& screenCode
     UTIL::CUtil::memcpy_x(op.szScreenCode, screenCode);
     op.nTvWallId = tvWallId;
     return op;
+}
+
+ZEKSDK_TVWALL_MAP_ITEM* singleItemList(ZEKSDK_TVWALL_MAP_LIST* list, CZekArena& arena, int tvWallId, int taskId,
+                                       int screens)
+{
+    std::memset(static_cast<void*>(list), 0, sizeof *list);
+    ZEKSDK_TVWALL_MAP_ITEM* item = arena.Array<ZEKSDK_TVWALL_MAP_ITEM>(1, nullptr);
+    ZEKSDK_TVWALL_SCREEN_INFO* records = arena.Array<ZEKSDK_TVWALL_SCREEN_INFO>(screens, nullptr);
+    if (!item || (screens > 0 && !records))
+        return nullptr;
+    list->pItems = item;
+    list->nWallCount = 1;
+    item->nTvWallId = tvWallId;
+    item->nTaskId = taskId;
+    item->pScreens = records;
+    item->nScreenCount = static_cast<uint32_t>(std::max(screens, 0));
+    return item;
 }
 
 } // namespace Panolink

@@ -110,6 +110,8 @@ TourSource_t tourSourceOf(const ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& record);
 
 // A screen of a map item on the screen a key names, without windows.
 void fillScreenRecord(ZEKSDK_TVWALL_SCREEN_INFO* record, const WallKey& key);
+// A copy of a screen record that points to no windows.
+ZEKSDK_TVWALL_SCREEN_INFO screenWithoutWindows(const ZEKSDK_TVWALL_SCREEN_INFO& screen);
 // A window of a map item: id, z-order and place, without sources.
 void fillWindowRecord(ZEKSDK_TVWALL_WND_INFO* record, const WindowInfo_t& window);
 
@@ -118,5 +120,11 @@ void fillWindowRecord(ZEKSDK_TVWALL_WND_INFO* record, const WindowInfo_t& window
 ZEKSDK_TVWALL_OPERATION screenOperation(int code, const WallKey& key);
 // A map operation (code 0) of a wall, with a screen code.
 ZEKSDK_TVWALL_OPERATION mapOperation(int tvWallId, const std::string& screenCode);
+
+// Makes list one item of the wall with screens zero-filled screen records,
+// arrays from the arena; the item (its name left to the caller), or null
+// when there is no memory.
+ZEKSDK_TVWALL_MAP_ITEM* singleItemList(ZEKSDK_TVWALL_MAP_LIST* list, CZekArena& arena, int tvWallId, int taskId,
+                                       int screens);
 
 } // namespace Panolink
