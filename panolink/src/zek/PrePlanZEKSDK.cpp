@@ -111,11 +111,8 @@ int CPrePlanZEKSDK::taskToPrePlan(const ZEKSDK_TVWALL_MAP_ITEM& task, const std:
     const int screens = screenCount(task);
     if (screens == 0)
         return -1;
-    float unitW = task.pScreens[0].fWidth, unitH = task.pScreens[0].fHeight;
-    for (int i = 1; i < screens; ++i) {
-        unitW = std::min(unitW, task.pScreens[i].fWidth);
-        unitH = std::min(unitH, task.pScreens[i].fHeight);
-    }
+    float unitW = 0, unitH = 0;
+    smallestCell(task.pScreens, screens, &unitW, &unitH);
     for (int i = 0; i < screens; ++i) {
         const ZEKSDK_TVWALL_SCREEN_INFO& s = task.pScreens[i];
         std::string key = encodeWallKey(1, task.nTvWallId, s.nScreenId, s.nOutputId, fieldText(s.szScreenCode));

@@ -184,12 +184,8 @@ ITVWall::GetSingleTVWallEvent CTVWallZEKSDK::LoadWall(CTVWallZEKSDK* self, long 
         }
         const int count = clampCount(info->nScreenCount, ZEKSDK_TVWALL_MAX_SCREENS);
         // The wall's grid cell: its smallest screen, enabled or not.
-        float unitW = count > 0 ? info->stuScreens[0].fWidth : 0;
-        float unitH = count > 0 ? info->stuScreens[0].fHeight : 0;
-        for (int i = 1; i < count; ++i) {
-            unitW = std::min(unitW, info->stuScreens[i].fWidth);
-            unitH = std::min(unitH, info->stuScreens[i].fHeight);
-        }
+        float unitW = 0, unitH = 0;
+        smallestCell(info->stuScreens, count, &unitW, &unitH);
         for (int i = 0; i < count; ++i) {
             const ZEKSDK_TVWALL_SCREEN& s = info->stuScreens[i];
             if (!s.bEnabled)
@@ -200,16 +196,10 @@ ITVWall::GetSingleTVWallEvent CTVWallZEKSDK::LoadWall(CTVWallZEKSDK* self, long 
             TVWallScreen_t screen;
             screen.compositeId = key;
             screen.name = UTIL::CUtil::utf8ToLocal(fieldText(s.szName));
-            if (outputs > 1) {
-                // A screen joined from several outputs counts in cells of its
-                // smallest output, for itself and the screens after it.
-                unitW = s.stuOutputs[0].fWidth;
-                unitH = s.stuOutputs[0].fHeight;
-                for (int k = 1; k < outputs; ++k) {
-                    unitW = std::min(unitW, s.stuOutputs[k].fWidth);
-                    unitH = std::min(unitH, s.stuOutputs[k].fHeight);
-                }
-            }
+            // A screen joined from several outputs counts in cells of its
+            // smallest output, for itself and the screens after it.
+            if (outputs > 1)
+                smallestCell(s.stuOutputs, outputs, &unitW, &unitH);
             screen.rect = gridRect(s.fX, s.fY, s.fWidth, s.fHeight, unitW, unitH);
             screen.rectF.x = s.fX;
             screen.rectF.y = s.fY;

@@ -7,6 +7,7 @@
 
 #include <services/tvwall/TVWallRecords.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Panolink {
@@ -45,6 +46,19 @@ TVWallRect_t fromPercent(float x, float y, float width, float height);
 // width and height covers, in cells of unitW x unitH; a unit below 1 counts
 // as 1 and every value stays within int.
 TVWallRect_t gridRect(float x, float y, float width, float height, float unitW, float unitH);
+
+// The grid cell that count records with fWidth and fHeight (screens or
+// outputs) count in: their smallest width and height; 0 and 0 for none.
+template <typename Record>
+void smallestCell(const Record* records, int count, float* unitW, float* unitH)
+{
+    *unitW = count > 0 ? records[0].fWidth : 0;
+    *unitH = count > 0 ? records[0].fHeight : 0;
+    for (int i = 1; i < count; ++i) {
+        *unitW = std::min(*unitW, records[i].fWidth);
+        *unitH = std::min(*unitH, records[i].fHeight);
+    }
+}
 
 // A control id as a platform task id: decimal digits only, within int.
 bool parseTaskId(const std::string& ctrlId, int* taskId);
