@@ -53,6 +53,14 @@ WindowInfo_t openedWindow(int windowId, int zOrder, const PercentRect& p)
     return info;
 }
 
+// The remembered window with that id, or null.
+WindowZOrder* findWindow(std::vector<WindowZOrder>& windows, int windowId)
+{
+    auto it =
+        std::find_if(windows.begin(), windows.end(), [&](const WindowZOrder& w) { return w.windowId == windowId; });
+    return it != windows.end() ? &*it : nullptr;
+}
+
 ZEKSDK_TVWALL_OPERATION windowOperation(int code, const WallKey& key, int windowId)
 {
     ZEKSDK_TVWALL_OPERATION op = screenOperation(code, key);
@@ -204,10 +212,8 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 if (PlatformScreenEntry* entry = self->Entry(compositeId))
                     for (const auto& r : raised) {
-                        auto it = std::find_if(entry->windows.begin(), entry->windows.end(),
-                                               [&](const WindowZOrder& w) { return w.windowId == r.windowId; });
-                        if (it != entry->windows.end())
-                            it->zOrder = r.zOrder;
+                        if (WindowZOrder* known = findWindow(entry->windows, r.windowId))
+                            known->zOrder = r.zOrder;
                         else
                             entry->windows.push_back(r);
                     }
@@ -269,13 +275,11 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
             }
             {
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
-                for (auto& entry : self->m_vecScreens) {
-                    if (entry.compositeId != compositeId)
-                        continue;
-                    auto it = std::find_if(entry.windows.begin(), entry.windows.end(),
-                                           [&](const WindowZOrder& w) { return w.windowId == windowId; });
-                    if (it != entry.windows.end())
-                        entry.windows.erase(it);
+                if (PlatformScreenEntry* entry = self->Entry(compositeId)) {
+                    std::vector<WindowZOrder>& windows = entry->windows;
+                    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                                 [&](const WindowZOrder& w) { return w.windowId == windowId; }),
+                                  windows.end());
                 }
             }
             ITVWall::CloseWindowEvent event;
@@ -349,10 +353,8 @@ int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int wind
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 const int z = self->getMaxZOrder(compositeId);
                 if (PlatformScreenEntry* entry = self->Entry(compositeId)) {
-                    auto it = std::find_if(entry->windows.begin(), entry->windows.end(),
-                                           [&](const WindowZOrder& w) { return w.windowId == windowId; });
-                    if (it != entry->windows.end())
-                        it->zOrder = z + 1;
+                    if (WindowZOrder* raised = findWindow(entry->windows, windowId))
+                        raised->zOrder = z + 1;
                     event.zOrders = entry->windows;
                 }
             }
