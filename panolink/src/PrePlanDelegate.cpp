@@ -8,7 +8,7 @@ namespace Panolink {
 CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
 {
     // The platform back end, then the device back end.
-    m_pZek.reset(new CPrePlanZEKSDK(pDevices, pContext));
+    m_pZek.reset(new CPrePlanZEKSDK(*pContext));
     if (pContext)
         m_pNet.reset(new CPrePlanNetSDK(pDevices, *pContext));
 }

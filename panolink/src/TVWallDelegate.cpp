@@ -8,7 +8,7 @@ namespace Panolink {
 CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
 {
     m_pNet.reset(new CTVWallNetSDK(pDevices, *pContext));
-    m_pZek.reset(new CTVWallZEKSDK(pDevices, *pContext));
+    m_pZek.reset(new CTVWallZEKSDK(*pContext));
 }
 
 CTVWallDelegate::~CTVWallDelegate()

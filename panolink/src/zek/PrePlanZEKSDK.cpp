@@ -79,10 +79,7 @@ bool fillTaskScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScreen_t& scr
 
 } // namespace
 
-CPrePlanZEKSDK::CPrePlanZEKSDK(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext)
-    : m_pDevices(pDevices), m_pContext(pContext), m_tasks(*pContext)
-{
-}
+CPrePlanZEKSDK::CPrePlanZEKSDK(const SvrBusContext& context) : m_tasks(context) {}
 
 CPrePlanZEKSDK::~CPrePlanZEKSDK() = default;
 

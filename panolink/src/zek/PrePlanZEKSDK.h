@@ -11,7 +11,6 @@
 #include "ZekRecords.h"
 
 #include <foundation/SvrBusContext.h>
-#include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <vector>
 
@@ -19,7 +18,7 @@ namespace Panolink {
 
 class CPrePlanZEKSDK : public CPrePlanBackEnd {
 public:
-    CPrePlanZEKSDK(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext);
+    explicit CPrePlanZEKSDK(const SvrBusContext& context);
     // Drops the tasks not yet started and waits for the running ones.
     ~CPrePlanZEKSDK() override;
 
@@ -85,9 +84,7 @@ private:
     static int clearProjectFile(long deviceId, int tvWallId);
     static int stopProjectOnWall(long deviceId, int tvWallId);
 
-    SDKDeviceMgrSvr* m_pDevices;
-    SvrBusContext* m_pContext;
-    CTaskPoster m_tasks; // last: its end waits for the tasks that use the members above
+    CTaskPoster m_tasks; // its end waits for the running tasks
 };
 
 } // namespace Panolink

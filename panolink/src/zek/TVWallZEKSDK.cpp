@@ -55,10 +55,7 @@ void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& sce
 
 } // namespace
 
-CTVWallZEKSDK::CTVWallZEKSDK(SDKDeviceMgrSvr* pDevices, const SvrBusContext& context)
-    : m_context(context), m_pDevices(pDevices), m_tasks(context)
-{
-}
+CTVWallZEKSDK::CTVWallZEKSDK(const SvrBusContext& context) : m_tasks(context) {}
 
 CTVWallZEKSDK::~CTVWallZEKSDK() = default;
 

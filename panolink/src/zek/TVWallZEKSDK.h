@@ -12,7 +12,6 @@
 #include "ZekWallKey.h"
 
 #include <foundation/SvrBusContext.h>
-#include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <zeksdk/ZekSdk.h>
 
 #include <mutex>
@@ -23,7 +22,7 @@ namespace Panolink {
 
 class CTVWallZEKSDK : public CTVWallBackEnd {
 public:
-    CTVWallZEKSDK(SDKDeviceMgrSvr* pDevices, const SvrBusContext& context);
+    explicit CTVWallZEKSDK(const SvrBusContext& context);
     // Drops the tasks not yet started and waits for the running ones.
     ~CTVWallZEKSDK() override;
 
@@ -99,9 +98,7 @@ private:
     bool m_bOnWall = false;  // the current wall went on the platform since it was loaded
     int m_nCurTvWallId = -1; // the wall the last load named; -1 once it went on the platform
     std::vector<PlatformScreenEntry> m_vecScreens;
-    SvrBusContext m_context;     // copy of the bus context
-    SDKDeviceMgrSvr* m_pDevices; // device lookups
-    CTaskPoster m_tasks;         // last: its end waits for the tasks that use the members above
+    CTaskPoster m_tasks; // last: its end waits for the tasks that use the members above
 };
 
 } // namespace Panolink
