@@ -290,6 +290,9 @@ TEST_F(PrePlans, CurrentPlanAndSynchronousCalls)
 {
     m_plans->getCurrentPrePlan(m_device, 7, 123);
     EXPECT_EQ(Take(), std::vector<std::string>({"Current wall=7 name="}));
+    SimControl::failCall("ZEKSDK_GetCurrentTVWallTaskInfo", 4300, 1);
+    m_plans->getCurrentPrePlan(m_device, 7, 0);
+    EXPECT_TRUE(Take().empty()) << "a failed read answers nothing";
 
     std::vector<PrePlanBasicInfo_t> plans(1);
     EXPECT_EQ(m_plans->syncGetPrePlanBasicInfos(m_device, 7, &plans), 0);
