@@ -220,6 +220,11 @@ endfunction()
 # inputs libFuzzer finds go to the build tree, never into the sources.
 function(velmora_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  # A replay of nothing would pass whatever the target does.
+  file(GLOB corpus_inputs ${ARG_CORPUS}/*)
+  if(NOT corpus_inputs)
+    message(FATAL_ERROR "velmora_fuzz(${name}): the corpus '${ARG_CORPUS}' holds no input")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

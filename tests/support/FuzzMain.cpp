@@ -5,7 +5,8 @@
 // Every corpus file is replayed first; then, up to N runs or S seconds,
 // inputs mutated from the corpus (bytes flipped, inserted, removed, inputs
 // cut and spliced). -runs=0 only replays. A crash ends the process, as with
-// libFuzzer.
+// libFuzzer; so does a file or directory that cannot be read, so that a
+// misnamed corpus never passes as an empty one.
 
 #include <algorithm>
 #include <chrono>
@@ -25,15 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-void AddInputs(const std::string& path, std::vector<std::string>& inputs)
+// False when the path, or a file below it, cannot be read.
+bool AddInputs(const std::string& path, std::vector<std::string>& inputs)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return;
+        return false;
     if (S_ISDIR(info.st_mode)) {
         DIR* dir = ::opendir(path.c_str());
         if (!dir)
-            return;
+            return false;
         std::vector<std::string> names;
         while (dirent* entry = ::readdir(dir))
             if (entry->d_name[0] != '.')
@@ -41,11 +43,15 @@ void AddInputs(const std::string& path, std::vector<std::string>& inputs)
         ::closedir(dir);
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
-            AddInputs(name, inputs);
-        return;
+            if (!AddInputs(name, inputs))
+                return false;
+        return true;
     }
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
     inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 void Run(const std::string& input)
@@ -104,8 +110,10 @@ int main(int argc, char** argv)
             seconds = std::atof(arg.c_str() + 16);
         else if (arg.rfind("-seed=", 0) == 0)
             seed = static_cast<unsigned>(std::atol(arg.c_str() + 6));
-        else if (arg[0] != '-')
-            AddInputs(arg, corpus);
+        else if (arg[0] != '-' && !AddInputs(arg, corpus)) {
+            std::fprintf(stderr, "ERROR: cannot read the input %s\n", arg.c_str());
+            return 1;
+        }
     }
     for (const std::string& input : corpus)
         Run(input);
