@@ -37,19 +37,6 @@ bool IndexOf(const char* const (&names)[N], const char* text, int* value)
     return false;
 }
 
-void SetOptional(tagAmbixOptional& field, int value)
-{
-    field.Set = true;
-    field.Value = value;
-}
-
-void ReadNumberOptional(const XMLElement* state, const char* name, tagAmbixOptional& field)
-{
-    int value = 0;
-    if (ChildNumber(state, name, &value))
-        SetOptional(field, value);
-}
-
 // "Power": "On" or "Off"; false when missing.
 bool ReadPower(const XMLElement* state, int* on)
 {
@@ -138,21 +125,21 @@ void ReadStateInto(const XMLElement* state, int code, tagAmbixBaseControl* step)
         auto* lamp = reinterpret_cast<ControlDimmingLamp*>(step);
         if (ReadPower(state, &value))
             SetOptional(lamp->On, value);
-        ReadNumberOptional(state, "Bright", lamp->Bright);
+        ReadOptional(state, "Bright", lamp->Bright);
         break;
     }
     case AMBIX_CURTAIN: {
         auto* curtain = reinterpret_cast<ControlCurtains*>(step);
         if (IndexOf(kCurtainMethods, ChildText(state, "Method"), &value))
             SetOptional(curtain->Action, value);
-        ReadNumberOptional(state, "Shading", curtain->Shading);
+        ReadOptional(state, "Shading", curtain->Shading);
         break;
     }
     case AMBIX_AIR_CONDITION: {
         auto* air = reinterpret_cast<ControlAirConditioning*>(step);
         if (ReadPower(state, &value))
             SetOptional(air->On, value);
-        ReadNumberOptional(state, "Temperature", air->Temperature);
+        ReadOptional(state, "Temperature", air->Temperature);
         if (IndexOf(kAirModes, ChildText(state, "Mode"), &value))
             SetOptional(air->Mode, value);
         if (IndexOf(kWindModes, ChildText(state, "WindMode"), &value))
@@ -161,13 +148,13 @@ void ReadStateInto(const XMLElement* state, int code, tagAmbixBaseControl* step)
     }
     case AMBIX_AUDIO_PROCESSOR: {
         auto* bgm = reinterpret_cast<ControlBGM*>(step);
-        ReadNumberOptional(state, "Mute", bgm->Mute);
+        ReadOptional(state, "Mute", bgm->Mute);
         const XMLElement* channels = state->FirstChildElement("AudioChannelState");
         if (const XMLElement* channel = channels ? channels->FirstChildElement() : nullptr) {
             ChildNumber(channel, "Type", &bgm->Channels[0].Type);
             ChildNumber(channel, "Channel", &bgm->Channels[0].Channel);
-            ReadNumberOptional(channel, "Volume", bgm->Channels[0].Volume);
-            ReadNumberOptional(channel, "Mute", bgm->Channels[0].Mute);
+            ReadOptional(channel, "Volume", bgm->Channels[0].Volume);
+            ReadOptional(channel, "Mute", bgm->Channels[0].Mute);
         }
         break;
     }

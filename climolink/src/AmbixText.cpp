@@ -1,5 +1,8 @@
 #include "AmbixText.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace Climolink {
@@ -19,6 +22,19 @@ void CopyText(char* field, std::size_t size, const char* text)
     }
     std::memcpy(field, text, length);
     field[length] = '\0';
+}
+
+bool ParseInt(const char* text, int* value)
+{
+    if (!text)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    *value = static_cast<int>(number);
+    return true;
 }
 
 std::string Utf8ToGbk(const char* text)

@@ -2,9 +2,6 @@
 
 #include "AmbixText.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 using tinyxml2::XMLDocument;
@@ -15,20 +12,6 @@ namespace {
 
 const char* const kTypeTexts[] = {"CommLight",    "LevelLight",         "Curtain",
                                   "AirCondition", "EnvironmentMonitor", "AudioProcessor"};
-
-void SetOptional(tagAmbixOptional& field, int value)
-{
-    field.Set = true;
-    field.Value = value;
-}
-
-// A child number into an optional, set only when present.
-void ReadOptional(const XMLElement* parent, const char* name, tagAmbixOptional& field)
-{
-    int value = 0;
-    if (ChildNumber(parent, name, &value))
-        SetOptional(field, value);
-}
 
 void ReadHead(const XMLElement* device, tagAmbixBaseControl* record, bool withType)
 {
@@ -133,16 +116,20 @@ const char* ChildText(const XMLElement* parent, const char* name)
 
 bool ChildNumber(const XMLElement* parent, const char* name, int* value)
 {
-    const char* text = ChildText(parent, name);
-    if (!text || !*text)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-        return false;
-    *value = static_cast<int>(number);
-    return true;
+    return ParseInt(ChildText(parent, name), value);
+}
+
+void SetOptional(tagAmbixOptional& field, int value)
+{
+    field.Set = true;
+    field.Value = value;
+}
+
+void ReadOptional(const XMLElement* parent, const char* name, tagAmbixOptional& field)
+{
+    int value = 0;
+    if (ChildNumber(parent, name, &value))
+        SetOptional(field, value);
 }
 
 void BuildControlBody(XMLElement* content, int code, const tagAmbixBaseControl* record, int actionId)

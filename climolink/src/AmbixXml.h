@@ -38,6 +38,10 @@ std::string PrintBody(tinyxml2::XMLDocument& doc);
 const char* ChildText(const tinyxml2::XMLElement* parent, const char* name);
 // A child's decimal number; false (and *value untouched) when missing or not a number.
 bool ChildNumber(const tinyxml2::XMLElement* parent, const char* name, int* value);
+// Marks the optional as sent with the value.
+void SetOptional(tagAmbixOptional& field, int value);
+// A child number into an optional, set only when present.
+void ReadOptional(const tinyxml2::XMLElement* parent, const char* name, tagAmbixOptional& field);
 
 // The "Action" body of a device control of the given type code; the record
 // is that type's. Only set optionals are sent.

@@ -1,10 +1,7 @@
 #include "WireMessage.h"
 
 #include "AmbixLog.h"
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "AmbixText.h"
 
 namespace Climolink {
 namespace {
@@ -18,14 +15,7 @@ bool NumberAfter(const std::string& line, const char* key, int* value)
     const std::string::size_type colon = line.find(':', at);
     if (colon == std::string::npos)
         return false;
-    const char* start = line.c_str() + colon + 1;
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(start, &end, 10);
-    if (end == start || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-        return false;
-    *value = static_cast<int>(number);
-    return true;
+    return ParseInt(line.c_str() + colon + 1, value);
 }
 
 } // namespace
