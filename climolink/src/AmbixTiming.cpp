@@ -15,11 +15,4 @@ std::chrono::milliseconds Scaled(int ms)
     return std::chrono::milliseconds(scaled < 1.0 ? 1 : static_cast<long long>(scaled));
 }
 
-std::uint64_t TickMs()
-{
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 } // namespace Climolink

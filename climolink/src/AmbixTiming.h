@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 
 namespace Climolink {
 
@@ -13,8 +12,5 @@ double TimeScale();
 
 // ms milliseconds times the scale, at least 1 ms.
 std::chrono::milliseconds Scaled(int ms);
-
-// Milliseconds of a monotonic clock.
-std::uint64_t TickMs();
 
 } // namespace Climolink

@@ -3,6 +3,8 @@
 #include "AmbixLog.h"
 #include "AmbixTiming.h"
 
+#include <bedrock/Time.h>
+
 #include <wirecraft/NetThread.h>
 
 #include <dlfcn.h>
@@ -172,7 +174,7 @@ void CAmbixSessionManager::KeepAliveLoop()
                 snapshot.push_back(entry.second);
         }
         for (const std::shared_ptr<CAmbixSession>& session : snapshot) {
-            auto idle = [&] { return TickMs() - session->GetLastRecvTick(); };
+            auto idle = [&] { return Varnak::Bedrock::CTime::getCurrentMilliSecond() - session->GetLastRecvTick(); };
             // A lost connection is not asked again: it only waits for its drop.
             if (idle() > static_cast<std::uint64_t>(Scaled(kRegisterAfterMs).count()) && session->IsConnected())
                 session->Register();

@@ -5,6 +5,7 @@
 #include "AmbixTiming.h"
 #include "WireMessage.h"
 
+#include <bedrock/Time.h>
 #include <wirecraft/SockAddr.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ const int kSpinMicroseconds = 200;
 
 } // namespace
 
-CTcpClient::CTcpClient() : m_lastRecvTick(TickMs()) {}
+CTcpClient::CTcpClient() : m_lastRecvTick(Varnak::Bedrock::CTime::getCurrentMilliSecond()) {}
 
 CTcpClient::~CTcpClient() = default;
 
@@ -109,7 +110,7 @@ int CTcpClient::handle_input(int)
         }
         if (n == 0)
             break;
-        m_lastRecvTick.store(TickMs());
+        m_lastRecvTick.store(Varnak::Bedrock::CTime::getCurrentMilliSecond());
         for (const std::string& message : m_assembler.Feed(m_pRecvBuf.get(), static_cast<std::size_t>(n)))
             OnMessage(message);
         if (static_cast<unsigned>(n) < kRecvBufferSize)

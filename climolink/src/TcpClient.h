@@ -43,6 +43,7 @@ public:
     // text holds the request and its NUL. 0 when the answer came within the
     // (scaled) 5000 ms, -1 on a send failure, a time-out or a lost connection.
     int SendAndWait(const std::string& text, AmbixRequest* request);
+    // Bedrock's monotonic milliseconds at the last bytes received (or at construction).
     std::uint64_t GetLastRecvTick() const { return m_lastRecvTick.load(); }
     // False once the connection is gone (closed by either side or failed).
     bool IsConnected();
