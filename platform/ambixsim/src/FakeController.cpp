@@ -206,6 +206,11 @@ void FakeController::Write(Connection& connection, const std::string& message)
 void FakeController::Notify(const std::string& body)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    NotifyLocked(body);
+}
+
+void FakeController::NotifyLocked(const std::string& body)
+{
     if (m_fault == Fault::Silence)
         return;
     for (auto& c : m_connections)
@@ -293,7 +298,7 @@ void FakeController::Serve(Connection& connection)
     }
 }
 
-bool FakeController::Handle(Connection& connection, const std::string& message)
+void FakeController::Handle(Connection& connection, const std::string& message)
 {
     SeenRequest seen;
     const std::string::size_type split = message.find("\r\n\r\n");
@@ -315,17 +320,11 @@ bool FakeController::Handle(Connection& connection, const std::string& message)
     const std::string body =
         m_fault == Fault::Silence ? std::string() : Answer(seen.action, seen.body, &notices, &seen.methods);
     m_requests.push_back(seen);
-    switch (m_fault) {
-    case Fault::Silence:
-    case Fault::Refuse:
-        if (m_fault == Fault::Silence)
-            return false;
-        break;
-    case Fault::Garbage:
+    if (m_fault == Fault::Silence)
+        return;
+    if (m_fault == Fault::Garbage) {
         Write(connection, "\x7f\x01garbage <<< >>>");
-        return false;
-    default:
-        break;
+        return;
     }
     const std::string answer = "RESPONSE\r\nCode:" + std::to_string(m_answerCode ? m_answerCode : 200) +
                                "\r\nSeq:" + std::to_string(seen.seq) + "\r\n" + body;
@@ -333,14 +332,11 @@ bool FakeController::Handle(Connection& connection, const std::string& message)
         ::send(connection.fd, answer.data(), answer.size() / 2, MSG_NOSIGNAL);
         ::shutdown(connection.fd, SHUT_RDWR);
         connection.closed = true;
-        return false;
+        return;
     }
     Write(connection, answer);
     for (const std::string& notice : notices)
-        for (auto& c : m_connections)
-            if (c->subscribed)
-                Write(*c, "NOTIFY\r\nSeq:0\r\n" + notice);
-    return true;
+        NotifyLocked(notice);
 }
 
 void FakeController::Drift()

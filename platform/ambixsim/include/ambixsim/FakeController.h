@@ -79,10 +79,12 @@ private:
     void Run();
     void Accept();
     void Serve(Connection& connection);
-    bool Handle(Connection& connection, const std::string& message);
+    void Handle(Connection& connection, const std::string& message);
     std::string Answer(const std::string& action, const std::string& body, std::vector<std::string>* notices,
                        std::vector<std::string>* methods);
     void Write(Connection& connection, const std::string& message);
+    // Notify's body, m_mutex held.
+    void NotifyLocked(const std::string& body);
     void Drift();
     int CountOpen(bool subscribedOnly) const;
     bool OpenListener();
