@@ -5,7 +5,7 @@
 
 #include "AmbixXml.h"
 
-#include "AmbixText.h"
+#include <toolgrain/Util.h>
 
 #include <cstring>
 
@@ -193,8 +193,8 @@ void ReadStep(const XMLElement* device, tagAmbixSceneItem& item)
     }
     if (!step)
         return;
-    CopyText(step->DeviceID, id);
-    CopyText(step->DeviceType, TypeText(code));
+    UTIL::CUtil::memcpy_x(step->DeviceID, id);
+    UTIL::CUtil::memcpy_x(step->DeviceType, TypeText(code));
     ChildNumber(device, "DelayTime", &step->DelayTime);
     if (const XMLElement* state = device->FirstChildElement("State"))
         ReadStateInto(state, code, step);
@@ -242,11 +242,11 @@ void ReadScenes(const XMLElement* root, tagAmbixSceneMode* mode)
             continue;
         tagAmbixSceneItem& item = mode->Scenes[mode->Count];
         std::memset(&item, 0, sizeof item);
-        CopyText(item.Name, Utf8ToGbk(name).c_str());
+        UTIL::CUtil::memcpy_x(item.Name, UTIL::CUtil::utf8ToLocal(name).c_str());
         for (const XMLElement* device = scene->FirstChildElement("Device"); device;
              device = device->NextSiblingElement("Device"))
             ReadStep(device, item);
-        CopyText(item.ID, id);
+        UTIL::CUtil::memcpy_x(item.ID, id);
         ++mode->Count;
     }
 }

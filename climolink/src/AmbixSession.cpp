@@ -1,12 +1,12 @@
 #include "AmbixSession.h"
 
 #include "AmbixLog.h"
-#include "AmbixText.h"
 #include "AmbixXml.h"
 #include "TcpClient.h"
 #include "WireMessage.h"
 
 #include <tinyxml2.h>
+#include <toolgrain/Util.h>
 
 #include <algorithm>
 #include <cstring>
@@ -242,9 +242,9 @@ int CAmbixSession::GetDeviceList(const char* deviceType, tagAmbixDeviceArray* ou
          device = device->NextSiblingElement()) {
         tagAmbixDeviceItem& item = out->Items[out->Count];
         std::memset(&item, 0, sizeof item);
-        CopyText(item.DeviceID, ChildText(device, "DeviceID"));
-        CopyText(item.DeviceName, Utf8ToGbk(ChildText(device, "DeviceName")).c_str());
-        CopyText(item.DeviceType, ChildText(device, "DeviceType"));
+        UTIL::CUtil::memcpy_x(item.DeviceID, ChildText(device, "DeviceID"));
+        UTIL::CUtil::memcpy_x(item.DeviceName, UTIL::CUtil::utf8ToLocal(ChildText(device, "DeviceName")).c_str());
+        UTIL::CUtil::memcpy_x(item.DeviceType, ChildText(device, "DeviceType"));
         item.Session = static_cast<std::int32_t>(m_handle);
         ++out->Count;
     }
@@ -266,7 +266,7 @@ int CAmbixSession::ManagerContextualMode(tagAmbixSceneMode* mode)
             AMBIX_INFO("xml is error[no SceneID]\n");
             return -1;
         }
-        CopyText(mode->Scenes[0].ID, sceneId);
+        UTIL::CUtil::memcpy_x(mode->Scenes[0].ID, sceneId);
     } else if (std::strcmp(text, "Get") == 0) {
         ReadScenes(answer.RootElement(), mode);
     }

@@ -2,6 +2,8 @@
 
 #include "AmbixText.h"
 
+#include <toolgrain/Util.h>
+
 #include <cstring>
 
 using tinyxml2::XMLDocument;
@@ -16,10 +18,10 @@ const char* const kTypeTexts[] = {"CommLight",    "LevelLight",         "Curtain
 void ReadHead(const XMLElement* device, tagAmbixBaseControl* record, bool withType)
 {
     if (const char* id = ChildText(device, "DeviceID"))
-        CopyText(record->DeviceID, id);
+        UTIL::CUtil::memcpy_x(record->DeviceID, id);
     if (withType) {
         if (const char* type = ChildText(device, "DeviceType"))
-            CopyText(record->DeviceType, type);
+            UTIL::CUtil::memcpy_x(record->DeviceType, type);
     }
 }
 
