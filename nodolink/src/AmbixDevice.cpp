@@ -6,25 +6,14 @@
 #include <climolink/AmbixApi.h>
 #include <foundation/EventBus.h>
 #include <foundation/Log.h>
+#include <toolgrain/Util.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace Nodolink {
 
 using namespace DeviceMgr;
-
-namespace {
-
-// Library texts are NUL-terminated within their 32 bytes and already cut on
-// a character boundary; the event's fields hold 31 bytes and the NUL.
-void CopyField(char (&field)[32], const char* text)
-{
-    std::snprintf(field, sizeof field, "%.*s", 31, text);
-}
-
-} // namespace
 
 IDevice* CAmbixDevice::CDeviceFactory::Create(SvrBusContext* pContext)
 {
@@ -74,10 +63,10 @@ void CAmbixDevice::PublishDeviceList(long handle, const std::string& ip)
         const tagAmbixDeviceItem& item = list->Items[i];
         AmbixDeviceInfo info;
         std::memset(&info, 0, sizeof info);
-        CopyField(info.ID, item.DeviceID);
-        CopyField(info.name, item.DeviceName);
-        CopyField(info.type, item.DeviceType);
-        CopyField(info.IP, ip.c_str());
+        UTIL::CUtil::memcpy_x(info.ID, item.DeviceID);
+        UTIL::CUtil::memcpy_x(info.name, item.DeviceName);
+        UTIL::CUtil::memcpy_x(info.type, item.DeviceType);
+        UTIL::CUtil::memcpy_x(info.IP, ip);
         info.deviceId = item.Session;
         event.devices.push_back(info);
     }
