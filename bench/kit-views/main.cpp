@@ -27,6 +27,7 @@
 #include <QTreeView>
 
 #include <BenchTarget.h>
+#include <BenchTiming.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,8 @@
 
 namespace {
 
+using Bench::Median;
+using Bench::MsSince;
 using Clock = std::chrono::steady_clock;
 using NXGUI::ItemPixmapValue;
 using NXGUI::struTreeViewData;
@@ -44,17 +47,6 @@ constexpr int kColumns = 5;
 constexpr int kRuns = 7;
 constexpr int kPages = 10;
 constexpr double kFrameMs = 16.7;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // A model that can announce a reset of all its rows, as a page's model does
 // when it is filled anew.

@@ -13,6 +13,7 @@
 #include "PageHost.h"
 
 #include <BenchTarget.h>
+#include <BenchTiming.h>
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
@@ -41,23 +42,14 @@
 
 namespace {
 
+using Bench::Median;
+using Bench::MsSince;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDevices = 5000;
 constexpr int kColumns = 9;
 constexpr int kRuns = 3;
 constexpr double kRatioLimit = 2.0;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // Device types of every category the page lists.
 constexpr std::int8_t kTypes[] = {2, 4, 9, 10, 21, 23, 24};

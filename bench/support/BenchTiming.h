@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace Bench {
 
@@ -21,6 +22,19 @@ double NsPerOp(long ops, F&& body, int rounds = 7)
         best = std::min(best, ns / static_cast<double>(ops));
     }
     return best;
+}
+
+// Milliseconds since start, for timing one run of a body by hand.
+inline double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The middle sample (the upper one of an even count); samples must not be empty.
+inline double Median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
 }
 
 } // namespace Bench
