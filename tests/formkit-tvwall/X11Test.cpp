@@ -10,11 +10,9 @@ namespace {
 
 TEST(WallUnderX11, BothSkinsDrawAndTheDecodedPictureStays)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "not run under the thread sanitizer: Qt's own X11/D-Bus threads";
-#endif
-    if (TestSupport::XvfbRun().isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    const QString unavailable = TestSupport::VirtualXUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const TestSupport::VirtualXRun run =

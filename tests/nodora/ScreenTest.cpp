@@ -11,11 +11,9 @@ namespace {
 
 TEST(DeviceManagerUnderX11, BothSkinsShowTheWorldsDevicesAsListAndCards)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "not run under the thread sanitizer: Qt's own X11/D-Bus threads";
-#endif
-    if (TestSupport::XvfbRun().isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    const QString unavailable = TestSupport::VirtualXUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const TestSupport::VirtualXRun run =

@@ -15,6 +15,17 @@ QString XvfbRun()
     return QStandardPaths::findExecutable("xvfb-run");
 }
 
+QString VirtualXUnavailable()
+{
+#if defined(__SANITIZE_THREAD__)
+    return QStringLiteral("not run under the thread sanitizer: Qt's own X11/D-Bus threads");
+#else
+    if (XvfbRun().isEmpty())
+        return QStringLiteral("xvfb-run is not installed");
+    return QString();
+#endif
+}
+
 VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
                              const QString& workingDirectory, const QString& done, bool forwardOutput)
 {

@@ -13,6 +13,13 @@ namespace TestSupport {
 // The path of xvfb-run, empty when it is not installed.
 QString XvfbRun();
 
+// Why a test under a virtual X server cannot run in this build or on this
+// machine, empty when it can: the test skips with this text. Under the thread
+// sanitizer Qt runs X11 and D-Bus threads of its own whose locking the
+// sanitizer cannot see (Qt is not built with it), so every start would report
+// races inside Qt; the offscreen tests cover our code there.
+QString VirtualXUnavailable();
+
 struct VirtualXRun {
     bool finished = false;
     int exitCode = -1;
