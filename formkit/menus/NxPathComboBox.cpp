@@ -1,5 +1,7 @@
 #include "NxPathComboBox.h"
 
+#include <formkit/dialogs/NxFileDialog.h>
+
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,14 +63,14 @@ void NxPathComboBox::showPopup()
     const QString start = currentText().isEmpty() ? m_strDirectory : currentText();
     switch (m_eFileMode) {
     case QFileDialog::AnyFile: {
-        const QString path = QFileDialog::getSaveFileName(this, m_strTitle, start, m_strFilter);
-        if (!path.isNull())
+        const QString path = NxFileDialog::GetSaveFileName(this, m_strTitle, start, m_strFilter);
+        if (!path.isEmpty())
             ShowSinglePath(path);
         break;
     }
     case QFileDialog::ExistingFile: {
-        const QString path = QFileDialog::getOpenFileName(this, m_strTitle, start, m_strFilter);
-        if (!path.isNull())
+        const QString path = NxFileDialog::GetOpenFileName(this, m_strTitle, start, m_strFilter);
+        if (!path.isEmpty())
             ShowSinglePath(path);
         break;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
-// A path field in the shape of a combo box: its arrow opens Qt's file dialog
+// A path field in the shape of a combo box: its arrow opens a file dialog
 // (save, open, directory or several files, as set beforehand) and the chosen
-// path or paths become its items. A click on the text opens nothing.
+// path or paths become its items. A click on the text opens nothing. Save and
+// open ask through the kit's file chooser (NxFileDialog), as pages do.
 #include <formkit/FormkitExport.h>
 
 #include <QComboBox>

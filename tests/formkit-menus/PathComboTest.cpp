@@ -1,9 +1,11 @@
-// The path box: its arrow opens Qt's file dialog in the mode set, and the
-// chosen paths become its items. An operator script answers the dialog.
+// The path box: its arrow opens a file dialog in the mode set, and the
+// chosen paths become its items. An operator script answers the dialog, or
+// the kit's file-chooser script answers open and save.
 #include "MenuTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <FileChooserScript.h>
 #include <formkit/menus/NxPathComboBox.h>
 
 #include <QAbstractButton>
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -160,6 +164,56 @@ TEST(PathCombo, SaveNamesAFileThatNeedNotExist)
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.mode, QFileDialog::AnyFile);
     EXPECT_EQ(p.box.currentText(), p.dir.filePath("new.xml"));
+}
+
+// Open and save ask the kit's file chooser, as pages do: a page's test answers
+// them from a script and no dialog shows.
+TEST(PathCombo, OpenAndSaveAskTheKitsFileChooser)
+{
+    PathBox p;
+    p.box.SetTitle("Plan file");
+    p.box.SetFilter("Plans (*.xml)");
+    p.box.SetDirectory(p.dir.path());
+    TestSupport::FileChooserScript script;
+    script.PushAnswer(p.dir.filePath("a.xml"));
+    script.PushAnswer(p.dir.filePath("new.xml"));
+    script.PushAnswer(QString());
+    // A dialog that shows all the same is counted and closed, not waited on.
+    auto dialogsShown = std::make_shared<int>(0);
+    const auto click = [&p, dialogsShown] {
+        MenuTest::Script({[dialogsShown](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                ++*dialogsShown;
+                dialog->reject();
+            }
+        }});
+        p.ClickArrow();
+        QTest::qWait(60);
+    };
+    click();
+    EXPECT_EQ(p.box.currentText(), p.dir.filePath("a.xml"));
+
+    p.box.SetFileMode(QFileDialog::AnyFile);
+    click();
+    EXPECT_EQ(p.box.currentText(), p.dir.filePath("new.xml"));
+    EXPECT_EQ(p.box.toolTip(), p.dir.filePath("new.xml"));
+
+    // Cancelled: the path stays.
+    click();
+    EXPECT_EQ(p.box.count(), 1);
+    EXPECT_EQ(p.box.currentText(), p.dir.filePath("new.xml"));
+    EXPECT_EQ(*dialogsShown, 0);
+
+    const QList<NXGUI::NxFileDialogRequest>& asked = script.Requests();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0].kind, NXGUI::NxFileDialogRequest::OpenFile);
+    EXPECT_EQ(asked[0].caption, "Plan file");
+    EXPECT_EQ(asked[0].filter, "Plans (*.xml)");
+    EXPECT_EQ(asked[0].directory, p.dir.path());
+    EXPECT_EQ(asked[1].kind, NXGUI::NxFileDialogRequest::SaveFile);
+    // The next question starts where the item points.
+    EXPECT_EQ(asked[1].directory, p.dir.filePath("a.xml"));
+    EXPECT_EQ(asked[2].kind, NXGUI::NxFileDialogRequest::SaveFile);
 }
 
 TEST(PathCombo, OnlyTheArrowStripAndTheBoxKeysOpenTheDialog)
