@@ -142,13 +142,8 @@ void CDevMgrWidget::OnTimeOutAdd()
             Foundation::Console("存在相同的Ip：%s,端口:%d\n", device.domain.toLocal8Bit().constData(), device.port);
             continue;
         }
-        const QByteArray name = device.name.toLocal8Bit();
-        const QByteArray domain = device.domain.toLocal8Bit();
-        const QByteArray user = device.username.toLocal8Bit();
-        const QByteArray password = device.password.toLocal8Bit();
         // Only devices the service accepted are logged and counted.
-        if (m_pDeviceMgrSvr->AddDevice(name.constData(), domain.constData(), static_cast<unsigned short>(device.port),
-                                       user.constData(), password.constData(), device.type)) {
+        if (AddToService(device)) {
             LogOperator(tr("add device%1[adds]").arg(device.domain));
             ++count;
         }

@@ -165,16 +165,19 @@ void CDevMgrWidget::LoadOrganizationDevice()
             continue;
         }
         m_nReplayAnswerId.store(-1);
-        const QByteArray name = device.name.toLocal8Bit();
-        const QByteArray domain = device.domain.toLocal8Bit();
-        const QByteArray user = device.username.toLocal8Bit();
-        const QByteArray password = device.password.toLocal8Bit();
-        const bool accepted =
-            m_pDeviceMgrSvr->AddDevice(name.constData(), domain.constData(), static_cast<unsigned short>(device.port),
-                                       user.constData(), password.constData(), device.type);
-        newIds.append(accepted ? m_nReplayAnswerId.load() : -1);
+        newIds.append(AddToService(device) ? m_nReplayAnswerId.load() : -1);
     }
     emit SignalReplayFinished(newIds, available);
+}
+
+bool CDevMgrWidget::AddToService(const TabDevice_t& device)
+{
+    const QByteArray name = device.name.toLocal8Bit();
+    const QByteArray domain = device.domain.toLocal8Bit();
+    const QByteArray user = device.username.toLocal8Bit();
+    const QByteArray password = device.password.toLocal8Bit();
+    return m_pDeviceMgrSvr->AddDevice(name.constData(), domain.constData(), static_cast<unsigned short>(device.port),
+                                      user.constData(), password.constData(), device.type);
 }
 
 void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable)

@@ -160,6 +160,9 @@ private:
     void StartReplay();
     void ReportMovedAsideFile();
 
+    // Adds a recorded or imported device to the service (any thread: only the
+    // service proxy); true when the service accepted it.
+    bool AddToService(const TabDevice_t& device);
     void OpenModifyDialog(qint64 uniqueId, const DeviceMgr::tagOrgDevice& record, QWidget* parent);
     void OpenInfoDialog(const DeviceMgr::tagOrgDevice& record);
     bool LookUpDevice(qint64 uniqueId, DeviceMgr::tagOrgDevice* record);
