@@ -1,8 +1,8 @@
 #pragma once
 
-// One row of a table of TV-wall sequences: what the row drives through its
+// One row of a table of event sequences: what the row drives through its
 // fixture, the exact events it expects in order, and a check of them; and
-// the run of a row.
+// the run of a TV-wall row.
 
 #include "WallEventLog.h"
 
@@ -13,25 +13,18 @@
 #include <string>
 #include <vector>
 
-template <typename Fixture>
+template <typename Fixture, typename Recorded = RecordedEvent>
 struct EventSequence {
     const char* name;
     void (*drive)(Fixture& t);
     std::vector<std::string> kinds; // the events, in order
-    void (*check)(Fixture& t, const std::vector<RecordedEvent>& events);
+    void (*check)(Fixture& t, const std::vector<Recorded>& events);
 };
 
-template <typename Fixture>
-std::ostream& operator<<(std::ostream& out, const EventSequence<Fixture>& s)
+template <typename Fixture, typename Recorded>
+std::ostream& operator<<(std::ostream& out, const EventSequence<Fixture, Recorded>& s)
 {
     return out << s.name;
-}
-
-// A recorded event as its type.
-template <typename E>
-const E& As(const RecordedEvent& recorded)
-{
-    return std::get<E>(recorded.event);
 }
 
 // Drives the row, waits (answered, bounded) for its events, then checks

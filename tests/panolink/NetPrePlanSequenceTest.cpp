@@ -8,6 +8,7 @@
 //       background) and "C" (103, video: the wall as it starts);
 //   wall 1 "Full": block "f1", no collections, 32 combined plans (its entry is full).
 
+#include "EventSequence.h"
 #include "PanolinkFixture.h"
 #include "PrePlanEventLog.h"
 
@@ -76,17 +77,7 @@ struct TourCalls {
 
 class PrePlanSequenceTest;
 
-struct Sequence {
-    const char* name;
-    void (*drive)(PrePlanSequenceTest& t);
-    std::vector<std::string> kinds; // the events, in order
-    void (*check)(PrePlanSequenceTest& t, const std::vector<RecordedPrePlanEvent>& events);
-};
-
-std::ostream& operator<<(std::ostream& out, const Sequence& s)
-{
-    return out << s.name;
-}
+using Sequence = EventSequence<PrePlanSequenceTest, RecordedPrePlanEvent>;
 
 class PrePlanSequenceTest : public PanolinkFixture, public ::testing::WithParamInterface<Sequence> {
 public:
@@ -187,12 +178,6 @@ private:
     IPrePlan* m_pPlan = nullptr;
     long m_device = 0;
 };
-
-template <typename E>
-const E& As(const RecordedPrePlanEvent& recorded)
-{
-    return std::get<E>(recorded.event);
-}
 
 PrePlanTour_t Tour(int interval, std::vector<std::string> names)
 {

@@ -1,14 +1,11 @@
 #include "WallEventLog.h"
 
-#include <simworld/SimControl.h>
-
 #include <log4cpp/Category.hh>
 #include <log4cpp/Layout.hh>
 
 using namespace Panolink;
-using velmora::sim::SimControl;
 
-WallEventLog::WallEventLog(Foundation::CEventBus* pBus, Foundation::TaskPool* pPool) : m_pPool(pPool)
+WallEventLog::WallEventLog(Foundation::CEventBus* pBus, Foundation::TaskPool* pPool) : EventLog(pPool)
 {
     Listen<ITVWall::GetTVWallInfoEvent>(pBus, "GetTVWallInfoEvent");
     Listen<ITVWall::GetTVWallSceneEvent>(pBus, "GetTVWallSceneEvent");
@@ -43,48 +40,6 @@ WallEventLog::WallEventLog(Foundation::CEventBus* pBus, Foundation::TaskPool* pP
     Listen<ITVWall::SetTvWallBGEvent>(pBus, "SetTvWallBGEvent");
     Listen<ITVWall::GetTvWallBGEvent>(pBus, "GetTvWallBGEvent");
     Listen<ITVWall::GetSignalAdjustEvent>(pBus, "GetSignalAdjustEvent");
-}
-
-template <typename E>
-void WallEventLog::Listen(Foundation::CEventBus* pBus, const char* kind)
-{
-    pBus->Subscribe<E>([this, kind](const E& event) {
-        RecordedEvent recorded{event, kind, m_pPool->IsWorkerThread(), SimControl::onSimulatorThread()};
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_events.push_back(std::move(recorded));
-        m_changed.notify_all();
-    });
-}
-
-std::vector<RecordedEvent> WallEventLog::Events() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_events;
-}
-
-std::vector<std::string> WallEventLog::Kinds() const
-{
-    std::vector<std::string> kinds;
-    for (const RecordedEvent& e : Events())
-        kinds.push_back(e.kind);
-    return kinds;
-}
-
-bool WallEventLog::WaitFor(std::size_t count, int timeoutMs) const
-{
-    return WaitUntil([count](const std::vector<RecordedEvent>& events) { return events.size() >= count; }, timeoutMs);
-}
-
-bool WallEventLog::WaitUntil(const std::function<bool(const std::vector<RecordedEvent>&)>& done, int timeoutMs) const
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(m_events); });
-}
-
-void WallEventLog::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_events.clear();
 }
 
 LogCapture::LogCapture() : log4cpp::AppenderSkeleton("panolink-wall-tests")

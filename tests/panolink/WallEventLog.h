@@ -1,25 +1,22 @@
 #pragma once
 
 // Records the TV-wall events (walls, scenes, captions, windows, sources,
-// tours, sound, window settings, files and backgrounds) in the order
-// they are published, with the thread each came on, and the program log's
-// lines, both safe to read while modules publish and log.
+// tours, sound, window settings, files and backgrounds), and the program
+// log's lines, both safe to read while modules publish and log.
 
-#include <foundation/EventBus.h>
-#include <foundation/TaskPool.h>
+#include "EventLog.h"
+
 #include <services/tvwall/ITVWall.h>
 
 #include <log4cpp/AppenderSkeleton.hh>
 
-#include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
 
-struct RecordedEvent {
+using WallEvent =
     std::variant<Panolink::ITVWall::GetTVWallInfoEvent, Panolink::ITVWall::GetTVWallSceneEvent,
                  Panolink::ITVWall::TVWallSceneNotifyEvent, Panolink::ITVWall::GetSingleTVWallEvent,
                  Panolink::ITVWall::GetTvWallLockEvent, Panolink::ITVWall::GetOSDEvent, Panolink::ITVWall::SetOSDEvent,
@@ -35,34 +32,14 @@ struct RecordedEvent {
                  Panolink::ITVWall::GetLockStatusEvent, Panolink::ITVWall::GetDockStatusEvent,
                  Panolink::ITVWall::ListRemoteFileEvent, Panolink::ITVWall::UploadRemoteFileEvent,
                  Panolink::ITVWall::RemoveRemoteFileEvent, Panolink::ITVWall::SetTvWallBGEvent,
-                 Panolink::ITVWall::GetTvWallBGEvent, Panolink::ITVWall::GetSignalAdjustEvent>
-        event;
-    std::string kind; // the event's name, as "GetOSDEvent"
-    bool onPoolWorker = false;
-    bool onSimulatorThread = false;
-};
+                 Panolink::ITVWall::GetTvWallBGEvent, Panolink::ITVWall::GetSignalAdjustEvent>;
 
-class WallEventLog {
+class WallEventLog : public EventLog<WallEvent> {
 public:
     WallEventLog(Foundation::CEventBus* pBus, Foundation::TaskPool* pPool);
-
-    std::vector<RecordedEvent> Events() const;
-    std::vector<std::string> Kinds() const;
-    // Waits at most timeoutMs until count events were recorded.
-    bool WaitFor(std::size_t count, int timeoutMs = 5000) const;
-    // Waits at most timeoutMs until the events recorded so far satisfy done.
-    bool WaitUntil(const std::function<bool(const std::vector<RecordedEvent>&)>& done, int timeoutMs = 5000) const;
-    void Clear();
-
-private:
-    template <typename E>
-    void Listen(Foundation::CEventBus* pBus, const char* kind);
-
-    Foundation::TaskPool* m_pPool;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    std::vector<RecordedEvent> m_events;
 };
+
+using RecordedEvent = WallEventLog::Recorded;
 
 // The program log's messages, kept while it is attached to the "Velmora" category.
 class LogCapture : public log4cpp::AppenderSkeleton {
