@@ -9,8 +9,7 @@ CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pCo
 {
     // The platform back end, then the device back end.
     m_pZek.reset(new CPrePlanZEKSDK(*pContext));
-    if (pContext)
-        m_pNet.reset(new CPrePlanNetSDK(pDevices, *pContext));
+    m_pNet.reset(new CPrePlanNetSDK(pDevices, *pContext));
 }
 
 CPrePlanDelegate::~CPrePlanDelegate()
