@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace Panolink {
 
@@ -20,11 +21,8 @@ public:
     template <typename Attach>
     long AttachLocked(const Entry& entry, Attach&& attach)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const long handle = attach();
-        if (handle > 0)
-            m_entries[handle] = entry;
-        return handle;
+        return *AttachUnlessHeld(
+            entry, [](const Entry&) { return false; }, std::forward<Attach>(attach));
     }
 
     // As AttachLocked, unless an entry that held accepts is recorded already:
