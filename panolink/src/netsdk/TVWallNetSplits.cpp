@@ -9,6 +9,7 @@
 #include "VendorArray.h"
 
 #include <foundation/Log.h>
+#include <services/devicemgr/DeviceCodes.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
 
@@ -22,9 +23,6 @@ using Foundation::LogLevel;
 namespace Panolink {
 
 namespace {
-
-// The class of the video-wall controllers, which open no grids.
-const int kVideoWallControllerClass = 9;
 
 VQ_RECT RecordOf(const TVWallRect_t& r)
 {
@@ -102,7 +100,7 @@ std::optional<Event> RestackAnswer(long deviceId, int channel, const std::string
 bool CTVWallNetSDK::isVideoWallController(long deviceId) const
 {
     const std::shared_ptr<DeviceMgr::IDevice> device = m_pDevices->FindDevice(deviceId).lock();
-    return device && device->GetDeviceClass() == kVideoWallControllerClass;
+    return device && device->GetDeviceClass() == DeviceMgr::DEVICE_CLASS_BIGSCREEN;
 }
 
 int CTVWallNetSDK::readBlockWindows(long deviceId, const std::string& compositeId, int capacity,
