@@ -55,7 +55,7 @@ protected:
     {
         EXPECT_TRUE(Answered(index + 1));
         const std::vector<RecordedEvent> events = m_events->Events();
-        return index < events.size() ? std::get<E>(events[index].event) : E();
+        return index < events.size() ? As<E>(events[index]) : E();
     }
 };
 

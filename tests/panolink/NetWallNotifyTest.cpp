@@ -55,7 +55,7 @@ TEST_F(WallNotifyTest, ANotificationBeforeTheAttachAnswersIsPublishedForItsWall)
     ASSERT_EQ(m_events->Kinds(), std::vector<std::string>{"TVWallSceneNotifyEvent"});
     const RecordedEvent recorded = m_events->Events()[0];
     EXPECT_TRUE(recorded.onSimulatorThread);
-    const auto& notice = std::get<ITVWall::TVWallSceneNotifyEvent>(recorded.event);
+    const auto& notice = As<ITVWall::TVWallSceneNotifyEvent>(recorded);
     EXPECT_EQ(notice.deviceId, m_deviceA);
     EXPECT_EQ(notice.tvWallId, 0);
     ASSERT_EQ(notice.scenes.size(), 2u);
