@@ -75,33 +75,29 @@ int CPrePlanNetSDK::getPrePlanBasicInfos(long deviceId, int tvWallId)
 
 int CPrePlanNetSDK::getPrePlanDetails(long deviceId, int tvWallId)
 {
-    return m_tasks.Post(
-        this,
-        [](CPrePlanNetSDK* self, long deviceId, int tvWallId) {
-            IPrePlan::GetPrePlanDetailsEvent event;
-            event.deviceId = deviceId;
-            event.tvWallId = tvWallId;
-            event.success = self->getCollectionDetails(deviceId, tvWallId, &event.plans) == 0;
-            return event;
-        },
-        deviceId, tvWallId);
+    return postDetails(deviceId, tvWallId, false);
 }
 
 int CPrePlanNetSDK::getPrePlanDetailsWithCombine(long deviceId, int tvWallId)
 {
+    return postDetails(deviceId, tvWallId, true);
+}
+
+int CPrePlanNetSDK::postDetails(long deviceId, int tvWallId, bool withCombine)
+{
     return m_tasks.Post(
         this,
-        [](CPrePlanNetSDK* self, long deviceId, int tvWallId) {
+        [](CPrePlanNetSDK* self, long deviceId, int tvWallId, bool withCombine) {
             IPrePlan::GetPrePlanDetailsEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.success = self->getCollectionDetails(deviceId, tvWallId, &event.plans) == 0;
             std::vector<PrePlanBasicInfo_t> combined;
-            if (self->getCombinePrePlans(deviceId, &combined, tvWallId, 0) == 0)
+            if (withCombine && self->getCombinePrePlans(deviceId, &combined, tvWallId, 0) == 0)
                 mergeCombinePrePlans(combined, &event.plans);
             return event;
         },
-        deviceId, tvWallId);
+        deviceId, tvWallId, withCombine);
 }
 
 int CPrePlanNetSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* /*ctrlId*/,

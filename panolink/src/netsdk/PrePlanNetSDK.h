@@ -102,6 +102,9 @@ public:
                                  uint32_t stateSize, void* pUser);
 
 private:
+    // The collections' details, with the combined plans merged in when asked.
+    int postDetails(long deviceId, int tvWallId, bool withCombine);
+
     // Whose callback a plan-tour subscription calls.
     struct TourRelay {
         PrePlanTourCallBack callback = nullptr;
