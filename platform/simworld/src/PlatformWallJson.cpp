@@ -17,7 +17,6 @@ using namespace loader;
 namespace {
 
 constexpr int kMaxTaskWindows = 1024;
-constexpr int kMaxSources = 256;
 
 float number(const QJsonValue& v, const QString& where)
 {
@@ -66,8 +65,8 @@ SimPlatformWindow taskWindow(const QJsonObject& o, const QString& path, int inde
     if (o.contains("sources")) {
         const QString where = at(path, "sources");
         const QJsonArray list = arrayAt(o.value("sources"), where);
-        if (list.size() > kMaxSources)
-            fail(where, QString("expected at most %1 sources").arg(kMaxSources));
+        if (list.size() > kSimPlatformMaxSources)
+            fail(where, QString("expected at most %1 sources").arg(kSimPlatformMaxSources));
         for (int i = 0; i < list.size(); ++i)
             w.sources.push_back(source(objectAt(list.at(i), at(where, i)), at(where, i)));
     }

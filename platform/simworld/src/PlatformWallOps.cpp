@@ -21,7 +21,6 @@ namespace {
 // Percent values are computed by the caller in floating point: allow what
 // rounding leaves at the far edge.
 constexpr float kEdgeSlack = 0.001f;
-constexpr std::size_t kMaxSources = 256;
 
 // Windows as a screen shows them: several sources start a tour.
 void show(SimPlatformEdit& e, int wall, SimPlatformScreen& screen, const std::vector<SimPlatformWindow>& windows)
@@ -48,7 +47,7 @@ PlatWallStatus checkWindows(const SimPlatformScreen& screen, const std::vector<S
             return PlatWallStatus::BadRect;
         if (!ids.insert(w.id).second)
             return PlatWallStatus::WindowIdInUse;
-        if (w.sources.size() > kMaxSources)
+        if (w.sources.size() > static_cast<std::size_t>(kSimPlatformMaxSources))
             return PlatWallStatus::BadRequest;
     }
     return PlatWallStatus::Ok;
@@ -266,7 +265,7 @@ PlatWallStatus setSources(SimPlatformEdit& e, int wallId, int screenId, int wind
     SimPlatformWindow* w = windowAt(e, wallId, screenId, windowId, &st);
     if (!w)
         return st;
-    if (sources.empty() || sources.size() > kMaxSources)
+    if (sources.empty() || sources.size() > static_cast<std::size_t>(kSimPlatformMaxSources))
         return PlatWallStatus::BadRequest;
     w->sources = sources;
     w->tourIndex = 0;

@@ -20,7 +20,8 @@ constexpr int kSimPlatformMaxWalls = 128;
 constexpr int kSimPlatformMaxScreens = 128;
 constexpr int kSimPlatformMaxOutputs = 128;
 constexpr int kSimPlatformMaxTasks = 128;
-constexpr int kSimDefaultStaySeconds = 10; // a tour step or project step with no stay time
+constexpr int kSimPlatformMaxSources = 256; // sources of one window (a tour list)
+constexpr int kSimDefaultStaySeconds = 10;  // a tour step or project step with no stay time
 constexpr std::size_t kSimTaskExtraBytes = 656;
 
 // A rectangle as the platform gives it: x, y, width, height. Screens use
