@@ -207,6 +207,8 @@ struct World::Impl {
     // After an edit of a platform: timers for the window tours and projects
     // it started.
     void commitPlatform(SimPlatform& platform, SimPlatformChanges& changes);
+    // Runs a client's or a test's edit on the platform, then commits it.
+    PlatWallStatus runPlatformEdit(SimPlatform& platform, PlatformEdit edit, void* ctx);
     void schedulePlatformTourStep(const std::string& platformId, int wall, int screen, int window, uint64_t run,
                                   int seconds);
     void scheduleProjectStep(const std::string& platformId, int wall, uint64_t run, int seconds);

@@ -31,6 +31,14 @@ void World::Impl::commitPlatform(SimPlatform& platform, SimPlatformChanges& chan
     changes = SimPlatformChanges();
 }
 
+PlatWallStatus World::Impl::runPlatformEdit(SimPlatform& platform, PlatformEdit edit, void* ctx)
+{
+    SimPlatformEdit e{platform, {}};
+    const PlatWallStatus result = edit(e, ctx);
+    commitPlatform(platform, e.changes);
+    return result;
+}
+
 void World::Impl::schedulePlatformTourStep(const std::string& platformId, int wall, int screen, int window,
                                            uint64_t run, int seconds)
 {
@@ -71,9 +79,7 @@ SimStatus World::editPlatform(int handle, PlatformEdit edit, void* ctx, PlatWall
     const SimStatus found = d->sessionPlatform(handle, &p);
     if (found != SimStatus::Ok)
         return found;
-    SimPlatformEdit e{*p, {}};
-    *result = edit(e, ctx);
-    d->commitPlatform(*p, e.changes);
+    *result = d->runPlatformEdit(*p, edit, ctx);
     return SimStatus::Ok;
 }
 
@@ -83,9 +89,7 @@ SimStatus World::editPlatformById(const std::string& id, PlatformEdit edit, void
     SimPlatform* p = d->platformById(id);
     if (!p)
         return SimStatus::NotFound;
-    SimPlatformEdit e{*p, {}};
-    *result = edit(e, ctx);
-    d->commitPlatform(*p, e.changes);
+    *result = d->runPlatformEdit(*p, edit, ctx);
     return SimStatus::Ok;
 }
 
