@@ -7,6 +7,7 @@
 #include "DeviceWidget.h"
 #include "QListSortFilterProxyModel.h"
 #include "WPushButton.h"
+#include "WaitingWidget.h"
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/ShadowEffect.h>
@@ -174,8 +175,12 @@ void CDevMgrWidget::InitTableView()
 
     m_pTimerDelete = new QTimer(this);
     m_pTimerAdd = new QTimer(this);
+    m_pTimerWaiting = new QTimer(this);
     connect(m_pTimerDelete, &QTimer::timeout, this, &CDevMgrWidget::OnTimeOutDelete);
+    connect(m_pTimerWaiting, &QTimer::timeout, this, &CDevMgrWidget::OnTimeOutWaiting);
     connect(m_pTimerAdd, &QTimer::timeout, this, &CDevMgrWidget::OnTimeOutAdd);
+    m_pWaitingWidget = new WaitingWidget(this);
+    m_pWaitingWidget->SetPressESCToCancel(false);
 }
 
 void CDevMgrWidget::SetHeaderTexts()

@@ -96,7 +96,8 @@ void CDevMgrWidget::OnBtnImportClicked()
         Notice(tr("Device count is more than %1!").arg(kMaxTableDevices));
         return;
     }
-    // The waiting dialog plugs in here; the adds run in a later loop turn.
+    // The waiting dialog opens first; the adds run inside its event loop.
+    m_pTimerWaiting->start(10);
     m_pTimerAdd->start(100);
 }
 
@@ -149,6 +150,7 @@ void CDevMgrWidget::OnTimeOutAdd()
         }
         QCoreApplication::processEvents();
     }
+    EndWaiting();
     if (count > 0)
         Notice(tr("import file success%1").arg(count));
 }

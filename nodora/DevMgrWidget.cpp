@@ -6,6 +6,7 @@
 #include "DeviceWidget.h"
 #include "LoadThread.h"
 #include "QListSortFilterProxyModel.h"
+#include "WaitingWidget.h"
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
@@ -292,14 +293,35 @@ void CDevMgrWidget::OnBtnDeleteClicked()
     if (!Confirm(m_vecSelectedRow.size() == 1 ? tr("Are you sure to delete the device?")
                                               : tr("Are you sure to delete these devices?")))
         return;
-    // The waiting dialog plugs in here; the delete runs in a later loop turn.
+    // The waiting dialog opens first; the delete runs inside its event loop.
+    m_pTimerWaiting->start(10);
     m_pTimerDelete->start(100);
+}
+
+void CDevMgrWidget::OnTimeOutWaiting()
+{
+    m_pTimerWaiting->stop();
+    // A loop turn held up past both delays runs the work first: a wait
+    // opened after it would have nothing left to end it.
+    if (!m_pTimerDelete->isActive() && !m_pTimerAdd->isActive())
+        return;
+    m_pWaitingWidget->SetTimeOut(60);
+    m_pWaitingWidget->StartWaiting();
 }
 
 void CDevMgrWidget::OnTimeOutDelete()
 {
     m_pTimerDelete->stop();
     DeleteSelectedDevices();
+    EndWaiting();
+}
+
+void CDevMgrWidget::EndWaiting()
+{
+    if (!m_pWaitingWidget->isVisible())
+        return;
+    m_pWaitingWidget->StopWaiting(true);
+    m_pWaitingWidget->SetTimeOut(-1);
 }
 
 void CDevMgrWidget::StateChanedTableViewSelect(qint64 iUniqueID, int nCheck, CDeviceWidget* pWidget)

@@ -42,6 +42,7 @@ class QStandardItem;
 class QStandardItemModel;
 class QTimer;
 class ShadowEffect;
+class WaitingWidget;
 namespace DeviceMgr {
 class SDKDeviceMgrSvr;
 struct DeviceDisconnectEvent;
@@ -100,6 +101,7 @@ public slots:
     void OnBtnListShow();
     void OnBtnChartShow();
     void OnSlotEventListen();
+    void OnTimeOutWaiting();
     void OnTimeOutDelete();
     void OnTimeOutAdd();
     void OnDealWithAddDevResponse(OrgDevice_t devRow);
@@ -166,6 +168,8 @@ private:
     void OpenModifyDialog(qint64 uniqueId, const DeviceMgr::tagOrgDevice& record, QWidget* parent);
     void OpenInfoDialog(const DeviceMgr::tagOrgDevice& record);
     bool LookUpDevice(qint64 uniqueId, DeviceMgr::tagOrgDevice* record);
+    // Ends the waiting dialog normally when it shows, and clears its time-out.
+    void EndWaiting();
     void Notice(const QString& text);
     bool Confirm(const QString& text);
     void LogOperator(const QString& text);
@@ -187,6 +191,8 @@ private:
     std::set<CDeviceWidget*> m_setShownCard;
     QTimer* m_pTimerDelete = nullptr;
     QTimer* m_pTimerAdd = nullptr;
+    QTimer* m_pTimerWaiting = nullptr;
+    WaitingWidget* m_pWaitingWidget = nullptr;
     CThread* m_pLoadThread = nullptr;
     ShadowEffect* m_pShadow = nullptr;
     ShadowEffect* m_pShadowShow = nullptr;
