@@ -5,6 +5,9 @@
 // per decoder, its class and back end, its walls, per wall its blocks and the
 // windows with their sources. Then it opens a window on the first block,
 // moves it and closes it, printing each answer.
+//
+// The report is printed in one piece when the probe ends: Wirecraft's threads
+// log to the same standard output and would otherwise fall between its lines.
 
 #include "WallEventPrinter.h"
 
@@ -22,6 +25,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +33,36 @@
 using namespace Panolink;
 
 namespace {
+
+std::string g_report;
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void Say(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n > 0) {
+        const std::size_t start = g_report.size();
+        g_report.resize(start + static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(&g_report[start], static_cast<std::size_t>(n) + 1, format, args);
+        g_report.resize(start + static_cast<std::size_t>(n));
+    }
+    va_end(args);
+}
+
+// Writes the report whichever way main returns.
+struct ReportAtExit {
+    ~ReportAtExit()
+    {
+        std::fwrite(g_report.data(), 1, g_report.size(), stdout);
+        std::fflush(stdout);
+    }
+};
 
 const char* BackEndName(sdk_type_e type)
 {
@@ -60,8 +94,8 @@ void PrintWall(const ITVWall::GetSingleTVWallEvent& wall, Totals* totals, FirstB
         std::string outputs;
         for (const TVWallOutput_t& output : block.outputs)
             outputs += (outputs.empty() ? "" : ",") + std::to_string(output.channel);
-        std::printf("    block \"%s\" \"%s\" outputs=[%s] rect=%s\n", block.compositeId.c_str(), block.name.c_str(),
-                    outputs.c_str(), RectText(block.rect).c_str());
+        Say("    block \"%s\" \"%s\" outputs=[%s] rect=%s\n", block.compositeId.c_str(), block.name.c_str(),
+            outputs.c_str(), RectText(block.rect).c_str());
         if (first->compositeId.empty()) {
             first->deviceId = wall.deviceId;
             first->compositeId = block.compositeId;
@@ -70,12 +104,12 @@ void PrintWall(const ITVWall::GetSingleTVWallEvent& wall, Totals* totals, FirstB
     for (const TVWallScene_t& scene : wall.scenes) {
         for (const WindowInfo_t& window : scene.windows) {
             const SourceDevice_t& from = window.source.device;
-            std::printf("      window %d in \"%s\" \"%s\" rect=%s source=%s\n", window.windowId,
-                        scene.compositeId.c_str(), window.name.c_str(), RectText(window.rect).c_str(),
-                        window.source.enabled ? (from.address + ":" + std::to_string(from.port) + " channel " +
-                                                 std::to_string(window.source.channelB))
-                                                    .c_str()
-                                              : "none");
+            Say("      window %d in \"%s\" \"%s\" rect=%s source=%s\n", window.windowId, scene.compositeId.c_str(),
+                window.name.c_str(), RectText(window.rect).c_str(),
+                window.source.enabled ? (from.address + ":" + std::to_string(from.port) + " channel " +
+                                         std::to_string(window.source.channelB))
+                                            .c_str()
+                                      : "none");
         }
     }
 }
@@ -85,21 +119,21 @@ void PrintDecoder(SDKDeviceMgrSvr& devices, ITVWall& tvWall, WallEventPrinter& p
 {
     const std::shared_ptr<DeviceMgr::IDevice> device = devices.FindDevice(deviceId).lock();
     const int deviceClass = device ? device->GetDeviceClass() : 0;
-    std::printf("  class=%d backend=%s\n", deviceClass, BackEndName(SdkTypeOfClass(deviceClass)));
+    Say("  class=%d backend=%s\n", deviceClass, BackEndName(SdkTypeOfClass(deviceClass)));
     std::vector<TvWallBaseInfo_t> walls;
     if (tvWall.getAllTvWallBaseInfo(deviceId, &walls) != 0) {
-        std::printf("  walls: not read\n");
+        Say("  walls: not read\n");
         return;
     }
     for (const TvWallBaseInfo_t& wall : walls) {
         ++totals->walls;
-        std::printf("  wall %d \"%s\" enabled=%d\n", wall.tvWallId, wall.name.c_str(), wall.enabled ? 1 : 0);
+        Say("  wall %d \"%s\" enabled=%d\n", wall.tvWallId, wall.name.c_str(), wall.enabled ? 1 : 0);
         tvWall.getSingleTVWall(deviceId, wall.tvWallId, wall.name);
         ITVWall::GetSingleTVWallEvent answer;
         if (printer.TakeWall(&answer, timeoutMs))
             PrintWall(answer, totals, first);
         else
-            std::printf("    no answer\n");
+            Say("    no answer\n");
     }
 }
 
@@ -113,19 +147,19 @@ void TryWindow(ITVWall& tvWall, WallEventPrinter& printer, const FirstBlock& blo
     std::string line;
     const bool answered = printer.TakeOpen(&opened, timeoutMs);
     while (printer.Next(&line, 0))
-        std::printf("%s\n", line.c_str());
+        Say("%s\n", line.c_str());
     if (!answered || opened.windows.empty()) {
-        std::printf("no window opened on \"%s\"\n", compositeId);
+        Say("no window opened on \"%s\"\n", compositeId);
         return;
     }
     const int windowId = opened.windows.front().windowId;
     const TVWallRect_t moved{4096, 4096, 8192, 8192};
     tvWall.moveWindow(block.deviceId, compositeId, windowId, &moved);
     if (printer.Next(&line, timeoutMs))
-        std::printf("%s\n", line.c_str());
+        Say("%s\n", line.c_str());
     tvWall.closeWindow(block.deviceId, compositeId, windowId);
     if (printer.Next(&line, timeoutMs))
-        std::printf("%s\n", line.c_str());
+        Say("%s\n", line.c_str());
 }
 
 } // namespace
@@ -139,6 +173,7 @@ int main(int argc, char** argv)
     if (exitCode >= 0)
         return exitCode;
 
+    const ReportAtExit report;
     nsPlatSvrMgr::CPlatSvrMgr loader(nsPlatSvrMgr::ToolAppDir());
     nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
     if (!bus)
@@ -151,7 +186,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("loaded Nodolink and Panolink\n");
+    Say("loaded Nodolink and Panolink\n");
     SDKDeviceMgrSvr devices(bus->GetContext());
     SDKTvWallSvr service(bus->GetContext());
     auto* pTVWall = dynamic_cast<ITVWall*>(service.getFuncMdl(SDK_FUNC_TVWALL));
@@ -174,21 +209,19 @@ int main(int argc, char** argv)
             devices.LoginDevice(decoder.name.c_str(), decoder.ip.c_str(), static_cast<unsigned short>(decoder.port),
                                 user.c_str(), password.c_str(), DeviceMgr::DEVICE_KIND_WALL);
         if (deviceId <= 0) {
-            std::printf("decoder %s \"%s\" %s:%d login failed\n", id.c_str(), decoder.name.c_str(), decoder.ip.c_str(),
-                        decoder.port);
+            Say("decoder %s \"%s\" %s:%d login failed\n", id.c_str(), decoder.name.c_str(), decoder.ip.c_str(),
+                decoder.port);
             continue;
         }
-        std::printf("decoder %s \"%s\" %s:%d logged in\n", id.c_str(), decoder.name.c_str(), decoder.ip.c_str(),
-                    decoder.port);
+        Say("decoder %s \"%s\" %s:%d logged in\n", id.c_str(), decoder.name.c_str(), decoder.ip.c_str(), decoder.port);
         PrintDecoder(devices, *pTVWall, printer, deviceId, timeoutMs, &totals, &first);
     }
     bus->GetTaskPool()->Wait(0);
 
     if (first.compositeId.empty())
-        std::printf("no block to open a window on\n");
+        Say("no block to open a window on\n");
     else
         TryWindow(*pTVWall, printer, first, timeoutMs);
-    std::printf("%d decoders, %d walls, %d blocks\n", decoders, totals.walls, totals.blocks);
-    std::fflush(stdout);
+    Say("%d decoders, %d walls, %d blocks\n", decoders, totals.walls, totals.blocks);
     return 0;
 }
