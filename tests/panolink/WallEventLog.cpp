@@ -84,3 +84,9 @@ bool LogCapture::WaitForLine(const std::string& text, int timeoutMs) const
         return false;
     });
 }
+
+void LogCapture::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.clear();
+}

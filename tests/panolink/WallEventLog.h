@@ -50,6 +50,7 @@ public:
     // The messages that contain text.
     std::vector<std::string> Lines(const std::string& text) const;
     bool WaitForLine(const std::string& text, int timeoutMs = 5000) const;
+    void Clear();
 
     void close() override {}
     bool requiresLayout() const override { return false; }

@@ -1,12 +1,8 @@
 #pragma once
 
 // Failures of the platform SDK that the back ends both print on the console
-// and write to the program log, with one format checked by the compiler.
+// and write to the program log.
 
-#include <foundation/Log.h>
+#include "../PrintAndLog.h"
 
-#define ZEK_PRINT_AND_LOG(...)                                    \
-    do {                                                          \
-        Foundation::Console(__VA_ARGS__);                         \
-        Foundation::Log(Foundation::LogLevel::Info, __VA_ARGS__); \
-    } while (0)
+#define ZEK_PRINT_AND_LOG(...) PANOLINK_PRINT_AND_LOG(__VA_ARGS__)

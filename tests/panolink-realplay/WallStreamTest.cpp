@@ -1,0 +1,211 @@
+// Wall windows and previews end to end: streams of a decoder and of a
+// platform reach decode ports, the first packet of a wall open publishes one
+// FirstFrameEvent (from the new stream after a reopen, never for previews),
+// every close ends its stream and releases its port, failures inside the
+// tasks only log, and a preview's picture can be read.
+
+#include "RealPlayFixture.h"
+
+#include <simworld/SimControl.h>
+
+#include <chrono>
+#include <cstring>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+using Panolink::IRealPlay;
+using velmora::sim::SimControl;
+
+namespace {
+
+const int kScreen = 3;
+const int kWindow = 5;
+const WId kWallWindow = 0x5001;
+
+enum class Source {
+    Decoder,
+    Platform
+};
+
+struct WallCase {
+    const char* name;
+    Source source;
+    int channel;
+    const char* channelId;
+    bool streams;        // the stream starts
+    const char* logLine; // a line the open and close write
+};
+
+std::ostream& operator<<(std::ostream& out, const WallCase& c)
+{
+    return out << c.name;
+}
+
+const WallCase kWallCases[] = {
+    {"decoder", Source::Decoder, 2, "", true, "[CRealImp::CloseVideo::CloseRealVideoDecode]SetEvent"},
+    {"decoder_no_such_channel", Source::Decoder, 9, "", false, "VQNET_RealPlayEx failed,err="},
+    {"platform", Source::Platform, 2, "cam-a", true, "ZEKSDK_StopRealPlay success"},
+    {"platform_camera_offline", Source::Platform, 3, "cam-off", false, "请求码流失败后关闭视频"},
+};
+
+class WallStreamTest : public RealPlayFixture, public ::testing::WithParamInterface<WallCase> {
+protected:
+    long Device(Source source) const { return source == Source::Decoder ? m_decoder : m_platform; }
+};
+
+// Open and close of one wall window; a stream that cannot start still lets
+// its close finish, and nothing stays behind.
+TEST_P(WallStreamTest, OpenThenCloseLeavesNothingRunning)
+{
+    const WallCase& c = GetParam();
+    const long device = Device(c.source);
+    const int nSeq = NextSeq();
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(device, c.channel, 3, kWallWindow, kScreen, kWindow, c.channelId, nSeq));
+    if (c.streams) {
+        ASSERT_TRUE(WaitForFrames(1));
+        const IRealPlay::FirstFrameEvent e = Frames()[0];
+        EXPECT_EQ(e.screenId, kScreen);
+        EXPECT_EQ(e.windowId, kWindow);
+        EXPECT_EQ(e.windowHandle, kWallWindow);
+        EXPECT_EQ(Streams(), 1);
+        // Later packets publish nothing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(Frames().size(), 1u);
+    }
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(device, kScreen, kWindow, kWallWindow, nSeq));
+    EXPECT_TRUE(WaitForStreamsAndPorts(0));
+    EXPECT_TRUE(m_log->WaitForLine(c.logLine)) << c.logLine;
+    EXPECT_TRUE(m_log->WaitForLine("SetEvent【触发完成事件,窗口号=0】,nSeq=" + std::to_string(nSeq) + " success"));
+    if (!c.streams) {
+        EXPECT_TRUE(Frames().empty());
+    }
+}
+
+// A close asked for right after its open waits for the open's record.
+TEST_P(WallStreamTest, CloseRightAfterOpenFinishes)
+{
+    const WallCase& c = GetParam();
+    const long device = Device(c.source);
+    for (int round = 0; round < 3; ++round) {
+        const int nSeq = NextSeq();
+        ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(device, c.channel, 3, kWallWindow, kScreen, kWindow, c.channelId, nSeq));
+        ASSERT_TRUE(m_pRealPlay->ClosePlayVideo(device, kScreen, kWindow, kWallWindow, nSeq));
+    }
+    Settle();
+    EXPECT_EQ(Streams(), 0);
+    EXPECT_EQ(PortsInUse(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, WallStreamTest, ::testing::ValuesIn(kWallCases),
+                         [](const ::testing::TestParamInfo<WallCase>& info) { return info.param.name; });
+
+using RealPlayTest = RealPlayFixture;
+
+// A reopen while the old stream still sends: its packets neither take the
+// event nor draw; the new stream publishes the event once, with its window.
+TEST_F(RealPlayTest, ReopenTakesTheEventFromTheNewStream)
+{
+    const WId first = 0x5101;
+    const WId second = 0x5102;
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, first, kScreen, kWindow, "", 1));
+    ASSERT_TRUE(WaitForFrames(1));
+
+    // The reopen's task stands at stopping the old stream, which goes on sending.
+    SimControl::holdCalls("VQNET_StopRealPlay");
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, second, kScreen, kWindow, "", 2));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_StopRealPlay", 1, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // several old packets
+    EXPECT_EQ(Frames().size(), 1u);
+    SimControl::releaseCalls("VQNET_StopRealPlay");
+
+    ASSERT_TRUE(WaitForFrames(2));
+    const IRealPlay::FirstFrameEvent e = Frames()[1];
+    EXPECT_EQ(e.windowHandle, second);
+    EXPECT_EQ(e.screenId, kScreen);
+    EXPECT_EQ(e.windowId, kWindow);
+    EXPECT_TRUE(WaitForStreamsAndPorts(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Frames().size(), 2u);
+
+    // Each open closes with its own handle and nSeq.
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, first, 1));
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, second, 2));
+    EXPECT_TRUE(WaitForStreamsAndPorts(0));
+}
+
+TEST_F(RealPlayTest, PreviewsPublishNoFirstFrame)
+{
+    OpenPreviews({0, 1});
+    ASSERT_FALSE(HasFatalFailure());
+    int width = 0, height = 0;
+    ASSERT_TRUE(WaitFor([&] { return m_pRealPlay->getPictureSize(m_decoder, 1, &width, &height); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Frames().empty());
+}
+
+// The picture of an open preview: its size, and a bitmap file image that
+// fits or is refused with its size.
+TEST_F(RealPlayTest, PreviewPictureAndBitmap)
+{
+    OpenPreviews({2});
+    ASSERT_FALSE(HasFatalFailure());
+    int width = 0, height = 0;
+    ASSERT_TRUE(WaitFor([&] { return m_pRealPlay->getPictureSize(m_decoder, 2, &width, &height); }));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+
+    const int imageSize = 54 + 320 * 240 * 4;
+    std::vector<char> buffer(imageSize + 16, 0);
+    int pictureSize = 0;
+    ASSERT_TRUE(
+        m_pRealPlay->capturePicture(m_decoder, 2, buffer.data(), static_cast<int>(buffer.size()), &pictureSize));
+    EXPECT_EQ(pictureSize, imageSize);
+    EXPECT_EQ(std::memcmp(buffer.data(), "BM", 2), 0);
+
+    pictureSize = 0;
+    EXPECT_FALSE(m_pRealPlay->capturePicture(m_decoder, 2, buffer.data(), 100, &pictureSize));
+    EXPECT_EQ(pictureSize, imageSize);
+
+    EXPECT_TRUE(m_pRealPlay->setDisplayRegion(m_decoder, 2, 10, 10, 100, 80));
+    EXPECT_FALSE(m_pRealPlay->setDisplayRegion(m_decoder, 2, 300, 200, 100, 80)); // outside the picture
+}
+
+// Slots 4 to 6 answer only for previews; the other slots' fixed answers.
+TEST_F(RealPlayTest, WallKeysHaveNoSnapshotAndRefreshAnswersFalse)
+{
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 0, 3, kWallWindow, kScreen, kWindow, "", 7));
+    ASSERT_TRUE(WaitForFrames(1));
+    int width = 0, height = 0, size = 0;
+    char buffer[64];
+    EXPECT_FALSE(m_pRealPlay->getPictureSize(m_decoder, kWindow, &width, &height));
+    EXPECT_FALSE(m_pRealPlay->capturePicture(m_decoder, kWindow, buffer, sizeof buffer, &size));
+    EXPECT_FALSE(m_pRealPlay->setDisplayRegion(m_decoder, kWindow, 0, 0, 10, 10));
+    EXPECT_FALSE(m_pRealPlay->refreshPlayVideo(m_decoder, kScreen, kWindow, kWallWindow));
+    EXPECT_EQ(m_pRealPlay->addPreviewRequest(0, 0, 0, 99, 0, nullptr, 0), 1);
+}
+
+// A close naming a handle the key was not opened with is refused and the
+// stream goes on; the right handle closes it.
+TEST_F(RealPlayTest, CloseWithAnotherHandleLeavesTheStreamRunning)
+{
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 0, 3, kWallWindow, kScreen, kWindow, "", 8));
+    ASSERT_TRUE(WaitForFrames(1));
+    EXPECT_FALSE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, 0x7777, 8));
+    EXPECT_TRUE(m_log->WaitForLine("【未打开视频,窗口=00007777,ScreenID=3,nWindowID=5】ClosePlayVideo"));
+    EXPECT_FALSE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow + 1, kWallWindow, 8)); // no such key
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Streams(), 1);
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, kWallWindow, 8));
+    EXPECT_TRUE(WaitForStreamsAndPorts(0));
+}
+
+// Devices without a real-play back end get no stream object.
+TEST_F(RealPlayTest, UnknownDeviceOpensNothing)
+{
+    EXPECT_FALSE(m_pRealPlay->OpenPlayVideo(m_decoder + 1000, 0, 3, kWallWindow, kScreen, kWindow, "", 9));
+    EXPECT_TRUE(m_log->WaitForLine("[CRealPlay::CreateImp]【type="));
+    EXPECT_FALSE(m_pRealPlay->ClosePlayVideo(m_decoder + 1000, kScreen, kWindow, kWallWindow, 9));
+}
+
+} // namespace
