@@ -5,11 +5,11 @@
 // tasks only log, and a preview's picture can be read.
 
 #include "RealPlayFixture.h"
+#include "VideoTestSupport.h"
 
 #include <simworld/SimControl.h>
 
 #include <chrono>
-#include <cstring>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -161,7 +161,10 @@ TEST_F(RealPlayTest, PreviewPictureAndBitmap)
     ASSERT_TRUE(
         m_pRealPlay->capturePicture(m_decoder, 2, buffer.data(), static_cast<int>(buffer.size()), &pictureSize));
     EXPECT_EQ(pictureSize, imageSize);
-    EXPECT_EQ(std::memcmp(buffer.data(), "BM", 2), 0);
+    const videotest::PatternReading shown =
+        videotest::readBitmap(std::vector<uint8_t>(buffer.begin(), buffer.begin() + imageSize));
+    EXPECT_TRUE(shown.barsMatch);
+    EXPECT_EQ(shown.channel, 2);
 
     pictureSize = 0;
     EXPECT_FALSE(m_pRealPlay->capturePicture(m_decoder, 2, buffer.data(), 100, &pictureSize));

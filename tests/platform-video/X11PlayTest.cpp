@@ -1,6 +1,6 @@
 // The decode SDK under a real X server (run by xvfb-run): a port played into
 // a native window shows the pattern in that window's pixels.
-#include "VideoTestSupport.h"
+#include "X11TestWindow.h"
 
 #include <vqplay/VqPlay.h>
 
@@ -42,26 +42,9 @@ class X11PlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_conn = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(m_conn), 0) << "no X server; run under xvfb-run";
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
-        m_window = xcb_generate_id(m_conn);
-        const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 480, 270, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                          values);
-        xcb_map_window(m_conn, m_window);
-        xcb_flush(m_conn);
-        ASSERT_TRUE(waitFor(
-            [&] {
-                bool exposed = false;
-                while (xcb_generic_event_t* e = xcb_poll_for_event(m_conn)) {
-                    exposed |= (e->response_type & 0x7f) == XCB_EXPOSE;
-                    std::free(e);
-                }
-                return exposed;
-            },
-            10000));
+        ASSERT_TRUE(m_x.open(480, 270)) << "no X server; run under xvfb-run";
+        m_conn = m_x.conn;
+        m_window = m_x.window;
 
         std::string error;
         ASSERT_TRUE(SimControl::loadWorldText(x11World(), &error)) << error;
@@ -85,7 +68,6 @@ protected:
             VQNET_StopRealPlay(m_stream);
         VQPLAY_FreePort(m_feed.port);
         VQNET_Cleanup();
-        xcb_disconnect(m_conn);
     }
 
     VQPLAY_STATISTICS stats() const
@@ -101,44 +83,11 @@ protected:
         return waitFor([&] { return stats().nDrawn > than; }, limitMs);
     }
 
-    // The window's pixels as the server holds them (32-bit BGRX rows).
-    struct Grab {
-        int width = 0, height = 0;
-        std::vector<uint8_t> pixels;
-        Rgb at(int x, int y) const
-        {
-            const uint8_t* p = &pixels[4 * (static_cast<size_t>(y) * width + x)];
-            return Rgb{p[2], p[1], p[0]};
-        }
-    };
-    Grab grab() const
-    {
-        Grab g;
-        xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(m_conn, xcb_get_geometry(m_conn, m_window), nullptr);
-        if (!geo)
-            return g;
-        g.width = geo->width;
-        g.height = geo->height;
-        std::free(geo);
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            m_conn, xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, 0, g.width, g.height, ~0u), nullptr);
-        if (!image)
-            return g;
-        const uint8_t* data = xcb_get_image_data(image);
-        g.pixels.assign(data, data + xcb_get_image_data_length(image));
-        std::free(image);
-        if (g.pixels.size() != 4ull * g.width * g.height)
-            g.pixels.clear();
-        return g;
-    }
+    Grab grab() const { return m_x.grab(); }
     // The pattern as the window shows it: picture coordinates scaled to the window.
-    PatternReading windowPattern(const Grab& g) const
-    {
-        return readPattern(kPictureWidth, kPictureHeight, [&](int x, int y) {
-            return g.at(x * g.width / kPictureWidth, y * g.height / kPictureHeight);
-        });
-    }
+    PatternReading windowPattern(const Grab& g) const { return g.pattern(kPictureWidth, kPictureHeight); }
 
+    X11TestWindow m_x;
     xcb_connection_t* m_conn = nullptr;
     xcb_window_t m_window = 0;
     Feed m_feed;
