@@ -8,13 +8,28 @@
 // (b) 16 simulated cameras of 1280x720 at 25 frames a second for 10 s, each
 //     stream's data callback feeding its own decode port that draws into a
 //     window: frames dropped and CPU per stream.
+// (c) the TV-wall service's real-play module loaded through the program's
+//     loader: OpenPlayVideo into a window to the port's first decoded
+//     picture, median of rounds at zero simulated delay, against starting the
+//     device stream and a port directly;
+// (d) 16 wall windows opened through that module (proxy, Panolink, pool,
+//     simulator, vqplay) for 10 s: frames dropped.
 // Drawing needs an X server: without DISPLAY the program runs itself again
 // under xvfb-run when it can, else both sides of (a) only decode.
 // It ends with one line per target, for example:
 //   target vqplay over libavcodec pictures per second: 0.90 x vs 0.9 x -> met
 //   target frames dropped, 16 streams for 10 s: 0.00 frames vs 0 frames -> met
+//   target OpenPlayVideo to first picture, median: 45.00 ms vs 200 ms -> met
+//   target frames dropped, 16 wall windows through the service for 10 s: 0.00 frames vs 0 frames -> met
 // (each "-> missed" when on the wrong side of its limit).
 #include <BenchTarget.h>
+#include <host/AppDir.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/DeviceCodes.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <services/tvwall/IRealPlay.h>
+#include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqplay/VqPlay.h>
@@ -23,6 +38,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
 }
+
+#include <QString>
+#include <QTextCodec>
 
 #include <xcb/xcb.h>
 
@@ -54,6 +72,8 @@ constexpr int kStreamSeconds = 10;
 constexpr int kLoops = 4;  // clip loops decoded in (a): 1000 pictures
 constexpr int kRounds = 5; // interleaved; the median ratio counts
 constexpr double kRatioTarget = 0.9;
+constexpr int kFirstPictureRounds = 9;
+constexpr double kFirstPictureTargetMs = 200;
 
 double seconds(Clock::duration d)
 {
@@ -246,6 +266,43 @@ void feedPort(long, int, const uint8_t* data, int size, long, void* user)
     }
 }
 
+// The ports in use and their statistics.
+std::vector<std::pair<int, VQPLAY_STATISTICS>> portsInUse()
+{
+    std::vector<std::pair<int, VQPLAY_STATISTICS>> ports;
+    for (int port = 1; port <= VQPLAY_MAX_PORTS; ++port) {
+        VQPLAY_STATISTICS s{};
+        s.dwSize = sizeof(s);
+        if (VQPLAY_GetStatistics(port, &s))
+            ports.emplace_back(port, s);
+    }
+    return ports;
+}
+
+bool anyPicture()
+{
+    for (const auto& port : portsInUse())
+        if (port.second.nDecoded > 0)
+            return true;
+    return false;
+}
+
+// The same first picture without the service: the device stream started and
+// fed into a port opened here.
+double directFirstPictureMs(long login, int channel, uint32_t window)
+{
+    const auto start = Clock::now();
+    Feed feed;
+    feed.port = openPort(window);
+    const long stream = VQNET_RealPlayEx(login, channel, 0, VQ_RTYPE_EXTRA2);
+    VQNET_SetRealDataCallBack(stream, &feedPort, &feed, VQ_REALDATA_FLAG_RAW);
+    const bool shown = waitUntil([&] { return statsOf(feed.port).nDecoded > 0; }, 10000);
+    const double ms = seconds(Clock::now() - start) * 1000.0;
+    VQNET_StopRealPlay(stream);
+    VQPLAY_FreePort(feed.port);
+    return shown ? ms : 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -359,8 +416,78 @@ int main(int argc, char** argv)
                 "%lld dropped; CPU %.1f%% of one core per stream\n",
                 kStreams, kWidth, kHeight, kFps, wall, sent, decoded, drawn, lost, perStream);
 
+    // (c) and (d): through the real-play module on the same world.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    if (!std::getenv("VELMORA_APP_DIR"))
+        setenv("VELMORA_APP_DIR", VELMORA_BENCH_APP_DIR, 1);
+    SimControl::setTimeScale(0);
+    double firstPictureMs = 1e9;
+    long long serviceLost = -1;
+    {
+        nsPlatSvrMgr::CPlatSvrMgr loader(nsPlatSvrMgr::ToolAppDir());
+        nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
+        if (!bus || !loader.LoadSvr(QStringLiteral("Nodolink.dll")) ||
+            !loader.LoadSvr(QStringLiteral("Panolink.dll"))) {
+            std::fprintf(stderr, "cannot load the modules from %s\n",
+                         nsPlatSvrMgr::ToolAppDir().toLocal8Bit().constData());
+            return 1;
+        }
+        SDKDeviceMgrSvr devices(bus->GetContext());
+        SDKTvWallSvr service(bus->GetContext());
+        auto* pPlay = dynamic_cast<Panolink::IRealPlay*>(service.getFuncMdl(Panolink::SDK_FUNC_REALPLAY));
+        const long deviceId =
+            devices.LoginDevice("bench", "10.9.0.1", 37777, "admin", "pw", DeviceMgr::DEVICE_KIND_WALL);
+        bus->GetTaskPool()->Wait(0);
+        const long directLogin = VQNET_Login("10.9.0.1", 37777, "admin", "pw", nullptr, nullptr);
+        if (!pPlay || deviceId <= 0 || directLogin <= 0) {
+            std::fprintf(stderr, "no decoder for the real-play module\n");
+            return 1;
+        }
+        const uint32_t window = drawing ? screen.window(0, 0, 480, 270) : 0;
+        std::vector<double> ours, direct;
+        int nSeq = 0;
+        for (int round = 0; round < kFirstPictureRounds; ++round) {
+            const int channel = round % kStreams;
+            const auto start = Clock::now();
+            pPlay->OpenPlayVideo(deviceId, channel, 3, window, 0, 0, "", ++nSeq);
+            const bool shown = waitUntil(anyPicture, 10000);
+            ours.push_back(shown ? seconds(Clock::now() - start) * 1000.0 : 1e9);
+            pPlay->ClosePlayVideo(deviceId, 0, 0, window, nSeq);
+            waitUntil([] { return portsInUse().empty(); }, 10000);
+            direct.push_back(directFirstPictureMs(directLogin, channel, window));
+        }
+        firstPictureMs = median(ours);
+        std::printf("(c) OpenPlayVideo to the first decoded picture: median %.1f ms (min %.1f, max %.1f) over %d "
+                    "rounds; the device stream and a port started directly: median %.1f ms\n",
+                    firstPictureMs, *std::min_element(ours.begin(), ours.end()),
+                    *std::max_element(ours.begin(), ours.end()), kFirstPictureRounds, median(direct));
+
+        for (int i = 0; i < kStreams; ++i) {
+            const uint32_t w = drawing ? screen.window((i % 4) * 480, (i / 4) * 270, 480, 270) : 0;
+            pPlay->OpenPlayVideo(deviceId, i, 3, w, 1, i, "", ++nSeq);
+        }
+        waitUntil([] { return portsInUse().size() == kStreams; }, 10000);
+        std::this_thread::sleep_for(std::chrono::seconds(kStreamSeconds));
+        long long decoded = 0, drawn = 0;
+        serviceLost = 0;
+        for (const auto& port : portsInUse()) {
+            decoded += port.second.nDecoded;
+            drawn += port.second.nDrawn;
+            serviceLost += port.second.nRefused + port.second.nDropped + port.second.nErrors;
+        }
+        std::printf("(d) %d wall windows through the service for %d s: %zu ports, %lld pictures decoded, %lld "
+                    "drawn, %lld frames dropped\n",
+                    kStreams, kStreamSeconds, portsInUse().size(), decoded, drawn, serviceLost);
+        service.unInit();
+        VQNET_Logout(directLogin);
+    }
+
     Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget, "x");
     Bench::PrintTarget("frames dropped, 16 streams for 10 s", static_cast<double>(lost), Bench::Goal::AtMost, 0,
                        "frames");
+    Bench::PrintTarget("OpenPlayVideo to first picture, median", firstPictureMs, Bench::Goal::AtMost,
+                       kFirstPictureTargetMs, "ms");
+    Bench::PrintTarget("frames dropped, 16 wall windows through the service for 10 s",
+                       serviceLost < 0 ? 1e9 : static_cast<double>(serviceLost), Bench::Goal::AtMost, 0, "frames");
     return 0;
 }
