@@ -85,7 +85,8 @@ void IRealImp::OpenTask(const RealOpenParam_t& param)
     }
     for (RealStream_t* pRecord : running) {
         StopStream(*pRecord, StopCause::Reopen);
-        if (!CloseDecode(pRecord->lDecodePort, pRecord->nSeq))
+        DetachFeed(*pRecord);
+        if (pRecord->lDecodePort && !CloseDecode(pRecord->lDecodePort, pRecord->nSeq))
             Foundation::Log(Foundation::LogLevel::Info, "【已经存在视频】CloseDecode failed,lDecodePort=%d,nSeq=%d",
                             pRecord->lDecodePort, pRecord->nSeq);
         pRecord->lDecodePort = 0; // released: its number may go to another stream
@@ -155,6 +156,7 @@ void IRealImp::CloseTask(int nSeq)
     LogCloseSemaphore(*pRecord, true);
     if (HasStream(*pRecord)) {
         StopStream(*pRecord, StopCause::Close);
+        DetachFeed(*pRecord);
         LogCloseDecode(*pRecord, CloseDecode(pRecord->lDecodePort, nSeq));
     } else {
         LogCloseWithoutStream(*pRecord);
@@ -186,12 +188,20 @@ void IRealImp::Shutdown()
     for (RealStream_t& record : m_records) {
         if (HasStream(record))
             StopStream(record, StopCause::Exit);
-        if (record.feed)
-            record.feed->port = 0; // a stream that would not stop feeds nothing
+        DetachFeed(record);
         if (record.lDecodePort)
             CloseDecode(record.lDecodePort, record.nSeq);
     }
     m_records.clear();
+}
+
+void IRealImp::DetachFeed(RealStream_t& record)
+{
+    // A stream that would not stop feeds nothing and publishes nothing.
+    if (record.feed) {
+        record.feed->port = 0;
+        record.feed->firstFrame = false;
+    }
 }
 
 int IRealImp::PoolActive() const

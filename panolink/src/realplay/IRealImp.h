@@ -142,6 +142,9 @@ private:
     void CloseTask(int nSeq);
     // Under the records lock.
     RealStream_t* FindRecord(int nSeq);
+    // After its port was released: the record's stream, should it still
+    // run, reaches no port.
+    static void DetachFeed(RealStream_t& record);
     bool Exiting() const { return m_exiting; }
 
     SvrBusContext m_context;
