@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libboost-dev libboost-thread-dev libboost-system-dev
-  liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev zlib1g-dev
+  liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev openssl zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei
   libavcodec-dev libavutil-dev libswscale-dev libxcb1-dev libxcb-shm0-dev

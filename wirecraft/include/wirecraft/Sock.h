@@ -20,6 +20,9 @@ enum SockType : unsigned {
     SOCKTYPE_DGRAM = 2,
     SOCKTYPE_SSL_STREAM = 3,
     SOCKTYPE_SIMULATOR = 4,
+    // A DTLS socket: senders that pick their call by type must not take it
+    // for a plain datagram socket.
+    SOCKTYPE_SSL_DGRAM = 5,
     SOCKTYPE_ACCEPTOR = 6,
     SOCKTYPE_UNKNOWN = 7,
 };

@@ -1,9 +1,11 @@
 #include "StartSteps.h"
 
+#include <openssl/ssl.h>
+
 namespace Varnak {
 namespace Wirecraft {
 
-// No media receivers and no TLS in this build yet: nothing to start or end.
+// No media receivers in this build yet: nothing to start or end.
 
 void StartReceiverPools(int, const ThreadSettings&) {}
 
@@ -11,7 +13,11 @@ void StopReceiverPools() {}
 
 void SetReceiverPeriod(int) {}
 
-void StartTls() {}
+void StartTls()
+{
+    // Idempotent; OpenSSL frees its own state when the process ends.
+    OPENSSL_init_ssl(0, nullptr);
+}
 
 void StopTls() {}
 

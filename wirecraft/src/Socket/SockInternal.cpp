@@ -6,7 +6,10 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <vector>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -40,6 +43,26 @@ int FillAddress(CSockAddr& addr, const sockaddr_storage& form)
     if ((form.ss_family == AF_INET || form.ss_family == AF_INET6) && type == SOCKADDR_TYPE_STORAGE)
         return static_cast<CSockAddrStorage&>(addr).SetAddr(reinterpret_cast<const sockaddr_in*>(&form));
     return 1; // no match
+}
+
+bool WouldWait(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+long SendGather(int fd, const iovec* vec, int count)
+{
+    // The framework's elements hold the length first; the system's the data.
+    const int used = count > IOV_MAX ? IOV_MAX : count;
+    std::vector<::iovec> system(static_cast<std::size_t>(used));
+    for (int i = 0; i < used; ++i) {
+        system[static_cast<std::size_t>(i)].iov_base = vec[i].iov_base;
+        system[static_cast<std::size_t>(i)].iov_len = vec[i].iov_len;
+    }
+    msghdr message{};
+    message.msg_iov = system.data();
+    message.msg_iovlen = static_cast<std::size_t>(used);
+    return static_cast<long>(sendmsg(fd, &message, MSG_NOSIGNAL));
 }
 
 int SetIntOption(const void* object, int fd, int level, int name, int value)

@@ -21,11 +21,6 @@ namespace Wirecraft {
 
 namespace {
 
-bool wouldWait(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-}
-
 std::int64_t nowMicro()
 {
     return static_cast<std::int64_t>(Bedrock::CTime::getCurrentMicroSecond());
@@ -170,7 +165,7 @@ int CSockStream::Send(const char* buf, unsigned len)
     if (sent >= 0)
         return static_cast<int>(sent);
     const int error = errno;
-    if (wouldWait(error))
+    if (WouldWait(error))
         return 0;
     WC_LOG_FUNC(Bedrock::LogError, "send failed! buf[%p], len[%u], fd[%d], error:%d, %s\n",
                 static_cast<const void*>(buf), len, m_fd, error, SockErrorText(error));
@@ -185,21 +180,11 @@ int CSockStream::WriteV(const iovec* vec, int count)
                     count, m_fd);
         return -1;
     }
-    // The framework's elements hold the length first; the system's the data.
-    const int used = count > IOV_MAX ? IOV_MAX : count;
-    std::vector<::iovec> system(static_cast<std::size_t>(used));
-    for (int i = 0; i < used; ++i) {
-        system[static_cast<std::size_t>(i)].iov_base = vec[i].iov_base;
-        system[static_cast<std::size_t>(i)].iov_len = vec[i].iov_len;
-    }
-    msghdr message{};
-    message.msg_iov = system.data();
-    message.msg_iovlen = static_cast<std::size_t>(used);
-    const ssize_t sent = sendmsg(m_fd, &message, MSG_NOSIGNAL);
+    const long sent = SendGather(m_fd, vec, count);
     if (sent >= 0)
         return static_cast<int>(sent);
     const int error = errno;
-    if (wouldWait(error))
+    if (WouldWait(error))
         return 0;
     WC_LOG_FUNC(Bedrock::LogError, "send failed! iovec[%p], count:%d, fd[%d], error:%d, %s\n",
                 static_cast<const void*>(vec), count, m_fd, error, SockErrorText(error));
@@ -222,7 +207,7 @@ int CSockStream::Recv(char* buf, unsigned len)
         return -1;
     }
     const int error = errno;
-    if (wouldWait(error))
+    if (WouldWait(error))
         return 0;
     if (error != ECONNRESET)
         WC_LOG_FUNC(Bedrock::LogError, "recv failed, buf[%p], len[%u], fd[%d], error:%d, %s\n", static_cast<void*>(buf),
@@ -262,7 +247,7 @@ int CSockStream::Send_n(const char* buf, unsigned len, int timeout)
         const ssize_t n = send(m_fd, buf + sent, len - sent, MSG_NOSIGNAL);
         if (n >= 0) {
             sent += static_cast<unsigned>(n);
-        } else if (!wouldWait(errno)) {
+        } else if (!WouldWait(errno)) {
             error = errno;
             WC_LOG_FUNC(Bedrock::LogError, "send error, fd[%d], error:%d, %s\n", m_fd, error, SockErrorText(error));
             return -1;
@@ -305,7 +290,7 @@ int CSockStream::Recv_n(char* buf, unsigned len, int timeout)
         if (n >= 0)
             return static_cast<int>(n);
         error = errno;
-        if (wouldWait(error))
+        if (WouldWait(error))
             continue;
         if (error == ECONNRESET)
             return -1;

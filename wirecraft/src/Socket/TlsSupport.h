@@ -1,0 +1,77 @@
+#pragma once
+
+// What the TLS stream, the TLS acceptor and the DTLS socket share: the
+// certificate object's insides, context set-up from it or from a PEM
+// directory, our socket BIO, the handshake driver and the error queue's log.
+
+#include <wirecraft/SslX509.h>
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <string>
+
+namespace Varnak {
+namespace Wirecraft {
+
+struct SSslX509 {
+    X509* cert = nullptr;
+    EVP_PKEY* key = nullptr;
+    STACK_OF(X509) * chain = nullptr;
+    STACK_OF(X509) * trusted = nullptr;
+};
+
+struct SslX509Access {
+    static SSslX509& data(CSslX509& object) { return *object.m_data; }
+};
+
+// Certificate type flags of option 1.
+enum SslCertFlags : int {
+    SSL_CERT_TRUST = 1,   // trust the object's CAs and verify the peer
+    SSL_CERT_PRESENT = 2, // present the object's certificate
+};
+
+extern const char* const kDefaultCipherList;
+
+// The inputs of a context's certificate set-up.
+struct CertificateSetup {
+    CSslX509* object = nullptr;
+    int certType = 0;
+    std::string pemDir;       // empty: none
+    std::string passPhrase;   // empty: none
+    bool requirePeer = false; // a server asking for the client's certificate
+    bool client = false;      // a client verifies the server
+};
+
+// Trust, own certificate and key of a new context; false (logged for
+// `object`) when something is refused. A client verifies the server with the
+// object's trusted CAs, else the system's; a server that requires a client
+// certificate verifies it with the object's trusted CAs.
+bool SetupCertificates(SSL_CTX* ctx, const CertificateSetup& setup, const void* object);
+
+// Our BIO over a socket: sends with MSG_NOSIGNAL, so a closed peer is an error
+// and never a signal.
+BIO* NewSocketBio(int fd);
+
+// Verification of the server's name: `name` when given (a host name, sent as
+// the server name too, or an address text), else `peerAddress`.
+bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerAddress);
+
+// Runs SSL_connect or SSL_accept on a non-blocking descriptor, waiting with
+// poll; `limitMs` bounds the whole handshake (0 or less: none). DTLS
+// retransmits on its own timer. 0 done, else the SSL_get_error code (or
+// SSL_ERROR_SYSCALL with errno ETIMEDOUT when the limit passed).
+int RunHandshake(SSL* ssl, int fd, bool server, int limitMs);
+
+// Logs every queued OpenSSL error at level 3 after `what` and empties the
+// queue.
+void LogSslErrors(const void* object, const char* what);
+
+// The numeric text and port of a socket's peer; false without one.
+bool PeerText(int fd, std::string& text, int& port);
+
+// Copies a text option into an owned string; null gives an empty one.
+std::string OptionText(const void* value, int len);
+
+} // namespace Wirecraft
+} // namespace Varnak
