@@ -470,21 +470,19 @@ int CSslStream::Recv_n(char* buf, unsigned len, int timeout)
         return 0;
     const std::uint64_t deadline = Bedrock::CTime::getCurrentMicroSecond() + static_cast<unsigned>(timeout);
     for (;;) {
-        // Bytes already decrypted wait in OpenSSL, not on the descriptor.
-        if (m_data->ssl == nullptr || SSL_pending(m_data->ssl) == 0) {
-            const int ready = waitUntil(m_fd, POLLIN, deadline);
-            if (ready == 0)
-                return 0;
-            if (ready < 0) {
-                WC_LOG_FUNC(Bedrock::LogError, "Recv_n select failed, fd:%d, errno:%d,%s\n", m_fd, errno,
-                            SockErrorText(errno));
-                return -1;
-            }
-        }
-        // A readable socket may hold only part of a record: wait on.
+        // A record may be waiting already, in OpenSSL or on the descriptor:
+        // read first, wait only when nothing came.
         const int received = Recv(buf, len);
         if (received != 0)
             return received;
+        const int ready = waitUntil(m_fd, POLLIN, deadline);
+        if (ready == 0)
+            return 0;
+        if (ready < 0) {
+            WC_LOG_FUNC(Bedrock::LogError, "Recv_n select failed, fd:%d, errno:%d,%s\n", m_fd, errno,
+                        SockErrorText(errno));
+            return -1;
+        }
     }
 }
 

@@ -1,0 +1,284 @@
+#include "SockInternal.h"
+#include "TlsSupport.h"
+
+#include "Core/WirecraftLog.h"
+
+#include <wirecraft/SockAddr.h>
+#include <wirecraft/SslAcceptor.h>
+#include <wirecraft/SslStream.h>
+
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+
+#include <cerrno>
+
+namespace Varnak {
+namespace Wirecraft {
+
+struct SSslAcceptor {
+    CSockAcceptor inner;
+    std::string pemDir;
+    std::string passPhrase;
+    int verifyMode = 0;
+    SSL_CTX* ctx = nullptr;
+    int sessionOption = 0;
+    int certType = 0;
+    CSslX509* cert = nullptr;
+    int bans = 3;
+    int cipherType = 0;
+    std::string cipher;
+    int limitMs = 5000; // the whole handshake; 0 none
+};
+
+namespace {
+
+// The session id context servers need before they resume sessions whose
+// client presented a certificate.
+const unsigned char kSessionContext[] = "Wirecraft_ssl";
+
+// The fixed 2048-bit prime with generator 2 for finite-field key exchange.
+const char* const kPrime2048 =
+    "f64257b7087f081772a2bad6a942f305e8f95311394fb6f16eb94b3820da01a756a314e98f4055f3d007c6cb43a994adf74c648649f80c8"
+    "3bd65e917d4a1d350f8f5595fdc76524f3d3d8ddbce99e1579259cdfdb8ae744fc5fc76bc83c5473061ce7cc966ff15f9bbfd915ec701aad"
+    "35b9e8da0a5723ad41af0bf4600582be5f488fd584e49dbcd20b49de49107366b336c380d451d0f7c88b31c7c5b2d8ef6f3c923c043f0a55"
+    "b188d8ebb558cb85d38d334fd7c175743a31d186cde33212cb52aff3ce1b1294018118d7c84a70a72d686c40319c807297aca950cd9969fa"
+    "bd00a509b0246d3083d66a45d419f9c7cbd894b221926baaba25ec355e9320b3b";
+
+// The parameters as a key object of OpenSSL 3; null when a step fails.
+EVP_PKEY* kxParams2048()
+{
+    BIGNUM* prime = nullptr;
+    BIGNUM* generator = BN_new();
+    OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
+    OSSL_PARAM* params = nullptr;
+    EVP_PKEY_CTX* context = nullptr;
+    EVP_PKEY* key = nullptr;
+    if (BN_hex2bn(&prime, kPrime2048) != 0 && generator != nullptr && BN_set_word(generator, 2) == 1 &&
+        builder != nullptr && OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_FFC_P, prime) == 1 &&
+        OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_FFC_G, generator) == 1 &&
+        (params = OSSL_PARAM_BLD_to_param(builder)) != nullptr &&
+        (context = EVP_PKEY_CTX_new_from_name(nullptr, "DH", nullptr)) != nullptr &&
+        EVP_PKEY_fromdata_init(context) == 1)
+        EVP_PKEY_fromdata(context, &key, EVP_PKEY_KEY_PARAMETERS, params);
+    EVP_PKEY_CTX_free(context);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(builder);
+    BN_free(generator);
+    BN_free(prime);
+    return key;
+}
+
+} // namespace
+
+CSslAcceptor::CSslAcceptor() : CSock(-1, SOCKTYPE_ACCEPTOR), m_data(new SSslAcceptor) {}
+
+CSslAcceptor::~CSslAcceptor()
+{
+    m_data->inner.Detach(); // the descriptor is closed once, below
+    SSL_CTX_free(m_data->ctx);
+    if (m_data->certType != 0)
+        delete m_data->cert;
+    delete m_data;
+    Close();
+}
+
+int CSslAcceptor::SetPemPath(const char* dir)
+{
+    m_data->pemDir = dir != nullptr ? dir : "";
+    return 0;
+}
+
+void CSslAcceptor::SetCertVerityPeer(bool on)
+{
+    m_data->verifyMode = on ? 7 : 0;
+}
+
+int CSslAcceptor::SetOption(int option, int type, void* value)
+{
+    return SetOption(option, type, value, -1);
+}
+
+int CSslAcceptor::SetOption(int option, int type, void* value, int len)
+{
+    switch (option) {
+    case 0:
+        m_data->sessionOption = type;
+        break;
+    case 1:
+        if (m_data->cert != value && m_data->certType != 0)
+            delete m_data->cert;
+        m_data->certType = type;
+        m_data->cert = static_cast<CSslX509*>(value);
+        break;
+    case 2:
+        m_data->bans |= type;
+        break;
+    case 3:
+        m_data->cipherType = type;
+        m_data->cipher = OptionText(value, len);
+        break;
+    case 4:
+        if (type == 1 && value != nullptr)
+            m_data->limitMs = *static_cast<int*>(value);
+        break;
+    case 5:
+        m_data->passPhrase = OptionText(value, len);
+        break;
+    default:
+        WC_LOG_FUNC(Bedrock::LogError, "Unknown Option %d Type %d !\n", option, type);
+        break;
+    }
+    return 0;
+}
+
+int CSslAcceptor::Open(const CSockAddr& local)
+{
+    const unsigned type = AddressFamilyType(local);
+    if (type != SOCKADDR_TYPE_IPV4 && type != SOCKADDR_TYPE_IPV6) {
+        WC_LOG_FUNC(Bedrock::LogError, "invalid local addresst type[%u]!\n", type);
+        return -1;
+    }
+    m_data->inner.Detach();
+    if (m_fd >= 0) {
+        WC_LOG_FUNC(Bedrock::LogWarn, "socket fd[%d] has opened, close old first\n", m_fd);
+        Close();
+    }
+    if (m_data->inner.Open(local) != 0) {
+        const int error = errno;
+        WC_LOG_FUNC(Bedrock::LogError, "ssl open error! error:%d, %s\n", error, SockErrorText(error));
+        m_data->inner.Close();
+        return -1;
+    }
+    m_fd = m_data->inner.GetHandle();
+    return 0;
+}
+
+// The server context, made at the first Accept and kept until a handshake
+// fails.
+static SSL_CTX* serverContext(SSslAcceptor& data, const void* object)
+{
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (ctx == nullptr) {
+        WC_LOG_OBJ(object, Bedrock::LogError, "SSL_CTX_new failed, errno:%d, %s\n", errno, SockErrorText(errno));
+        LogSslErrors(object, "SSL_CTX_new:");
+        return nullptr;
+    }
+    CertificateSetup setup;
+    setup.object = data.cert;
+    setup.certType = data.certType;
+    setup.pemDir = data.pemDir;
+    setup.passPhrase = data.passPhrase;
+    setup.requirePeer = data.verifyMode != 0;
+    if (!SetupCertificates(ctx, setup, object)) {
+        SSL_CTX_free(ctx);
+        return nullptr;
+    }
+    // OpenSSL 3 has no SSLv2 left to ban; TLS 1.2 and 1.3 are never banned.
+    long options = 0;
+    if ((data.bans & 2) != 0)
+        options |= SSL_OP_NO_SSLv3;
+    if ((data.bans & 4) != 0)
+        options |= SSL_OP_NO_TLSv1;
+    if ((data.bans & 8) != 0)
+        options |= SSL_OP_NO_TLSv1_1;
+    if ((data.sessionOption & 2) == 0)
+        options |= SSL_OP_NO_TICKET;
+    SSL_CTX_set_options(ctx, static_cast<unsigned long>(options));
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX_set_session_cache_mode(ctx, data.sessionOption != 0 ? SSL_SESS_CACHE_SERVER : SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_session_id_context(ctx, kSessionContext, sizeof kSessionContext - 1);
+    EVP_PKEY* kx = kxParams2048();
+    if (kx == nullptr || SSL_CTX_set0_tmp_dh_pkey(ctx, kx) != 1) {
+        EVP_PKEY_free(kx);
+        WC_LOG_OBJ(object, Bedrock::LogWarn, "fixed DH parameters refused, the built-in ones are used\n");
+        SSL_CTX_set_dh_auto(ctx, 1);
+        ERR_clear_error();
+    }
+    // Elliptic-curve key exchange (prime256v1 among others) is on by default.
+    return ctx;
+}
+
+int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
+{
+    if (plain == nullptr) {
+        WC_LOG_FUNC(Bedrock::LogError, "stream is NULL\n");
+        return -1;
+    }
+    if (m_data->pemDir.empty() && m_data->cert == nullptr) {
+        WC_LOG_FUNC(Bedrock::LogError, "server need the certificate compulsorily \n");
+        delete plain;
+        return -1;
+    }
+    const int fd = plain->GetHandle();
+    // The handshake waits with poll on a non-blocking descriptor, within the
+    // time limit as a whole: a silent or trickling peer cannot hold Accept.
+    plain->SetBlockOpt(false);
+    if (m_data->ctx == nullptr)
+        m_data->ctx = serverContext(*m_data, this);
+    if (m_data->ctx == nullptr) {
+        delete plain;
+        return -1;
+    }
+    SSL* ssl = SSL_new(m_data->ctx);
+    BIO* bio = ssl != nullptr ? NewSocketBio(fd) : nullptr;
+    if (bio == nullptr) {
+        LogSslErrors(this, "SSL_new:");
+        WC_LOG_FUNC(Bedrock::LogError, "SSL_new failed, errno:%d, %s\n", errno, SockErrorText(errno));
+        SSL_free(ssl);
+        SSL_CTX_free(m_data->ctx);
+        m_data->ctx = nullptr;
+        delete plain;
+        return -1;
+    }
+    SSL_set_bio(ssl, bio, bio);
+    if (SSL_set_cipher_list(ssl, m_data->cipherType == 1 ? m_data->cipher.c_str() : kDefaultCipherList) != 1) {
+        WC_LOG_FUNC(Bedrock::LogWarn, "Cipher List Rule Set Wrong!\n");
+        ERR_clear_error();
+    }
+    const int result = RunHandshake(ssl, fd, true, m_data->limitMs);
+    if (result != 0) {
+        const int error = errno;
+        const long verify = SSL_get_verify_result(ssl);
+        if (verify != X509_V_OK)
+            WC_LOG_FUNC(Bedrock::LogWarn, "client certificate refused: %s\n", X509_verify_cert_error_string(verify));
+        LogSslErrors(this, "SSL_accept:");
+        WC_LOG_FUNC(Bedrock::LogError, "SSL_accept failed, fd[%d], error:%d, %s\n", m_fd, error,
+                    result == SSL_ERROR_SYSCALL && error == ETIMEDOUT ? "handshake time limit passed"
+                                                                      : SockErrorText(error));
+        SSL_free(ssl);
+        SSL_CTX_free(m_data->ctx);
+        m_data->ctx = nullptr;
+        delete plain;
+        return -1;
+    }
+    tls.SetSsl(ssl);
+    tls.SetStream(plain);
+    tls.SetBlockOpt(false);
+    return 0;
+}
+
+int CSslAcceptor::Accept(CSslStream& tls, CSockAddr* remote)
+{
+    m_data->inner.SetBlockOpt(true);
+    auto* plain = new CSockStream;
+    if (m_data->inner.Accept(*plain, remote) != 0) {
+        delete plain;
+        return -1;
+    }
+    return Accept(tls, plain);
+}
+
+CSslStream* CSslAcceptor::Accept(CSockAddr* remote)
+{
+    auto* tls = new CSslStream;
+    if (Accept(*tls, remote) != 0) {
+        delete tls;
+        return nullptr;
+    }
+    return tls;
+}
+
+} // namespace Wirecraft
+} // namespace Varnak
