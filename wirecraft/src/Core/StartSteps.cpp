@@ -1,5 +1,7 @@
 #include "StartSteps.h"
 
+#include <wirecraft/SslDgram.h>
+
 #include <openssl/ssl.h>
 
 namespace Varnak {
@@ -15,8 +17,10 @@ void SetReceiverPeriod(int) {}
 
 void StartTls()
 {
-    // Idempotent; OpenSSL frees its own state when the process ends.
+    // Idempotent; OpenSSL frees its own state when the process ends. The
+    // DTLS servers' ticket keys and cookie secret last for the process.
     OPENSSL_init_ssl(0, nullptr);
+    CSslDgram::Init();
 }
 
 void StopTls() {}
