@@ -24,8 +24,7 @@ struct SSslAcceptor {
     int verifyMode = 0;
     SSL_CTX* ctx = nullptr;
     int sessionOption = 0;
-    int certType = 0;
-    CSslX509* cert = nullptr;
+    CertHolder cert;
     int bans = 3;
     int cipherType = 0;
     std::string cipher;
@@ -78,8 +77,6 @@ CSslAcceptor::~CSslAcceptor()
 {
     m_data->inner.Detach(); // the descriptor is closed once, below
     SSL_CTX_free(m_data->ctx);
-    if (m_data->certType != 0)
-        delete m_data->cert;
     delete m_data;
     Close();
 }
@@ -107,10 +104,7 @@ int CSslAcceptor::SetOption(int option, int type, void* value, int len)
         m_data->sessionOption = type;
         break;
     case 1:
-        if (m_data->cert != value && m_data->certType != 0)
-            delete m_data->cert;
-        m_data->certType = type;
-        m_data->cert = static_cast<CSslX509*>(value);
+        m_data->cert.Set(type, value);
         break;
     case 2:
         m_data->bans |= type;
@@ -166,8 +160,8 @@ static SSL_CTX* serverContext(SSslAcceptor& data, const void* object)
         return nullptr;
     }
     CertificateSetup setup;
-    setup.object = data.cert;
-    setup.certType = data.certType;
+    setup.object = data.cert.object;
+    setup.certType = data.cert.type;
     setup.pemDir = data.pemDir;
     setup.passPhrase = data.passPhrase;
     setup.requirePeer = data.verifyMode != 0;
@@ -206,7 +200,7 @@ int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
         WC_LOG_FUNC(Bedrock::LogError, "stream is NULL\n");
         return -1;
     }
-    if (m_data->pemDir.empty() && m_data->cert == nullptr) {
+    if (m_data->pemDir.empty() && m_data->cert.object == nullptr) {
         WC_LOG_FUNC(Bedrock::LogError, "server need the certificate compulsorily \n");
         delete plain;
         return -1;

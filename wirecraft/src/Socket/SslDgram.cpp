@@ -35,8 +35,7 @@ struct SSslDgram {
     bool reused = false;
     int sessionMode = 0;
     int keyFlags = 0;
-    int certType = 0;
-    CSslX509* cert = nullptr;
+    CertHolder cert;
     int cipherType = 0;
     std::string cipher;
 };
@@ -211,8 +210,6 @@ CSslDgram::~CSslDgram()
     }
     SSL_CTX_free(m_data->ctx);
     drop_inner();
-    if (m_data->certType != 0)
-        delete m_data->cert;
     delete m_data;
 }
 
@@ -232,10 +229,7 @@ int CSslDgram::SetOption(int option, int type, void* value)
         m_data->keyFlags = value != nullptr ? *static_cast<int*>(value) : 0;
         break;
     case 1:
-        if (m_data->cert != value && m_data->certType != 0)
-            delete m_data->cert;
-        m_data->certType = type;
-        m_data->cert = static_cast<CSslX509*>(value);
+        m_data->cert.Set(type, value);
         break;
     case 3:
         m_data->cipherType = type;
@@ -279,10 +273,10 @@ static SSL_CTX* dtlsContext(SSslDgram& data, bool server, const void* object)
         return nullptr;
     }
     CertificateSetup setup;
-    setup.object = data.cert;
-    setup.certType = data.certType;
+    setup.object = data.cert.object;
+    setup.certType = data.cert.type;
     setup.client = !server;
-    setup.requirePeer = server && (data.certType & SSL_CERT_TRUST) != 0;
+    setup.requirePeer = server && (data.cert.type & SSL_CERT_TRUST) != 0;
     if (!SetupCertificates(ctx, setup, object)) {
         WC_LOG_OBJ(object, Bedrock::LogWarn, "certificate_setup failed! errno:%d, %s\n", errno, SockErrorText(errno));
         SSL_CTX_free(ctx);
@@ -354,7 +348,7 @@ void CSslDgram::free_connection()
 
 int CSslDgram::accept(const CSockAddr* remote)
 {
-    if (m_data->cert == nullptr) {
+    if (m_data->cert.object == nullptr) {
         WC_LOG_FUNC(Bedrock::LogError, "server need the certificate compulsorily \n");
         return -1;
     }
@@ -484,14 +478,11 @@ int CSslDgram::Send(const char* buf, unsigned len)
                     static_cast<int>(len), m_fd);
         return -1;
     }
-    ERR_clear_error();
-    const int sent = SSL_write(m_data->ssl, buf, len > INT_MAX ? INT_MAX : static_cast<int>(len));
-    if (sent > 0)
+    int code = 0;
+    int error = 0;
+    const int sent = SslMove(m_data->ssl, true, const_cast<char*>(buf), len, code, error);
+    if (sent >= 0)
         return sent;
-    const int error = errno;
-    const int code = SSL_get_error(m_data->ssl, sent);
-    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE)
-        return 0;
     WC_LOG_FUNC(Bedrock::LogWarn, "ssl send error!, fd[%d], buf:%p, len:%u, error:%d, %s, SSL:%d\n", m_fd,
                 static_cast<const void*>(buf), len, error, SockErrorText(error), code);
     LogSslErrors(this, "ssl send error!");
@@ -505,14 +496,11 @@ int CSslDgram::Recv(char* buf, unsigned len)
                     static_cast<int>(len), m_fd);
         return -1;
     }
-    ERR_clear_error();
-    const int received = SSL_read(m_data->ssl, buf, len > INT_MAX ? INT_MAX : static_cast<int>(len));
-    if (received > 0)
+    int code = 0;
+    int error = 0;
+    const int received = SslMove(m_data->ssl, false, buf, len, code, error);
+    if (received >= 0)
         return received;
-    const int error = errno;
-    const int code = SSL_get_error(m_data->ssl, received);
-    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE)
-        return 0;
     WC_LOG_FUNC(Bedrock::LogWarn, "ssl recv error! fd[%d], buf:%p, len:%u, error:%d, %s, SSL:%d\n", m_fd,
                 static_cast<void*>(buf), len, error, SockErrorText(error), code);
     LogSslErrors(this, "ssl recv error!");

@@ -31,8 +31,7 @@ struct SSslStream {
     bool reused = false;
     int sessionFlags = 0;
     int sessionNumber = 0;
-    int certType = 0;
-    CSslX509* cert = nullptr;
+    CertHolder cert;
     int cipherType = 0;
     std::string cipher;
     int limitType = 0;
@@ -93,8 +92,6 @@ CSslStream::~CSslStream()
         SSL_free(m_data->ssl);
     }
     SSL_CTX_free(m_data->ctx);
-    if (m_data->certType != 0)
-        delete m_data->cert;
     delete m_data;
     Close();
 }
@@ -119,10 +116,7 @@ int CSslStream::SetOption(int option, int type, void* value, int len)
             m_data->sessionNumber = value != nullptr ? *static_cast<int*>(value) : 0;
         break;
     case 1:
-        if (m_data->cert != value && m_data->certType != 0)
-            delete m_data->cert;
-        m_data->certType = type;
-        m_data->cert = static_cast<CSslX509*>(value);
+        m_data->cert.Set(type, value);
         break;
     case 3:
         m_data->cipherType = type;
@@ -224,8 +218,8 @@ int CSslStream::Connect(CSockStream* plain)
 
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     CertificateSetup setup;
-    setup.object = m_data->cert;
-    setup.certType = m_data->certType;
+    setup.object = m_data->cert.object;
+    setup.certType = m_data->cert.type;
     setup.pemDir = m_data->pemDir;
     setup.passPhrase = m_data->passPhrase;
     setup.client = true;
@@ -329,16 +323,11 @@ int CSslStream::Send(const char* buf, unsigned len)
                     static_cast<int>(len), m_fd);
         return -1;
     }
-    ERR_clear_error();
-    const int sent = SSL_write(m_data->ssl, buf, len > INT_MAX ? INT_MAX : static_cast<int>(len));
-    if (sent > 0)
+    int code = 0;
+    int error = 0;
+    const int sent = SslMove(m_data->ssl, true, const_cast<char*>(buf), len, code, error);
+    if (sent >= 0)
         return sent;
-    const int error = errno;
-    const int code = SSL_get_error(m_data->ssl, sent);
-    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE)
-        return 0;
-    if (code == SSL_ERROR_SYSCALL && WouldWait(error))
-        return 0;
     WC_LOG_FUNC(Bedrock::LogWarn, "SSL_write error! fd:%d, len:%u, SSL_get_error=%d, errno:%d,%s\n", m_fd, len, code,
                 error, SockErrorText(error));
     LogSslErrors(this, "SSL_write error!");
@@ -369,16 +358,11 @@ int CSslStream::Recv(char* buf, unsigned len)
                     static_cast<int>(len), m_fd);
         return -1;
     }
-    ERR_clear_error();
-    const int received = SSL_read(m_data->ssl, buf, len > INT_MAX ? INT_MAX : static_cast<int>(len));
-    if (received > 0)
+    int code = 0;
+    int error = 0;
+    const int received = SslMove(m_data->ssl, false, buf, len, code, error);
+    if (received >= 0)
         return received;
-    const int error = errno;
-    const int code = SSL_get_error(m_data->ssl, received);
-    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE)
-        return 0;
-    if (code == SSL_ERROR_SYSCALL && received < 0 && WouldWait(error))
-        return 0;
     // The peer's close (close_notify or end of stream) included.
     if (code != SSL_ERROR_ZERO_RETURN)
         WC_LOG_FUNC(Bedrock::LogWarn, "SSL_read error! fd:%d, len:%u, SSL_get_error:%d, errno:%d,%s\n", m_fd, len, code,

@@ -23,6 +23,37 @@ namespace Wirecraft {
 
 const char* const kDefaultCipherList = "ALL:!EXPORT:!LOW:!aNULL:!eNULL:!SSLv2:!DES:!RC4:!3DES";
 
+CertHolder::~CertHolder()
+{
+    if (type != 0)
+        delete object;
+}
+
+void CertHolder::Set(int newType, void* value)
+{
+    if (object != value && type != 0)
+        delete object;
+    type = newType;
+    object = static_cast<CSslX509*>(value);
+}
+
+int SslMove(SSL* ssl, bool write, char* buf, unsigned len, int& code, int& error)
+{
+    ERR_clear_error();
+    const int length = len > INT_MAX ? INT_MAX : static_cast<int>(len);
+    const int moved = write ? SSL_write(ssl, buf, length) : SSL_read(ssl, buf, length);
+    if (moved > 0)
+        return moved;
+    error = errno;
+    code = SSL_get_error(ssl, moved);
+    if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE)
+        return 0;
+    // Our BIO reports a full or empty socket as a retry; this is the rest.
+    if (code == SSL_ERROR_SYSCALL && moved < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR))
+        return 0;
+    return -1;
+}
+
 void LogSslErrors(const void* object, const char* what)
 {
     while (const unsigned long code = ERR_get_error()) {
@@ -58,7 +89,7 @@ bool pemPaths(const std::string& dir, std::string& cert, std::string& key, const
     if (key.size() < 128)
         return true;
     WC_LOG_OBJ(object, Bedrock::LogError, "PEM directory too long (%zu bytes, at most %d): %s\n", dir.size(),
-                  127 - static_cast<int>(std::strlen("/privkey.pem")), dir.c_str());
+               127 - static_cast<int>(std::strlen("/privkey.pem")), dir.c_str());
     return false;
 }
 
@@ -74,17 +105,17 @@ bool useObject(SSL_CTX* ctx, const CertificateSetup& setup, const void* object)
         return true;
     if (SSL_CTX_use_certificate(ctx, data.cert) != 1) {
         WC_LOG_OBJ(object, Bedrock::LogError, "SSL_CTX_use_certificate failed, errno:%d, %s\n", errno,
-                      SockErrorText(errno));
+                   SockErrorText(errno));
         return false;
     }
     if (SSL_CTX_use_PrivateKey(ctx, data.key) != 1) {
         WC_LOG_OBJ(object, Bedrock::LogError, "SSL_CTX_use_PrivateKey failed, errno:%d, %s\n", errno,
-                      SockErrorText(errno));
+                   SockErrorText(errno));
         return false;
     }
     if (SSL_CTX_check_private_key(ctx) != 1) {
         WC_LOG_OBJ(object, Bedrock::LogError, "SSL_CTX_check_private_key failed, errno:%d, %s\n", errno,
-                      SockErrorText(errno));
+                   SockErrorText(errno));
         return false;
     }
     for (int i = 0; i < sk_X509_num(data.chain); ++i) {

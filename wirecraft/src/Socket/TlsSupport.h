@@ -33,6 +33,23 @@ enum SslCertFlags : int {
 
 extern const char* const kDefaultCipherList;
 
+// The certificate object of a socket's option 1: owned, and deleted with the
+// socket or when replaced, unless its type is 0.
+struct CertHolder {
+    int type = 0;
+    CSslX509* object = nullptr;
+    CertHolder() = default;
+    CertHolder(const CertHolder&) = delete;
+    CertHolder& operator=(const CertHolder&) = delete;
+    ~CertHolder();
+    void Set(int newType, void* value);
+};
+
+// One SSL_write (or SSL_read): the bytes moved, 0 when OpenSSL asks to be
+// called again, -1 on failure with `code` (SSL_get_error) and `error` (errno)
+// for the caller's message.
+int SslMove(SSL* ssl, bool write, char* buf, unsigned len, int& code, int& error);
+
 // The inputs of a context's certificate set-up.
 struct CertificateSetup {
     CSslX509* object = nullptr;
