@@ -3,12 +3,14 @@
 // between rows and cards, and the system-log rows of connection notices.
 #include "DevMgrWidget.h"
 
+#include "CDeviceInfo.h"
 #include "DeviceWidget.h"
 #include "LoadThread.h"
+#include "ManulAddDevice.h"
+#include "OperatorLog.h"
 #include "QListSortFilterProxyModel.h"
 #include "WaitingWidget.h"
 
-#include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxMessageBox.h>
@@ -234,7 +236,9 @@ void CDevMgrWidget::ReportMovedAsideFile()
 
 void CDevMgrWidget::OnAddDev()
 {
-    // The add and modify dialog plugs in here.
+    ManulAddDevice dialog(m_pDeviceMgrSvr, this);
+    dialog.SetDialogMode(-1, ManulAddDevice::ModeAdd, DeviceMgr::tagOrgDevice());
+    dialog.exec();
 }
 
 void CDevMgrWidget::OnBtnSearch()
@@ -242,18 +246,19 @@ void CDevMgrWidget::OnBtnSearch()
     // The online search dialog plugs in here; it ends by stopping the search.
 }
 
+// The dialog's result is not read: the row changes when the service
+// publishes the updated record.
 void CDevMgrWidget::OpenModifyDialog(qint64 uniqueId, const DeviceMgr::tagOrgDevice& record, QWidget* parent)
 {
-    // The add and modify dialog (modify mode) plugs in here.
-    Q_UNUSED(uniqueId);
-    Q_UNUSED(record);
-    Q_UNUSED(parent);
+    ManulAddDevice dialog(m_pDeviceMgrSvr, parent);
+    dialog.SetDialogMode(uniqueId, ManulAddDevice::ModeModify, record);
+    dialog.exec();
 }
 
 void CDevMgrWidget::OpenInfoDialog(const DeviceMgr::tagOrgDevice& record)
 {
-    // The device information dialog plugs in here.
-    Q_UNUSED(record);
+    CDeviceInfo dialog(&record, this);
+    dialog.exec();
 }
 
 void CDevMgrWidget::OnBtnListShow()
@@ -372,12 +377,12 @@ bool CDevMgrWidget::Confirm(const QString& text)
 
 void CDevMgrWidget::LogOperator(const QString& text)
 {
-    QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR, text.toLocal8Bit().constData());
+    WriteOperatorLog(text);
 }
 
 void CDevMgrWidget::LogSystem(const QString& text)
 {
-    QOperatorDB::GetInstance()->insertTable(E_LOG_SYS, text.toLocal8Bit().constData());
+    WriteSystemLog(text);
 }
 
 bool CDevMgrWidget::LookUpDevice(qint64 uniqueId, DeviceMgr::tagOrgDevice* record)

@@ -3,13 +3,18 @@
 // recorder; three online, Delta's account locked, so its type stays
 // unknown) and states the rows, cards, file records, log rows, boxes and bus
 // events that must follow.
+#include "DialogSteps.h"
 #include "PageFixture.h"
 
+#include <ModalDriver.h>
+
+#include <formkit/views/NxTableView.h>
 #include <foundation/EventBus.h>
 #include <services/devicemgr/DeviceEvents.h>
 #include <simworld/SimControl.h>
 
 #include <QAbstractItemModel>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -43,6 +48,14 @@ void HoverAndClick(PageFixture& page, QWidget* card, const char* button)
     ASSERT_TRUE(target->isVisible());
     QTest::mouseMove(target, target->rect().center());
     page.Click(target);
+}
+
+// The modify dialog that opens next gets a new title and is saved.
+void RenameInDialog(PageFixture&, const QString& title)
+{
+    ModalDriver::WhenModal([title](QWidget* modal) {
+        RunDialogSteps(modal, {{DialogStep::Type, "editDevName", title}, {DialogStep::Click, "OkButton"}});
+    });
 }
 
 class RowOperationTest : public PageFixture, public ::testing::WithParamInterface<RowOpCase> {
@@ -191,6 +204,67 @@ INSTANTIATE_TEST_SUITE_P(
                                 {},
                                 {},
                                 {"update u4 on=1"}},
+                      // The modify dialog, three ways: the row's picture, a double click, the card's button.
+                      RowOpCase{"ModifyFromPicture",
+                                [](PageFixture& p) {
+                                    RenameInDialog(p, "Bravo2");
+                                    p.ClickPicture(p.RowOf("10.1.0.2"), 1);
+                                    p.WaitFor([&] { return p.Events().filter("update u2 on=1").size() >= 2; });
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {},
+                                {"deviceNameBravo update asBravo2"},
+                                {"update u2 on=0"},
+                                {}},
+                      RowOpCase{"ModifyFromDoubleClick",
+                                [](PageFixture& p) {
+                                    RenameInDialog(p, "Alpha2");
+                                    const QRect cell = p.m_view->visualRect(p.Model()->index(p.RowOf("10.1.0.1"), 2));
+                                    // As a mouse sends it: a click, then the double click.
+                                    QTest::mouseClick(p.m_view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                                      cell.center());
+                                    QTest::mouseDClick(p.m_view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                                       cell.center());
+                                    p.WaitFor([&] { return p.Events().filter("update u1 on=1").size() >= 2; });
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {},
+                                {"deviceNameAlpha update asAlpha2"},
+                                {"update u1 on=0"},
+                                {}},
+                      RowOpCase{"ModifyFromCard",
+                                [](PageFixture& p) {
+                                    p.ShowCards();
+                                    RenameInDialog(p, "Charlie2");
+                                    HoverAndClick(p, p.CardOf("10.1.0.3"), "btnUpdate");
+                                    p.WaitFor([&] { return p.Events().filter("update u3 on=1").size() >= 2; });
+                                    p.Click(p.Button("btnList"));
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {},
+                                {"deviceNameCharlie update asCharlie2"},
+                                {"update u3 on=0"},
+                                {}},
+                      // The information dialog changes nothing.
+                      RowOpCase{"Information",
+                                [](PageFixture& p) {
+                                    bool shown = false;
+                                    ModalDriver::WhenModal([&](QWidget* modal) {
+                                        shown = modal->findChild<QWidget*>("CDeviceInfo") != nullptr;
+                                        qobject_cast<QDialog*>(modal)->reject();
+                                    });
+                                    p.ClickPicture(p.RowOf("10.1.0.2"), 2);
+                                    EXPECT_TRUE(shown);
+                                },
+                                kAll,
+                                {"10.1.0.4"},
+                                {},
+                                {},
+                                {},
+                                {"update u2 on=0"}},
                       RowOpCase{"ListDelete",
                                 [](PageFixture& p) { p.ClickPicture(p.RowOf("10.1.0.2"), 4); },
                                 {"10.1.0.1", "10.1.0.3", "10.1.0.4"},

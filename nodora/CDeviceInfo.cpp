@@ -1,0 +1,92 @@
+#include "CDeviceInfo.h"
+
+#include "DeviceNames.h"
+#include "DevicePictures.h"
+
+#include <formkit/base/NxSetting.h>
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, Qt::Alignment alignment = Qt::Alignment())
+{
+    QLabel* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    if (alignment)
+        label->setAlignment(alignment);
+    return label;
+}
+
+// The version text is cut to this width, shown whole as the tool tip.
+constexpr int kVersionWidth = 100;
+
+} // namespace
+
+void Ui::CDeviceInfo::setupUi(QWidget* form)
+{
+    form->setObjectName("CDeviceInfo");
+    form->resize(452, 140);
+    form->setMinimumSize(452, 140);
+    const QString captionStyle = "font:12px \"Source Han Sans CN\";\nfont-weight:bold;";
+    label_Pic = MakeLabel(form, "label_Pic", QRect(29, 23, 120, 75), Qt::AlignCenter);
+    label_Modle = MakeLabel(form, "label_Modle", QRect(29, 103, 120, 20), Qt::AlignCenter);
+    label_V = MakeLabel(form, "label_V", QRect(190, 36, 71, 21));
+    label_V->setStyleSheet(captionStyle);
+    label_Ver = MakeLabel(form, "label_Ver", QRect(190, 62, 111, 21));
+    label_Date = MakeLabel(form, "label_Date", QRect(190, 83, 101, 16));
+    label_SN = MakeLabel(form, "label_SN", QRect(307, 36, 54, 21));
+    label_SN->setStyleSheet(captionStyle);
+    label_Sn = MakeLabel(form, "label_Sn", QRect(308, 62, 141, 21));
+    retranslateUi(form);
+}
+
+void Ui::CDeviceInfo::retranslateUi(QWidget* form)
+{
+    form->setWindowTitle(::CDeviceInfo::tr("CDeviceInfo"));
+    label_V->setText(::CDeviceInfo::tr("SoftVersion"));
+    label_SN->setText(::CDeviceInfo::tr("SN:"));
+}
+
+CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* parent)
+    : NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::StandardButtons(), parent, NXGUI::NxDialog::CloseButtonHint),
+      m_pOrgDevice(pOrgDevice)
+{
+    QWidget* form = new QWidget();
+    ui.setupUi(form);
+    AddCentralWidget(form);
+    const DeviceMgr::tagDeviceVersionInfo& version = m_pOrgDevice->versionInfo;
+    const QByteArray model(version.deviceModel.c_str());
+    m_pixDevice = QPixmap(g_strSkinFolder + "/DeviceManage/" + GetDevicePictureName(m_pOrgDevice->deviceType, model));
+    ui.label_Pic->setPixmap(m_pixDevice);
+    ui.label_Modle->setText(QString(version.deviceModel.c_str()));
+    const QString softVersion(version.softVersion.c_str());
+    if (softVersion.isEmpty()) {
+        ui.label_Ver->setText(tr("V: N/A"));
+    } else {
+        const QString whole = "V" + softVersion;
+        ui.label_Ver->setText(QFontMetrics(ui.label_Ver->font()).elidedText(whole, Qt::ElideRight, kVersionWidth));
+        ui.label_Ver->setToolTip(whole);
+    }
+    const QString buildDate(version.buildDate.c_str());
+    ui.label_Date->setText(buildDate.isEmpty() ? tr("Build: N/A") : "Build:" + buildDate);
+    ui.label_Sn->setText(QString(version.serialNumber.c_str()));
+    // The skin's relative paths start from the application directory.
+    QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
+    hideLine();
+    m_pOrgDevice = nullptr;
+}
+
+void CDeviceInfo::paintEvent(QPaintEvent* event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    NXGUI::NxCustomDialog::paintEvent(event);
+}

@@ -1,0 +1,154 @@
+// Dialogs the page opens from real clicks: the information dialog of a
+// decoder and of a platform, the add dialog from the tool band, and the
+// waiting dialog that covers a delete and an import.
+#include "PageFixture.h"
+
+#include <ModalDriver.h>
+#include <formkit/dialogs/NxDialog.h>
+#include <simworld/SimControl.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class PageDialogsTest : public PageFixture {
+protected:
+    std::string WorldText() override
+    {
+        return "{\"decoders\": [{\"id\": \"Alpha\", \"name\": \"Alpha\", \"ip\": \"10.1.0.1\", \"port\": 37777, "
+               "\"vendorType\": 26, \"channels\": 2, \"model\": \"NVD0905\", \"serialNumber\": \"SN-ALPHA-7\", "
+               "\"softwareVersion\": \"" +
+               kLongVersion +
+               "\", \"buildDate\": \"2025-03-14\", "
+               "\"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}]}], "
+               "\"platforms\": [{\"id\": \"Echo\", \"name\": \"Echo\", \"ip\": \"10.1.0.6\", \"port\": 443, "
+               "\"serverType\": 1, \"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}]}]}";
+    }
+
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        OpenPage();
+        ASSERT_TRUE(AddFromThread("10.1.0.1"));
+        ASSERT_TRUE(AddFromThread("10.1.0.6", 443, 4));
+        ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && Online(RowOf("10.1.0.1")) && Online(RowOf("10.1.0.6")); }));
+        Settle();
+    }
+
+    static const std::string kLongVersion;
+};
+
+const std::string PageDialogsTest::kLongVersion = "4.001.0000000.7.R.250314-long-build-suffix";
+
+struct InfoCase {
+    const char* address;
+    QString version, versionTip, date, model, serial;
+};
+
+TEST_F(PageDialogsTest, InformationShowsTheServiceRecord)
+{
+    const QString longVersion = "V" + QString::fromStdString(kLongVersion);
+    const InfoCase cases[] = {
+        {"10.1.0.1", QString(), longVersion, "Build:2025-03-14", "NVD0905", "SN-ALPHA-7"},
+        {"10.1.0.6", "V: N/A", QString(), "Build: N/A", "N/A", "N/A"},
+    };
+    bool first = true;
+    for (const InfoCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        // The second time the process stands elsewhere (its pictures are then not found).
+        if (!first)
+            QDir::setCurrent(QDir::tempPath());
+        QString version, tip, date, model, serial, title;
+        bool picture = false;
+        ModalDriver::WhenModal([&](QWidget* modal) {
+            title = modal->findChild<QWidget*>("CDeviceInfo") ? "CDeviceInfo" : modal->objectName();
+            version = modal->findChild<QLabel*>("label_Ver")->text();
+            tip = modal->findChild<QLabel*>("label_Ver")->toolTip();
+            date = modal->findChild<QLabel*>("label_Date")->text();
+            model = modal->findChild<QLabel*>("label_Modle")->text();
+            serial = modal->findChild<QLabel*>("label_Sn")->text();
+            picture = !modal->findChild<QLabel*>("label_Pic")->pixmap(Qt::ReturnByValue).isNull();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        ClickPicture(RowOf(c.address), 2);
+        Settle();
+        EXPECT_EQ(title, "CDeviceInfo");
+        if (c.version.isEmpty()) {
+            // Too long for its label: cut with an ellipsis, whole in the tool tip.
+            EXPECT_TRUE(version.endsWith(QChar(0x2026))) << version.toStdString();
+            EXPECT_TRUE(c.versionTip.startsWith(version.left(version.size() - 1)));
+        } else {
+            EXPECT_EQ(version, c.version);
+        }
+        EXPECT_EQ(tip, c.versionTip);
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(model, c.model);
+        EXPECT_EQ(serial, c.serial);
+        EXPECT_EQ(picture, first);
+        first = false;
+        // The dialog puts the application directory back as the current one.
+        EXPECT_EQ(QDir::currentPath(), QDir(QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"))).absolutePath());
+    }
+    EXPECT_TRUE(LogTexts(2).isEmpty());
+}
+
+TEST_F(PageDialogsTest, AddButtonOpensAnEmptyAddDialog)
+{
+    QString title, port, name;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        title = qobject_cast<NXGUI::NxDialog*>(modal)->GetTitle();
+        port = modal->findChild<QLineEdit*>("editDevPort")->text();
+        name = modal->findChild<QLineEdit*>("editDevName")->text();
+        // Only OK: the Other button is not offered.
+        EXPECT_EQ(modal->findChild<QPushButton*>("OtherButton"), nullptr);
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    Click(Button("btnAdd"));
+    EXPECT_EQ(title, "Manual Add");
+    EXPECT_EQ(port, "37777");
+    EXPECT_EQ(name, "");
+}
+
+// The waiting dialog opens over a delete and over an import, and their end closes it.
+TEST_F(PageDialogsTest, DeleteAndImportWaitInTheWaitingDialog)
+{
+    int waits = 0;
+    auto watch = [&] {
+        ModalDriver::WhenModal([&](QWidget* modal) {
+            if (modal->objectName() == "WaitingWidget")
+                ++waits;
+        });
+    };
+    const QString path = m_userDir.path() + "/device.xml";
+    m_files.PushAnswer(path);
+    Click(Button("btnExportDev"));
+    Settle();
+    QDialog* waiting = m_page->findChild<QDialog*>("WaitingWidget");
+    ASSERT_NE(waiting, nullptr);
+
+    watch();
+    CheckRow(RowOf("10.1.0.1"));
+    Click(Button("btnDel"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1; }));
+    Settle();
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(waiting->isVisible());
+
+    watch();
+    m_files.PushAnswer(path);
+    Click(Button("btnImportDev"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 2; }));
+    Settle();
+    EXPECT_EQ(waits, 2);
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_EQ(LogTexts(2).filter(QRegExp("delete|adds")),
+              QStringList({"delete device10.1.0.1[deletes]", "add device10.1.0.1[adds]"}));
+}
+
+} // namespace
