@@ -8,6 +8,7 @@
 #include <foundation/HostEvents.h>
 #include <foundation/ModuleExport.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -100,6 +101,18 @@ private:
         if (m_actions.contains("snapshot") && !m_snapshotDone && since >= 500) {
             m_snapshotDone = true;
             Record(QString("snapshot %1").arg(Snapshot(window, m_actions.value("snapshot")) ? "ok" : "failed"));
+            // Where each button of the window lies in the capture, so the test can judge it.
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());
+                Record(QString("button %1 %2 %3 %4 %5 %6")
+                           .arg(button->metaObject()->className(), button->objectName())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height()));
+            }
         }
         if (m_actions.contains("snapshot") && !m_snapshotDone)
             return;

@@ -3,22 +3,26 @@
 #include "MainPage/HomePageDlg.h"
 #include "MainPage/MainDlg.h"
 #include "MainPage/MainMenu.h"
+#include "MainPage/ModuleButton.h"
 #include "MainPage/TitleBar.h"
+#include "MainPage/ToolButton.h"
 #include "ProbeLog.h"
+#include "ShownWindow.h"
 #include "StartupSteps.h"
 
 #include <formkit/base/NxSetting.h>
+#include <formkit/inputs/PicButton.h>
 #include <host/PlatSvrMgr.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGridLayout>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -270,14 +274,17 @@ TEST_F(MainWindowTest, WithoutCaptionOnlyDraggingTheWholeWindowDrags)
 
 TEST_F(MainWindowTest, PageSwitching)
 {
+    // The home page reads the shipped application list of the application directory.
+    const QString oldDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(VELMORA_APP_BIN_DIR));
     CMainDlg* dlg = Build();
+    QDir::setCurrent(oldDir);
     QStackedWidget* pages = dlg->Pages();
-    auto* pageName = dlg->TitleBar()->findChild<QLabel*>("PageName");
-    ASSERT_NE(pageName, nullptr);
 
     dlg->sltChangePage(4);
     EXPECT_EQ(pages->currentIndex(), 4);
-    EXPECT_FALSE(pageName->text().isEmpty());
+    ASSERT_NE(dlg->TitleBar()->tab(4), nullptr);
+    EXPECT_FALSE(dlg->TitleBar()->tab(4)->name().isEmpty());
 
     dlg->sltChangePage(-1); // ignored
     EXPECT_EQ(pages->currentIndex(), 4);
@@ -287,22 +294,13 @@ TEST_F(MainWindowTest, PageSwitching)
     EXPECT_EQ(pages->currentIndex(), 3);
 
     // The home page's application button and the title bar's home button.
-    auto* tvWall = dlg->findChild<QPushButton*>("AppButton1");
+    auto* tvWall = dlg->findChild<ToolButton*>("TvWall");
     ASSERT_NE(tvWall, nullptr);
-    tvWall->click();
+    QTest::mouseClick(tvWall, Qt::LeftButton);
     EXPECT_EQ(pages->currentIndex(), 1);
-    dlg->TitleBar()->findChild<QPushButton*>("HomeButton")->click();
+    QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("HomeButton"), Qt::LeftButton);
     EXPECT_EQ(pages->currentIndex(), 0);
 }
-
-struct CloseWatcher : QObject {
-    int closes = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        closes += event->type() == QEvent::Close;
-        return false;
-    }
-};
 
 struct ReloginProbe {
     static int calls;
@@ -354,7 +352,7 @@ TEST_F(MainWindowTest, FailedReloginLeavesTheWindowHidden)
     ReloginProbe::calls = 0;
     ReloginProbe::result = -1;
     SetLoginRunner(&ReloginProbe::Run);
-    CloseWatcher watcher;
+    CloseCounter watcher;
     dlg->installEventFilter(&watcher);
     dlg->sltExit();
     EXPECT_EQ(ReloginProbe::calls, 1);

@@ -8,6 +8,9 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,26 +36,66 @@ protected:
     AppDirFixture m_app;
 };
 
-TEST_F(ProgramScreenTest, MainWindowAppearsAndIsNotBlank)
+struct ScreenSkin {
+    const char* folder; // empty: the first start, which takes the dark skin
+    const char* page;   // colour of the home page below the band
+};
+
+class ProgramSkinScreenTest : public ProgramScreenTest, public ::testing::WithParamInterface<ScreenSkin> {};
+
+TEST_P(ProgramSkinScreenTest, MainWindowShowsTheTitleBarAndTheApplicationButtons)
 {
+    const ScreenSkin& skin = GetParam();
+    if (*skin.folder) {
+        QSettings settings(m_app.DataDir() + "/SystemConfig.ini", QSettings::IniFormat);
+        settings.setValue("SkinStyle/SkinFolder", skin.folder);
+    }
     const QString shot = m_app.Path("window.png");
     const TestSupport::VirtualXRun run = TestSupport::RunUnderVirtualX(
         m_app.Program(), {}, m_app.Environment("snapshot=" + shot + ",close-after=0"), m_app.StartDir(), shot, true);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
 
-    EXPECT_TRUE(ProbeTexts(m_app.ProbeLog()).contains("snapshot ok"));
+    const QStringList probe = ProbeTexts(m_app.ProbeLog());
+    EXPECT_TRUE(probe.contains("snapshot ok"));
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
     // Maximised on the virtual screen.
     EXPECT_GE(image.width(), 1000);
     EXPECT_GE(image.height(), 600);
     EXPECT_TRUE(TestSupport::LooksDrawn(image));
-    // The title band is drawn in its own colour across the top.
+    // The title band is drawn in its own colour across the top; the home page below it.
     EXPECT_EQ(QColor(image.pixel(image.width() / 2 + 100, 3)), QColor("#292929"));
-    // The first start's skin is the dark one: the home page below the band is dark too.
-    EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() * 3 / 4)), QColor("#1d1d1d"));
+    EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() * 3 / 4)), QColor(skin.page));
+
+    // Every button of the title bar and of the home page is drawn, none blank.
+    QStringList seen;
+    for (const QString& line : probe.filter(QRegularExpression("^button "))) {
+        const QStringList f = line.split(' ');
+        ASSERT_EQ(f.size(), 7) << qPrintable(line);
+        const QRect r(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt());
+        if (f[1] != "PicButton" && f[1] != "ToolButton")
+            continue;
+        seen << f[2];
+        ASSERT_TRUE(image.rect().contains(r)) << qPrintable(line);
+        QSet<QRgb> colours;
+        const QImage part = image.copy(r);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                colours.insert(part.pixel(x, y));
+        EXPECT_GE(colours.size(), 3) << "blank: " << qPrintable(line);
+    }
+    for (const char* name : {"HomeButton", "SettingButton", "SkinButton", "UserButton", "MinButton", "MaxButton",
+                             "CloseButton", "TvWall", "Environment", "DevManager"})
+        EXPECT_TRUE(seen.contains(name)) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Skins, ProgramSkinScreenTest,
+                         ::testing::Values(ScreenSkin{"", "#1d1d1d"}, ScreenSkin{"Dark", "#1d1d1d"},
+                                           ScreenSkin{"DustyBlue", "#ffffff"}),
+                         [](const ::testing::TestParamInfo<ScreenSkin>& info) {
+                             return std::string(*info.param.folder ? info.param.folder : "FirstStart");
+                         });
 
 TEST_F(ProgramScreenTest, WithADisplayASecondInstanceTellsTheOperatorInABox)
 {

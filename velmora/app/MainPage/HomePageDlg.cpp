@@ -1,64 +1,92 @@
 #include "HomePageDlg.h"
 
+#include "AppsFile.h"
+#include "ToolButton.h"
+
 #include <formkit/base/CommonFun.h>
+#include <foundation/Log.h>
 
-#include <QGridLayout>
-#include <QPushButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyleOption>
+#include <QVBoxLayout>
 
-namespace {
-// The page's own colours, one set per skin type, so that the buttons and texts stay
-// readable on the dark skin as on the light one.
-const char* const kDarkStyle =
-    "#HomePageDlg { background-color: #1d1d1d; }"
-    "#HomePageDlg QPushButton { color: #dde3ea; background-color: #242932; border: 1px solid #3a424e;"
-    " border-radius: 4px; font-size: 14px; }"
-    "#HomePageDlg QPushButton:hover { background-color: #2f3641; border-color: #2f8cf0; }"
-    "#HomePageDlg QPushButton:pressed { background-color: #1f4f80; }";
-const char* const kLightStyle =
-    "#HomePageDlg { background-color: #ffffff; }"
-    "#HomePageDlg QPushButton { color: #333333; background-color: #f4f6f9; border: 1px solid #c9d1dc;"
-    " border-radius: 4px; font-size: 14px; }"
-    "#HomePageDlg QPushButton:hover { background-color: #e8eef6; border-color: #2f8cf0; }"
-    "#HomePageDlg QPushButton:pressed { background-color: #d5e3f5; }";
-} // namespace
-
-HomePageDlg::HomePageDlg(QWidget* parent, const QString& /*appsPath*/, bool showText) : QWidget(parent)
+HomePageDlg::HomePageDlg(QWidget* parent, const QString& strCfgPath, bool bShowText)
+    : QWidget(parent), m_bShowText(bShowText),
+      m_strAppsCfgPath(AppsFileForSkin(strCfgPath, NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK))
 {
     setObjectName("HomePageDlg");
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK ? kDarkStyle : kLightStyle);
-    m_apps = {{1, tr("TV wall"), ":/MainPage/AppTvWall"},
-              {2, tr("Room equipment"), ":/MainPage/AppEnvironment"},
-              {4, tr("Device manager"), ":/MainPage/AppDevManager"}};
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(40, 40, 40, 40);
-    layout->setSpacing(24);
-    int column = 0;
-    for (const App& app : m_apps) {
-        auto* button = new QPushButton(showText ? app.name : QString(), this);
-        button->setObjectName(QString("AppButton%1").arg(app.index));
-        button->setIcon(QIcon(app.logo));
-        button->setIconSize(QSize(64, 64));
-        button->setMinimumSize(180, 140);
-        const int index = app.index;
-        connect(button, &QPushButton::clicked, this, [this, index] { emit sgTransAppIndex(index); });
-        layout->addWidget(button, 0, column++, Qt::AlignTop);
-    }
-    layout->setRowStretch(1, 1);
-    layout->setColumnStretch(column, 1);
+    m_pMainLayout = new QVBoxLayout;
+    m_pBtnLayout = new QHBoxLayout;
+    m_pBtnWidget = new QWidget(this);
+    m_pBtnWidget->setObjectName("HomePageApps");
+    m_pBtnWidget->setLayout(m_pBtnLayout);
+
+    QString error;
+    if (!loadAppsInfo(m_strAppsCfgPath, error))
+        Foundation::Log(Foundation::LogLevel::Error, "[ERROR]loadAppsInfo err %s\n", error.toLocal8Bit().constData());
+
+    m_pBtnLayout->setSpacing(0);
+    m_pBtnLayout->setContentsMargins(0, 0, 0, 0);
+    setMouseTracking(true);
+    setLayout(m_pMainLayout);
 }
 
-void HomePageDlg::GetAppInfo(int index, QString& name, QString& logo) const
+bool HomePageDlg::loadAppsInfo(const QString& path, QString& error)
 {
-    name.clear();
-    logo.clear();
-    for (const App& app : m_apps) {
-        if (app.index == index) {
-            name = app.name;
-            logo = app.logo;
-            return;
-        }
-    }
+    std::vector<tagAppInfo> apps;
+    if (!ReadAppsFile(path, &apps, &error))
+        return false;
+    for (const tagAppInfo& app : apps)
+        addButton(app);
+    return true;
 }
 
-void HomePageDlg::CreatePrePlanArea(nsPlatSvrMgr::CPlatSvrMgr* /*svrMgr*/) {}
+void HomePageDlg::addButton(const tagAppInfo& app)
+{
+    auto* button = new ToolButton(m_pBtnWidget);
+    connect(button, &ToolButton::sgSendBtnIndex, this, &HomePageDlg::sgTransAppIndex);
+    button->setIndex(app.index);
+    if (m_bShowText) {
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setText(app.btnText);
+    }
+    button->setIconSize(QSize(app.iconWith, app.iconHeigth));
+    button->setIconPath(app.iconPath);
+    button->setLogoPath(app.logoPath);
+    button->setFixedSize(app.btnWith, app.btnHeigth);
+    button->setObjectName(app.strName);
+    m_pBtnLayout->addWidget(button);
+    // For the tab the first application of an index wins; later ones still get buttons.
+    if (!m_mapApps.contains(app.index))
+        m_mapApps.insert(app.index, tagAppBtn{app.btnText, button, app.logoPath});
+}
+
+QString HomePageDlg::getAppName(int index) const
+{
+    return m_mapApps.value(index).btnText;
+}
+
+QString HomePageDlg::getAppLogo(int index) const
+{
+    return m_mapApps.value(index).logoPath;
+}
+
+void HomePageDlg::initPrePlanDlg(nsPlatSvrMgr::CPlatSvrMgr* /*pSvrMgr*/) {}
+
+void HomePageDlg::resizeEvent(QResizeEvent* event)
+{
+    m_pBtnWidget->setGeometry(0, 0, width(), height() / 2);
+    if (m_pPrePlanDlg)
+        m_pPrePlanDlg->setGeometry(0, height() / 2, width(), height() / 2);
+    QWidget::resizeEvent(event);
+}
+
+void HomePageDlg::paintEvent(QPaintEvent*)
+{
+    // Through the style, so that the skin's style sheet paints the page.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

@@ -1,29 +1,57 @@
 #pragma once
-// Home page of the main window (plain stand-in): one button per application page.
+// Page 0 of the main window: the row of application buttons read from the skin's
+// application list in the top half; the bottom half holds the home-page pre-plans.
+#include <QMap>
+#include <QString>
 #include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
+class ToolButton;
+struct tagAppInfo;
 
 namespace nsPlatSvrMgr {
 class CPlatSvrMgr;
 }
 
+struct tagAppBtn {
+    QString btnText;
+    ToolButton* pButton = nullptr;
+    QString logoPath;
+};
+
 class HomePageDlg : public QWidget {
     Q_OBJECT
 public:
-    HomePageDlg(QWidget* parent, const QString& appsPath, bool showText);
+    // strCfgPath names the light skin's list; the dark skin reads "Apps_Dark.xml" beside it.
+    HomePageDlg(QWidget* parent, const QString& strCfgPath, bool bShowText);
 
-    // Name and logo of the application with this page index; empty when none has it.
-    void GetAppInfo(int index, QString& name, QString& logo) const;
-    // The pre-plan area needs the module loader; the stand-in has none.
-    void CreatePrePlanArea(nsPlatSvrMgr::CPlatSvrMgr* svrMgr);
+    bool loadAppsInfo(const QString& path, QString& error);
+    // Tab text and logo of the application with this page index; empty when none has it.
+    QString getAppName(int index) const;
+    QString getAppLogo(int index) const;
+    // The pre-plan area needs the TV-wall service's pre-plan support; until the
+    // service offers it the bottom half stays an empty area.
+    void initPrePlanDlg(nsPlatSvrMgr::CPlatSvrMgr* pSvrMgr);
+
+    QString appsCfgPath() const { return m_strAppsCfgPath; }
+    QWidget* buttonArea() const { return m_pBtnWidget; }
 
 signals:
-    void sgTransAppIndex(int index);
+    void sgTransAppIndex(int nIndex);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct App {
-        int index;
-        QString name;
-        QString logo;
-    };
-    QList<App> m_apps;
+    void addButton(const tagAppInfo& app);
+
+    bool m_bShowText;
+    QVBoxLayout* m_pMainLayout = nullptr;
+    QHBoxLayout* m_pBtnLayout = nullptr;
+    QWidget* m_pBtnWidget = nullptr;
+    QString m_strAppsCfgPath;
+    QMap<int, tagAppBtn> m_mapApps;
+    QWidget* m_pPrePlanDlg = nullptr;
 };

@@ -118,7 +118,7 @@ void CMainDlg::Init()
     if (!LoadSvrs(error))
         return;
 
-    m_pHomePage->CreatePrePlanArea(m_pSvrMgr);
+    m_pHomePage->initPrePlanDlg(m_pSvrMgr);
     m_pMainLayout = new QVBoxLayout(this);
     m_pMainLayout->addWidget(m_pTitleBar);
     m_pMainLayout->addWidget(m_pStackedWidget);
@@ -201,10 +201,7 @@ void CMainDlg::sltChangePage(int nPage)
 {
     if (nPage < 0)
         return;
-    QString name;
-    QString logo;
-    m_pHomePage->GetAppInfo(nPage, name, logo);
-    m_pTitleBar->ChangePage(nPage, name, logo);
+    m_pTitleBar->ChangePage(nPage, m_pHomePage->getAppName(nPage), m_pHomePage->getAppLogo(nPage));
     if (nPage < m_pStackedWidget->count())
         m_pStackedWidget->setCurrentIndex(nPage);
 }

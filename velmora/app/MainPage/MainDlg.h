@@ -55,6 +55,7 @@ public:
     QStackedWidget* Pages() const { return m_pStackedWidget; }
     CTitleBar* TitleBar() const { return m_pTitleBar; }
     MainMenu* Menu() const { return m_pMainMenu; }
+    HomePageDlg* HomePage() const { return m_pHomePage; }
     nsPlatSvrMgr::CPlatSvrMgr* SvrMgr() const { return m_pSvrMgr; }
     QGridLayout* PageLayout(int index) const;
 

@@ -1,9 +1,93 @@
 #include "MainMenu.h"
 
+#include "AboutDialog.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/CommonFun.h>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
+#include <QWidgetAction>
+
+namespace {
+const char kItemRules[] = "QMenu::item{padding:0px 40px 0px 30px;height:30px;margin-left:6px;}"
+                          "QMenu::item:selected:enabled{background:#6995ec;color:white;}"
+                          "QMenu::item:selected:!enabled{background:#DCDCDC;color:gray;}"
+                          "QMenu::separator{height:1px;background:#e5ecfa;margin:2px 0px 2px 0px;}"
+                          "QMenu::indicator{padding:10px;}";
+} // namespace
+
 MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
 {
-    setObjectName("MainMenu");
-    QAction* exit = addAction(tr("Exit"));
-    exit->setObjectName("ExitAction");
-    connect(exit, &QAction::triggered, this, &MainMenu::sgExit);
+    const bool dark = NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
+    setStyleSheet(QString(dark ? "QMenu{background:#515151;border:1px solid #626262;color:#e6e6e6;}"
+                               : "QMenu{background:#f7f9ff;border:1px solid #eef1fa;}") +
+                  kItemRules);
+
+    m_pUserAction = new QWidgetAction(this);
+    m_pUserAction->setVisible(false);
+    m_pSkinAction = new QAction(this);
+    m_pSkinAction->setVisible(false);
+    m_pAboutAction = new QAction(this);
+    m_pAboutAction->setObjectName("AboutAction");
+    m_pExitAction = new QAction(this);
+    m_pExitAction->setObjectName("ExitAction");
+    m_pHelpAction = new QAction(this);
+    m_pHelpAction->setObjectName("HelpAction");
+    m_pUserLabel = new QLabel(this);
+    m_pUserLabel->hide();
+    m_pUserLabel->setAlignment(Qt::AlignJustify);
+    m_pUserLabel->setFont(QFont("Arial", 15, QFont::Bold));
+    m_pUserAction->setDefaultWidget(m_pUserLabel);
+
+    addAction(m_pUserAction);
+    addSeparator();
+    addAction(m_pSkinAction);
+    addSeparator();
+    addAction(m_pHelpAction);
+    addAction(m_pAboutAction);
+    addSeparator();
+    addAction(m_pExitAction);
+    m_pExitAction->setIcon(QIcon(dark ? ":/MainPage/User_exit" : ":/MainPage/MenuExit"));
+    m_pAboutAction->setIcon(QIcon(dark ? ":/MainPage/User_about" : ":/MainPage/MenuAbout"));
+    m_pHelpAction->setIcon(QIcon(dark ? ":/MainPage/User_help" : ":/MainPage/MenuHelp"));
+
+    for (QAction* action :
+         {static_cast<QAction*>(m_pUserAction), m_pSkinAction, m_pAboutAction, m_pExitAction, m_pHelpAction})
+        connect(action, &QAction::triggered, this, &MainMenu::showPage);
+
+    m_pSkinAction->setText(tr("Change Skin"));
+    m_pAboutAction->setText(tr("About Us"));
+    m_pExitAction->setText(tr("Exit"));
+    m_pHelpAction->setText(tr("Help"));
+    setObjectName("menu");
+    setUserName("Admin");
+}
+
+void MainMenu::setUserName(const QString& name)
+{
+    m_pUserLabel->setText(" Hi, " + name);
+}
+
+QString MainMenu::HelpFilePath()
+{
+    return QCoreApplication::applicationDirPath() + "/manual.pdf";
+}
+
+void MainMenu::showPage()
+{
+    QObject* action = sender();
+    if (action == m_pAboutAction) {
+        QAboutDialog dialog(nullptr);
+        dialog.exec();
+    } else if (action == m_pExitAction) {
+        // A failing insert does not stop the log-out.
+        QOperatorDB::GetInstance()->insertTable(E_LOG_SYS, tr("Cancel").toLocal8Bit().constData());
+        emit sgExit();
+    } else if (action == m_pHelpAction) {
+        // A missing file or handler gives no message.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
+    }
 }

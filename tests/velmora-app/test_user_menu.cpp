@@ -1,0 +1,273 @@
+// User menu, skin chooser and about dialog: the entries and icons of each skin, the
+// log-out's system row, help, the skin choices, and the build date.
+#include "MainPage/AboutDialog.h"
+#include "MainPage/MainDlg.h"
+#include "MainPage/MainMenu.h"
+#include "MainPage/SkinWidget.h"
+#include "MainPage/TitleBar.h"
+#include "ShownWindow.h"
+#include "StartupSteps.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/feedback/NxFeedbackScript.h>
+#include <formkit/inputs/PicButton.h>
+#include <host/PlatSvrMgr.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void SetSkin(const QString& folder)
+{
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", folder);
+}
+QString Skin()
+{
+    return NXGUI::NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").toString();
+}
+
+class UserMenuTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        m_dlg.Reset();
+        SetLoginRunner(nullptr);
+        SetSkin("DustyBlue");
+    }
+    CMainDlg* Build() { return m_dlg.Build(); }
+    // Opens the menu where the user button opens it and clicks the entry.
+    static void ClickEntry(MainMenu* menu, const char* name)
+    {
+        QAction* action = menu->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        menu->popup(QPoint(100, 100));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    }
+
+    ShownWindow m_dlg;
+};
+
+struct MenuSkin {
+    const char* skin;
+    const char* help;
+    const char* about;
+    const char* exit;
+};
+
+class MenuSkinTest : public UserMenuTest, public ::testing::WithParamInterface<MenuSkin> {};
+
+TEST_P(MenuSkinTest, VisibleEntriesAndTheirIcons)
+{
+    const MenuSkin& c = GetParam();
+    SetSkin(c.skin);
+    MainMenu menu;
+    QStringList visible;
+    for (QAction* action : menu.actions())
+        if (action->isVisible())
+            visible << (action->isSeparator() ? QString("-") : action->text());
+    // The hidden greeting and skin entry leave their separators at the top.
+    EXPECT_EQ(visible, QStringList({"-", "-", "Help", "About Us", "-", "Exit"}));
+    const struct {
+        const char* action;
+        const char* icon;
+    } icons[] = {{"HelpAction", c.help}, {"AboutAction", c.about}, {"ExitAction", c.exit}};
+    for (const auto& icon : icons) {
+        QAction* action = menu.findChild<QAction*>(icon.action);
+        ASSERT_NE(action, nullptr);
+        const QImage expected = QIcon(icon.icon).pixmap(16, 16).toImage();
+        ASSERT_FALSE(expected.isNull()) << icon.icon;
+        EXPECT_EQ(action->icon().pixmap(16, 16).toImage(), expected) << icon.action;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, MenuSkinTest,
+    ::testing::Values(MenuSkin{"DustyBlue", ":/MainPage/MenuHelp", ":/MainPage/MenuAbout", ":/MainPage/MenuExit"},
+                      MenuSkin{"Dark", ":/MainPage/User_help", ":/MainPage/User_about", ":/MainPage/User_exit"}),
+    [](const ::testing::TestParamInfo<MenuSkin>& info) { return std::string(info.param.skin); });
+
+int g_logins = 0;
+int CountLogin(QWidget*, bool relogin)
+{
+    g_logins += relogin ? 1 : 100;
+    return 0;
+}
+
+TEST_F(UserMenuTest, ExitWritesItsSystemRowAndLogsInAgain)
+{
+    ASSERT_TRUE(InitOperatorDb());
+    CMainDlg* dlg = Build();
+    g_logins = 0;
+    SetLoginRunner(&CountLogin);
+    const QString begin = QDateTime::currentDateTime().addSecs(-1).toString("yyyy-MM-dd hh:mm:ss");
+    ClickEntry(dlg->Menu(), "ExitAction");
+    EXPECT_EQ(g_logins, 1);
+    EXPECT_TRUE(dlg->isVisible());
+    const QString end = QDateTime::currentDateTime().addSecs(2).toString("yyyy-MM-dd hh:mm:ss");
+    std::vector<tagOperatorLog> rows;
+    ASSERT_TRUE(
+        QOperatorDB::GetInstance()->queryTable(begin.toUtf8().constData(), end.toUtf8().constData(), E_LOG_SYS, rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].content, "Cancel");
+    EXPECT_STREQ(rows[0].type, "sysLog");
+}
+
+struct UrlCatcher : QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(UserMenuTest, HelpOpensTheManualOfTheApplicationDirectory)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    CMainDlg* dlg = Build();
+    ClickEntry(dlg->Menu(), "HelpAction");
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.first(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/manual.pdf"));
+}
+
+TEST_F(UserMenuTest, AboutShowsTheVersionAndTheBuildDate)
+{
+    CMainDlg* dlg = Build();
+    QString version;
+    QString date;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<QAboutDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        version = about->findChild<QLabel*>("labelV")->text();
+        date = about->findChild<QLabel*>("labelT")->text();
+        title = about->windowTitle();
+        EXPECT_EQ(about->size(), QSize(280, 177));
+        about->reject();
+    });
+    ClickEntry(dlg->Menu(), "AboutAction");
+    EXPECT_EQ(version, "V1.001.0000000.0");
+    EXPECT_EQ(date, QAboutDialog::BuildDateText(__DATE__));
+    EXPECT_FALSE(date.isEmpty());
+}
+
+TEST(AboutDateTest, CompilerDatesBecomeYearMonthDay)
+{
+    const struct {
+        const char* compiler;
+        const char* shown;
+    } cases[] = {{"Feb  3 2021", "2021-2-3"},
+                 {"Jan 15 2020", "2020-1-15"},
+                 {"Dec 31 1999", "1999-12-31"},
+                 {"Oct  1 2030", "2030-10-1"},
+                 {"Xyz  9 2024", "2024-0-9"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QAboutDialog::BuildDateText(c.compiler), c.shown) << c.compiler;
+}
+
+struct SkinChoice {
+    const char* name;
+    const char* current;
+    const char* button; // "SkinWhite" or "SkinBlack"
+    int answer;         // the box's answer when one is asked
+    bool asked;
+    const char* stored;
+    bool restart;
+};
+
+class SkinChoiceTest : public UserMenuTest, public ::testing::WithParamInterface<SkinChoice> {};
+
+TEST_P(SkinChoiceTest, StoresRestartsAndClosesOnlyForAConfirmedChange)
+{
+    const SkinChoice& c = GetParam();
+    SetSkin(c.current);
+    CMainDlg* dlg = Build();
+    CloseCounter closes;
+    dlg->installEventFilter(&closes);
+    NXGUI::NxMessageBoxScript boxes;
+    boxes.PushAnswer(c.answer);
+
+    QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("SkinButton"), Qt::LeftButton);
+    SkinWidget* chooser = dlg->TitleBar()->skinWidget();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->size(), QSize(120, 80));
+    QSignalSpy changed(chooser, &SkinWidget::sgChangeSkin);
+    QTest::mouseClick(chooser->findChild<QPushButton*>(c.button), Qt::LeftButton);
+
+    EXPECT_FALSE(chooser->isVisible());
+    ASSERT_EQ(boxes.Requests().size(), c.asked ? 1 : 0);
+    if (c.asked) {
+        EXPECT_EQ(boxes.Requests().first().text, "Reboot to change the skin?");
+        EXPECT_EQ(boxes.Requests().first().title, "Prompt");
+    }
+    EXPECT_EQ(Skin(), c.stored);
+    EXPECT_EQ(dlg->IsRestartRequested(), c.restart);
+    EXPECT_EQ(closes.closes, c.restart ? 1 : 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().at(0).toString(), QString(c.button) == "SkinWhite" ? "DustyBlue" : "Dark");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SkinChoiceTest,
+    ::testing::Values(SkinChoice{"LightToWhite", "DustyBlue", "SkinWhite", 0, false, "DustyBlue", false},
+                      SkinChoice{"DarkToBlack", "Dark", "SkinBlack", 0, false, "Dark", false},
+                      SkinChoice{"LightToBlackCancel", "DustyBlue", "SkinBlack", 0x2000, true, "DustyBlue", false},
+                      SkinChoice{"LightToBlackClosedBox", "DustyBlue", "SkinBlack", 0, true, "DustyBlue", false},
+                      SkinChoice{"LightToBlackOk", "DustyBlue", "SkinBlack", 0x400, true, "Dark", true},
+                      SkinChoice{"DarkToWhiteOk", "Dark", "SkinWhite", 0x400, true, "DustyBlue", true}),
+    [](const ::testing::TestParamInfo<SkinChoice>& info) { return std::string(info.param.name); });
+
+TEST_F(UserMenuTest, TheChooserHidesWhenAnotherWindowIsActivated)
+{
+    CMainDlg* dlg = Build();
+    QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("SkinButton"), Qt::LeftButton);
+    SkinWidget* chooser = dlg->TitleBar()->skinWidget();
+    ASSERT_TRUE(chooser->isVisible());
+    QApplication::setActiveWindow(chooser);
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    EXPECT_FALSE(chooser->isVisible());
+    // Shown again by the next click, the same chooser.
+    QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("SkinButton"), Qt::LeftButton);
+    EXPECT_EQ(dlg->TitleBar()->skinWidget(), chooser);
+    EXPECT_TRUE(chooser->isVisible());
+}
+
+TEST_F(UserMenuTest, ChooserButtonsPaintTheirSwatchAndText)
+{
+    CMainDlg* dlg = Build();
+    QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("SkinButton"), Qt::LeftButton);
+    SkinWidget* chooser = dlg->TitleBar()->skinWidget();
+    const struct {
+        QPushButton* button;
+        QColor swatch;
+    } cases[] = {{chooser->whiteButton(), Qt::white}, {chooser->blackButton(), Qt::black}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.button->height(), 25);
+        const QImage image = c.button->grab().toImage();
+        // Inside the 12-pixel swatch at (10, 6).
+        EXPECT_EQ(QColor(image.pixel(16, 12)), c.swatch);
+    }
+}
+
+} // namespace
+
+#include "test_user_menu.moc"

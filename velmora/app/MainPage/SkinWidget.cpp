@@ -1,0 +1,113 @@
+#include "SkinWidget.h"
+
+#include "MainDlg.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/NxMessageBox.h>
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+bool IsDarkSkin()
+{
+    return NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
+}
+} // namespace
+
+SkinWidget::SkinWidget(QWidget* parent) : TipWidget(QString(), parent)
+{
+    m_pContent = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_pContent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pWhite = new QPushButton(tr("white"), m_pContent);
+    m_pWhite->setObjectName("SkinWhite");
+    m_pBlack = new QPushButton(tr("black"), m_pContent);
+    m_pBlack->setObjectName("SkinBlack");
+    for (QPushButton* button : {m_pWhite, m_pBlack}) {
+        button->setFixedHeight(25);
+        layout->addWidget(button);
+        button->installEventFilter(this);
+        setTextColor(button, normalTextColor());
+    }
+    installEventFilter(this);
+    setWidget(m_pContent);
+    setTriangleOnTop(true);
+}
+
+QColor SkinWidget::normalTextColor() const
+{
+    return IsDarkSkin() ? QColor("#ffffff") : QColor("#000000");
+}
+
+void SkinWidget::setTextColor(QPushButton* button, const QColor& color)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    button->setPalette(palette);
+    button->update();
+}
+
+void SkinWidget::choose(const QString& folder, bool chosenIsDark)
+{
+    if (IsDarkSkin() != chosenIsDark &&
+        NXGUI::NxMessageBox::ShowInformation(this, QObject::tr("Prompt"), QObject::tr("Reboot to change the skin?"),
+                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) ==
+            NXGUI::NxMessageBox::Ok) {
+        NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+        settings->WriteValue("SkinStyle", "SkinFolder", folder);
+        settings->sync();
+        if (CMainDlg* window = GetMainDlg()) {
+            window->SetRestartRequested(true);
+            window->close();
+        }
+    }
+    emit sgChangeSkin(folder);
+}
+
+void SkinWidget::paintButton(QPushButton* button)
+{
+    QPainter painter(button);
+    const int h = button->height();
+    painter.setPen(QColor(223, 225, 227));
+    painter.setBrush(button == m_pWhite ? QColor(255, 255, 255) : QColor(0, 0, 0));
+    painter.drawRect(10, h / 4, h / 2, h / 2);
+    painter.setPen(button->palette().color(QPalette::ButtonText));
+    painter.drawText(QRect(h / 2 + 30, 0, 40, h), Qt::AlignLeft | Qt::AlignVCenter, button->text());
+}
+
+bool SkinWidget::eventFilter(QObject* obj, QEvent* event)
+{
+    auto* button = qobject_cast<QPushButton*>(obj);
+    if (button && (button == m_pWhite || button == m_pBlack)) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (button == m_pWhite)
+                choose("DustyBlue", false);
+            else
+                choose("Dark", true);
+            hide();
+            break;
+        case QEvent::Paint:
+            paintButton(button);
+            return true;
+        case QEvent::Enter:
+            setTextColor(button, QColor("#1890ff"));
+            break;
+        case QEvent::Leave:
+            setTextColor(button, normalTextColor());
+            break;
+        default:
+            break;
+        }
+        return TipWidget::eventFilter(obj, event);
+    }
+    if (obj == this && event->type() == QEvent::WindowDeactivate)
+        hide();
+    return TipWidget::eventFilter(obj, event);
+}

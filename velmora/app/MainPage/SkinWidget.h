@@ -1,0 +1,31 @@
+#pragma once
+// The skin chooser: a balloon under the title bar's skin button offering "white"
+// (the skin folder "DustyBlue") and "black" ("Dark"). A different, confirmed choice
+// is stored and the program starts again.
+#include <formkit/feedback/TipWidget.h>
+
+class QPushButton;
+
+class SkinWidget : public TipWidget {
+    Q_OBJECT
+public:
+    explicit SkinWidget(QWidget* parent = nullptr);
+
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+    QPushButton* whiteButton() const { return m_pWhite; }
+    QPushButton* blackButton() const { return m_pBlack; }
+
+signals:
+    void sgChangeSkin(QString name);
+
+private:
+    void choose(const QString& folder, bool chosenIsDark);
+    void paintButton(QPushButton* button);
+    void setTextColor(QPushButton* button, const QColor& color);
+    QColor normalTextColor() const;
+
+    QWidget* m_pContent = nullptr;
+    QPushButton* m_pWhite = nullptr;
+    QPushButton* m_pBlack = nullptr;
+};
