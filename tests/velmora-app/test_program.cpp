@@ -353,4 +353,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataDirTest, ::testing::ValuesIn(kDataDirCases),
                              return std::string(info.param.what);
                          });
 
+TEST_F(ProgramTest, ARestoreStagedByTheLastRunIsPutInPlaceAtTheNextStart)
+{
+    const QString data = m_app.DataDir();
+    const QString pending = data + "/RestorePending";
+    const QByteArray devices =
+        "<?xml version=\"1.0\"?>\n<OrganizationDevice><Device idUnique=\"5\"/></OrganizationDevice>\n";
+    const QByteArray layout = "<Room/>\n";
+    const struct {
+        QString path;
+        QByteArray text;
+    } files[] = {{pending + "/Organization/OrganizationDevice.xml", devices},
+                 {pending + "/RoomLayout/hall.xml", layout},
+                 {data + "/Organization/OrganizationDevice.xml", "<OrganizationDevice/>"}};
+    for (const auto& f : files) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).absolutePath()));
+        QFile file(f.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.text);
+    }
+    QSettings(pending + "/restore.ini", QSettings::IniFormat)
+        .setValue("Restore/AmbixConfigPath", data + "/RoomLayout/hall.xml");
+
+    EXPECT_EQ(m_app.Run(m_app.Environment("close-after=0")), 0);
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(read(data + "/Organization/OrganizationDevice.xml"), devices);
+    EXPECT_EQ(read(data + "/RoomLayout/hall.xml"), layout);
+    EXPECT_EQ(QSettings(data + "/SystemConfig.ini", QSettings::IniFormat).value("NormalConfig/AmbixConfigPath"),
+              data + "/RoomLayout/hall.xml");
+    EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 // Velmora: start-up and shut-down of the program.
+#include "MainPage/ConfigBackup.h"
 #include "MainPage/MainDlg.h"
 #include "StartupSteps.h"
 
@@ -40,6 +41,12 @@ int main(int argc, char* argv[])
         TellOperator(lockFailure.isEmpty() ? QObject::tr("Velmora is running.") : lockFailure);
         return -1;
     }
+
+    // A configuration restore staged by the last run goes in place, whole, before
+    // anything reads those files.
+    QString restoreError;
+    if (!ConfigBackup::ApplyPending(dataDir.path, &restoreError))
+        TellOperator(QObject::tr("The imported configuration could not be put in place:") + "\n" + restoreError);
 
     InitHttps();
     InitOperatorDb();

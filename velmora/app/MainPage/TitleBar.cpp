@@ -3,6 +3,7 @@
 #include "ModuleButton.h"
 #include "PicLable.h"
 #include "SkinWidget.h"
+#include "SystemConfig.h"
 
 #include <formkit/base/NxSetting.h>
 #include <formkit/inputs/PicButton.h>
@@ -143,7 +144,11 @@ void CTitleBar::sltShowHomePage()
     emit sgShowHomePage(0);
 }
 
-void CTitleBar::sltShowSystemConfig() {}
+void CTitleBar::sltShowSystemConfig()
+{
+    QSystemConfig dialog(this);
+    dialog.exec();
+}
 
 void CTitleBar::sltChangeSkin()
 {

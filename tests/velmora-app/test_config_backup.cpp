@@ -1,0 +1,496 @@
+// System settings, "Backup" page: export, import and the next start's restore,
+// and the archives and files an import or export must refuse.
+#include "MainPage/ConfigBackup.h"
+#include "MainPage/MainDlg.h"
+#include "MainPage/SystemConfig.h"
+#include "MainPage/TitleBar.h"
+#include "ShownWindow.h"
+
+#include <FileChooserScript.h>
+#include <FileOverride.h>
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/feedback/NxFeedbackScript.h>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Every file and folder below a folder (hidden ones too) with a digest of each
+// file, one line each. The operator log's database is left out: its engine keeps
+// files of its own beside it.
+QStringList Snapshot(const QString& folder)
+{
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (rel.startsWith("log.db"))
+            continue;
+        QFile file(path);
+        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+            lines << rel + "/";
+        else
+            lines << rel + " " + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+    }
+    lines.sort();
+    return lines;
+}
+
+void WriteFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// One entry of an archive a test makes by hand.
+struct Entry {
+    QString name;
+    QByteArray data;
+    quint32 unixMode = S_IFREG | 0644;
+};
+
+bool MakeZip(const QString& path, const QList<Entry>& entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const Entry& e : entries) {
+        QuaZipFile file(&zip);
+        QuaZipNewInfo info(e.name);
+        info.externalAttr = e.unixMode << 16;
+        if (!file.open(QIODevice::WriteOnly, info))
+            return false;
+        file.write(e.data);
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+QStringList ZipNames(const QString& path)
+{
+    QuaZip zip(path);
+    return zip.open(QuaZip::mdUnzip) ? zip.getFileNameList() : QStringList({"<not a zip>"});
+}
+
+const QByteArray kDevices = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n    <Device "
+                            "idUnique=\"3\" name=\"Door\" domain=\"10.0.0.8\" port=\"37777\" username=\"admin\" "
+                            "type=\"0\" password=\"\"/>\n</OrganizationDevice>\n";
+const QByteArray kComponents = "<?xml version=\"1.0\"?>\n<Components><Lamp id=\"1\"/></Components>\n";
+const QByteArray kPrePlans = "<?xml version=\"1.0\"?>\n<MainPagePrePlan><Plan name=\"Morning\"/></MainPagePrePlan>\n";
+const QByteArray kLayout = "<?xml version=\"1.0\"?>\n<Room width=\"12\" height=\"8\"/>\n";
+
+// Two operators' data directories (the one that exports, the one that imports), a
+// folder the operator chooses files in, and the main window whose title bar opens
+// the dialog.
+class ConfigBackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        QDir root(m_root.path());
+        ASSERT_TRUE(root.mkpath("source") && root.mkpath("target") && root.mkpath("chosen") &&
+                    root.mkpath("elsewhere/layouts"));
+        m_oldUserDir = qgetenv("VELMORA_USER_DIR");
+        m_oldSettings = NXGUI::NxSetting::GetInstance()->fileName();
+        UseDataDir(Source());
+        ASSERT_TRUE(QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "Velmora"));
+        ASSERT_TRUE(QOperatorDB::GetInstance()->createTable());
+        // Built first: the window writes its state to the settings as it starts.
+        m_window.Build();
+    }
+    void TearDown() override
+    {
+        delete m_dialog.data();
+        m_window.Reset();
+        QOperatorDB::GetInstance()->closeDataBase();
+        qputenv("VELMORA_USER_DIR", m_oldUserDir);
+        NXGUI::NxSetting::UnInstance();
+        NXGUI::NxSetting::setIniPath(m_oldSettings);
+    }
+
+    QString Source() const { return m_root.filePath("source"); }
+    QString Target() const { return m_root.filePath("target"); }
+    QString Chosen(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? m_root.filePath("chosen") : m_root.filePath("chosen/" + name);
+    }
+    QString LayoutPath() const { return m_root.filePath("elsewhere/layouts/room.xml"); }
+
+    // The program runs on this data directory from now on.
+    void UseDataDir(const QString& dir)
+    {
+        qputenv("VELMORA_USER_DIR", dir.toUtf8());
+        NXGUI::NxSetting::UnInstance();
+        NXGUI::NxSetting::setIniPath(dir + "/SystemConfig.ini");
+    }
+
+    void FillSource(bool withLayoutKey = true)
+    {
+        WriteFile(Source() + "/Organization/OrganizationDevice.xml", kDevices);
+        WriteFile(Source() + "/AmbixComponent.xml", kComponents);
+        WriteFile(Source() + "/MainPagePrePlan.xml", kPrePlans);
+        WriteFile(LayoutPath(), kLayout);
+        QSettings settings(Source() + "/SystemConfig.ini", QSettings::IniFormat);
+        settings.setValue("SkinStyle/SkinFolder", "Dark");
+        settings.setValue("Log/Enable", true);
+        if (withLayoutKey)
+            settings.setValue("NormalConfig/AmbixConfigPath", LayoutPath());
+    }
+
+    // The dialog as the title bar's settings button opens it (not run modally here).
+    QSystemConfig* Dialog()
+    {
+        if (!m_window.get())
+            m_window.Build();
+        delete m_dialog.data();
+        m_dialog = new QSystemConfig(m_window->TitleBar());
+        m_dialog->show();
+        return m_dialog.data();
+    }
+    void Click(const char* button) { QTest::mouseClick(m_dialog->findChild<QPushButton*>(button), Qt::LeftButton); }
+
+    // Runs an export or import from the dialog, choosing the path; the boxes' texts.
+    QStringList Run(const char* button, const QString& path)
+    {
+        TestSupport::FileChooserScript chooser;
+        chooser.PushAnswer(path);
+        NXGUI::NxMessageBoxScript boxes;
+        boxes.SetDefaultAnswer(0x4000);
+        Dialog();
+        Click(button);
+        return boxes.Texts();
+    }
+
+    QStringList LogRows(const char* prefix)
+    {
+        std::vector<tagOperatorLog> rows;
+        QOperatorDB::GetInstance()->queryTable("0000", "9999", E_LOG_OPERATOR, rows);
+        QStringList texts;
+        for (const tagOperatorLog& row : rows)
+            if (QString::fromUtf8(row.content).startsWith(prefix))
+                texts << QString::fromUtf8(row.content);
+        return texts;
+    }
+
+    QTemporaryDir m_root;
+    QByteArray m_oldUserDir;
+    QString m_oldSettings;
+    ShownWindow m_window;
+    QPointer<QSystemConfig> m_dialog; // a child of the title bar
+};
+
+TEST_F(ConfigBackupTest, ExportImportAndTheNextStartRestoreTheConfiguration)
+{
+    FillSource();
+    const QString archive = Chosen("device.velmoradata");
+    // An operator's folder named like the archive without its extension is no working folder.
+    WriteFile(Chosen("device/keep.txt"), "mine");
+
+    EXPECT_EQ(Run("btnExport", archive), QStringList({"Export success"}));
+    EXPECT_EQ(ZipNames(archive), QStringList({"OrganizationDevice.xml", "AmbixComponent.xml", "SystemConfigEx.ini",
+                                              "MainPagePrePlan.xml", "room.xml"}));
+    EXPECT_EQ(LogRows("Backup ExportConfig"), QStringList({"Backup ExportConfig[Export" + archive + "]"}));
+    EXPECT_EQ(ReadFile(Chosen("device/keep.txt")), "mine");
+    EXPECT_EQ(QFileInfo(archive).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+    // Another operator's data directory, with settings and files of its own.
+    m_window.Reset();
+    UseDataDir(Target());
+    WriteFile(Target() + "/Organization/OrganizationDevice.xml", "<?xml version=\"1.0\"?><OrganizationDevice/>");
+    {
+        QSettings settings(Target() + "/SystemConfig.ini", QSettings::IniFormat);
+        settings.setValue("SkinStyle/SkinFolder", "DustyBlue");
+        settings.setValue("Https/Enable", 0);
+    }
+    m_window.Build();
+    const QStringList chosenBefore = Snapshot(Chosen());
+    const QByteArray targetDevicesBefore = ReadFile(Target() + "/Organization/OrganizationDevice.xml");
+
+    EXPECT_EQ(Run("btnImport", archive), QStringList({"Import success,reboot effect"}));
+    EXPECT_EQ(LogRows("Backup ImportConfig"), QStringList({"Backup ImportConfig[Import" + archive + "]"}));
+    EXPECT_TRUE(m_window->IsRestartRequested());
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_dialog || !m_dialog->isVisible(); }, 5000));
+    // The chosen file and its folder are read only.
+    EXPECT_EQ(Snapshot(Chosen()), chosenBefore);
+    // Until the next start nothing of the running program's files changes.
+    EXPECT_EQ(ReadFile(Target() + "/Organization/OrganizationDevice.xml"), targetDevicesBefore);
+
+    // The next start.
+    QString error;
+    ASSERT_TRUE(ConfigBackup::ApplyPending(Target(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(Target() + "/Organization/OrganizationDevice.xml"), kDevices);
+    EXPECT_EQ(ReadFile(Target() + "/AmbixComponent.xml"), kComponents);
+    EXPECT_EQ(ReadFile(Target() + "/MainPagePrePlan.xml"), kPrePlans);
+    const QString layout = ConfigBackup::RoomLayoutFolder(Target()) + "/room.xml";
+    EXPECT_EQ(ReadFile(layout), kLayout);
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    EXPECT_EQ(settings->value("NormalConfig/AmbixConfigPath").toString(), layout);
+    EXPECT_EQ(settings->value("SkinStyle/SkinFolder").toString(), "DustyBlue");
+    EXPECT_EQ(settings->value("Https/Enable").toInt(), 0);
+    EXPECT_FALSE(settings->contains("Log/Enable"));
+    EXPECT_FALSE(QFileInfo::exists(ConfigBackup::PendingFolder(Target())));
+    EXPECT_FALSE(QFileInfo::exists(Target() + "/SystemConfigEx.ini"));
+    // Nothing is left to apply a second time.
+    const QStringList after = Snapshot(Target());
+    ASSERT_TRUE(ConfigBackup::ApplyPending(Target(), &error));
+    EXPECT_EQ(Snapshot(Target()), after);
+}
+
+struct ExportCase {
+    const char* name;
+    bool layoutKey;
+    bool component;
+    QStringList entries;
+};
+
+class ExportEntriesTest : public ConfigBackupTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(ExportEntriesTest, AbsentFilesAreLeftOut)
+{
+    const ExportCase& c = GetParam();
+    FillSource(c.layoutKey);
+    if (!c.component)
+        QFile::remove(Source() + "/AmbixComponent.xml");
+    const QString archive = Chosen("backup.zipped"); // any name: nothing is cut from it
+    EXPECT_EQ(Run("btnExport", archive), QStringList({"Export success"}));
+    EXPECT_EQ(ZipNames(archive), c.entries);
+    EXPECT_EQ(QDir(Chosen()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"backup.zipped"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, ExportEntriesTest,
+    ::testing::Values(
+        ExportCase{
+            "AllFiles",
+            true,
+            true,
+            {"OrganizationDevice.xml", "AmbixComponent.xml", "SystemConfigEx.ini", "MainPagePrePlan.xml", "room.xml"}},
+        ExportCase{"NoLayoutKey",
+                   false,
+                   true,
+                   {"OrganizationDevice.xml", "AmbixComponent.xml", "SystemConfigEx.ini", "MainPagePrePlan.xml"}},
+        ExportCase{
+            "NoComponentFile", false, false, {"OrganizationDevice.xml", "SystemConfigEx.ini", "MainPagePrePlan.xml"}}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigBackupTest, AnExportHoldsOnlyTheFilesOfItsOwnRun)
+{
+    FillSource();
+    const QString archive = Chosen("device.velmoradata");
+    ASSERT_EQ(Run("btnExport", archive), QStringList({"Export success"}));
+    ASSERT_TRUE(ZipNames(archive).contains("AmbixComponent.xml"));
+    QFile::remove(Source() + "/AmbixComponent.xml");
+    ASSERT_EQ(Run("btnExport", archive), QStringList({"Export success"}));
+    EXPECT_FALSE(ZipNames(archive).contains("AmbixComponent.xml"));
+    EXPECT_FALSE(QFileInfo::exists(Source() + "/BackupFiles"));
+}
+
+TEST_F(ConfigBackupTest, AFileThatCannotBeReadFailsTheExportAndKeepsTheOldArchive)
+{
+    FillSource();
+    const QString archive = Chosen("device.velmoradata");
+    WriteFile(archive, "the operator's earlier archive");
+    const QStringList sourceBefore = Snapshot(Source());
+    QFile::setPermissions(Source() + "/MainPagePrePlan.xml", QFile::WriteOwner);
+    QStringList boxes;
+    {
+        testsupport::WithoutFileOverride obeyModes;
+        boxes = Run("btnExport", archive);
+    }
+    QFile::setPermissions(Source() + "/MainPagePrePlan.xml", QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith("Export failed")) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains("MainPagePrePlan.xml")) << boxes.first().toStdString();
+    EXPECT_EQ(ReadFile(archive), "the operator's earlier archive");
+    EXPECT_EQ(QDir(Chosen()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"device.velmoradata"}));
+    EXPECT_EQ(Snapshot(Source()), sourceBefore);
+    EXPECT_TRUE(LogRows("Backup ExportConfig").isEmpty());
+}
+
+TEST_F(ConfigBackupTest, ATargetFolderThatDoesNotExistFailsTheExport)
+{
+    FillSource();
+    const QStringList boxes = Run("btnExport", m_root.filePath("missing/device.velmoradata"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith("Export failed"));
+    EXPECT_FALSE(QFileInfo::exists(m_root.filePath("missing")));
+}
+
+// Archives an import must refuse whole.
+struct Hostile {
+    const char* name;
+    const char* reason; // the refusal names this
+    std::function<bool(const QString& path)> make;
+};
+
+QList<Entry> GoodEntries()
+{
+    return {{"OrganizationDevice.xml", kDevices}, {"MainPagePrePlan.xml", kPrePlans}};
+}
+
+class HostileArchiveTest : public ConfigBackupTest, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileArchiveTest, IsRefusedAndChangesNothing)
+{
+    FillSource();
+    const QString archive = Chosen("device.velmoradata");
+    ASSERT_TRUE(GetParam().make(archive));
+    const QStringList dataBefore = Snapshot(Source());
+    const QStringList chosenBefore = Snapshot(Chosen());
+    const QStringList elsewhereBefore = Snapshot(m_root.filePath("elsewhere"));
+
+    const QStringList boxes = Run("btnImport", archive);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith("Import failed\n")) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(GetParam().reason)) << boxes.first().toStdString();
+    EXPECT_EQ(Snapshot(Source()), dataBefore);
+    EXPECT_EQ(Snapshot(Chosen()), chosenBefore);
+    EXPECT_EQ(Snapshot(m_root.filePath("elsewhere")), elsewhereBefore);
+    EXPECT_FALSE(m_window->IsRestartRequested());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(LogRows("Backup ImportConfig").isEmpty());
+    QString error;
+    EXPECT_TRUE(ConfigBackup::ApplyPending(Source(), &error));
+    EXPECT_EQ(Snapshot(Source()), dataBefore);
+}
+
+bool With(const QString& path, QList<Entry> extra, bool keepGood = true)
+{
+    QList<Entry> entries = keepGood ? GoodEntries() : QList<Entry>();
+    entries += extra;
+    return MakeZip(path, entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, HostileArchiveTest,
+    ::testing::Values(
+        Hostile{"NotAZip", "is not a zip archive",
+                [](const QString& p) {
+                    WriteFile(p, "plain text, no archive");
+                    return true;
+                }},
+        Hostile{"EmptyFile", "is not a zip archive",
+                [](const QString& p) {
+                    WriteFile(p, "");
+                    return true;
+                }},
+        Hostile{"NoEntries", "is not a zip archive", [](const QString& p) { return MakeZip(p, {}); }},
+        Hostile{"Truncated", "is not a zip archive",
+                [](const QString& p) {
+                    if (!With(p, {{"AmbixComponent.xml", QByteArray(4000, 'x')}}))
+                        return false;
+                    QFile file(p);
+                    return file.resize(file.size() / 2);
+                }},
+        Hostile{"CorruptData", "entry AmbixComponent.xml",
+                [](const QString& p) {
+                    if (!MakeZip(p, {{"AmbixComponent.xml", QByteArray(4000, 'x') + QByteArray(4000, 'y')}}))
+                        return false;
+                    QFile file(p);
+                    if (!file.open(QIODevice::ReadWrite) || !file.seek(30 + 18 + 4))
+                        return false;
+                    return file.write("\xff\xff\xff\xff") == 4;
+                }},
+        Hostile{"ParentFolder", "entry ../AmbixComponent.xml is not a file at the archive's root",
+                [](const QString& p) {
+                    return With(p, {{"../AmbixComponent.xml", kComponents}});
+                }},
+        Hostile{"AbsoluteName", "entry /tmp/AmbixComponent.xml is not a file at the archive's root",
+                [](const QString& p) {
+                    return With(p, {{"/tmp/AmbixComponent.xml", kComponents}});
+                }},
+        Hostile{"SubFolderName", "entry a/OrganizationDevice.xml.old is not a file",
+                [](const QString& p) {
+                    return With(p, {{"a/OrganizationDevice.xml.old", kDevices}}, false);
+                }},
+        Hostile{"FolderEntry", "entry Organization/ is not a file",
+                [](const QString& p) {
+                    return With(p, {{"Organization/", {}, S_IFDIR | 0755}});
+                }},
+        Hostile{"SymbolicLink", "entry AmbixComponent.xml is not a regular file",
+                [](const QString& p) {
+                    return With(p, {{"AmbixComponent.xml", "../../elsewhere/layouts/room.xml", S_IFLNK | 0777}});
+                }},
+        Hostile{"UnexpectedName", "entry autostart.sh is not part of a configuration backup",
+                [](const QString& p) {
+                    return With(p, {{"autostart.sh", "rm -rf ~"}});
+                }},
+        Hostile{"LayoutNameTheSettingsDoNotName", "entry room.xml is not part of a configuration backup",
+                [](const QString& p) {
+                    return With(p, {{"SystemConfigEx.ini", "[NormalConfig]\nAmbixConfigPath=/x/other.xml\n"},
+                                    {"room.xml", kLayout}});
+                }},
+        Hostile{"TwiceTheSameName", "entry MainPagePrePlan.xml appears twice",
+                [](const QString& p) {
+                    return With(p, {{"MainPagePrePlan.xml", kPrePlans}});
+                }},
+        Hostile{"TooManyEntries", "holds 33 entries, more than 32",
+                [](const QString& p) {
+                    QList<Entry> entries;
+                    for (int i = 0; i < 33; ++i)
+                        entries.append({QString("MainPagePrePlan%1.xml").arg(i), kPrePlans});
+                    return MakeZip(p, entries);
+                }},
+        Hostile{"EntryOverSixteenMiB", "entry AmbixComponent.xml is larger than 16777216 bytes",
+                [](const QString& p) {
+                    return With(p, {{"AmbixComponent.xml", QByteArray(16 * 1024 * 1024 + 1, ' ')}});
+                }},
+        Hostile{"MalformedXml", "entry AmbixComponent.xml is not a well-formed XML document",
+                [](const QString& p) {
+                    return With(p, {{"AmbixComponent.xml", "<Components><Lamp></Components>"}});
+                }},
+        Hostile{"DeviceFileOfAnotherRoot", "has the root element Devices, not OrganizationDevice",
+                [](const QString& p) {
+                    return MakeZip(p, {{"OrganizationDevice.xml", "<?xml version=\"1.0\"?><Devices/>"}});
+                }}),
+    [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigBackupTest, AStagedRestoreThatCannotBePutInPlaceIsKeptForTheNextStart)
+{
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"), GoodEntries()));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+    // A folder where the device file belongs cannot be replaced by a file.
+    ASSERT_TRUE(QDir().mkpath(Source() + "/Organization/OrganizationDevice.xml"));
+    EXPECT_FALSE(ConfigBackup::ApplyPending(Source(), &error));
+    EXPECT_TRUE(error.contains("OrganizationDevice.xml")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+    ASSERT_TRUE(QDir(Source() + "/Organization/OrganizationDevice.xml").removeRecursively());
+    EXPECT_TRUE(ConfigBackup::ApplyPending(Source(), &error));
+    EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"), kDevices);
+}
+
+} // namespace

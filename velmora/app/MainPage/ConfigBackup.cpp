@@ -1,0 +1,427 @@
+#include "ConfigBackup.h"
+
+#include <formkit/base/NxSetting.h>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace ConfigBackup {
+
+const char kDeviceEntry[] = "OrganizationDevice.xml";
+const char kComponentEntry[] = "AmbixComponent.xml";
+const char kSettingsEntry[] = "SystemConfigEx.ini";
+const char kPrePlanEntry[] = "MainPagePrePlan.xml";
+
+namespace {
+
+const char kLayoutKey[] = "NormalConfig/AmbixConfigPath";
+const char kRestoreFile[] = "restore.ini";
+const char kRestoreKey[] = "Restore/AmbixConfigPath";
+
+// The files of the data directory an archive carries, in archive order, beside
+// their names in the archive (the room-layout file comes on top).
+struct Carried {
+    const char* entry;
+    const char* path; // relative to the data directory
+};
+const Carried kCarried[] = {{kDeviceEntry, "Organization/OrganizationDevice.xml"},
+                            {kComponentEntry, "AmbixComponent.xml"},
+                            {kSettingsEntry, "SystemConfig.ini"},
+                            {kPrePlanEntry, "MainPagePrePlan.xml"}};
+
+bool IsFixedEntry(const QString& name)
+{
+    for (const Carried& c : kCarried)
+        if (name == QLatin1String(c.entry))
+            return true;
+    return false;
+}
+
+// A name that stays one file at the root of a folder.
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
+           !name.contains(QChar(0)) && name.size() <= 255;
+}
+
+// The plain file name of the room-layout path a settings file names; empty when it names none.
+QString LayoutNameOf(const QString& settingsPath)
+{
+    const QSettings settings(settingsPath, QSettings::IniFormat);
+    const QString path = settings.value(kLayoutKey).toString();
+    if (!path.contains('/'))
+        return QString();
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Copies a whole file into the archive being written.
+bool AddEntry(QuaZip& zip, const QString& name, const QString& source, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QString("%1 cannot be read: %2").arg(source, in.errorString());
+        return false;
+    }
+    QuaZipFile out(&zip);
+    QuaZipNewInfo info(name, source);
+    info.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!out.open(QIODevice::WriteOnly, info)) {
+        *error = QString("%1 cannot be added to the archive").arg(name);
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
+        if (out.write(buffer, n) != n) {
+            *error = QString("%1 cannot be added to the archive").arg(name);
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        *error = QString("%1 cannot be read: %2").arg(source, in.errorString());
+        return false;
+    }
+    out.close();
+    if (out.getZipError() != 0) {
+        *error = QString("%1 cannot be added to the archive").arg(name);
+        return false;
+    }
+    return true;
+}
+
+// Extracts the current entry into a file, refusing more than the limit as actually inflated.
+bool ExtractEntry(QuaZip& zip, const QString& name, const QString& target, QString* error)
+{
+    QuaZipFile in(&zip);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QString("entry %1 cannot be read").arg(name);
+        return false;
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QString("entry %1 cannot be staged: %2").arg(name, out.errorString());
+        return false;
+    }
+    qint64 total = 0;
+    char buffer[64 * 1024];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
+        total += n;
+        if (total > kMaxEntryBytes) {
+            *error = QString("entry %1 is larger than %2 bytes").arg(name).arg(kMaxEntryBytes);
+            return false;
+        }
+        if (out.write(buffer, n) != n) {
+            *error = QString("entry %1 cannot be staged: %2").arg(name, out.errorString());
+            return false;
+        }
+    }
+    in.close();
+    // The check sum is tested when the entry is closed.
+    if (in.getZipError() != UNZ_OK) {
+        *error = QString("entry %1 is damaged").arg(name);
+        return false;
+    }
+    return true;
+}
+
+// A regular file: a link, a folder or a device entry is refused. Archives made
+// elsewhere may carry no mode at all (DOS attributes only).
+bool IsRegularEntry(const QuaZipFileInfo64& info)
+{
+    if (info.isSymbolicLink())
+        return false;
+    const quint32 mode = info.externalAttr >> 16;
+    const bool unixHost = (info.versionCreated >> 8) == 3;
+    if (unixHost && mode != 0 && (mode & S_IFMT) != S_IFREG)
+        return false;
+    return !(info.externalAttr & 0x10); // the DOS folder bit
+}
+
+bool IsWellFormedXml(const QString& path, const char* root, QString* error, const QString& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QString("entry %1 cannot be read").arg(name);
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    QString rootName;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && rootName.isEmpty())
+            rootName = reader.name().toString();
+    }
+    if (reader.hasError() || rootName.isEmpty()) {
+        *error = QString("entry %1 is not a well-formed XML document").arg(name);
+        return false;
+    }
+    if (root && rootName != QLatin1String(root)) {
+        *error = QString("entry %1 has the root element %2, not %3").arg(name, rootName, root);
+        return false;
+    }
+    return true;
+}
+
+// Writes a whole copy of source over target, or leaves target as it was.
+bool ReplaceWhole(const QString& source, const QString& target, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QString("%1 cannot be read: %2").arg(source, in.errorString());
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        *error = QString("the folder of %1 cannot be created").arg(target);
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = QString("%1 cannot be written: %2").arg(target, out.errorString());
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;)
+        out.write(buffer, n);
+    if (in.error() != QFileDevice::NoError || !out.commit()) {
+        *error = QString("%1 cannot be written: %2").arg(target, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString RoomLayoutFolder(const QString& userDir)
+{
+    return userDir + "/RoomLayout";
+}
+
+QString PendingFolder(const QString& userDir)
+{
+    return userDir + "/RestorePending";
+}
+
+bool Export(const QString& userDir, const QString& target, QString* error)
+{
+    QTemporaryDir collect(userDir + "/.backup-XXXXXX");
+    if (!collect.isValid()) {
+        *error = QString("Create dir[%1] failed").arg(collect.path());
+        return false;
+    }
+    // (entry name, file) in archive order; absent files are left out.
+    QList<QPair<QString, QString>> entries;
+    for (const Carried& c : kCarried) {
+        const QString source = userDir + "/" + c.path;
+        if (!QFileInfo::exists(source))
+            continue;
+        entries.append({c.entry, source});
+    }
+    // The room-layout file named by the settings, under its own name.
+    const QString settings = userDir + "/SystemConfig.ini";
+    if (QFileInfo::exists(settings)) {
+        const QString layoutPath = QSettings(settings, QSettings::IniFormat).value(kLayoutKey).toString();
+        const QString name = LayoutNameOf(settings);
+        if (!name.isEmpty() && QFileInfo::exists(layoutPath)) {
+            if (!IsPlainName(name) || IsFixedEntry(name)) {
+                *error = QString("the room-layout file name %1 cannot be archived").arg(name);
+                return false;
+            }
+            entries.append({name, layoutPath});
+        }
+    }
+
+    // The archive is written beside the target and renamed over it only when whole.
+    const QFileInfo targetInfo(target);
+    QTemporaryFile part(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX");
+    if (!part.open()) {
+        *error = QString("%1 cannot be written: %2").arg(target, part.errorString());
+        return false;
+    }
+    part.close();
+    {
+        QuaZip zip(part.fileName());
+        if (!zip.open(QuaZip::mdCreate)) {
+            *error = QString("%1 cannot be written").arg(target);
+            return false;
+        }
+        for (const auto& entry : entries) {
+            // Collected first, so that the archive holds one consistent copy of each file.
+            const QString copy = collect.filePath(entry.first);
+            if (!ReplaceWhole(entry.second, copy, error) || !AddEntry(zip, entry.first, copy, error))
+                return false;
+        }
+        zip.close();
+        if (zip.getZipError() != 0) {
+            *error = QString("%1 cannot be written").arg(target);
+            return false;
+        }
+    }
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = QString("%1 cannot be replaced").arg(target);
+        return false;
+    }
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool StageImport(const QString& userDir, const QString& archive, QString* error)
+{
+    QFile file(archive);
+    if (!QFileInfo(archive).isFile() || !file.open(QIODevice::ReadOnly)) {
+        *error = QString("%1 cannot be read").arg(archive);
+        return false;
+    }
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        *error = QString("%1 is not a zip archive").arg(QFileInfo(archive).fileName());
+        return false;
+    }
+    const int count = zip.getEntriesCount();
+    if (count <= 0) {
+        *error = QString("%1 holds no entry").arg(QFileInfo(archive).fileName());
+        return false;
+    }
+    if (count > kMaxEntries) {
+        *error =
+            QString("%1 holds %2 entries, more than %3").arg(QFileInfo(archive).fileName()).arg(count).arg(kMaxEntries);
+        return false;
+    }
+
+    QTemporaryDir stage(userDir + "/.restore-XXXXXX");
+    if (!stage.isValid() || !QDir(stage.path()).mkpath("entries")) {
+        *error = QString("Create dir[%1] failed").arg(stage.path());
+        return false;
+    }
+    const QString entries = stage.filePath("entries");
+    QStringList names;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            *error = QString("an entry of %1 cannot be read").arg(QFileInfo(archive).fileName());
+            return false;
+        }
+        const QString& name = info.name;
+        if (!IsPlainName(name)) {
+            *error = QString("entry %1 is not a file at the archive's root").arg(name);
+            return false;
+        }
+        if (!IsRegularEntry(info)) {
+            *error = QString("entry %1 is not a regular file").arg(name);
+            return false;
+        }
+        if (names.contains(name)) {
+            *error = QString("entry %1 appears twice").arg(name);
+            return false;
+        }
+        if (!ExtractEntry(zip, name, entries + "/" + name, error))
+            return false;
+        names << name;
+    }
+    if (zip.getZipError() != UNZ_OK) {
+        *error = QString("%1 is damaged").arg(QFileInfo(archive).fileName());
+        return false;
+    }
+
+    // Only the expected names: the four fixed ones and the room-layout file the
+    // archived settings name.
+    QString layoutName;
+    if (names.contains(kSettingsEntry)) {
+        const QString path = entries + "/" + kSettingsEntry;
+        if (QSettings(path, QSettings::IniFormat).status() != QSettings::NoError) {
+            *error = QString("entry %1 is not a readable settings file").arg(kSettingsEntry);
+            return false;
+        }
+        layoutName = LayoutNameOf(path);
+        if (IsFixedEntry(layoutName))
+            layoutName.clear(); // never one file under two names
+    }
+    for (const QString& name : names) {
+        if (!IsFixedEntry(name) && name != layoutName) {
+            *error = QString("entry %1 is not part of a configuration backup").arg(name);
+            return false;
+        }
+    }
+    const struct {
+        const char* entry;
+        const char* root; // required root element, or null
+    } xmlEntries[] = {{kDeviceEntry, "OrganizationDevice"}, {kComponentEntry, nullptr}, {kPrePlanEntry, nullptr}};
+    for (const auto& xml : xmlEntries) {
+        if (names.contains(xml.entry) && !IsWellFormedXml(entries + "/" + xml.entry, xml.root, error, xml.entry))
+            return false;
+    }
+
+    // Stage in the layout of the data directory.
+    const QDir pending(stage.filePath("pending"));
+    bool ok = pending.mkpath("Organization") && pending.mkpath("RoomLayout");
+    const struct {
+        const char* entry;
+        QString target;
+    } moves[] = {{kDeviceEntry, "Organization/OrganizationDevice.xml"},
+                 {kComponentEntry, "AmbixComponent.xml"},
+                 {kPrePlanEntry, "MainPagePrePlan.xml"}};
+    for (const auto& move : moves)
+        if (names.contains(move.entry))
+            ok = ok && QFile::rename(entries + "/" + move.entry, pending.filePath(move.target));
+    if (!layoutName.isEmpty() && names.contains(layoutName)) {
+        ok = ok && QFile::rename(entries + "/" + layoutName, pending.filePath("RoomLayout/" + layoutName));
+        QSettings restore(pending.filePath(kRestoreFile), QSettings::IniFormat);
+        restore.setValue(kRestoreKey, RoomLayoutFolder(userDir) + "/" + layoutName);
+        restore.sync();
+        ok = ok && restore.status() == QSettings::NoError;
+    }
+    // A restore staged earlier and not yet applied gives way to this one.
+    const QString target = PendingFolder(userDir);
+    if (ok && QFileInfo::exists(target))
+        ok = QDir(target).removeRecursively();
+    if (!ok || !QDir().rename(pending.path(), target)) {
+        *error = QString("Create dir[%1] failed").arg(target);
+        return false;
+    }
+    return true;
+}
+
+bool ApplyPending(const QString& userDir, QString* error)
+{
+    const QString pendingPath = PendingFolder(userDir);
+    if (!QFileInfo(pendingPath).isDir())
+        return true;
+    const QDir pending(pendingPath);
+    QStringList failed;
+    QStringList files = {"Organization/OrganizationDevice.xml", "AmbixComponent.xml", "MainPagePrePlan.xml"};
+    for (const QString& name : QDir(pending.filePath("RoomLayout")).entryList(QDir::Files | QDir::Hidden))
+        files << "RoomLayout/" + name;
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(pending.filePath(file)))
+            continue;
+        QString reason;
+        if (!ReplaceWhole(pending.filePath(file), userDir + "/" + file, &reason))
+            failed << reason;
+    }
+    if (!failed.isEmpty()) {
+        *error = failed.join('\n');
+        return false;
+    }
+    const QString layout =
+        QSettings(pending.filePath(kRestoreFile), QSettings::IniFormat).value(kRestoreKey).toString();
+    if (!layout.isEmpty()) {
+        NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+        settings->setValue(kLayoutKey, layout);
+        settings->sync();
+    }
+    QDir(pendingPath).removeRecursively();
+    return true;
+}
+
+} // namespace ConfigBackup

@@ -1,0 +1,45 @@
+#pragma once
+// Backup and restore of the operator's configuration as one zip archive
+// (".velmoradata"): the device file, the room-equipment component file, the
+// settings file (as "SystemConfigEx.ini"), the home-page pre-plan file and the
+// room-layout file that the settings name, all at the root of the archive.
+//
+// Export collects into a private folder and replaces the chosen file only once the
+// archive is whole. Import reads the chosen file in place, read-only, checks every
+// entry and stages what it restores in the data directory; the next start puts the
+// staged files in place, each whole, before the modules load. Nothing of an archive
+// that fails a check is kept.
+#include <QString>
+#include <QStringList>
+
+namespace ConfigBackup {
+
+// Names inside the archive.
+extern const char kDeviceEntry[];    // "OrganizationDevice.xml"
+extern const char kComponentEntry[]; // "AmbixComponent.xml"
+extern const char kSettingsEntry[];  // "SystemConfigEx.ini"
+extern const char kPrePlanEntry[];   // "MainPagePrePlan.xml"
+// Limits of an archive that is read.
+constexpr int kMaxEntries = 32;
+constexpr qint64 kMaxEntryBytes = 16 * 1024 * 1024;
+
+// Where the restored room-layout file lies: this folder of the data directory,
+// under the file's own name; the settings key NormalConfig/AmbixConfigPath names it.
+QString RoomLayoutFolder(const QString& userDir);
+// The folder of a restore that waits for the next start.
+QString PendingFolder(const QString& userDir);
+
+// Writes the archive of userDir's configuration to target. False with the reason
+// in error; the target is then as it was.
+bool Export(const QString& userDir, const QString& target, QString* error);
+
+// Checks the archive and stages its files for the next start. False with what was
+// refused in error; nothing is then staged or changed.
+bool StageImport(const QString& userDir, const QString& archive, QString* error);
+
+// At start-up: puts a staged restore in place (files, then the room-layout key)
+// and removes the staging. Returns false when a staged file could not be put in
+// place (named in error; the staging is then kept for the next start).
+bool ApplyPending(const QString& userDir, QString* error);
+
+} // namespace ConfigBackup

@@ -1,0 +1,109 @@
+// The "Backup" page of the system settings dialog: export and import of the
+// operator's configuration (ConfigBackup.h does the work).
+#include "ConfigBackup.h"
+#include "MainDlg.h"
+#include "SystemConfig.h"
+
+#include "../StartupSteps.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/NxFileDialog.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/inputs/WPushButton.h>
+#include <foundation/Log.h>
+
+#include <QDir>
+#include <QPixmap>
+
+namespace {
+// The top-left 22 x 22 pixels of a skin picture.
+QIcon SkinIcon(const QString& file)
+{
+    return QIcon(QPixmap(NXGUI::CommonFun::GetSkinFolderPath() + file).copy(0, 0, 22, 22));
+}
+} // namespace
+
+void QSystemConfig::buildBackupPage(QWidget* page)
+{
+    auto* backup = new QWidget(page);
+    backup->setObjectName("wgtBackup");
+    backup->setGeometry(0, 0, 731, 561);
+    backup->setStyleSheet(QString());
+    m_pImport = new NXGUI::WPushButton(backup);
+    m_pImport->setObjectName("btnImport");
+    m_pImport->setGeometry(20, 20, 94, 26);
+    m_pImport->setText(tr("ImportConfig"));
+    m_pExport = new NXGUI::WPushButton(backup);
+    m_pExport->setObjectName("btnExport");
+    m_pExport->setGeometry(140, 20, 94, 26);
+    m_pExport->setText(tr("ExportConfig"));
+    const struct {
+        NXGUI::WPushButton* button;
+        const char* normal;
+        const char* select;
+    } icons[] = {{m_pImport, "/DeviceManage/import_normal.png", "/DeviceManage/import_select.png"},
+                 {m_pExport, "/DeviceManage/export_normal.png", "/DeviceManage/export_select.png"}};
+    for (const auto& icon : icons) {
+        QIcon pair[2] = {SkinIcon(icon.normal), SkinIcon(icon.select)};
+        icon.button->setIcon(pair[0]);
+        icon.button->SetIcon(pair, 2);
+    }
+}
+
+QString QSystemConfig::userDir() const
+{
+    return GetUserDataPath();
+}
+
+void QSystemConfig::sltExport()
+{
+    const QString target = NXGUI::NxFileDialog::GetSaveFileName(this, tr("Open File"), "device.velmoradata",
+                                                                tr("data File(*.velmoradata)"));
+    if (target.isEmpty())
+        return;
+    // The archive carries the settings as they stand now.
+    NXGUI::NxSetting::GetInstance()->sync();
+    QString error;
+    if (!ConfigBackup::Export(userDir(), target, &error)) {
+        Foundation::Log(Foundation::LogLevel::Error, "[QSystemConfig] export to %s failed: %s",
+                        target.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Export failed") + "\n" + error,
+                                             NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Export success"), NXGUI::NxMessageBox::Yes);
+    QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
+                                            tr("Backup ExportConfig[Export%1]").arg(target).toLocal8Bit().constData());
+}
+
+void QSystemConfig::sltImport()
+{
+    const QString dir = userDir();
+    if (!QDir().mkpath(dir))
+        Foundation::Console("Create dir[%s] failed\n", dir.toLocal8Bit().constData());
+    const QString archive =
+        NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(), tr("data File (*.velmoradata)"));
+    if (archive.isEmpty())
+        return;
+    QString error;
+    if (!ConfigBackup::StageImport(dir, archive, &error)) {
+        Foundation::Log(Foundation::LogLevel::Error, "[QSystemConfig] import of %s refused: %s",
+                        archive.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Import failed") + "\n" + error,
+                                             NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Import success,reboot effect"),
+                                         NXGUI::NxMessageBox::Yes);
+    QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
+                                            tr("Backup ImportConfig[Import%1]").arg(archive).toLocal8Bit().constData());
+    // The restore takes effect at the next start, before the modules load.
+    close();
+    QWidget* titleBar = parentWidget();
+    if (auto* window = qobject_cast<CMainDlg*>(titleBar ? titleBar->parentWidget() : nullptr)) {
+        window->SetRestartRequested(true);
+        window->close();
+    }
+}
