@@ -191,6 +191,11 @@ static SSL_CTX* serverContext(SSslAcceptor& data, const void* object)
         ERR_clear_error();
     }
     // Elliptic-curve key exchange (prime256v1 among others) is on by default.
+    // The cipher list is read once for the context, not for each connection.
+    if (SSL_CTX_set_cipher_list(ctx, data.cipherType == 1 ? data.cipher.c_str() : kDefaultCipherList) != 1) {
+        WC_LOG_OBJ(object, Bedrock::LogWarn, "Cipher List Rule Set Wrong!\n");
+        ERR_clear_error();
+    }
     return ctx;
 }
 
@@ -227,10 +232,6 @@ int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
         return -1;
     }
     SSL_set_bio(ssl, bio, bio);
-    if (SSL_set_cipher_list(ssl, m_data->cipherType == 1 ? m_data->cipher.c_str() : kDefaultCipherList) != 1) {
-        WC_LOG_FUNC(Bedrock::LogWarn, "Cipher List Rule Set Wrong!\n");
-        ERR_clear_error();
-    }
     const int result = RunHandshake(ssl, fd, true, m_data->limitMs);
     if (result != 0) {
         const int error = errno;
