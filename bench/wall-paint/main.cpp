@@ -1,12 +1,18 @@
-// One frame of a busy wall: the facade in show mode 1 with 8 × 8 screens of 16
-// windows each (1,024 windows with texts, one selected), offscreen at
-// 1920 × 1080. A full repaint and one window drag step, each against painting
-// 1,024 plain rectangles with QPainter on an image of that size, in one run.
-// It ends with one line per target (processor time of a frame), for example:
+// One frame of a busy wall: the facade with 8 × 8 screens of 16 windows each
+// (1,024 windows with texts and title bars, one selected), offscreen at
+// 1920 × 1080, first in show mode 1 (the MDI wall), then in show mode 0 (the
+// graphics-view wall). A full repaint and one window drag step, each against
+// painting 1,024 plain rectangles with QPainter on an image of that size, in
+// one run. It ends with one line per target (processor time of a frame):
 //   target full repaint frame: 7.00 ms vs 16.7 ms -> met
 //   target window drag step frame: 0.10 ms vs 16.7 ms -> met
+//   target graphics-view full repaint frame: 9.00 ms vs 16.7 ms -> met
+//   target graphics-view window drag step frame: 1.00 ms vs 16.7 ms -> met
 // (each "-> missed" over 16.7 ms).
 #define QTEST_QPA_MOUSE_HANDLING
+#include <formkit/TVWall/NxTVWallNormalScreen.h>
+#include <formkit/TVWall/NxTVWallNormalWindow.h>
+#include <formkit/TVWall/NxTVWallNormalWnd.h>
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -92,9 +98,9 @@ std::pair<Stats, Stats> Measure(const std::function<void()>& ours, const std::fu
     return {Summary(a), Summary(b)};
 }
 
-void Populate(NXGUI::NxTVWallOperateWnd& wall)
+void Populate(NXGUI::NxTVWallOperateWnd& wall, int mode)
 {
-    wall.SetShowMode(1);
+    wall.SetShowMode(mode);
     wall.SetWindowTitleShow(true);
     wall.SetTVWallGridCount(kCells, kCells);
     const double cell = 1.0 / kCells;
@@ -156,7 +162,7 @@ int main(int argc, char** argv)
     const auto built = Clock::now();
     NXGUI::NxTVWallOperateWnd wall;
     wall.setWindowFlags(Qt::FramelessWindowHint);
-    Populate(wall);
+    Populate(wall, 1);
     wall.resize(1920, 1080);
     wall.show();
     if (!QTest::qWaitForWindowExposed(&wall)) {
@@ -224,8 +230,54 @@ int main(int argc, char** argv)
         peer);
     QTest::mouseRelease(area->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(8, 8));
 
+    wall.hide();
+
+    // The same wall drawn with the graphics view.
+    NXGUI::NxTVWallOperateWnd normal;
+    normal.setWindowFlags(Qt::FramelessWindowHint);
+    Populate(normal, 0);
+    normal.resize(1920, 1080);
+    normal.show();
+    if (!QTest::qWaitForWindowExposed(&normal)) {
+        std::fprintf(stderr, "bench_wall_paint: the graphics-view wall was never shown\n");
+        return 1;
+    }
+    normal.SetSelectedScreenIndex(screen);
+    normal.SetSelectedWindowIndexs(screen, 5, true);
+    QApplication::processEvents();
+    auto* view = normal.findChild<NXGUI::NxTVWallNormalWnd*>();
+    NXGUI::NxTVWallNormalWindow* item = view ? view->Screen(screen)->GetWindow(5) : nullptr;
+    if (!item) {
+        std::fprintf(stderr, "bench_wall_paint: no graphics-view window to drag\n");
+        return 1;
+    }
+    const auto viewFull = Measure(
+        [&] {
+            view->viewport()->update();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        },
+        peer);
+    const QPoint grab = view->mapFromScene(item->mapToScene(item->boundingRect().center()));
+    const QPointF itemBefore = item->pos();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(view->viewport(), grab + QPoint(8, 8));
+    if (item->pos() != itemBefore + QPointF(8, 8)) {
+        std::fprintf(stderr, "bench_wall_paint: the graphics-view window does not follow the drag\n");
+        return 1;
+    }
+    const auto viewDrag = Measure(
+        [&] {
+            step = (step + 1) % 2;
+            QTest::mouseMove(view->viewport(), grab + QPoint(8 + step * 6, 8 + step * 4));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        },
+        peer);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, grab + QPoint(8, 8));
+
     Report("full repaint", full.first, full.second);
     Report("window drag step", drag.first, drag.second);
+    Report("graphics-view repaint", viewFull.first, viewFull.second);
+    Report("graphics-view drag", viewDrag.first, viewDrag.second);
     // Judged on the frame's processor time: on a shared machine the clock also
     // counts the time other processes held the processor.
     auto target = [](const char* name, double value) {
@@ -233,5 +285,7 @@ int main(int argc, char** argv)
     };
     target("full repaint frame", full.first.cpuMedian);
     target("window drag step frame", drag.first.cpuMedian);
+    target("graphics-view full repaint frame", viewFull.first.cpuMedian);
+    target("graphics-view window drag step frame", viewDrag.first.cpuMedian);
     return 0;
 }

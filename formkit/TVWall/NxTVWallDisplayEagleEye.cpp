@@ -1,5 +1,6 @@
 #include <formkit/TVWall/NxTVWallDisplayEagleEye.h>
 
+#include <formkit/TVWall/NxTVWallGeometry.h>
 #include <formkit/base/CommonFun.h>
 
 #include <QMouseEvent>
@@ -56,20 +57,7 @@ void NxTVWallDisplayEagleEye::paintEvent(QPaintEvent*)
     painter.drawPixmap(width() - m_pixArea.width(), height() - m_pixArea.height(), m_pixArea);
     const QRectF inner = InnerRect();
     painter.setPen(QPen(QColor(77, 77, 80, 255), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-    if (m_nRows > 0) {
-        const double step = inner.height() / m_nRows;
-        for (int i = 1; i < m_nRows; ++i) {
-            const int y = int(inner.top() + i * step + 0.5);
-            painter.drawLine(1, y, width() - 1, y);
-        }
-    }
-    if (m_nCols > 0) {
-        const double step = inner.width() / m_nCols;
-        for (int j = 1; j < m_nCols; ++j) {
-            const int x = int(inner.left() + j * step + 0.5);
-            painter.drawLine(x, 1, x, height() - 1);
-        }
-    }
+    painter.drawLines(EagleEyeGridLines(QRectF(rect()), m_nRows, m_nCols));
     painter.setPen(QPen(Qt::red, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(int(inner.left() + inner.width() * m_fX + 0.5), int(inner.top() + inner.height() * m_fY + 0.5),

@@ -58,6 +58,29 @@ QVector<QLine> WallGridLines(const QRect& area, int rows, int cols)
     return lines;
 }
 
+QVector<QLine> EagleEyeGridLines(const QRectF& bounds, int rows, int cols)
+{
+    QVector<QLine> lines;
+    const QRectF inner = bounds.adjusted(4, 4, -4, -4);
+    const int farX = int(bounds.width() - 1.0);
+    const int farY = int(bounds.height() - 1.0);
+    if (rows > 0) {
+        const double step = inner.height() / rows;
+        for (int i = 1; i < rows; ++i) {
+            const int y = int(inner.top() + i * step + 0.5);
+            lines.append(QLine(1, y, farX, y));
+        }
+    }
+    if (cols > 0) {
+        const double step = inner.width() / cols;
+        for (int j = 1; j < cols; ++j) {
+            const int x = int(inner.left() + j * step + 0.5);
+            lines.append(QLine(x, 1, x, farY));
+        }
+    }
+    return lines;
+}
+
 QRect ScaleRectToPixels(const StructScaleRect& scale, const QSize& container)
 {
     const double w = container.width();
@@ -84,26 +107,31 @@ bool ScaleRectDiffers(const StructScaleRect& a, const StructScaleRect& b, double
 }
 
 namespace {
-// First and one-past-last cell that a span covers by more than twice the precision.
-void CoveredCells(double start, double end, int cells, double precision, int* first, int* last)
+// First and one-past-last cell that a span covers by more than the margin.
+void CoveredCells(double start, double end, int cells, double margin, int* first, int* last)
 {
-    *first = int(start * cells + 2 * precision);
+    *first = int(start * cells + margin);
     const double far = end * cells;
-    *last = int(far - 2 * precision);
+    *last = int(far - margin);
     if (far > *last)
         ++*last;
 }
 } // namespace
 
-StructScaleRect DockScaleRect(const StructScaleRect& rect, int rows, int cols, double precision)
+StructScaleRect SnapScaleRectToCells(const StructScaleRect& rect, int rows, int cols, double margin)
 {
     rows = std::max(1, rows);
     cols = std::max(1, cols);
     int firstCol, lastCol, firstRow, lastRow;
-    CoveredCells(rect.dLeft, rect.dRight, cols, precision, &firstCol, &lastCol);
-    CoveredCells(rect.dTop, rect.dBottom, rows, precision, &firstRow, &lastRow);
+    CoveredCells(rect.dLeft, rect.dRight, cols, margin, &firstCol, &lastCol);
+    CoveredCells(rect.dTop, rect.dBottom, rows, margin, &firstRow, &lastRow);
     return StructScaleRect(double(firstCol) / cols, double(firstRow) / rows, double(lastCol) / cols,
                            double(lastRow) / rows, rect.bInteractive);
+}
+
+StructScaleRect DockScaleRect(const StructScaleRect& rect, int rows, int cols, double precision)
+{
+    return SnapScaleRectToCells(rect, rows, cols, 2 * precision);
 }
 
 QRect OsdRegionToPixels(const StructOSDRect& region, const QSize& screen)
@@ -126,54 +154,82 @@ bool PixelsToOsdUnits(const QRect& geometry, const QSize& screen, QRect* out)
     return true;
 }
 
-QRect ResizeByRegion(int region, const QPoint& p, const QRect& s, const WindowDragStart& st)
+namespace {
+// One set of border-drag rules for integer (inclusive corners) and real
+// rectangles: g is the window's geometry the drag starts from, press the press
+// point in the window, the gaps the right and bottom press offsets.
+template <class Rect, class Point, class Coord>
+Rect ResizeRect(int region, const Point& p, const Rect& s, const Rect& g, const Point& press, Coord rightGap,
+                Coord bottomGap)
 {
-    const QPoint& tl = st.topLeft;
-    const QPoint& br = st.bottomRight;
-    const QPoint& tr = st.topRight;
-    const QPoint& bl = st.bottomLeft;
-    const int px = st.pressInWindow.x();
-    const int py = st.pressInWindow.y();
+    const Coord minW = kMinResizeWidth;
+    const Coord minH = kMinResizeHeight;
+    const Coord px = press.x();
+    const Coord py = press.y();
     // Left and top edges keep the press offset, so the edge does not jump to the pointer.
-    const int leftX = std::min(std::max(p.x(), s.left() + px), br.x() - kMinResizeWidth);
-    const int topY = std::min(std::max(p.y(), s.top() + py), br.y() - kMinResizeHeight);
-    const int rightX = std::min(p.x(), s.right() - st.rightGap);
-    const int bottomY = std::min(p.y(), s.bottom() - st.bottomGap);
+    const Coord leftX = std::min(std::max<Coord>(p.x(), s.left() + px), g.right() - minW);
+    const Coord topY = std::min(std::max<Coord>(p.y(), s.top() + py), g.bottom() - minH);
+    const Coord rightX = std::min<Coord>(p.x(), s.right() - rightGap);
+    const Coord bottomY = std::min<Coord>(p.y(), s.bottom() - bottomGap);
     switch (region) {
     case 1:
-        return QRect(QPoint(leftX - px, tl.y()), br);
+        return Rect(Point(leftX - px, g.top()), g.bottomRight());
     case 2:
-        return QRect(QPoint(leftX - px, topY - py), br);
+        return Rect(Point(leftX - px, topY - py), g.bottomRight());
     case 3:
-        return QRect(QPoint(tl.x(), topY - py), br);
+        return Rect(Point(g.left(), topY - py), g.bottomRight());
     case 4: {
-        const int x = std::max(bl.x() + kMinResizeWidth, std::min(p.x(), s.right()));
-        const int y = std::min(bl.y() - kMinResizeHeight, std::max(p.y(), s.top()));
-        return QRect(QPoint(bl.x(), y), QPoint(x, bl.y()));
+        const Coord x = std::max<Coord>(g.left() + minW, std::min<Coord>(p.x(), s.right()));
+        const Coord y = std::min<Coord>(g.bottom() - minH, std::max<Coord>(p.y(), s.top()));
+        return Rect(Point(g.left(), y), Point(x, g.bottom()));
     }
     case 5:
-        return QRect(tl, QSize(std::max(rightX - tl.x(), kMinResizeWidth) + st.rightGap, br.y() - tr.y() + 1));
+        return Rect(g.left(), g.top(), std::max(rightX - g.left(), minW) + rightGap, g.height());
     case 6:
-        return QRect(tl, QSize(std::max(rightX - tl.x(), kMinResizeWidth) + st.rightGap,
-                               std::max(bottomY - tl.y(), kMinResizeHeight) + st.bottomGap));
+        return Rect(g.left(), g.top(), std::max(rightX - g.left(), minW) + rightGap,
+                    std::max(bottomY - g.top(), minH) + bottomGap);
     case 7:
-        return QRect(tl, QSize(tr.x() - tl.x() + 1, std::max(bottomY - tl.y(), kMinResizeHeight) + st.bottomGap));
+        return Rect(g.left(), g.top(), g.width(), std::max(bottomY - g.top(), minH) + bottomGap);
     case 8: {
-        const int x = std::min(tr.x() - kMinResizeWidth, std::max(p.x(), s.left()));
-        const int y = std::max(tr.y() + kMinResizeHeight, std::min(p.y(), s.bottom()));
-        return QRect(QPoint(x, tr.y()), QPoint(tr.x(), y));
+        const Coord x = std::min<Coord>(g.right() - minW, std::max<Coord>(p.x(), s.left()));
+        const Coord y = std::max<Coord>(g.top() + minH, std::min<Coord>(p.y(), s.bottom()));
+        return Rect(Point(x, g.top()), Point(g.right(), y));
     }
     default:
-        return QRect(tl, br);
+        return g;
     }
+}
+
+template <class Rect, class Point>
+Point ClampToGroupRange(const Point& target, const Rect& current, const Rect& group, const Rect& screen)
+{
+    const Rect range = screen.adjusted(current.x() - group.x(), current.y() - group.y(), current.x() - group.right(),
+                                       current.y() - group.bottom());
+    return Point(std::max(range.left(), std::min(range.right(), target.x())),
+                 std::max(range.top(), std::min(range.bottom(), target.y())));
+}
+} // namespace
+
+QRect ResizeByRegion(int region, const QPoint& pointer, const QRect& screen, const WindowDragStart& start)
+{
+    return ResizeRect<QRect, QPoint, int>(region, pointer, screen, QRect(start.topLeft, start.bottomRight),
+                                          start.pressInWindow, start.rightGap, start.bottomGap);
+}
+
+QRectF ResizeByRegion(int region, const QPointF& pointer, const QRectF& screen, const QRectF& window,
+                      const QPointF& pressInWindow, qreal rightGap, qreal bottomGap)
+{
+    return ResizeRect<QRectF, QPointF, qreal>(region, pointer, screen, window, pressInWindow, rightGap, bottomGap);
 }
 
 QPoint ClampGroupMove(const QPoint& target, const QRect& current, const QRect& group, const QRect& screen)
 {
-    const QRect range = screen.adjusted(current.x() - group.x(), current.y() - group.y(), current.x() - group.right(),
-                                        current.y() - group.bottom());
-    return QPoint(std::max(range.left(), std::min(range.right(), target.x())),
-                  std::max(range.top(), std::min(range.bottom(), target.y())));
+    return ClampToGroupRange(target, current, group, screen);
+}
+
+QPointF ClampGroupMove(const QPointF& target, const QRectF& current, const QRectF& group, const QRectF& screen)
+{
+    return ClampToGroupRange(target, current, group, screen);
 }
 
 } // namespace NXGUI

@@ -43,6 +43,11 @@ FORMKIT_EXPORT QRectF ScreenRectInScene(const StructScaleRect& scale, const QRec
 // for a count below 1.
 FORMKIT_EXPORT QVector<QLine> WallGridLines(const QRect& area, int rows, int cols);
 
+// The dashed cell lines of an expanded eagle eye with those bounds: cells inside
+// a 4-pixel frame, lines rounded to whole pixels and drawn from 1 to the size
+// less 1; none for one cell.
+FORMKIT_EXPORT QVector<QLine> EagleEyeGridLines(const QRectF& bounds, int rows, int cols);
+
 // A window's pixels in its screen: (int)(size × fraction + 0.5) per value.
 FORMKIT_EXPORT QRect ScaleRectToPixels(const StructScaleRect& scale, const QSize& container);
 
@@ -54,7 +59,12 @@ FORMKIT_EXPORT bool PixelsToScaleRect(const QRect& pixels, const QSize& containe
 FORMKIT_EXPORT bool ScaleRectDiffers(const StructScaleRect& a, const StructScaleRect& b, double precision);
 
 // The rectangle snapped outwards to the split cells that it covers by more than
-// twice the precision.
+// the margin (in cell units); an edge within the margin of a cell border goes to
+// that border. Counts below 1 are taken as 1.
+FORMKIT_EXPORT StructScaleRect SnapScaleRectToCells(const StructScaleRect& rect, int rows, int cols, double margin);
+
+// Docking of an MDI window: snapped to the cells it covers by more than twice
+// the precision.
 FORMKIT_EXPORT StructScaleRect DockScaleRect(const StructScaleRect& rect, int rows, int cols, double precision);
 
 // A caption's 0..8192 region in pixels of a screen of that size.
@@ -84,10 +94,17 @@ constexpr int kMinResizeHeight = 25;
 FORMKIT_EXPORT QRect ResizeByRegion(int region, const QPoint& pointer, const QRect& screen,
                                     const WindowDragStart& start);
 
+// The same rules in real coordinates for the graphics-view wall, from the
+// window's current geometry (right = x + width).
+FORMKIT_EXPORT QRectF ResizeByRegion(int region, const QPointF& pointer, const QRectF& screen, const QRectF& window,
+                                     const QPointF& pressInWindow, qreal rightGap, qreal bottomGap);
+
 // Top-left for one window of a group move: target clamped so that the group's
 // union stays inside the screen (current is the window's rectangle, group the
 // union of the moving windows).
 FORMKIT_EXPORT QPoint ClampGroupMove(const QPoint& target, const QRect& current, const QRect& group,
                                      const QRect& screen);
+FORMKIT_EXPORT QPointF ClampGroupMove(const QPointF& target, const QRectF& current, const QRectF& group,
+                                      const QRectF& screen);
 
 } // namespace NXGUI

@@ -1,12 +1,15 @@
 #include <formkit/TVWall/NxTVWallNormalScreen.h>
 
 #include <formkit/TVWall/NxTVWallGeometry.h>
+#include <formkit/TVWall/NxTVWallNormalWindow.h>
+#include <formkit/TVWall/NxTVWallNormalWnd.h>
 
-#include <QFontMetrics>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPen>
+
+#include <algorithm>
 
 namespace NXGUI {
 
@@ -40,12 +43,251 @@ NxTVWallNormalScreen::NxTVWallNormalScreen(NxTVWallNormalWnd* wall, int rows, in
 
 NxTVWallNormalScreen::~NxTVWallNormalScreen() = default;
 
+int NxTVWallNormalScreen::SelectionMode() const
+{
+    return m_pWall ? int(m_pWall->GetWindowSelectionMode()) : int(SingleSelection);
+}
+
+double NxTVWallNormalScreen::ScalePrecision() const
+{
+    return m_pWall ? m_pWall->GetWindowScalePrecision() : NxTVWallNormalWnd::kWindowScalePrecision;
+}
+
 void NxTVWallNormalScreen::SetWindowTitleShow(bool show)
 {
+    for (NxTVWallNormalWindow* window : m_lstWindows)
+        window->SetTitleShow(show);
     if (m_bWindowTitleShow == show)
         return;
     m_bWindowTitleShow = show;
     update();
+}
+
+int NxTVWallNormalScreen::OpenWindow(const StructScaleRect& scale, const QVariant& userData, bool audioButton)
+{
+    auto* window = new NxTVWallNormalWindow(this, m_bWindowTitleShow, scale.bInteractive, audioButton);
+    window->SetScalePrecision(ScalePrecision());
+    m_lstWindows.append(window);
+    window->SetTitle(QString("%1 %2").arg(tr("Window")).arg(m_lstWindows.size()));
+    window->SetScale(scale);
+    // Computed while the new window still stands at 0, so it lands on top.
+    window->setZValue(GetMaxWindowZValue() + 1.0);
+    window->SetUserData(userData);
+    window->installSceneEventFilter(this);
+    m_stuScale.bInteractive = scale.bInteractive;
+    if (scale.bInteractive)
+        ConnectWindow(window);
+    connect(window, &NxTVWallNormalWindow::SignalDoubleClickedSelectedChanged, this,
+            &NxTVWallNormalScreen::SignalWindowSelectedChanged);
+    return m_lstWindows.size() - 1;
+}
+
+void NxTVWallNormalScreen::ConnectWindow(NxTVWallNormalWindow* window)
+{
+    connect(window, &NxTVWallNormalWindow::SignalCloseBtnClicked, this, &NxTVWallNormalScreen::OnWindowCloseBtnClicked,
+            Qt::UniqueConnection);
+    connect(window, &NxTVWallNormalWindow::SignalAudioBtnClicked, this, &NxTVWallNormalScreen::OnWindowAudioBtnClicked,
+            Qt::UniqueConnection);
+    connect(window, &NxTVWallNormalWindow::SignalGeoChanged, this, &NxTVWallNormalScreen::OnGeoChanged,
+            Qt::UniqueConnection);
+}
+
+void NxTVWallNormalScreen::DisconnectWindow(NxTVWallNormalWindow* window)
+{
+    disconnect(window, &NxTVWallNormalWindow::SignalCloseBtnClicked, this,
+               &NxTVWallNormalScreen::OnWindowCloseBtnClicked);
+    disconnect(window, &NxTVWallNormalWindow::SignalAudioBtnClicked, this,
+               &NxTVWallNormalScreen::OnWindowAudioBtnClicked);
+    disconnect(window, &NxTVWallNormalWindow::SignalGeoChanged, this, &NxTVWallNormalScreen::OnGeoChanged);
+}
+
+void NxTVWallNormalScreen::RenumberWindows()
+{
+    for (int i = 0; i < m_lstWindows.size(); ++i)
+        m_lstWindows[i]->SetTitle(QString("%1 %2").arg(tr("Window")).arg(i + 1));
+}
+
+void NxTVWallNormalScreen::RetireWindow(NxTVWallNormalWindow* window)
+{
+    m_mapMoveStart.remove(window);
+    disconnect(window, nullptr, this, nullptr);
+    window->removeSceneEventFilter(this);
+    // Hidden, it takes no more events; it may be inside its own release handler.
+    window->setSelected(false);
+    window->hide();
+    window->deleteLater();
+}
+
+bool NxTVWallNormalScreen::DeleteWindow(int index)
+{
+    NxTVWallNormalWindow* window = GetWindow(index);
+    if (!window)
+        return false;
+    const bool wasSelected = window->isSelected();
+    m_lstWindows.removeAt(index);
+    RetireWindow(window);
+    RenumberWindows();
+    if (wasSelected)
+        emit SignalWindowSelectedChanged();
+    return true;
+}
+
+void NxTVWallNormalScreen::DeleteAllWindows()
+{
+    for (int i = m_lstWindows.size() - 1; i >= 0; --i)
+        DeleteWindow(i);
+    m_lstWindows.clear();
+}
+
+NxTVWallNormalWindow* NxTVWallNormalScreen::GetWindow(int index) const
+{
+    return index >= 0 && index < m_lstWindows.size() ? m_lstWindows.at(index) : nullptr;
+}
+
+void NxTVWallNormalScreen::ClearWindowSelection()
+{
+    if (DeselectWindows())
+        emit SignalWindowSelectedChanged();
+}
+
+bool NxTVWallNormalScreen::DeselectWindows()
+{
+    bool any = false;
+    for (NxTVWallNormalWindow* window : m_lstWindows) {
+        if (window->isSelected()) {
+            window->setSelected(false);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void NxTVWallNormalScreen::SetSelectedWindowIndex(int index)
+{
+    NxTVWallNormalWindow* chosen = GetWindow(index);
+    if (!chosen)
+        return;
+    for (NxTVWallNormalWindow* window : m_lstWindows)
+        window->setSelected(window == chosen);
+    emit SignalWindowSelectedChanged();
+}
+
+QList<int> NxTVWallNormalScreen::GetSelectedWindowIndexs() const
+{
+    QList<int> indexes;
+    for (int i = 0; i < m_lstWindows.size(); ++i)
+        if (m_lstWindows.at(i)->isSelected())
+            indexes.append(i);
+    return indexes;
+}
+
+QList<int> NxTVWallNormalScreen::GetUnSelectedWindowIndexs() const
+{
+    QList<int> indexes;
+    for (int i = 0; i < m_lstWindows.size(); ++i)
+        if (!m_lstWindows.at(i)->isSelected())
+            indexes.append(i);
+    return indexes;
+}
+
+QList<int> NxTVWallNormalScreen::GetAllWindowIndexs() const
+{
+    QList<int> indexes;
+    for (int i = 0; i < m_lstWindows.size(); ++i)
+        indexes.append(i);
+    return indexes;
+}
+
+bool NxTVWallNormalScreen::SetWindowScale(int index, const StructScaleRect& scale)
+{
+    NxTVWallNormalWindow* window = GetWindow(index);
+    if (!window)
+        return false;
+    window->SetScale(scale);
+    return true;
+}
+
+bool NxTVWallNormalScreen::GetWindowScale(int index, StructScaleRect& out) const
+{
+    NxTVWallNormalWindow* window = GetWindow(index);
+    if (!window)
+        return false;
+    out = window->GetScale();
+    return true;
+}
+
+bool NxTVWallNormalScreen::SetWindowZValue(int index, double z)
+{
+    NxTVWallNormalWindow* window = GetWindow(index);
+    if (!window)
+        return false;
+    window->setZValue(z);
+    return true;
+}
+
+double NxTVWallNormalScreen::GetWindowZValue(int index) const
+{
+    NxTVWallNormalWindow* window = GetWindow(index);
+    return window ? window->zValue() : -1.0;
+}
+
+double NxTVWallNormalScreen::GetMaxWindowZValue() const
+{
+    double z = 0.0;
+    for (NxTVWallNormalWindow* window : m_lstWindows)
+        z = std::max(z, window->zValue());
+    return z;
+}
+
+void NxTVWallNormalScreen::SetWindowUserData(int index, const QVariant& data)
+{
+    if (NxTVWallNormalWindow* window = GetWindow(index))
+        window->SetUserData(data);
+}
+
+QVariant NxTVWallNormalScreen::GetWindowUserData(int index) const
+{
+    NxTVWallNormalWindow* window = GetWindow(index);
+    return window ? window->GetUserData() : QVariant();
+}
+
+void NxTVWallNormalScreen::SetWindowVolumeBtn(int index, bool on)
+{
+    if (NxTVWallNormalWindow* window = GetWindow(index))
+        window->SetVolumeBtnStatus(on);
+}
+
+bool NxTVWallNormalScreen::GetWindowVolumeBtnStatus(int index) const
+{
+    NxTVWallNormalWindow* window = GetWindow(index);
+    return window ? window->GetVolumeBtnStatus() : false;
+}
+
+int NxTVWallNormalScreen::IndexOfSenderWindow() const
+{
+    auto* window = qobject_cast<NxTVWallNormalWindow*>(sender());
+    return window ? m_lstWindows.indexOf(window) : -1;
+}
+
+void NxTVWallNormalScreen::OnWindowCloseBtnClicked()
+{
+    const int index = IndexOfSenderWindow();
+    if (index >= 0)
+        emit SignalWindowCloseBtnClicked(index);
+}
+
+void NxTVWallNormalScreen::OnWindowAudioBtnClicked()
+{
+    const int index = IndexOfSenderWindow();
+    if (index >= 0)
+        emit SignalWindowVolumeBtnClicked(index);
+}
+
+void NxTVWallNormalScreen::OnGeoChanged(StructScaleRect scale)
+{
+    const int index = IndexOfSenderWindow();
+    if (index >= 0)
+        emit SignalWindowGeoChanged(index, scale);
 }
 
 void NxTVWallNormalScreen::SetScale(const StructScaleRect& scale)
@@ -80,6 +322,12 @@ void NxTVWallNormalScreen::SetContentText(const QString& text)
 void NxTVWallNormalScreen::SetFreeMode(bool free)
 {
     setData(kItemDataFreeMode, free);
+    for (NxTVWallNormalWindow* window : m_lstWindows) {
+        window->SetInteractive(free);
+        DisconnectWindow(window);
+        if (free)
+            ConnectWindow(window);
+    }
 }
 
 bool NxTVWallNormalScreen::IsFreeMode() const
@@ -89,7 +337,12 @@ bool NxTVWallNormalScreen::IsFreeMode() const
 
 bool NxTVWallNormalScreen::HasSelection() const
 {
-    return isSelected();
+    if (isSelected())
+        return true;
+    for (NxTVWallNormalWindow* window : m_lstWindows)
+        if (window->isSelected())
+            return true;
+    return false;
 }
 
 void NxTVWallNormalScreen::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
@@ -104,14 +357,8 @@ void NxTVWallNormalScreen::paint(QPainter* painter, const QStyleOptionGraphicsIt
         painter->drawRect(bounds.adjusted(0, 0, -1, -1));
     }
     if (!m_strContent.isEmpty() && m_bWindowTitleShow) {
-        QFont font = this->font();
-        const int pointSize = int(bounds.height() / 12);
-        if (pointSize > 0)
-            font.setPointSize(pointSize);
-        painter->setFont(font);
         painter->setPen(Qt::white);
-        const QString text = QFontMetrics(font).elidedText(m_strContent, Qt::ElideRight, int(bounds.width()));
-        painter->drawText(bounds, Qt::AlignCenter, text);
+        m_contentLine.Draw(painter, bounds, m_strContent, font(), int(bounds.height() / 12), Qt::AlignCenter);
     }
     painter->restore();
 }

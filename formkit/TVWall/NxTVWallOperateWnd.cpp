@@ -2,6 +2,7 @@
 
 #include <formkit/TVWall/NxTVWallDisplayEagleEye.h>
 #include <formkit/TVWall/NxTVWallDisplayWnd.h>
+#include <formkit/TVWall/NxTVWallNormalWnd.h>
 #include <formkit/TVWall/NxTVWallOperateWnd_p.h>
 #include <formkit/base/CommonFun.h>
 
@@ -24,6 +25,21 @@ NxTVWallOperateWndPrivate::NxTVWallOperateWndPrivate(NxTVWallOperateWnd* q) : QO
 NxTVWallDisplayWnd* NxTVWallOperateWndPrivate::DisplayWnd() const
 {
     return m_iShowMode == 1 ? m_pDisplayWnd : nullptr;
+}
+
+NxTVWallNormalWnd* NxTVWallOperateWndPrivate::NormalWnd() const
+{
+    return m_iShowMode == 0 ? m_pNormalWnd : nullptr;
+}
+
+void NxTVWallOperateWndPrivate::Retire(QWidget* drawing)
+{
+    if (!drawing)
+        return;
+    drawing->removeEventFilter(this);
+    QObject::disconnect(drawing, nullptr, q_ptr, nullptr);
+    drawing->hide();
+    drawing->deleteLater();
 }
 
 float NxTVWallOperateWndPrivate::ClampWidth(float v) const
@@ -122,20 +138,34 @@ void NxTVWallOperateWnd::SetShowMode(int mode)
 {
     d_ptr->m_iShowMode = mode;
     if (mode == 0) {
-        // The caller may be inside a signal of the wall being replaced.
-        for (QWidget* old : {static_cast<QWidget*>(d_ptr->m_pDisplayWnd), static_cast<QWidget*>(d_ptr->m_pEagleEye)}) {
-            if (!old)
-                continue;
-            old->removeEventFilter(d_ptr);
-            disconnect(old, nullptr, this, nullptr);
-            old->hide();
-            old->deleteLater();
-        }
+        d_ptr->Retire(d_ptr->m_pDisplayWnd);
+        d_ptr->Retire(d_ptr->m_pEagleEye);
         d_ptr->m_pDisplayWnd = nullptr;
         d_ptr->m_pEagleEye = nullptr;
+        if (d_ptr->m_pNormalWnd)
+            return;
+        auto* normal = new NxTVWallNormalWnd(this);
+        d_ptr->m_pNormalWnd = normal;
+        using N = NxTVWallNormalWnd;
+        using F = NxTVWallOperateWnd;
+        connect(normal, &N::SignalScreenEvent, this, &F::SignalScreenEvent);
+        connect(normal, &N::SignalScreenSelectedChanged, this, &F::SignalScreenSelectedChanged);
+        connect(normal, &N::SignalScreenCloseBtnClicked, this, &F::SignalScreenCloseBtnClicked);
+        connect(normal, &N::SignalWindowEvent, this, &F::SignalWindowEvent);
+        connect(normal, &N::SignalWindowSelectedChanged, this, &F::SignalWindowSelectedChanged);
+        connect(normal, &N::SignalWindowCloseBtnClicked, this, &F::SignalWindowCloseBtnClicked);
+        connect(normal, &N::SignalWindowVolumeBtnClicked, this, &F::SignalWindowVolumeBtnClicked);
+        connect(normal, &N::SignalWindowGeoChanged, this, &F::SignalWindowGeoChanged);
+        connect(normal, &N::SignalDrawAreaOpenWindow, this, &F::SignalDrawAreaOpenWindow);
+        normal->setGeometry(0, 0, width(), height());
+        normal->show();
         return;
     }
-    if (mode != 1 || d_ptr->m_pDisplayWnd)
+    if (mode != 1)
+        return;
+    d_ptr->Retire(d_ptr->m_pNormalWnd);
+    d_ptr->m_pNormalWnd = nullptr;
+    if (d_ptr->m_pDisplayWnd)
         return;
 
     auto* wall = new NxTVWallDisplayWnd(this);
@@ -186,6 +216,10 @@ void NxTVWallOperateWnd::SetShowMode(int mode)
 
 void NxTVWallOperateWnd::resizeEvent(QResizeEvent*)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->resize(width(), height());
+        return;
+    }
     if (d_ptr->m_iShowMode != 1 || !d_ptr->m_pDisplayWnd)
         return;
     NxTVWallOperateWndPrivate* d = d_ptr;
@@ -251,6 +285,8 @@ void NxTVWallOperateWnd::OnEagleEyeLocated(float fX, float fY)
 
 int NxTVWallOperateWnd::AddScreen(const StructScaleRect& scale, const QVariant& userData)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->AddScreen(scale, userData);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->AddScreen(scale, userData) : -1;
 }
@@ -258,24 +294,34 @@ int NxTVWallOperateWnd::AddScreen(const StructScaleRect& scale, const QVariant& 
 int NxTVWallOperateWnd::AddScreen(const StructScaleRect& scale, const QIcon& icon, const QString& title,
                                   const QVariant& userData)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->AddScreen(scale, icon, title, userData);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->AddScreen(scale, icon, title, userData) : -1;
 }
 
 bool NxTVWallOperateWnd::DeleteAllScreen()
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->DeleteAllScreen();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->DeleteAllScreen() : false;
 }
 
 int NxTVWallOperateWnd::GetScreenCount() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetScreenCount();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetScreenCount() : 0;
 }
 
 void NxTVWallOperateWnd::SetTVWallGridCount(int rows, int cols)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetTVWallGridCount(rows, cols);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd()) {
         wall->SetTVWallGridCount(rows, cols);
         d_ptr->m_pEagleEye->SetGridCount(rows, cols);
@@ -284,150 +330,210 @@ void NxTVWallOperateWnd::SetTVWallGridCount(int rows, int cols)
 
 int NxTVWallOperateWnd::GetRowCount() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetRowCount();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetRowCount() : 0;
 }
 
 int NxTVWallOperateWnd::GetColumnCount() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetColumnCount();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetColumnCount() : 0;
 }
 
 QRect NxTVWallOperateWnd::GetTVWallRect() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->rect();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->rect() : QRect();
 }
 
 bool NxTVWallOperateWnd::GetScreenScale(int screen, StructScaleRect& scale) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetScreenScale(screen, scale);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetScreenScale(screen, scale) : false;
 }
 
 bool NxTVWallOperateWnd::SetScreenTitle(int screen, const QString& title)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->SetScreenTitle(screen, title);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->SetScreenTitle(screen, title) : false;
 }
 
 bool NxTVWallOperateWnd::SetScreenContentText(int screen, const QString& text)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->SetScreenContentText(screen, text);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->SetScreenContentText(screen, text) : false;
 }
 
 void NxTVWallOperateWnd::SetScreenUserData(int screen, const QVariant& data)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetScreenUserData(screen, data);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetScreenUserData(screen, data);
 }
 
 QVariant NxTVWallOperateWnd::GetScreenUserData(int screen) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetScreenUserData(screen);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetScreenUserData(screen) : QVariant();
 }
 
 int NxTVWallOperateWnd::GetSelectedScreenIndex() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetSelectedScreenIndex();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetSelectedScreenIndex() : -1;
 }
 
 void NxTVWallOperateWnd::SetSelectedScreenIndex(int screen)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetSelectedScreenIndex(screen);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetSelectedScreenIndex(screen);
 }
 
 int NxTVWallOperateWnd::OpenWindow(int screen, const StructScaleRect& scale, const QVariant& userData)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->OpenWindow(screen, scale, userData);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->OpenWindow(screen, scale, userData) : -1;
 }
 
 bool NxTVWallOperateWnd::DeleteWindow(int screen, int window)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->DeleteWindow(screen, window);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->DeleteWindow(screen, window) : false;
 }
 
 void NxTVWallOperateWnd::DeleteAllWindows()
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->DeleteAllWindows();
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->DeleteAllWindows();
 }
 
 void NxTVWallOperateWnd::DeleteAllWindows(int screen)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->DeleteAllWindows(screen);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->DeleteAllWindows(screen);
 }
 
 int NxTVWallOperateWnd::GetWindowCount(int screen) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetWindowCount(screen);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetWindowCount(screen) : 0;
 }
 
 QList<int> NxTVWallOperateWnd::GetAllWindowIndexs(int screen) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetAllWindowIndexs(screen);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetAllWindowIndexs(screen) : QList<int>();
 }
 
 QList<int> NxTVWallOperateWnd::GetSelectedWindowIndexs() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetSelectedWindowIndexs();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetSelectedWindowIndexs() : QList<int>();
 }
 
 QList<int> NxTVWallOperateWnd::GetUnSelectedWindowIndexs() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetUnSelectedWindowIndexs();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetUnSelectedWindowIndexs() : QList<int>();
 }
 
 void NxTVWallOperateWnd::SetSelectedWindowIndexs(int screen, int window, bool select)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetSelectedWindowIndexs(screen, window);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetSelectedWindowIndexs(screen, window, select);
 }
 
 bool NxTVWallOperateWnd::SetWindowScale(int screen, int window, const StructScaleRect& scale)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->SetWindowScale(screen, window, scale);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->SetWindowScale(screen, window, scale) : false;
 }
 
 bool NxTVWallOperateWnd::GetWindowScale(int screen, int window, StructScaleRect& scale) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetWindowScale(screen, window, scale);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetWindowScale(screen, window, scale) : false;
 }
 
 double NxTVWallOperateWnd::GetWindowScalePrecision() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetWindowScalePrecision();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetWindowScalePrecision() : 0.0;
 }
 
 bool NxTVWallOperateWnd::SetWindowZValue(int screen, int window, int z, bool renumber)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->SetWindowZValue(screen, window, double(z));
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->SetWindowZValue(screen, window, z, renumber) : false;
 }
 
 int NxTVWallOperateWnd::GetWindowZValue(int screen, int window) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return int(normal->GetWindowZValue(screen, window));
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetWindowZValue(screen, window) : 0;
 }
 
 int NxTVWallOperateWnd::GetMaxWindowZValue(int screen) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return int(normal->GetMaxWindowZValue(screen));
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetMaxWindowZValue(screen) : 0;
 }
@@ -440,42 +546,66 @@ void NxTVWallOperateWnd::GetMaxWindowZValue(int screen, int& window, int& z) con
 
 void NxTVWallOperateWnd::SetWindowUserData(int screen, int window, const QVariant& data)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetWindowUserData(screen, window, data);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetWindowUserData(screen, window, data);
 }
 
 QVariant NxTVWallOperateWnd::GetWindowUserData(int screen, int window) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetWindowUserData(screen, window);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetWindowUserData(screen, window) : QVariant();
 }
 
 void NxTVWallOperateWnd::SetWindowContentText(int screen, int window, const QString& text)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetWindowContentText(screen, window, text);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetWindowContentText(screen, window, text);
 }
 
 void NxTVWallOperateWnd::SetWindowTitleShow(bool show)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetWindowTitleShow(show);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetWindowTitleShow(show);
 }
 
 void NxTVWallOperateWnd::SetWindowVolumeBtn(int screen, int window, bool on)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetWindowVolumeBtn(screen, window, on);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetWindowVolumeBtn(screen, window, on);
 }
 
 bool NxTVWallOperateWnd::GetWindowVolumeBtnStatus(int screen, int window) const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetWindowVolumeBtnStatus(screen, window);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetWindowVolumeBtnStatus(screen, window) : false;
 }
 
 void NxTVWallOperateWnd::SetWindowSelectionMode(SelectionMode mode)
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
+        normal->SetWindowSelectionMode(mode);
+        return;
+    }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
         wall->SetWindowSelectionMode(mode);
 }
@@ -619,6 +749,8 @@ void NxTVWallOperateWnd::SetDeviceType(bool noGap)
 }
 NxTVWallOperateWnd::SelectionMode NxTVWallOperateWnd::GetWindowSelectionMode() const
 {
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        return normal->GetWindowSelectionMode();
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->GetWindowSelectionMode() : ToggleSelection;
 }
@@ -641,17 +773,28 @@ bool NxTVWallOperateWnd::SetScreenWindowColor(int screen, const QColor& colour, 
     return wall ? wall->SetScreenWindowBackgroudColor(screen, colour, labelEventMode) : false;
 }
 
-// The graphics-view wall of show mode 0 is not built yet: its operations keep
-// the values they have without it.
-void NxTVWallOperateWnd::SetAudioBtnVisible(bool) {}
-
-void NxTVWallOperateWnd::SetScreenFreeMode(int, bool) {}
-
-bool NxTVWallOperateWnd::IsScreenFreeMode(int) const
+void NxTVWallOperateWnd::SetAudioBtnVisible(bool visible)
 {
-    return true;
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        normal->SetAudioBtnVisible(visible);
 }
 
-void NxTVWallOperateWnd::RecoverEagleEye() {}
+void NxTVWallOperateWnd::SetScreenFreeMode(int screen, bool free)
+{
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        normal->SetScreenFreeMode(screen, free);
+}
+
+bool NxTVWallOperateWnd::IsScreenFreeMode(int screen) const
+{
+    NxTVWallNormalWnd* normal = d_ptr->NormalWnd();
+    return normal ? normal->IsScreenFreeMode(screen) : true;
+}
+
+void NxTVWallOperateWnd::RecoverEagleEye()
+{
+    if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
+        normal->RecoverEagleEye();
+}
 
 } // namespace NXGUI

@@ -1,7 +1,7 @@
 #pragma once
 
 // The wall facade: the one class of the wall display widgets that pages use.
-// It owns the drawing of the selected show mode (1: the MDI wall) and forwards
+// It owns the drawing of the selected show mode (0: the graphics-view wall, 1: the MDI wall) and forwards
 // every operation to it, re-emitting its signals under the same names. In mode 1
 // it also zooms the wall with the mouse wheel and keeps an eagle eye in step.
 #include <formkit/FormkitExport.h>
@@ -31,7 +31,7 @@ public:
     explicit NxTVWallOperateWnd(QWidget* parent = nullptr);
     ~NxTVWallOperateWnd() override;
 
-    // 1 selects the MDI wall. Switching destroys the other drawing (later, so a
+    // 0 selects the graphics-view wall, 1 the MDI wall. Switching destroys the other drawing (later, so a
     // switch may come from inside one of its signals).
     void SetShowMode(int mode);
     int GetShowMode() const;

@@ -3,10 +3,13 @@
 // Private part of the wall facade.
 #include <QObject>
 
+class QWidget;
+
 namespace NXGUI {
 
 class NxTVWallDisplayEagleEye;
 class NxTVWallDisplayWnd;
+class NxTVWallNormalWnd;
 class NxTVWallOperateWnd;
 
 class NxTVWallOperateWndPrivate : public QObject {
@@ -15,6 +18,10 @@ public:
 
     // The MDI wall when show mode 1 is selected, else null.
     NxTVWallDisplayWnd* DisplayWnd() const;
+    // The graphics-view wall when show mode 0 is selected, else null.
+    NxTVWallNormalWnd* NormalWnd() const;
+    // Destroys a drawing later: the caller may be inside one of its signals.
+    void Retire(QWidget* drawing);
 
     // Zoom geometry (all in float): the wall is between 1 and 10 times the facade.
     float ClampWidth(float v) const;
@@ -29,6 +36,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     NxTVWallOperateWnd* q_ptr;
+    NxTVWallNormalWnd* m_pNormalWnd = nullptr;
     NxTVWallDisplayWnd* m_pDisplayWnd = nullptr;
     NxTVWallDisplayEagleEye* m_pEagleEye = nullptr;
     int m_iShowMode = 0;

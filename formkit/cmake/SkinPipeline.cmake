@@ -11,6 +11,11 @@
 #   resources/qss/<path>/<sheet>/<NN-part>[.<Skin>].qss
 #                                          fragments joined in name order into
 #                                          bin/Skin/<Skin>/<path>/<sheet>
+#   resources/fixed/<path>/<name>.svg      art that the program reads from one
+#                                          fixed place whatever the skin: rendered
+#                                          to bin/Skin/<path>/<name>.png with the
+#                                          palette of the skin named in <path>
+#                                          (else the first skin's)
 # Colours are written as @name@ and taken from the skin's palette.
 
 add_executable(skinforge
@@ -91,6 +96,28 @@ foreach(slot ${art_slots})
             ${VELMORA_RESOURCES}/skins/${rel} ${out}
     DEPENDS skinforge ${VELMORA_RESOURCES}/skins/${rel} ${palette_${skin}}
     COMMENT "Skin ${skin}: ${outrel}" VERBATIM)
+  list(APPEND skin_outputs ${out})
+endforeach()
+
+# Fixed-place art: one picture, with the palette of the skin its path names.
+file(GLOB_RECURSE fixed_art CONFIGURE_DEPENDS RELATIVE ${VELMORA_RESOURCES}/fixed
+  ${VELMORA_RESOURCES}/fixed/*.svg)
+foreach(rel ${fixed_art})
+  list(GET skin_names 0 fixed_skin)
+  string(REPLACE "/" ";" components ${rel})
+  foreach(component ${components})
+    if(component IN_LIST skin_names)
+      set(fixed_skin ${component})
+    endif()
+  endforeach()
+  string(REGEX REPLACE "\\.svg$" ".png" outrel ${rel})
+  set(out ${VELMORA_APP_DIR}/Skin/${outrel})
+  get_filename_component(outdir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
+    COMMAND skinforge png --palette ${palette_${fixed_skin}} ${VELMORA_RESOURCES}/fixed/${rel} ${out}
+    DEPENDS skinforge ${VELMORA_RESOURCES}/fixed/${rel} ${palette_${fixed_skin}}
+    COMMENT "Skin (fixed): ${outrel}" VERBATIM)
   list(APPEND skin_outputs ${out})
 endforeach()
 

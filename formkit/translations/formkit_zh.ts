@@ -306,4 +306,61 @@
         <translation>窗口太小，无法打开云台。</translation>
     </message>
 </context>
+<context>
+    <name>NXGUI::NxTVWallNormalScreen</name>
+    <message>
+        <source>Window</source>
+        <translation>窗口</translation>
+    </message>
+</context>
+<context>
+    <name>NXGUI::NxTVWallNormalWindow</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>Open Volume</source>
+        <translation>打开声音</translation>
+    </message>
+    <message>
+        <source>Close Volume</source>
+        <translation>关闭声音</translation>
+    </message>
+    <message>
+        <source>SelfAdaption</source>
+        <translation>自适应</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>PtzControl</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>MeetingMode</source>
+        <translation>会议模式</translation>
+    </message>
+    <message>
+        <source>WindowCircle</source>
+        <translation>窗口轮巡</translation>
+    </message>
+</context>
+<context>
+    <name>NXGUI::NxTVWallNormalWnd</name>
+    <message>
+        <source>Screen</source>
+        <translation>屏幕</translation>
+    </message>
+</context>
 </TS>

@@ -62,7 +62,8 @@ TEST_P(DefaultsWithoutAWall, EveryOperationAnswersItsDefault)
     EXPECT_FALSE(f.SetScreenOSDInfo(0, none));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DefaultsWithoutAWall, ::testing::Values(0, 2));
+// Mode 0 has the graphics-view wall (NormalWallTest); an unknown mode has none.
+INSTANTIATE_TEST_SUITE_P(Modes, DefaultsWithoutAWall, ::testing::Values(2));
 
 TEST_F(FacadeModes, UnknownIndexesGiveTheMdiWallsDefaults)
 {
