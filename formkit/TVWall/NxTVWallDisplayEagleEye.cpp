@@ -1,31 +1,16 @@
 #include <formkit/TVWall/NxTVWallDisplayEagleEye.h>
 
 #include <formkit/TVWall/NxTVWallGeometry.h>
-#include <formkit/base/CommonFun.h>
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace NXGUI {
 
-namespace {
-QPixmap SkinPicture(const char* name)
-{
-    return QPixmap(CommonFun::GetSkinPath("Formkit", QString("TVWallOperateWnd/") + QLatin1String(name)));
-}
-} // namespace
-
 NxTVWallDisplayEagleEye::NxTVWallDisplayEagleEye(QWidget* parent) : QWidget(parent)
 {
-    m_pixArea = SkinPicture("EagleEyeArea.png");
-    m_pixShrink = SkinPicture("ShrinkEagleEye.png");
-    m_pixExpand = SkinPicture("ExpandEagleEye.png");
-    const qreal wA = m_pixArea.width(), hA = m_pixArea.height();
-    const qreal wS = m_pixShrink.width(), hS = m_pixShrink.height();
-    m_polyArea << QPointF(0, 0) << QPointF(wA, 0) << QPointF(wA, hA) << QPointF(0, hA);
-    m_polyExpand << QPointF(wS, 0) << QPointF(wS, hS) << QPointF(0, hS);
-    m_polyShrink << QPointF(wA, hA - hS) << QPointF(wA, hA) << QPointF(wA - wS, hA);
-    resize(m_pixExpand.size());
+    m_art = LoadEagleEyeArt("Formkit");
+    resize(m_art.expand.size());
 }
 
 void NxTVWallDisplayEagleEye::SetGridCount(int rows, int cols)
@@ -51,10 +36,10 @@ void NxTVWallDisplayEagleEye::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (m_bCollapsed) {
-        painter.drawPixmap(width() - m_pixExpand.width(), height() - m_pixExpand.height(), m_pixExpand);
+        painter.drawPixmap(width() - m_art.expand.width(), height() - m_art.expand.height(), m_art.expand);
         return;
     }
-    painter.drawPixmap(width() - m_pixArea.width(), height() - m_pixArea.height(), m_pixArea);
+    painter.drawPixmap(width() - m_art.area.width(), height() - m_art.area.height(), m_art.area);
     const QRectF inner = InnerRect();
     painter.setPen(QPen(QColor(77, 77, 80, 255), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawLines(EagleEyeGridLines(QRectF(rect()), m_nRows, m_nCols));
@@ -62,14 +47,14 @@ void NxTVWallDisplayEagleEye::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(int(inner.left() + inner.width() * m_fX + 0.5), int(inner.top() + inner.height() * m_fY + 0.5),
                      int(inner.width() * m_fWidth + 0.5), int(inner.height() * m_fHeight + 0.5));
-    painter.drawPixmap(width() - m_pixShrink.width(), height() - m_pixShrink.height(), m_pixShrink);
+    painter.drawPixmap(width() - m_art.shrink.width(), height() - m_art.shrink.height(), m_art.shrink);
 }
 
 void NxTVWallDisplayEagleEye::PointAt(const QPointF& p)
 {
-    if (m_polyShrink.containsPoint(p, Qt::OddEvenFill)) {
+    if (m_art.polyShrink.containsPoint(p, Qt::OddEvenFill)) {
         m_bCollapsed = true;
-        resize(m_pixExpand.size());
+        resize(m_art.expand.size());
         emit SignalAreaChanged();
         return;
     }
@@ -88,9 +73,9 @@ void NxTVWallDisplayEagleEye::mouseReleaseEvent(QMouseEvent* event)
         PointAt(p);
         return;
     }
-    if (m_polyExpand.containsPoint(p, Qt::OddEvenFill)) {
+    if (m_art.polyExpand.containsPoint(p, Qt::OddEvenFill)) {
         m_bCollapsed = false;
-        resize(m_pixArea.size());
+        resize(m_art.area.size());
         emit SignalAreaChanged();
     }
 }

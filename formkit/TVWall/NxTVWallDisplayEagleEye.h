@@ -4,9 +4,8 @@
 // to a button, or expanded to a picture of the wall's cells with a red frame
 // around the visible part. Pointing in the expanded overview asks the facade to
 // show that part.
-#include <QPixmap>
-#include <QPolygonF>
 #include <QWidget>
+#include <formkit/TVWall/NxEagleEyeArt.h>
 
 namespace NXGUI {
 
@@ -34,12 +33,7 @@ private:
     QRectF InnerRect() const;
     void PointAt(const QPointF& point);
 
-    QPixmap m_pixArea;
-    QPixmap m_pixShrink;
-    QPixmap m_pixExpand;
-    QPolygonF m_polyArea;
-    QPolygonF m_polyExpand;
-    QPolygonF m_polyShrink;
+    EagleEyeArt m_art;
     bool m_bCollapsed = true;
     int m_nRows = 1;
     int m_nCols = 1;

@@ -22,22 +22,6 @@ QRect Spanning(const QPoint& a, const QPoint& b)
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
-Qt::CursorShape ResizeCursor(int region)
-{
-    switch (region) {
-    case 1:
-    case 5:
-        return Qt::SizeHorCursor;
-    case 2:
-    case 6:
-        return Qt::SizeFDiagCursor;
-    case 3:
-    case 7:
-        return Qt::SizeVerCursor;
-    default:
-        return Qt::SizeBDiagCursor;
-    }
-}
 } // namespace
 
 int NxTVWallDisplayScreen::SelectionMode() const
@@ -258,7 +242,7 @@ void NxTVWallDisplayScreen::UpdateCursor(NxTVWallDisplayWindow* window, const QP
     const bool onBorder = region >= 1 && region <= 8;
     if (window->IsSelected() && (m_bResizing || (onBorder && m_bSelected))) {
         if (onBorder)
-            window->setCursor(ResizeCursor(region));
+            window->setCursor(RegionCursor(region));
     } else {
         window->setCursor(Qt::ArrowCursor);
     }

@@ -14,6 +14,23 @@ int GetResizeRegion(QRectF rect, QPointF point, double left, double top, double 
     return GetBorderRegion(rect, point, QMarginsF(left, top, right, bottom));
 }
 
+Qt::CursorShape RegionCursor(int region)
+{
+    switch (region) {
+    case 1:
+    case 5:
+        return Qt::SizeHorCursor;
+    case 2:
+    case 6:
+        return Qt::SizeFDiagCursor;
+    case 3:
+    case 7:
+        return Qt::SizeVerCursor;
+    default:
+        return Qt::SizeBDiagCursor;
+    }
+}
+
 int SplitCount(int wallCells, double start, double end)
 {
     return std::max(1, int(wallCells * (end - start) + 0.5));

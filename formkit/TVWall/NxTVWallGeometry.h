@@ -25,6 +25,10 @@ constexpr int kWallUnits = 8192;
 // 6 bottom-right, 7 bottom edge, 8 bottom-left, 9 inside.
 FORMKIT_EXPORT int GetResizeRegion(QRectF rect, QPointF point, double left, double top, double right, double bottom);
 
+// The resize cursor of a border region: horizontal for 1 and 5, vertical for 3
+// and 7, diagonal for the corners.
+FORMKIT_EXPORT Qt::CursorShape RegionCursor(int region);
+
 // Rows or columns of a screen's split grid: the wall cells its rectangle covers,
 // rounded, and at least 1 (a screen under half a cell would otherwise get none).
 FORMKIT_EXPORT int SplitCount(int wallCells, double start, double end);

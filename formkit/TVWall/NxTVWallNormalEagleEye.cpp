@@ -1,7 +1,6 @@
 #include <formkit/TVWall/NxTVWallNormalEagleEye.h>
 
 #include <formkit/TVWall/NxTVWallGeometry.h>
-#include <formkit/base/CommonFun.h>
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -11,11 +10,6 @@
 namespace NXGUI {
 
 namespace {
-QPixmap SkinPicture(const char* name)
-{
-    return QPixmap(CommonFun::GetSkinPath("UICommonModule", QString("TVWallOperateWnd/") + QLatin1String(name)));
-}
-
 QGraphicsView* FirstView(const QGraphicsScene* scene)
 {
     if (!scene || scene->views().isEmpty())
@@ -26,17 +20,10 @@ QGraphicsView* FirstView(const QGraphicsScene* scene)
 
 NxTVWallNormalEagleEye::NxTVWallNormalEagleEye(QGraphicsItem* parent) : QObject(nullptr), QGraphicsPolygonItem(parent)
 {
-    m_pixArea = SkinPicture("EagleEyeArea.png");
-    m_pixShrink = SkinPicture("ShrinkEagleEye.png");
-    m_pixExpand = SkinPicture("ExpandEagleEye.png");
-    const qreal wA = m_pixArea.width(), hA = m_pixArea.height();
-    const qreal wS = m_pixShrink.width(), hS = m_pixShrink.height();
-    m_polyArea << QPointF(0, 0) << QPointF(wA, 0) << QPointF(wA, hA) << QPointF(0, hA);
-    m_polyExpand << QPointF(wS, 0) << QPointF(wS, hS) << QPointF(0, hS);
-    m_polyShrink << QPointF(wA, hA - hS) << QPointF(wA, hA) << QPointF(wA - wS, hA);
+    m_art = LoadEagleEyeArt("UICommonModule");
     setFlags(ItemIsSelectable | ItemIgnoresTransformations);
     setAcceptHoverEvents(true);
-    setPolygon(m_polyExpand);
+    setPolygon(m_art.polyExpand);
     setZValue(6500.0);
 }
 
@@ -51,7 +38,7 @@ void NxTVWallNormalEagleEye::SetGridCount(int rows, int cols)
 void NxTVWallNormalEagleEye::SetCollapsed(bool collapsed)
 {
     m_bCollapsed = collapsed;
-    setPolygon(collapsed ? m_polyExpand : m_polyArea);
+    setPolygon(collapsed ? m_art.polyExpand : m_art.polyArea);
     emit SignalAreaChanged();
 }
 
@@ -63,14 +50,15 @@ void NxTVWallNormalEagleEye::Recover()
 
 void NxTVWallNormalEagleEye::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (m_pixArea.isNull())
+    if (m_art.area.isNull())
         return;
     const QRectF r = boundingRect();
     if (m_bCollapsed) {
-        painter->drawPixmap(int(r.right() - m_pixExpand.width()), int(r.bottom() - m_pixExpand.height()), m_pixExpand);
+        painter->drawPixmap(int(r.right() - m_art.expand.width()), int(r.bottom() - m_art.expand.height()),
+                            m_art.expand);
         return;
     }
-    painter->drawPixmap(r.topLeft(), m_pixArea);
+    painter->drawPixmap(r.topLeft(), m_art.area);
     if (QGraphicsView* view = FirstView(scene())) {
         const QTransform t = view->transform();
         const QRectF sr = t.mapRect(scene()->sceneRect());
@@ -89,18 +77,18 @@ void NxTVWallNormalEagleEye::paint(QPainter* painter, const QStyleOptionGraphics
             painter->drawRect(visible.adjusted(1, 1, 0, 0));
         }
     }
-    painter->drawPixmap(int(r.right() - m_pixShrink.width()), int(r.bottom() - m_pixShrink.height()), m_pixShrink);
+    painter->drawPixmap(int(r.right() - m_art.shrink.width()), int(r.bottom() - m_art.shrink.height()), m_art.shrink);
 }
 
 void NxTVWallNormalEagleEye::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     const QPoint p = event->pos().toPoint();
     if (m_bCollapsed) {
-        if (m_polyExpand.toPolygon().containsPoint(p, Qt::OddEvenFill))
+        if (m_art.polyExpand.toPolygon().containsPoint(p, Qt::OddEvenFill))
             SetCollapsed(false);
         return;
     }
-    if (m_polyShrink.toPolygon().containsPoint(p, Qt::OddEvenFill)) {
+    if (m_art.polyShrink.toPolygon().containsPoint(p, Qt::OddEvenFill)) {
         SetCollapsed(true);
         return;
     }

@@ -5,11 +5,10 @@
 // cells with a red frame around the part the view shows. A click in the
 // expanded overview centres the view there. Kit-internal; exported for the tests.
 #include <formkit/FormkitExport.h>
+#include <formkit/TVWall/NxEagleEyeArt.h>
 
 #include <QGraphicsPolygonItem>
 #include <QObject>
-#include <QPixmap>
-#include <QPolygonF>
 
 namespace NXGUI {
 
@@ -35,12 +34,7 @@ protected:
 private:
     void SetCollapsed(bool collapsed);
 
-    QPixmap m_pixArea;
-    QPixmap m_pixShrink;
-    QPixmap m_pixExpand;
-    QPolygonF m_polyArea;
-    QPolygonF m_polyExpand;
-    QPolygonF m_polyShrink;
+    EagleEyeArt m_art;
     bool m_bCollapsed = true;
     int m_nRows = 1;
     int m_nCols = 1;

@@ -27,28 +27,6 @@ int WindowRegion(const NxTVWallNormalWindow* window, const QPointF& point)
     return GetResizeRegion(window->boundingRect(), point, kRegionMargin, kRegionMargin, kRegionMargin, kRegionMargin);
 }
 
-Qt::CursorShape RegionCursor(int region)
-{
-    switch (region) {
-    case 1:
-    case 5:
-        return Qt::SizeHorCursor;
-    case 2:
-    case 6:
-        return Qt::SizeFDiagCursor;
-    case 3:
-    case 7:
-        return Qt::SizeVerCursor;
-    default:
-        return Qt::SizeBDiagCursor;
-    }
-}
-
-QRectF Spanned(const QPointF& a, const QPointF& b)
-{
-    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-}
 } // namespace
 
 QRectF NxTVWallNormalScreen::RectInScreen(const QGraphicsItem* window) const
@@ -75,7 +53,7 @@ void NxTVWallNormalScreen::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void NxTVWallNormalScreen::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    const QRectF rect = Spanned(m_ptPress, event->pos());
+    const QRectF rect = QRectF(m_ptPress, event->pos()).normalized();
     if (SelectionMode() == ExtendedSelection) {
         m_pBandFrame->setRect(rect);
         m_pBandFrame->show();
@@ -215,7 +193,7 @@ void NxTVWallNormalScreen::WindowMove(int index, NxTVWallNormalWindow* window, Q
         return;
     if (mode == ExtendedSelection && !window->isSelected()) {
         m_bBandSelecting = true;
-        m_pBandFrame->setRect(Spanned(m_ptPress, window->mapToParent(event->pos())));
+        m_pBandFrame->setRect(QRectF(m_ptPress, window->mapToParent(event->pos())).normalized());
         m_pBandFrame->show();
         return;
     }
