@@ -52,6 +52,7 @@ NxTVWallNormalWnd::~NxTVWallNormalWnd()
     d_ptr->m_lstScreens.clear();
     for (NxTVWallNormalScreen* screen : screens) {
         disconnect(screen, nullptr, this, nullptr);
+        screen->removeEventFilter(this);
         delete screen;
     }
     delete d_ptr;

@@ -126,6 +126,10 @@ NxTVWallOperateWnd::~NxTVWallOperateWnd()
 {
     if (d_ptr->m_pDisplayWnd)
         d_ptr->m_pDisplayWnd->removeEventFilter(d_ptr);
+    // The drawing goes with the facade's children, after this part of the
+    // facade is gone: it must not reach the facade's signals any more.
+    if (d_ptr->m_pNormalWnd)
+        disconnect(d_ptr->m_pNormalWnd, nullptr, this, nullptr);
     delete d_ptr;
 }
 

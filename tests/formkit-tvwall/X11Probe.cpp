@@ -1,5 +1,5 @@
-// Run under a real X server (xvfb-run): shows a populated wall in each skin and
-// captures the screen, then draws a colour into a window's video host from
+// Run under a real X server (xvfb-run): shows a populated wall in each skin, in
+// show mode 1 and in show mode 0, and captures the screen, then draws a colour into a window's video host from
 // outside Qt, as a decoder does, and checks that repaints, selection changes
 // and a window move leave it there. Prints one line per check; exit code 0
 // when all held.
@@ -52,9 +52,9 @@ QImage Screen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
-void Populate(NXGUI::NxTVWallOperateWnd& wall)
+void Populate(NXGUI::NxTVWallOperateWnd& wall, int mode)
 {
-    wall.SetShowMode(1);
+    wall.SetShowMode(mode);
     wall.SetWindowTitleShow(true);
     wall.SetTVWallGridCount(2, 2);
     for (int i = 0; i < 4; ++i)
@@ -67,6 +67,8 @@ void Populate(NXGUI::NxTVWallOperateWnd& wall)
             wall.SetWindowContentText(s, index, QString("Camera %1\nMain Stream").arg(s * 10 + w));
         }
     }
+    if (mode != 1)
+        return;
     std::vector<NXGUI::StructOSDInfo> captions(1);
     captions[0].bEnable = true;
     captions[0].stuRegion = {500, 6000, 7500, 7800};
@@ -125,9 +127,22 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     for (const char* skin : {"DustyBlue", "Dark"}) {
         WallTest::UseAppDirectory(settings.filePath("SystemConfig.ini"), skin);
+        {
+            NXGUI::NxTVWallOperateWnd normal;
+            normal.setWindowFlags(Qt::FramelessWindowHint);
+            Populate(normal, 0);
+            normal.setGeometry(0, 0, 1024, 640);
+            normal.show();
+            normal.SetSelectedScreenIndex(0);
+            normal.SetSelectedWindowIndexs(0, 0, true);
+            Pump(500);
+            const QImage shot = Screen().copy(0, 0, 1024, 640);
+            shot.save(QDir(out).filePath(QString("normal-wall-%1.png").arg(skin)));
+            Check(TestSupport::LooksDrawn(shot), qPrintable(QString("%1 graphics-view wall is drawn").arg(skin)));
+        }
         NXGUI::NxTVWallOperateWnd wall;
         wall.setWindowFlags(Qt::FramelessWindowHint);
-        Populate(wall);
+        Populate(wall, 1);
         wall.setGeometry(0, 0, 1024, 640);
         wall.show();
         Pump(500);

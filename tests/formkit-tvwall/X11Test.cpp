@@ -22,15 +22,17 @@ TEST(WallUnderX11, BothSkinsDrawAndTheDecodedPictureStays)
     const QString& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output.toStdString();
     for (const char* check :
-         {"DustyBlue wall is drawn", "Dark wall is drawn", "decoded picture on screen",
-          "decoded picture kept over repaints", "decoded picture kept when the window is deselected",
-          "decoded picture moved with its window"})
+         {"DustyBlue wall is drawn", "Dark wall is drawn", "DustyBlue graphics-view wall is drawn",
+          "Dark graphics-view wall is drawn", "decoded picture on screen", "decoded picture kept over repaints",
+          "decoded picture kept when the window is deselected", "decoded picture moved with its window"})
         EXPECT_TRUE(output.contains(QString("ok: ") + check)) << check << "\n" << output.toStdString();
     const QImage light(out.filePath("wall-DustyBlue.png"));
     const QImage dark(out.filePath("wall-Dark.png"));
     ASSERT_FALSE(light.isNull());
     ASSERT_FALSE(dark.isNull());
     EXPECT_NE(light.pixel(1000, 300), dark.pixel(1000, 300)) << "the skins look alike";
+    for (const char* skin : {"DustyBlue", "Dark"})
+        EXPECT_FALSE(QImage(out.filePath(QString("normal-wall-%1.png").arg(skin))).isNull()) << skin;
 }
 
 } // namespace
