@@ -4,6 +4,7 @@
 
 #include "DeviceNames.h"
 #include "DevicePictures.h"
+#include "DeviceSortKey.h"
 #include "DeviceWidget.h"
 #include "QListSortFilterProxyModel.h"
 #include "WPushButton.h"
@@ -46,18 +47,11 @@ enum Column {
     ColCount
 };
 
-void SetKeys(QStandardItem* item, const QString& a, const QString& b, const QString& c, bool ipMarker)
+// The cell's one sort key, made here and not at every comparison.
+void SetKeys(QStandardItem* item, const QString& a, const QString& b, const QString& c, bool ipKeys,
+             const QString& onlineText)
 {
-    item->setData(3, DevMgrRole::KeyCount);
-    const QString keys[] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
-        item->setData(keys[i], DevMgrRole::Key1 + i);
-        // Parsed once here, not at every comparison.
-        if (ipMarker)
-            item->setData(Ipv4SortKey(keys[i]), DevMgrRole::IpKey1 + i);
-    }
-    if (ipMarker)
-        item->setData(QStringLiteral("IP"), DevMgrRole::IpMarker);
+    item->setData(DeviceSortKey(a, b, c, ipKeys, onlineText), DevMgrRole::SortKey);
 }
 
 TabDevice_t FromRecord(const OrgDevice_t& record)
@@ -255,76 +249,108 @@ QString CDevMgrWidget::ViewText(int viewRow, int column) const
 
 void CDevMgrWidget::WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize)
 {
+    const DeviceRowPictures& pictures = RowPictures(iconSize);
     QStandardItem* status = m_pDeviceModel->item(modelRow, ColStatus);
     QStandardItem* operation = m_pDeviceModel->item(modelRow, ColOperation);
-    status->setIcon(
-        QIcon(SkinPicture(online ? "/DeviceManage/on_normal.png" : "/DeviceManage/off_normal.png", iconSize)));
+    status->setIcon(online ? pictures.online : pictures.offline);
     status->setText(stateText);
     status->setData(online, Qt::UserRole);
     SetKeys(status, stateText, m_pDeviceModel->item(modelRow, ColTitle)->text(),
-            m_pDeviceModel->item(modelRow, ColAddress)->text(), false);
-    operation->setData(QVariant::fromValue(SkinPictureStates(online ? "logout" : "login", iconSize)),
-                       struTreeViewData::PixmapRole3);
+            m_pDeviceModel->item(modelRow, ColAddress)->text(), false, OnlineText());
+    operation->setData(online ? pictures.logout : pictures.login, struTreeViewData::PixmapRole3);
     operation->setData(online ? tr("Manual Logout") : tr("Manual Login"), struTreeViewData::ToolTipRoleOf(3));
     operation->setData(1, struTreeViewData::PixmapAlignmentRole);
 }
 
-bool CDevMgrWidget::AddDeviceRow(TabDevice_t device)
+const DeviceRowPictures& CDevMgrWidget::RowPictures(int size)
 {
-    if (m_rowById.contains(device.idUnique))
-        return false;
-    const int n = m_pDeviceModel->rowCount();
+    auto it = m_mapRowPictures.find(size);
+    if (it == m_mapRowPictures.end())
+        it = m_mapRowPictures.emplace(size, LoadDeviceRowPictures(size)).first;
+    return it->second;
+}
+
+QList<QStandardItem*> CDevMgrWidget::MakeRowItems(const TabDevice_t& device, int number)
+{
+    const DeviceRowPictures& pictures = RowPictures(16);
+    const QString online = OnlineText();
     const QString typeName = GetDeviceTypeName(device.deviceType);
     const QString address = device.domain.contains("127.0.0.1") ? tr("Local") : device.domain;
-    const QString stateText = device.online ? OnlineText() : device.loginState;
+    const QString stateText = device.online ? online : device.loginState;
 
     QList<QStandardItem*> items;
+    items.reserve(ColCount);
     for (int column = 0; column < ColCount; ++column)
         items.append(new QStandardItem());
     // Every item is filled before the row enters the model, so the model and
     // the view see one insertion and no changes.
-    items[ColNo]->setData(n + 1, Qt::DisplayRole);
+    items[ColNo]->setData(number, Qt::DisplayRole);
     items[ColNo]->setData(device.idUnique, Qt::UserRole);
     items[ColNo]->setCheckable(true);
     items[ColNo]->setCheckState(Qt::Unchecked);
     items[ColNo]->setData(QVariant::fromValue(device), DevMgrRole::Record);
     items[ColTitle]->setText(device.name);
-    SetKeys(items[ColTitle], device.name, device.domain, typeName, true);
+    SetKeys(items[ColTitle], device.name, device.domain, typeName, true, online);
     items[ColAddress]->setText(address);
-    SetKeys(items[ColAddress], device.domain, device.name, typeName, true);
+    SetKeys(items[ColAddress], device.domain, device.name, typeName, true, online);
     items[ColType]->setText(typeName);
     items[ColType]->setData(device.deviceType, Qt::UserRole);
-    SetKeys(items[ColType], typeName, device.name, device.domain, false);
+    SetKeys(items[ColType], typeName, device.name, device.domain, false, online);
     items[ColModel]->setText(device.deviceModel);
-    SetKeys(items[ColModel], device.deviceModel, device.name, device.domain, false);
+    SetKeys(items[ColModel], device.deviceModel, device.name, device.domain, false, online);
     items[ColPort]->setData(device.port, Qt::DisplayRole);
-    items[ColStatus]->setIcon(
-        QIcon(SkinPicture(device.online ? "/DeviceManage/on_normal.png" : "/DeviceManage/off_normal.png", 16)));
+    items[ColStatus]->setIcon(device.online ? pictures.online : pictures.offline);
     items[ColStatus]->setText(stateText);
     items[ColStatus]->setData(device.online, Qt::UserRole);
-    SetKeys(items[ColStatus], stateText, device.name, device.domain, false);
+    SetKeys(items[ColStatus], stateText, device.name, device.domain, false, online);
     items[ColSerial]->setText(GetSerialNumberText(device.serialNumber));
     QStandardItem* operation = items[ColOperation];
-    operation->setData(QVariant::fromValue(SkinPictureStates("edit", 16)), struTreeViewData::PixmapRole1);
+    operation->setData(pictures.edit, struTreeViewData::PixmapRole1);
     operation->setData(tr("Modify"), struTreeViewData::ToolTipRoleOf(1));
-    operation->setData(QVariant::fromValue(SkinPictureStates("message", 16)), struTreeViewData::PixmapRole2);
+    operation->setData(pictures.message, struTreeViewData::PixmapRole2);
     operation->setData(tr("Link To Devcfg"), struTreeViewData::ToolTipRoleOf(2));
-    operation->setData(QVariant::fromValue(SkinPictureStates(device.online ? "logout" : "login", 16)),
-                       struTreeViewData::PixmapRole3);
+    operation->setData(device.online ? pictures.logout : pictures.login, struTreeViewData::PixmapRole3);
     operation->setData(device.online ? tr("Manual Logout") : tr("Manual Login"), struTreeViewData::ToolTipRoleOf(3));
-    operation->setData(QVariant::fromValue(SkinPictureStates("delete", 16)), struTreeViewData::PixmapRole4);
+    operation->setData(pictures.remove, struTreeViewData::PixmapRole4);
     operation->setData(tr("Delete"), struTreeViewData::ToolTipRoleOf(4));
     operation->setData(1, struTreeViewData::PixmapAlignmentRole);
     operation->setData(true, Qt::UserRole);
-    m_pDeviceModel->appendRow(items);
-    m_rowById.insert(device.idUnique, items[ColNo]);
+    return items;
+}
 
-    ShowCategoryOf(device.deviceType);
+bool CDevMgrWidget::AddDeviceRow(TabDevice_t device)
+{
+    std::vector<TabDevice_t> devices{device};
+    return AddDeviceRows(devices) == 1;
+}
+
+int CDevMgrWidget::AddDeviceRows(std::vector<TabDevice_t>& devices)
+{
+    std::vector<QList<QStandardItem*>> rows;
+    rows.reserve(devices.size());
+    std::vector<TabDevice_t> added;
+    added.reserve(devices.size());
+    int number = m_pDeviceModel->rowCount();
+    for (TabDevice_t& device : devices) {
+        // Devices listed already (or twice in the block) are dropped.
+        if (m_rowById.contains(device.idUnique))
+            continue;
+        rows.push_back(MakeRowItems(device, ++number));
+        m_rowById.insert(device.idUnique, rows.back()[ColNo]);
+        added.push_back(std::move(device));
+    }
+    devices.swap(added);
+    if (rows.empty())
+        return 0;
+    m_pDeviceModel->AppendRows(rows);
+    for (const TabDevice_t& device : devices) {
+        ShowCategoryOf(device.deviceType);
+        COrganizationDeviceStore::Change change;
+        change.device = device;
+        QueueFileChange(change);
+    }
     ui.tableView->header()->setSortIndicatorShown(false);
-    COrganizationDeviceStore::Change change;
-    change.device = device;
-    QueueFileChange(change);
-    return true;
+    return static_cast<int>(rows.size());
 }
 
 void CDevMgrWidget::ShowCategoryOf(int deviceType)
@@ -336,13 +362,25 @@ void CDevMgrWidget::ShowCategoryOf(int deviceType)
 
 void CDevMgrWidget::OnDealWithAddDevResponse(OrgDevice_t devRow)
 {
-    TabDevice_t device = FromRecord(devRow);
-    if (!AddDeviceRow(device))
+    AddAnswers({devRow});
+}
+
+void CDevMgrWidget::AddAnswers(const std::vector<OrgDevice_t>& records)
+{
+    if (records.empty())
+        return;
+    std::vector<TabDevice_t> devices;
+    devices.reserve(records.size());
+    for (const OrgDevice_t& record : records)
+        devices.push_back(FromRecord(record));
+    if (AddDeviceRows(devices) == 0)
         return;
     if (m_bCardsBuilt) {
-        CDeviceWidget* card = MakeCard(device);
-        if (ui.btnAllDevice->isChecked())
-            m_setShownCard.insert(card);
+        for (const TabDevice_t& device : devices) {
+            CDeviceWidget* card = MakeCard(device);
+            if (ui.btnAllDevice->isChecked())
+                m_setShownCard.insert(card);
+        }
     }
     ScheduleFlush(true);
 }
@@ -357,20 +395,21 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     const QString typeName = GetDeviceTypeName(device.deviceType);
     QStandardItem* title = m_pDeviceModel->item(row, ColTitle);
     title->setText(device.name);
-    SetKeys(title, device.name, device.domain, typeName, true);
+    const QString online = OnlineText();
+    SetKeys(title, device.name, device.domain, typeName, true, online);
     QStandardItem* address = m_pDeviceModel->item(row, ColAddress);
     address->setText(device.domain == "127.0.0.1" ? tr("Local") : device.domain);
-    SetKeys(address, device.domain, device.name, typeName, true);
+    SetKeys(address, device.domain, device.name, typeName, true, online);
     QStandardItem* type = m_pDeviceModel->item(row, ColType);
     type->setText(typeName);
     type->setData(device.deviceType, Qt::UserRole);
-    SetKeys(type, typeName, device.name, device.domain, false);
+    SetKeys(type, typeName, device.name, device.domain, false, online);
     QStandardItem* model = m_pDeviceModel->item(row, ColModel);
     model->setText(device.deviceModel);
-    SetKeys(model, device.deviceModel, device.name, device.domain, false);
+    SetKeys(model, device.deviceModel, device.name, device.domain, false, online);
     m_pDeviceModel->item(row, ColPort)->setData(device.port, Qt::DisplayRole);
     m_pDeviceModel->item(row, ColSerial)->setText(device.serialNumber);
-    WriteStatusCells(row, device.online, device.online ? OnlineText() : device.loginState, 22);
+    WriteStatusCells(row, device.online, device.online ? online : device.loginState, 22);
     first->setData(QVariant::fromValue(device), DevMgrRole::Record);
 
     ShowCategoryOf(device.deviceType);

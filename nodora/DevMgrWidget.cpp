@@ -32,7 +32,7 @@ using DeviceMgr::SDKDeviceMgrSvr;
 
 CDevMgrWidget::CDevMgrWidget(SvrBusContext* pContext, QWidget* parent)
     : QWidget(parent), m_pSvrBusCtx(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext)),
-      m_pProxyModel(new QListSortFilterProxyModel()), m_pDeviceModel(new QStandardItemModel()),
+      m_pProxyModel(new QListSortFilterProxyModel()), m_pDeviceModel(new CDeviceItemModel()),
       m_pCardLayout(new QGridLayout())
 {
     ui.setupUi(this);
@@ -90,7 +90,7 @@ void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
     if (QThread::currentThread() == thread()) {
         // Answers queued before this one go first.
         TakeQueuedAnswers();
-        DealWithAnswer(record);
+        DealWithAnswers({record});
         return;
     }
     // The replay tells its own answers by the thread they are published on.
@@ -115,16 +115,23 @@ void CDevMgrWidget::TakeQueuedAnswers()
         const std::lock_guard<std::mutex> lock(m_mtxQueuedAnswers);
         answers.swap(m_vecQueuedAnswers);
     }
-    for (const OrgDevice_t& record : answers)
-        DealWithAnswer(record);
+    DealWithAnswers(answers);
 }
 
-void CDevMgrWidget::DealWithAnswer(const OrgDevice_t& record)
+void CDevMgrWidget::DealWithAnswers(const std::vector<OrgDevice_t>& records)
 {
-    if (record.isUpdate)
+    std::vector<OrgDevice_t> adds;
+    for (const OrgDevice_t& record : records) {
+        if (!record.isUpdate) {
+            adds.push_back(record);
+            continue;
+        }
+        // The adds that came before an update are rows before it is applied.
+        AddAnswers(adds);
+        adds.clear();
         OnDealWithModifyDeviceResponse(record);
-    else
-        OnDealWithAddDevResponse(record);
+    }
+    AddAnswers(adds);
 }
 
 void CDevMgrWidget::OnDeviceDisconnectEvent(const DeviceMgr::DeviceDisconnectEvent& event)

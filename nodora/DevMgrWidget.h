@@ -12,6 +12,8 @@
 // service proxy).
 
 #include "DevMgrWidgetForm.h"
+#include "DeviceItemModel.h"
+#include "DevicePictures.h"
 #include "OrganizationDeviceStore.h"
 #include "TabDevice.h"
 
@@ -28,6 +30,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -64,6 +67,9 @@ public:
 
     // Table (device rows).
     bool AddDeviceRow(TabDevice_t device);
+    // Adds the rows of the devices not listed yet, in order, as one block of
+    // rows; `devices` keeps the devices added. The count added.
+    int AddDeviceRows(std::vector<TabDevice_t>& devices);
     void RenumberRows();
     void UpdateDeviceCounts();
     bool DeleteDeviceRow(int viewRow, qint64* pUniqueId);
@@ -136,10 +142,14 @@ private:
     void OnDeviceDisconnectEvent(const DeviceMgr::DeviceDisconnectEvent& event);
     void OnDeviceResconnectEvent(const DeviceMgr::DeviceResconnectEvent& event);
 
-    // Answers, in arrival order, adds and updates alike.
-    void DealWithAnswer(const OrgDevice_t& record);
+    // Answers, in arrival order, adds and updates alike: runs of adds become
+    // one block of rows, each update comes after the adds before it.
+    void DealWithAnswers(const std::vector<OrgDevice_t>& records);
+    void AddAnswers(const std::vector<OrgDevice_t>& records);
 
     // Rows.
+    QList<QStandardItem*> MakeRowItems(const TabDevice_t& device, int number);
+    const DeviceRowPictures& RowPictures(int size);
     QStandardItem* RowItemOf(qint64 uniqueId) const;
     int ViewRowOf(qint64 uniqueId) const;
     qint64 UniqueIdOfViewRow(int viewRow) const;
@@ -180,7 +190,7 @@ private:
     SvrBusContext* m_pSvrBusCtx;
     DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgrSvr;
     QListSortFilterProxyModel* m_pProxyModel;
-    QStandardItemModel* m_pDeviceModel;
+    CDeviceItemModel* m_pDeviceModel;
     int m_nSortColumn = 1;
     int m_nSortOrder = 0;
     QMap<int, QPushButton*> m_mapCategoryBtn;
@@ -202,6 +212,8 @@ private:
     std::vector<qint64> m_vecSelectedId;
     std::vector<TabDevice_t> m_vecImportDevice;
 
+    // The rows' pictures by size, loaded once.
+    std::map<int, DeviceRowPictures> m_mapRowPictures;
     // Column-0 item of each device's row, and each device's card.
     QHash<qint64, QStandardItem*> m_rowById;
     QHash<qint64, CDeviceWidget*> m_cardById;

@@ -47,6 +47,19 @@ NXGUI::ItemPixmapValue SkinPictureStates(const QString& stem, int size)
     return value;
 }
 
+DeviceRowPictures LoadDeviceRowPictures(int size)
+{
+    DeviceRowPictures pictures;
+    pictures.online = QIcon(SkinPicture("/DeviceManage/on_normal.png", size));
+    pictures.offline = QIcon(SkinPicture("/DeviceManage/off_normal.png", size));
+    pictures.edit = QVariant::fromValue(SkinPictureStates("edit", size));
+    pictures.message = QVariant::fromValue(SkinPictureStates("message", size));
+    pictures.login = QVariant::fromValue(SkinPictureStates("login", size));
+    pictures.logout = QVariant::fromValue(SkinPictureStates("logout", size));
+    pictures.remove = QVariant::fromValue(SkinPictureStates("delete", size));
+    return pictures;
+}
+
 void ClearSkinPictures()
 {
     Cache().clear();

@@ -5,8 +5,10 @@
 
 #include <formkit/views/NxViewItemData.h>
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <QVariant>
 
 // The module's skin folder ("./Skin/<skin>"), set when a page is built.
 extern QString g_strSkinFolder;
@@ -18,3 +20,16 @@ QPixmap SkinPicture(const QString& name, int size = 0);
 NXGUI::ItemPixmapValue SkinPictureStates(const QString& stem, int size);
 // Forgets every loaded picture (a skin change).
 void ClearSkinPictures();
+
+// The pictures of one table row at one size, as the row's items hold them:
+// loaded once and shared by every row.
+struct DeviceRowPictures {
+    QIcon online; // status cell
+    QIcon offline;
+    QVariant edit; // operation cell, each an ItemPixmapValue
+    QVariant message;
+    QVariant login;
+    QVariant logout;
+    QVariant remove;
+};
+DeviceRowPictures LoadDeviceRowPictures(int size);
