@@ -175,6 +175,10 @@ void CDevMgrWidget::InitTableView()
     connect(m_pTimerAdd, &QTimer::timeout, this, &CDevMgrWidget::OnTimeOutAdd);
     m_pWaitingWidget = new WaitingWidget(this);
     m_pWaitingWidget->SetPressESCToCancel(false);
+    m_pTimerFile = new QTimer(this);
+    m_pTimerFile->setSingleShot(true);
+    m_pTimerFile->setInterval(kFileWriteDelayMs);
+    connect(m_pTimerFile, &QTimer::timeout, this, &CDevMgrWidget::WriteFileChanges);
 }
 
 void CDevMgrWidget::SetHeaderTexts()
@@ -289,20 +293,27 @@ QList<QStandardItem*> CDevMgrWidget::MakeRowItems(const TabDevice_t& device, int
     items[ColNo]->setCheckable(true);
     items[ColNo]->setCheckState(Qt::Unchecked);
     items[ColNo]->setData(QVariant::fromValue(device), DevMgrRole::Record);
+    // The cells' sort keys share their texts' parts (SetKeys in one go).
+    const QByteArray nameAsAddress = DeviceSortKeyPart(device.name, true, online);
+    const QByteArray domainAsAddress = DeviceSortKeyPart(device.domain, true, online);
+    const QByteArray typeAsAddress = DeviceSortKeyPart(typeName, true, online);
+    const QByteArray nameKey = DeviceSortKeyPart(device.name, false, online);
+    const QByteArray domainKey = DeviceSortKeyPart(device.domain, false, online);
     items[ColTitle]->setText(device.name);
-    SetKeys(items[ColTitle], device.name, device.domain, typeName, true, online);
+    items[ColTitle]->setData(nameAsAddress + domainAsAddress + typeAsAddress, DevMgrRole::SortKey);
     items[ColAddress]->setText(address);
-    SetKeys(items[ColAddress], device.domain, device.name, typeName, true, online);
+    items[ColAddress]->setData(domainAsAddress + nameAsAddress + typeAsAddress, DevMgrRole::SortKey);
     items[ColType]->setText(typeName);
     items[ColType]->setData(device.deviceType, Qt::UserRole);
-    SetKeys(items[ColType], typeName, device.name, device.domain, false, online);
+    items[ColType]->setData(DeviceSortKeyPart(typeName, false, online) + nameKey + domainKey, DevMgrRole::SortKey);
     items[ColModel]->setText(device.deviceModel);
-    SetKeys(items[ColModel], device.deviceModel, device.name, device.domain, false, online);
+    items[ColModel]->setData(DeviceSortKeyPart(device.deviceModel, false, online) + nameKey + domainKey,
+                             DevMgrRole::SortKey);
     items[ColPort]->setData(device.port, Qt::DisplayRole);
     items[ColStatus]->setIcon(device.online ? pictures.online : pictures.offline);
     items[ColStatus]->setText(stateText);
     items[ColStatus]->setData(device.online, Qt::UserRole);
-    SetKeys(items[ColStatus], stateText, device.name, device.domain, false, online);
+    items[ColStatus]->setData(DeviceSortKeyPart(stateText, false, online) + nameKey + domainKey, DevMgrRole::SortKey);
     items[ColSerial]->setText(GetSerialNumberText(device.serialNumber));
     QStandardItem* operation = items[ColOperation];
     operation->setData(pictures.edit, struTreeViewData::PixmapRole1);
@@ -382,7 +393,7 @@ void CDevMgrWidget::AddAnswers(const std::vector<OrgDevice_t>& records)
                 m_setShownCard.insert(card);
         }
     }
-    ScheduleFlush(true);
+    ScheduleFlush();
 }
 
 void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
@@ -428,19 +439,38 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     change.kind = COrganizationDeviceStore::Change::Modify;
     change.device = device;
     QueueFileChange(change);
-    ScheduleFlush(true);
+    ScheduleFlush();
 }
 
 void CDevMgrWidget::QueueFileChange(const COrganizationDeviceStore::Change& change)
 {
     m_vecFileChanges.push_back(change);
-    ScheduleFlush(false);
+    // A burst of changes is written once, a moment after its last change,
+    // and no later than kFileWriteMaxDelayMs after its first.
+    if (m_vecFileChanges.size() == 1)
+        m_fileChangesSince.start();
+    if (!m_pTimerFile->isActive() || m_fileChangesSince.elapsed() < kFileWriteMaxDelayMs)
+        m_pTimerFile->start();
 }
 
-void CDevMgrWidget::ScheduleFlush(bool resort)
+void CDevMgrWidget::WriteFileChanges()
 {
-    m_bResortPending = m_bResortPending || resort;
-    m_bLayoutPending = m_bLayoutPending || resort;
+    m_pTimerFile->stop();
+    // While the replay runs the file keeps its old records; it is written
+    // once when the replay ends.
+    if (m_bReplaying || m_vecFileChanges.empty())
+        return;
+    std::vector<COrganizationDeviceStore::Change> changes;
+    changes.swap(m_vecFileChanges);
+    if (!m_pStore)
+        m_pStore.reset(new COrganizationDeviceStore());
+    if (!m_pStore->ApplyChanges(changes))
+        Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot update %s",
+                        m_pStore->FilePath().toUtf8().constData());
+}
+
+void CDevMgrWidget::ScheduleFlush()
+{
     if (m_bFlushPending)
         return;
     m_bFlushPending = true;
@@ -452,31 +482,20 @@ void CDevMgrWidget::ScheduleFlush(bool resort)
 
 void CDevMgrWidget::FlushAnswers()
 {
+    // Answers that came in meanwhile join this re-sort (still pending, so
+    // they schedule no other).
+    TakeQueuedAnswers();
     m_bFlushPending = false;
-    if (m_bResortPending) {
-        m_bResortPending = false;
-        if (!m_pProxyModel->filterRegExp().isEmpty())
-            m_pProxyModel->invalidate();
-        OnTableViewHeaderClicked(m_nSortColumn);
-        ui.lblAllDevNum->setText(QString::number(m_pProxyModel->rowCount()));
-        UpdateDeviceCounts();
-    }
-    // While the replay runs the file keeps its old records; it is written
-    // once when the replay ends.
-    if (!m_bReplaying && !m_vecFileChanges.empty()) {
-        std::vector<COrganizationDeviceStore::Change> changes;
-        changes.swap(m_vecFileChanges);
-        if (!m_pStore)
-            m_pStore.reset(new COrganizationDeviceStore());
-        if (!m_pStore->ApplyChanges(changes))
-            Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot update %s",
-                            m_pStore->FilePath().toUtf8().constData());
-    }
-    if (m_bLayoutPending) {
-        m_bLayoutPending = false;
-        if (m_bCardsBuilt && ui.btnChart->isChecked())
-            LayoutDeviceCards(m_setShownCard);
-    }
+    if (!m_pProxyModel->filterRegExp().isEmpty())
+        m_pProxyModel->invalidate();
+    OnTableViewHeaderClicked(m_nSortColumn);
+    ui.lblAllDevNum->setText(QString::number(m_pProxyModel->rowCount()));
+    UpdateDeviceCounts();
+    if (m_bCardsBuilt && ui.btnChart->isChecked())
+        LayoutDeviceCards(m_setShownCard);
+    // The file waits until the table is quiet again.
+    if (!m_vecFileChanges.empty() && m_fileChangesSince.elapsed() < kFileWriteMaxDelayMs)
+        m_pTimerFile->start();
 }
 
 void CDevMgrWidget::OnTableViewHeaderClicked(int iCloumn)

@@ -45,9 +45,8 @@ void CDevMgrWidget::OnBtnExportClicked()
         NXGUI::NxFileDialog::GetSaveFileName(this, tr("Open File"), "device.xml", tr("XML File(*.xml)"));
     if (path.isEmpty())
         return;
-    // Answers waiting for their file write belong in the export too.
-    if (m_bFlushPending && !m_bReplaying)
-        FlushAnswers();
+    // Changes waiting for their file write belong in the export too.
+    WriteFileChanges();
     QByteArray plain;
     bool tooLarge = false;
     bool read = ReadWhole(COrganizationDeviceStore::DefaultFilePath(), kMaxPlainDeviceList, &plain, &tooLarge);

@@ -59,6 +59,8 @@ CDevMgrWidget::~CDevMgrWidget()
         m_pLoadThread->Join();
         delete m_pLoadThread;
     }
+    // Changes still waiting for their write are not lost with the page.
+    WriteFileChanges();
     for (CDeviceWidget* card : m_setDeviceCard)
         delete card;
     m_setDeviceCard.clear();

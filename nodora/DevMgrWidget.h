@@ -21,6 +21,7 @@
 #include <foundation/SvrBusContext.h>
 #include <services/devicemgr/OrgRecords.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QModelIndex>
@@ -90,7 +91,7 @@ public:
     CDeviceWidget* CardOf(qint64 uniqueId) const;
     // True while the start-up replay's answers are not all in.
     bool IsReplaying() const { return m_bReplaying; }
-    // True while answers wait for their deferred re-sort, file write and layout.
+    // True while answers wait for their deferred re-sort and layout.
     bool HasPendingFlush() const { return m_bFlushPending; }
 
 signals:
@@ -129,6 +130,7 @@ private slots:
     void OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable);
     void TakeQueuedAnswers();
     void FlushAnswers();
+    void WriteFileChanges();
 
 private:
     friend class CThread;
@@ -164,10 +166,14 @@ private:
     void EraseCard(CDeviceWidget* card);
     void LayoutShownOrAllCards();
 
-    // File changes and answers wait one loop turn, so a burst of answers
-    // costs one re-sort, one renumbering, one file write and one layout.
-    void ScheduleFlush(bool resort);
+    // Answers wait one loop turn, so a burst of answers costs one re-sort,
+    // one renumbering and one layout; file changes wait until no change came
+    // for kFileWriteDelayMs (WriteFileChanges), so a burst costs one rewrite
+    // of the file, made after the table shows the burst.
+    void ScheduleFlush();
     void QueueFileChange(const COrganizationDeviceStore::Change& change);
+    static constexpr int kFileWriteDelayMs = 50;
+    static constexpr int kFileWriteMaxDelayMs = 1000;
     // Replay bookkeeping (GUI thread).
     void StartReplay();
     void ReportMovedAsideFile();
@@ -203,6 +209,7 @@ private:
     QTimer* m_pTimerAdd = nullptr;
     QTimer* m_pTimerWaiting = nullptr;
     WaitingWidget* m_pWaitingWidget = nullptr;
+    QTimer* m_pTimerFile = nullptr;
     CThread* m_pLoadThread = nullptr;
     ShadowEffect* m_pShadow = nullptr;
     ShadowEffect* m_pShadowShow = nullptr;
@@ -223,9 +230,8 @@ private:
 
     std::unique_ptr<COrganizationDeviceStore> m_pStore;
     std::vector<COrganizationDeviceStore::Change> m_vecFileChanges;
+    QElapsedTimer m_fileChangesSince; // since the first of m_vecFileChanges
     bool m_bFlushPending = false;
-    bool m_bResortPending = false;
-    bool m_bLayoutPending = false;
 
     // Start-up replay: the records read from the file, in file order; the
     // answers' file changes wait until the replay ends.

@@ -50,7 +50,7 @@ void AppendText(QByteArray* out, const QString& text)
     out->append('\0');
 }
 
-void AppendKey(QByteArray* out, const QString& text, bool ipKeys, const QString& onlineText)
+void AppendPart(QByteArray* out, const QString& text, bool ipKeys, const QString& onlineText)
 {
     if (ipKeys) {
         const qint64 address = Ipv4SortKey(text);
@@ -96,11 +96,19 @@ qint64 Ipv4SortKey(const QString& text)
 QByteArray DeviceSortKey(const QString& a, const QString& b, const QString& c, bool ipKeys, const QString& onlineText)
 {
     QByteArray key;
-    key.reserve(3 * (a.size() + b.size() + c.size()) / 2 + 32);
-    AppendKey(&key, a, ipKeys, onlineText);
-    AppendKey(&key, b, ipKeys, onlineText);
-    AppendKey(&key, c, ipKeys, onlineText);
+    key.reserve(a.size() + b.size() + c.size() + 32);
+    AppendPart(&key, a, ipKeys, onlineText);
+    AppendPart(&key, b, ipKeys, onlineText);
+    AppendPart(&key, c, ipKeys, onlineText);
     return key;
+}
+
+QByteArray DeviceSortKeyPart(const QString& text, bool ipKeys, const QString& onlineText)
+{
+    QByteArray part;
+    part.reserve(text.size() + 12);
+    AppendPart(&part, text, ipKeys, onlineText);
+    return part;
 }
 
 bool DeviceSortKeyLess(const QByteArray& a, const QByteArray& b)

@@ -20,6 +20,9 @@ qint64 Ipv4SortKey(const QString& text);
 // (as unsigned bytes). `ipKeys`: keys holding an IPv4 address sort by it.
 // `onlineText` is the translated "Online".
 QByteArray DeviceSortKey(const QString& a, const QString& b, const QString& c, bool ipKeys, const QString& onlineText);
+// One key text's part of that string; the parts of a, b and c in a row are
+// the whole string (a row's cells share texts, so each part is made once).
+QByteArray DeviceSortKeyPart(const QString& text, bool ipKeys, const QString& onlineText);
 
 // Lexicographic order of two such strings.
 bool DeviceSortKeyLess(const QByteArray& a, const QByteArray& b);

@@ -23,10 +23,25 @@ QVariant QListSortFilterProxyModel::data(const QModelIndex& index, int role) con
     return QSortFilterProxyModel::data(index, role);
 }
 
+void QListSortFilterProxyModel::sort(int column, Qt::SortOrder order)
+{
+    if (QAbstractItemModel* source = sourceModel(); source && column >= 0 && column < source->columnCount()) {
+        const int rows = source->rowCount();
+        m_vecSortKeys.resize(rows);
+        for (int row = 0; row < rows; ++row)
+            m_vecSortKeys[row] = source->index(row, column).data(DevMgrRole::SortKey).toByteArray();
+    }
+    QSortFilterProxyModel::sort(column, order);
+    m_vecSortKeys.clear();
+}
+
 bool QListSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
     if (left.column() != right.column())
         return false;
+    const int keys = m_vecSortKeys.size();
+    if (left.row() < keys && right.row() < keys)
+        return DeviceSortKeyLess(m_vecSortKeys[left.row()], m_vecSortKeys[right.row()]);
     return DeviceSortKeyLess(left.data(DevMgrRole::SortKey).toByteArray(),
                              right.data(DevMgrRole::SortKey).toByteArray());
 }

@@ -4,7 +4,9 @@
 // compare by the sort key their cells hold (DeviceSortKey.h), and rows
 // alternate their background by skin.
 
+#include <QByteArray>
 #include <QSortFilterProxyModel>
+#include <QVector>
 
 namespace DevMgrRole {
 // Private item roles of the device table.
@@ -18,10 +20,14 @@ public:
     explicit QListSortFilterProxyModel(QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     bool m_bDarkSkin;
+    // While sort() runs: the sort key of each source row in the sorted
+    // column, read once instead of at each comparison.
+    QVector<QByteArray> m_vecSortKeys;
 };

@@ -155,4 +155,22 @@ TEST_F(BatchTest, CategoryFilterAppliesToTheRowsOfABatch)
     EXPECT_EQ(Label("lblAllDevNum"), "6");
 }
 
+// The file is rewritten once a burst is over; changes still waiting for
+// that write when the page closes are written then.
+TEST_F(BatchTest, ChangesWaitingForTheFileAreWrittenWhenThePageCloses)
+{
+    CEventBus* bus = m_bus->GetEventBus();
+    std::thread publisher([bus] {
+        bus->Publish(Answer(401, "Last one", "10.0.3.1", 8, true));
+        bus->Publish(Answer(402, "Last two", "10.0.3.2", 2, false));
+    });
+    publisher.join();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 2; }));
+    ClosePage();
+    const std::vector<FileRecord> records = FileRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].name, "Last one");
+    EXPECT_EQ(records[1].name, "Last two");
+}
+
 } // namespace

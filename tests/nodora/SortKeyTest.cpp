@@ -91,6 +91,19 @@ TEST(SortKeyTest, SameTextsGiveTheSameKey)
     EXPECT_EQ(KeyOf({"Online", "", ""}, false), KeyOf({"Online"}, false));
 }
 
+TEST(SortKeyTest, KeyIsItsTextsPartsInOrder)
+{
+    for (bool ipKeys : {true, false}) {
+        for (const QStringList& texts : {QStringList{"Cam", "10.0.0.1", "IPC"}, QStringList{"Online", "", "设备"},
+                                         QStringList{"10.1.0.1", "host", "10.1.0.2"}}) {
+            EXPECT_EQ(KeyOf(texts, ipKeys), DeviceSortKeyPart(texts[0], ipKeys, kOnline) +
+                                                DeviceSortKeyPart(texts[1], ipKeys, kOnline) +
+                                                DeviceSortKeyPart(texts[2], ipKeys, kOnline))
+                << texts.join('|').toStdString();
+        }
+    }
+}
+
 TEST(SortKeyTest, Ipv4KeysPackTheFourParts)
 {
     EXPECT_EQ(Ipv4SortKey("10.1.0.9"), (qint64(10) << 48) | (qint64(1) << 32) | 9);
