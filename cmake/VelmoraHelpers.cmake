@@ -241,4 +241,9 @@ function(velmora_fuzz name)
   set_tests_properties(${name}_corpus PROPERTIES LABELS unit TIMEOUT 120)
   add_test(NAME ${name} COMMAND ${name} -max_total_time=60 ${found} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  if(VELMORA_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # libFuzzer's own C++ runtime is loaded before the shared sanitizer runtime,
+    # which still intercepts every allocation.
+    set_tests_properties(${name}_corpus ${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=verify_asan_link_order=0")
+  endif()
 endfunction()
