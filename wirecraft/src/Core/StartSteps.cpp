@@ -7,13 +7,7 @@
 namespace Varnak {
 namespace Wirecraft {
 
-// No media receivers in this build yet: nothing to start or end.
-
-void StartReceiverPools(int, const ThreadSettings&) {}
-
-void StopReceiverPools() {}
-
-void SetReceiverPeriod(int) {}
+// The media receivers' steps are in Tool/ReceiverPool.cpp.
 
 void StartTls()
 {

@@ -6,7 +6,8 @@ namespace Varnak {
 namespace Wirecraft {
 
 struct FrameworkTiming {
-    int sockTimerTickMs; // the socket time-outs' tick: 500 ms
+    int sockTimerTickMs;         // the socket time-outs' tick: 500 ms
+    long long sendTimeoutUnitUs; // one second of the media senders' send time-out
 };
 
 FrameworkTiming Timing();
