@@ -243,7 +243,10 @@ function(velmora_fuzz name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   if(VELMORA_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # libFuzzer's own C++ runtime is loaded before the shared sanitizer runtime,
-    # which still intercepts every allocation.
-    set_tests_properties(${name}_corpus ${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=verify_asan_link_order=0")
+    # which still intercepts every allocation; a target may compile the code it
+    # fuzzes in again for coverage, so the library's copy of its classes is a
+    # known double definition.
+    set_tests_properties(${name}_corpus ${name} PROPERTIES ENVIRONMENT
+      "ASAN_OPTIONS=verify_asan_link_order=0:detect_odr_violation=0")
   endif()
 endfunction()

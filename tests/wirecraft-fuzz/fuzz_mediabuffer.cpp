@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Drain(link, s.Byte() * 64u);
                 break;
             case 8: {
-                char other[600];
+                char other[3 * 255];
                 const int len = s.Byte() * 3;
                 for (int i = 0; i < len; ++i)
                     other[i] = static_cast<char>(i);

@@ -311,8 +311,13 @@ std::int64_t CMediaStreamSender::Send(CFrame* frame, std::uint64_t)
             s.frame = taken;
         } else {
             CFrame* taken = s.GetNextFrame(s.frame);
-            if (taken == nullptr)
+            if (taken == nullptr) {
+                // Passed over to the end: the sender leaves that frame, which
+                // may now be freed, and starts from the next frame given.
+                --s.frame->m_sender_count;
+                s.frame = nullptr;
                 return s.sent;
+            }
             if (taken != s.frame)
                 ++taken->m_sender_count;
             s.frame = taken;
