@@ -208,10 +208,18 @@ TEST_F(Media, TheTailPacketAndTheSendTimeout)
     buffer.DelSender(stuck.sender);
 }
 
+// A DTLS socket is not a kind a media sender serves.
+class DtlsKind : public CSock {
+public:
+    DtlsKind() : CSock(-1, SOCKTYPE_SSL_DGRAM) {}
+};
+
 TEST_F(Media, ASenderWithoutSocketIsDropped)
 {
     CMediaBuffer buffer;
     CMediaStreamSender* bare = CMediaStreamSender::Create();
+    DtlsKind dtls;
+    EXPECT_EQ(bare->Attach(&dtls), -1);
     buffer.AddSender(bare);
     ASSERT_EQ(PutFrame(buffer, 10, 'a', 0, 1), 0);
     EXPECT_EQ(buffer.GetBufferSize(), 0u) << "dropped at once, and with it the frames";

@@ -168,15 +168,17 @@ TEST_F(StreamSenderTest, AClosedPeerReachesTheExceptionReceiver)
 }
 
 // A socket of a kind the sender cannot write (datagram, DTLS) is refused.
-class DatagramKind : public CSock {
+class OtherKind : public CSock {
 public:
-    DatagramKind() : CSock(-1, SOCKTYPE_DGRAM) {}
+    explicit OtherKind(unsigned kind) : CSock(-1, kind) {}
 };
 
 TEST_F(StreamSenderTest, KindsItCannotServeAreRefused)
 {
-    DatagramKind datagram;
+    OtherKind datagram(SOCKTYPE_DGRAM), dtls(SOCKTYPE_SSL_DGRAM), acceptor(SOCKTYPE_ACCEPTOR);
     EXPECT_EQ(sender->Attach(sender, &datagram), -1);
+    EXPECT_EQ(sender->Attach(sender, &dtls), -1);
+    EXPECT_EQ(sender->Attach(sender, &acceptor), -1);
     EXPECT_EQ(sender->Attach(sender, nullptr), -1);
     EXPECT_EQ(sender->Put("x", 1), -1) << "no socket";
     EXPECT_EQ(sender->Detach(), nullptr);

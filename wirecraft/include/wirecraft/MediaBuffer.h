@@ -71,6 +71,7 @@ public:
     std::vector<iovec> m_gather;
     std::vector<CMediaPacket*> m_packet;
     std::int64_t m_total = 0;
+    std::int64_t m_start = 0;       // where its bytes begin in the buffer's byte space
     std::int64_t m_in_progress = 0; // what the senders on it have sent of it
     int m_packet_num = 0;
     int m_mark = 0;
@@ -125,7 +126,8 @@ public:
     static CMediaStreamSender* Create();
 
     // The socket stays the caller's. -1 (logged) for a kind the sender
-    // cannot serve: stream and simulated stream sockets only.
+    // cannot serve: stream, TLS stream, simulated stream and connected
+    // datagram sockets only (no DTLS).
     int Attach(CSock* socket);
     CSock* Detach();
     void WaitException(long id);
@@ -155,6 +157,7 @@ private:
     static void NotifyException(CMediaStreamSender& self, long receiver);
 
     friend CMediaStreamSender*& MediaSenderLink(CMediaStreamSender* sender);
+    friend void MediaSenderRestart(CMediaStreamSender& sender);
     friend bool MediaSenderJoin(CMediaStreamSender& sender, CFrame& current, std::int64_t bytesPut, int lowestLevel);
     SMediaStreamSender* m_sender;
 };

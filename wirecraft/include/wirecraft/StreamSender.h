@@ -21,8 +21,8 @@ public:
 
     // The socket stays the caller's; its write interest is registered in the
     // owner's name, and the owner's output callback must reach handle_output.
-    // -1 (logged) for a kind the sender cannot serve: stream and simulated
-    // stream sockets only.
+    // -1 (logged) for a kind the sender cannot serve: stream, TLS stream and
+    // simulated stream sockets only.
     int Attach(CNetHandler* owner, CSock* socket);
     // Withdraws the write interest and forgets the socket: a later Put gives -1.
     CSock* Detach();

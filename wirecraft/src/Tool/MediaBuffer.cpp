@@ -86,6 +86,7 @@ void CFrame::Reset()
     m_gather.clear();
     m_packet.clear();
     m_total = 0;
+    m_start = 0;
     m_in_progress = -1;
     m_packet_num = 0;
     m_mark = 0;
@@ -142,11 +143,14 @@ struct SMediaBuffer {
             --frameCount;
             delete frame;
         }
-        current = m_frame_header;
-        if (current != nullptr)
-            while (current->m_next != nullptr)
-                current = current->m_next;
-        bytesPut = m_frame_header != nullptr ? m_frame_header->m_total : 0;
+        // The byte space starts again with what is left.
+        current = nullptr;
+        bytesPut = 0;
+        for (CFrame* frame = m_frame_header; frame != nullptr; frame = frame->m_next) {
+            frame->m_start = bytesPut;
+            bytesPut += frame->m_total;
+            current = frame;
+        }
         m_byte_discard = 0;
     }
 
@@ -269,6 +273,8 @@ int CMediaBuffer::put(CMediaPacket* packet, int len, int mark, int level, bool f
             WC_LOG_PLAIN(Bedrock::LogInfo, "%s, %p put packet to buffer, packet :%p, len:%d, mark:%d, level:%x!\n",
                          "Varnak::Wirecraft::CMediaBuffer::put", static_cast<void*>(this), static_cast<void*>(packet),
                          len, mark, static_cast<unsigned>(level));
+        if (b.current->m_packet_num == 0)
+            b.current->m_start = b.bytesPut;
         b.current->Put(packet, len, mark, MediaLevelWord(channel, clamped));
         b.bytesPut += len;
     }
@@ -331,6 +337,7 @@ void CMediaBuffer::AddSender(CMediaStreamSender* sender)
     if (sender == nullptr)
         return;
     Bedrock::CGuard guard(b.mutex);
+    MediaSenderRestart(*sender);
     MediaSenderLink(sender) = b.m_sender_header;
     b.m_sender_header = sender;
     b.hasSenders = true;

@@ -8,6 +8,7 @@
 #include <bedrock/Mutex.h>
 #include <bedrock/Time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -88,7 +89,8 @@ struct SMediaStreamSender {
             } else {
                 waitingMask = static_cast<unsigned char>(waitingMask | bit);
             }
-            sent += frame->m_total;
+            // Passed over: counted as sent, once however often it is passed.
+            sent = std::max(sent, frame->m_start + frame->m_total);
         }
         return nullptr;
     }
@@ -99,6 +101,17 @@ struct SMediaStreamSender {
 CMediaStreamSender*& MediaSenderLink(CMediaStreamSender* sender)
 {
     return sender->m_sender->next;
+}
+
+void MediaSenderRestart(CMediaStreamSender& sender)
+{
+    SMediaStreamSender& s = *sender.m_sender;
+    s.sent = 0;
+    s.frame = nullptr;
+    s.packetIndex = 0;
+    s.byteOffset = 0;
+    s.remaining = 0;
+    s.waitingMask = 0;
 }
 
 bool MediaSenderJoin(CMediaStreamSender& sender, CFrame& current, std::int64_t bytesPut, int lowestLevel)
@@ -131,7 +144,7 @@ CMediaStreamSender* CMediaStreamSender::Create()
 
 int CMediaStreamSender::Attach(CSock* socket)
 {
-    if (socket == nullptr || !CanSendOn(*socket)) {
+    if (socket == nullptr || !CanSendOn(*socket, true)) {
         WC_LOG_THIS(Bedrock::LogError, "CMediaStreamSender::Attach refused: socket:%p, kind:%u\n",
                     static_cast<void*>(socket),
                     socket != nullptr ? socket->GetType() : static_cast<unsigned>(SOCKTYPE_UNKNOWN));
@@ -279,6 +292,7 @@ void CMediaStreamSender::CompleteFrame()
     if (s.frame != nullptr) {
         ++s.frame->m_sender_count;
         s.remaining = s.frame->m_total;
+        s.sent = s.frame->m_start;
     } else {
         s.remaining = 0;
     }
@@ -302,7 +316,8 @@ std::int64_t CMediaStreamSender::Send(CFrame* frame, std::uint64_t)
         if (other > 0)
             return s.sent;
         if (s.frame == nullptr) {
-            if (frame == nullptr || frame->m_total <= 0)
+            // A frame given again after this sender passed it is not sent twice.
+            if (frame == nullptr || frame->m_total <= 0 || frame->m_start + frame->m_total <= s.sent)
                 return s.sent;
             CFrame* taken = s.NeedSend(*frame) ? frame : s.GetNextFrame(frame);
             if (taken == nullptr)
@@ -323,6 +338,7 @@ std::int64_t CMediaStreamSender::Send(CFrame* frame, std::uint64_t)
             s.frame = taken;
         }
         s.remaining = s.frame->m_total;
+        s.sent = s.frame->m_start;
     }
     for (;;) {
         CFrame& current = *s.frame;

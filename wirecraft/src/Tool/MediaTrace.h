@@ -16,6 +16,10 @@ void SetMediaTrace(int on);
 // The link to the next sender of the buffer's list.
 CMediaStreamSender*& MediaSenderLink(CMediaStreamSender* sender);
 
+// A sender added to a buffer starts anew: whatever it held of another run
+// (or of this buffer before it left) may be freed by now.
+void MediaSenderRestart(CMediaStreamSender& sender);
+
 // A new sender (nothing sent yet) joins at the current frame unless that
 // frame's level is above its channel's lowest: false, skipped this time.
 // A sender already positioned returns true.

@@ -177,7 +177,7 @@ void CStreamSender::ReportException(int line)
 int CStreamSender::Attach(CNetHandler* owner, CSock* socket)
 {
     SStreamSender& s = *m_sender;
-    if (owner == nullptr || socket == nullptr || !CanSendOn(*socket)) {
+    if (owner == nullptr || socket == nullptr || !CanSendOn(*socket, false)) {
         WC_LOG_THIS(Bedrock::LogError, "CStreamSender::Attach refused: owner:%p, socket:%p, kind:%u\n",
                     static_cast<void*>(owner), static_cast<void*>(socket),
                     socket != nullptr ? socket->GetType() : static_cast<unsigned>(SOCKTYPE_UNKNOWN));
