@@ -158,6 +158,7 @@ private:
 
     friend CMediaStreamSender*& MediaSenderLink(CMediaStreamSender* sender);
     friend void MediaSenderRestart(CMediaStreamSender& sender);
+    friend CFrame* MediaSenderFrame(CMediaStreamSender* sender);
     friend bool MediaSenderJoin(CMediaStreamSender& sender, CFrame& current, std::int64_t bytesPut, int lowestLevel);
     SMediaStreamSender* m_sender;
 };

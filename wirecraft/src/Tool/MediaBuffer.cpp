@@ -157,6 +157,16 @@ struct SMediaBuffer {
     void DelSender(CMediaStreamSender* sender);
     void SendPacket();
 
+    // A frame a sender is on is never freed under it (frames of no bytes
+    // count as passed however far a sender got).
+    bool Held(const CFrame* frame)
+    {
+        for (CMediaStreamSender* sender = m_sender_header; sender != nullptr; sender = MediaSenderLink(sender))
+            if (MediaSenderFrame(sender) == frame)
+                return true;
+        return false;
+    }
+
     void RemarkAllFrames()
     {
         for (CFrame* frame = m_frame_header; frame != nullptr && frame->m_packet_num > 0; frame = frame->m_next) {
@@ -412,7 +422,8 @@ void SMediaBuffer::SendPacket()
         sender = next;
     }
     std::int64_t discard = target - m_byte_discard > 0 ? target - m_byte_discard : 0;
-    while (m_frame_header != nullptr && m_frame_header->m_packet_num > 0 && m_frame_header->m_total <= discard) {
+    while (m_frame_header != nullptr && m_frame_header->m_packet_num > 0 && m_frame_header->m_total <= discard &&
+           !Held(m_frame_header)) {
         CFrame* frame = m_frame_header;
         m_frame_header = frame->m_next;
         m_byte_discard += frame->m_total;

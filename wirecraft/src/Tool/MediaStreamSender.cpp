@@ -103,6 +103,11 @@ CMediaStreamSender*& MediaSenderLink(CMediaStreamSender* sender)
     return sender->m_sender->next;
 }
 
+CFrame* MediaSenderFrame(CMediaStreamSender* sender)
+{
+    return sender->m_sender->frame;
+}
+
 void MediaSenderRestart(CMediaStreamSender& sender)
 {
     SMediaStreamSender& s = *sender.m_sender;

@@ -16,6 +16,9 @@ void SetMediaTrace(int on);
 // The link to the next sender of the buffer's list.
 CMediaStreamSender*& MediaSenderLink(CMediaStreamSender* sender);
 
+// The frame the sender is on, or null.
+CFrame* MediaSenderFrame(CMediaStreamSender* sender);
+
 // A sender added to a buffer starts anew: whatever it held of another run
 // (or of this buffer before it left) may be freed by now.
 void MediaSenderRestart(CMediaStreamSender& sender);
