@@ -359,6 +359,8 @@ void SMediaBuffer::DelSender(CMediaStreamSender* sender)
         if (*link == sender) {
             *link = MediaSenderLink(sender);
             MediaSenderLink(sender) = nullptr;
+            // Its frames may go now: it keeps no hold on them.
+            MediaSenderRestart(*sender);
             break;
         }
     if (m_sender_header == nullptr && hasSenders) {
@@ -458,6 +460,7 @@ void CMediaBuffer::Clear()
     for (CMediaStreamSender* sender = b.m_sender_header; sender != nullptr;) {
         CMediaStreamSender* next = MediaSenderLink(sender);
         MediaSenderLink(sender) = nullptr;
+        MediaSenderRestart(*sender);
         sender = next;
     }
     b.m_sender_header = nullptr;

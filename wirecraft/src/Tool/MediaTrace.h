@@ -19,8 +19,8 @@ CMediaStreamSender*& MediaSenderLink(CMediaStreamSender* sender);
 // The frame the sender is on, or null.
 CFrame* MediaSenderFrame(CMediaStreamSender* sender);
 
-// A sender added to a buffer starts anew: whatever it held of another run
-// (or of this buffer before it left) may be freed by now.
+// A sender added to or removed from a buffer starts anew: whatever it held
+// of another run (or of this buffer before it left) may be freed by now.
 void MediaSenderRestart(CMediaStreamSender& sender);
 
 // A new sender (nothing sent yet) joins at the current frame unless that
