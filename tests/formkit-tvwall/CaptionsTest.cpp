@@ -187,6 +187,18 @@ TEST_F(Captions, EditAndCloseShowOnHoverAndReportTheirSlot)
     EXPECT_FALSE(edit->isVisible());
 }
 
+TEST_F(Captions, HoverWorksWhereverTheLastWallLeftThePointer)
+{
+    // The wall before this one ended with the pointer where this one moves first.
+    MoveTo(0, QPoint(100, 100));
+    TearDown();
+    SetUp();
+    Show({Item({0, 0, 4096, 4096}), Item({4096, 4096, 8192, 8192})});
+    MoveTo(0, QPoint(100, 100));
+    MoveTo(0, QPoint(600, 450));
+    EXPECT_TRUE(Label(1)->findChild<QPushButton*>("btnEdit")->isVisible());
+}
+
 TEST_F(Captions, AClosedHostIsBuiltAgain)
 {
     // Hosts delete themselves when closed; the screen keeps its eight places.
