@@ -518,28 +518,7 @@ void CDevMgrWidget::OnTableViewHeaderClicked(int iCloumn)
 
 void CDevMgrWidget::RenumberRows()
 {
-    // One change notice for the numbers of the whole column: a notice per row
-    // would have every listener (the check-box header counts all rows) run
-    // once per row.
-    const int rows = m_pProxyModel->rowCount();
-    int first = m_pDeviceModel->rowCount();
-    int last = -1;
-    {
-        const QSignalBlocker quiet(m_pDeviceModel);
-        for (int i = 0; i < rows; ++i) {
-            const QModelIndex source = m_pProxyModel->mapToSource(m_pProxyModel->index(i, ColNo));
-            QStandardItem* item = m_pDeviceModel->itemFromIndex(source);
-            const QString number = QString::number(i + 1);
-            if (!item || item->data(Qt::DisplayRole).toString() == number)
-                continue;
-            item->setData(number, Qt::DisplayRole);
-            first = std::min(first, source.row());
-            last = std::max(last, source.row());
-        }
-    }
-    if (last >= 0)
-        emit m_pDeviceModel->dataChanged(m_pDeviceModel->index(first, ColNo), m_pDeviceModel->index(last, ColNo),
-                                         {Qt::DisplayRole});
+    NumberRowsInViewOrder(m_pProxyModel, m_pDeviceModel, ColNo);
 }
 
 void CDevMgrWidget::UpdateDeviceCounts()

@@ -3,6 +3,7 @@
 // between rows and cards, and the system-log rows of connection notices.
 #include "DevMgrWidget.h"
 
+#include "CAutoSearchOnlineDev.h"
 #include "CDeviceInfo.h"
 #include "DeviceWidget.h"
 #include "LoadThread.h"
@@ -250,9 +251,13 @@ void CDevMgrWidget::OnAddDev()
     dialog.exec();
 }
 
+// A new dialog per press, destroyed when its run ends: its destructor cancels
+// its subscriptions, so no search result reaches a dialog nobody sees.
 void CDevMgrWidget::OnBtnSearch()
 {
-    // The online search dialog plugs in here; it ends by stopping the search.
+    CAutoSearchOnlineDev dialog(m_pSvrBusCtx, m_pDeviceMgrSvr, this);
+    dialog.exec();
+    dialog.StopSearch();
 }
 
 // The dialog's result is not read: the row changes when the service

@@ -6,6 +6,35 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+void NumberRowsInViewOrder(const QSortFilterProxyModel* proxy, QStandardItemModel* model, int column)
+{
+    // One change notice for the numbers of the whole column: a notice per row
+    // would have every listener (the check-box header counts all rows) run
+    // once per row.
+    const int rows = proxy->rowCount();
+    int first = model->rowCount();
+    int last = -1;
+    {
+        const QSignalBlocker quiet(model);
+        for (int i = 0; i < rows; ++i) {
+            const QModelIndex source = proxy->mapToSource(proxy->index(i, column));
+            QStandardItem* item = model->itemFromIndex(source);
+            const QString number = QString::number(i + 1);
+            if (!item || item->data(Qt::DisplayRole).toString() == number)
+                continue;
+            item->setData(number, Qt::DisplayRole);
+            first = std::min(first, source.row());
+            last = std::max(last, source.row());
+        }
+    }
+    if (last >= 0)
+        emit model->dataChanged(model->index(first, column), model->index(last, column), {Qt::DisplayRole});
+}
 
 QListSortFilterProxyModel::QListSortFilterProxyModel(QObject* parent)
     : QSortFilterProxyModel(parent), m_bDarkSkin(NXGUI::CommonFun::GetSkinType() == 1)

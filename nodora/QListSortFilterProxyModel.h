@@ -14,6 +14,12 @@ constexpr int SortKey = 267; // sortable cells: their DeviceSortKey
 constexpr int Record = 290;  // column 0: the device's TabDevice_t
 } // namespace DevMgrRole
 
+class QStandardItemModel;
+
+// Writes 1, 2, ... into the column's items in the proxy's row order, with
+// one change notice for the whole column.
+void NumberRowsInViewOrder(const QSortFilterProxyModel* proxy, QStandardItemModel* model, int column);
+
 class QListSortFilterProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:

@@ -6,9 +6,14 @@
 // with the device-manager service on an empty simulated world, as the
 // program does. On lines of their own: writing the device file of 5,000
 // records, and the first show of the card view.
-// It ends with its target line, for example:
+// Second: the online search dialog open on the page while 1,000 found
+// devices (addresses in the shown segment, distinct MACs) are published from
+// a thread that is not the GUI thread as fast as it can; a 1 ms GUI-thread
+// timer measures the longest gap between its ticks until every row shows.
+// It ends with its target lines, for example:
 //   target nodora_table_add_burst_ratio: 13.00 x vs 2 x -> missed
-// ("-> met" at 2 x or less).
+//   target nodora_search_results_gui_gap: 12.00 ms vs 50 ms -> met
+// ("-> met" at 2 x or less, and at 50 ms or less).
 #include "OrganizationDeviceStore.h"
 #include "PageHost.h"
 
@@ -21,17 +26,23 @@
 #include <foundation/EventBus.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
+#include <services/devicemgr/DeviceEvents.h>
 #include <services/devicemgr/OrgRecords.h>
 #include <simworld/SimControl.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +61,8 @@ constexpr int kDevices = 5000;
 constexpr int kColumns = 9;
 constexpr int kRuns = 3;
 constexpr double kRatioLimit = 2.0;
+constexpr int kFound = 1000;
+constexpr double kGapLimitMs = 50.0;
 
 // Device types of every category the page lists.
 constexpr std::int8_t kTypes[] = {2, 4, 9, 10, 21, 23, 24};
@@ -203,6 +216,82 @@ double MeasureFile(const std::vector<DeviceMgr::tagOrgDevice>& records)
     return ok ? ms : -1;
 }
 
+struct SearchTimes {
+    double longestGap = 0;
+    double total = 0;
+    bool ok = false;
+};
+
+// The search dialog of a page, 1,000 found devices from another thread.
+SearchTimes MeasureSearch()
+{
+    SearchTimes times;
+    nsPlatSvrMgr::CPlatSvrMgr loader(NXGUI::NxDir::GetCurrentPath());
+    nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
+    if (!bus || !loader.LoadSvr("Nodolink.dll") || !loader.LoadSvr("Nodora.dll"))
+        return times;
+    auto host = std::make_unique<QWidget>();
+    host->resize(1280, 720);
+    QWidget* page = NodoraTest::RequestPage(bus, host.get());
+    if (!page)
+        return times;
+    host->show();
+    (void)QTest::qWaitForWindowExposed(host.get());
+    QTest::qWait(100);
+
+    std::vector<DeviceMgr::tagSearchDeviceMsg> found(kFound);
+    for (int i = 0; i < kFound; ++i) {
+        found[i].deviceType = "NVD";
+        found[i].ip = "10.9.0." + std::to_string((i * 37) % 254 + 1);
+        found[i].port = 37777;
+        found[i].mac = "02:00:00:00:" + std::to_string(i / 256) + ":" + std::to_string(i % 256);
+    }
+    // Runs inside the dialog's modal loop, then closes it.
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        const char* const editors[] = {"edtNetSectionStart", "edtNetSectionEnd"};
+        const char* const last[] = {"0", "255"};
+        for (int e = 0; e < 2; ++e) {
+            QWidget* editor = dialog->findChild<QWidget*>(editors[e]);
+            const QString parts[] = {"10", "9", "0", last[e]};
+            for (int k = 0; k < 4; ++k)
+                editor->findChild<QLineEdit*>(QString("ipPart%1").arg(k))->setText(parts[k]);
+        }
+        auto* view = dialog->findChild<QAbstractItemView*>("tabViewOnlineDev");
+        QElapsedTimer sinceTick;
+        double longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        Foundation::CEventBus* events = bus->GetEventBus();
+        const auto start = Clock::now();
+        sinceTick.start();
+        ticker.start(1);
+        std::thread publisher([&] {
+            for (const DeviceMgr::tagSearchDeviceMsg& msg : found)
+                events->Publish(msg);
+        });
+        while (view->model()->rowCount() < kFound && MsSince(start) < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        view->viewport()->repaint();
+        times.total = MsSince(start);
+        publisher.join();
+        ticker.stop();
+        times.longestGap = longest;
+        times.ok = view->model()->rowCount() == kFound;
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>("btnSearch"), Qt::LeftButton);
+    host.reset();
+    QCoreApplication::processEvents();
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -244,6 +333,20 @@ int main(int argc, char** argv)
     std::printf("ratio page / plain: %.2fx\n", pageMs / plainMs);
     std::printf("device file, %d records written once: %.1f ms\n", kDevices, Median(file));
     std::printf("card view, %d cards made and laid out on its first show: %.1f ms\n", kDevices, Median(cards));
+
+    std::vector<double> gaps, totals;
+    for (int run = 0; run < kRuns; ++run) {
+        const SearchTimes times = MeasureSearch();
+        if (!times.ok) {
+            std::fprintf(stderr, "the search dialog did not list %d found devices\n", kFound);
+            return 1;
+        }
+        gaps.push_back(times.longestGap);
+        totals.push_back(times.total);
+    }
+    std::printf("search dialog, %d found devices from another thread: longest GUI gap %.1f ms, all listed in %.1f ms\n",
+                kFound, Median(gaps), Median(totals));
     Bench::PrintTarget("nodora_table_add_burst_ratio", pageMs / plainMs, Bench::Goal::AtMost, kRatioLimit, "x");
+    Bench::PrintTarget("nodora_search_results_gui_gap", Median(gaps), Bench::Goal::AtMost, kGapLimitMs, "ms");
     return 0;
 }

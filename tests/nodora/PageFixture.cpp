@@ -281,14 +281,19 @@ void PageFixture::ClickPicture(int row, int n)
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
 }
 
-void PageFixture::CheckRow(int row)
+void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
 {
     QStyleOptionViewItem option;
-    option.initFrom(m_view);
-    option.rect = m_view->visualRect(Model()->index(row, 0));
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = m_view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_view);
-    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+void PageFixture::CheckRow(int row)
+{
+    ClickCheckBox(m_view, Model()->index(row, 0));
 }
 
 void PageFixture::ShowCards()

@@ -27,6 +27,8 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QAbstractItemView;
+class QModelIndex;
 class QPushButton;
 namespace NXGUI {
 class NxTableView;
@@ -55,6 +57,9 @@ public:
         return NXGUI::NxMessageBoxScript::OnMessageBox(request, answer);
     }
 };
+
+// Clicks the check box of a view's item as the mouse does.
+void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index);
 
 class PageFixture : public ::testing::Test {
 public:

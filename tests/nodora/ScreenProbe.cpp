@@ -2,7 +2,9 @@
 // through the program's loader with the device-manager service on the default
 // simulated world, shows the world's devices in each skin, as a list and as
 // cards; the screen is captured and every row picture and card picture must
-// show a drawing. Prints one line per check; exit code 0 when all held.
+// show a drawing. Then the add, information and search dialogs open from
+// their clicks, and every label, field and button of each must show one. Prints one line per check; exit code 0 when
+// all held.
 //
 //   nodora_screen_probe <output folder>
 #include "PageHost.h"
@@ -21,16 +23,20 @@
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <simworld/SimControl.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -206,6 +212,67 @@ void ShowSkin(const QString& skin, const QString& outDir)
     }
     Check(shown == kDeviceCount && blankCards == 0,
           QString("%1 cards drawn (%2 shown, %3 blank)").arg(skin).arg(shown).arg(blankCards));
+
+    // The page's dialogs, each opened by its own click and captured while it shows.
+    QTest::mouseClick(page->findChild<QPushButton*>("btnList"), Qt::LeftButton);
+    Pump(100);
+    struct DialogShot {
+        const char* name;
+        std::function<void()> open;
+    };
+    const QRect infoPlace = [&] {
+        const QModelIndex index = model->index(0, 8);
+        QStyleOptionViewItem option;
+        option.rect = view->visualRect(index);
+        option.widget = view;
+        const auto alignment = static_cast<Qt::Alignment>(index.data(struTreeViewData::PixmapAlignmentRole).toInt());
+        return PictureProbe().GetItemPixmapRect(struTreeViewData::PixmapRole(2), option, index, alignment);
+    }();
+    const DialogShot shots[] = {
+        {"add", [&] { QTest::mouseClick(page->findChild<QPushButton*>("btnAdd"), Qt::LeftButton); }},
+        {"information",
+         [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, infoPlace.center()); }},
+        {"search", [&] { QTest::mouseClick(page->findChild<QPushButton*>("btnSearch"), Qt::LeftButton); }},
+    };
+    for (const DialogShot& shot : shots) {
+        bool drawn = false;
+        QTimer::singleShot(300, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            Pump(300);
+            const QImage image = Capture(dialog);
+            image.save(outDir + "/dialog-" + shot.name + "-" + skin + ".png");
+            // Every label, field and button of the dialog shows a drawing.
+            int blankParts = 0;
+            for (QWidget* part : dialog->findChildren<QWidget*>()) {
+                if (!part->isVisible() || !(qobject_cast<QLabel*>(part) || qobject_cast<QLineEdit*>(part) ||
+                                            qobject_cast<QAbstractButton*>(part)))
+                    continue;
+                // Empty labels, and the IPv4 editor's borderless parts while empty, show nothing by design.
+                if (qobject_cast<QLabel*>(part) && static_cast<QLabel*>(part)->text().isEmpty() &&
+                    static_cast<QLabel*>(part)->pixmap(Qt::ReturnByValue).isNull())
+                    continue;
+                if (part->objectName().startsWith("ipPart") && static_cast<QLineEdit*>(part)->text().isEmpty())
+                    continue;
+                // Too thin to judge (the editor's dots), or placed outside its parent.
+                if (part->width() < 4 || part->visibleRegion().isEmpty())
+                    continue;
+                if (!Drawn(image, QRect(part->mapTo(dialog, QPoint(0, 0)), part->size()))) {
+                    ++blankParts;
+                    std::printf("blank: %s %s\n", part->metaObject()->className(),
+                                part->objectName().toUtf8().constData());
+                }
+            }
+            drawn = !image.isNull() && blankParts == 0;
+            if (blankParts > 0)
+                std::printf("%s %s dialog: %d blank parts\n", skin.toUtf8().constData(), shot.name, blankParts);
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        shot.open();
+        Pump(100);
+        Check(drawn, QString("%1 %2 dialog drawn").arg(skin, shot.name));
+    }
 
     host.reset();
     QApplication::processEvents();

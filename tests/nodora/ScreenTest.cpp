@@ -23,7 +23,8 @@ TEST(DeviceManagerUnderX11, BothSkinsShowTheWorldsDevicesAsListAndCards)
     const QString& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output.toStdString();
     for (const char* skin : {"DustyBlue", "Dark"}) {
-        for (const char* check : {" list shows the world's devices online", " row pictures drawn", " cards drawn"})
+        for (const char* check : {" list shows the world's devices online", " row pictures drawn", " cards drawn",
+                                  " add dialog drawn", " information dialog drawn", " search dialog drawn"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                          << output.toStdString();
         for (const char* view : {"list-", "cards-"}) {
