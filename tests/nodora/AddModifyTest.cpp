@@ -214,6 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 "editUserName",
                 "User name can not be empty!"},
+        // The password field takes no paste: it stays empty.
+        AddCase{"PasteRefusedInPassword",
+                nullptr,
+                {{S::Type, "editDevName", "Charlie"},
+                 {S::Address, "editTxtIP", "10.1.0.3"},
+                 {S::Type, "editUserName", "admin"},
+                 {S::Paste, "editPassWord", "admin123"},
+                 {S::Click, "OkButton"}},
+                false,
+                "editPassWord",
+                "User password can not be empty!"},
         AddCase{"DuplicateTitle", nullptr, AddCharlie("Alpha"), false, "editDevName", "Device Title has in list!"},
         AddCase{"DuplicateAddressAndPort", nullptr, AddCharlie("Charlie", "10.1.0.2"), false, "editTxtIP",
                 "IP has in list!"},
@@ -331,6 +342,27 @@ TEST_F(AddModifyTest, LocalAddressIsKeptBehindTheWord)
     EXPECT_EQ(LogTexts(2), QStringList{"deviceName127.0.0.1 update asLoopback"});
     EXPECT_EQ(Events().mid(eventsBefore).value(0), "update u3 on=0");
     EXPECT_EQ(Cell(RowOf("Local"), 1), "Loopback");
+}
+
+} // namespace
+
+namespace {
+
+// The device goes while its modify dialog is open: the service refuses the
+// update, so no change is logged; the dialog still closes.
+TEST_F(AddModifyTest, UpdateRefusedByTheServiceLogsNothing)
+{
+    bool closed = false;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        QPointer<QWidget> dialog(modal);
+        ASSERT_TRUE(m_proxy->DeleteDevice(IdAt(RowOf("10.1.0.2"))));
+        RunDialogSteps(modal, {{S::Type, "editDevName", "Bravo2"}, {S::Click, "OkButton"}});
+        closed = !dialog || !dialog->isVisible() || qobject_cast<NXGUI::NxDialog*>(dialog.data())->isClosing();
+    });
+    ClickPicture(RowOf("10.1.0.2"), 1);
+    Settle();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(LogTexts(2).isEmpty());
 }
 
 } // namespace
