@@ -17,30 +17,6 @@ using Varnak::Bedrock::CTime;
 
 namespace {
 
-// An acceptor on 127.0.0.1 presenting the test server's chain; `requireClient`
-// asks for client certificates from the test root.
-struct Server {
-    explicit Server(bool requireClient = false, const char* host = "127.0.0.1")
-    {
-        const TlsPki& pki = Pki();
-        auto* x509 = new CSslX509;
-        x509->SetCert(pki.serverCert.c_str(), pki.serverKey.c_str());
-        x509->SetCA(pki.interCert.c_str());
-        x509->SetTrustCA(pki.caCert.c_str());
-        acceptor.SetOption(1, requireClient ? 3 : 2, x509);
-        acceptor.SetCertVerityPeer(requireClient);
-        CSockAddrStorage local(host, 0);
-        if (acceptor.Open(local) == 0) {
-            CSockAddrStorage bound;
-            acceptor.GetLocalAddr(&bound);
-            port = bound.GetPort();
-        }
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
-    CSslAcceptor acceptor;
-    int port = 0;
-};
-
 std::vector<std::string> clientArguments(const std::string& address, const std::vector<std::string>& extra = {})
 {
     std::vector<std::string> arguments{"s_client",         "-connect",   address,
@@ -53,7 +29,7 @@ std::vector<std::string> clientArguments(const std::string& address, const std::
 TEST(TlsAcceptor, AcceptsOpensslClientsOverBothFamilies)
 {
     for (const char* host : {"127.0.0.1", "::1"}) {
-        Server server(false, host);
+        TlsServer server(false, host);
         ASSERT_GT(server.port, 0);
         const std::string address = (host[0] == ':' ? "[::1]:" : "127.0.0.1:") + std::to_string(server.port);
         OpensslPeer client(clientArguments(address));
@@ -100,7 +76,7 @@ TEST_P(TlsAcceptorRefusal, AHostilePeerFailsCleanlyAndTheNextIsAccepted)
 {
     const HostileCase& c = GetParam();
     const TlsPki& pki = Pki();
-    Server server(c.requireClient);
+    TlsServer server(c.requireClient);
     ASSERT_GT(server.port, 0);
     int limit = 400;
     server.acceptor.SetOption(4, 1, &limit);
@@ -174,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TlsAcceptor, AClientCertificateOfTheTrustedRootIsAccepted)
 {
     const TlsPki& pki = Pki();
-    Server server(true);
+    TlsServer server(true);
     OpensslPeer client(clientArguments(server.Address(),
                                        {"-cert", pki.clientCert, "-key", pki.clientKey, "-cert_chain", pki.interCert}));
     CSslStream tls;
@@ -229,7 +205,7 @@ class TlsAcceptorResumption : public testing::TestWithParam<AcceptorResumeCase> 
 TEST_P(TlsAcceptorResumption, OurClientResumesWithOurServer)
 {
     const AcceptorResumeCase& c = GetParam();
-    Server server;
+    TlsServer server;
     server.acceptor.SetOption(0, c.serverSessions, nullptr);
     std::atomic<int> accepted{0};
     std::thread serving([&server, &accepted] {
@@ -248,9 +224,7 @@ TEST_P(TlsAcceptorResumption, OurClientResumesWithOurServer)
     });
     for (int round = 0; round < 3; ++round) {
         CSslStream stream;
-        auto* x509 = new CSslX509;
-        x509->SetTrustCA(Pki().caCert.c_str());
-        stream.SetOption(1, 1, x509);
+        trustRoot(stream);
         stream.SetOption(0, c.clientFlags, nullptr);
         ASSERT_EQ(stream.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
         EXPECT_EQ(exchangeLine(stream, "echo\n"), "echo\n");
@@ -269,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Loopback, TlsAcceptorResumption,
 
 TEST(TlsAcceptor, OpensslClientsResumeThroughTheServerCache)
 {
-    Server server;
+    TlsServer server;
     server.acceptor.SetOption(0, 1, nullptr);
     const std::string sessionFile = Pki().dir + "/acceptor-session.pem";
     for (int round = 0; round < 2; ++round) {

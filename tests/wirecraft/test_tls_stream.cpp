@@ -12,14 +12,6 @@ using namespace WirecraftTest;
 
 namespace {
 
-// A client that trusts the test root (option 1, type 1).
-void trustRoot(CSslStream& stream)
-{
-    auto* x509 = new CSslX509;
-    x509->SetTrustCA(Pki().caCert.c_str());
-    stream.SetOption(1, 1, x509);
-}
-
 struct ServerCheckCase {
     const char* name;
     std::string TlsPki::*cert;
