@@ -1,11 +1,15 @@
 #pragma once
 
 // Helpers of the tools' tests: a handler that records the messages it
-// receives.
+// receives, and media packets that count themselves.
 
 #include "Support.h"
 
+#include <wirecraft/MediaBuffer.h>
+
+#include <atomic>
 #include <mutex>
+#include <string>
 
 namespace WirecraftToolsTest {
 
@@ -40,6 +44,24 @@ public:
 private:
     std::mutex m_mutex;
     long m_info[16] = {};
+};
+
+// Media packets alive now: each is released once.
+inline std::atomic<int> g_livePackets{0};
+
+// A packet of `size` bytes of `fill`.
+class Packet : public CMediaPacket {
+public:
+    Packet(std::size_t size, char fill) : m_data(size, fill) { ++g_livePackets; }
+    void Release() override
+    {
+        --g_livePackets;
+        delete this;
+    }
+    char* GetBuffer() override { return &m_data[0]; }
+
+private:
+    std::string m_data;
 };
 
 } // namespace WirecraftToolsTest

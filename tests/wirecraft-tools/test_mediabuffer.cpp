@@ -16,22 +16,6 @@ namespace {
 
 using namespace WirecraftToolsTest;
 
-std::atomic<int> g_livePackets{0};
-
-class Packet : public CMediaPacket {
-public:
-    Packet(std::size_t size, char fill) : m_data(size, fill) { ++g_livePackets; }
-    void Release() override
-    {
-        --g_livePackets;
-        delete this;
-    }
-    char* GetBuffer() override { return &m_data[0]; }
-
-private:
-    std::string m_data;
-};
-
 // A sender on one end of a socket pair; the test reads the other end.
 struct Peer {
     explicit Peer(int sendBuffer = 0)

@@ -6,6 +6,7 @@
 #include "ToolSupport.h"
 
 #include <wirecraft/MediaBuffer.h>
+#include <wirecraft/SockAddr.h>
 #include <wirecraft/SockDgram.h>
 #include <wirecraft/StreamSender.h>
 
@@ -13,8 +14,10 @@
 
 #include <atomic>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,8 +32,8 @@ std::string Bytes(std::size_t size, unsigned seed)
 }
 
 // Reads `size` bytes from a TLS stream, or what came before the peer closed
-// or ten seconds passed.
-std::string ReadTls(CSslStream& stream, std::size_t size)
+// or ten seconds passed; `progress` follows the count.
+std::string ReadTls(CSslStream& stream, std::size_t size, std::atomic<std::size_t>* progress = nullptr)
 {
     std::string out;
     char chunk[65536];
@@ -41,6 +44,8 @@ std::string ReadTls(CSslStream& stream, std::size_t size)
             break;
         idle = received == 0 ? idle + 1 : 0;
         out.append(chunk, static_cast<std::size_t>(received));
+        if (progress != nullptr)
+            *progress = out.size();
     }
     return out;
 }
@@ -125,5 +130,158 @@ INSTANTIATE_TEST_SUITE_P(Loopback, TlsStreamSender,
                                          StreamCase{"odd_chunks_read_at_once", 7777, true},
                                          StreamCase{"records_larger_than_blocks", 70001, true}),
                          [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// A frame of media: the packets' sizes, each packet filled with its own byte.
+struct Frame {
+    std::vector<std::size_t> packets;
+    char first; // fill of the first packet, the next ones count up from it
+    std::string Bytes() const
+    {
+        std::string out;
+        for (std::size_t i = 0; i < packets.size(); ++i)
+            out.append(packets[i], static_cast<char>(first + i));
+        return out;
+    }
+};
+
+// Puts `frame` on channel 0 at level 1 (every frame a key frame).
+void PutFrame(CMediaBuffer& buffer, const Frame& frame)
+{
+    for (std::size_t i = 0; i < frame.packets.size(); ++i) {
+        const int size = static_cast<int>(frame.packets[i]);
+        ASSERT_EQ(buffer.Put(new Packet(frame.packets[i], static_cast<char>(frame.first + i)), size,
+                             i + 1 == frame.packets.size() ? 1 : 0, MediaLevelWord(0, 1)),
+                  0);
+    }
+}
+
+// Frames of one to five packets of uneven sizes, `count` of them, with up to
+// `largest` bytes in a packet.
+std::vector<Frame> Frames(int count, std::size_t largest)
+{
+    std::vector<Frame> frames;
+    for (int f = 0; f < count; ++f) {
+        Frame frame{{}, static_cast<char>('A' + (f * 7) % 40)};
+        const int packets = 1 + f % 5;
+        for (int p = 0; p < packets; ++p)
+            frame.packets.push_back(1 + (static_cast<std::size_t>(f) * 7919 + static_cast<std::size_t>(p) * 104729) %
+                                            largest);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+class TlsMediaSender : public TlsLink {
+protected:
+    void SetUp() override
+    {
+        TlsLink::SetUp();
+        g_livePackets = 0;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(g_livePackets.load(), 0) << "every packet is released once";
+        TlsLink::TearDown();
+    }
+};
+
+// The peer reads while frames are put; what a stalled write leaves is sent
+// on by the process's auto-send timer. The producer keeps at most two frames
+// ahead of the peer, as unsent frames of a slow sender expire by design.
+TEST_F(TlsMediaSender, EveryFramesPacketsArriveWholeAndInOrder)
+{
+    const std::vector<Frame> frames = Frames(60, 40000);
+    std::string expected;
+    std::vector<std::size_t> ends; // where each frame ends in the stream
+    for (const Frame& frame : frames) {
+        expected += frame.Bytes();
+        ends.push_back(expected.size());
+    }
+    CMediaBuffer buffer;
+    CMediaStreamSender* sender = CMediaStreamSender::Create();
+    sender->WaitException(owner->GetID());
+    ASSERT_EQ(sender->Attach(&client), 0);
+    buffer.AddSender(sender);
+    buffer.EnableAutoSend(10);
+    std::string received;
+    std::atomic<std::size_t> progress{0};
+    std::thread reader([&] { received = ReadTls(accepted, expected.size(), &progress); });
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        if (f >= 2) {
+            EXPECT_TRUE(eventually([&] { return progress.load() >= ends[f - 2]; })) << "frame " << f - 2;
+        }
+        PutFrame(buffer, frames[f]);
+    }
+    reader.join();
+    buffer.DisableAutoSend();
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected) << "packets arrive whole and in order";
+    EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
+    buffer.DelSender(sender);
+    sender->Detach();
+    sender->Close();
+}
+
+// A datagram socket connected to a receiving one on 127.0.0.1: each frame
+// goes out as one datagram of its packets.
+class DatagramMediaSender : public Reactor {
+protected:
+    void SetUp() override
+    {
+        Reactor::SetUp();
+        g_livePackets = 0;
+        owner = std::make_unique<MessageOwner>();
+        CSockAddrIPv4 loopback("127.0.0.1", 0);
+        ASSERT_EQ(receiver.Open(&loopback), 0);
+        ASSERT_EQ(socket.Open(&loopback), 0);
+        CSockAddrIPv4 target;
+        ASSERT_EQ(receiver.GetLocalAddr(&target), 0);
+        ASSERT_EQ(socket.SetRemote(&target), 0);
+        const int roomy = 1 << 20;
+        ::setsockopt(receiver.GetHandle(), SOL_SOCKET, SO_RCVBUF, &roomy, sizeof roomy);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(g_livePackets.load(), 0) << "every packet is released once";
+        EXPECT_TRUE(owner->Finish());
+        owner.reset();
+        socket.Close();
+        receiver.Close();
+        Reactor::TearDown();
+    }
+    // The next datagram (bounded wait), empty when none comes.
+    std::string NextDatagram()
+    {
+        pollfd ready{receiver.GetHandle(), POLLIN, 0};
+        if (::poll(&ready, 1, 5000) != 1)
+            return {};
+        std::string out(65536, '\0');
+        const ssize_t n = ::recv(receiver.GetHandle(), &out[0], out.size(), 0);
+        out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return out;
+    }
+
+    CSockDgram receiver, socket;
+    std::unique_ptr<MessageOwner> owner;
+};
+
+TEST_F(DatagramMediaSender, EachFrameArrivesAsOneDatagramOfItsPackets)
+{
+    const std::vector<Frame> frames = Frames(40, 3000);
+    CMediaBuffer buffer;
+    CMediaStreamSender* sender = CMediaStreamSender::Create();
+    sender->WaitException(owner->GetID());
+    ASSERT_EQ(sender->Attach(&socket), 0);
+    buffer.AddSender(sender);
+    for (const Frame& frame : frames)
+        PutFrame(buffer, frame);
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        EXPECT_EQ(NextDatagram(), frames[f].Bytes()) << "frame " << f;
+    EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
+    EXPECT_EQ(buffer.GetBufferSize(), 0u) << "sent frames are freed";
+    buffer.DelSender(sender);
+    sender->Detach();
+    sender->Close();
+}
 
 } // namespace
