@@ -222,6 +222,43 @@ TEST_F(TlsMediaSender, EveryFramesPacketsArriveWholeAndInOrder)
     sender->Close();
 }
 
+// Frames of one TLS record each: every stall falls at a frame's start, where
+// TLS already holds the frame's record. Other data given then goes after it.
+TEST_F(TlsMediaSender, OtherDataGivenDuringAStallDoesNotCutIntoTheHeldRecord)
+{
+    constexpr std::size_t kRecord = 16384;
+    std::vector<Frame> frames;
+    for (int f = 0; f < 40; ++f)
+        frames.push_back(Frame{{kRecord}, static_cast<char>('A' + f)});
+    CMediaBuffer buffer;
+    CMediaStreamSender* sender = CMediaStreamSender::Create();
+    sender->WaitException(owner->GetID());
+    ASSERT_EQ(sender->Attach(&client), 0);
+    buffer.AddSender(sender);
+    for (const Frame& frame : frames) // the peer reads nothing yet: the socket fills
+        PutFrame(buffer, frame);
+    ASSERT_GT(buffer.GetBufferSize(), 0u) << "the sender stalled";
+    const std::string other = "caption: wall 3\n";
+    sender->SendOtherData(other.data(), static_cast<int>(other.size()));
+    std::string frameBytes;
+    for (const Frame& frame : frames)
+        frameBytes += frame.Bytes();
+    std::string received;
+    std::thread reader([&] { received = ReadTls(accepted, frameBytes.size() + other.size()); });
+    buffer.EnableAutoSend(10);
+    reader.join();
+    buffer.DisableAutoSend();
+    EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
+    const std::size_t at = received.find(other);
+    ASSERT_NE(at, std::string::npos) << "the other data arrives whole";
+    EXPECT_EQ(at % kRecord, 0u) << "between two frames";
+    EXPECT_TRUE(received.substr(0, at) + received.substr(at + other.size()) == frameBytes)
+        << "every frame whole and in order";
+    buffer.DelSender(sender);
+    sender->Detach();
+    sender->Close();
+}
+
 // A datagram socket connected to a receiving one on 127.0.0.1: each frame
 // goes out as one datagram of its packets.
 class DatagramMediaSender : public Reactor {

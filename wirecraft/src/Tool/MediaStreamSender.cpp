@@ -48,6 +48,9 @@ struct SMediaStreamSender {
     int otherLen = 0;
     int stallCount = 0;
     std::int64_t stallStart = 0;
+    // A write of the current frame took nothing: a TLS stream may hold a
+    // record of it already, so the same bytes go first on the next try.
+    bool writeWaits = false;
     std::int64_t sendTimeout = 4294967295LL; // seconds
     unsigned char channelMask = 255;
     unsigned char waitingMask = 0;
@@ -117,6 +120,7 @@ void MediaSenderRestart(CMediaStreamSender& sender)
     s.byteOffset = 0;
     s.remaining = 0;
     s.waitingMask = 0;
+    s.writeWaits = false;
 }
 
 bool MediaSenderJoin(CMediaStreamSender& sender, CFrame& current, std::int64_t bytesPut, int lowestLevel)
@@ -156,6 +160,7 @@ int CMediaStreamSender::Attach(CSock* socket)
         return -1;
     }
     m_sender->m_stream = socket;
+    m_sender->writeWaits = false;
     return 0;
 }
 
@@ -314,7 +319,7 @@ std::int64_t CMediaStreamSender::Send(CFrame* frame, std::uint64_t)
         WC_LOG_PLAIN(Bedrock::LogInfo, "%s, media strem sender %p send begin, frame:%p!\n",
                      "Varnak::Wirecraft::CMediaStreamSender::Send", static_cast<void*>(this),
                      static_cast<void*>(frame));
-    if (s.packetIndex == 0 && s.byteOffset == 0) {
+    if (s.packetIndex == 0 && s.byteOffset == 0 && !s.writeWaits) {
         const int other = CheckOtherData();
         if (other < 0)
             return -1;
@@ -356,10 +361,12 @@ std::int64_t CMediaStreamSender::Send(CFrame* frame, std::uint64_t)
             s.gather.empty() ? 0 : WriteVOn(*s.m_stream, s.gather.data(), static_cast<int>(s.gather.size()));
         if (result == 0) {
             if (!s.gather.empty()) {
+                s.writeWaits = true;
                 Stalled(*this, s, "Send", s.exceptionReceiver, &CMediaStreamSender::NotifyException);
                 return s.sent;
             }
         } else if (result < 0) {
+            s.writeWaits = false;
             if (s.exceptionReceiver != 0) {
                 const int error = errno;
                 WC_LOG_THIS(Bedrock::LogWarn, "MediaStreamSender Send socket exception, error:%d, %s\n", error,
@@ -370,6 +377,7 @@ std::int64_t CMediaStreamSender::Send(CFrame* frame, std::uint64_t)
             current.m_in_progress -= s.SentOfFrame();
             return -1;
         } else {
+            s.writeWaits = false;
             s.stallCount = 0;
             s.sent += result;
             current.m_in_progress += result;
