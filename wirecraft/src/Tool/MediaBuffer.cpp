@@ -534,10 +534,12 @@ long CSenderHandler::Arm()
 
 std::int64_t CSenderHandler::handle_timeout(long timerId)
 {
-    if (timerId != m_timer)
-        return -1;
+    // Arm stores the timer's id under this lock: a first tick that comes
+    // sooner waits for it rather than taking its timer for a stranger.
     AutoSend& a = autoSend();
     Bedrock::CGuard guard(a.mutex);
+    if (timerId != m_timer)
+        return -1;
     for (const AutoSend::Entry& entry : a.m_sender_list)
         if (entry.kind == 0)
             entry.buffer->do_send();
