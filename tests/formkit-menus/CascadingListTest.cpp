@@ -8,6 +8,8 @@
 #include <formkit/menus/NxCascadingListWidget.h>
 #include <formkit/views/NxListWidget.h>
 
+#include <PointerParking.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
@@ -41,8 +43,9 @@ struct Cascade {
     void Hover(const QString& text) const
     {
         const QPoint at = Row(mainList, text);
+        // Moving onto the point the pointer is at sends nothing: park it first.
         if (QCursor::pos() == mainList->viewport()->mapToGlobal(at))
-            QTest::mouseMove(mainList->viewport(), QPoint(-50, -50));
+            TestSupport::ParkPointerOffEveryWindow();
         QTest::mouseMove(mainList->viewport(), at);
         QApplication::processEvents();
     }

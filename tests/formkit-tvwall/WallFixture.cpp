@@ -1,5 +1,7 @@
 #include "WallFixture.h"
 
+#include <PointerParking.h>
+
 #include <QtTest/qtestspontaneevent.h>
 
 #include <QApplication>
@@ -31,22 +33,9 @@ void Wheel(QWidget* widget, const QPoint& pos, int delta)
     qApp->notify(widget, &event);
 }
 
-namespace {
-// Qt drops a move onto the point where the pointer already is, and the pointer
-// stays where the last test left it. Moved off every window (Qt records the
-// point and delivers nothing), it is where a fresh program has it, and a test's
-// first move always arrives.
-void ParkPointerOffEveryWindow()
-{
-    const QPointF away(-10000, -10000);
-    qt_handleMouseEvent(nullptr, away, away, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier,
-                        ++QTest::lastMouseTimestamp);
-}
-} // namespace
-
 void WallFixture::SetUp()
 {
-    ParkPointerOffEveryWindow();
+    TestSupport::ParkPointerOffEveryWindow();
     facade = std::make_unique<NXGUI::NxTVWallOperateWnd>();
     facade->SetShowMode(1);
     facade->SetWindowTitleShow(true);

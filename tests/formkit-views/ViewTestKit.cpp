@@ -1,5 +1,7 @@
 #include "ViewTestKit.h"
 
+#include <PointerParking.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
@@ -61,9 +63,10 @@ QColor Table::PixelAt(const QPoint& point) const
 
 void HoverTo(QWidget* viewport, const QPoint& point)
 {
-    // Moving onto the point the cursor is at sends nothing: step off it first.
+    // Moving onto the point the pointer is at sends nothing (the last test may
+    // have left it there): park it first.
     if (QCursor::pos() == viewport->mapToGlobal(point))
-        QTest::mouseMove(viewport, point + QPoint(1, 0));
+        TestSupport::ParkPointerOffEveryWindow();
     QTest::mouseMove(viewport, point);
     QApplication::processEvents();
 }
