@@ -47,7 +47,6 @@ struct SStreamSender {
     SSendBuf* current = nullptr;
     std::vector<iovec> gather;
     CSock* stream = nullptr;
-    unsigned kind = SOCKTYPE_UNKNOWN;
     CNetHandler* owner = nullptr;
     std::map<long, int> spaceWaiters; // wanted bytes, -1 once told
     std::vector<long> finishWaiters;
@@ -186,7 +185,6 @@ int CStreamSender::Attach(CNetHandler* owner, CSock* socket)
     Bedrock::CGuard guard(s.mutex);
     s.owner = owner;
     s.stream = socket;
-    s.kind = socket->GetType();
     // Data left from an earlier socket goes out through this one.
     if (s.dataLen > 0)
         CNetSock::RegisterSock(*s.owner, *s.stream, SOCK_MASK_WRITE, 0);
@@ -201,7 +199,6 @@ CSock* CStreamSender::Detach()
     if (socket != nullptr && s.owner != nullptr)
         s.owner->CheckSock(*socket);
     s.stream = nullptr;
-    s.kind = SOCKTYPE_UNKNOWN;
     return socket;
 }
 
@@ -338,7 +335,6 @@ int CStreamSender::handle_close(CNetHandler*)
         Bedrock::CGuard guard(s.mutex);
         s.FreeBlocks();
         s.stream = nullptr;
-        s.kind = SOCKTYPE_UNKNOWN;
         s.owner = nullptr;
     }
     delete this;
