@@ -55,8 +55,7 @@ struct SMediaStreamSender {
     unsigned char channelMask = 255;
     unsigned char waitingMask = 0;
     bool maskFromAll = true;
-    CMediaStreamSender::SendProc proc;
-    bool hasProc = false;
+    CMediaStreamSender::SendProc proc; // empty: none
     std::vector<iovec> gather;
 
     static unsigned char Bit(const CFrame& frame) { return static_cast<unsigned char>(1u << (frame.Channel() & 7)); }
@@ -179,14 +178,12 @@ void CMediaStreamSender::WaitException(long id)
 bool CMediaStreamSender::AttachSendProc(SendProc proc)
 {
     m_sender->proc = proc;
-    m_sender->hasProc = true;
     return true;
 }
 
 bool CMediaStreamSender::DetachSendProc()
 {
     m_sender->proc = SendProc();
-    m_sender->hasProc = false;
     return true;
 }
 
@@ -296,7 +293,7 @@ void CMediaStreamSender::CompleteFrame()
     s.packetIndex = 0;
     s.byteOffset = 0;
     s.stallStart = 0;
-    if (s.hasProc)
+    if (!s.proc.empty())
         s.proc(frame->m_info_packet, frame->m_info_value, static_cast<int>(frame->m_total));
     s.frame = s.GetNextFrame(frame->m_next);
     if (s.frame != nullptr) {
