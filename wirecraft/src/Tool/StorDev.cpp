@@ -40,7 +40,7 @@ int CDefaultStorDev::Open(const char* path, const char* mode)
 {
     // A longer path cut to fit would name another file.
     if (path == nullptr || mode == nullptr || std::strlen(path) >= sizeof m_path) {
-        WC_LOG(2, "%s : open file failed! path too long or missing, mode:%s\n", "CDefaultStorDev::Open",
+        WC_LOG(Bedrock::LogError, "%s : open file failed! path too long or missing, mode:%s\n", "CDefaultStorDev::Open",
                mode ? mode : "");
         return -1;
     }
@@ -48,8 +48,8 @@ int CDefaultStorDev::Open(const char* path, const char* mode)
     m_file = std::fopen(path, mode);
     if (m_file == nullptr) {
         const int error = errno;
-        WC_LOG(2, "%s : open file failed! path:%s, mode:%s, error:%d, %s\n", "CDefaultStorDev::Open", path, mode, error,
-               std::strerror(error));
+        WC_LOG(Bedrock::LogError, "%s : open file failed! path:%s, mode:%s, error:%d, %s\n", "CDefaultStorDev::Open",
+               path, mode, error, std::strerror(error));
         return -1;
     }
     return 0;
@@ -96,7 +96,7 @@ int CDefaultStorDev::Stat(NFile_Info* info)
     struct stat status;
     if (info == nullptr || ::stat(m_path, &status) != 0) {
         const int error = errno;
-        WC_LOG(2, "get fstat failed, error:%d, %s\n", error, std::strerror(error));
+        WC_LOG(Bedrock::LogError, "get fstat failed, error:%d, %s\n", error, std::strerror(error));
         return -1;
     }
     std::memset(info, 0, sizeof *info);
