@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -209,6 +210,42 @@ TEST_F(Media, ASenderWithoutSocketIsDropped)
     EXPECT_EQ(buffer.GetBufferSize(), 0u) << "dropped at once, and with it the frames";
     buffer.DelSender(bare);
     bare->Close();
+}
+
+struct ProcCall {
+    CMediaPacket* packet;
+    int value;
+    int bytes;
+};
+std::vector<ProcCall> g_procCalls;
+
+void RecordProc(CMediaPacket* packet, int value, int bytes)
+{
+    g_procCalls.push_back({packet, value, bytes});
+}
+
+TEST_F(Media, TheSendProcedureHearsOfEachFrameSentUntilDetached)
+{
+    g_procCalls.clear();
+    CMediaBuffer buffer;
+    Peer peer;
+    ASSERT_TRUE(peer.sender->AttachSendProc(&RecordProc));
+    buffer.AddSender(peer.sender);
+    auto* info = new Packet(4, 'i');
+    ASSERT_EQ(buffer.PutFrameInfo(info, 7), 0);
+    ASSERT_EQ(PutFrame(buffer, 100, 'A', 0, 1), 0);
+    ASSERT_EQ(PutFrame(buffer, 30, 'B', 0, 1), 0);
+    EXPECT_EQ(peer.Read(), std::string(100, 'A') + std::string(30, 'B'));
+    ASSERT_EQ(g_procCalls.size(), 2u) << "once per frame sent";
+    EXPECT_EQ(g_procCalls[0].packet, info);
+    EXPECT_EQ(g_procCalls[0].value, 7);
+    EXPECT_EQ(g_procCalls[0].bytes, 100);
+    EXPECT_EQ(g_procCalls[1].bytes, 30);
+    ASSERT_TRUE(peer.sender->DetachSendProc());
+    ASSERT_EQ(PutFrame(buffer, 20, 'C', 0, 1), 0);
+    EXPECT_EQ(peer.Read(), std::string(20, 'C'));
+    EXPECT_EQ(g_procCalls.size(), 2u) << "a detached procedure is not called";
+    buffer.DelSender(peer.sender);
 }
 
 } // namespace
