@@ -134,6 +134,26 @@ TEST_F(RealPlayTest, ReopenTakesTheEventFromTheNewStream)
     EXPECT_TRUE(WaitForStreamsAndPorts(0));
 }
 
+// A reopen with the nSeq of the open before it: both closes are waiting when
+// the reopen ends, and each takes a stream of its own, so both streams end.
+TEST_F(RealPlayTest, TwoClosesOfOneSeqEachCloseOneOpen)
+{
+    const WId first = 0x5201;
+    const WId second = 0x5202;
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, first, kScreen, kWindow, "", 7));
+    ASSERT_TRUE(WaitForFrames(1));
+
+    SimControl::holdCalls("VQNET_StopRealPlay");
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, second, kScreen, kWindow, "", 7));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_StopRealPlay", 1, 10000));
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, first, 7));
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, second, 7));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // both closes find the first record
+    SimControl::releaseCalls("VQNET_StopRealPlay");
+
+    EXPECT_TRUE(WaitForStreamsAndPorts(0));
+}
+
 TEST_F(RealPlayTest, PreviewsPublishNoFirstFrame)
 {
     OpenPreviews({0, 1});

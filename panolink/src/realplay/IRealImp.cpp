@@ -61,11 +61,13 @@ bool IRealImp::CloseVideo(int nSeq)
     return true;
 }
 
-RealStream_t* IRealImp::FindRecord(int nSeq)
+RealStream_t* IRealImp::ClaimRecord(int nSeq)
 {
     for (RealStream_t& record : m_records)
-        if (record.nSeq == nSeq)
+        if (record.nSeq == nSeq && !record.claimed) {
+            record.claimed = true;
             return &record;
+        }
     return nullptr;
 }
 
@@ -136,13 +138,15 @@ void IRealImp::OpenTask(const RealOpenParam_t& param)
 
 void IRealImp::CloseTask(int nSeq)
 {
+    // Two closes of one nSeq each take a record of their own, so neither
+    // works on a record the other has already erased.
     RealStream_t* pRecord = nullptr;
     for (;;) {
         if (Exiting())
             return;
         {
             std::lock_guard<std::mutex> lock(m_recordsMutex);
-            pRecord = FindRecord(nSeq);
+            pRecord = ClaimRecord(nSeq);
         }
         if (pRecord)
             break;

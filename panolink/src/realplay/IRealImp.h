@@ -58,6 +58,7 @@ struct RealStream_t {
     int lDecodePort = 0;
     int nMonitorResult = 0; // platform: result of the stream start, -1 until known
     bool playing = false;
+    bool claimed = false; // a close task has taken it: no other close finds it
     std::shared_ptr<RealStreamFeed> feed;
 };
 
@@ -140,8 +141,9 @@ protected:
 private:
     void OpenTask(const RealOpenParam_t& param);
     void CloseTask(int nSeq);
-    // Under the records lock.
-    RealStream_t* FindRecord(int nSeq);
+    // Under the records lock: the first record of that nSeq no close has
+    // claimed yet, now claimed by the caller.
+    RealStream_t* ClaimRecord(int nSeq);
     // After its port was released: the record's stream, should it still
     // run, reaches no port.
     static void DetachFeed(RealStream_t& record);
