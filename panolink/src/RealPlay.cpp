@@ -28,11 +28,6 @@ int LoginHandle(long long deviceId)
     return static_cast<int>(deviceId & 0xffffffffLL);
 }
 
-unsigned HandleText(WId window)
-{
-    return static_cast<unsigned>(window);
-}
-
 RealOpenParam_t OpenParam(long long deviceId, int channel, int streamType, const std::string& channelId, WId window,
                           int nSeq, int windowNumber)
 {

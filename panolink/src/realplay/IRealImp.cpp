@@ -16,11 +16,6 @@ const int kStreamPoolBytes = 102400000;
 const int kInputTries = 3;
 const auto kRecordPoll = std::chrono::milliseconds(10);
 
-unsigned HandleText(WId window)
-{
-    return static_cast<unsigned>(window);
-}
-
 } // namespace
 
 IRealImp::IRealImp(WId window, const SvrBusContext& context)

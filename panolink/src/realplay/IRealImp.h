@@ -29,6 +29,12 @@
 
 namespace Panolink {
 
+// A window handle as the log lines print it (%08x).
+inline unsigned HandleText(WId window)
+{
+    return static_cast<unsigned>(window);
+}
+
 // The argument of OpenVideo.
 struct RealOpenParam_t {
     int loginHandle = 0; // device or platform login handle; 0: no stream
