@@ -43,6 +43,13 @@ const Carried kCarried[] = {{kDeviceEntry, "Organization/OrganizationDevice.xml"
                             {kSettingsEntry, "SystemConfig.ini"},
                             {kPrePlanEntry, "MainPagePrePlan.xml"}};
 
+// The settings entry is not copied over the live settings: only its room-layout
+// key is taken over at the next start.
+bool IsCopiedInPlace(const Carried& c)
+{
+    return QLatin1String(c.entry) != QLatin1String(kSettingsEntry);
+}
+
 bool IsFixedEntry(const QString& name)
 {
     for (const Carried& c : kCarried)
@@ -365,15 +372,9 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
     // Stage in the layout of the data directory.
     const QDir pending(stage.filePath("pending"));
     bool ok = pending.mkpath("Organization") && pending.mkpath("RoomLayout");
-    const struct {
-        const char* entry;
-        QString target;
-    } moves[] = {{kDeviceEntry, "Organization/OrganizationDevice.xml"},
-                 {kComponentEntry, "AmbixComponent.xml"},
-                 {kPrePlanEntry, "MainPagePrePlan.xml"}};
-    for (const auto& move : moves)
-        if (names.contains(move.entry))
-            ok = ok && QFile::rename(entries + "/" + move.entry, pending.filePath(move.target));
+    for (const Carried& c : kCarried)
+        if (IsCopiedInPlace(c) && names.contains(c.entry))
+            ok = ok && QFile::rename(entries + "/" + c.entry, pending.filePath(c.path));
     if (!layoutName.isEmpty() && names.contains(layoutName)) {
         ok = ok && QFile::rename(entries + "/" + layoutName, pending.filePath("RoomLayout/" + layoutName));
         QSettings restore(pending.filePath(kRestoreFile), QSettings::IniFormat);
@@ -399,7 +400,10 @@ bool ApplyPending(const QString& userDir, QString* error)
         return true;
     const QDir pending(pendingPath);
     QStringList failed;
-    QStringList files = {"Organization/OrganizationDevice.xml", "AmbixComponent.xml", "MainPagePrePlan.xml"};
+    QStringList files;
+    for (const Carried& c : kCarried)
+        if (IsCopiedInPlace(c))
+            files << c.path;
     for (const QString& name : QDir(pending.filePath("RoomLayout")).entryList(QDir::Files | QDir::Hidden))
         files << "RoomLayout/" + name;
     for (const QString& file : files) {
