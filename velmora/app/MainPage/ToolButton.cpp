@@ -30,13 +30,12 @@ void ToolButton::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     emit clicked(false);
-    m_bPressed = true;
     emit sgSendBtnIndex(m_nIndex);
 }
 
 void ToolButton::mouseReleaseEvent(QMouseEvent*)
 {
-    m_bPressed = false;
+    // Not passed on either, like the press.
 }
 
 void ToolButton::enterEvent(QEvent* event)

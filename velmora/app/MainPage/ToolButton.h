@@ -32,7 +32,6 @@ protected:
 private:
     QString m_strIconPath;
     QString m_strLogoPath;
-    bool m_bPressed = false;
     int m_nIndex = 0;
     QPointer<ShadowEffect> m_pShadow; // lives beside the button, under it
 };
