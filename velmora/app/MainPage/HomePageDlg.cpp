@@ -59,7 +59,7 @@ void HomePageDlg::addButton(const tagAppInfo& app)
     m_pBtnLayout->addWidget(button);
     // For the tab the first application of an index wins; later ones still get buttons.
     if (!m_mapApps.contains(app.index))
-        m_mapApps.insert(app.index, tagAppBtn{app.btnText, button, app.logoPath});
+        m_mapApps.insert(app.index, tagAppBtn{app.btnText, app.logoPath});
 }
 
 QString HomePageDlg::getAppName(int index) const
@@ -77,8 +77,6 @@ void HomePageDlg::initPrePlanDlg(nsPlatSvrMgr::CPlatSvrMgr* /*pSvrMgr*/) {}
 void HomePageDlg::resizeEvent(QResizeEvent* event)
 {
     m_pBtnWidget->setGeometry(0, 0, width(), height() / 2);
-    if (m_pPrePlanDlg)
-        m_pPrePlanDlg->setGeometry(0, height() / 2, width(), height() / 2);
     QWidget::resizeEvent(event);
 }
 

@@ -7,7 +7,6 @@
 
 class QHBoxLayout;
 class QVBoxLayout;
-class ToolButton;
 struct tagAppInfo;
 
 namespace nsPlatSvrMgr {
@@ -16,7 +15,6 @@ class CPlatSvrMgr;
 
 struct tagAppBtn {
     QString btnText;
-    ToolButton* pButton = nullptr;
     QString logoPath;
 };
 
@@ -53,5 +51,4 @@ private:
     QWidget* m_pBtnWidget = nullptr;
     QString m_strAppsCfgPath;
     QMap<int, tagAppBtn> m_mapApps;
-    QWidget* m_pPrePlanDlg = nullptr;
 };
