@@ -13,7 +13,8 @@ ModuleButton::ModuleButton(const QString& strName, const QString& strLogo, QWidg
     setFixedSize(kWidth, kHeight);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    updateToolTip();
+    // The name and its font never change, so the tool tip is settled once.
+    setToolTip(shownText() == m_strName ? QString() : m_strName);
 }
 
 void ModuleButton::setSelected(bool selected)
@@ -36,17 +37,6 @@ QString ModuleButton::shownText() const
     if (metrics.horizontalAdvance(m_strName) < kTextWidth)
         return m_strName;
     return metrics.elidedText(m_strName, Qt::ElideRight, kTextWidth);
-}
-
-void ModuleButton::updateToolTip()
-{
-    const QString shown = shownText();
-    if (shown == m_strName) {
-        if (!toolTip().isEmpty())
-            setToolTip(QString());
-    } else if (toolTip() != m_strName) {
-        setToolTip(m_strName);
-    }
 }
 
 void ModuleButton::mousePressEvent(QMouseEvent* event)
@@ -124,6 +114,5 @@ void ModuleButton::paintEvent(QPaintEvent*)
     painter.setFont(nameFont());
     painter.setPen(text);
     painter.drawText(QRect(20, 4, kTextWidth, 16), Qt::AlignCenter, shownText());
-    updateToolTip();
     painter.drawPixmap(QRect(5, 4, 17, 16), m_pixLogo);
 }

@@ -43,7 +43,6 @@ protected:
 
 private:
     QFont nameFont() const;
-    void updateToolTip();
 
     QPixmap m_pixClose;
     QPixmap m_pixLogo;
