@@ -5,8 +5,7 @@
 #include <QPainter>
 
 ModuleButton::ModuleButton(const QString& strName, const QString& strLogo, QWidget* parent)
-    : QPushButton(parent), m_pixClose(":/MainPage/ModuleClose"), m_pixLogo(strLogo), m_strName(strName),
-      m_strLogo(strLogo)
+    : QPushButton(parent), m_pixClose(":/MainPage/ModuleClose"), m_pixLogo(strLogo), m_strName(strName)
 {
     setMouseTracking(true);
     setAutoFillBackground(true);

@@ -51,5 +51,4 @@ private:
     int m_nIndex = 0;
     bool m_bSelected = false;
     QString m_strName;
-    QString m_strLogo;
 };

@@ -6,8 +6,7 @@
 void PicLable::setPicture(const QString& path)
 {
     m_strPath = path;
-    m_size = QPixmap(path).size();
-    setFixedSize(m_size);
+    setFixedSize(QPixmap(path).size());
 }
 
 void PicLable::paintEvent(QPaintEvent*)

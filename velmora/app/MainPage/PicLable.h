@@ -1,7 +1,6 @@
 #pragma once
 // A label that paints one picture scaled into its whole rectangle, sized to the picture.
 #include <QLabel>
-#include <QSize>
 
 class PicLable : public QLabel {
     Q_OBJECT
@@ -16,5 +15,4 @@ protected:
 
 private:
     QString m_strPath;
-    QSize m_size{0, 0};
 };
