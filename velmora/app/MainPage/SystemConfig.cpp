@@ -191,7 +191,6 @@ void QSystemConfig::sltSearchLog()
 {
     m_vecLogs.clear();
     m_nStartRow = 0;
-    m_nFirstPage = 1;
     setButtonTexts(1);
     fitButtonWidths();
 
@@ -244,6 +243,11 @@ void QSystemConfig::sltPageLog()
     showPage(m_nStartRow + add);
 }
 
+int QSystemConfig::firstPage() const
+{
+    return m_nStartRow / kPageRows + 1;
+}
+
 void QSystemConfig::setButtonTexts(int firstPage)
 {
     for (int k = 0; k < kPageButtons; ++k)
@@ -289,9 +293,8 @@ void QSystemConfig::sltIncrease()
 {
     if (m_nStartRow + kWindowRows > rowCount())
         return;
-    m_nFirstPage += kPageButtons;
-    setButtonTexts(m_nFirstPage);
     m_nStartRow += kWindowRows;
+    setButtonTexts(firstPage());
     const long long remaining = rowCount() - m_nStartRow;
     setButtonVisibility(remaining);
     m_pLeft->show();
@@ -305,13 +308,10 @@ void QSystemConfig::sltIncrease()
 
 void QSystemConfig::sltDecrease()
 {
-    m_nFirstPage -= kPageButtons;
-    if (m_nFirstPage < 0) {
-        m_nFirstPage += kPageButtons;
+    if (m_nStartRow < kWindowRows)
         return;
-    }
-    setButtonTexts(m_nFirstPage);
     m_nStartRow -= kWindowRows;
+    setButtonTexts(firstPage());
     setButtonVisibility(rowCount() - m_nStartRow);
     m_pLeft->setVisible(m_nStartRow != 0);
     m_pRight->show();
@@ -337,7 +337,6 @@ void QSystemConfig::sltJump()
             match = button;
     checkButton(match);
     m_nStartRow = first * kPageRows - kPageRows;
-    m_nFirstPage = first;
     const long long remaining = rowCount() - m_nStartRow;
     setButtonVisibility(remaining);
     m_pLeft->setVisible(m_nStartRow != 0);

@@ -53,6 +53,8 @@ private:
     void fitButtonWidths();
     void checkButton(QPushButton* button);
     int rowCount() const { return int(m_vecLogs.size()); }
+    // The number on the first page button.
+    int firstPage() const;
     QString userDir() const;
 
     QListView* m_pListView = nullptr;
@@ -70,8 +72,7 @@ private:
     NXGUI::WPushButton* m_pExport = nullptr;
 
     QStandardItemModel* m_pLogModel = nullptr;
-    int m_nStartRow = 0;
-    int m_nFirstPage = 1;
+    int m_nStartRow = 0; // first row of the five pages the buttons show
     std::vector<tagOperatorLog> m_vecLogs;
     std::vector<QPushButton*> m_vecPageBtns;
     QColor m_colorOdd;
