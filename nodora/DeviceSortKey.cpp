@@ -16,11 +16,7 @@ enum TextClass : char {
 
 bool HasCjk(const QString& text)
 {
-    for (QChar c : text) {
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5)
-            return true;
-    }
-    return false;
+    return std::any_of(text.cbegin(), text.cend(), IsIdeograph);
 }
 
 // One text as an ordered, self-terminating run of bytes. UTF-16 code units
@@ -69,6 +65,11 @@ void AppendPart(QByteArray* out, const QString& text, bool ipKeys, const QString
 }
 
 } // namespace
+
+bool IsIdeograph(QChar c)
+{
+    return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5;
+}
 
 qint64 Ipv4SortKey(const QString& text)
 {

@@ -9,7 +9,12 @@
 // made once when the cell is written, so that sorting compares bytes only.
 
 #include <QByteArray>
+#include <QChar>
 #include <QString>
+
+// A CJK unified ideograph of the basic block (U+4E00..U+9FA5): such texts sort
+// after the others, and a device title counts each as three units.
+bool IsIdeograph(QChar c);
 
 // The number a key text sorts by when it holds an IPv4 address: its four
 // dot-separated parts (invalid ones 0) packed, or -1 when it holds none.

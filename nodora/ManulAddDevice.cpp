@@ -1,5 +1,6 @@
 #include "ManulAddDevice.h"
 
+#include "DeviceSortKey.h"
 #include "OperatorLog.h"
 #include "QIpAddrEdit.h"
 #include "QIpPartLineEdit.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr int kDefaultPort = 37777;
 constexpr int kControllerPort = 6065;
 constexpr int kControllerKind = 2;
-
-bool IsIdeograph(QChar c)
-{
-    return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fa5;
-}
 
 // Keeps pastes out of the password field: the paste keys, the X11 middle
 // button and drops.
