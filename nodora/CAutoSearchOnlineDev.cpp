@@ -1,5 +1,6 @@
 #include "CAutoSearchOnlineDev.h"
 
+#include "DeviceNames.h"
 #include "DeviceSortKey.h"
 #include "LoginInfoWidget.h"
 #include "OperatorLog.h"

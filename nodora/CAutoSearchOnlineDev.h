@@ -79,7 +79,6 @@ class CAutoSearchOnlineDev : public NXGUI::NxCustomDialog {
 public:
     // Found devices taken per loop turn.
     static constexpr int kResultsPerSlice = 64;
-    static constexpr int kMaxDevices = 256;
 
     CAutoSearchOnlineDev(SvrBusContext* pBusContext, DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr,
                          QWidget* parent = nullptr);

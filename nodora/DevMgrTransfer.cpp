@@ -5,6 +5,7 @@
 #include "DevMgrWidget.h"
 
 #include "DeviceListFile.h"
+#include "DeviceNames.h"
 #include "QListSortFilterProxyModel.h"
 
 #include <formkit/base/NxSetting.h>
@@ -19,8 +20,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kMaxTableDevices = 256;
 
 // The whole file, or false when it cannot be read or is larger than `limit`.
 bool ReadWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLarge)
@@ -91,8 +90,8 @@ void CDevMgrWidget::OnBtnImportClicked()
         return;
     }
     LogOperator(tr("import device config[%1]").arg(path));
-    if (m_pDeviceModel->rowCount() >= kMaxTableDevices) {
-        Notice(tr("Device count is more than %1!").arg(kMaxTableDevices));
+    if (m_pDeviceModel->rowCount() >= kMaxDevices) {
+        Notice(tr("Device count is more than %1!").arg(kMaxDevices));
         return;
     }
     // The waiting dialog opens first; the adds run inside its event loop.
@@ -131,7 +130,7 @@ void CDevMgrWidget::OnTimeOutAdd()
     // A copy: the events processed between two adds may start another import.
     const std::vector<TabDevice_t> devices = m_vecImportDevice;
     for (const TabDevice_t& device : devices) {
-        if (m_pDeviceModel->rowCount() >= kMaxTableDevices)
+        if (m_pDeviceModel->rowCount() >= kMaxDevices)
             break;
         bool known = false;
         for (int row = 0; row < m_pDeviceModel->rowCount() && !known; ++row) {

@@ -1,8 +1,12 @@
 #pragma once
 
-// Names the page gives device type codes, login results and pictures.
+// Names the page gives device type codes, login results and pictures, and
+// the page's limit on devices.
 
 #include <QString>
+
+// The most devices the page lists and adds (by hand, from a search or from a file).
+constexpr int kMaxDevices = 256;
 
 // Translated type name of a device type code; "N/A" for codes without one.
 QString GetDeviceTypeName(int deviceType);

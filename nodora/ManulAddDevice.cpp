@@ -1,5 +1,6 @@
 #include "ManulAddDevice.h"
 
+#include "DeviceNames.h"
 #include "DeviceSortKey.h"
 #include "OperatorLog.h"
 #include "QIpAddrEdit.h"

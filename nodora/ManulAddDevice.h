@@ -53,8 +53,6 @@ public:
     };
     // The title's length limit, in units: an ideograph counts 3, anything else 1.
     static constexpr int kTitleUnits = 32;
-    // The service keeps at most this many devices.
-    static constexpr int kMaxDevices = 256;
 
     ManulAddDevice(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr, QWidget* parent = nullptr);
 
