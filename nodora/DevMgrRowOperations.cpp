@@ -6,6 +6,7 @@
 
 #include "DeviceNames.h"
 #include "DeviceWidget.h"
+#include "OperatorLog.h"
 #include "QListSortFilterProxyModel.h"
 
 #include <formkit/base/ShadowEffect.h>
@@ -55,7 +56,7 @@ void CDevMgrWidget::OnOperateBtnClicked(const QModelIndex& miItem, NXGUI::struTr
             EraseCard(card);
             LayoutShownOrAllCards();
         }
-        LogOperator(tr("delete device%1success[list]").arg(address));
+        WriteOperatorLog(tr("delete device%1success[list]").arg(address));
         break;
     }
     default:
@@ -88,13 +89,13 @@ void CDevMgrWidget::ToggleDeviceLogin(int row)
         if (!Confirm(QObject::tr("Are you sure to manual logout this device?")))
             return;
         if (m_pDeviceMgrSvr->LogoutDevice(uniqueId)) {
-            LogOperator(tr("logout device%1 success").arg(address));
+            WriteOperatorLog(tr("logout device%1 success").arg(address));
             // The service publishes no record after a logout: this is the refresh.
             SetRowOnlineState(uniqueId, false);
             if (CDeviceWidget* card = CardOf(uniqueId))
                 card->SetOnlineState(false);
         } else {
-            LogOperator(tr("logout device%1 fail").arg(address));
+            WriteOperatorLog(tr("logout device%1 fail").arg(address));
             Notice(tr("logout device fail"));
         }
         return;
@@ -105,7 +106,7 @@ void CDevMgrWidget::ToggleDeviceLogin(int row)
         // Logged as success or failure when the login's answer arrives.
         m_setPendingLogin.insert(uniqueId);
     } else {
-        LogOperator(tr("login device%1 fail").arg(address));
+        WriteOperatorLog(tr("login device%1 fail").arg(address));
         Notice(tr("Login device fail"));
     }
 }
@@ -137,7 +138,7 @@ void CDevMgrWidget::OnDeleteSelectDevice(TabDevice_t* pstuTabDev, CDeviceWidget*
     const QString address = pWidget->GetTabDevice()->domain;
     EraseCard(pWidget);
     LayoutShownOrAllCards();
-    LogOperator(tr("delete device%1success[chart]").arg(address));
+    WriteOperatorLog(tr("delete device%1success[chart]").arg(address));
 }
 
 // The devices were bound by unique id when the operator confirmed: rows move
@@ -155,7 +156,7 @@ void CDevMgrWidget::DeleteSelectedDevices()
             continue;
         if (CDeviceWidget* card = CardOf(uniqueId))
             m_setRemovedCard.insert(card);
-        LogOperator(tr("delete device%1[deletes]").arg(address));
+        WriteOperatorLog(tr("delete device%1[deletes]").arg(address));
         // Keeps the page live; answers that arrive now may move rows, which
         // the next lookup by id follows.
         QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "DevicePictures.h"
 #include "DeviceSortKey.h"
 #include "DeviceWidget.h"
+#include "OperatorLog.h"
 #include "QListSortFilterProxyModel.h"
 #include "WPushButton.h"
 #include "WaitingWidget.h"
@@ -433,7 +434,8 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     // A manual login is judged by its answer, not by its start.
     if (m_setPendingLogin.remove(device.idUnique)) {
         const QString address = ViewText(ViewRowOf(device.idUnique), ColAddress);
-        LogOperator(device.online ? tr("login device%1 success").arg(address) : tr("login device%1 fail").arg(address));
+        WriteOperatorLog(device.online ? tr("login device%1 success").arg(address)
+                                       : tr("login device%1 fail").arg(address));
     }
     COrganizationDeviceStore::Change change;
     change.kind = COrganizationDeviceStore::Change::Modify;

@@ -6,6 +6,7 @@
 
 #include "DeviceListFile.h"
 #include "DeviceNames.h"
+#include "OperatorLog.h"
 #include "QListSortFilterProxyModel.h"
 
 #include <formkit/base/NxSetting.h>
@@ -77,7 +78,7 @@ void CDevMgrWidget::OnBtnExportClicked()
     }
     Foundation::Console("加密文件%s成功\n", path.toLocal8Bit().constData());
     Notice(tr("export file success"));
-    LogOperator(tr("export device config[%1]").arg(path));
+    WriteOperatorLog(tr("export device config[%1]").arg(path));
 }
 
 void CDevMgrWidget::OnBtnImportClicked()
@@ -89,7 +90,7 @@ void CDevMgrWidget::OnBtnImportClicked()
         Notice(tr("Decrypt file fail"));
         return;
     }
-    LogOperator(tr("import device config[%1]").arg(path));
+    WriteOperatorLog(tr("import device config[%1]").arg(path));
     if (m_pDeviceModel->rowCount() >= kMaxDevices) {
         Notice(tr("Device count is more than %1!").arg(kMaxDevices));
         return;
@@ -143,7 +144,7 @@ void CDevMgrWidget::OnTimeOutAdd()
         }
         // Only devices the service accepted are logged and counted.
         if (AddToService(device)) {
-            LogOperator(tr("add device%1[adds]").arg(device.domain));
+            WriteOperatorLog(tr("add device%1[adds]").arg(device.domain));
             ++count;
         }
         QCoreApplication::processEvents();

@@ -151,7 +151,7 @@ void CDevMgrWidget::OnDeviceResconnectEvent(const DeviceMgr::DeviceResconnectEve
 
 void CDevMgrWidget::OnSystemLog(QString text)
 {
-    LogSystem(text);
+    WriteSystemLog(text);
 }
 
 // The replay keeps the file as it is until every answer is in, then writes
@@ -240,7 +240,7 @@ void CDevMgrWidget::ReportMovedAsideFile()
     if (!m_pStore || m_pStore->MovedAsidePath().isEmpty())
         return;
     const QString text = tr("The device file could not be read and was moved to %1").arg(m_pStore->MovedAsidePath());
-    LogSystem(text);
+    WriteSystemLog(text);
     Notice(text);
 }
 
@@ -387,16 +387,6 @@ bool CDevMgrWidget::Confirm(const QString& text)
     return NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), text,
                                                 NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) ==
            NXGUI::NxMessageBox::Ok;
-}
-
-void CDevMgrWidget::LogOperator(const QString& text)
-{
-    WriteOperatorLog(text);
-}
-
-void CDevMgrWidget::LogSystem(const QString& text)
-{
-    WriteSystemLog(text);
 }
 
 bool CDevMgrWidget::LookUpDevice(qint64 uniqueId, DeviceMgr::tagOrgDevice* record)

@@ -188,8 +188,6 @@ private:
     void EndWaiting();
     void Notice(const QString& text);
     bool Confirm(const QString& text);
-    void LogOperator(const QString& text);
-    void LogSystem(const QString& text);
     bool ImportDevices(const QString& path);
 
     Ui::CDevMgrWidget ui;
