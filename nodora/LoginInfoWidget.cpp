@@ -92,8 +92,3 @@ void LoginInfoWidget::OnOKClicked()
     m_strPassword = ui.editPwd->text();
     close();
 }
-
-void LoginInfoWidget::OnCloseClicked()
-{
-    close();
-}

@@ -38,7 +38,6 @@ public:
 
 public slots:
     void OnOKClicked();
-    void OnCloseClicked();
 
 private:
     Ui::LoginInfoWidget ui;

@@ -64,8 +64,3 @@ void QIpPartLineEdit::focusInEvent(QFocusEvent* event)
     selectAll();
     NXGUI::NxLineEdit::focusInEvent(event);
 }
-
-void QIpPartLineEdit::focusOutEvent(QFocusEvent* event)
-{
-    NXGUI::NxLineEdit::focusOutEvent(event);
-}
