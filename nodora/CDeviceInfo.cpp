@@ -62,7 +62,7 @@ CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* par
     AddCentralWidget(form);
     const DeviceMgr::tagDeviceVersionInfo& version = m_pOrgDevice->versionInfo;
     const QByteArray model(version.deviceModel.c_str());
-    m_pixDevice = QPixmap(g_strSkinFolder + "/DeviceManage/" + GetDevicePictureName(m_pOrgDevice->deviceType, model));
+    m_pixDevice = SkinPicture("/DeviceManage/" + GetDevicePictureName(m_pOrgDevice->deviceType, model));
     ui.label_Pic->setPixmap(m_pixDevice);
     ui.label_Modle->setText(QString(version.deviceModel.c_str()));
     const QString softVersion(version.softVersion.c_str());
