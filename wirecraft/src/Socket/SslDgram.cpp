@@ -162,18 +162,7 @@ bool addressText(const CSockAddr& address, std::string& text, int& port, sockadd
     form = sockaddr_storage{};
     if (address.GetAddr(reinterpret_cast<sockaddr*>(&form)) == nullptr)
         return false;
-    char buffer[INET6_ADDRSTRLEN] = {};
-    if (form.ss_family == AF_INET) {
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(form).sin_addr, buffer, sizeof buffer);
-        port = ntohs(reinterpret_cast<const sockaddr_in&>(form).sin_port);
-    } else if (form.ss_family == AF_INET6) {
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(form).sin6_addr, buffer, sizeof buffer);
-        port = ntohs(reinterpret_cast<const sockaddr_in6&>(form).sin6_port);
-    } else {
-        return false;
-    }
-    text = buffer;
-    return true;
+    return AddressTextOf(form, text, port);
 }
 
 CSessionCache& clientCache(int mode)

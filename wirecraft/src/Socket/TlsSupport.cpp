@@ -303,19 +303,15 @@ int RunHandshake(SSL* ssl, int fd, bool server, int limitMs)
     }
 }
 
-bool PeerText(int fd, std::string& text, int& port)
+bool AddressTextOf(const sockaddr_storage& form, std::string& text, int& port)
 {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-        return false;
     char buffer[INET6_ADDRSTRLEN] = {};
-    if (peer.ss_family == AF_INET) {
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(peer);
+    if (form.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(form);
         inet_ntop(AF_INET, &v4.sin_addr, buffer, sizeof buffer);
         port = ntohs(v4.sin_port);
-    } else if (peer.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(peer);
+    } else if (form.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(form);
         inet_ntop(AF_INET6, &v6.sin6_addr, buffer, sizeof buffer);
         port = ntohs(v6.sin6_port);
     } else {
@@ -323,6 +319,13 @@ bool PeerText(int fd, std::string& text, int& port)
     }
     text = buffer;
     return true;
+}
+
+bool PeerText(int fd, std::string& text, int& port)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && AddressTextOf(peer, text, port);
 }
 
 std::string OptionText(const void* value, int len)

@@ -9,6 +9,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <sys/socket.h>
+
 #include <string>
 
 namespace Varnak {
@@ -83,6 +85,10 @@ int RunHandshake(SSL* ssl, int fd, bool server, int limitMs);
 // Logs every queued OpenSSL error at level 3 after `what` and empties the
 // queue.
 void LogSslErrors(const void* object, const char* what);
+
+// The numeric text and port of an IPv4 or IPv6 address; false for any other
+// family.
+bool AddressTextOf(const sockaddr_storage& form, std::string& text, int& port);
 
 // The numeric text and port of a socket's peer; false without one.
 bool PeerText(int fd, std::string& text, int& port);
