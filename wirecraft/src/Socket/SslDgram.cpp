@@ -431,7 +431,7 @@ int CSslDgram::Connect(const CSockAddr* remote, const CSockAddr* local)
         ERR_clear_error();
     }
     // The server's certificate must name the address connected to.
-    SetExpectedPeer(m_data->ssl, std::string(), remoteText);
+    SetExpectedPeer(m_data->ssl, std::string(), remoteText, this);
     const std::string key = remoteText + ":" + std::to_string((m_data->keyFlags & 1) != 0 ? -1 : remotePort);
     m_data->reused = false;
     if (m_data->sessionMode != 0) {

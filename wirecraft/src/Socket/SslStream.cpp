@@ -11,7 +11,6 @@
 
 #include <openssl/err.h>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -259,12 +258,7 @@ int CSslStream::Connect(CSockStream* plain)
     std::string peerText;
     int peerPort = 0;
     PeerText(fd, peerText, peerPort);
-    unsigned char probe[16];
-    const std::string& name = m_data->serverName;
-    if (!name.empty() && inet_pton(AF_INET, name.c_str(), probe) != 1 &&
-        inet_pton(AF_INET6, name.c_str(), probe) != 1 && SSL_set_tlsext_host_name(ssl, name.c_str()) != 1)
-        WC_LOG_FUNC(Bedrock::LogWarn, "Unable to set TLS servername extension.\n");
-    SetExpectedPeer(ssl, name, peerText);
+    SetExpectedPeer(ssl, m_data->serverName, peerText, this);
     set_session(ssl, plain);
 
     const int result = RunHandshake(ssl, fd, false, m_data->limitMs);

@@ -255,7 +255,7 @@ BIO* NewSocketBio(int fd)
     return bio;
 }
 
-bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerAddress)
+bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerAddress, const void* object)
 {
     const std::string& expected = name.empty() ? peerAddress : name;
     unsigned char probe[sizeof(in6_addr)];
@@ -263,7 +263,12 @@ bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerA
         inet_pton(AF_INET, expected.c_str(), probe) == 1 || inet_pton(AF_INET6, expected.c_str(), probe) == 1;
     if (isAddress)
         return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), expected.c_str()) == 1;
-    return !expected.empty() && SSL_set1_host(ssl, expected.c_str()) == 1;
+    if (expected.empty())
+        return false;
+    // Only a host name given by the caller goes out as the server name.
+    if (!name.empty() && SSL_set_tlsext_host_name(ssl, name.c_str()) != 1)
+        WC_LOG_OBJ(object, Bedrock::LogWarn, "Unable to set TLS servername extension.\n");
+    return SSL_set1_host(ssl, expected.c_str()) == 1;
 }
 
 int RunHandshake(SSL* ssl, int fd, bool server, int limitMs)

@@ -73,8 +73,9 @@ bool SetupCertificates(SSL_CTX* ctx, const CertificateSetup& setup, const void* 
 BIO* NewSocketBio(int fd);
 
 // Verification of the server's name: `name` when given (a host name, sent as
-// the server name too, or an address text), else `peerAddress`.
-bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerAddress);
+// the server name too, or an address text), else `peerAddress`. A refused
+// server name is logged for `object`.
+bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerAddress, const void* object);
 
 // Runs SSL_connect or SSL_accept on a non-blocking descriptor, waiting with
 // poll; `limitMs` bounds the whole handshake (0 or less: none). DTLS
