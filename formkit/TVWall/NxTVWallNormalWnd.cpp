@@ -385,40 +385,43 @@ int NxTVWallNormalWnd::IndexOfSenderScreen() const
 
 void NxTVWallNormalWnd::OnScreenCloseBtnClicked()
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalScreenCloseBtnClicked(IndexOfSenderScreen());
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalScreenCloseBtnClicked(index);
 }
 
 void NxTVWallNormalWnd::OnWindowCloseBtnClicked(int iWindow)
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalWindowCloseBtnClicked(IndexOfSenderScreen(), iWindow);
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalWindowCloseBtnClicked(index, iWindow);
 }
 
 void NxTVWallNormalWnd::OnWindowVolumeBtnClicked(int iWindow)
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalWindowVolumeBtnClicked(IndexOfSenderScreen(), iWindow);
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalWindowVolumeBtnClicked(index, iWindow);
 }
 
 void NxTVWallNormalWnd::OnWindowGeoChanged(int iWindow, StructScaleRect struScale)
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalWindowGeoChanged(IndexOfSenderScreen(), iWindow, struScale);
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalWindowGeoChanged(index, iWindow, struScale);
 }
 
 void NxTVWallNormalWnd::OnWindowEvent(int iWindow, QEvent* pEvent)
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalWindowEvent(IndexOfSenderScreen(), iWindow, pEvent);
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalWindowEvent(index, iWindow, pEvent);
 }
 
 void NxTVWallNormalWnd::OnScreenSelected()
 {
-    if (!qobject_cast<NxTVWallNormalScreen*>(sender()))
-        return;
     const int index = IndexOfSenderScreen();
-    if (index == d_ptr->m_iCurrentScreen)
+    if (index < 0 || index == d_ptr->m_iCurrentScreen)
         return;
     d_ptr->m_iCurrentScreen = index;
     emit SignalScreenSelectedChanged(index);
@@ -426,20 +429,23 @@ void NxTVWallNormalWnd::OnScreenSelected()
 
 void NxTVWallNormalWnd::OnWindowSelectedChanged()
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalWindowSelectedChanged(IndexOfSenderScreen());
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalWindowSelectedChanged(index);
 }
 
 void NxTVWallNormalWnd::OnDrawAreaOpenWindow(StructScaleRect struScale)
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalDrawAreaOpenWindow(IndexOfSenderScreen(), struScale);
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalDrawAreaOpenWindow(index, struScale);
 }
 
 void NxTVWallNormalWnd::OnWindowDoubleClicked()
 {
-    if (qobject_cast<NxTVWallNormalScreen*>(sender()))
-        emit SignalWindowDoubleClicked(IndexOfSenderScreen());
+    const int index = IndexOfSenderScreen();
+    if (index >= 0)
+        emit SignalWindowDoubleClicked(index);
 }
 
 QPointF NxTVWallNormalWnd::EagleEyeScenePos() const
