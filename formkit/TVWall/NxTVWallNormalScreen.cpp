@@ -172,22 +172,23 @@ void NxTVWallNormalScreen::SetSelectedWindowIndex(int index)
     emit SignalWindowSelectedChanged();
 }
 
-QList<int> NxTVWallNormalScreen::GetSelectedWindowIndexs() const
+QList<int> NxTVWallNormalScreen::WindowIndexes(bool selected) const
 {
     QList<int> indexes;
     for (int i = 0; i < m_lstWindows.size(); ++i)
-        if (m_lstWindows.at(i)->isSelected())
+        if (m_lstWindows.at(i)->isSelected() == selected)
             indexes.append(i);
     return indexes;
 }
 
+QList<int> NxTVWallNormalScreen::GetSelectedWindowIndexs() const
+{
+    return WindowIndexes(true);
+}
+
 QList<int> NxTVWallNormalScreen::GetUnSelectedWindowIndexs() const
 {
-    QList<int> indexes;
-    for (int i = 0; i < m_lstWindows.size(); ++i)
-        if (!m_lstWindows.at(i)->isSelected())
-            indexes.append(i);
-    return indexes;
+    return WindowIndexes(false);
 }
 
 QList<int> NxTVWallNormalScreen::GetAllWindowIndexs() const

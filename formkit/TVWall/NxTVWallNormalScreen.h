@@ -117,6 +117,8 @@ private:
     // Selects the unselected windows that touch the band; true when any did.
     bool SelectWindowsInBand();
     bool DeselectWindows();
+    // Indexes of the windows whose selection is that state.
+    QList<int> WindowIndexes(bool selected) const;
     void ResetDrag();
     bool WindowPress(int index, NxTVWallNormalWindow* window, QGraphicsSceneMouseEvent* event);
     void WindowMove(int index, NxTVWallNormalWindow* window, QGraphicsSceneMouseEvent* event);
