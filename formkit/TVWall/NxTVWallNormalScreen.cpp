@@ -136,7 +136,6 @@ void NxTVWallNormalScreen::DeleteAllWindows()
 {
     for (int i = m_lstWindows.size() - 1; i >= 0; --i)
         DeleteWindow(i);
-    m_lstWindows.clear();
 }
 
 NxTVWallNormalWindow* NxTVWallNormalScreen::GetWindow(int index) const
