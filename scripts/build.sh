@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures and builds Velmora into build/ (application directory build/bin).
 # Extra arguments go to CMake's configure step, e.g. -DVELMORA_SANITIZE=address -B build-asan.
+# VELMORA_JOBS caps the parallel jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,4 +11,4 @@ BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"${VELMORA_JOBS:-$(nproc)}"

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh "$@"
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 cd "$BUILD_DIR"
-ctest --output-on-failure --label-exclude 'bench|fuzz' -j"$(nproc)"
+ctest --output-on-failure --label-exclude 'bench|fuzz' -j"${VELMORA_JOBS:-$(nproc)}"
