@@ -10,23 +10,11 @@
 
 #include <QGridLayout>
 
-#include <dlfcn.h>
-
 namespace {
-
-// The module stays in memory once loaded, as it does in the program: Qt's
-// meta-type registry keeps pointers to the page's record types, which must
-// not dangle should a host free the library and load it again.
-void PinModule()
-{
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&PinModule), &info) != 0 && info.dli_fname != nullptr)
-        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
 
 void CreateModuleObject(SvrBusContext* pContext, const char*)
 {
-    PinModule();
+    Foundation::PinModule(); // the page registers Qt meta-types
     auto* pNodora = new CNodora(pContext);
     pContext->RegisterObject("class CNodora", boost::any(boost::shared_ptr<CNodora>(pNodora)));
 }

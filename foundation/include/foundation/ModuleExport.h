@@ -24,6 +24,12 @@ typedef int (*CheckModuleFn)();
 typedef bool (*LoadImplObjectsFn)(SvrBusContext* pContext, int nReserved);
 typedef int (*ClearModuleFn)();
 
+// Keeps the calling module in memory until the process ends, as it stays in
+// the program: a module that registers Qt meta-types must call it, since Qt's
+// registry keeps pointers into the module that must not dangle should a host
+// free the library and load it again.
+void PinModule();
+
 } // namespace Foundation
 
 #define VELMORA_MODULE_API extern "C" __attribute__((visibility("default")))
