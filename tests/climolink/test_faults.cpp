@@ -79,6 +79,23 @@ TEST_F(Faults, RefusedLoginIsErrorNine)
     EXPECT_EQ(error, 9);
 }
 
+TEST_F(Faults, OnlyTheNextAnswersOfOneActionFail)
+{
+    m_controller->FailNextAnswers(2, 503, "ConfigSceneMode");
+    auto lamp = Device<ControlOrdinaryLamp>("lamp-1", "CommLight");
+    lamp.On = 1;
+    EXPECT_EQ(AMBIX_API_ControlOrdinaryLamp(m_handle, &lamp), 0) << "another action is answered as before";
+    auto mode = std::make_unique<tagAmbixSceneMode>();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::memset(mode.get(), 0, sizeof *mode);
+        mode->Mode = "New";
+        std::strcpy(mode->Scenes[0].Name, "Evening");
+        std::strcpy(mode->Scenes[0].CommLight[0].DeviceID, "lamp-1");
+        EXPECT_EQ(AMBIX_API_ManagerContextualMode(m_handle, mode.get()), attempt <= 2 ? -1 : 0) << attempt;
+    }
+    EXPECT_EQ(m_controller->Scenes().size(), 1u) << "a failed answer changed nothing";
+}
+
 TEST_F(Faults, ASilentControllerIsDroppedOnceAfterSixtySeconds)
 {
     auto lamp = Device<ControlOrdinaryLamp>("lamp-1", "CommLight");

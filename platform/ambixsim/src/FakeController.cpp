@@ -121,6 +121,14 @@ void FakeController::SetAnswerCode(int code)
     m_answerCode = code;
 }
 
+void FakeController::FailNextAnswers(int count, int code, const std::string& action)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failCount = count;
+    m_failCode = code;
+    m_failAction = action;
+}
+
 void FakeController::SetControlResult(int result)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -316,9 +324,17 @@ void FakeController::Handle(Connection& connection, const std::string& message)
         doc.Parse(seen.body.c_str());
         connection.subscribed = Number(doc.RootElement(), "Status", 0) == 1;
     }
+    int code = m_answerCode ? m_answerCode : 200;
+    const bool failed =
+        m_fault != Fault::Silence && m_failCount > 0 && (m_failAction.empty() || m_failAction == seen.action);
+    if (failed) {
+        --m_failCount;
+        code = m_failCode;
+    }
     std::vector<std::string> notices;
-    const std::string body =
-        m_fault == Fault::Silence ? std::string() : Answer(seen.action, seen.body, &notices, &seen.methods);
+    const std::string body = m_fault == Fault::Silence || failed
+                                 ? std::string()
+                                 : Answer(seen.action, seen.body, &notices, &seen.methods);
     m_requests.push_back(seen);
     if (m_fault == Fault::Silence)
         return;
@@ -326,7 +342,7 @@ void FakeController::Handle(Connection& connection, const std::string& message)
         Write(connection, "\x7f\x01garbage <<< >>>");
         return;
     }
-    const std::string answer = "RESPONSE\r\nCode:" + std::to_string(m_answerCode ? m_answerCode : 200) +
+    const std::string answer = "RESPONSE\r\nCode:" + std::to_string(code) +
                                "\r\nSeq:" + std::to_string(seen.seq) + "\r\n" + body;
     if (m_fault == Fault::CloseMidMessage) {
         ::send(connection.fd, answer.data(), answer.size() / 2, MSG_NOSIGNAL);

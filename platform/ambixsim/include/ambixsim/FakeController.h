@@ -56,6 +56,9 @@ public:
     void SetFault(Fault fault);
     // Every answer carries this code (0: the normal 200).
     void SetAnswerCode(int code);
+    // The next `count` answers to requests of `action` (any action when empty)
+    // carry `code` and change nothing; later ones are answered as before.
+    void FailNextAnswers(int count, int code = 500, const std::string& action = std::string());
     // Every control answer carries this Result (-1: the real outcome).
     void SetControlResult(int result);
     // Environment readings drift every periodMs (scaled); 0 stops them.
@@ -97,6 +100,9 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     Fault m_fault = Fault::None;
     int m_answerCode = 0;
+    int m_failCount = 0;
+    int m_failCode = 500;
+    std::string m_failAction;
     int m_controlResult = -1;
     int m_driftPeriodMs = 0;
     double m_timeScale = 1.0;
