@@ -1,0 +1,94 @@
+#include "QComManagerWidget.h"
+
+#include "QComponentWidget.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int kRowsPerLine = 3;
+constexpr int kGap = 10;
+
+} // namespace
+
+QComManagerWidget::QComManagerWidget(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("QComManagerWidget");
+    resize(400, 300);
+}
+
+QComManagerWidget::~QComManagerWidget() = default;
+
+void QComManagerWidget::ClearRows()
+{
+    for (QComponentWidget* row : m_vecRows)
+        delete row;
+    m_vecRows.clear();
+}
+
+void QComManagerWidget::Init(const QList<ComponentConfig>* components, const std::vector<AmbixDeviceList>& deviceLists)
+{
+    ClearRows();
+    std::map<int, int> typeCounts;
+    for (int i = 0; components && i < components->size(); ++i) {
+        auto* row = new QComponentWidget(components->at(i), deviceLists, typeCounts, i, this);
+        typeCounts = row->GetTypeCounts();
+        row->show();
+        m_vecRows.push_back(row);
+    }
+    LayoutRows();
+}
+
+void QComManagerWidget::LayoutRows()
+{
+    for (std::size_t i = 0; i < m_vecRows.size(); ++i) {
+        QComponentWidget* row = m_vecRows[i];
+        const int column = static_cast<int>(i % kRowsPerLine);
+        const int line = static_cast<int>(i / kRowsPerLine);
+        row->move(5 + column * (row->width() + kGap), 5 + line * (row->height() + kGap));
+    }
+    if (m_vecRows.empty())
+        return;
+    const int lines = static_cast<int>((m_vecRows.size() - 1) / kRowsPerLine + 1);
+    const int height = m_vecRows.back()->height();
+    setFixedHeight(lines * height + lines * kGap);
+}
+
+void QComManagerWidget::GetOtherSelections(std::vector<AmbixDeviceInfo*>& out, int rowIndex)
+{
+    for (std::size_t i = 0; i < m_vecRows.size(); ++i) {
+        if (static_cast<int>(i) != rowIndex)
+            out.push_back(m_vecRows[i]->GetCurrentDevice());
+    }
+}
+
+void QComManagerWidget::sltUpdateKvmDevice()
+{
+    std::vector<AmbixDeviceInfo*> bindings;
+    for (QComponentWidget* row : m_vecRows)
+        bindings.push_back(row->GetBinding());
+    emit sgnUpdateKvmControl(bindings);
+}
+
+void QComManagerWidget::sltGetKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo)
+{
+    const std::size_t count = std::min(m_vecRows.size(), vecKvmInfo.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const AmbixDeviceInfo* bound = vecKvmInfo[i];
+        if (!bound->bBind)
+            continue;
+        // A stored binding takes its device back from a row that merely
+        // proposed it; a row bound to it earlier keeps it (the selection is refused).
+        for (std::size_t r = 0; r < m_vecRows.size(); ++r) {
+            const bool boundEarlier = r < i && vecKvmInfo[r]->bBind;
+            if (r != i && !boundEarlier && m_vecRows[r]->Shows(*bound))
+                m_vecRows[r]->ClearChoice();
+        }
+        // A control bound to "无" shows "无", not a proposal.
+        if (bound->ID[0] == '\0')
+            m_vecRows[i]->ClearChoice();
+        else
+            m_vecRows[i]->SelectDevice(bound);
+    }
+}

@@ -1,0 +1,220 @@
+#include "QComponentWidget.h"
+
+#include "ComponentTypes.h"
+#include "QComManagerWidget.h"
+#include "page/SkinFolder.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/NxMessageBox.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOption>
+
+#include <cstring>
+
+namespace {
+
+// Device names in the combo box are cut to this width.
+constexpr int kNameWidth = 90;
+
+QString Local8Bit(const char (&text)[32])
+{
+    return QString::fromLocal8Bit(text, static_cast<int>(strnlen(text, sizeof text)));
+}
+
+template <typename T>
+T* Placed(T* widget, const char* name, const QRect& geometry)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* Caption(QWidget* parent, const char* name, int height)
+{
+    QLabel* label = Placed(new QLabel(parent), name, QRect(0, 5, 31, height));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+AmbixDeviceInfo Zeroed()
+{
+    AmbixDeviceInfo info;
+    std::memset(&info, 0, sizeof info);
+    return info;
+}
+
+} // namespace
+
+void Ui::QComponentWidget::setupUi(QWidget* row)
+{
+    row->setObjectName("QComponentWidget");
+    row->resize(270, 138);
+    labelPic = Placed(new QLabel(row), "labelPic", QRect(28, 28, 50, 50));
+    widget = Placed(new QWidget(row), "widget", QRect(80, 5, 191, 191));
+    wgtType = Placed(new QWidget(widget), "wgtType", QRect(10, 10, 171, 21));
+    label = Caption(wgtType, "label", 12);
+    labelType = Placed(new QLabel(wgtType), "labelType", QRect(40, 5, 91, 12));
+    wgtID = Placed(new QWidget(widget), "wgtID", QRect(10, 36, 171, 21));
+    label_2 = Caption(wgtID, "label_2", 12);
+    labelID = Placed(new QLabel(wgtID), "labelID", QRect(40, 5, 131, 12));
+    wgtIP = Placed(new QWidget(widget), "wgtIP", QRect(10, 62, 171, 21));
+    label_3 = Caption(wgtIP, "label_3", 12);
+    labelIP = Placed(new QLabel(wgtIP), "labelIP", QRect(40, 5, 131, 12));
+    wgtBind = Placed(new QWidget(widget), "wgtBind", QRect(10, 90, 181, 31));
+    label_4 = Caption(wgtBind, "label_4", 21);
+    cbxDevice = Placed(new QComboBox(wgtBind), "cbxDevice", QRect(40, 5, 131, 22));
+    // The value labels take the height their font needs (the form's 12 pixels
+    // clip descenders of larger fonts).
+    for (QLabel* value : {label, labelType, label_2, labelID, label_3, labelIP}) {
+        const int height = qMax(value->height(), QFontMetrics(value->font()).height());
+        value->setGeometry(value->x(), value->y() - (height - value->height()) / 2, value->width(), height);
+    }
+    retranslateUi(row);
+}
+
+void Ui::QComponentWidget::retranslateUi(QWidget* row)
+{
+    row->setWindowTitle(::QComponentWidget::tr("QComponentWidget"));
+    label->setText(::QComponentWidget::tr("类型"));
+    label_2->setText(::QComponentWidget::tr("ID"));
+    label_3->setText(::QComponentWidget::tr("IP"));
+    label_4->setText(::QComponentWidget::tr("绑定"));
+}
+
+QComponentWidget::QComponentWidget(const ComponentConfig& component, const std::vector<AmbixDeviceList>& deviceLists,
+                                   const std::map<int, int>& typeCounts, int rowIndex, QComManagerWidget* page)
+    : QWidget(page), m_stComponent(component), m_vecDeviceLists(deviceLists), m_mapTypeCount(typeCounts),
+      m_stBinding(Zeroed()), m_stCurrent(Zeroed()), m_nRowIndex(rowIndex), m_pPage(page)
+{
+    ui.setupUi(this);
+    ui.cbxDevice->setView(new QListView(ui.cbxDevice));
+    connect(ui.cbxDevice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &QComponentWidget::slotCurrentIndexChanged);
+    InitUi();
+    const bool dark = NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
+    m_pShadow = new ShadowEffect(dark ? QColor(30, 30, 30, 255) : QColor(120, 120, 120, 255), 5, 15, false, 80);
+    m_pShadow->attachWidget(this);
+}
+
+QComponentWidget::~QComponentWidget()
+{
+    delete m_pShadow.data();
+}
+
+void QComponentWidget::InitUi()
+{
+    const QString icon = GetTypeIcon(m_stComponent.nType);
+    if (!icon.isEmpty()) {
+        m_pixType = QPixmap(g_strSkinFolder + "/AMBIX/" + icon);
+        ui.labelPic->setPixmap(m_pixType);
+    }
+    ui.labelType->setText(GetTypeDisplayName(m_stComponent.nType));
+    if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DEFAULT)
+        ui.cbxDevice->setStyleSheet("QComboBox{border:1px solid #cccccc;}");
+
+    QSignalBlocker block(ui.cbxDevice);
+    ui.cbxDevice->addItem(QString::fromLocal8Bit("无"), QVariant());
+    const QString typeText = GetTypeText(m_stComponent.nType);
+    const QFontMetrics metrics(ui.cbxDevice->font());
+    for (const AmbixDeviceList& list : m_vecDeviceLists) {
+        for (const AmbixDeviceInfo& entry : list) {
+            if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
+                continue;
+            const QString name = Local8Bit(entry.name);
+            ui.cbxDevice->addItem(metrics.elidedText(name, Qt::ElideRight, kNameWidth), QVariant::fromValue(entry));
+        }
+    }
+    if (ui.cbxDevice->count() > 1) {
+        const int count = ++m_mapTypeCount[m_stComponent.nType];
+        slotCurrentIndexChanged(count < ui.cbxDevice->count() ? count : 0);
+    }
+}
+
+AmbixDeviceInfo* QComponentWidget::GetCurrentDevice()
+{
+    const QVariant data = ui.cbxDevice->currentData();
+    m_stCurrent = data.canConvert<AmbixDeviceInfo>() ? data.value<AmbixDeviceInfo>() : Zeroed();
+    return &m_stCurrent;
+}
+
+void QComponentWidget::SelectDevice(const AmbixDeviceInfo* info)
+{
+    for (int i = 0; i < ui.cbxDevice->count(); ++i) {
+        const QVariant data = ui.cbxDevice->itemData(i);
+        if (!data.canConvert<AmbixDeviceInfo>())
+            continue;
+        const AmbixDeviceInfo entry = data.value<AmbixDeviceInfo>();
+        if (entry.deviceId == info->deviceId && std::strncmp(entry.ID, info->ID, sizeof entry.ID) == 0) {
+            ui.cbxDevice->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+bool QComponentWidget::Shows(const AmbixDeviceInfo& info)
+{
+    const AmbixDeviceInfo* current = GetCurrentDevice();
+    return info.ID[0] != '\0' && current->deviceId == info.deviceId &&
+           std::strncmp(current->ID, info.ID, sizeof info.ID) == 0;
+}
+
+void QComponentWidget::ClearChoice()
+{
+    {
+        QSignalBlocker block(ui.cbxDevice);
+        ui.cbxDevice->setCurrentIndex(0);
+    }
+    ui.labelID->clear();
+    ui.labelIP->clear();
+    ui.cbxDevice->setToolTip(QString::fromLocal8Bit("无"));
+    m_nLastIndex = 0;
+    m_stBinding = Zeroed();
+}
+
+void QComponentWidget::slotCurrentIndexChanged(int index)
+{
+    const QVariant data = ui.cbxDevice->itemData(index);
+    const AmbixDeviceInfo chosen = data.canConvert<AmbixDeviceInfo>() ? data.value<AmbixDeviceInfo>() : Zeroed();
+    // One device, one row: another row already showing it keeps it.
+    if (chosen.ID[0] != '\0') {
+        std::vector<AmbixDeviceInfo*> others;
+        m_pPage->GetOtherSelections(others, m_nRowIndex);
+        for (const AmbixDeviceInfo* other : others) {
+            if (other->deviceId == chosen.deviceId && std::strncmp(other->ID, chosen.ID, sizeof chosen.ID) == 0) {
+                {
+                    QSignalBlocker block(ui.cbxDevice);
+                    ui.cbxDevice->setCurrentIndex(m_nLastIndex);
+                }
+                NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"),
+                                                     tr("Unbund other com[ID=%1]").arg(Local8Bit(other->ID)),
+                                                     NXGUI::NxMessageBox::Yes);
+                return;
+            }
+        }
+    }
+    ui.labelID->setText(Local8Bit(chosen.ID));
+    ui.labelIP->setText(Local8Bit(chosen.IP));
+    {
+        QSignalBlocker block(ui.cbxDevice);
+        ui.cbxDevice->setCurrentIndex(index);
+    }
+    ui.cbxDevice->setToolTip(ui.cbxDevice->currentText() == QString::fromLocal8Bit("无") ? QString::fromLocal8Bit("无")
+                                                                                         : Local8Bit(chosen.name));
+    m_nLastIndex = index;
+    m_stBinding = chosen;
+}
+
+void QComponentWidget::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

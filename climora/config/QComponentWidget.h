@@ -1,0 +1,88 @@
+#pragma once
+
+// One row of the component page: the component's type picture and name, and
+// a combo box offering "无" and the controller devices of the component's
+// type; the device chosen is the row's binding.
+
+#include "store/AmbixRecords.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QComManagerWidget;
+class ShadowEffect;
+
+namespace Ui {
+
+struct QComponentWidget {
+    QLabel* labelPic;
+    QWidget* widget;
+    QWidget* wgtType;
+    QLabel* label;
+    QLabel* labelType;
+    QWidget* wgtID;
+    QLabel* label_2;
+    QLabel* labelID;
+    QWidget* wgtIP;
+    QLabel* label_3;
+    QLabel* labelIP;
+    QWidget* wgtBind;
+    QLabel* label_4;
+    QComboBox* cbxDevice;
+
+    void setupUi(QWidget* row);
+    void retranslateUi(QWidget* row);
+};
+
+} // namespace Ui
+
+class QComponentWidget : public QWidget {
+    Q_OBJECT
+public:
+    // typeCounts: how many earlier rows of each type took a default device;
+    // the row proposes the next one. `page` answers the other rows' choices.
+    QComponentWidget(const ComponentConfig& component, const std::vector<AmbixDeviceList>& deviceLists,
+                     const std::map<int, int>& typeCounts, int rowIndex, QComManagerWidget* page);
+    ~QComponentWidget() override;
+
+    // The device chosen for this row; all zero while none is.
+    AmbixDeviceInfo* GetBinding() { return &m_stBinding; }
+    // The combo box's current device (all zero for "无").
+    AmbixDeviceInfo* GetCurrentDevice();
+    // Selects the first device with the same login handle and ID; none: nothing.
+    void SelectDevice(const AmbixDeviceInfo* info);
+    // True when the combo box shows that device (same login handle and ID).
+    bool Shows(const AmbixDeviceInfo& info);
+    // Back to "无", without asking anybody.
+    void ClearChoice();
+    const std::map<int, int>& GetTypeCounts() const { return m_mapTypeCount; }
+
+    QComboBox* deviceBox() const { return ui.cbxDevice; }
+
+public slots:
+    void slotCurrentIndexChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void InitUi();
+
+    Ui::QComponentWidget ui;
+    ComponentConfig m_stComponent;
+    std::vector<AmbixDeviceList> m_vecDeviceLists;
+    std::map<int, int> m_mapTypeCount;
+    AmbixDeviceInfo m_stBinding;
+    AmbixDeviceInfo m_stCurrent;
+    QPixmap m_pixType;
+    int m_nRowIndex;
+    int m_nLastIndex = 0;
+    QComManagerWidget* m_pPage;
+    QPointer<ShadowEffect> m_pShadow; // lives beside the row, on the page
+};

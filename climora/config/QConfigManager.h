@@ -1,0 +1,87 @@
+#pragma once
+
+// The configuration dialog ("管理"): the component page, where each component
+// of the layout is bound to a controller device, and the plan page, where the
+// controller's scene-mode plans are renamed and deleted. Made by the page for
+// one modal run.
+
+#include "store/AmbixRecords.h"
+
+#include <formkit/dialogs/NxCustomDialog.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QList>
+
+#include <vector>
+
+class QComManagerWidget;
+class QGridLayout;
+class QPushButton;
+class QScrollArea;
+class QSpacerItem;
+class QStackedWidget;
+
+namespace Ui {
+
+struct QConfigManager {
+    QWidget* wgtTool;
+    QGridLayout* gridLayout_5;
+    QPushButton* btnComponent;
+    QPushButton* btnProgram;
+    QWidget* wgtPreview;
+    QGridLayout* gridLayout_3;
+    QStackedWidget* stackedWidget;
+    QWidget* pageComponent;
+    QGridLayout* gridLayout_2;
+    QScrollArea* scrollAreaCom;
+    QComManagerWidget* wgtComponent;
+    QWidget* pageProgram;
+    QGridLayout* gridLayout_4;
+    QScrollArea* scrollAreaPro;
+    QWidget* widget;
+    QPushButton* btnConform;
+    QPushButton* btnCancel;
+
+    void setupUi(QWidget* form);
+    void retranslateUi(QWidget* form);
+};
+
+} // namespace Ui
+
+class QConfigManager : public NXGUI::NxCustomDialog {
+    Q_OBJECT
+public:
+    explicit QConfigManager(QWidget* parent = nullptr);
+    ~QConfigManager() override;
+
+    void SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConfig>* pComponents,
+                 std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline,
+                 bool bDeviceExist);
+
+    QComManagerWidget* componentPage() const { return ui.wgtComponent; }
+    QWidget* planPage() const { return ui.pageProgram; }
+
+signals:
+    void sgnUpdateKvmDevice();
+    void sgnUpdateKvmPlan();
+
+public slots:
+    void sltOpenComponent();
+    void sltOpenProgram();
+    void sltConfirm();
+    void sltCancel();
+
+private:
+    void InitComponentPage();
+    // The box of the first check that fails (no controller, controller
+    // offline); true when both pass.
+    bool CheckController();
+
+    Ui::QConfigManager ui;
+    QList<ComponentConfig>* m_pComponents = nullptr;
+    std::vector<AmbixDeviceList> m_vecAmbixDeviceList;
+    SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
+    long m_lAmbixDeviceId = 0;
+    bool m_bDeviceExist = false;
+    bool m_bDeviceOnline = false;
+};

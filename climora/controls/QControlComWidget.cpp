@@ -1,0 +1,113 @@
+#include "QControlComWidget.h"
+
+#include "AmbixStatusRecord.h"
+
+#include <foundation/Log.h>
+#include <toolgrain/Util.h>
+
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace {
+
+QString Local8Bit(const char (&text)[32])
+{
+    return QString::fromLocal8Bit(text, static_cast<int>(strnlen(text, sizeof text)));
+}
+
+} // namespace
+
+QControlComWidget::QControlComWidget()
+{
+    std::memset(&m_stDeviceInfo, 0, sizeof m_stDeviceInfo);
+}
+
+QControlComWidget::~QControlComWidget() = default;
+
+void QControlComWidget::setTitle(const QString&) {}
+
+void QControlComWidget::setBindStatus(bool) {}
+
+void QControlComWidget::setOnlineStatus(bool) {}
+
+void QControlComWidget::setDeviceExist(bool exist)
+{
+    m_bDeviceExist = exist;
+}
+
+void QControlComWidget::setDeviceMgrSvr(SDKDeviceMgrSvr* proxy)
+{
+    m_pDeviceMgrSvr = proxy;
+}
+
+void QControlComWidget::setComponentInfo(const ComponentConfig& component)
+{
+    m_stComponent = component;
+    std::memset(&m_stDeviceInfo, 0, sizeof m_stDeviceInfo);
+    SetGeometry();
+}
+
+void QControlComWidget::setDeviceInfo(const AmbixDeviceInfo& info)
+{
+    m_stDeviceInfo = info;
+}
+
+bool QControlComWidget::getDevice(std::shared_ptr<DeviceMgr::IDevice>& device)
+{
+    device = m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_stDeviceInfo.deviceId).lock() : nullptr;
+    if (!device) {
+        Foundation::Console("%s\n", QCoreApplication::translate("QObject", "device is offline").toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+bool QControlComWidget::readDeviceState()
+{
+    std::shared_ptr<DeviceMgr::IDevice> device;
+    if (!getDevice(device))
+        return false;
+    // A type text of none of the six leaves no record to read into: a failed read.
+    const int code = DeviceTypeCode(m_stDeviceInfo.type);
+    if (code < 0)
+        return false;
+    AmbixStatusRecord record;
+    std::memset(&record, 0, sizeof record);
+    // The answer fills the state; the record names its device as a notification does.
+    UTIL::CUtil::memcpy_x(record.head.DeviceID, m_stDeviceInfo.ID);
+    UTIL::CUtil::memcpy_x(record.head.DeviceType, m_stDeviceInfo.type);
+    tagAMBIX_DEVICE_ID key = {m_stDeviceInfo.ID, m_stDeviceInfo.type};
+    if (device->GetDeviceStatusByID(&key, &record.head) != 0)
+        return false;
+    m_stDeviceInfo.bOnline = DeviceRecordOnline(code, record) ? 1 : 0;
+    setDeviceExist(true);
+    initControl(&record.head);
+    return true;
+}
+
+bool QControlComWidget::bindDevice(AmbixDeviceInfo* info)
+{
+    m_stDeviceInfo = *info;
+    std::shared_ptr<DeviceMgr::IDevice> device;
+    if (!getDevice(device)) {
+        // Kept as bound: the binding holds once the controller is back.
+        m_stDeviceInfo.bBind = 1;
+        setBindStatus(false);
+        setOnlineStatus(false);
+        return false;
+    }
+    setBindStatus(true);
+    setTitle(Local8Bit(m_stDeviceInfo.name));
+    if (!readDeviceState()) {
+        m_stDeviceInfo.bBind = 0;
+        Foundation::Console("%s\n", QCoreApplication::translate("QObject", "get bind info [ID=%1]failed")
+                                        .arg(Local8Bit(m_stDeviceInfo.ID))
+                                        .toLocal8Bit()
+                                        .constData());
+        return false;
+    }
+    info->bOnline = m_stDeviceInfo.bOnline;
+    m_stDeviceInfo.bBind = 1;
+    return true;
+}

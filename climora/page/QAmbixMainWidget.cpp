@@ -1,0 +1,378 @@
+#include "QAmbixMainWidget.h"
+
+#include "BindingFileNotice.h"
+#include "QAmbixOperator.h"
+#include "SkinFolder.h"
+#include "WPushButton.h"
+#include "config/ComponentTypes.h"
+#include "config/QComManagerWidget.h"
+#include "config/QConfigManager.h"
+#include "store/CAmbixComponentStore.h"
+#include "store/CSetting.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/dialogs/NxFileDialog.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/EventBus.h>
+#include <foundation/Log.h>
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cstring>
+
+using DeviceMgr::IDevice;
+
+namespace {
+
+const char kSettingsGroup[] = "NormalConfig";
+const char kSettingsKey[] = "AmbixConfigPath";
+
+// A plan button grows with its name up to kPlanButtonWidth; a longer name is
+// cut to that width less the margin.
+constexpr int kPlanButtonWidth = 200;
+constexpr int kPlanTextMargin = 20;
+
+QString PlanButtonText(const QFontMetrics& metrics, const QString& name, Qt::TextElideMode mode)
+{
+    return metrics.elidedText(name, mode, kPlanButtonWidth - kPlanTextMargin);
+}
+
+// The left 22 x 22 pixels of a skin picture, for a menu button.
+QIcon MenuIcon(const QString& file)
+{
+    return QIcon(QPixmap(g_strSkinFolder + file).copy(0, 0, 22, 22));
+}
+
+} // namespace
+
+QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
+    : QWidget(parent), m_pContext(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext))
+{
+    ui.setupUi(this);
+    ui.stackedWgtAmbix->setCurrentIndex(0);
+
+    connect(ui.btnImport, &QPushButton::clicked, this, &QAmbixMainWidget::sltImport);
+    connect(ui.btnManager, &QPushButton::clicked, this, &QAmbixMainWidget::sltManager);
+    connect(ui.btnNewPlan, &QPushButton::clicked, this, &QAmbixMainWidget::sltNewPlan);
+    connect(this, &QAmbixMainWidget::SignalAutoNewPlan, this, &QAmbixMainWidget::sltSlotAutoNewPlan);
+    connect(this, &QAmbixMainWidget::sgnEnableComponent, ui.wgtOperator, &QAmbixOperator::sltEnableCompontent);
+    connect(this, &QAmbixMainWidget::sgnExistBindDevice, ui.wgtOperator, &QAmbixOperator::sltExistBindDevice);
+    connect(this, &QAmbixMainWidget::sgnUpdateAmbixList, this, &QAmbixMainWidget::sltUpdateAmbixList);
+    connect(this, &QAmbixMainWidget::sgnDeleteAmbixPlan, this, &QAmbixMainWidget::sltDeleteAmbixPlan);
+    RegisterAmbixMetaTypes();
+
+    ui.wgtImport->installEventFilter(this);
+    InitButtonIcons();
+    // The new-plan dialog comes with the plan family of the page; until then
+    // the button shows where it will be.
+    ui.btnNewPlan->setEnabled(false);
+
+    const QVariant stored = CSetting::GetInstance()->value(kSettingsGroup, kSettingsKey, QVariant());
+    if (stored.type() == QVariant::String && !stored.toString().isEmpty()) {
+        connect(this, &QAmbixMainWidget::sgnAutoImport, this, &QAmbixMainWidget::sltAutoImport,
+                Qt::QueuedConnection);
+        emit sgnAutoImport(stored.toString());
+    }
+    if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK)
+        ui.wgtOperator->setStyleSheet("QToolTip{border: 2px solid #616161;}");
+}
+
+QAmbixMainWidget::~QAmbixMainWidget()
+{
+    // The bus lock is taken for each: a callback running right now ends first,
+    // and none starts afterwards.
+    if (Foundation::CEventBus* bus = m_pContext ? m_pContext->pEventBus : nullptr) {
+        if (m_nListSubscription)
+            bus->Unsubscribe<DeviceMgr::tagAmbixDeviceList>(m_nListSubscription);
+        if (m_nClearPlanSubscription)
+            bus->Unsubscribe<DeviceMgr::AmbixDeviceClearPlanEvent>(m_nClearPlanSubscription);
+        if (m_nDeletedSubscription)
+            bus->Unsubscribe<DeviceMgr::AmbixDeviceDeletedEvent>(m_nDeletedSubscription);
+    }
+    emit sgnPageDestroying();
+}
+
+void QAmbixMainWidget::InitButtonIcons()
+{
+    g_strSkinFolder = NXGUI::CommonFun::GetSkinFolderPath();
+    const struct {
+        WPushButton* button;
+        const char* normal;
+        const char* hover;
+    } buttons[] = {
+        {ui.btnImport, "/DeviceManage/import_normal.png", "/DeviceManage/import_select.png"},
+        {ui.btnManager, "/AMBIX/set_normal.png", "/AMBIX/set_select.png"},
+        {ui.btnNewPlan, "/DeviceManage/add_normal.png", "/DeviceManage/add_select.png"},
+    };
+    for (const auto& entry : buttons) {
+        const QIcon icons[2] = {MenuIcon(entry.normal), MenuIcon(entry.hover)};
+        entry.button->setIcon(icons[0]);
+        entry.button->SetIcons(icons, 2);
+    }
+}
+
+void QAmbixMainWidget::OnSlotEventListen()
+{
+    Foundation::CEventBus* bus = m_pContext ? m_pContext->pEventBus : nullptr;
+    if (!bus || m_nListSubscription)
+        return;
+    m_nListSubscription = bus->Subscribe<DeviceMgr::tagAmbixDeviceList>(
+        [this](const DeviceMgr::tagAmbixDeviceList& event) { emit sgnUpdateAmbixList(event.devices); });
+    m_nClearPlanSubscription = bus->Subscribe<DeviceMgr::AmbixDeviceClearPlanEvent>(
+        [this](const DeviceMgr::AmbixDeviceClearPlanEvent& event) { emit sgnDeleteAmbixPlan(event); });
+    m_nDeletedSubscription =
+        bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>([this](const DeviceMgr::AmbixDeviceDeletedEvent&) {
+            QMetaObject::invokeMethod(this, [this] { OnDeviceDeleted(); }, Qt::QueuedConnection);
+        });
+}
+
+bool QAmbixMainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.wgtImport && event->type() == QEvent::MouseButtonPress &&
+        (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+        sltImport();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QAmbixMainWidget::sltImport()
+{
+    ImportConfig(QString());
+}
+
+void QAmbixMainWidget::sltAutoImport(QString strPath)
+{
+    ImportConfig(strPath);
+}
+
+void QAmbixMainWidget::ImportConfig(const QString& path)
+{
+    const bool automatic = !path.isEmpty();
+    QString file = path;
+    if (!automatic) {
+        file = NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(), tr("json File (*.json)"));
+        if (file.isEmpty())
+            return;
+    }
+    ConfigureInfo info;
+    if (!QArchivum::ImportConfigure(file, info, QString())) {
+        if (automatic)
+            CSetting::GetInstance()->setValue(kSettingsGroup, kSettingsKey, QString());
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), QArchivum::getLastError(), NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    if (info.nKind == 1) {
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("This config is pad config,not pc config"),
+                                             NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    CSetting::GetInstance()->setValue(kSettingsGroup, kSettingsKey, file);
+    if (!info.listPages.isEmpty()) {
+        m_listComponent = info.listPages.first();
+        SortComponents();
+        // Only components with a control take a place: the panel, the binding
+        // rows and the binding file then pair by position.
+        m_listComponent.erase(std::remove_if(m_listComponent.begin(), m_listComponent.end(),
+                                             [](const ComponentConfig& c) { return !IsComponentType(c.nType); }),
+                              m_listComponent.end());
+        ui.wgtOperator->init(m_pContext, m_pDeviceMgrSvr.get(), m_listComponent);
+    }
+    ui.stackedWgtAmbix->setCurrentIndex(1);
+    CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
+    if (!automatic) {
+        QOperatorDB::GetInstance()->insertTable(
+            E_LOG_OPERATOR, tr("Ambix Import Config[%1]").arg(file).toLocal8Bit().constData());
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("import file success"), NXGUI::NxMessageBox::Yes);
+        store->RemoveAll();
+    } else {
+        std::vector<AmbixDeviceInfo> records;
+        store->ReadAll(records);
+        ui.wgtOperator->applyBindings(records);
+    }
+    ReportMovedBindingFile(this);
+}
+
+void QAmbixMainWidget::SortComponents()
+{
+    std::vector<ComponentConfig> items(m_listComponent.begin(), m_listComponent.end());
+    const std::size_t n = items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const ComponentConfig& a = items[i];
+            const ComponentConfig& b = items[j];
+            if ((a.nX >= b.nX && a.nY >= b.nY) || a.nY >= b.nY + b.nHeight)
+                std::swap(items[i], items[j]);
+        }
+    }
+    m_listComponent.clear();
+    for (const ComponentConfig& item : items)
+        m_listComponent.append(item);
+}
+
+void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
+{
+    m_vecAmbixDeviceList.push_back(list);
+    std::vector<AmbixDeviceInfo> all;
+    for (const AmbixDeviceList& each : m_vecAmbixDeviceList)
+        all.insert(all.end(), each.begin(), each.end());
+    ui.wgtOperator->updateDeviceList(all);
+}
+
+void QAmbixMainWidget::SetAmbixDevice(long deviceId)
+{
+    m_lAmbixDeviceId = deviceId;
+    m_bDeviceExist = true;
+    m_bDeviceOnline = true;
+    emit SignalAutoNewPlan();
+}
+
+void QAmbixMainWidget::sltSlotAutoNewPlan()
+{
+    AutoLoadPlans();
+}
+
+bool QAmbixMainWidget::FindController(std::shared_ptr<IDevice>& device) const
+{
+    device = m_pDeviceMgrSvr->FindDevice(m_lAmbixDeviceId.load()).lock();
+    return device != nullptr;
+}
+
+void QAmbixMainWidget::AutoLoadPlans()
+{
+    std::shared_ptr<IDevice> device;
+    if (!FindController(device))
+        return;
+    // About 100 KB: on the heap.
+    auto mode = std::make_unique<tagAmbixSceneMode>();
+    std::memset(mode.get(), 0, sizeof *mode);
+    mode->Mode = "Get";
+    bool loaded = false;
+    for (int attempt = 1; attempt <= 5 && !loaded; ++attempt) {
+        if (device->ManagerSceneMode(mode.get()) == 0) {
+            Foundation::Console("第%d次自动加载预案成功\n", attempt);
+            Foundation::Log(Foundation::LogLevel::Info, "第%d次自动加载预案成功", attempt);
+            loaded = true;
+        } else {
+            Foundation::Log(Foundation::LogLevel::Info, "第%d次自动加载预案失败", attempt);
+            Foundation::Console("第%d次自动加载预案失败\n", attempt);
+        }
+    }
+    if (!loaded)
+        return;
+    const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
+    for (int i = 0; i < count; ++i) {
+        const tagAmbixSceneItem& scene = mode->Scenes[i];
+        const int nameLength = static_cast<int>(strnlen(scene.Name, sizeof scene.Name));
+        const int idLength = static_cast<int>(strnlen(scene.ID, sizeof scene.ID));
+        if (nameLength > 0 && idLength > 0)
+            sltNewButton(QString::fromLocal8Bit(scene.Name, nameLength), QString::fromUtf8(scene.ID, idLength));
+    }
+}
+
+void QAmbixMainWidget::sltNewButton(QString strPlanName, QString strModeID)
+{
+    auto* button = new QPushButton(strPlanName, ui.planWgt);
+    button->setToolTip(strPlanName);
+    button->setCheckable(true);
+    button->setFixedHeight(26);
+    button->setMinimumWidth(30);
+    button->setMaximumWidth(kPlanButtonWidth);
+    connect(button, &QPushButton::clicked, this, &QAmbixMainWidget::sltControlPlan);
+    button->setObjectName("btnPlan");
+    button->setProperty("ModeID", strModeID);
+    button->show();
+    if (!m_pPlanButtonGroup) {
+        m_pPlanButtonGroup = new QButtonGroup(this);
+        m_pPlanButtonGroup->setExclusive(true);
+    }
+    m_pPlanButtonGroup->addButton(button, -1);
+    m_vecPlanButton.push_back(button);
+    ui.hLayout->insertWidget(ui.hLayout->count(), button, 0);
+    button->setText(PlanButtonText(fontMetrics(), strPlanName, Qt::ElideMiddle));
+    button->setProperty("AllName", strPlanName);
+}
+
+void QAmbixMainWidget::sltControlPlan()
+{
+    auto* button = qobject_cast<QPushButton*>(sender());
+    if (!button)
+        return;
+    button->setChecked(true);
+    const QString modeId = button->property("ModeID").toString();
+    std::shared_ptr<IDevice> device;
+    if (!FindController(device))
+        return;
+    const QByteArray id = modeId.toLocal8Bit();
+    const char* text = id.constData();
+    if (device->ControlSceneMode(&text) != 0)
+        NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
+                                             QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
+}
+
+void QAmbixMainWidget::sltUpdateProgram(QString ID, QString name)
+{
+    for (QPushButton* button : m_vecPlanButton) {
+        if (button->property("ModeID").toString() != ID)
+            continue;
+        button->setText(name);
+        button->setToolTip(name);
+        button->setText(PlanButtonText(fontMetrics(), name, Qt::ElideRight));
+        button->setProperty("AllName", name);
+        return;
+    }
+}
+
+void QAmbixMainWidget::sltDelProgram(QString ID)
+{
+    for (auto it = m_vecPlanButton.begin(); it != m_vecPlanButton.end(); ++it) {
+        if ((*it)->property("ModeID").toString() == ID) {
+            (*it)->deleteLater();
+            m_vecPlanButton.erase(it);
+            return;
+        }
+    }
+}
+
+void QAmbixMainWidget::sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent)
+{
+    m_vecAmbixDeviceList.clear();
+    for (QPushButton* button : m_vecPlanButton)
+        button->deleteLater();
+    m_vecPlanButton.clear();
+    emit sgnEnableComponent();
+    m_bDeviceOnline = false;
+}
+
+void QAmbixMainWidget::OnDeviceDeleted()
+{
+    m_vecAmbixDeviceList.clear();
+    emit sgnExistBindDevice();
+    m_bDeviceExist = false;
+}
+
+void QAmbixMainWidget::sltManager()
+{
+    QConfigManager dialog(this);
+    std::vector<AmbixDeviceInfo*> infos;
+    dialog.SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, m_lAmbixDeviceId.load(),
+                   m_bDeviceOnline.load(), m_bDeviceExist.load());
+    connect(dialog.componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
+            &QAmbixOperator::sltUpdateKvmControl);
+    // The plan page's sgnDelProgram and sgnUpdateProgram join sltDelProgram
+    // and sltUpdateProgram here when the plan page comes.
+    connect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog.componentPage(),
+            &QComManagerWidget::sltGetKvmControl);
+    ui.wgtOperator->getControlInfos(infos);
+    emit ui.wgtOperator->sgnGetKvmControl(infos);
+    dialog.exec();
+}
+
+void QAmbixMainWidget::sltNewPlan() {}

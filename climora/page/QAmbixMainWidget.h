@@ -1,0 +1,101 @@
+#pragma once
+
+// The room-equipment page of the main window. A menu row offers "新建预案"
+// (new plan), the controller's scene-mode plans as buttons, "导入" (import a
+// room layout) and "管理" (the configuration dialog); below it the blank page
+// invites an import, and after one the control panel shows a control per
+// component. The page follows one room-equipment controller (the last to
+// arrive) through the device-manager service's bus events, loads its plans
+// when it arrives and runs a plan when its button is pressed.
+
+#include "AmbixMainWidgetForm.h"
+#include "store/AmbixRecords.h"
+
+#include <foundation/SvrBusContext.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QPushButton;
+
+class QAmbixMainWidget : public QWidget {
+    Q_OBJECT
+public:
+    QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent = nullptr);
+    // Unsubscribes first, then tells the module object it is going.
+    ~QAmbixMainWidget() override;
+
+    // A controller logged in or reconnected (any thread): follow it and load its plans.
+    void SetAmbixDevice(long deviceId);
+    // Number of plan buttons (the new-plan dialog allows 16 plans).
+    int GetPlanButtonCount() const { return static_cast<int>(m_vecPlanButton.size()); }
+
+    // Reading the page's state (tests, the next dialogs).
+    QAmbixOperator* controlPanel() const { return ui.wgtOperator; }
+    const QList<ComponentConfig>& components() const { return m_listComponent; }
+    const std::vector<QPushButton*>& planButtons() const { return m_vecPlanButton; }
+    long ambixDeviceId() const { return m_lAmbixDeviceId.load(); }
+    bool deviceExist() const { return m_bDeviceExist.load(); }
+    bool deviceOnline() const { return m_bDeviceOnline.load(); }
+
+signals:
+    void sgnDeviceMgrSvr(SDKDeviceMgrSvr* pDeviceMgrSvr);
+    void sgnAutoImport(QString strPath);
+    void SignalAutoNewPlan();
+    void sgnEnableComponent();
+    void sgnExistBindDevice();
+    void sgnUpdateAmbixList(AmbixDeviceList list);
+    void sgnDeleteAmbixPlan(AmbixDeviceClearPlanEvent event);
+    // Emitted first in the destructor (GUI thread).
+    void sgnPageDestroying();
+
+public slots:
+    void sltImport();
+    void sltManager();
+    void sltNewPlan();
+    // Subscribes the page's bus events; reached once, from the event loop.
+    void OnSlotEventListen();
+    void sltNewButton(QString strPlanName, QString strModeID);
+    void sltControlPlan();
+    void sltAutoImport(QString strPath);
+    void sltSlotAutoNewPlan();
+    void sltDelProgram(QString ID);
+    void sltUpdateProgram(QString ID, QString name);
+    void sltUpdateAmbixList(AmbixDeviceList list);
+    void sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitButtonIcons();
+    // Imports the layout at `path`; an empty path asks the operator.
+    void ImportConfig(const QString& path);
+    // The panel's order, which the binding rows and the binding file follow.
+    void SortComponents();
+    void AutoLoadPlans();
+    void OnDeviceDeleted();
+    bool FindController(std::shared_ptr<DeviceMgr::IDevice>& device) const;
+
+    Ui::QAmbixMainWidget ui;
+    QList<ComponentConfig> m_listComponent;
+    std::vector<AmbixDeviceList> m_vecAmbixDeviceList;
+    SvrBusContext* m_pContext;
+    std::unique_ptr<SDKDeviceMgrSvr> m_pDeviceMgrSvr;
+    std::atomic<long> m_lAmbixDeviceId{0};
+    std::atomic<bool> m_bDeviceExist{false};
+    std::atomic<bool> m_bDeviceOnline{false};
+    std::vector<QPushButton*> m_vecPlanButton;
+    QButtonGroup* m_pPlanButtonGroup = nullptr;
+    // Bus subscriptions (0: none), dropped first in the destructor.
+    int m_nListSubscription = 0;
+    int m_nClearPlanSubscription = 0;
+    int m_nDeletedSubscription = 0;
+};

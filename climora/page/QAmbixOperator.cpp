@@ -1,0 +1,241 @@
+#include "QAmbixOperator.h"
+
+#include "BindingFileNotice.h"
+#include "config/ComponentTypes.h"
+#include "controls/AmbixStatusRecord.h"
+#include "controls/QControlComWidget.h"
+#include "controls/QControlFactory.h"
+#include "store/CAmbixComponentStore.h"
+
+#include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/EventBus.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool SameText(const char (&a)[32], const char (&b)[32])
+{
+    return std::strncmp(a, b, sizeof a) == 0;
+}
+
+} // namespace
+
+QAmbixOperator::QAmbixOperator(QWidget* parent) : QWidget(parent)
+{
+    // Picture paths of the skin are relative to the application directory.
+    QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
+    setObjectName("QAmbixOperator");
+    resize(400, 300);
+    setWindowTitle(tr("QAmbixOperator"));
+    RegisterAmbixMetaTypes();
+    connect(this, QOverload<ControlOrdinaryLamp>::of(&QAmbixOperator::sgnEventData), this,
+            QOverload<ControlOrdinaryLamp>::of(&QAmbixOperator::sltEventData));
+    connect(this, QOverload<ControlDimmingLamp>::of(&QAmbixOperator::sgnEventData), this,
+            QOverload<ControlDimmingLamp>::of(&QAmbixOperator::sltEventData));
+    connect(this, QOverload<ControlCurtains>::of(&QAmbixOperator::sgnEventData), this,
+            QOverload<ControlCurtains>::of(&QAmbixOperator::sltEventData));
+    connect(this, QOverload<ControlAirConditioning>::of(&QAmbixOperator::sgnEventData), this,
+            QOverload<ControlAirConditioning>::of(&QAmbixOperator::sltEventData));
+    connect(this, QOverload<EnvironmentMonitor>::of(&QAmbixOperator::sgnEventData), this,
+            QOverload<EnvironmentMonitor>::of(&QAmbixOperator::sltEventData));
+    connect(this, QOverload<ControlBGM>::of(&QAmbixOperator::sgnEventData), this,
+            QOverload<ControlBGM>::of(&QAmbixOperator::sltEventData));
+}
+
+QAmbixOperator::~QAmbixOperator()
+{
+    // Takes the bus lock: a notification being delivered right now ends first.
+    if (m_nEventSubscription != 0)
+        m_pContext->pEventBus->Unsubscribe<DeviceMgr::tagEventData>(m_nEventSubscription);
+    clearControls();
+}
+
+void QAmbixOperator::init(SvrBusContext* pContext, SDKDeviceMgrSvr* pDeviceMgrSvr,
+                          const QList<ComponentConfig>& components)
+{
+    if (m_nEventSubscription == 0 && pContext && pContext->pEventBus) {
+        m_pContext = pContext;
+        m_nEventSubscription = pContext->pEventBus->Subscribe<DeviceMgr::tagEventData>(
+            [this](const DeviceMgr::tagEventData& event) { onEventData(event); });
+    }
+    m_pDeviceMgrSvr = pDeviceMgrSvr;
+    if (components.isEmpty())
+        return;
+    clearControls();
+    int width = 0;
+    int height = 0;
+    for (const ComponentConfig& component : components) {
+        QControlComWidget* control =
+            QControlFactory::GetInstance()->createControl(m_pDeviceMgrSvr, component.nType, this);
+        if (!control)
+            continue;
+        width = std::max(width, component.nX + component.nWidth);
+        height = std::max(height, component.nY + component.nHeight);
+        control->setComponentInfo(component);
+        control->Show();
+        m_vecControls.push_back(control);
+    }
+    setFixedSize(width, height);
+}
+
+void QAmbixOperator::clearControls()
+{
+    for (QControlComWidget* control : m_vecControls)
+        delete control;
+    m_vecControls.clear();
+}
+
+void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
+{
+    const std::size_t count = std::min(m_vecControls.size(), records.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        QControlComWidget* control = m_vecControls[i];
+        const AmbixDeviceInfo& record = records[i];
+        // Position is meaning: a record of another device type belongs to
+        // another layout, and would bind this control to a device it cannot show.
+        if (record.ID[0] != '\0' && GetTypeText(control->componentInfo().nType) != QLatin1String(record.type))
+            continue;
+        control->setTitle(QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, 32))));
+        control->setDeviceInfo(record);
+        if (record.ID[0] != '\0')
+            control->setBindStatus(true);
+    }
+}
+
+void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& devices)
+{
+    for (QControlComWidget* control : m_vecControls) {
+        const AmbixDeviceInfo* own = control->getDeviceInfo();
+        const auto match = std::find_if(devices.begin(), devices.end(), [own](const AmbixDeviceInfo& entry) {
+            return SameText(entry.ID, own->ID) && SameText(entry.name, own->name) && SameText(entry.type, own->type);
+        });
+        if (match == devices.end())
+            continue;
+        // The entry brings the controller's address and handle; the binding stays.
+        AmbixDeviceInfo record = *match;
+        record.bBind = own->bBind;
+        control->setDeviceExist(true);
+        control->setDeviceInfo(record);
+        // The list says nothing of the device's state: read it once.
+        control->setOnlineStatus(control->readDeviceState() && control->getDeviceInfo()->bOnline != 0);
+    }
+}
+
+void QAmbixOperator::getControlInfos(std::vector<AmbixDeviceInfo*>& infos)
+{
+    for (QControlComWidget* control : m_vecControls)
+        infos.push_back(control->getDeviceInfo());
+}
+
+void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo)
+{
+    if (vecKvmInfo.empty()) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("Component not bind device"),
+                                             NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    const std::size_t count = std::min(m_vecControls.size(), vecKvmInfo.size());
+    std::vector<AmbixDeviceInfo> records;
+    for (std::size_t i = 0; i < count; ++i) {
+        m_vecControls[i]->bindDevice(vecKvmInfo[i]);
+        records.push_back(*m_vecControls[i]->getDeviceInfo());
+    }
+    CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
+    const bool written = store->ReplaceAll(records);
+    ReportMovedBindingFile(nullptr);
+    if (!written)
+        NXGUI::NxMessageBox::ShowInformation(
+            nullptr, tr("Prompt"),
+            tr("The bindings could not be saved to %1; it keeps the earlier bindings.").arg(store->FilePath()),
+            NXGUI::NxMessageBox::Yes);
+}
+
+void QAmbixOperator::sltEnableCompontent()
+{
+    for (QControlComWidget* control : m_vecControls)
+        control->setOnlineStatus(false);
+}
+
+void QAmbixOperator::sltExistBindDevice()
+{
+    for (QControlComWidget* control : m_vecControls) {
+        control->setOnlineStatus(false);
+        control->setDeviceExist(false);
+    }
+}
+
+void QAmbixOperator::onEventData(const DeviceMgr::tagEventData& event)
+{
+    if (!event.record)
+        return;
+    switch (event.type) {
+    case AMBIX_COMM_LIGHT:
+        emit sgnEventData(*static_cast<const ControlOrdinaryLamp*>(event.record));
+        break;
+    case AMBIX_LEVEL_LIGHT:
+        emit sgnEventData(*static_cast<const ControlDimmingLamp*>(event.record));
+        break;
+    case AMBIX_CURTAIN:
+        emit sgnEventData(*static_cast<const ControlCurtains*>(event.record));
+        break;
+    case AMBIX_AIR_CONDITION:
+        emit sgnEventData(*static_cast<const ControlAirConditioning*>(event.record));
+        break;
+    case AMBIX_ENVIRONMENT_MONITOR:
+        emit sgnEventData(*static_cast<const EnvironmentMonitor*>(event.record));
+        break;
+    case AMBIX_AUDIO_PROCESSOR:
+        emit sgnEventData(*static_cast<const ControlBGM*>(event.record));
+        break;
+    default:
+        break;
+    }
+}
+
+void QAmbixOperator::dispatchEventData(int type, tagAmbixBaseControl* record)
+{
+    const char* typeText = DeviceTypeText(type);
+    for (QControlComWidget* control : m_vecControls) {
+        const AmbixDeviceInfo* own = control->getDeviceInfo();
+        if (std::strncmp(own->type, typeText, sizeof own->type) == 0 &&
+            std::strncmp(own->ID, record->DeviceID, sizeof own->ID) == 0) {
+            control->initControl(record);
+            return;
+        }
+    }
+}
+
+void QAmbixOperator::sltEventData(ControlOrdinaryLamp record)
+{
+    dispatchEventData(AMBIX_COMM_LIGHT, reinterpret_cast<tagAmbixBaseControl*>(&record));
+}
+
+void QAmbixOperator::sltEventData(ControlDimmingLamp record)
+{
+    dispatchEventData(AMBIX_LEVEL_LIGHT, reinterpret_cast<tagAmbixBaseControl*>(&record));
+}
+
+void QAmbixOperator::sltEventData(ControlCurtains record)
+{
+    dispatchEventData(AMBIX_CURTAIN, reinterpret_cast<tagAmbixBaseControl*>(&record));
+}
+
+void QAmbixOperator::sltEventData(ControlAirConditioning record)
+{
+    dispatchEventData(AMBIX_AIR_CONDITION, reinterpret_cast<tagAmbixBaseControl*>(&record));
+}
+
+void QAmbixOperator::sltEventData(EnvironmentMonitor record)
+{
+    dispatchEventData(AMBIX_ENVIRONMENT_MONITOR, reinterpret_cast<tagAmbixBaseControl*>(&record));
+}
+
+void QAmbixOperator::sltEventData(ControlBGM record)
+{
+    dispatchEventData(AMBIX_AUDIO_PROCESSOR, reinterpret_cast<tagAmbixBaseControl*>(&record));
+}

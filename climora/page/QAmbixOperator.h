@@ -1,0 +1,79 @@
+#pragma once
+
+// The control panel of the room-equipment page: one device control per
+// component of the imported layout, each at the component's rectangle. It
+// binds the controls to controller devices (from the binding file, the
+// configuration dialog or a controller's device list), relays the
+// controllers' status notifications from the bus to the matching control on
+// the GUI thread, and takes every control offline when the controller goes.
+
+#include "store/AmbixRecords.h"
+
+#include <foundation/SvrBusContext.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QList>
+#include <QWidget>
+
+#include <vector>
+
+class QControlComWidget;
+
+class QAmbixOperator : public QWidget {
+    Q_OBJECT
+public:
+    explicit QAmbixOperator(QWidget* parent = nullptr);
+    // Unsubscribes first, so no notification reaches a panel on its way out.
+    ~QAmbixOperator() override;
+
+    // Subscribes to the controllers' notifications (once), keeps the proxy
+    // and, for a non-empty list, rebuilds the controls in list order.
+    void init(SvrBusContext* pContext, SDKDeviceMgrSvr* pDeviceMgrSvr, const QList<ComponentConfig>& components);
+    // Bindings of the binding file, by position: record i goes to control i.
+    void applyBindings(const std::vector<AmbixDeviceInfo>& records);
+    // A controller's devices: every control bound to one of them takes the
+    // entry (address, login handle) and reads the device's state once.
+    void updateDeviceList(const std::vector<AmbixDeviceInfo>& devices);
+    // Appends the address of each control's binding record, in control order.
+    void getControlInfos(std::vector<AmbixDeviceInfo*>& infos);
+
+    int controlCount() const { return static_cast<int>(m_vecControls.size()); }
+    QControlComWidget* control(int index) const { return m_vecControls.at(static_cast<std::size_t>(index)); }
+
+signals:
+    void sgnGetKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo);
+    void sgnEventData(ControlOrdinaryLamp record);
+    void sgnEventData(ControlDimmingLamp record);
+    void sgnEventData(ControlCurtains record);
+    void sgnEventData(ControlAirConditioning record);
+    void sgnEventData(EnvironmentMonitor record);
+    void sgnEventData(ControlBGM record);
+
+public slots:
+    // The operator confirmed the component page: binds control i to entry i
+    // and writes all bindings to the binding file in one write.
+    void sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo);
+    // The controller disconnected: every control goes offline.
+    void sltEnableCompontent();
+    // The controller was deleted: every control goes offline and loses its device.
+    void sltExistBindDevice();
+    void sltEventData(ControlOrdinaryLamp record);
+    void sltEventData(ControlDimmingLamp record);
+    void sltEventData(ControlCurtains record);
+    void sltEventData(ControlAirConditioning record);
+    void sltEventData(EnvironmentMonitor record);
+    void sltEventData(ControlBGM record);
+
+private:
+    // Bus callback, on the publishing thread: copies the record into a
+    // queued signal of its type.
+    void onEventData(const DeviceMgr::tagEventData& event);
+    // The first control bound to the record's device gets the record.
+    void dispatchEventData(int type, tagAmbixBaseControl* record);
+    void clearControls();
+
+    std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
+    SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned
+    SvrBusContext* m_pContext = nullptr;
+    int m_nEventSubscription = 0; // 0: not subscribed
+};

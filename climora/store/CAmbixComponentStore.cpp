@@ -1,0 +1,206 @@
+#include "CAmbixComponentStore.h"
+
+#include <foundation/Log.h>
+#include <toolgrain/RegularFile.h>
+#include <toolgrain/Util.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+const char kRoot[] = "AmbixComponentBindInfo";
+const char kElement[] = "Device";
+// A panel of the largest layout binds 1024 controls of about 100 bytes each.
+constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+QDomDocument EmptyDocument()
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+    doc.appendChild(doc.createElement(kRoot));
+    return doc;
+}
+
+void CopyAttribute(const QDomElement& element, const char* name, char* field, std::size_t size)
+{
+    UTIL::CUtil::memcpy_x(field, size, element.attribute(name).toLocal8Bit().toStdString());
+}
+
+} // namespace
+
+CAmbixComponentStore::CAmbixComponentStore(const QString& path) : m_strFilePath(path)
+{
+    QDir().mkpath(QFileInfo(m_strFilePath).absolutePath());
+    QDomDocument doc;
+    const Loaded loaded = Load(&doc);
+    if (loaded == Loaded::Missing || (loaded == Loaded::Ok && doc.documentElement().firstChildElement().isNull()))
+        CreateEmptyFile();
+}
+
+CAmbixComponentStore* CAmbixComponentStore::GetInstance()
+{
+    static CAmbixComponentStore* s_pInstance =
+        new CAmbixComponentStore(QString::fromLocal8Bit(UTIL::CUtil::getUserPath().c_str()) + "/AmbixComponent.xml");
+    return s_pInstance;
+}
+
+CAmbixComponentStore::Loaded CAmbixComponentStore::Load(QDomDocument* doc)
+{
+    std::string bytes;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(m_strFilePath.toLocal8Bit().toStdString(), kMaxFileBytes, &bytes);
+    if (read.status == UTIL::FileRead::Missing || read.status == UTIL::FileRead::Failed)
+        return Loaded::Missing; // unreadable now (rights, a race) is no proof that the content is bad
+    QString reason = QString::fromStdString(read.reason);
+    if (read.status == UTIL::FileRead::Ok && ParseDocument(QByteArray::fromStdString(bytes), doc, &reason))
+        return Loaded::Ok;
+    Foundation::Log(Foundation::LogLevel::Warning, "[CAmbixComponentStore] %s: %s", m_strFilePath.toUtf8().constData(),
+                    reason.toUtf8().constData());
+    // Kept aside for the operator; the store goes on as if there were no file.
+    if (!MoveAside())
+        return Loaded::Unparsable;
+    CreateEmptyFile();
+    return Loaded::Missing;
+}
+
+bool CAmbixComponentStore::ParseDocument(const QByteArray& bytes, QDomDocument* doc, QString* reason)
+{
+    QString error;
+    int line = 0;
+    if (!doc->setContent(bytes, &error, &line)) {
+        *reason = QString("%1 (line %2)").arg(error).arg(line);
+        return false;
+    }
+    // The file is ours: it never declares a document type (nor entities).
+    if (!doc->doctype().isNull() && !doc->doctype().name().isEmpty()) {
+        *reason = "a document type declaration";
+        return false;
+    }
+    if (doc->documentElement().tagName() != kRoot) {
+        *reason = "another root element";
+        return false;
+    }
+    return true;
+}
+
+void CAmbixComponentStore::ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out)
+{
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        AmbixDeviceInfo info;
+        std::memset(&info, 0, sizeof info);
+        CopyAttribute(e, "ID", info.ID, sizeof info.ID);
+        CopyAttribute(e, "name", info.name, sizeof info.name);
+        CopyAttribute(e, "type", info.type, sizeof info.type);
+        info.bBind = e.attribute("bBind").toInt() != 0 ? 1 : 0;
+        out.push_back(info);
+    }
+}
+
+bool CAmbixComponentStore::ParseRecords(const QByteArray& bytes, std::vector<AmbixDeviceInfo>& out)
+{
+    QDomDocument doc;
+    QString reason;
+    if (!ParseDocument(bytes, &doc, &reason))
+        return false;
+    ReadRecords(doc, out);
+    return true;
+}
+
+bool CAmbixComponentStore::Save(const QDomDocument& doc)
+{
+    QSaveFile file(m_strFilePath);
+    const QByteArray bytes = doc.toByteArray(4);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Foundation::Log(Foundation::LogLevel::Error, "[CAmbixComponentStore] %s cannot be written: %s",
+                        m_strFilePath.toUtf8().constData(), file.errorString().toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool CAmbixComponentStore::MoveAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    QString target = m_strFilePath + ".bad-" + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = m_strFilePath + ".bad-" + stamp + "-" + QString::number(n);
+    if (!QFile::rename(m_strFilePath, target)) {
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "[CAmbixComponentStore] %s cannot be parsed and cannot be moved aside; left as it is",
+                        m_strFilePath.toUtf8().constData());
+        return false;
+    }
+    m_strMovedAside = target;
+    Foundation::Log(Foundation::LogLevel::Error, "[CAmbixComponentStore] %s cannot be parsed; moved to %s",
+                    m_strFilePath.toUtf8().constData(), target.toUtf8().constData());
+    return true;
+}
+
+QString CAmbixComponentStore::TakeMovedAside()
+{
+    QString path;
+    path.swap(m_strMovedAside);
+    return path;
+}
+
+bool CAmbixComponentStore::HasNoEntry()
+{
+    std::vector<AmbixDeviceInfo> records;
+    return ReadAll(records) == 0;
+}
+
+bool CAmbixComponentStore::CreateEmptyFile()
+{
+    const QString dir = m_strFilePath.left(m_strFilePath.lastIndexOf('/'));
+    if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkdir(dir))
+        Foundation::Console("create file[%s] failed", dir.toLocal8Bit().constData());
+    return Save(EmptyDocument());
+}
+
+int CAmbixComponentStore::ReadAll(std::vector<AmbixDeviceInfo>& out)
+{
+    QDomDocument doc;
+    if (Load(&doc) != Loaded::Ok)
+        return 0;
+    const std::size_t before = out.size();
+    ReadRecords(doc, out);
+    return static_cast<int>(out.size() - before);
+}
+
+bool CAmbixComponentStore::ReplaceAll(const std::vector<AmbixDeviceInfo>& records)
+{
+    QDomDocument current;
+    if (Load(&current) == Loaded::Unparsable)
+        return false; // it could not be moved aside: never written over
+    QDomDocument doc = EmptyDocument();
+    QDomElement root = doc.documentElement();
+    for (const AmbixDeviceInfo& record : records) {
+        QDomElement element = doc.createElement(kElement);
+        element.setAttribute("ID", QString::fromLocal8Bit(record.ID, static_cast<int>(strnlen(record.ID, 32))));
+        element.setAttribute("name", QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, 32))));
+        element.setAttribute("type", QString::fromLocal8Bit(record.type, static_cast<int>(strnlen(record.type, 32))));
+        element.setAttribute("bBind", QString::number(record.bBind));
+        root.appendChild(element);
+    }
+    return Save(doc);
+}
+
+void CAmbixComponentStore::RemoveAll()
+{
+    QDomDocument doc;
+    if (Load(&doc) != Loaded::Ok)
+        return;
+    const int count = doc.documentElement().childNodes().count();
+    Foundation::Console("*************list.count()=%d\n", count);
+    for (int i = count; i >= 1; --i)
+        Foundation::Console("*************i=%d\n", i);
+    // What is left once every child of the root is gone.
+    Save(EmptyDocument());
+}

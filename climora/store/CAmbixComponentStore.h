@@ -1,0 +1,77 @@
+#pragma once
+
+// The binding file "AmbixComponent.xml" in the operator's data directory:
+// which controller device each control of the panel is bound to, one
+// "Device" element per control under the root "AmbixComponentBindInfo", in
+// panel order (the n-th element belongs to the n-th control), with the
+// attributes ID, name, type and bBind.
+//
+// Every operation reads the file anew; every change writes it whole (a
+// temporary file renamed over it), so the file is either the old one or the
+// new one. A file that cannot be parsed, whenever an operation finds it so,
+// is moved aside as "AmbixComponent.xml.bad-<yyyyMMdd-hhmmss>", reported once
+// (TakeMovedAside), and the store goes on empty; it is never written over.
+//
+// GUI thread only; no lock.
+
+#include "AmbixRecords.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class QDomDocument;
+
+class CAmbixComponentStore {
+public:
+    // Works on `path`: makes its folder, moves an unparsable file aside and
+    // writes an empty file when there is none or it holds no element.
+    explicit CAmbixComponentStore(const QString& path);
+
+    // The process-wide store over the data directory's AmbixComponent.xml,
+    // created on first use; never destroyed.
+    static CAmbixComponentStore* GetInstance();
+
+    const QString& FilePath() const { return m_strFilePath; }
+
+    // True when ReadAll finds nothing: no file, unparsable, or no element.
+    bool HasNoEntry();
+    // Writes the declaration and the empty root.
+    bool CreateEmptyFile();
+    // Appends one record per element child of the root, in document order
+    // (texts cut to 31 bytes on a character boundary); the count appended, 0
+    // when the file cannot be read or parsed.
+    int ReadAll(std::vector<AmbixDeviceInfo>& out);
+    // Replaces every binding with `records`, in their order, in one write.
+    // False when the file cannot be written (it then keeps its old content,
+    // and the reason is logged). An unparsable file is moved aside first.
+    bool ReplaceAll(const std::vector<AmbixDeviceInfo>& records);
+    // Removes every binding (nothing to do when the file cannot be read).
+    void RemoveAll();
+
+    // The records of a binding file's text; false when it is not one.
+    static bool ParseRecords(const QByteArray& bytes, std::vector<AmbixDeviceInfo>& out);
+
+    // The path an unparsable file was moved to since the last call, once;
+    // empty when none was.
+    QString TakeMovedAside();
+
+private:
+    enum class Loaded {
+        Ok,
+        Missing,    // no file, it cannot be opened, or it was just moved aside
+        Unparsable, // damaged and it could not be moved aside
+    };
+    // Reads and parses the file; a damaged one is moved aside (and an empty
+    // one written) first.
+    Loaded Load(QDomDocument* doc);
+    static bool ParseDocument(const QByteArray& bytes, QDomDocument* doc, QString* reason);
+    static void ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out);
+    bool Save(const QDomDocument& doc);
+    // Moves an unparsable file aside; false when it stays where it is.
+    bool MoveAside();
+
+    QString m_strFilePath;
+    QString m_strMovedAside;
+};

@@ -1,0 +1,31 @@
+#include "CSetting.h"
+
+#include <toolgrain/Util.h>
+
+#include <QDir>
+#include <QStringList>
+
+CSetting::CSetting(const QString& path) : QSettings(path, QSettings::IniFormat) {}
+
+CSetting* CSetting::GetInstance()
+{
+    static CSetting* s_pInstance = [] {
+        const QString dir = QString::fromLocal8Bit(UTIL::CUtil::getUserPath().c_str());
+        QDir().mkpath(dir);
+        return new CSetting(dir + "/SystemConfig.ini");
+    }();
+    return s_pInstance;
+}
+
+void CSetting::setValue(const QString& group, const QString& key, const QVariant& value)
+{
+    QSettings::setValue(QString("%1/%2").arg(group, key), value);
+}
+
+QVariant CSetting::value(const QString& group, const QString& key, const QVariant& defaultValue) const
+{
+    const QVariant stored = QSettings::value(QString("%1/%2").arg(group, key), defaultValue);
+    if (stored.type() == QVariant::StringList)
+        return stored.toStringList().join(",");
+    return stored;
+}

@@ -1,0 +1,151 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>QAmbixMainWidget</name>
+    <message>
+        <source>QAmbixMainWidget</source>
+        <translation>环境设备页面</translation>
+    </message>
+    <message>
+        <source>新建预案</source>
+        <translation>新建预案</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>管理</source>
+        <translation>管理</translation>
+    </message>
+    <message>
+        <source>页面为空，请点击导入配置页面</source>
+        <translation>页面为空，请点击导入配置页面</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The binding file could not be read and was moved to %1; the bindings start empty.</source>
+        <translation>绑定文件无法读取，已移至 %1；绑定从空开始。</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>json File (*.json)</source>
+        <translation>json 文件 (*.json)</translation>
+    </message>
+    <message>
+        <source>This config is pad config,not pc config</source>
+        <translation>该配置是平板配置，不是电脑配置</translation>
+    </message>
+    <message>
+        <source>Ambix Import Config[%1]</source>
+        <translation>环境设备导入配置[%1]</translation>
+    </message>
+    <message>
+        <source>import file success</source>
+        <translation>导入文件成功</translation>
+    </message>
+</context>
+<context>
+    <name>QAmbixOperator</name>
+    <message>
+        <source>QAmbixOperator</source>
+        <translation>控制面板</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Component not bind device</source>
+        <translation>组件未绑定设备</translation>
+    </message>
+    <message>
+        <source>The bindings could not be saved to %1; it keeps the earlier bindings.</source>
+        <translation>绑定无法保存到 %1，仍保留原先的绑定。</translation>
+    </message>
+</context>
+<context>
+    <name>QComponentWidget</name>
+    <message>
+        <source>QComponentWidget</source>
+        <translation>组件</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>绑定</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Unbund other com[ID=%1]</source>
+        <translation>该设备已被其他组件绑定[ID=%1]</translation>
+    </message>
+</context>
+<context>
+    <name>QConfigManager</name>
+    <message>
+        <source>QConfigManager</source>
+        <translation>配置管理</translation>
+    </message>
+    <message>
+        <source>组件管理</source>
+        <translation>组件管理</translation>
+    </message>
+    <message>
+        <source>预案管理</source>
+        <translation>预案管理</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>device is not exist</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>device is offline</source>
+        <translation>设备离线</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>device is offline</source>
+        <translation>设备离线</translation>
+    </message>
+    <message>
+        <source>get bind info [ID=%1]failed</source>
+        <translation>获取绑定信息[ID=%1]失败</translation>
+    </message>
+</context>
+</TS>

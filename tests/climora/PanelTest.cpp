@@ -1,0 +1,318 @@
+// The control panel with stand-in controls (ProbeControls.h): its size, the
+// bindings it takes from the binding file, the dialog and the controller's
+// device list, the notifications it hands to its controls, and the one write
+// of the binding file a confirm makes.
+#include "ClimoraFixture.h"
+#include "ProbeControls.h"
+
+#include "page/QAmbixMainWidget.h"
+#include "page/QAmbixOperator.h"
+#include "page/QClimora.h"
+
+#include <FileOverride.h>
+
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFile>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+struct Binding {
+    QString id;
+    QString name;
+    QString type;
+    QString bind;
+};
+
+class Panel : public ClimoraFixture {
+protected:
+    bool LoadClimora() override { return false; }
+
+    void SetUp() override
+    {
+        ClimoraFixture::SetUp();
+        // The module object as the module's creator makes it, on this bus.
+        m_climora = std::make_unique<QClimora>(m_bus->GetContext());
+    }
+
+    void TearDown() override
+    {
+        ClosePage();
+        m_climora.reset();
+        ClimoraFixture::TearDown();
+    }
+
+    // The page as the main window asks for it; a second call is a restart.
+    void OpenPage()
+    {
+        delete m_pagePtr.data();
+        m_page.clear();
+        m_pagePtr = qobject_cast<QAmbixMainWidget*>(RequestPage());
+        ASSERT_TRUE(m_pagePtr);
+    }
+
+    // Imports a layout at the start (the stored path), as a restart does.
+    void StartWithLayout(const std::vector<std::string>& components)
+    {
+        StoreLayoutPath(WriteLayout("room.json", LayoutJson(components)));
+        OpenPage();
+        ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1; }));
+    }
+
+    void WriteBindings(const std::vector<Binding>& bindings)
+    {
+        QDomDocument doc;
+        doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+        QDomElement root = doc.createElement("AmbixComponentBindInfo");
+        doc.appendChild(root);
+        for (const Binding& b : bindings) {
+            QDomElement e = doc.createElement("Device");
+            e.setAttribute("ID", b.id);
+            e.setAttribute("name", b.name);
+            e.setAttribute("type", b.type);
+            e.setAttribute("bBind", b.bind);
+            root.appendChild(e);
+        }
+        QFile file(BindingFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(doc.toByteArray(4));
+    }
+
+    std::vector<Binding> ReadBindings() const
+    {
+        std::vector<Binding> bindings;
+        QFile file(BindingFilePath());
+        QDomDocument doc;
+        if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+            return bindings;
+        for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            bindings.push_back({e.attribute("ID"), e.attribute("name"), e.attribute("type"), e.attribute("bBind")});
+        return bindings;
+    }
+
+    QByteArray BindingBytes() const
+    {
+        QFile file(BindingFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
+    ProbeControl* Control(int i) const { return static_cast<ProbeControl*>(Operator()->control(i)); }
+
+    // Opens the dialog, picks for row i the combo item of text choices[i]
+    // ("" leaves the proposal), and confirms.
+    void ConfirmRows(const QStringList& choices)
+    {
+        RunConfigDialog([&](QWidget* dialog) {
+            QList<QComboBox*> boxes = dialog->findChildren<QComboBox*>("cbxDevice");
+            std::sort(boxes.begin(), boxes.end(), [](QComboBox* a, QComboBox* b) {
+                const QPoint pa = a->mapTo(a->window(), QPoint());
+                const QPoint pb = b->mapTo(b->window(), QPoint());
+                return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+            });
+            for (int i = 0; i < choices.size() && i < boxes.size(); ++i)
+                if (!choices[i].isEmpty())
+                    boxes[i]->setCurrentIndex(boxes[i]->findText(choices[i]));
+            Click(dialog->findChild<QPushButton*>("btnConform"));
+        });
+    }
+
+    std::unique_ptr<QClimora> m_climora;
+    QPointer<QAmbixMainWidget> m_pagePtr;
+};
+
+TEST_F(Panel, OneControlPerKnownTypeSizedToTheUnionOfTheirRectangles)
+{
+    StartWithLayout({LayoutComponent(7, 20, 30, 331, 230), LayoutComponent(99, 0, 0, 3000, 3000),
+                     LayoutComponent(12, 400, 300, 350, 242)});
+    ASSERT_EQ(Operator()->controlCount(), 2);
+    EXPECT_EQ(Operator()->size(), QSize(750, 542)) << "measured from (0, 0), type 99 left out";
+    EXPECT_EQ(Control(0)->geometry(), QRect(20, 30, 331, 230));
+    EXPECT_EQ(Control(0)->m_title, "普通灯") << "titled with the type's name";
+    EXPECT_FALSE(Control(0)->m_bound);
+    EXPECT_TRUE(Control(1)->isVisible());
+    EXPECT_EQ(m_pagePtr->components().size(), 2) << "the page keeps only components with a control";
+}
+
+TEST_F(Panel, StoredBindingsGoToTheControlsByPosition)
+{
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"},
+                   {"", "", "", "1"},
+                   {"curtain-1", "Curtain", "Curtain", "1"},
+                   {"extra", "Extra", "CommLight", "1"}});
+    StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100),
+                     LayoutComponent(7, 220, 0, 100, 100)});
+    ASSERT_EQ(Operator()->controlCount(), 3);
+    EXPECT_EQ(Control(0)->m_title, "Ceiling lamp");
+    EXPECT_TRUE(Control(0)->m_bound);
+    EXPECT_STREQ(Control(0)->getDeviceInfo()->ID, "lamp-1");
+    EXPECT_EQ(Control(1)->m_title, "") << "an empty ID sets the title";
+    EXPECT_FALSE(Control(1)->m_bound) << "and leaves the control unbound";
+    EXPECT_EQ(Control(2)->m_title, "普通灯") << "a curtain's record does not bind a lamp";
+    EXPECT_FALSE(Control(2)->m_bound);
+    EXPECT_STREQ(Control(2)->getDeviceInfo()->ID, "");
+    EXPECT_EQ(ReadBindings().size(), 4u) << "reading changes nothing";
+}
+
+TEST_F(Panel, TheDeviceListBindsByIdNameAndTypeAndReadsTheStateOnce)
+{
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Another name", "LevelLight", "1"}});
+    StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100)});
+    const QByteArray before = BindingBytes();
+    AddController();
+    ASSERT_TRUE(WaitFor([&] { return !Control(0)->m_records.empty(); }));
+    EXPECT_TRUE(Control(0)->m_online) << "read from the controller, not taken from the list";
+    EXPECT_TRUE(Control(0)->deviceExist());
+    EXPECT_EQ(Control(0)->m_records, std::vector<std::string>({"lamp-1 CommLight online=1"}));
+    EXPECT_EQ(Control(0)->getDeviceInfo()->deviceId, m_handle);
+    EXPECT_STREQ(Control(0)->getDeviceInfo()->IP, "127.0.0.1");
+    EXPECT_EQ(Control(0)->getDeviceInfo()->bBind, 1) << "the binding stays";
+    EXPECT_TRUE(Control(1)->m_records.empty()) << "another name: no match";
+    EXPECT_FALSE(Control(1)->deviceExist());
+    EXPECT_EQ(BindingBytes(), before) << "the file is untouched";
+
+    // A reconnection reads the state again.
+    LogoutController();
+    EXPECT_FALSE(Control(0)->m_online);
+    LoginController();
+    ASSERT_TRUE(WaitFor([&] { return Control(0)->m_records.size() == 2; }));
+    EXPECT_TRUE(Control(0)->m_online);
+}
+
+TEST_F(Panel, NotificationsReachTheFirstControlOfTheirDevice)
+{
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"lamp-1", "Ceiling lamp", "CommLight", "1"}});
+    StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(7, 110, 0, 100, 100)});
+    AddController();
+    ASSERT_TRUE(WaitFor([&] { return Control(0)->m_records.size() == 1 && Control(1)->m_records.size() == 1; }));
+    m_controller->Notify("<content><Device><DeviceID>lamp-1</DeviceID><DeviceType>CommLight</DeviceType>"
+                         "<Online>0</Online><On>1</On></Device></content>");
+    ASSERT_TRUE(WaitFor([&] { return Control(0)->m_records.size() == 2; }));
+    Pump(50);
+    EXPECT_EQ(Control(0)->m_records.back(), "lamp-1 CommLight online=0");
+    EXPECT_EQ(Control(1)->m_records.size(), 1u) << "only the first control of the device";
+
+    // A type outside 0..5 reaches nobody.
+    DeviceMgr::tagEventData odd;
+    ControlOrdinaryLamp record = {};
+    std::strcpy(record.DeviceID, "lamp-1");
+    std::strcpy(record.DeviceType, "CommLight");
+    odd.type = 6;
+    odd.record = &record;
+    m_bus->GetEventBus()->Publish(odd);
+    Pump(50);
+    EXPECT_EQ(Control(0)->m_records.size(), 2u);
+}
+
+TEST_F(Panel, DisconnectionAndDeletionTakeEveryControlOffline)
+{
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}});
+    StartWithLayout({LayoutComponent(7, 0, 0, 100, 100)});
+    AddController();
+    ASSERT_TRUE(WaitFor([&] { return Control(0)->m_online; }));
+    LogoutController();
+    EXPECT_FALSE(Control(0)->m_online);
+    EXPECT_TRUE(Control(0)->deviceExist());
+    DeleteController();
+    EXPECT_FALSE(Control(0)->m_online);
+    EXPECT_FALSE(Control(0)->deviceExist());
+}
+
+TEST_F(Panel, AConfirmBindsTheRowsDevicesInOrderAndWritesTheFileOnce)
+{
+    OpenPage();
+    AddController();
+    m_files.PushAnswer(WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 100, 100),
+                                                            LayoutComponent(12, 110, 0, 100, 100),
+                                                            LayoutComponent(11, 220, 0, 100, 100)})));
+    Click(Button("btnImport"));
+    ASSERT_EQ(Operator()->controlCount(), 3);
+    m_controller->ClearRequests();
+    ConfirmRows({"", "", "无"});
+    const std::vector<Binding> file = ReadBindings();
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_EQ(file[0].id, "lamp-1");
+    EXPECT_EQ(file[0].name, "Ceiling lamp");
+    EXPECT_EQ(file[0].type, "CommLight");
+    EXPECT_EQ(file[0].bind, "1");
+    EXPECT_EQ(file[1].id, "dimmer-1");
+    EXPECT_EQ(file[2].id, "") << "a row left at 无";
+    EXPECT_EQ(Control(0)->m_title, "Ceiling lamp");
+    EXPECT_TRUE(Control(0)->m_bound);
+    EXPECT_TRUE(Control(0)->m_online);
+    EXPECT_EQ(Control(0)->getDeviceInfo()->bOnline, 1);
+    EXPECT_EQ(Control(1)->m_records, std::vector<std::string>({"dimmer-1 LevelLight online=1"}));
+    int reads = 0;
+    for (const AmbixSim::SeenRequest& r : m_controller->Requests())
+        reads += r.action == "GetStatus";
+    EXPECT_EQ(reads, 2) << "one status read per bound device";
+
+    // The dialog then preselects the bound devices.
+    RunConfigDialog([&](QWidget* dialog) {
+        QList<QComboBox*> boxes = dialog->findChildren<QComboBox*>("cbxDevice");
+        ASSERT_EQ(boxes.size(), 3);
+        QStringList shown;
+        for (QComboBox* box : boxes)
+            shown.append(box->toolTip()); // the whole name; the box shows it cut to 90 pixels
+        shown.sort();
+        EXPECT_EQ(shown, QStringList({"Ceiling lamp", "Desk dimmer", "无"})) << "a row bound to 无 shows 无";
+    });
+}
+
+TEST_F(Panel, ARefusedStatusReadIsStoredUnboundAndPrinted)
+{
+    OpenPage();
+    AddController();
+    m_files.PushAnswer(WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 100, 100)})));
+    Click(Button("btnImport"));
+    m_controller->FailNextAnswers(1, 500, "GetStatus");
+    ::testing::internal::CaptureStdout();
+    ConfirmRows({""});
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("get bind info [ID=lamp-1]failed\n"), std::string::npos) << console;
+    ASSERT_EQ(ReadBindings().size(), 1u);
+    EXPECT_EQ(ReadBindings()[0].bind, "0");
+    EXPECT_TRUE(Control(0)->m_bound) << "the bound look stays";
+    EXPECT_FALSE(Control(0)->deviceExist());
+}
+
+TEST_F(Panel, AFailedWriteKeepsTheOldBindingsAndSaysSo)
+{
+    OpenPage();
+    AddController();
+    m_files.PushAnswer(WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 100, 100)})));
+    Click(Button("btnImport"));
+    ConfirmRows({""});
+    const QByteArray before = BindingBytes();
+    ASSERT_TRUE(before.contains("lamp-1"));
+    const int from = m_boxes.Requests().size();
+    ASSERT_TRUE(QFile::setPermissions(UserDir(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        testsupport::WithoutFileOverride obeyModes;
+        ConfirmRows({"无"});
+    }
+    QFile::setPermissions(UserDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(BindingBytes(), before);
+    EXPECT_EQ(m_boxes.Texts().mid(from),
+              QStringList({"The bindings could not be saved to " + BindingFilePath() +
+                           "; it keeps the earlier bindings."}));
+}
+
+TEST_F(Panel, ConfirmingNoRowsSaysSoAndKeepsTheFile)
+{
+    OpenPage();
+    AddController();
+    m_files.PushAnswer(WriteLayout("empty.json", "{\"pages\": [{\"components\": []}]}"));
+    Click(Button("btnImport"));
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}});
+    const QByteArray before = BindingBytes();
+    const int from = m_boxes.Requests().size();
+    ConfirmRows({});
+    EXPECT_EQ(m_boxes.Texts().mid(from), QStringList({"Component not bind device"}));
+    EXPECT_EQ(BindingBytes(), before);
+}
+
+} // namespace

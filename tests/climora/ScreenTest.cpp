@@ -1,0 +1,41 @@
+// The room-equipment page under a real X server: the blank page, the plan
+// buttons after an import, the configuration dialog, in both skins, nothing
+// left blank (see ScreenProbe.cpp).
+#include <VirtualX.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(RoomEquipmentUnderX11, BothSkinsShowTheBlankPageThePlansAndTheDialog)
+{
+    const QString unavailable = TestSupport::VirtualXUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const TestSupport::VirtualXRun run =
+        TestSupport::RunUnderVirtualX(PROBE_PATH, {out.path()}, QProcessEnvironment::systemEnvironment(), QString(),
+                                      out.filePath("dialog-Dark.png"), false);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const char* skin : {"DustyBlue", "Dark"}) {
+        for (const char* check : {" blank page drawn", " plan buttons shown", " sample layout imported",
+                                  " plan buttons drawn", " configuration dialog drawn"})
+            EXPECT_TRUE(run.output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
+                                                                             << run.output.toStdString();
+        for (const char* view : {"blank-", "plans-", "dialog-"}) {
+            const QImage image(out.filePath(QString(view) + skin + ".png"));
+            ASSERT_FALSE(image.isNull()) << view << skin;
+            EXPECT_TRUE(TestSupport::LooksDrawn(image)) << view << skin;
+        }
+    }
+    const QImage light(out.filePath("blank-DustyBlue.png"));
+    const QImage dark(out.filePath("blank-Dark.png"));
+    EXPECT_NE(light.pixel(light.width() / 2, light.height() - 20), dark.pixel(dark.width() / 2, dark.height() - 20))
+        << "the skins look alike";
+}
+
+} // namespace

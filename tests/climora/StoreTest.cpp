@@ -1,0 +1,240 @@
+// The binding file and the settings of the room-equipment page: first use,
+// reading, whole writes, a damaged file moved aside and never written over.
+#include "CaseName.h"
+#include "store/CAmbixComponentStore.h"
+#include "store/CSetting.h"
+
+#include <FileOverride.h>
+
+#include <gtest/gtest.h>
+
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+AmbixDeviceInfo Record(const char* id, const char* name, const char* type, int bind)
+{
+    AmbixDeviceInfo info;
+    std::memset(&info, 0, sizeof info);
+    std::strcpy(info.ID, id);
+    std::strcpy(info.name, name);
+    std::strcpy(info.type, type);
+    info.bBind = static_cast<std::uint8_t>(bind);
+    return info;
+}
+
+class BindingFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString Path() const { return m_dir.filePath("AmbixComponent.xml"); }
+
+    void Write(const QByteArray& bytes) const
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray Bytes() const
+    {
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList MovedAside() const { return QDir(m_dir.path()).entryList({"AmbixComponent.xml.bad-*"}, QDir::Files); }
+
+    std::vector<AmbixDeviceInfo> Read(CAmbixComponentStore& store) const
+    {
+        std::vector<AmbixDeviceInfo> records;
+        store.ReadAll(records);
+        return records;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(BindingFile, AFirstStartCreatesTheDeclarationAndAnEmptyRoot)
+{
+    CAmbixComponentStore store(Path());
+    const QByteArray bytes = Bytes();
+    EXPECT_TRUE(bytes.startsWith(kDeclaration)) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("<AmbixComponentBindInfo/>")) << bytes.constData();
+    EXPECT_TRUE(store.HasNoEntry());
+    EXPECT_TRUE(store.TakeMovedAside().isEmpty());
+}
+
+TEST_F(BindingFile, ARootHoldingOnlyTextOrCommentsIsRewrittenEmpty)
+{
+    Write("<?xml version=\"1.0\"?><AmbixComponentBindInfo>text<!-- a note --></AmbixComponentBindInfo>");
+    CAmbixComponentStore store(Path());
+    EXPECT_FALSE(Bytes().contains("a note"));
+    EXPECT_TRUE(Bytes().contains("<AmbixComponentBindInfo/>"));
+    EXPECT_TRUE(MovedAside().isEmpty()) << "nothing was lost, nothing is kept aside";
+}
+
+TEST_F(BindingFile, ReplaceAllWritesEveryRecordInOrderAndReadAllGivesThemBack)
+{
+    CAmbixComponentStore store(Path());
+    const std::vector<AmbixDeviceInfo> written = {Record("lamp-1", "Ceiling lamp", "CommLight", 1),
+                                                  Record("", "", "", 1), Record("dimmer-1", "调光灯", "LevelLight", 0)};
+    ASSERT_TRUE(store.ReplaceAll(written));
+    const QByteArray bytes = Bytes();
+    EXPECT_TRUE(bytes.startsWith(kDeclaration));
+    EXPECT_TRUE(bytes.contains("    <Device ")) << "indented by four";
+    const std::vector<AmbixDeviceInfo> read = Read(store);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_STREQ(read[0].ID, "lamp-1");
+    EXPECT_STREQ(read[0].name, "Ceiling lamp");
+    EXPECT_STREQ(read[0].type, "CommLight");
+    EXPECT_EQ(read[0].bBind, 1);
+    EXPECT_STREQ(read[1].ID, "");
+    EXPECT_EQ(read[1].bBind, 1);
+    EXPECT_STREQ(read[2].name, "调光灯");
+    EXPECT_EQ(read[2].bBind, 0);
+    EXPECT_EQ(read[0].deviceId, 0) << "the controller is not stored";
+    EXPECT_FALSE(bytes.contains("IP="));
+
+    ASSERT_TRUE(store.ReplaceAll({written[2]}));
+    ASSERT_EQ(Read(store).size(), 1u) << "a write replaces, it never appends";
+}
+
+struct ReadCase {
+    const char* what;
+    QByteArray element;
+    const char* id;
+    const char* name;
+    int bind;
+};
+
+class ReadTable : public BindingFile, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadTable, AttributesBecomeRecords)
+{
+    Write("<AmbixComponentBindInfo>" + GetParam().element + "</AmbixComponentBindInfo>");
+    CAmbixComponentStore store(Path());
+    const std::vector<AmbixDeviceInfo> read = Read(store);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_STREQ(read[0].ID, GetParam().id);
+    EXPECT_STREQ(read[0].name, GetParam().name);
+    EXPECT_EQ(read[0].bBind, GetParam().bind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadTable,
+    ::testing::Values(
+        ReadCase{"an ID of 40 characters is cut to 31 bytes",
+                 "<Device ID=\"0123456789012345678901234567890123456789\" bBind=\"1\"/>",
+                 "0123456789012345678901234567890", "", 1},
+        ReadCase{"a cut keeps whole characters", "<Device name=\"" + QByteArray(29, 'a') + "调光灯\"/>",
+                 "", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 0},
+        ReadCase{"a foreign element still holds its place", "<Lamp ID=\"x\" bBind=\"2\"/>", "x", "", 1},
+        ReadCase{"a bBind that is no number is 0", "<Device ID=\"x\" bBind=\"yes\"/>", "x", "", 0},
+        ReadCase{"missing attributes are empty", "<Device/>", "", "", 0}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return CaseName(info.param.what); });
+
+struct DamagedCase {
+    const char* what;
+    QByteArray bytes;
+};
+
+class DamagedFiles : public BindingFile, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFiles, AreMovedAsideReportedOnceAndTheStoreStartsEmpty)
+{
+    Write(GetParam().bytes);
+    CAmbixComponentStore store(Path());
+    const QStringList aside = MovedAside();
+    ASSERT_EQ(aside.size(), 1) << GetParam().what;
+    QFile kept(m_dir.filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), GetParam().bytes) << "kept as it was";
+    EXPECT_EQ(store.TakeMovedAside(), m_dir.filePath(aside[0]));
+    EXPECT_TRUE(store.TakeMovedAside().isEmpty()) << "reported once";
+    EXPECT_TRUE(store.HasNoEntry());
+    EXPECT_TRUE(Bytes().contains("<AmbixComponentBindInfo/>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles,
+                         ::testing::Values(DamagedCase{"not XML", "binding of lamp-1 to row 1"},
+                                           DamagedCase{"cut short", "<AmbixComponentBindInfo><Device ID=\"a\""},
+                                           DamagedCase{"another root", "<OrganizationDevice><Device/></OrganizationDevice>"},
+                                           DamagedCase{"a doctype with entities",
+                                                       "<!DOCTYPE a [<!ENTITY e \"x\">]><AmbixComponentBindInfo>&e;"
+                                                       "<Device/></AmbixComponentBindInfo>"}),
+                         [](const ::testing::TestParamInfo<DamagedCase>& info) { return CaseName(info.param.what); });
+
+TEST_F(BindingFile, AFileDamagedAfterTheStartIsMovedAsideByTheNextOperation)
+{
+    CAmbixComponentStore store(Path());
+    ASSERT_TRUE(store.ReplaceAll({Record("lamp-1", "Lamp", "CommLight", 1)}));
+    Write("damaged by another program");
+    std::vector<AmbixDeviceInfo> records;
+    EXPECT_EQ(store.ReadAll(records), 0);
+    ASSERT_EQ(MovedAside().size(), 1);
+    EXPECT_FALSE(store.TakeMovedAside().isEmpty());
+    EXPECT_TRUE(Bytes().contains("<AmbixComponentBindInfo/>")) << "the store goes on empty";
+    Write("damaged again");
+    ASSERT_TRUE(store.ReplaceAll({Record("curtain-1", "Curtain", "Curtain", 1)}));
+    EXPECT_EQ(MovedAside().size(), 2) << "a write never goes over a damaged file";
+    EXPECT_EQ(Read(store).size(), 1u);
+}
+
+TEST_F(BindingFile, AFailedWriteKeepsTheOldFile)
+{
+    CAmbixComponentStore store(Path());
+    ASSERT_TRUE(store.ReplaceAll({Record("lamp-1", "Lamp", "CommLight", 1)}));
+    const QByteArray before = Bytes();
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        testsupport::WithoutFileOverride obeyModes;
+        EXPECT_FALSE(store.ReplaceAll({Record("curtain-1", "Curtain", "Curtain", 1)}));
+        store.RemoveAll();
+    }
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(BindingFile, RemoveAllPrintsTheCountThenEachPositionAndKeepsTheRoot)
+{
+    CAmbixComponentStore store(Path());
+    ASSERT_TRUE(store.ReplaceAll({Record("a", "", "CommLight", 1), Record("b", "", "CommLight", 1),
+                                  Record("c", "", "CommLight", 1)}));
+    ::testing::internal::CaptureStdout();
+    store.RemoveAll();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "*************list.count()=3\n*************i=3\n*************i=2\n*************i=1\n");
+    EXPECT_TRUE(Bytes().startsWith(kDeclaration));
+    EXPECT_TRUE(Bytes().contains("<AmbixComponentBindInfo/>"));
+}
+
+TEST_F(BindingFile, ParseRecordsTellsABindingFileFromAnythingElse)
+{
+    std::vector<AmbixDeviceInfo> records;
+    EXPECT_TRUE(CAmbixComponentStore::ParseRecords("<AmbixComponentBindInfo><Device ID=\"a\"/></AmbixComponentBindInfo>",
+                                                   records));
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_FALSE(CAmbixComponentStore::ParseRecords("<Other/>", records));
+    EXPECT_FALSE(CAmbixComponentStore::ParseRecords("", records));
+}
+
+TEST(Settings, AListIsReadBackAsOneTextJoinedWithCommas)
+{
+    CSetting* settings = CSetting::GetInstance();
+    settings->setValue("NormalConfig", "AmbixConfigPath", QStringList{"a.json", "b.json"});
+    EXPECT_EQ(settings->value("NormalConfig", "AmbixConfigPath").toString(), "a.json,b.json");
+    settings->setValue("NormalConfig", "AmbixConfigPath", "/rooms/hall.json");
+    EXPECT_EQ(settings->value("NormalConfig", "AmbixConfigPath").toString(), "/rooms/hall.json");
+    EXPECT_EQ(settings->value("NormalConfig", "Missing", 7).toInt(), 7);
+    EXPECT_EQ(settings->fileName(), QString::fromLocal8Bit(qgetenv("VELMORA_USER_DIR")) + "/SystemConfig.ini");
+}
+
+} // namespace
