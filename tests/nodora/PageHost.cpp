@@ -1,12 +1,9 @@
 #include "PageHost.h"
 
+#include <PageRequest.h>
 #include <formkit/base/NxSetting.h>
-#include <foundation/EventBus.h>
-#include <foundation/HostEvents.h>
-#include <host/SvrBus.h>
 
 #include <QDir>
-#include <QGridLayout>
 #include <QWidget>
 
 namespace NodoraTest {
@@ -24,14 +21,7 @@ void PreparePageProcess(const QString& settingsFile, const QString& fallback)
 
 QWidget* RequestPage(nsPlatSvrMgr::CSvrBus* bus, QWidget* host)
 {
-    auto* layout = new QGridLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panoview::SubModuleEvent request;
-    request.strModuleName = "DevManager";
-    request.strAction = "Open";
-    request.pLayout = layout;
-    bus->GetEventBus()->Publish(request);
-    return layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
+    return TestSupport::RequestPage(bus, host, "DevManager");
 }
 
 } // namespace NodoraTest

@@ -9,6 +9,8 @@
 //   nodora_screen_probe <output folder>
 #include "PageHost.h"
 
+#include <ScreenProbe.h>
+
 #include <QtTestSupport.h>
 #include <StartupSteps.h>
 #include <chronica/QOperatorDB.h>
@@ -27,13 +29,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,50 +47,14 @@ namespace {
 using NXGUI::struTreeViewData;
 using velmora::sim::SimControl;
 
-int g_failures = 0;
-
-void Check(bool ok, const QString& what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.toUtf8().constData());
-    std::fflush(stdout);
-    if (!ok)
-        ++g_failures;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    WaitFor([] { return false; }, ms);
-}
+using TestSupport::Check;
+using TestSupport::Drawn;
+using TestSupport::Pump;
+using TestSupport::WaitFor;
 
 QImage Capture(QWidget* window)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-}
-
-// A picture shows a drawing when its place holds at least two colours.
-bool Drawn(const QImage& image, const QRect& rect)
-{
-    const QRect area = rect.intersected(image.rect());
-    if (area.width() < 4 || area.height() < 4)
-        return false;
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size() >= 2;
+    return TestSupport::CaptureWindow(window);
 }
 
 // The kit's own hit test: where the table's delegate puts each picture.
@@ -297,5 +260,5 @@ int main(int argc, char** argv)
     SimControl::setTimeScale(0.001);
     for (const QString& skin : {QString("DustyBlue"), QString("Dark")})
         ShowSkin(skin, outDir);
-    return g_failures == 0 ? 0 : 1;
+    return TestSupport::CheckFailures() == 0 ? 0 : 1;
 }

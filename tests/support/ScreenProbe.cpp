@@ -1,0 +1,66 @@
+#include "ScreenProbe.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QSet>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace TestSupport {
+namespace {
+
+int g_failures = 0;
+
+} // namespace
+
+void Check(bool ok, const QString& what)
+{
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.toUtf8().constData());
+    std::fflush(stdout);
+    if (!ok)
+        ++g_failures;
+}
+
+int CheckFailures()
+{
+    return g_failures;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Pump(int ms)
+{
+    WaitFor([] { return false; }, ms);
+}
+
+QImage CaptureWindow(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+}
+
+bool Drawn(const QImage& image, const QRect& rect)
+{
+    const QRect area = rect.intersected(image.rect());
+    if (area.width() < 4 || area.height() < 4)
+        return false;
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size() >= 2;
+}
+
+} // namespace TestSupport
