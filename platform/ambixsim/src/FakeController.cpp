@@ -195,6 +195,17 @@ std::vector<SimScene> FakeController::Scenes() const
     return m_scenes;
 }
 
+bool FakeController::SetSceneId(const std::string& id, const std::string& newId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SimScene& scene : m_scenes)
+        if (scene.id == id) {
+            scene.id = newId;
+            return true;
+        }
+    return false;
+}
+
 void FakeController::Write(Connection& connection, const std::string& message)
 {
     if (connection.closed)

@@ -72,6 +72,9 @@ public:
     int Subscribers() const;
     bool Find(const std::string& id, SimDevice* out) const;
     std::vector<SimScene> Scenes() const;
+    // Gives the scene `id` another ID; an empty one is answered as an empty
+    // "ID" element (a controller that lost it). False when there is no such scene.
+    bool SetSceneId(const std::string& id, const std::string& newId);
     // Sends a NOTIFY with this body to every subscribed connection.
     void Notify(const std::string& body);
     // Sends these bytes, as they are and in one write, to every connection.
