@@ -128,7 +128,7 @@ TEST(LayoutImport, TheSampleHoldsOneComponentOfEachType)
     EXPECT_EQ(page[0].nWidth, 331);
     EXPECT_EQ(page[0].nFontSize, 12) << "defaults stay where the file says nothing";
     EXPECT_EQ(info.listComponents.size(), 6);
-    EXPECT_TRUE(info.pixPreview.isNull());
+    EXPECT_TRUE(info.imgPreview.isNull());
 }
 
 TEST(LayoutImport, ZeroPagesUnknownTypesAndTabletLayoutsAreTaken)

@@ -6,7 +6,7 @@
 // reason naming the file and the place, and the record is left as it was.
 
 #include <QList>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +45,7 @@ struct ConfigureInfo {
     ComponentConfig stBackground;            // the page background as the tool keeps it
     QList<ComponentConfig> listComponents;   // every component of every page, in file order
     QList<QList<ComponentConfig>> listPages; // the components of each page
-    QPixmap pixPreview;                      // not carried by the JSON format: stays null
+    QImage imgPreview;                       // not carried by the JSON format: stays null
 };
 
 // Limits of what a layout may hold.
