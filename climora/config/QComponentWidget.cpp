@@ -20,8 +20,17 @@
 
 namespace {
 
-// Device names in the combo box are cut to this width.
+// Device names are cut to the room the combo box gives its text, never below this.
 constexpr int kNameWidth = 90;
+
+int NameRoom(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    return qMax(kNameWidth, field.width() - 4);
+}
 
 QString Local8Bit(const char (&text)[32])
 {
@@ -43,6 +52,16 @@ QLabel* Caption(QWidget* parent, const char* name, int height)
     return label;
 }
 
+// One line of the row's details: a caption, and its value beside it.
+QWidget* DetailLine(QWidget* parent, const char* name, int y, const char* captionName, QLabel** caption,
+                    const char* valueName, QLabel** value, int valueWidth)
+{
+    QWidget* line = Placed(new QWidget(parent), name, QRect(10, y, 171, 21));
+    *caption = Caption(line, captionName, 12);
+    *value = Placed(new QLabel(line), valueName, QRect(40, 5, valueWidth, 12));
+    return line;
+}
+
 AmbixDeviceInfo Zeroed()
 {
     AmbixDeviceInfo info;
@@ -58,15 +77,9 @@ void Ui::QComponentWidget::setupUi(QWidget* row)
     row->resize(270, 138);
     labelPic = Placed(new QLabel(row), "labelPic", QRect(28, 28, 50, 50));
     widget = Placed(new QWidget(row), "widget", QRect(80, 5, 191, 191));
-    wgtType = Placed(new QWidget(widget), "wgtType", QRect(10, 10, 171, 21));
-    label = Caption(wgtType, "label", 12);
-    labelType = Placed(new QLabel(wgtType), "labelType", QRect(40, 5, 91, 12));
-    wgtID = Placed(new QWidget(widget), "wgtID", QRect(10, 36, 171, 21));
-    label_2 = Caption(wgtID, "label_2", 12);
-    labelID = Placed(new QLabel(wgtID), "labelID", QRect(40, 5, 131, 12));
-    wgtIP = Placed(new QWidget(widget), "wgtIP", QRect(10, 62, 171, 21));
-    label_3 = Caption(wgtIP, "label_3", 12);
-    labelIP = Placed(new QLabel(wgtIP), "labelIP", QRect(40, 5, 131, 12));
+    wgtType = DetailLine(widget, "wgtType", 10, "label", &label, "labelType", &labelType, 91);
+    wgtID = DetailLine(widget, "wgtID", 36, "label_2", &label_2, "labelID", &labelID, 131);
+    wgtIP = DetailLine(widget, "wgtIP", 62, "label_3", &label_3, "labelIP", &labelIP, 131);
     wgtBind = Placed(new QWidget(widget), "wgtBind", QRect(10, 90, 181, 31));
     label_4 = Caption(wgtBind, "label_4", 21);
     cbxDevice = Placed(new QComboBox(wgtBind), "cbxDevice", QRect(40, 5, 131, 22));
@@ -123,12 +136,13 @@ void QComponentWidget::InitUi()
     ui.cbxDevice->addItem(QString::fromLocal8Bit("无"), QVariant());
     const QString typeText = GetTypeText(m_stComponent.nType);
     const QFontMetrics metrics(ui.cbxDevice->font());
+    const int room = NameRoom(ui.cbxDevice);
     for (const AmbixDeviceList& list : m_vecDeviceLists) {
         for (const AmbixDeviceInfo& entry : list) {
             if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
                 continue;
             const QString name = Local8Bit(entry.name);
-            ui.cbxDevice->addItem(metrics.elidedText(name, Qt::ElideRight, kNameWidth), QVariant::fromValue(entry));
+            ui.cbxDevice->addItem(metrics.elidedText(name, Qt::ElideRight, room), QVariant::fromValue(entry));
         }
     }
     if (ui.cbxDevice->count() > 1) {

@@ -162,25 +162,27 @@ bool QConfigManager::CheckController()
 
 void QConfigManager::sltOpenComponent()
 {
-    if (!CheckController()) {
-        ui.btnComponent->setChecked(ui.stackedWidget->currentIndex() == 0);
-        return;
-    }
-    ui.stackedWidget->setCurrentIndex(0);
-    ui.btnComponent->setChecked(true);
-    ui.btnProgram->setChecked(false);
+    if (CheckController())
+        ShowPage(0);
+    else
+        ShowPage(ui.stackedWidget->currentIndex()); // the buttons show the page that stays
 }
 
 void QConfigManager::sltOpenProgram()
 {
     if (!CheckController()) {
-        ui.btnProgram->setChecked(ui.stackedWidget->currentIndex() == 1);
+        ShowPage(ui.stackedWidget->currentIndex());
         return;
     }
-    ui.stackedWidget->setCurrentIndex(1);
-    ui.btnComponent->setChecked(false);
-    ui.btnProgram->setChecked(true);
+    ShowPage(1);
     // The plan page reads the controller's plans here when it comes.
+}
+
+void QConfigManager::ShowPage(int index)
+{
+    ui.stackedWidget->setCurrentIndex(index);
+    ui.btnComponent->setChecked(index == 0);
+    ui.btnProgram->setChecked(index == 1);
 }
 
 void QConfigManager::sltConfirm()

@@ -76,6 +76,8 @@ private:
     // The box of the first check that fails (no controller, controller
     // offline); true when both pass.
     bool CheckController();
+    // Shows page 0 (components) or 1 (plans) with its button checked.
+    void ShowPage(int index);
 
     Ui::QConfigManager ui;
     QList<ComponentConfig>* m_pComponents = nullptr;

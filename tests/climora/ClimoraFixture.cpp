@@ -5,16 +5,15 @@
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxDialog.h>
 #include <foundation/EventBus.h>
-#include <foundation/HostEvents.h>
 #include <services/devicemgr/DeviceCodes.h>
 
 #include <ModalDriver.h>
+#include <PageRequest.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSettings>
@@ -59,17 +58,7 @@ QWidget* ClimoraFixture::RequestPage(const char* moduleName)
         m_host = std::make_unique<QWidget>();
         m_host->resize(1280, 760);
     }
-    auto* layout = qobject_cast<QGridLayout*>(m_host->layout());
-    if (!layout) {
-        layout = new QGridLayout(m_host.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    Panoview::SubModuleEvent request;
-    request.strModuleName = moduleName;
-    request.strAction = "Open";
-    request.pLayout = layout;
-    m_bus->GetEventBus()->Publish(request);
-    QWidget* page = layout->count() > 0 ? layout->itemAt(layout->count() - 1)->widget() : nullptr;
+    QWidget* page = TestSupport::RequestPage(m_bus, m_host.get(), moduleName);
     if (page && !m_page) {
         m_page = page;
         m_host->show();
@@ -168,14 +157,7 @@ void ClimoraFixture::RunConfigDialog(const std::function<void(QWidget*)>& action
 
 bool ClimoraFixture::WaitFor(const std::function<bool()>& done, int ms)
 {
-    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + ms;
-    while (!done()) {
-        if (QDateTime::currentMSecsSinceEpoch() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTest::qSleep(1);
-    }
-    return true;
+    return ModalDriver::WaitFor(done, ms);
 }
 
 void ClimoraFixture::Pump(int ms)

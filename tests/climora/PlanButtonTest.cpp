@@ -44,6 +44,16 @@ TEST_F(PlanRow, AnArrivalAddsOneButtonPerSceneInTheControllersOrder)
     EXPECT_EQ(SceneRequests(), 1);
 }
 
+TEST_F(PlanRow, ScenesWithoutIdOrNameGetNoButton)
+{
+    ArriveWithScenes({"Morning", "Lost", "", "Evening"});
+    ASSERT_TRUE(m_controller->SetSceneId(m_controller->Scenes()[1].id, ""));
+    ASSERT_NO_FATAL_FAILURE(LoginController());
+    ASSERT_TRUE(WaitFor([&] { return SceneRequests() == 1; }));
+    Pump(100);
+    EXPECT_EQ(PlanTexts(), QStringList({"Morning", "Evening"}));
+}
+
 TEST_F(PlanRow, TheLoadSucceedsOnItsThirdTry)
 {
     ArriveWithScenes({"Evening"});

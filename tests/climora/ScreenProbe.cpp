@@ -8,7 +8,9 @@
 //
 //   climora_screen_probe <output folder>
 #include <FileChooserScript.h>
+#include <PageRequest.h>
 #include <QtTestSupport.h>
+#include <ScreenProbe.h>
 #include <StartupSteps.h>
 
 #include <ambixsim/FakeController.h>
@@ -16,8 +18,6 @@
 #include <climolink/AmbixApi.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/feedback/NxFeedbackScript.h>
-#include <foundation/EventBus.h>
-#include <foundation/HostEvents.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/DeviceCodes.h>
@@ -28,14 +28,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QSet>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,50 +45,10 @@
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const QString& what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.toUtf8().constData());
-    std::fflush(stdout);
-    if (!ok)
-        ++g_failures;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    WaitFor([] { return false; }, ms);
-}
-
-QImage Capture(QWidget* window)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-}
-
-// A place shows a drawing when it holds at least two colours.
-bool Drawn(const QImage& image, const QRect& rect)
-{
-    const QRect area = rect.intersected(image.rect());
-    if (area.width() < 4 || area.height() < 4)
-        return false;
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours.size() >= 2;
-}
+using TestSupport::Check;
+using TestSupport::Drawn;
+using TestSupport::Pump;
+using TestSupport::WaitFor;
 
 // Every visible label with a text or picture, and every button and combo box
 // inside `root`, drawn on `image` (a capture of `window`); the blank ones are named.
@@ -140,7 +97,9 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
 {
     NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
     LoadSkin();
-    QFile::remove(QString::fromLocal8Bit(qgetenv("VELMORA_USER_DIR")) + "/SystemConfig.ini");
+    // No layout from the run before: the page starts blank (the settings are
+    // shared in the process, so they are cleared the same way).
+    QSettings(QString::fromLocal8Bit(qgetenv("VELMORA_USER_DIR")) + "/SystemConfig.ini", QSettings::IniFormat).clear();
 
     AmbixSim::FakeController controller;
     if (!controller.Start()) {
@@ -159,14 +118,7 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
 
     auto host = std::make_unique<QWidget>();
     host->resize(1280, 760);
-    auto* layout = new QGridLayout(host.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panoview::SubModuleEvent request;
-    request.strModuleName = "EnvironmentWidget";
-    request.strAction = "Open";
-    request.pLayout = layout;
-    bus->GetEventBus()->Publish(request);
-    QWidget* page = layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
+    QWidget* page = TestSupport::RequestPage(bus, host.get(), "EnvironmentWidget");
     Check(page != nullptr, skin + " page is built");
     if (!page)
         return;
@@ -175,15 +127,26 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     Check(QTest::qWaitForWindowExposed(host.get()), skin + " page is on screen");
     Pump(300);
 
-    const QImage blank = Capture(host.get());
+    const QImage blank = TestSupport::CaptureWindow(host.get());
     blank.save(outDir + "/blank-" + skin + ".png");
-    Check(BlankParts(blank, host.get(), page) == 0, skin + " blank page drawn");
+    Check(page->findChild<QStackedWidget*>("stackedWgtAmbix")->currentIndex() == 0 &&
+              BlankParts(blank, host.get(), page) == 0,
+          skin + " blank page drawn");
 
     // A controller with two scenes arrives; the sample layout is imported.
     DeviceMgr::SDKDeviceMgrSvr proxy(bus->GetContext());
     proxy.AddDevice("Meeting room", "127.0.0.1", static_cast<unsigned short>(controller.Port()), "", "",
                     DeviceMgr::DEVICE_KIND_AMBIX);
-    WaitFor([&] { return controller.Subscribers() == 1; }, 10000);
+    // Its arrival's plan load has run (no scenes yet).
+    WaitFor(
+        [&] {
+            for (const AmbixSim::SeenRequest& r : controller.Requests())
+                if (r.action == "ConfigSceneMode")
+                    return true;
+            return false;
+        },
+        10000);
+    Pump(100);
     std::vector<DeviceMgr::tagOrgDevice> records;
     proxy.GetSignalSource(&records);
     const long handle = records.empty() ? 0 : static_cast<long>(records.back().deviceId);
@@ -198,9 +161,10 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     files.PushAnswer(appDir + "/Config/room-layout.json");
     QTest::mouseClick(page->findChild<QPushButton*>("btnImport"), Qt::LeftButton);
     Check(page->findChild<QStackedWidget*>("stackedWgtAmbix")->currentIndex() == 1, skin + " sample layout imported");
-    QTest::mouseClick(PlanButtons(page)[0], Qt::LeftButton);
+    if (!PlanButtons(page).empty())
+        QTest::mouseClick(PlanButtons(page)[0], Qt::LeftButton);
     Pump(300);
-    const QImage plans = Capture(host.get());
+    const QImage plans = TestSupport::CaptureWindow(host.get());
     plans.save(outDir + "/plans-" + skin + ".png");
     Check(BlankParts(plans, host.get(), page->findChild<QWidget*>("menuWgt")) == 0, skin + " plan buttons drawn");
 
@@ -210,7 +174,7 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
         if (!dialog)
             return;
         Pump(300);
-        const QImage image = Capture(dialog);
+        const QImage image = TestSupport::CaptureWindow(dialog);
         image.save(outDir + "/dialog-" + skin + ".png");
         const int rows = dialog->findChildren<QWidget*>("QComponentWidget").size();
         const int blankParts = BlankParts(image, dialog, dialog);
@@ -249,5 +213,5 @@ int main(int argc, char** argv)
     QOperatorDB::GetInstance()->createTable();
     for (const QString& skin : {QString("DustyBlue"), QString("Dark")})
         ShowSkin(skin, outDir, appDir);
-    return g_failures == 0 ? 0 : 1;
+    return TestSupport::CheckFailures() == 0 ? 0 : 1;
 }
