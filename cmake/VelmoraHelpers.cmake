@@ -153,14 +153,32 @@ function(velmora_bench name)
     PASS_REGULAR_EXPRESSION "target [^\n]+: [^\n]+ vs [^\n]+ -> (met|missed)")
 endfunction()
 
-# velmora_translations(<module> <file>.ts ...)
+# velmora_translations(<module> <file>.ts ... [SCAN <folder> ...])
 # Compiles translation sources named <anything>_<code>.ts into
 # ${VELMORA_APP_DIR}/Languages/Language_<code>/<module>_<code>.qm; all files of
 # one code go into one .qm, so a module can keep its texts in several files.
-# Target: <module>_translations (built by default).
+# SCAN names the source folders whose tr() texts the module translates (default:
+# the calling folder). Targets: <module>_translations (built by default) and
+# <module>_lupdate, which adds the scanned folders' new texts to the .ts files
+# (marked unfinished) and drops the texts no source uses any more. The test
+# translations-<module> fails while a scanned text has no finished translation.
 function(velmora_translations module)
+  cmake_parse_arguments(ARG "" "" "SCAN" ${ARGN})
+  set(ts_files)
+  foreach(ts ${ARG_UNPARSED_ARGUMENTS})
+    get_filename_component(ts ${ts} ABSOLUTE)
+    list(APPEND ts_files ${ts})
+  endforeach()
+  set(scan)
+  foreach(dir ${ARG_SCAN})
+    get_filename_component(dir ${dir} ABSOLUTE)
+    list(APPEND scan ${dir})
+  endforeach()
+  if(NOT scan)
+    set(scan ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   set(codes)
-  foreach(ts ${ARGN})
+  foreach(ts ${ts_files})
     get_filename_component(name ${ts} NAME_WE)
     if(NOT name MATCHES "_([A-Za-z]+)$")
       message(FATAL_ERROR "${ts}: translation file names end in _<language code>.ts")
@@ -182,11 +200,63 @@ function(velmora_translations module)
     list(APPEND outputs ${qm})
   endforeach()
   add_custom_target(${module}_translations ALL DEPENDS ${outputs})
+
+  velmora_lupdate_includes(includes)
+  add_custom_target(${module}_lupdate
+    COMMAND Qt5::lupdate -silent -locations none -no-obsolete ${includes} ${scan} -ts ${ts_files}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMENT "Refreshing the texts of ${module}'s translations" VERBATIM)
+
+  # Read by tests/velmora-translations once every folder is configured.
+  set_property(GLOBAL APPEND PROPERTY VELMORA_TRANSLATION_MODULES ${module})
+  set_property(GLOBAL PROPERTY VELMORA_TRANSLATION_TS_${module} ${ts_files})
+  set_property(GLOBAL PROPERTY VELMORA_TRANSLATION_SCAN_${module} ${scan})
+endfunction()
+
+# velmora_qt_translation(<code> <Qt locale>): Qt's own texts (standard buttons, file
+# dialogs, edit menus) for the translation module "qt", from Debian's
+# qttranslations5-l10n: qtbase_<Qt locale>.qm copied as
+# Languages/Language_<code>/qt_<code>.qm (qt_<Qt locale>.qm itself only names its
+# parts, which would then be looked for beside the copy).
+function(velmora_qt_translation code locale)
+  get_target_property(qmake Qt5::qmake IMPORTED_LOCATION)
+  execute_process(COMMAND ${qmake} -query QT_INSTALL_TRANSLATIONS
+    OUTPUT_VARIABLE qt_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(source ${qt_dir}/qtbase_${locale}.qm)
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "${source} is missing: run scripts/install-deps.sh (package qttranslations5-l10n)")
+  endif()
+  set(dir ${VELMORA_APP_DIR}/Languages/Language_${code})
+  add_custom_command(OUTPUT ${dir}/qt_${code}.qm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${dir}/qt_${code}.qm
+    DEPENDS ${source}
+    COMMENT "Translations qt_${code}.qm" VERBATIM)
+  add_custom_target(qt_${code}_translations ALL DEPENDS ${dir}/qt_${code}.qm)
+endfunction()
+
+# velmora_lupdate_includes(<out>): -I arguments that let lupdate resolve the
+# project's includes (<formkit/...> from the checkout, <chronica/...> and the
+# like from each folder's include/), so tr() texts get their class's full context.
+function(velmora_lupdate_includes out)
+  file(GLOB found LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*/include ${CMAKE_SOURCE_DIR}/*/*/include)
+  set(args -I ${CMAKE_SOURCE_DIR})
+  foreach(dir ${found})
+    # Build trees inside the checkout hold include folders of their own.
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    string(REGEX REPLACE "/.*" "" top "${rel}")
+    if(IS_DIRECTORY ${dir} AND NOT EXISTS ${CMAKE_SOURCE_DIR}/${top}/CMakeCache.txt)
+      list(APPEND args -I ${dir})
+    endif()
+  endforeach()
+  set(${out} ${args} PARENT_SCOPE)
 endfunction()
 
 # velmora_add_part_folders(): adds every subfolder of the current folder that has a
 # CMakeLists.txt, in name order (for folders made of independent parts).
 function(velmora_add_part_folders)
+  # A folder that gets its CMakeLists.txt configures the build again by itself.
+  file(GLOB markers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   file(GLOB parts LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT parts)
   foreach(part ${parts})
@@ -200,6 +270,7 @@ endfunction()
 # CMakeLists.txt and is named <deliverable> or <deliverable>-<what>, when that
 # deliverable is among VELMORA_FOLDERS (tests and benchmarks follow the folder filter).
 function(velmora_add_area_folders)
+  file(GLOB markers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT areas)
   foreach(area ${areas})

@@ -199,7 +199,8 @@ void CAutoSearchOnlineDev::InitTable()
     m_pProxyModel->setDynamicSortFilter(false);
     NXGUI::NxTableView* view = ui.tabViewOnlineDev;
     view->setModel(m_pProxyModel);
-    const char* const headers[ColCount] = {"No.", "IP", "Device Type", "MAC Address", "Port"};
+    const char* const headers[ColCount] = {QT_TRANSLATE_NOOP("QObject", "No."), QT_TR_NOOP("IP"),
+                                           QT_TR_NOOP("Device Type"), QT_TR_NOOP("MAC Address"), QT_TR_NOOP("Port")};
     QStringList labels;
     for (int column = 0; column < ColCount; ++column) {
         const QString text =

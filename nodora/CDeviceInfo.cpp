@@ -74,7 +74,7 @@ CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* par
         ui.label_Ver->setToolTip(whole);
     }
     const QString buildDate(version.buildDate.c_str());
-    ui.label_Date->setText(buildDate.isEmpty() ? tr("Build: N/A") : "Build:" + buildDate);
+    ui.label_Date->setText(buildDate.isEmpty() ? tr("Build: N/A") : tr("Build:") + buildDate);
     ui.label_Sn->setText(QString(version.serialNumber.c_str()));
     // The skin's relative paths start from the application directory.
     QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());

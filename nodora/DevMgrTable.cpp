@@ -184,9 +184,10 @@ void CDevMgrWidget::InitTableView()
 
 void CDevMgrWidget::SetHeaderTexts()
 {
-    static const char* const headers[ColCount] = {"No.",           "Title",         "IP/Domain Name",
-                                                  "Device Type",   "Device Model",  "Port",
-                                                  "Online Status", "Serial Number", "Operation"};
+    static const char* const headers[ColCount] = {
+        QT_TR_NOOP("No."),           QT_TR_NOOP("Title"),         QT_TR_NOOP("IP/Domain Name"),
+        QT_TR_NOOP("Device Type"),   QT_TR_NOOP("Device Model"),  QT_TR_NOOP("Port"),
+        QT_TR_NOOP("Online Status"), QT_TR_NOOP("Serial Number"), QT_TR_NOOP("Operation")};
     int widest = fontMetrics().horizontalAdvance(tr("Title"));
     for (int column = 0; column < ColCount; ++column) {
         const QString text = tr(headers[column]);

@@ -156,27 +156,27 @@ void CDevMgrWidget::setupUi(QWidget* page)
 
 void CDevMgrWidget::retranslateUi(QWidget* page)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("CDevMgrWidget", text); };
-    page->setWindowTitle(tr("CDevMgrWidget"));
-    btnAllDevice->setText(tr("All Device"));
-    btnEncodeDevice->setText(tr("Encode Device"));
-    btnWallDevice->setText(tr("Wall Device"));
-    btnIntellDevice->setText(tr("Intell Device"));
-    btnKvmDevice->setText(tr("KVM Device"));
-    btnPlatDevice->setText(tr("Plat"));
-    btnSearch->setText(tr("Search"));
-    btnAdd->setText(tr("Add"));
-    btnImportDev->setText(tr("Import"));
-    btnExportDev->setText(tr("Export"));
-    btnDel->setText(tr("Delete"));
-    lblAllDev->setText(tr("All Devices:"));
-    lblOnlineDev->setText(tr("Online Device:"));
-    label_4->setText(tr("Offline Device:"));
+    // The form's texts belong to the page class's context, as a form compiler writes them.
+    page->setWindowTitle(QCoreApplication::translate("CDevMgrWidget", "CDevMgrWidget"));
+    btnAllDevice->setText(QCoreApplication::translate("CDevMgrWidget", "All Device"));
+    btnEncodeDevice->setText(QCoreApplication::translate("CDevMgrWidget", "Encode Device"));
+    btnWallDevice->setText(QCoreApplication::translate("CDevMgrWidget", "Wall Device"));
+    btnIntellDevice->setText(QCoreApplication::translate("CDevMgrWidget", "Intell Device"));
+    btnKvmDevice->setText(QCoreApplication::translate("CDevMgrWidget", "KVM Device"));
+    btnPlatDevice->setText(QCoreApplication::translate("CDevMgrWidget", "Plat"));
+    btnSearch->setText(QCoreApplication::translate("CDevMgrWidget", "Search"));
+    btnAdd->setText(QCoreApplication::translate("CDevMgrWidget", "Add"));
+    btnImportDev->setText(QCoreApplication::translate("CDevMgrWidget", "Import"));
+    btnExportDev->setText(QCoreApplication::translate("CDevMgrWidget", "Export"));
+    btnDel->setText(QCoreApplication::translate("CDevMgrWidget", "Delete"));
+    lblAllDev->setText(QCoreApplication::translate("CDevMgrWidget", "All Devices:"));
+    lblOnlineDev->setText(QCoreApplication::translate("CDevMgrWidget", "Online Device:"));
+    label_4->setText(QCoreApplication::translate("CDevMgrWidget", "Offline Device:"));
     QPushButton* pager[] = {btn_1, btn_2, btn_3, btn_4, btn_5};
     for (int i = 0; i < 5; ++i)
         pager[i]->setText(QString::number(i + 1));
-    label_jump->setText(tr("跳至"));
-    label_page->setText(tr("页"));
+    label_jump->setText(QCoreApplication::translate("CDevMgrWidget", "跳至"));
+    label_page->setText(QCoreApplication::translate("CDevMgrWidget", "页"));
 }
 
 } // namespace Ui

@@ -8,21 +8,33 @@ const char kContext[] = "CDevMgrWidget";
 
 QString GetDeviceTypeName(int deviceType)
 {
-    static const char* const names[] = {nullptr,      "IPC",
-                                        "IPC",        "DVR",
-                                        "NVR",        "KESTRA",
-                                        "PALLIX",     "NVS",
-                                        "NVD",        "Matrix",
-                                        "BIGSCREEN",  "VTO",
-                                        "Supervisor", "Access Controller",
-                                        "ATM",        "PC-NVR",
-                                        "AlarmHost",  "Attendance Device",
-                                        nullptr,      "TPC",
-                                        "ITC",        "Tessaro",
-                                        "Nimbra",     "Intelligence"};
+    static const char* const names[] = {nullptr,
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "IPC"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "IPC"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "DVR"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "NVR"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "KESTRA"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "PALLIX"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "NVS"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "NVD"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "Matrix"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "BIGSCREEN"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "VTO"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "Supervisor"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "Access Controller"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "ATM"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "PC-NVR"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "AlarmHost"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "Attendance Device"),
+                                        nullptr,
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "TPC"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "ITC"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "Tessaro"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "Nimbra"),
+                                        QT_TRANSLATE_NOOP("CDevMgrWidget", "Intelligence")};
     const char* name =
         deviceType > 0 && deviceType < static_cast<int>(sizeof(names) / sizeof(names[0])) ? names[deviceType] : nullptr;
-    return QCoreApplication::translate(kContext, name ? name : "N/A");
+    return QCoreApplication::translate(kContext, name ? name : QT_TRANSLATE_NOOP("CDevMgrWidget", "N/A"));
 }
 
 int GetDeviceCategory(int deviceType)
@@ -51,34 +63,34 @@ QString GetLoginStateText(int code)
     static const struct {
         int code;
         const char* text;
-    } texts[] = {{0, "Offline"},
-                 {1, "username or password is error"},
-                 {2, "username not exist"},
-                 {3, "login timeout"},
-                 {4, "repeat Login"},
-                 {5, "username is locked"},
-                 {6, "username is in blacklist"},
-                 {7, "system is busy"},
-                 {8, "subconnect failed"},
-                 {9, "mainconnect failed"},
-                 {10, "exceed max connects"},
-                 {11, "only support three protocol"},
-                 {12, "device not inset U"},
-                 {13, "ip address not limit"},
-                 {18, "username not init"},
-                 {19, "login limit"},
-                 {400, "check server type failed"},
-                 {1103, "login limit"},
-                 {2001, "username or password is error"},
-                 {2002, "user is locked"},
-                 {-101, "request timeout"},
-                 {-7, "sessionID invalid"},
-                 {-6, "user is logined"}};
+    } texts[] = {{0, QT_TRANSLATE_NOOP("CDevMgrWidget", "Offline")},
+                 {1, QT_TRANSLATE_NOOP("CDevMgrWidget", "username or password is error")},
+                 {2, QT_TRANSLATE_NOOP("CDevMgrWidget", "username not exist")},
+                 {3, QT_TRANSLATE_NOOP("CDevMgrWidget", "login timeout")},
+                 {4, QT_TRANSLATE_NOOP("CDevMgrWidget", "repeat Login")},
+                 {5, QT_TRANSLATE_NOOP("CDevMgrWidget", "username is locked")},
+                 {6, QT_TRANSLATE_NOOP("CDevMgrWidget", "username is in blacklist")},
+                 {7, QT_TRANSLATE_NOOP("CDevMgrWidget", "system is busy")},
+                 {8, QT_TRANSLATE_NOOP("CDevMgrWidget", "subconnect failed")},
+                 {9, QT_TRANSLATE_NOOP("CDevMgrWidget", "mainconnect failed")},
+                 {10, QT_TRANSLATE_NOOP("CDevMgrWidget", "exceed max connects")},
+                 {11, QT_TRANSLATE_NOOP("CDevMgrWidget", "only support three protocol")},
+                 {12, QT_TRANSLATE_NOOP("CDevMgrWidget", "device not inset U")},
+                 {13, QT_TRANSLATE_NOOP("CDevMgrWidget", "ip address not limit")},
+                 {18, QT_TRANSLATE_NOOP("CDevMgrWidget", "username not init")},
+                 {19, QT_TRANSLATE_NOOP("CDevMgrWidget", "login limit")},
+                 {400, QT_TRANSLATE_NOOP("CDevMgrWidget", "check server type failed")},
+                 {1103, QT_TRANSLATE_NOOP("CDevMgrWidget", "login limit")},
+                 {2001, QT_TRANSLATE_NOOP("CDevMgrWidget", "username or password is error")},
+                 {2002, QT_TRANSLATE_NOOP("CDevMgrWidget", "user is locked")},
+                 {-101, QT_TRANSLATE_NOOP("CDevMgrWidget", "request timeout")},
+                 {-7, QT_TRANSLATE_NOOP("CDevMgrWidget", "sessionID invalid")},
+                 {-6, QT_TRANSLATE_NOOP("CDevMgrWidget", "user is logined")}};
     for (const auto& entry : texts) {
         if (entry.code == code)
             return QCoreApplication::translate(kContext, entry.text);
     }
-    return QCoreApplication::translate(kContext, "unknown error");
+    return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("CDevMgrWidget", "unknown error"));
 }
 
 QString GetDevicePictureName(int deviceType, const QByteArray& deviceModel)

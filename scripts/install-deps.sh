@@ -9,14 +9,18 @@ PACKAGES=(
   libboost-dev libboost-thread-dev libboost-system-dev
   liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev openssl zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei
+  sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei qttranslations5-l10n
   libavcodec-dev libavutil-dev libswscale-dev libxcb1-dev libxcb-shm0-dev
 )
 
+# One query for all of them: a start with nothing to install takes a fraction of a second.
+declare -A installed=()
+while read -r pkg status; do
+  [[ "$status" == "install ok installed" ]] && installed[$pkg]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${PACKAGES[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
 done
 
 if ((${#missing[@]} == 0)); then

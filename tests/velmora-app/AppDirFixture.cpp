@@ -1,6 +1,7 @@
 #include "AppDirFixture.h"
 
 #include "ProbeLog.h"
+#include "TranslationModules.h"
 
 #include <CredentialStore.h>
 #include <FileOverride.h>
@@ -9,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
 
 namespace {
 const char* const kModules[] = {"Nodolink", "Nodora", "Panolink", "Panoview", "Climora"};
@@ -137,4 +142,23 @@ bool WaitForProbe(const QString& log, const std::function<bool(const QStringList
         QThread::msleep(20);
     }
     return pred(ProbeTexts(log));
+}
+
+QString ProgramText(const char* context, const char* source)
+{
+    static const std::vector<std::unique_ptr<QTranslator>> translators = [] {
+        std::vector<std::unique_ptr<QTranslator>> loaded;
+        for (const char* module : kTranslationModules) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(QString("%1/Languages/Language_zh/%2_zh.qm").arg(VELMORA_APP_BIN_DIR, module)))
+                loaded.push_back(std::move(translator));
+        }
+        return loaded;
+    }();
+    for (auto it = translators.rbegin(); it != translators.rend(); ++it) {
+        const QString text = (*it)->translate(context, source);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString::fromUtf8(source);
 }

@@ -47,5 +47,10 @@ private:
     bool m_valid = false;
 };
 
+// A text as the program shows it once its "zh" translators are installed: the
+// translation modules of the application directory, searched as the program does
+// (the last installed first); the source text when none translates it.
+QString ProgramText(const char* context, const char* source);
+
 // Waits (bounded, polling) until the probe log has a line for which pred holds.
 bool WaitForProbe(const QString& log, const std::function<bool(const QStringList&)>& pred, int timeoutMs = 90000);

@@ -92,7 +92,8 @@ TEST_F(ProgramTest, SecondInstanceIsToldAndExitsWithMinusOne)
     // Nobody could answer a box without a display: the notice goes to standard error.
     QByteArray errors;
     EXPECT_EQ(m_app.RunCapturingErrors(m_app.Environment("close-after=0"), &errors), -1);
-    EXPECT_TRUE(errors.contains("Velmora is running.\n")) << errors.constData();
+    EXPECT_TRUE(QString::fromUtf8(errors).contains(ProgramText("QObject", "Velmora is running.") + "\n"))
+        << errors.constData();
     EXPECT_FALSE(QFile::exists(m_app.MessageBoxLog()));
     // The second instance built no window and loaded nothing.
     EXPECT_EQ(Probe(first.processId()).size(), Probe().size());
@@ -205,7 +206,13 @@ struct DataDirCase {
     const char* settingsIn;
     // A part of what the program tells on standard error; %1 is the fixture's root.
     const char* notice;
+    // Told after the translators are installed: `notice` is then the whole source
+    // text, shown translated with %1 the lock file and %2 this reason.
+    const char* lockReason = nullptr;
 };
+
+const char kLockNotice[] =
+    "Velmora cannot take its lock file %1 (%2), so it cannot tell whether it is already running.";
 
 void MakePrivateRuntime(const AppDirFixture& app, QProcessEnvironment& env, int mode)
 {
@@ -247,19 +254,19 @@ const DataDirCase kDataDirCases[] = {
      [](const AppDirFixture& app, QProcessEnvironment&, int*) {
          ASSERT_EQ(chmod(QFile::encodeName(app.DataDir()).constData(), 0500), 0);
      },
-     true, -1, nullptr, "cannot take its lock file %1/data/Velmora.lock (Permission denied)"},
+     true, -1, nullptr, kLockNotice, "Permission denied"},
     {"lockHeld",
      [](const AppDirFixture& app, QProcessEnvironment&, int* heldLock) {
          *heldLock = open(QFile::encodeName(app.DataDir() + "/Velmora.lock").constData(), O_RDWR | O_CREAT, 0600);
          ASSERT_GE(*heldLock, 0);
          ASSERT_EQ(flock(*heldLock, LOCK_EX | LOCK_NB), 0);
      },
-     false, -1, nullptr, "Velmora is running."},
+     false, -1, nullptr, "Velmora is running.", ""},
     {"lockImpossible",
      [](const AppDirFixture& app, QProcessEnvironment&, int*) {
          ASSERT_TRUE(QDir().mkpath(app.DataDir() + "/Velmora.lock"));
      },
-     false, -1, nullptr, "cannot take its lock file %1/data/Velmora.lock (Is a directory)"},
+     false, -1, nullptr, kLockNotice, "Is a directory"},
 };
 
 // Names and contents of a folder's entries.
@@ -320,7 +327,12 @@ TEST_P(DataDirTest, DataStaysInFoldersOfThisUserOrTheProgramStops)
     QByteArray errors;
     EXPECT_EQ(m_app.RunCapturingErrors(env, &errors, c.obeyFileModes), c.exitCode) << errors.constData();
     const QString root = QFileInfo(m_app.DataDir()).absolutePath();
-    if (*c.notice) {
+    if (c.lockReason) {
+        QString told = ProgramText("QObject", c.notice);
+        if (*c.lockReason)
+            told = told.arg(root + "/data/Velmora.lock", c.lockReason);
+        EXPECT_TRUE(QString::fromUtf8(errors).contains(told)) << errors.constData();
+    } else if (*c.notice) {
         EXPECT_TRUE(QString::fromUtf8(errors).contains(QString(c.notice).replace("%1", root))) << errors.constData();
     } else {
         EXPECT_FALSE(errors.contains("Velmora cannot")) << errors.constData();

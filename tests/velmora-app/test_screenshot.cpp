@@ -111,8 +111,9 @@ TEST_F(ProgramScreenTest, WithADisplayASecondInstanceTellsTheOperatorInABox)
     EXPECT_EQ(static_cast<signed char>(run.exitCode & 0xff), -1);
     QFile box(m_app.MessageBoxLog());
     ASSERT_TRUE(box.open(QIODevice::ReadOnly));
-    EXPECT_EQ(box.readAll(), QByteArray("Information\tVelmora is running.\n"));
-    EXPECT_FALSE(run.output.contains("Velmora is running.")) << qPrintable(run.output);
+    const QString running = ProgramText("QObject", "Velmora is running.");
+    EXPECT_EQ(QString::fromUtf8(box.readAll()), ProgramText("QObject", "Information") + "\t" + running + "\n");
+    EXPECT_FALSE(run.output.contains(running)) << qPrintable(run.output);
     EXPECT_TRUE(ProbeTexts(m_app.ProbeLog()).isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "MainPage/MainDlg.h"
 #include "ModuleNames.h"
 #include "SingleInstance.h"
+#include "TranslationModules.h"
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
@@ -194,10 +195,8 @@ QString LanguageCode(int index)
 
 void InstallTranslators(int index)
 {
-    static const char* const modules[] = {"qt",      "nxgui",   "portalon", "nodora",    "panoview",
-                                          "velmora", "formkit", "climora",  "qarchivum", "chronica"};
     const QString code = LanguageCode(index);
-    for (const char* module : modules) {
+    for (const char* module : kTranslationModules) {
         const QString path = QString("%1/Languages/Language_%3/%2_%3.qm")
                                  .arg(NXGUI::NxDir::GetCurrentPath(), QString::fromLatin1(module), code);
         auto* translator = new QTranslator(qApp);

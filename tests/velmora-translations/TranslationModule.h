@@ -1,0 +1,10 @@
+// One translation module as the build declares it (velmora_translations).
+#pragma once
+
+#include <vector>
+
+struct TranslationModule {
+    const char* name;
+    std::vector<const char*> tsFiles;
+    std::vector<const char*> scanFolders;
+};
