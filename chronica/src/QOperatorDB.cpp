@@ -24,6 +24,13 @@ const char kTableName[] = "VELMORA_LOG";
 
 std::mutex g_instanceMutex;
 
+// The operator logged in, under the connection set's lock like every row written.
+QString& userName()
+{
+    static QString name = QLatin1String("");
+    return name;
+}
+
 void reportSqlError(const char* step, int errorType)
 {
     Foundation::Console("sqlerror【%s】=%d\n", step, errorType);
@@ -126,6 +133,13 @@ bool QOperatorDB::createTable()
     return true;
 }
 
+void QOperatorDB::setUserName(const char* name)
+{
+    detail::ConnectionSet& set = detail::ConnectionSet::instance();
+    std::lock_guard<std::mutex> lock(set.mutex());
+    userName() = fromLocal(name);
+}
+
 bool QOperatorDB::insertTable(E_LOG_TYPE type, const char* text)
 {
     detail::ConnectionSet& set = detail::ConnectionSet::instance();
@@ -144,7 +158,7 @@ bool QOperatorDB::insertTable(E_LOG_TYPE type, const char* text)
         return false;
     }
     query.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    query.addBindValue(QStringLiteral("admin"));
+    query.addBindValue(userName());
     query.addBindValue(typeText(type));
     query.addBindValue(fromLocal(text));
     if (!query.exec()) {

@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,8 +73,24 @@ TEST_F(LogStoreTest, EveryTypeButSystemIsStoredAsOperatorRow)
 
     const std::vector<tagOperatorLog> sys = query(kEver, kNever, E_LOG_SYS);
     ASSERT_EQ(sys.size(), 1u);
-    EXPECT_STREQ(sys[0].user, "admin");
+    EXPECT_STREQ(sys[0].user, ""); // nobody logged in
     EXPECT_STREQ(sys[0].type, "sysLog");
+}
+
+TEST_F(LogStoreTest, RowsNameTheOperatorLoggedInWhenTheyAreWritten)
+{
+    db()->setUserName("operator");
+    ASSERT_TRUE(db()->insertTable(E_LOG_OPERATOR, "by operator"));
+    db()->setUserName("王工");
+    ASSERT_TRUE(db()->insertTable(E_LOG_SYS, "by Wang"));
+    db()->setUserName("");
+    ASSERT_TRUE(db()->insertTable(E_LOG_SYS, "by nobody"));
+
+    std::map<std::string, std::string> userOf;
+    for (const tagOperatorLog& r : query(kEver, kNever, E_LOG_ALL))
+        userOf[r.content] = r.user;
+    EXPECT_EQ(userOf, (std::map<std::string, std::string>{
+                          {"by operator", "operator"}, {"by Wang", "王工"}, {"by nobody", ""}}));
 }
 
 TEST_F(LogStoreTest, QueryAppendsToRowsAlreadyHeld)

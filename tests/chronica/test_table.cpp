@@ -56,11 +56,13 @@ TEST_F(LogStoreTest, TableInOtherLetterCaseCountsAsExisting)
 TEST_F(LogStoreTest, RowsAreSeenByTheCommandLineTool)
 {
     ASSERT_TRUE(db()->insertTable(E_LOG_SYS, "system started"));
+    db()->setUserName("operator");
     ASSERT_TRUE(db()->insertTable(E_LOG_OPERATOR, "wall \xe4\xb8\xad opened"));
+    db()->setUserName("");
     const QString rows = sqliteCli(
         QStringLiteral("select id is null, length(time), user, type, content from VELMORA_LOG order by rowid"));
-    EXPECT_EQ(rows.toStdString(), "1|19|admin|sysLog|system started\n"
-                                  "1|19|admin|operatorLog|wall \xe4\xb8\xad opened\n");
+    EXPECT_EQ(rows.toStdString(), "1|19||sysLog|system started\n"
+                                  "1|19|operator|operatorLog|wall \xe4\xb8\xad opened\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "SingleInstance.h"
 #include "StartupSteps.h"
 
+#include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
 
@@ -12,6 +13,10 @@
 #include <QFile>
 #include <QPluginLoader>
 #include <QTemporaryDir>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +217,31 @@ TEST_F(RunLoginPluginTest, ResultFollowsTheLoginAndTheQuitRuleIsKept)
     qputenv("VELMORA_LOGIN_PASSWORD", "other password");
     EXPECT_EQ(RunLoginPlugin(nullptr, true), -1);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(RunLoginPluginTest, LogRowsNameTheOperatorWhoLoggedInAndNobodyAfterARefusedLogin)
+{
+    QOperatorDB* log = QOperatorDB::GetInstance();
+    ASSERT_TRUE(log->connectDataBase("QSQLITE", "Velmora"));
+    ASSERT_TRUE(log->createTable());
+    SetLoginModuleFileName(Relative("Portalon.so"));
+    qputenv("VELMORA_LOGIN_USER", "operator");
+    qputenv("VELMORA_LOGIN_PASSWORD", "first password");
+    ASSERT_EQ(RunLoginPlugin(nullptr, false), 0);
+    ASSERT_TRUE(log->insertTable(E_LOG_OPERATOR, "after the login"));
+    qputenv("VELMORA_LOGIN_PASSWORD", "wrong password");
+    ASSERT_EQ(RunLoginPlugin(nullptr, true), -1);
+    ASSERT_TRUE(log->insertTable(E_LOG_SYS, "after a refused login"));
+
+    std::vector<tagOperatorLog> rows;
+    ASSERT_TRUE(log->queryTable("0000", "9999", E_LOG_ALL, rows));
+    log->closeDataBase();
+    ASSERT_EQ(rows.size(), 2u);
+    std::map<std::string, std::string> userOf;
+    for (const tagOperatorLog& row : rows)
+        userOf[row.content] = row.user;
+    EXPECT_EQ(userOf["after the login"], "operator");
+    EXPECT_EQ(userOf["after a refused login"], "");
 }
 
 TEST_F(RunLoginPluginTest, MissingOrForeignLibraryIsARefusal)

@@ -293,7 +293,12 @@ int RunLoginPlugin(QWidget* /*mainWindow*/, bool relogin)
     // not count as closing the program's last window.
     const bool quitOnClose = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
+    // Rows written while nobody is logged in name nobody; afterwards, the operator.
+    QOperatorDB::GetInstance()->setUserName("");
     const bool loggedIn = plugin->Login(relogin);
+    if (loggedIn)
+        QOperatorDB::GetInstance()->setUserName(
+            instance->property("currentOperator").toString().toLocal8Bit().constData());
     QApplication::setQuitOnLastWindowClosed(quitOnClose);
     loader.unload();
     return loggedIn ? 0 : -1;

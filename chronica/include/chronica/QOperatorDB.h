@@ -38,7 +38,11 @@ public:
     bool connectDataBase(const char* driverName, const char* connectionName);
     void closeDataBase();
     bool createTable();
-    // Writes one row stamped with the current local time; `text` is local 8-bit.
+    // The operator whom later rows name (local 8-bit): the one logged in, or an
+    // empty name while nobody is.
+    void setUserName(const char* name);
+    // Writes one row stamped with the current local time and the operator's name;
+    // `text` is local 8-bit.
     bool insertTable(E_LOG_TYPE type, const char* text);
     // Appends the rows whose time text lies strictly between `begin` and `end`
     // ("yyyy-MM-dd hh:mm:ss") to `out`, which is not cleared first.

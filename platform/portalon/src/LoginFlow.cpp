@@ -36,10 +36,10 @@ bool LoginFlow::Login(bool relogin)
     LoginDialog dialog(&store, store.IsEmpty() ? LoginDialog::Mode::SetUp : LoginDialog::Mode::SignIn, relogin);
     if (qEnvironmentVariableIsSet(kLoginUserVar))
         dialog.UserEdit()->setText(qEnvironmentVariable(kLoginUserVar));
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    if (ok)
-        qInfo("Portalon: operator %s logged in", qUtf8Printable(dialog.OperatorName()));
-    return ok;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_operator = dialog.OperatorName();
+    return true;
 }
 
 bool LoginFlow::LoginUnattended(CredentialStore& store, const QString& user, const QString& password)
@@ -50,14 +50,14 @@ bool LoginFlow::LoginUnattended(CredentialStore& store, const QString& user, con
             qWarning("Portalon: the first operator could not be set up: %s", qUtf8Printable(error));
             return false;
         }
-        qInfo("Portalon: first operator %s set up", qUtf8Printable(user));
+        m_operator = user;
         return true;
     }
     if (!store.Verify(user, password)) {
         qWarning("Portalon: login of operator %s refused", qUtf8Printable(user));
         return false;
     }
-    qInfo("Portalon: operator %s logged in", qUtf8Printable(user));
+    m_operator = user;
     return true;
 }
 

@@ -15,12 +15,15 @@ public:
 
     // True when an operator logged in. Without credentials the first operator is set up.
     bool Login(bool relogin);
+    // The operator the last successful Login let in; empty before one.
+    QString OperatorName() const { return m_operator; }
 
 private:
     bool LoginUnattended(class CredentialStore& store, const QString& user, const QString& password);
 
     QString m_dataDir;
     int m_iterations;
+    QString m_operator;
 };
 
 } // namespace portalon

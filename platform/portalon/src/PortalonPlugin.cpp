@@ -10,5 +10,9 @@ bool PortalonPlugin::Login(bool relogin)
 {
     const QString dataDir = QString::fromStdString(UTIL::CUtil::GetInstance()->getUserPath());
     portalon::LoginFlow flow(dataDir);
-    return flow.Login(relogin);
+    m_operator.clear();
+    if (!flow.Login(relogin))
+        return false;
+    m_operator = flow.OperatorName();
+    return true;
 }

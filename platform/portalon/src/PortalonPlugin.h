@@ -8,6 +8,12 @@ class PortalonPlugin : public QObject, public IMyPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IMyPlugin_iid)
     Q_INTERFACES(IMyPlugin)
+    // The operator the last successful Login let in: the program names them in the log.
+    Q_PROPERTY(QString currentOperator READ CurrentOperator)
 public:
     bool Login(bool relogin) override;
+    QString CurrentOperator() const { return m_operator; }
+
+private:
+    QString m_operator;
 };
