@@ -20,6 +20,8 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The whole file, or false when it cannot be read or is larger than `limit`.
@@ -70,8 +72,10 @@ void CDevMgrWidget::OnBtnExportClicked()
         Notice(tr("Encrypt file fail"));
         return;
     }
+    // The list holds the devices' passwords: only its owner may read it, like the backup.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(encrypted) != encrypted.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || ::fchmod(out.handle(), 0600) != 0 ||
+        out.write(encrypted) != encrypted.size() || !out.commit()) {
         Foundation::Console("写入文件%s失败\n", path.toLocal8Bit().constData());
         Notice(tr("save file fail"));
         return;

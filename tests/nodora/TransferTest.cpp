@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Read(const QString& path)
@@ -91,6 +93,26 @@ TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
     const QStringList logs = LogTexts(2);
     EXPECT_TRUE(logs.contains("import device config[" + path + "]"));
     EXPECT_EQ(logs.filter("[adds]").size(), 3);
+}
+
+TEST_F(TransferTest, ExportHoldingPasswordsIsReadableByItsOwnerOnly)
+{
+    OpenPage();
+    AddThree();
+    // A new file, and one that an earlier export or another program left readable to all.
+    const QString fresh = Chosen("fresh.xml");
+    const QString older = Chosen("older.xml");
+    Write(older, "an older export");
+    ASSERT_TRUE(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                 QFile::ReadOther));
+    for (const QString& path : {fresh, older}) {
+        Export(path);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << qPrintable(path);
+        EXPECT_NE(Read(path), QByteArray("an older export"));
+    }
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success", "export file success"}));
 }
 
 TEST_F(TransferTest, ImportSkipsKnownDevicesAndCountsOnlyAcceptedOnes)
