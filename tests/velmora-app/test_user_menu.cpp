@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -135,26 +136,65 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-TEST_F(UserMenuTest, HelpOpensTheManualOfTheApplicationDirectory)
+// The manual in the application directory for the life of the object (none ships).
+struct ManualFile {
+    explicit ManualFile(bool present)
+    {
+        if (present) {
+            QFile file(MainMenu::HelpFilePath());
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4\n");
+        }
+    }
+    ~ManualFile() { QFile::remove(MainMenu::HelpFilePath()); }
+};
+
+TEST_F(UserMenuTest, HelpHandsTheManualOfTheApplicationDirectoryToTheDesktop)
 {
+    ManualFile manual(true);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
+    NXGUI::NxMessageBoxScript boxes;
     CMainDlg* dlg = Build();
     ClickEntry(dlg->Menu(), "HelpAction");
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.first(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/manual.pdf"));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(UserMenuTest, HelpWithoutAManualOrAViewerNamesTheManualsPathInABox)
+{
+    const QString path = QCoreApplication::applicationDirPath() + "/manual.pdf";
+    const struct {
+        bool present;
+        const char* text; // %1: the path
+    } cases[] = {
+        {false, "The manual %1 cannot be found."},
+        // The offscreen platform has no desktop services: nothing can show the file.
+        {true, "No viewer could open the manual %1."},
+    };
+    for (const auto& c : cases) {
+        ManualFile manual(c.present);
+        NXGUI::NxMessageBoxScript boxes;
+        CMainDlg* dlg = Build();
+        ClickEntry(dlg->Menu(), "HelpAction");
+        EXPECT_EQ(boxes.Texts(), QStringList(QString(c.text).arg(path))) << c.present;
+    }
 }
 
 TEST_F(UserMenuTest, AboutShowsTheVersionAndTheBuildDate)
 {
     CMainDlg* dlg = Build();
+    dlg->setGeometry(10, 10, 780, 580);
     QString version;
     QString date;
     QString title;
+    QRect shown;
     QTimer::singleShot(0, [&] {
         auto* about = qobject_cast<QAboutDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
+        shown = about->geometry();
         version = about->findChild<QLabel*>("labelV")->text();
         date = about->findChild<QLabel*>("labelT")->text();
         title = about->windowTitle();
@@ -162,6 +202,8 @@ TEST_F(UserMenuTest, AboutShowsTheVersionAndTheBuildDate)
         about->reject();
     });
     ClickEntry(dlg->Menu(), "AboutAction");
+    // Centred on the main window, though it has no parent.
+    EXPECT_LE((shown.center() - dlg->frameGeometry().center()).manhattanLength(), 1);
     EXPECT_EQ(version, "V1.001.0000000.0");
     EXPECT_EQ(date, QAboutDialog::BuildDateText(__DATE__));
     EXPECT_FALSE(date.isEmpty());

@@ -1,12 +1,16 @@
 #include "MainMenu.h"
 
 #include "AboutDialog.h"
+#include "MainDlg.h"
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
+#include <formkit/dialogs/NxMessageBox.h>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
 #include <QWidgetAction>
@@ -81,13 +85,28 @@ void MainMenu::showPage()
     QObject* action = sender();
     if (action == m_pAboutAction) {
         QAboutDialog dialog(nullptr);
+        dialog.moveToCenterOf(GetMainDlg());
         dialog.exec();
     } else if (action == m_pExitAction) {
         // A failing insert does not stop the log-out.
         QOperatorDB::GetInstance()->insertTable(E_LOG_SYS, tr("Cancel").toLocal8Bit().constData());
         emit sgExit();
     } else if (action == m_pHelpAction) {
-        // A missing file or handler gives no message.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
+        OpenManual();
     }
+}
+
+void MainMenu::OpenManual()
+{
+    // Without a manual or a viewer for it the operator is told where the manual is
+    // looked for, rather than seeing nothing happen.
+    const QString path = HelpFilePath();
+    QString problem;
+    if (!QFileInfo(path).isFile())
+        problem = tr("The manual %1 cannot be found.");
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        problem = tr("No viewer could open the manual %1.");
+    if (!problem.isEmpty())
+        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Prompt"),
+                                             problem.arg(QDir::toNativeSeparators(path)), NXGUI::NxMessageBox::Ok);
 }

@@ -23,6 +23,9 @@ private slots:
     void showPage();
 
 private:
+    // Opens the help file; tells the operator its path when it is missing or no viewer opens it.
+    void OpenManual();
+
     QWidgetAction* m_pUserAction = nullptr;
     QAction* m_pSkinAction = nullptr;
     QAction* m_pAboutAction = nullptr;
