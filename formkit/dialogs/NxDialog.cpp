@@ -11,6 +11,7 @@
 #include <formkit/dialogs/NxDialogTitle.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QBitmap>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
@@ -243,6 +244,22 @@ void NxDialog::moveToCenter()
 {
     const QRect g = QApplication::desktop()->geometry();
     move((g.width() - width()) / 2, (g.height() - height()) / 2);
+}
+
+void NxDialog::moveToCenterOf(const QWidget* window)
+{
+    if (!window) {
+        moveToCenter();
+        return;
+    }
+    QRect place(QPoint(0, 0), size());
+    place.moveCenter(window->frameGeometry().center());
+    if (const QScreen* screen = window->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveLeft(qBound(room.left(), place.left(), qMax(room.left(), room.right() - place.width() + 1)));
+        place.moveTop(qBound(room.top(), place.top(), qMax(room.top(), room.bottom() - place.height() + 1)));
+    }
+    move(place.topLeft());
 }
 
 void NxDialog::QuitExec()

@@ -52,6 +52,9 @@ public:
     void SetCloseAnimaEnable(bool enable);
     void SetWndMaxOrNormal();
     void moveToCenter();
+    // Centred on that window (the main window, say), kept on its screen; on the
+    // desktop when it is null.
+    void moveToCenterOf(const QWidget* window);
     static void QuitExec();
 
     // Dialogs currently inside exec(), outermost first.

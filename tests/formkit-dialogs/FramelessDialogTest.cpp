@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -312,6 +313,30 @@ TEST(FramelessDialog, MoveToCenterOfDesktop)
     NxDialog dialog;
     dialog.resize(400, 300);
     dialog.moveToCenter();
+    const QRect desk = QApplication::desktop()->geometry();
+    EXPECT_EQ(dialog.pos(), QPoint((desk.width() - 400) / 2, (desk.height() - 300) / 2));
+}
+
+TEST(FramelessDialog, MoveToCenterOfAWindowKeepsItOnTheScreen)
+{
+    QWidget window;
+    const QRect room = window.screen()->availableGeometry();
+    NxDialog dialog;
+    dialog.resize(400, 300);
+    const struct {
+        QRect window;
+        QPoint expected;
+    } cases[] = {
+        {QRect(100, 80, 1000, 600), QPoint(100 + 300, 80 + 150)},
+        // Near the screen's corner: the dialog stays whole on the screen.
+        {QRect(room.left() - 500, room.top() - 400, 600, 500), room.topLeft()},
+    };
+    for (const auto& c : cases) {
+        window.setGeometry(c.window);
+        dialog.moveToCenterOf(&window);
+        EXPECT_EQ(dialog.pos(), c.expected) << c.window.x();
+    }
+    dialog.moveToCenterOf(nullptr);
     const QRect desk = QApplication::desktop()->geometry();
     EXPECT_EQ(dialog.pos(), QPoint((desk.width() - 400) / 2, (desk.height() - 300) / 2));
 }

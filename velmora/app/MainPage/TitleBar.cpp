@@ -147,6 +147,7 @@ void CTitleBar::sltShowHomePage()
 void CTitleBar::sltShowSystemConfig()
 {
     QSystemConfig dialog(this);
+    dialog.moveToCenterOf(window());
     dialog.exec();
 }
 
