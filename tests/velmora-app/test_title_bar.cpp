@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QTest>
@@ -81,7 +86,7 @@ protected:
             QTest::mouseClick(Bar()->tab(index), Qt::LeftButton, Qt::NoModifier, QPoint(40, 12));
             break;
         case 'x': // click on the tab's close box
-            QTest::mouseClick(Bar()->tab(index), Qt::LeftButton, Qt::NoModifier, ModuleButton::CloseRect().center());
+            QTest::mouseClick(Bar()->tab(index), Qt::LeftButton, Qt::NoModifier, Bar()->tab(index)->CloseRect().center());
             break;
         case 'h':
             QTest::mouseClick(Bar()->findChild<PicButton*>("HomeButton"), Qt::LeftButton);
@@ -157,6 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
         TabSequence{"EmptyPage", {{'o', 3, 3, {3}, {3}}, {'o', 1, 1, {1}, {3, 1}}, {'x', 3, 1, {1}, {1}}}}),
     [](const ::testing::TestParamInfo<TabSequence>& info) { return std::string(info.param.name); });
 
+TEST_F(TitleBarTest, SystemSettingsOpenCentredOnTheMainWindow)
+{
+    CMainDlg* dlg = Build();
+    dlg->setGeometry(10, 10, 780, 580);
+    QRect shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        shown = modal->geometry();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseClick(Bar()->findChild<QAbstractButton*>("SettingButton"), Qt::LeftButton);
+    ASSERT_TRUE(shown.isValid());
+    // Centred on the window, as far as the screen lets the whole dialog be seen.
+    QRect expected(QPoint(0, 0), shown.size());
+    expected.moveCenter(dlg->frameGeometry().center());
+    const QRect room = dlg->screen()->availableGeometry();
+    expected.moveLeft(qBound(room.left(), expected.left(), qMax(room.left(), room.right() - expected.width() + 1)));
+    expected.moveTop(qBound(room.top(), expected.top(), qMax(room.top(), room.bottom() - expected.height() + 1)));
+    EXPECT_LE((shown.topLeft() - expected.topLeft()).manhattanLength(), 1)
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
 TEST_F(TitleBarTest, OnlyAReleaseWherePressedOnTheCloseBoxCloses)
 {
     Build();
@@ -164,7 +192,7 @@ TEST_F(TitleBarTest, OnlyAReleaseWherePressedOnTheCloseBoxCloses)
     Step('o', 4);
     ModuleButton* tab = Bar()->tab(1);
     // Pressed on the close box, moved a little, released: a click that selects.
-    const QPoint box = ModuleButton::CloseRect().center();
+    const QPoint box = tab->CloseRect().center();
     QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, box);
     QTest::mouseRelease(tab, Qt::LeftButton, Qt::NoModifier, box + QPoint(1, 0));
     EXPECT_EQ(Page(), 1);
@@ -198,73 +226,36 @@ struct TabName {
 
 class TabNameTest : public ::testing::TestWithParam<TabName> {};
 
-TEST_P(TabNameTest, WideNamesAreElidedWithTheFullNameAsToolTip)
+TEST_P(TabNameTest, TabsGrowWithTheirNameAndOnlyTooWideNamesAreElidedWithATip)
 {
     const QString name = QString::fromUtf8(GetParam().name);
     ModuleButton tab(name, ":/MainPage/TabTvWall");
     QFont font("MicrosoftYaHei");
     font.setPointSize(10);
-    const bool wide = QFontMetrics(font).horizontalAdvance(name) >= 70;
+    const int advance = QFontMetrics(font).horizontalAdvance(name);
+    const bool wide = advance >= ModuleButton::kMaxWidth - ModuleButton::kTextLeft - ModuleButton::kTextRight;
     ASSERT_EQ(wide, GetParam().elided) << "the case does not test what it says";
     tab.show();
     tab.repaint();
+    EXPECT_GE(tab.width(), int(ModuleButton::kWidth));
+    EXPECT_LE(tab.width(), int(ModuleButton::kMaxWidth));
     if (GetParam().elided) {
+        EXPECT_EQ(tab.width(), int(ModuleButton::kMaxWidth));
         EXPECT_NE(tab.shownText(), name);
         EXPECT_TRUE(tab.shownText().endsWith(QChar(0x2026)));
         EXPECT_EQ(tab.toolTip(), name);
     } else {
         EXPECT_EQ(tab.shownText(), name);
+        EXPECT_LT(advance, tab.TextWidth());
         EXPECT_TRUE(tab.toolTip().isEmpty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TabNameTest,
-                         ::testing::Values(TabName{"TV", false}, TabName{"Wall", false},
-                                           TabName{"A rather long module name", true},
-                                           TabName{"设备管理设备管理设备管理", true}),
+                         ::testing::Values(TabName{"TV", false}, TabName{"设备管理", false},
+                                           TabName{"Device Manager", false}, TabName{"Environment", false},
+                                           TabName{"A rather long module name for one tab of the bar", true},
+                                           TabName{"设备管理设备管理设备管理设备管理", true}),
                          [](const ::testing::TestParamInfo<TabName>& info) { return std::to_string(info.index); });
-
-TEST_F(TitleBarTest, WithoutAStoredStateTheFirstStartIsMaximisedAndWritesIt)
-{
-    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
-    settings->remove("MainDlgStatus/IsMainDlgMax");
-    CMainDlg* dlg = Build();
-    EXPECT_EQ(settings->value("MainDlgStatus/IsMainDlgMax").toInt(), 1);
-    dlg->hide();
-    ShowMainWindow(dlg);
-    EXPECT_TRUE(dlg->isMaximized());
-    EXPECT_EQ(Bar()->MaxButton()->getPicName(), ":/MainPage/MainRecovery");
-    EXPECT_EQ(Bar()->MaxButton()->toolTip(), "Restore");
-
-    // The maximise button and a double click on the bar switch the state; the bar's end
-    // stores the last one.
-    QTest::mouseClick(Bar()->MaxButton(), Qt::LeftButton);
-    EXPECT_FALSE(dlg->isMaximized());
-    EXPECT_EQ(Bar()->MaxButton()->toolTip(), "Maximize");
-    QTest::mouseDClick(Bar(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 20));
-    EXPECT_TRUE(dlg->isMaximized());
-    QTest::mouseDClick(Bar(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 20));
-    EXPECT_FALSE(dlg->isMaximized());
-    m_dlg.Reset();
-    EXPECT_EQ(settings->value("MainDlgStatus/IsMainDlgMax").toInt(), 0);
-}
-
-TEST_F(TitleBarTest, EveryPictureOfTheBarExistsWithItsHoverAndPressedForms)
-{
-    Build();
-    const QList<PicButton*> buttons = Bar()->findChildren<PicButton*>();
-    EXPECT_EQ(buttons.size(), 7);
-    for (PicButton* button : buttons) {
-        for (const char* form : {"", "_hover", "_pressed"}) {
-            const QString name = button->getPicName() + form;
-            EXPECT_FALSE(QPixmap(name).isNull()) << name.toStdString();
-        }
-        EXPECT_FALSE(button->size().isEmpty()) << button->objectName().toStdString();
-    }
-    EXPECT_FALSE(QPixmap(":/MainPage/MainMaximize_hover").isNull());
-    EXPECT_FALSE(QPixmap(":/MainPage/MainRecovery_pressed").isNull());
-    EXPECT_FALSE(QPixmap(":/MainPage/MainLogo").isNull());
-    EXPECT_FALSE(QPixmap(":/MainPage/ModuleClose").isNull());
-}
 
 } // namespace

@@ -9,7 +9,8 @@ ModuleButton::ModuleButton(const QString& strName, const QString& strLogo, QWidg
 {
     setMouseTracking(true);
     setAutoFillBackground(true);
-    setFixedSize(kWidth, kHeight);
+    const int wanted = kTextLeft + QFontMetrics(nameFont()).horizontalAdvance(m_strName) + kTextRight + 4;
+    setFixedSize(qBound(int(kWidth), wanted, int(kMaxWidth)), kHeight);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     // The name and its font never change, so the tool tip is settled once.
@@ -33,9 +34,9 @@ QFont ModuleButton::nameFont() const
 QString ModuleButton::shownText() const
 {
     const QFontMetrics metrics(nameFont());
-    if (metrics.horizontalAdvance(m_strName) < kTextWidth)
+    if (metrics.horizontalAdvance(m_strName) < TextWidth())
         return m_strName;
-    return metrics.elidedText(m_strName, Qt::ElideRight, kTextWidth);
+    return metrics.elidedText(m_strName, Qt::ElideRight, TextWidth());
 }
 
 void ModuleButton::mousePressEvent(QMouseEvent* event)
@@ -112,6 +113,6 @@ void ModuleButton::paintEvent(QPaintEvent*)
 
     painter.setFont(nameFont());
     painter.setPen(text);
-    painter.drawText(QRect(20, 4, kTextWidth, 16), Qt::AlignCenter, shownText());
+    painter.drawText(QRect(kTextLeft, 4, TextWidth(), 16), Qt::AlignCenter, shownText());
     painter.drawPixmap(QRect(5, 4, 17, 16), m_pixLogo);
 }

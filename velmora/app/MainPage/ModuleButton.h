@@ -1,6 +1,7 @@
 #pragma once
-// One module tab of the title bar: the module's logo, its name (elided to fit, the
-// full name then as tool tip) and, while the mouse is over it, a close box.
+// One module tab of the title bar: the module's logo, its name and, while the mouse is
+// over it, a close box. The tab is as wide as its name needs, from kWidth up to
+// kMaxWidth; only a name wider than that is elided, with the full name as tool tip.
 #include <QPixmap>
 #include <QPushButton>
 
@@ -9,11 +10,15 @@ class ModuleButton : public QPushButton {
 public:
     enum {
         kWidth = 98,
+        kMaxWidth = 180,
         kHeight = 24,
-        kTextWidth = 70
+        kTextLeft = 20, // after the logo
+        kTextRight = 8  // left of the text's end to the tab's end (the close box overlaps it)
     };
     // The close box, in tab coordinates.
-    static QRect CloseRect() { return QRect(87, 8, 8, 8); }
+    QRect CloseRect() const { return QRect(width() - 11, 8, 8, 8); }
+    // Room for the name.
+    int TextWidth() const { return width() - kTextLeft - kTextRight; }
 
     ModuleButton(const QString& strName, const QString& strLogo, QWidget* parent = nullptr);
 
