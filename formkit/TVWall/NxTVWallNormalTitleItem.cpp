@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace NXGUI {
 
 namespace {
@@ -99,7 +101,11 @@ void NxTVWallNormalTitleItem::paint(QPainter* painter, const QStyleOptionGraphic
     }
     if (!m_bTitleShow)
         return;
-    const qreal right = m_lstButtons.isEmpty() ? bounds.right() : m_lstButtons.first()->x();
+    // The buttons line up from the right: the title ends before the leftmost one shown.
+    qreal right = bounds.right();
+    for (const QGraphicsPixmapItem* button : m_lstButtons)
+        if (button->isVisible())
+            right = std::min(right, button->x() - kButtonGap);
     const QRectF text(QPointF(left, bounds.top()), QPointF(right, bounds.bottom()));
     painter->setPen(QColor(255, 255, 255, 255));
     // The bar's own font: the view does not restore the painter between items.

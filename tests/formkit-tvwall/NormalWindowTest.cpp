@@ -8,6 +8,8 @@
 #include <formkit/TVWall/NxTVWallNormalWindow.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QGraphicsPixmapItem>
 #include <QPixmap>
 #include <QPointer>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,6 +83,54 @@ TEST_F(NormalWindowTest, TitleBarLinesUpButtonsFromTheRightAndHidesThoseThatDoNo
         EXPECT_TRUE(title->GetButtons(out));
         EXPECT_EQ(out, buttons);
         delete title;
+    }
+}
+
+// The rightmost column where the title bar's own painting left white title text.
+int TitleTextEnd(NxTVWallNormalTitleItem* title)
+{
+    const QSizeF size = title->boundingRect().size();
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    title->paint(&painter, nullptr, nullptr);
+    painter.end();
+    int end = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 160)
+                end = std::max(end, x);
+    return end;
+}
+
+TEST_F(NormalWindowTest, TitleTextEndsBeforeTheLeftmostButtonShown)
+{
+    NxTVWallNormalScreen* screen = AddScreen();
+    screen->OpenWindow({0, 0, 0.3, 0.5}, QVariant(), false); // 300 wide
+    NxTVWallNormalWindow* window = screen->GetWindow(0);
+    auto* title = new NxTVWallNormalTitleItem(window);
+    QList<QGraphicsPixmapItem*> buttons;
+    for (int i = 0; i < 5; ++i) {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        buttons << new QGraphicsPixmapItem(picture, title);
+        title->AddButton(buttons.last());
+    }
+    title->SetTitleShow(true);
+    title->SetTitle("Window #1 of the hall decoder, showing camera 3 of the east recorder");
+    for (bool interactive : {true, false}) {
+        title->SetInteractive(interactive);
+        window->setGeometry(window->geometry().adjusted(0, 0, 0, interactive ? 1 : -1));
+        qreal leftmost = title->boundingRect().right();
+        for (QGraphicsPixmapItem* b : buttons)
+            if (b->isVisible())
+                leftmost = std::min(leftmost, b->x());
+        const int end = TitleTextEnd(title);
+        ASSERT_GT(end, 0) << "no title drawn";
+        if (interactive)
+            EXPECT_LT(end, leftmost) << "the title runs under the buttons";
+        else
+            EXPECT_GT(end, buttons.last()->x()) << "without buttons the title takes the bar";
     }
 }
 
