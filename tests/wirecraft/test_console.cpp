@@ -218,13 +218,14 @@ TEST_F(Console, TheSocketTraceFollowsItsFilter)
     EXPECT_TRUE(holder.Finish());
 }
 
-TEST(ConsoleMissing, IsReportedAndTheDaemonTriesAgain)
+TEST(ConsoleMissing, IsReportedOnceWhileTheDaemonKeepsAskingQuietly)
 {
     LogRecorder log;
     ASSERT_EQ(CNetThread::CreateThreadPool(1, false), 0);
     EXPECT_TRUE(eventually([&] { return log.count("Get IConsole component failed. 0x10030000") > 0; }));
-    EXPECT_TRUE(eventually([&] { return log.count("InitConsoleDebug Failed! try again.") > 0; }));
     EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_EQ(log.count("Get IConsole component failed."), 1);
+    EXPECT_EQ(log.count("InitConsoleDebug Failed! try again."), 0);
 }
 
 int ignoreCommand(int, char**)

@@ -224,14 +224,14 @@ void CThreadPool::daemonProc(Bedrock::CThreadLite& thread)
         }
         m_events.PushTail(TakeEvent(EVENT_HEARTBEAT));
         if (!consoleSettled) {
-            if (InitConsoleDebug()) {
+            // A host may register its console after the pool starts, so the daemon asks a
+            // few times; why it failed is said at the first try, the outcome once at the end.
+            if (InitConsoleDebug(consoleAttempts == 0)) {
                 WC_LOG(Bedrock::LogError, "InitConsoleDebug ok! run happy.\n");
                 consoleSettled = true;
             } else if (++consoleAttempts >= kConsoleAttempts) {
                 WC_LOG(Bedrock::LogError, "InitConsoleDebug Failed! Will not to able use console commands.\n");
                 consoleSettled = true;
-            } else {
-                WC_LOG(Bedrock::LogError, "InitConsoleDebug Failed! try again.\n");
             }
         }
         if (thread.isTimeout()) {

@@ -256,7 +256,7 @@ int OnConsole(int argc, char** argv)
     return 0;
 }
 
-bool InitConsoleDebug()
+bool InitConsoleDebug(bool reportFailure)
 {
     using Helper = Component::Detail::CComponentHelper;
     Component::IClient* client = nullptr;
@@ -265,8 +265,9 @@ bool InitConsoleDebug()
     auto* factory = dynamic_cast<IConsole::IFactory*>(found);
     IConsole* console = factory != nullptr ? factory->create() : nullptr;
     if (console == nullptr) {
-        WC_LOG(Bedrock::LogWarn, "Get IConsole component failed. 0x%X\n",
-               static_cast<unsigned>(Bedrock::getLastError()));
+        if (reportFailure)
+            WC_LOG(Bedrock::LogWarn, "Get IConsole component failed. 0x%X\n",
+                   static_cast<unsigned>(Bedrock::getLastError()));
         Helper::release(client);
         return false;
     }
@@ -276,8 +277,9 @@ bool InitConsoleDebug()
     Helper::release(console);
     Helper::release(client);
     if (!registered) {
-        WC_LOG(Bedrock::LogWarn, "Register IConsole command failed. 0x%X\n",
-               static_cast<unsigned>(Bedrock::getLastError()));
+        if (reportFailure)
+            WC_LOG(Bedrock::LogWarn, "Register IConsole command failed. 0x%X\n",
+                   static_cast<unsigned>(Bedrock::getLastError()));
         return false;
     }
     return true;

@@ -11,8 +11,8 @@ namespace Varnak {
 namespace Wirecraft {
 
 // Registers "wrc" with the console component; false when there is none or it
-// refuses.
-bool InitConsoleDebug();
+// refuses, logged with the reason when reportFailure is set.
+bool InitConsoleDebug(bool reportFailure = true);
 // The command: the words typed after "wrc". Always 0.
 int OnConsole(int argc, char** argv);
 void Version();
