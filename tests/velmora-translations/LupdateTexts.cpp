@@ -19,6 +19,8 @@ struct Message {
 template <typename F>
 bool ReadMessages(const QString& path, QString* language, QString* error, F&& onMessage)
 {
+    // Locations are written relative to the .ts file.
+    const QDir base = QFileInfo(path).absoluteDir();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = path + ": " + file.errorString();
@@ -47,7 +49,8 @@ bool ReadMessages(const QString& path, QString* language, QString* error, F&& on
                 message.text.comment = xml.readElementText();
             } else if (inMessage && name == QLatin1String("location")) {
                 const QXmlStreamAttributes a = xml.attributes();
-                message.text.locations << a.value("filename").toString() + ":" + a.value("line").toString();
+                message.text.locations << QDir::cleanPath(base.absoluteFilePath(a.value("filename").toString())) +
+                                              ":" + a.value("line").toString();
             } else if (inMessage && name == QLatin1String("translation")) {
                 message.type = xml.attributes().value("type").toString();
                 bool plural = false;

@@ -8,3 +8,11 @@ struct TranslationModule {
     std::vector<const char*> tsFiles;
     std::vector<const char*> scanFolders;
 };
+
+#include <ostream>
+
+// Test names and failure messages show the module's name.
+inline void PrintTo(const TranslationModule& module, std::ostream* os)
+{
+    *os << module.name;
+}
