@@ -11,7 +11,6 @@
 #include <formkit/dialogs/NxDialogTitle.h>
 
 #include <QApplication>
-#include <QScreen>
 #include <QBitmap>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
@@ -21,6 +20,8 @@
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -398,7 +399,19 @@ void NxDialog::showEvent(QShowEvent* event)
 {
     if (d_ptr->supportStretch)
         d_ptr->calculateStretchRects();
+    // QDialog places a dialog nobody placed over its parent's window, shifted by the
+    // frame it guesses a window manager adds; this dialog has no such frame, so it is
+    // centred again, on its parent's window or else on the active window.
+    const bool placedByQt = !testAttribute(Qt::WA_Moved) && !event->spontaneous();
     QDialog::showEvent(event);
+    if (placedByQt) {
+        // The size it is shown with, once its layout has settled.
+        if (layout())
+            layout()->activate();
+        const QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+        moveToCenterOf(over != this ? over : nullptr);
+        setAttribute(Qt::WA_Moved, false);
+    }
 }
 
 void NxDialog::done(int result)
