@@ -23,8 +23,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, Qt::
     return label;
 }
 
-// The version text is cut to this width, shown whole as the tool tip.
-constexpr int kVersionWidth = 100;
+// The second column starts here; the first column's texts may take the room up to it.
+constexpr int kSecondColumnLeft = 307;
+constexpr int kColumnGap = 4;
+
+// A label as wide as its text needs, from its form width up to `right`.
+void FitWidth(QLabel* label, int right)
+{
+    const int wanted = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    label->resize(qBound(label->width(), wanted, qMax(label->width(), right - label->x())), label->height());
+}
 
 } // namespace
 
@@ -51,6 +59,11 @@ void Ui::CDeviceInfo::retranslateUi(QWidget* form)
     form->setWindowTitle(::CDeviceInfo::tr("CDeviceInfo"));
     label_V->setText(::CDeviceInfo::tr("SoftVersion"));
     label_SN->setText(::CDeviceInfo::tr("SN:"));
+    // Our fonts are wider than the form's pixel widths: the captions take the room they need.
+    label_V->ensurePolished();
+    label_SN->ensurePolished();
+    FitWidth(label_V, kSecondColumnLeft - kColumnGap);
+    FitWidth(label_SN, form->width() - kColumnGap);
 }
 
 CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* parent)
@@ -64,18 +77,22 @@ CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* par
     const QByteArray model(version.deviceModel.c_str());
     m_pixDevice = SkinPicture("/DeviceManage/" + GetDevicePictureName(m_pOrgDevice->deviceType, model));
     ui.label_Pic->setPixmap(m_pixDevice);
-    ui.label_Modle->setText(QString(version.deviceModel.c_str()));
+    ui.label_Modle->setText(ShownVersionText(QString(version.deviceModel.c_str())));
     const QString softVersion(version.softVersion.c_str());
     if (softVersion.isEmpty()) {
         ui.label_Ver->setText(tr("V: N/A"));
     } else {
         const QString whole = "V" + softVersion;
-        ui.label_Ver->setText(QFontMetrics(ui.label_Ver->font()).elidedText(whole, Qt::ElideRight, kVersionWidth));
+        // Cut, whole in the tool tip, only when it needs more than the column's room.
+        ui.label_Ver->resize(kSecondColumnLeft - kColumnGap - ui.label_Ver->x(), ui.label_Ver->height());
+        ui.label_Ver->setText(
+            QFontMetrics(ui.label_Ver->font()).elidedText(whole, Qt::ElideRight, ui.label_Ver->width()));
         ui.label_Ver->setToolTip(whole);
     }
     const QString buildDate(version.buildDate.c_str());
     ui.label_Date->setText(buildDate.isEmpty() ? tr("Build: N/A") : tr("Build:") + buildDate);
-    ui.label_Sn->setText(QString(version.serialNumber.c_str()));
+    FitWidth(ui.label_Date, kSecondColumnLeft - kColumnGap);
+    ui.label_Sn->setText(ShownVersionText(QString(version.serialNumber.c_str())));
     // The skin's relative paths start from the application directory.
     QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
     hideLine();

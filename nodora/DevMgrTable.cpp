@@ -308,7 +308,7 @@ QList<QStandardItem*> CDevMgrWidget::MakeRowItems(const TabDevice_t& device, int
     items[ColType]->setText(typeName);
     items[ColType]->setData(device.deviceType, Qt::UserRole);
     items[ColType]->setData(DeviceSortKeyPart(typeName, false, online) + nameKey + domainKey, DevMgrRole::SortKey);
-    items[ColModel]->setText(device.deviceModel);
+    items[ColModel]->setText(ShownVersionText(device.deviceModel));
     items[ColModel]->setData(DeviceSortKeyPart(device.deviceModel, false, online) + nameKey + domainKey,
                              DevMgrRole::SortKey);
     items[ColPort]->setData(device.port, Qt::DisplayRole);
@@ -418,10 +418,10 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     type->setData(device.deviceType, Qt::UserRole);
     SetKeys(type, typeName, device.name, device.domain, false, online);
     QStandardItem* model = m_pDeviceModel->item(row, ColModel);
-    model->setText(device.deviceModel);
+    model->setText(ShownVersionText(device.deviceModel));
     SetKeys(model, device.deviceModel, device.name, device.domain, false, online);
     m_pDeviceModel->item(row, ColPort)->setData(device.port, Qt::DisplayRole);
-    m_pDeviceModel->item(row, ColSerial)->setText(device.serialNumber);
+    m_pDeviceModel->item(row, ColSerial)->setText(GetSerialNumberText(device.serialNumber));
     WriteStatusCells(row, device.online, device.online ? online : device.loginState, 22);
     first->setData(QVariant::fromValue(device), DevMgrRole::Record);
 

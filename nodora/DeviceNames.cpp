@@ -127,5 +127,10 @@ QString GetDevicePictureName(int deviceType, const QByteArray& deviceModel)
 
 QString GetSerialNumberText(const QString& serialNumber)
 {
-    return serialNumber.isEmpty() ? QStringLiteral("N/A") : serialNumber;
+    return ShownVersionText(serialNumber.isEmpty() ? QStringLiteral("N/A") : serialNumber);
+}
+
+QString ShownVersionText(const QString& text)
+{
+    return text == QLatin1String("N/A") ? QCoreApplication::translate(kContext, "N/A") : text;
 }

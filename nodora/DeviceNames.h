@@ -19,3 +19,6 @@ QString GetLoginStateText(int code);
 QString GetDevicePictureName(int deviceType, const QByteArray& deviceModel);
 // "N/A" for an empty serial number.
 QString GetSerialNumberText(const QString& serialNumber);
+// A model or serial number as the page shows it: the service's placeholder "N/A"
+// (nothing known) in the operator's language, anything else as it is.
+QString ShownVersionText(const QString& text);

@@ -6,6 +6,7 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/inputs/NxCheckBox.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QCheckBox>
@@ -29,7 +30,7 @@ void CDeviceWidget::setupUi(QWidget* card)
         widget->setGeometry(x, y, w, h);
         return widget;
     };
-    cbSelect = place(new QCheckBox(card), "cbSelect", 10, 10, 16, 16);
+    cbSelect = place(new NXGUI::NxCheckBox(card), "cbSelect", 10, 10, 16, 16);
     btnUpdate = place(new QPushButton(card), "btnUpdate", 180, 10, 16, 16);
     btnDelete = place(new QPushButton(card), "btnDelete", 200, 10, 16, 16);
     lablePic = place(new QLabel(card), "lablePic", 60, 20, 120, 100);
@@ -98,7 +99,7 @@ void CDeviceWidget::InitCard()
     ShowPicture(m_stuTabDev.deviceType, m_stuTabDev.deviceModel);
     ShowName(m_stuTabDev.name);
     ui.label_let_Type->setText(GetDeviceTypeName(m_stuTabDev.deviceType));
-    ui.label_let_Module->setText(m_stuTabDev.deviceModel);
+    ui.label_let_Module->setText(ShownVersionText(m_stuTabDev.deviceModel));
     ui.label_let_Ip->setText(m_stuTabDev.domain);
     ui.label_let_Port->setText(QString::number(m_stuTabDev.port));
     ui.btnDelete->hide();
