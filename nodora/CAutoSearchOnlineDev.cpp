@@ -110,10 +110,10 @@ void Ui::CAutoSearchOnlineDev::setupUi(QWidget* form)
     lablDeviceNum = new QLabel(widget_2);
     lablDeviceNum->setObjectName("lablDeviceNum");
     lablDeviceNum->setGeometry(180, 10, 40, 28);
-    btnConform = new QPushButton(widget_2);
+    btnConform = new NXGUI::NxPushButton(widget_2);
     btnConform->setObjectName("btnConform");
     btnConform->setGeometry(650, 10, 77, 28);
-    btnCancel = new QPushButton(widget_2);
+    btnCancel = new NXGUI::NxSubPushButton(widget_2);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setGeometry(737, 10, 75, 28);
     retranslateUi(form);

@@ -2,6 +2,7 @@
 
 #include "WPushButton.h"
 
+#include <formkit/views/NxScrollBar.h>
 #include <formkit/views/NxTableView.h>
 
 #include <QComboBox>
@@ -109,6 +110,7 @@ void CDevMgrWidget::setupUi(QWidget* page)
     gridLayout_3->addWidget(tableView, 0, 0);
     gridLayout_2->addWidget(tableWgt, 0, 0);
     scrollArea = Named(new QScrollArea(wgtContent), "scrollArea");
+    scrollArea->setVerticalScrollBar(new NXGUI::NxScrollBar(Qt::Vertical, scrollArea));
     scrollArea->setWidgetResizable(true);
     wgtChart = Named(new QWidget(), "wgtChart");
     wgtChart->setGeometry(0, 0, 1213, 258);

@@ -9,6 +9,8 @@
 
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/NxLineEdit.h>
+#include <formkit/menus/NxComboBox.h>
+#include <formkit/views/NxListView.h>
 #include <foundation/Log.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
@@ -87,8 +89,8 @@ void Ui::ManulAddDevice::setupUi(QWidget* form)
     editDevName = MakeField<NXGUI::NxLineEdit>(form, "editDevName", y);
     y += step;
     lblDevType = MakeLabel(form, "lblDevType", y);
-    cmbDevType = MakeField<QComboBox>(form, "cmbDevType", y);
-    cmbDevType->setView(new QListView(cmbDevType));
+    cmbDevType = MakeField<NXGUI::NxComboBox>(form, "cmbDevType", y);
+    cmbDevType->setView(new NXGUI::NxListView(cmbDevType));
     y += step;
     labIPaddress = MakeLabel(form, "labIPaddress", y);
     editTxtIP = MakeField<QIpAddrEdit>(form, "editTxtIP", y);

@@ -5,6 +5,8 @@
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/NxPushButton.h>
 #include <formkit/inputs/WPushButton.h>
+#include <formkit/menus/NxComboBox.h>
+#include <formkit/views/NxListView.h>
 #include <formkit/views/NxTableView.h>
 
 #include <QButtonGroup>
@@ -72,7 +74,7 @@ QSystemConfig::QSystemConfig(QWidget* parent)
     const QDate today = QDate::currentDate();
     m_pCalendar->SetSelDate(QDateTime(today, QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59)));
 
-    m_pLogType->setView(new QListView(m_pLogType));
+    m_pLogType->setView(new NXGUI::NxListView(m_pLogType));
     m_pLogType->addItems({tr("AllType"), tr("SystemType"), tr("OperatorType")});
 
     auto* group = new QButtonGroup(this);
@@ -113,7 +115,7 @@ QSystemConfig::QSystemConfig(QWidget* parent)
 void QSystemConfig::buildForm()
 {
     resize(890, 667);
-    m_pListView = Make<QListView>(this, "listView", QRect(0, 47, 120, 561));
+    m_pListView = Make<NXGUI::NxListView>(this, "listView", QRect(0, 47, 120, 561));
     m_pStackedWidget = Make<QStackedWidget>(this, "stackedWidget", QRect(140, 47, 731, 561));
     auto* pageLog = Make<QWidget>(m_pStackedWidget, "pageLog");
     auto* pageBackup = Make<QWidget>(m_pStackedWidget, "pageBackup");
@@ -136,7 +138,7 @@ void QSystemConfig::buildLogPage(QWidget* page)
     m_pCalendar = Make<NXGUI::NxDateTimeCalendar>(time, "btnCal", QRect(70, 17, 230, 28));
     m_pCalendar->setMinimumSize(230, 28);
     Make<QLabel>(time, "label_2", QRect(320, 17, 54, 28))->setText(tr("LogType"));
-    m_pLogType = Make<QComboBox>(time, "cbxLogType", QRect(380, 18, 160, 26));
+    m_pLogType = Make<NXGUI::NxComboBox>(time, "cbxLogType", QRect(380, 18, 160, 26));
     m_pSearch = Make<NXGUI::NxPushButton>(time, "btnSearchDevice", QRect(550, 18, 70, 26));
     m_pSearch->setText(tr("Search"));
     auto* del = Make<QPushButton>(time, "btnDel", QRect(670, 22, 16, 16));
