@@ -10,5 +10,9 @@ BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 # same sources (CI's fresh clone) takes the objects already built.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
-cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
+# Configured once; afterwards the build itself configures again when a CMakeLists.txt
+# changed, so a build with nothing to do starts the program at once.
+if [[ $# -gt 0 || ! -f "$BUILD_DIR/build.ninja" ]]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
+fi
 cmake --build "$BUILD_DIR" -j"${VELMORA_JOBS:-$(nproc)}"
