@@ -1,0 +1,345 @@
+// Runs under a real X server (xvfb-run): the program's main window as the start-up
+// builds it (its skin, the "zh" translators, the real modules on the default simulated
+// world), then the device-manager page with the world's devices, its dialogs, the
+// system settings with the log search, the drop-down lists, the skin chooser, the user
+// menu and the about dialog. Each screen is saved as <screen>-<skin>.png and its texts
+// judged (TextInspector). Prints one line per finding and per screen.
+//
+//   velmora_screens_probe <output folder> <skin> <file.ts>...
+#include "TextInspector.h"
+
+#include "MainPage/MainDlg.h"
+#include "MainPage/SkinWidget.h"
+#include "MainPage/TitleBar.h"
+#include "StartupSteps.h"
+
+#include <QtTestSupport.h>
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/views/NxTableView.h>
+#include <formkit/views/NxTableViewItemDelegate.h>
+#include <formkit/views/NxViewItemData.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <simworld/SimControl.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using NXGUI::struTreeViewData;
+
+QString g_out;
+QString g_skin;
+TextInspector g_inspector;
+int g_problems = 0;
+
+void Fail(const QString& what)
+{
+    ++g_problems;
+    std::printf("FAILED: %s\n", what.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Pump(int ms)
+{
+    WaitFor([] { return false; }, ms);
+}
+
+// Saves what the X server shows of the window and judges its texts.
+void Screen(const QString& name, QWidget* window)
+{
+    if (!window || !window->isVisible()) {
+        Fail(name + " is not shown");
+        return;
+    }
+    Pump(200);
+    const QRect frame = window->frameGeometry();
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                            .toImage();
+    if (!shot.save(QString("%1/%2-%3.png").arg(g_out, name, g_skin)))
+        Fail(name + " could not be saved");
+    g_inspector.Inspect(name, window);
+}
+
+QWidget* g_main = nullptr;
+
+// Dialogs open centred on the main window (as far as the screen lets them).
+void CheckCentred(const QString& name, QWidget* modal)
+{
+    // Windows with a frame are placed for the window manager's frame, which a
+    // virtual screen does not draw.
+    if (!(modal->windowFlags() & Qt::FramelessWindowHint))
+        return;
+    const QRect room = modal->screen()->availableGeometry();
+    QRect expected(QPoint(0, 0), modal->frameGeometry().size());
+    expected.moveCenter(g_main->frameGeometry().center());
+    if (!room.contains(expected))
+        return;
+    const QPoint off = modal->frameGeometry().center() - expected.center();
+    if (off.manhattanLength() > 4) {
+        std::printf("off centre: %s by %d,%d (%d,%d %dx%d moved=%d parent=%s, main %d,%d %dx%d)\n", name.toUtf8().constData(), off.x(), off.y(),
+                    modal->x(), modal->y(), modal->width(), modal->height(), modal->testAttribute(Qt::WA_Moved),
+                    modal->parentWidget() ? modal->parentWidget()->metaObject()->className() : "-", g_main->x(),
+                    g_main->y(), g_main->width(), g_main->height());
+        std::fflush(stdout);
+    }
+}
+
+// Opens a modal window with `open` and, while it runs, lets `inside` look at it
+// (and open what it shows), then closes it.
+void WhileModal(const QString& name, const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
+{
+    bool seen = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen = true;
+        CheckCentred(name, modal);
+        inside(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    open();
+    Pump(100);
+    if (!seen)
+        Fail(name + " did not open");
+}
+
+// A drop-down's list while it is open.
+void DropDown(const QString& name, QComboBox* combo)
+{
+    if (!combo) {
+        Fail(name + ": no drop-down");
+        return;
+    }
+    combo->showPopup();
+    Pump(300);
+    QWidget* popup = combo->view()->window();
+    Screen(name, popup);
+    combo->hidePopup();
+    Pump(100);
+}
+
+// The kit's own hit test: where the table's delegate puts each picture.
+class PictureProbe : public NXGUI::NxTableViewItemDelegate {
+public:
+    using NxTableViewItemDelegate::GetItemPixmapRect;
+};
+
+struct WorldDevice {
+    const char* ip;
+    unsigned short port;
+    const char* user;
+    const char* password;
+    int kind;
+};
+
+const WorldDevice kDevices[] = {
+    {"192.168.10.21", 37777, "admin", "admin123", 1}, {"192.168.10.22", 37777, "admin", "admin123", 1},
+    {"192.168.10.31", 37777, "admin", "admin123", 0}, {"192.168.10.50", 443, "system", "platform123", 4},
+    {"192.168.10.51", 443, "system", "platform123", 4},
+};
+constexpr int kDeviceCount = int(sizeof(kDevices) / sizeof(kDevices[0]));
+
+void DevicePage(CMainDlg* dlg)
+{
+    dlg->sltChangePage(4);
+    Pump(300);
+    QWidget* page = dlg->Pages()->currentWidget();
+    auto* view = page ? page->findChild<NXGUI::NxTableView*>("tableView") : nullptr;
+    if (!view) {
+        Fail("the device page has no table");
+        return;
+    }
+    DeviceMgr::SDKDeviceMgrSvr proxy(dlg->SvrMgr()->GetSvrBus()->GetContext());
+    std::thread adder([&] {
+        for (const WorldDevice& d : kDevices)
+            proxy.AddDevice(d.ip, d.ip, d.port, d.user, d.password, d.kind);
+    });
+    adder.join();
+    QAbstractItemModel* model = view->model();
+    const bool online = WaitFor(
+        [&] {
+            if (model->rowCount() != kDeviceCount)
+                return false;
+            for (int row = 0; row < kDeviceCount; ++row)
+                if (!model->index(row, 6).data(Qt::UserRole).toBool())
+                    return false;
+            return true;
+        },
+        20000);
+    if (!online)
+        Fail("the world's devices did not come online");
+    Pump(300);
+    Screen("devices", dlg);
+
+    auto click = [&](const char* name) {
+        if (auto* b = page->findChild<QAbstractButton*>(name))
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            Fail(QString("no button ") + name);
+    };
+    WhileModal("add dialog", [&] { click("btnAdd"); },
+               [&](QWidget* modal) {
+                   Screen("add-dialog", modal);
+                   DropDown("add-dialog-types", modal->findChild<QComboBox*>());
+               });
+    const QRect info = [&] {
+        const QModelIndex index = model->index(0, 8);
+        QStyleOptionViewItem option;
+        option.rect = view->visualRect(index);
+        option.widget = view;
+        const auto alignment = static_cast<Qt::Alignment>(index.data(struTreeViewData::PixmapAlignmentRole).toInt());
+        return PictureProbe().GetItemPixmapRect(struTreeViewData::PixmapRole(2), option, index, alignment);
+    }();
+    WhileModal("information dialog",
+               [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, info.center()); },
+               [&](QWidget* modal) { Screen("information-dialog", modal); });
+    WhileModal("search dialog", [&] { click("btnSearch"); },
+               [&](QWidget* modal) { Screen("search-dialog", modal); });
+    WhileModal("export file dialog", [&] { click("btnExportDev"); },
+               [&](QWidget* modal) { Screen("file-dialog", modal); });
+    QTest::mouseClick(page->findChild<QPushButton*>("btnChart"), Qt::LeftButton);
+    Pump(300);
+    Screen("device-cards", dlg);
+    QTest::mouseClick(page->findChild<QPushButton*>("btnList"), Qt::LeftButton);
+    Pump(100);
+}
+
+void SystemSettings(CMainDlg* dlg)
+{
+    auto* settings = dlg->TitleBar()->findChild<QAbstractButton*>("SettingButton");
+    WhileModal("system settings", [&] { QTest::mouseClick(settings, Qt::LeftButton); },
+               [&](QWidget* modal) {
+                   if (auto* search = modal->findChild<QAbstractButton*>("btnSearchDevice"))
+                       QTest::mouseClick(search, Qt::LeftButton);
+                   Pump(300);
+                   Screen("log-search", modal);
+                   DropDown("log-types", modal->findChild<QComboBox*>("cbxLogType"));
+                   auto* list = modal->findChild<QListView*>("listView");
+                   if (list && list->model()) {
+                       const QRect backup = list->visualRect(list->model()->index(1, 0));
+                       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, backup.center());
+                   }
+                   Pump(200);
+                   Screen("backup", modal);
+               });
+}
+
+void TitleBarPopups(CMainDlg* dlg)
+{
+    dlg->TitleBar()->sltChangeSkin();
+    Pump(300);
+    Screen("skin-chooser", static_cast<QWidget*>(dlg->TitleBar()->skinWidget()));
+    if (QWidget* chooser = static_cast<QWidget*>(dlg->TitleBar()->skinWidget()))
+        chooser->hide();
+    Pump(200);
+
+    QTimer::singleShot(400, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        Screen("user-menu", menu);
+        if (menu)
+            menu->close();
+    });
+    dlg->sltShowMainMenu();
+    Pump(800);
+
+    auto* menu = dlg->findChild<QMenu*>("menu");
+    QAction* about = menu ? menu->findChild<QAction*>("AboutAction") : nullptr;
+    if (!about) {
+        Fail("no about entry");
+        return;
+    }
+    WhileModal("about dialog", [&] { about->trigger(); }, [&](QWidget* modal) { Screen("about-dialog", modal); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestSupport::PrepareQtTestProcess();
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <output folder> <skin> <file.ts>...\n", argv[0]);
+        return 2;
+    }
+    g_out = QString::fromLocal8Bit(argv[1]);
+    g_skin = QString::fromLocal8Bit(argv[2]);
+    g_inspector.SetDarkSkin(g_skin.contains("Dark"));
+    QStringList tsFiles;
+    for (int i = 3; i < argc; ++i)
+        tsFiles << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    if (!g_inspector.LoadTranslations(tsFiles, &error)) {
+        Fail(error);
+        return 1;
+    }
+
+    // The program's own start-up steps, on a private data directory.
+    QTemporaryDir user;
+    qputenv("VELMORA_USER_DIR", user.path().toUtf8());
+    QString appDir = QStringLiteral(VELMORA_APP_BIN_DIR);
+    qputenv("VELMORA_APP_DIR", appDir.toUtf8());
+    QDir::setCurrent(appDir);
+    NXGUI::NxDir::SetCurrentPath(appDir);
+    NXGUI::NxSetting::setIniPath(user.filePath("SystemConfig.ini"));
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", g_skin);
+    LoadSkin();
+    InstallTranslators(2);
+    InitOperatorDb();
+    velmora::sim::SimControl::setTimeScale(0.001);
+    QOperatorDB::GetInstance()->setUserName("operator");
+    QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR, "添加设备192.168.10.21");
+    QOperatorDB::GetInstance()->insertTable(E_LOG_SYS, "设备 IP：192.168.10.21，端口：37777 重新连接");
+
+    auto* dlg = new CMainDlg(nullptr, Qt::WindowFlags(), appDir);
+    g_main = dlg;
+    ShowMainWindow(dlg);
+    if (!QTest::qWaitForWindowExposed(dlg))
+        Fail("the main window is not on screen");
+    Pump(500);
+    Screen("home", dlg);
+    DevicePage(dlg);
+    SystemSettings(dlg);
+    TitleBarPopups(dlg);
+    std::printf("done: %d findings, %d failures\n", g_inspector.Findings(), g_problems);
+    std::fflush(stdout);
+    // The program never tears its modules down; neither does this probe.
+    std::_Exit(g_problems == 0 ? 0 : 1);
+}

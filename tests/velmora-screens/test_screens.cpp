@@ -1,0 +1,55 @@
+// The screens an operator meets first, in both skins under a real X server: no text
+// left in the source language where a translation exists, every text readable
+// (contrast at least 3:1 against what lies behind it), none clipped or elided while
+// room is left. The pictures stay in build/screens/ to look at.
+#include <VirtualX.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace {
+
+struct Skin {
+    const char* name;
+};
+
+class ScreensUnderX11 : public ::testing::TestWithParam<Skin> {};
+
+TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
+{
+    const QString unavailable = TestSupport::VirtualXUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    const QString skin = GetParam().name;
+    const QString out = SCREENS_OUT;
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString done = QString("%1/about-dialog-%2.png").arg(out, skin);
+    QFile::remove(done);
+    QStringList args{out, skin};
+    args << QString(TS_FILES).split('|');
+    const TestSupport::VirtualXRun run =
+        TestSupport::RunUnderVirtualX(PROBE_PATH, args, QProcessEnvironment::systemEnvironment(), QString(), done,
+                                      false);
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    const QStringList lines = run.output.split('\n');
+    const QStringList findings =
+        lines.filter(QRegularExpression("^(untranslated|low contrast|not drawn|clipped|elided without tool tip|"
+                                        "light in the dark skin|off centre|FAILED): "));
+    EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const char* screen : {"home", "devices", "add-dialog", "add-dialog-types", "information-dialog",
+                               "search-dialog", "file-dialog", "device-cards", "log-search", "log-types", "backup",
+                               "skin-chooser", "user-menu", "about-dialog"}) {
+        EXPECT_TRUE(run.output.contains(QString("inspected: %1 ").arg(screen))) << screen;
+        const QImage image(QString("%1/%2-%3.png").arg(out, screen, skin));
+        EXPECT_FALSE(image.isNull()) << screen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, ScreensUnderX11, ::testing::Values(Skin{"DustyBlue"}, Skin{"Dark"}),
+                         [](const ::testing::TestParamInfo<Skin>& info) { return std::string(info.param.name); });
+
+} // namespace
