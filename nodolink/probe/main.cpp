@@ -9,6 +9,7 @@
 #include <host/AppDir.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
+#include <host/ToolReport.h>
 #include <services/devicemgr/DeviceMgr.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <simworld/SimControl.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace DeviceMgr;
+using nsPlatSvrMgr::Say;
 
 namespace {
 
@@ -37,36 +39,35 @@ int KindOfVendorType(int vendorType)
 void PrintGroup(const tagOrgGroup& group, int depth)
 {
     const std::string indent(static_cast<size_t>(depth) * 2 + 4, ' ');
-    std::printf("%sgroup \"%s\" code=%s\n", indent.c_str(), group.name.c_str(), group.code.c_str());
+    Say("%sgroup \"%s\" code=%s\n", indent.c_str(), group.name.c_str(), group.code.c_str());
     for (const tagOrgChannel& c : group.channels)
-        std::printf("%s  entry \"%s\" device=%s channelNo=%d index=%d remote=%d\n", indent.c_str(), c.name.c_str(),
-                    c.deviceKey.c_str(), c.channelNo, c.index, c.isRemote);
+        Say("%s  entry \"%s\" device=%s channelNo=%d index=%d remote=%d\n", indent.c_str(), c.name.c_str(),
+            c.deviceKey.c_str(), c.channelNo, c.index, c.isRemote);
     for (const tagOrgGroup& sub : group.subGroups)
         PrintGroup(sub, depth + 1);
 }
 
 void PrintDevice(SDKDeviceMgrSvr& proxy, const tagOrgDevice& record)
 {
-    std::printf("device uniqueId=%lld \"%s\" %s:%u kind=%d type=%d online=%d deviceId=%lld loginError=%d\n",
-                record.uniqueId, record.name.c_str(), record.ip.c_str(), static_cast<unsigned>(record.port),
-                int(record.deviceKind), int(record.deviceType), record.online ? 1 : 0, record.deviceId,
-                record.loginError);
+    Say("device uniqueId=%lld \"%s\" %s:%u kind=%d type=%d online=%d deviceId=%lld loginError=%d\n", record.uniqueId,
+        record.name.c_str(), record.ip.c_str(), static_cast<unsigned>(record.port), int(record.deviceKind),
+        int(record.deviceType), record.online ? 1 : 0, record.deviceId, record.loginError);
     std::shared_ptr<IDevice> device = proxy.GetDeviceEx(record.uniqueId).lock();
     if (!device || !device->IsOnline())
         return;
-    std::printf("  class=%d model=%s maxOSD=%d\n", device->GetDeviceClass(), device->GetDeviceModel(),
-                device->GetDecoderAbility().deviceMaxOSD);
+    Say("  class=%d model=%s maxOSD=%d\n", device->GetDeviceClass(), device->GetDeviceModel(),
+        device->GetDecoderAbility().deviceMaxOSD);
     for (int id : device->GetVideoInChannelIds()) {
         std::shared_ptr<IChannel> channel = device->GetChannel(id);
         auto* videoIn = dynamic_cast<IChannelVideoIn*>(channel.get());
         if (!videoIn)
             continue;
-        std::printf("  channel %d \"%s\" local=%d connected=%d channelNo=%d", id, videoIn->GetName(),
-                    videoIn->GetFlag2() ? 1 : 0, videoIn->GetFlag4() ? 1 : 0, videoIn->GetChannelNo());
+        Say("  channel %d \"%s\" local=%d connected=%d channelNo=%d", id, videoIn->GetName(),
+            videoIn->GetFlag2() ? 1 : 0, videoIn->GetFlag4() ? 1 : 0, videoIn->GetChannelNo());
         if (*videoIn->GetDeviceIP())
-            std::printf(" from \"%s\" %s:%d %s", videoIn->GetDeviceName(), videoIn->GetDeviceIP(),
-                        videoIn->GetDevicePort(), videoIn->GetText());
-        std::printf("\n");
+            Say(" from \"%s\" %s:%d %s", videoIn->GetDeviceName(), videoIn->GetDeviceIP(), videoIn->GetDevicePort(),
+                videoIn->GetText());
+        Say("\n");
     }
     const tagOrgGroup tree = device->GetGroupTree();
     for (const tagOrgGroup& group : tree.subGroups)
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
     const int exitCode = velmora::sim::StartToolOnWorld("nodolink-probe", argc, argv, 20000, &timeoutMs);
     if (exitCode >= 0)
         return exitCode;
+    // The summary stays the last line, after what the libraries print at exit.
+    nsPlatSvrMgr::PrintToolReportAtExit();
 
     std::unique_ptr<EventPrinter> printer;
     nsPlatSvrMgr::CPlatSvrMgr loader(nsPlatSvrMgr::ToolAppDir());
@@ -101,7 +104,7 @@ int main(int argc, char** argv)
     for (const std::string& id : SimControl::deviceIds()) {
         velmora::sim::SimDecoder decoder;
         if (!SimControl::decoder(id, &decoder)) {
-            std::printf("skipped %s: not a decoder\n", id.c_str());
+            Say("skipped %s: not a decoder\n", id.c_str());
             continue;
         }
         const std::string user = decoder.accounts.empty() ? std::string() : decoder.accounts.front().user;
@@ -110,7 +113,7 @@ int main(int argc, char** argv)
                             user.c_str(), password.c_str(), KindOfVendorType(decoder.vendorType)))
             ++added;
         else
-            std::printf("AddDevice %s:%d refused\n", decoder.ip.c_str(), decoder.port);
+            Say("AddDevice %s:%d refused\n", decoder.ip.c_str(), decoder.port);
     }
 
     // Print events until every login attempt and every channel load ended.
@@ -122,7 +125,7 @@ int main(int argc, char** argv)
     };
     while (printer->LoginAttempts() < added && remainingMs() > 0) {
         if (printer->Next(&line, std::min(remainingMs(), 200)))
-            std::printf("event %s\n", line.c_str());
+            Say("event %s\n", line.c_str());
     }
     std::vector<tagOrgDevice> records;
     proxy.GetSignalSource(&records);
@@ -131,15 +134,14 @@ int main(int argc, char** argv)
         online += record.online ? 1 : 0;
     while (printer->ChannelUpdates() < online && remainingMs() > 0) {
         if (printer->Next(&line, std::min(remainingMs(), 200)))
-            std::printf("event %s\n", line.c_str());
+            Say("event %s\n", line.c_str());
     }
     while (printer->Next(&line, 50))
-        std::printf("event %s\n", line.c_str());
+        Say("event %s\n", line.c_str());
 
     proxy.GetSignalSource(&records);
     for (const tagOrgDevice& record : records)
         PrintDevice(proxy, record);
-    std::printf("%d devices, %d online\n", static_cast<int>(records.size()), online);
-    std::fflush(stdout);
+    Say("%d devices, %d online\n", static_cast<int>(records.size()), online);
     return 0;
 }

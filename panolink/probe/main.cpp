@@ -6,14 +6,16 @@
 // windows with their sources. Then it opens a window on the first block,
 // moves it and closes it, printing each answer.
 //
-// The report is printed in one piece when the probe ends: Wirecraft's threads
-// log to the same standard output and would otherwise fall between its lines.
+// The report is printed in one piece when the probe ends (host/ToolReport.h):
+// the libraries log to the same standard output and would otherwise fall
+// between its lines or after its summary.
 
 #include "WallEventPrinter.h"
 
 #include <host/AppDir.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
+#include <host/ToolReport.h>
 #include <services/devicemgr/DeviceCodes.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <services/tvwall/ITVWall.h>
@@ -25,44 +27,14 @@
 #include <QTextCodec>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace Panolink;
+using nsPlatSvrMgr::Say;
 
 namespace {
-
-std::string g_report;
-
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-void Say(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-        const std::size_t start = g_report.size();
-        g_report.resize(start + static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(&g_report[start], static_cast<std::size_t>(n) + 1, format, args);
-        g_report.resize(start + static_cast<std::size_t>(n));
-    }
-    va_end(args);
-}
-
-// Writes the report whichever way main returns.
-struct ReportAtExit {
-    ~ReportAtExit()
-    {
-        std::fwrite(g_report.data(), 1, g_report.size(), stdout);
-        std::fflush(stdout);
-    }
-};
 
 const char* BackEndName(sdk_type_e type)
 {
@@ -173,7 +145,7 @@ int main(int argc, char** argv)
     if (exitCode >= 0)
         return exitCode;
 
-    const ReportAtExit report;
+    nsPlatSvrMgr::PrintToolReportAtExit();
     nsPlatSvrMgr::CPlatSvrMgr loader(nsPlatSvrMgr::ToolAppDir());
     nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
     if (!bus)

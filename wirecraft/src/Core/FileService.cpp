@@ -66,10 +66,9 @@ public:
             thread->cancelThread();
         for (std::size_t i = 0; i < m_threads.size(); ++i)
             m_sem.post();
-        for (Bedrock::CThreadLite* thread : m_threads) {
-            thread->destroyThread();
+        // Deleting waits for each cancelled body; one already ended is no warning.
+        for (Bedrock::CThreadLite* thread : m_threads)
             delete thread;
-        }
         m_threads.clear();
         dropQueued();
     }

@@ -61,8 +61,7 @@ public:
         if (thread != nullptr) {
             thread->cancelThread();
             m_sem.post();
-            thread->destroyThread();
-            delete thread;
+            delete thread; // waits for the body; one already ended is no warning
         }
         // Timers in the heap end; queued or running ones end at their dispatch
         // or when their pool goes.

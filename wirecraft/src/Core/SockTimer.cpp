@@ -183,8 +183,7 @@ void CSockTimer::Stop()
         return;
     thread->cancelThread();
     s.sleep.post();
-    thread->destroyThread();
-    delete thread;
+    delete thread; // waits for the body; one already ended is no warning
     // Entries still registered stay in their tables, unarmed.
     Bedrock::CGuard guard(s.mutex);
     while (s.head != nullptr)

@@ -79,15 +79,14 @@ void CThreadPool::Stop()
     // The worker in the wait returns and passes the token on; every worker
     // leaving wakes the wait again, so the next one holding it returns too.
     m_mux.Wake();
-    for (Bedrock::CThreadLite* worker : m_workers) {
-        worker->destroyThread();
+    // Deleting a cancelled thread waits for its body to return; one that already
+    // returned is a normal end, not a warning (as destroyThread would report it).
+    for (Bedrock::CThreadLite* worker : m_workers)
         delete worker;
-    }
     m_workers.clear();
     m_daemon->cancelThread();
     m_daemonSem.post();
     m_daemonSem.post();
-    m_daemon->destroyThread();
     delete m_daemon;
     m_daemon = nullptr;
 }
