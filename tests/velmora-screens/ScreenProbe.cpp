@@ -14,6 +14,7 @@
 #include "StartupSteps.h"
 
 #include <QtTestSupport.h>
+#include <ScreenProbe.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -30,7 +31,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -47,6 +47,8 @@
 namespace {
 
 using NXGUI::struTreeViewData;
+using TestSupport::Pump;
+using TestSupport::WaitFor;
 
 QString g_out;
 QString g_skin;
@@ -58,23 +60,6 @@ void Fail(const QString& what)
     ++g_problems;
     std::printf("FAILED: %s\n", what.toUtf8().constData());
     std::fflush(stdout);
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    WaitFor([] { return false; }, ms);
 }
 
 // Saves what the X server shows of the window and judges its texts.
