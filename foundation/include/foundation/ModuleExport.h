@@ -17,6 +17,8 @@
 #include <foundation/Log.h>
 #include <foundation/SvrBusContext.h>
 
+#include <exception>
+
 namespace Foundation VELMORA_SHARED {
 
 // The signatures the loader looks up.
@@ -40,9 +42,20 @@ void PinModule();
         ::Foundation::Console("%s", "-----Run " DisplayName "------\n");                              \
         return 0;                                                                                     \
     }                                                                                                 \
+    /* No exception crosses the module boundary: a throwing creator is logged */                  \
+    /* and the load answers false.                                             */                  \
     VELMORA_MODULE_API bool LoadImplObjects(::Foundation::SvrBusContext* pContext, int /*nReserved*/) \
     {                                                                                                 \
-        return ::Foundation::ImplObjectRegistry::Instance().LoadAll(pContext, "");                    \
+        try {                                                                                         \
+            return ::Foundation::ImplObjectRegistry::Instance().LoadAll(pContext, "");                \
+        } catch (const std::exception& e) {                                                           \
+            ::Foundation::Log(::Foundation::LogLevel::Error, "[ERR][%s] LoadImplObjects: %s",         \
+                              DisplayName, e.what());                                                 \
+        } catch (...) {                                                                               \
+            ::Foundation::Log(::Foundation::LogLevel::Error, "[ERR][%s] LoadImplObjects: %s",         \
+                              DisplayName, "unknown exception");                                      \
+        }                                                                                             \
+        return false;                                                                                 \
     }                                                                                                 \
     VELMORA_MODULE_API int ClearModule()                                                              \
     {                                                                                                 \

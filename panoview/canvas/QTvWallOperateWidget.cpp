@@ -1,0 +1,584 @@
+// The canvas's model: a wall layout and its scenes become facade screens and
+// windows; the scene is read back in 0..8192 units; geometry and captions.
+#include "QTvWallOperateWidget.h"
+
+#include "CaptionRecords.h"
+#include "QTvWallManager.h"
+#include "WallUnits.h"
+#include "module/QPanoview.h"
+#include "page/QTvWallWidget.h"
+
+#include <foundation/Log.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+
+#include <QIcon>
+
+#include <algorithm>
+#include <climits>
+
+using Panolink::TVWallScene_t;
+using Panolink::TVWallScreen_t;
+using Panolink::WindowInfo_t;
+using Panolink::WindowSource_t;
+
+namespace {
+
+constexpr char kQuillonModel[] = "QUILLON";
+
+struct CellBounds {
+    int minColumn = INT_MAX;
+    int maxColumn = INT_MIN;
+    int minRow = INT_MAX;
+    int maxRow = INT_MIN;
+    int Rows() const { return maxRow - minRow + 1; }
+    int Columns() const { return maxColumn - minColumn + 1; }
+    void Add(const TVWallScreen_t& screen)
+    {
+        minColumn = std::min(minColumn, screen.rect.left);
+        maxColumn = std::max(maxColumn, screen.rect.right);
+        minRow = std::min(minRow, screen.rect.top);
+        maxRow = std::max(maxRow, screen.rect.bottom);
+    }
+};
+
+} // namespace
+
+QTvWallOperateWidget::QTvWallOperateWidget(QWidget* parent) : NXGUI::NxTVWallOperateWnd(parent)
+{
+    Panoview::RegisterPanoviewMetaTypes();
+    connect(this, &NxTVWallOperateWnd::SignalScreenEvent, this, &QTvWallOperateWidget::OnScreenEvent);
+    connect(this, &NxTVWallOperateWnd::SignalWindowEvent, this, &QTvWallOperateWidget::OnOpenWndEvent);
+    connect(this, &NxTVWallOperateWnd::SignalWindowSelectedChanged, this,
+            &QTvWallOperateWidget::OnWindowSelectedChanged);
+    connect(this, &NxTVWallOperateWnd::SignalDrawAreaOpenWindow, this, &QTvWallOperateWidget::OnDrawAreaOpenWindow);
+    connect(this, &NxTVWallOperateWnd::SignalWindowCloseBtnClicked, this, &QTvWallOperateWidget::OnCloseWindow);
+    connect(this, &NxTVWallOperateWnd::SignalWindowGeoChanged, this, &QTvWallOperateWidget::OnOpenWndGeoChanged);
+    connect(this, &NxTVWallOperateWnd::SignalWindowVolumeBtnClicked, this,
+            &QTvWallOperateWidget::OnWindowVolumeBtnClicked);
+    connect(this, &NxTVWallOperateWnd::SignalWindowLockBtnClicked, this,
+            &QTvWallOperateWidget::OnWindowLockBtnClicked);
+    connect(this, &NxTVWallOperateWnd::SignalWindowDockBtnClicked, this,
+            &QTvWallOperateWidget::OnWindowDockBtnClicked);
+    connect(this, &NxTVWallOperateWnd::SignalWindowMeetingBtnClicked, this,
+            &QTvWallOperateWidget::OnWindowMeetingBtnClicked);
+    connect(this, &NxTVWallOperateWnd::SignalWindowTourBtnClicked, this,
+            &QTvWallOperateWidget::OnWindowTourBtnClicked);
+    connect(this, &NxTVWallOperateWnd::SignalWindowPTZBtnClicked, this, &QTvWallOperateWidget::OnWindowPTZBtnClicked);
+    connect(this, &NxTVWallOperateWnd::SignalLockEvent, this, &QTvWallOperateWidget::OnLockEvent);
+    if (Panoview::g_pPanoview)
+        connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgFirstFrameEvent, this,
+                &QTvWallOperateWidget::sltFirstFrameEvent, Qt::QueuedConnection);
+    m_iTimerId = startTimer(1000, Qt::CoarseTimer);
+}
+
+QTvWallOperateWidget::~QTvWallOperateWidget()
+{
+    if (m_iTimerId != 0)
+        killTimer(m_iTimerId);
+}
+
+void QTvWallOperateWidget::Init(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgr, QTvWallManager* pRegistry)
+{
+    if (!m_pTvWallSvr || !m_pTvWall || !m_pTvWallWidget) {
+        m_pTvWallWidget = QTvWallWidget::GetInstance();
+        if (m_pTvWallWidget) {
+            m_pTvWallSvr = m_pTvWallWidget->GetSDKTvWallSvr();
+            if (m_pTvWallSvr)
+                m_pTvWall = dynamic_cast<Panolink::ITVWall*>(m_pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+        }
+    }
+    m_pDeviceMgrSvr = pDeviceMgr;
+    m_pWindowManager = pRegistry;
+}
+
+QTvWallWidget* QTvWallOperateWidget::Page() const
+{
+    return m_pTvWallWidget ? m_pTvWallWidget : QTvWallWidget::GetInstance();
+}
+
+bool QTvWallOperateWidget::IsScenePreview() const
+{
+    QTvWallWidget* pPage = Page();
+    return pPage && pPage->IsScenePreview();
+}
+
+bool QTvWallOperateWidget::IsBackDisplay() const
+{
+    QTvWallWidget* pPage = Page();
+    return pPage && pPage->IsBackDisplay();
+}
+
+void QTvWallOperateWidget::loadTvWall(long devId, const Panolink::TVWallLayout_t& layout)
+{
+    if (IsBackDisplay()) {
+        Foundation::Console("-----------关闭窗口视频(loadTvWall)-------------\n");
+        SwitchAllWindowVideo(false);
+    }
+    m_bLoading = true;
+    DeleteAllScreen();
+    if (layout.screens.empty())
+        return;
+    m_lDevId = devId;
+    m_iTvWallId = layout.tvWallId;
+    m_vecScreens = layout.screens;
+
+    CellBounds bounds;
+    for (const TVWallScreen_t& screen : m_vecScreens)
+        bounds.Add(screen);
+    const int rows = bounds.Rows();
+    const int cols = bounds.Columns();
+    SetTVWallGridCount(rows, cols);
+    m_iRows = rows;
+    m_iCols = cols;
+    SetAudioBtnVisible(true);
+    for (const TVWallScreen_t& screen : m_vecScreens) {
+        NXGUI::StructScaleRect scale(static_cast<double>(screen.rect.left - bounds.minColumn) / cols,
+                                     static_cast<double>(screen.rect.top - bounds.minRow) / rows,
+                                     static_cast<double>(screen.rect.right - bounds.minColumn + 1) / cols,
+                                     static_cast<double>(screen.rect.bottom - bounds.minRow + 1) / rows, true);
+        AddScreen(scale, QIcon(), QString::fromUtf8(screen.name.c_str()),
+                  QVariant(QString::fromStdString(screen.compositeId)));
+    }
+    if (m_pWindowManager)
+        m_pWindowManager->Clear();
+    FitToParent();
+}
+
+void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector<TVWallScene_t> scenes, bool keep)
+{
+    if (devId != m_lDevId || tvWallId != m_iTvWallId)
+        return;
+    if (!m_bLoading && IsBackDisplay()) {
+        Foundation::Console("-----------关闭窗口视频(loadTvWallScene)-------------\n");
+        SwitchAllWindowVideo(false);
+    }
+    m_bLoading = false;
+    if (keep)
+        m_vecScenes = scenes;
+
+    const bool bPlatform = IsPlatformDevice(devId);
+    bool bSpecialDecoder = false;
+    std::string strAddress;
+    if (m_pDeviceMgrSvr) {
+        if (std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(devId).lock()) {
+            const char* pszModel = pDevice->GetDeviceModel();
+            bSpecialDecoder = pszModel && std::string(pszModel) == kQuillonModel;
+            strAddress = pDevice->GetIP() ? pDevice->GetIP() : "";
+        }
+    }
+
+    for (const TVWallScene_t& scene : scenes) {
+        const QString compositeId = QString::fromStdString(scene.compositeId);
+        const int screen = FindScreenIndex(compositeId);
+        DeleteAllWindows(screen);
+        if (m_pWindowManager)
+            m_pWindowManager->RemoveScreen(devId, compositeId);
+        SetScreenFreeMode(screen, scene.freeLayout);
+        OpenWindows(compositeId, {}, scene.windows, scene.freeLayout);
+        const QByteArray localId = compositeId.toLocal8Bit();
+        if (m_pTvWall)
+            m_pTvWall->getWindowInfo(devId, localId.constData(), static_cast<int>(scene.windows.size()));
+        for (const WindowInfo_t& window : scene.windows) {
+            const int index = FindWindowIndex(screen, window.windowId);
+            SetWindowText(screen, index, GetSourceText(window.source));
+            if (m_pWindowManager)
+                m_pWindowManager->SetWindowSource(devId, compositeId, window.windowId, window.source, false);
+            if (IsScenePreview())
+                continue;
+            if (bPlatform) {
+                std::vector<WindowSource_t> tour;
+                for (const Panolink::TourSource_t& entry : window.tourEntries) {
+                    WindowSource_t source;
+                    source.enabled = true;
+                    source.device.address = strAddress;
+                    source.device.deviceName = entry.channelName;
+                    source.platform = entry;
+                    source.streamType = entry.value5 >= 5 ? entry.value5 : entry.value5 - 1;
+                    source.streamOption = entry.value7;
+                    tour.push_back(source);
+                }
+                if (m_pWindowManager)
+                    m_pWindowManager->SetWindowTourSources(devId, compositeId, window.windowId, tour);
+            } else if (m_pTvWall) {
+                m_pTvWall->getWindowTourSource(devId, localId.constData(), window.windowId);
+            }
+            if (m_pTvWall)
+                m_pTvWall->queryWindowTourStatus(devId, localId.constData(), window.windowId);
+        }
+        if (m_pTvWall)
+            m_pTvWall->getAudioStatus(devId, localId.constData());
+        std::vector<NXGUI::StructOSDInfo> items;
+        for (const Panolink::OSDInfo_t& caption : scene.captions)
+            items.push_back(CaptionRecords::ToItem(caption, bSpecialDecoder));
+        SetScreenOSDInfo(screen, items);
+    }
+    SetSelectedScreenIndex(0);
+    if (IsBackDisplay()) {
+        Foundation::Console("-----------重新打开窗口视频(loadTvWallScene)-------------\n");
+        SwitchAllWindowVideo(true);
+    }
+}
+
+void QTvWallOperateWidget::RegisterWindow(const QString& compositeId, const WindowInfo_t& window)
+{
+    if (!m_pWindowManager)
+        return;
+    WindowRecord_t record;
+    record.devId = m_lDevId;
+    record.wallId = m_iTvWallId;
+    record.compositeId = compositeId;
+    record.name = QString::fromLocal8Bit(window.name.c_str());
+    record.windowId = window.windowId;
+    m_pWindowManager->AddWindow(record);
+}
+
+void QTvWallOperateWidget::OpenWindows(const QString& compositeId, const std::vector<int>& replacedIds,
+                                       const std::vector<WindowInfo_t>& windows, bool interactive)
+{
+    const int screen = FindScreenIndex(compositeId);
+    if (screen < 0)
+        return;
+    for (int id : replacedIds) {
+        for (const WindowInfo_t& window : windows) {
+            if (window.windowId != id)
+                continue;
+            const int index = FindWindowIndex(screen, id);
+            const bool bLocked = GetWindowLockBtnStatus(screen, index);
+            if (bLocked)
+                SetWindowLockBtn(screen, index, false);
+            if (!WallUnits::IsEmpty(window.rect)) {
+                const bool bBlocked = blockSignals(true);
+                SetWindowScale(screen, index, WallUnits::ToScale(window.rect, true));
+                blockSignals(bBlocked);
+            }
+            if (bLocked)
+                SetWindowLockBtn(screen, index, true);
+        }
+    }
+    for (const WindowInfo_t& window : windows) {
+        if (WallUnits::IsEmpty(window.rect) ||
+            std::find(replacedIds.begin(), replacedIds.end(), window.windowId) != replacedIds.end())
+            continue;
+        const int index = OpenWindow(screen, WallUnits::ToScale(window.rect, interactive), QVariant(window.windowId));
+        SetWindowZValue(screen, index, window.zOrder, true);
+        RegisterWindow(compositeId, window);
+        if (m_iPendingDrop == 0 || m_iPendingDrop == 1) {
+            m_iPendingDrop = 2;
+            SetSelectedWindowIndexs(screen, index, true);
+            // The drop's payload goes to the new window with the sources.
+        }
+    }
+}
+
+void QTvWallOperateWidget::GetCurrentScene(std::vector<TVWallScene_t>& out)
+{
+    const bool bPlatform = IsPlatformDevice(m_lDevId);
+    for (TVWallScene_t& scene : m_vecScenes) {
+        const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
+        const int screen = FindScreenIndex(compositeId);
+        if (screen < 0)
+            continue;
+        std::vector<WindowInfo_t> windows;
+        for (int index : GetAllWindowIndexs(screen)) {
+            WindowInfo_t window;
+            window.windowId = static_cast<int>(GetWindowUserData(screen, index).toUInt());
+            NXGUI::StructScaleRect scale;
+            GetWindowScale(screen, index, scale);
+            window.rect = WallUnits::ToRoundedUnits(scale);
+            window.zOrder = GetWindowZValue(screen, index);
+            window.flag1 = GetWindowLockBtnStatus(screen, index);
+            if (m_pWindowManager) {
+                window.name = m_pWindowManager->GetWindowName(m_lDevId, compositeId, window.windowId).toLocal8Bit().toStdString();
+                m_pWindowManager->GetWindowSource(m_lDevId, compositeId, window.windowId, window.source);
+                if (bPlatform)
+                    window.tourEntries = PlatformTourEntries(compositeId, window.windowId);
+            }
+            windows.push_back(window);
+        }
+        scene.windows = windows;
+    }
+    out = m_vecScenes;
+}
+
+std::vector<Panolink::TourSource_t> QTvWallOperateWidget::PlatformTourEntries(const QString& compositeId, int windowId)
+{
+    std::vector<WindowSource_t> tour;
+    m_pWindowManager->GetWindowTourSources(m_lDevId, compositeId, windowId, tour);
+    std::vector<Panolink::TourSource_t> entries;
+    for (const WindowSource_t& source : tour)
+        entries.push_back(source.platform);
+    return entries;
+}
+
+bool QTvWallOperateWidget::GetScreenCaptions(const QString& compositeId, std::vector<Panolink::OSDInfo_t>& out) const
+{
+    for (const TVWallScene_t& scene : m_vecScenes)
+        if (QString::fromLocal8Bit(scene.compositeId.c_str()) == compositeId) {
+            out = scene.captions;
+            return true;
+        }
+    return false;
+}
+
+int QTvWallOperateWidget::GetMaxWindowCount(const QString& compositeId) const
+{
+    const std::string id = compositeId.toStdString();
+    for (const TVWallScene_t& scene : m_vecScenes)
+        if (scene.compositeId == id)
+            return scene.splitMode;
+    return 0;
+}
+
+QString QTvWallOperateWidget::GetSelectedScreenId() const
+{
+    return GetScreenUserData(GetSelectedScreenIndex()).toString();
+}
+
+unsigned int QTvWallOperateWidget::GetSelectedWindowId() const
+{
+    const QList<int> selected = GetSelectedWindowIndexs();
+    if (selected.isEmpty())
+        return static_cast<unsigned int>(-1);
+    return GetWindowUserData(GetSelectedScreenIndex(), selected.first()).toUInt();
+}
+
+int QTvWallOperateWidget::FindScreenIndex(const QString& compositeId) const
+{
+    for (int i = 0; i < GetScreenCount(); ++i)
+        if (GetScreenUserData(i).toString() == compositeId)
+            return i;
+    return -1;
+}
+
+int QTvWallOperateWidget::FindWindowIndex(int screen, int windowId) const
+{
+    if (screen < 0)
+        return -1;
+    for (int index : GetAllWindowIndexs(screen)) {
+        const QVariant data = GetWindowUserData(screen, index);
+        if (data.isValid() && data.toInt() == windowId)
+            return index;
+    }
+    return -1;
+}
+
+int QTvWallOperateWidget::GetTotalWindowCount() const
+{
+    int count = 0;
+    for (int i = 0; i < GetScreenCount(); ++i)
+        count += GetWindowCount(i);
+    return count;
+}
+
+void QTvWallOperateWidget::SetWindowText(int screen, int window, const QString& text)
+{
+    SetWindowContentText(screen, window, text);
+}
+
+void QTvWallOperateWidget::SetGridCount(int rows, int cols)
+{
+    m_iRows = rows;
+    m_iCols = cols;
+    SetTVWallGridCount(rows, cols);
+}
+
+void QTvWallOperateWidget::GetGridCount(int* rows, int* cols) const
+{
+    if (rows)
+        *rows = m_iRows == 0 ? 1 : m_iRows;
+    if (cols)
+        *cols = m_iCols == 0 ? 1 : m_iCols;
+}
+
+void QTvWallOperateWidget::FitToParent()
+{
+    QWidget* pParent = parentWidget();
+    if (m_iRows == 0 || m_iCols == 0 || !pParent)
+        return;
+    const QRect area = pParent->rect().adjusted(8, 8, -8, -8);
+    double cellWidth = static_cast<double>(area.width()) / m_iCols;
+    double cellHeight = static_cast<double>(area.height()) / m_iRows;
+    if (cellWidth * 9 - cellHeight * 16 > 1e-8)
+        cellWidth = cellHeight * 16 / 9;
+    else
+        cellHeight = cellWidth * 9 / 16;
+    const int width = static_cast<int>(m_iCols * cellWidth + 0.5);
+    const int height = static_cast<int>(m_iRows * cellHeight + 0.5);
+    setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width, height);
+}
+
+bool QTvWallOperateWidget::GetScreenResolution(const QString& compositeId, int* width, int* height) const
+{
+    *width = 0;
+    *height = 0;
+    const std::string id = compositeId.toStdString();
+    for (const TVWallScreen_t& screen : m_vecScreens) {
+        if (screen.compositeId != id)
+            continue;
+        CellBounds bounds;
+        bounds.Add(screen);
+        const int rows = bounds.Rows();
+        const int cols = bounds.Columns();
+        if (rows <= 0 || cols <= 0 || static_cast<size_t>(rows) * cols != screen.outputs.size())
+            return false;
+        for (int c = 0; c < cols; ++c)
+            *width += screen.outputs[c].stateValue1;
+        for (size_t k = 0; k < screen.outputs.size(); k += cols)
+            *height += screen.outputs[k].stateValue2;
+        return true;
+    }
+    return false;
+}
+
+void QTvWallOperateWidget::GetWindowPixelSize(int screen, int window, int* width, int* height) const
+{
+    NXGUI::StructScaleRect scale;
+    GetWindowScale(screen, window, scale);
+    int w = 0;
+    int h = 0;
+    GetScreenResolution(GetScreenUserData(GetSelectedScreenIndex()).toString(), &w, &h);
+    const double W = w == 0 ? WallUnits::kFull : w;
+    const double H = h == 0 ? WallUnits::kFull : h;
+    *width = static_cast<int>(W * scale.dRight + 0.5) - static_cast<int>(W * scale.dLeft + 0.5);
+    *height = static_cast<int>(H * scale.dBottom + 0.5) - static_cast<int>(H * scale.dTop + 0.5);
+}
+
+bool QTvWallOperateWidget::SetScreenOSDInfo(int screen, std::vector<NXGUI::StructOSDInfo>& items)
+{
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [QTvWallOperateWidget::SetScreenOSDInfo] Enter.");
+    const QString compositeId = GetScreenUserData(screen).toString();
+    for (TVWallScene_t& scene : m_vecScenes) {
+        if (screen < 0 || QString::fromLocal8Bit(scene.compositeId.c_str()) != compositeId)
+            continue;
+        scene.captions.clear();
+        for (const NXGUI::StructOSDInfo& item : items)
+            scene.captions.push_back(CaptionRecords::FromItem(item));
+        break;
+    }
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [QTvWallOperateWidget::SetScreenOSDInfo] Leave.");
+    return NxTVWallOperateWnd::SetScreenOSDInfo(screen, items);
+}
+
+QString QTvWallOperateWidget::GetStreamTypeName(unsigned int streamType)
+{
+    switch (streamType) {
+    case 0:
+        return tr("Main Stream");
+    case 1:
+        return tr("Assist Stream1");
+    case 2:
+        return tr("Assist Stream2");
+    case 5:
+        return tr("Preview Stream");
+    default:
+        return QString();
+    }
+}
+
+QString QTvWallOperateWidget::GetSourceText(const WindowSource_t& source)
+{
+    if (!source.enabled || !m_pDeviceMgrSvr)
+        return QString();
+    std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(m_lDevId).lock();
+    if (!pDevice)
+        return QString();
+    const QString address = QString::fromLocal8Bit(pDevice->GetIP() ? pDevice->GetIP() : "");
+    if (IsPlatformDevice(m_lDevId) && source.streamType != 5)
+        return QString("%1\n%2\n%3")
+            .arg(address, QString::fromLocal8Bit(source.platform.channelName.c_str()),
+                 GetStreamTypeName(static_cast<unsigned int>(source.platform.value5 - 1)));
+    if (source.device.address.empty())
+        return QString();
+    if (!source.device.channelName.empty())
+        return QString::fromLocal8Bit(source.device.channelName.c_str());
+    QString channelName = tr("Unknown channel");
+    if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(source.channelB))
+        channelName = QString::fromLocal8Bit(pChannel->GetName() ? pChannel->GetName() : "");
+    return QString("%1\n%2\n%3")
+        .arg(QString::fromLocal8Bit(source.device.address.c_str()), channelName,
+             GetStreamTypeName(static_cast<unsigned int>(source.streamType)));
+}
+
+bool QTvWallOperateWidget::IsPlatformDevice(long devId) const
+{
+    QTvWallWidget* pPage = Page();
+    const int type = pPage ? pPage->GetDeviceType(devId) : 0;
+    return type == 11 || type == 12;
+}
+
+void QTvWallOperateWidget::CloseWindowLocal(long devId, int windowId, const QString& compositeId)
+{
+    const int screen = FindScreenIndex(compositeId);
+    const int window = FindWindowIndex(screen, windowId);
+    if (screen < 0 || window < 0)
+        return;
+    closeWindowVideo(screen, window);
+    if (m_pWindowManager)
+        m_pWindowManager->ClearWindowSource(devId, compositeId, windowId);
+    DeleteWindow(screen, window);
+    if (m_pWindowManager)
+        m_pWindowManager->RemoveWindow(devId, compositeId, windowId);
+}
+
+void QTvWallOperateWidget::MoveWindowLocal(long devId, int windowId, const QString& compositeId, int left, int top,
+                                           int right, int bottom)
+{
+    Panolink::TVWallRect_t rect{left, top, right, bottom};
+    if (WallUnits::IsEmpty(rect)) {
+        CloseWindowLocal(devId, windowId, compositeId);
+        Foundation::Log(Foundation::LogLevel::Info,
+                        "[Debug] [QTvWallWidget::DealWithMoveWindow] DealWithCloseWindow  \t DevID: %ld strComsiteID "
+                        ":%s iWindowID: %d.\n",
+                        devId, compositeId.toLocal8Bit().constData(), windowId);
+        return;
+    }
+    const int screen = FindScreenIndex(compositeId);
+    const int window = FindWindowIndex(screen, windowId);
+    if (screen < 0 || window < 0)
+        return;
+    NXGUI::StructScaleRect current;
+    GetWindowScale(screen, window, current);
+    const bool bBlocked = blockSignals(true);
+    SetWindowScale(screen, window, WallUnits::ToScale(rect, current.bInteractive));
+    blockSignals(bBlocked);
+}
+
+void QTvWallOperateWidget::SetWindowsZOrder(long devId, const QString& compositeId,
+                                            const std::vector<Panolink::WindowZOrder>& zOrders)
+{
+    if (devId != m_lDevId)
+        return;
+    const int screen = FindScreenIndex(compositeId);
+    for (const Panolink::WindowZOrder& entry : zOrders) {
+        const int window = FindWindowIndex(screen, entry.windowId);
+        if (window >= 0)
+            SetWindowZValue(screen, window, entry.zOrder, false);
+    }
+}
+
+void QTvWallOperateWidget::SetWindowAudio(long devId, const QString& compositeId, int windowId, bool on)
+{
+    if (devId != m_lDevId)
+        return;
+    const int screen = FindScreenIndex(compositeId);
+    SetWindowVolumeBtn(screen, FindWindowIndex(screen, windowId), on);
+}
+
+void QTvWallOperateWidget::SelectWindow(int screen, int window)
+{
+    if (screen < 0 || window < 0)
+        return;
+    if (GetSelectedScreenIndex() != screen)
+        SetSelectedScreenIndex(screen);
+    if (!GetSelectedWindowIndexs().contains(window))
+        SetSelectedWindowIndexs(screen, window, true);
+}
+
+void QTvWallOperateWidget::ClearWall()
+{
+    DeleteAllWindows();
+    DeleteAllScreen();
+    m_vecScenes.clear();
+    m_vecScreens.clear();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+// The wall canvas of the TV-wall page: one wall of one device, its screen
+// blocks and windows as the TV-wall service reported them, drawn through the
+// kit's wall facade (show mode 1). Screens carry their composite id (QString)
+// as user data, windows the service's window id (int). GUI thread only.
+//
+// Files: QTvWallOperateWidget.cpp the model, loading and read-back;
+// QTvWallOperateWidgetWindows.cpp window operations; ...Sources.cpp sources
+// and drops; ...Menu.cpp the window menu; ...Video.cpp window video.
+
+#include "module/PanoviewMetaTypes.h"
+
+#include <formkit/TVWall/NxTVWallOperateWnd.h>
+#include <services/tvwall/ITVWall.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class QStandardItem;
+class QTvWallManager;
+class QTvWallWidget;
+struct PreviewChannel_t;
+namespace DeviceMgr {
+class SDKDeviceMgrSvr;
+}
+namespace Panolink {
+class SDKTvWallSvr;
+}
+
+class QTvWallOperateWidget : public NXGUI::NxTVWallOperateWnd {
+    Q_OBJECT
+public:
+    explicit QTvWallOperateWidget(QWidget* parent = nullptr);
+    ~QTvWallOperateWidget() override;
+
+    void Init(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgr, QTvWallManager* pRegistry);
+
+    // ---- model and loading ----------------------------------------------
+    void loadTvWall(long devId, const Panolink::TVWallLayout_t& layout);
+    void loadTvWallScene(long devId, int tvWallId, std::vector<Panolink::TVWallScene_t> scenes, bool keep);
+    void OpenWindows(const QString& compositeId, const std::vector<int>& replacedIds,
+                     const std::vector<Panolink::WindowInfo_t>& windows, bool interactive);
+    void GetCurrentScene(std::vector<Panolink::TVWallScene_t>& out);
+
+    long GetDeviceId() const { return m_lDevId; }
+    int GetTvWallId() const { return m_iTvWallId; }
+    void GetScreens(std::vector<Panolink::TVWallScreen_t>& out) const { out = m_vecScreens; }
+    bool GetScreenCaptions(const QString& compositeId, std::vector<Panolink::OSDInfo_t>& out) const;
+    int GetMaxWindowCount(const QString& compositeId) const;
+    QString GetSelectedScreenId() const;
+    unsigned int GetSelectedWindowId() const;
+    int FindScreenIndex(const QString& compositeId) const;
+    int FindWindowIndex(int screen, int windowId) const;
+    void SetWindowText(int screen, int window, const QString& text);
+    void SetGridCount(int rows, int cols);
+    void GetGridCount(int* rows, int* cols) const;
+    // Sizes the canvas inside its parent at 16:9 cells.
+    void FitToParent();
+    bool GetScreenResolution(const QString& compositeId, int* width, int* height) const;
+    void GetWindowPixelSize(int screen, int window, int* width, int* height) const;
+    bool SetScreenOSDInfo(int screen, std::vector<NXGUI::StructOSDInfo>& items) override;
+    QString GetSourceText(const Panolink::WindowSource_t& source);
+    static QString GetStreamTypeName(unsigned int streamType);
+    bool IsPlatformDevice(long devId) const;
+    // Every window on every screen (the confirmation of a wall switch).
+    int GetTotalWindowCount() const;
+
+    // ---- local window changes (the page's answers; scene preview) -----------
+    void CloseWindowLocal(long devId, int windowId, const QString& compositeId);
+    void MoveWindowLocal(long devId, int windowId, const QString& compositeId, int left, int top, int right,
+                         int bottom);
+    void SetWindowsZOrder(long devId, const QString& compositeId, const std::vector<Panolink::WindowZOrder>& zOrders);
+    void SetWindowAudio(long devId, const QString& compositeId, int windowId, bool on);
+    void SelectWindow(int screen, int window);
+    // Clears every window and screen (a wall that went).
+    void ClearWall();
+
+    // ---- window operations ----------------------------------------------
+    void RequestOpenWindows(int screen, const std::vector<NXGUI::StructScaleRect>& rects);
+    void ReplaceWindows(long devId, const std::vector<NXGUI::StructScaleRect>& rects);
+    void SplitWindow(int screen, int window, int rows, int cols);
+
+    // ---- sources --------------------------------------------------------
+    void SetTreeItemToSelectedWindow(const QStandardItem* pItem);
+    void SetPreviewToSelectedWindow(const PreviewChannel_t& channel);
+    void SetWindowDisplayRegion(int left, int top, int right, int bottom);
+
+    // ---- window video ---------------------------------------------------
+    void openWindowVideo(int screen, int window);
+    void closeWindowVideo(int screen, int window);
+    void ReopenWindowVideo(int screen, int window);
+    void SwitchAllWindowVideo(bool open);
+
+public slots:
+    void OnOpenWndGeoChanged(int iScreen, int iOpenWindow, NXGUI::StructScaleRect scale);
+    void OnScreenEvent(int iScreen, QEvent* pEvent);
+    void OnOpenWndEvent(int iScreen, int iWindow, QEvent* pEvent);
+    void OnWindowSelectedChanged(int iScreen);
+    void OnDrawAreaOpenWindow(int iScreen, NXGUI::StructScaleRect scale);
+    void OnCloseWindow(int iScreen, int iWindow);
+    void OnWindowVolumeBtnClicked(int iScreen, int iWindow);
+    void OnWindowLockBtnClicked(int iScreen, int iWindow);
+    void OnWindowDockBtnClicked(int iScreen, int iWindow);
+    void OnWindowMeetingBtnClicked(int iScreen, int iWindow);
+    void OnWindowTourBtnClicked(int iScreen, int iWindow);
+    void OnWindowPTZBtnClicked(int iScreen, int iWindow);
+    void OnLockEvent(QString strLockInfo);
+    void sltFirstFrameEvent(Panolink::IRealPlay::FirstFrameEvent event);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QTvWallWidget* Page() const;
+    bool IsScenePreview() const;
+    bool IsBackDisplay() const;
+    void RegisterWindow(const QString& compositeId, const Panolink::WindowInfo_t& window);
+    std::vector<Panolink::TourSource_t> PlatformTourEntries(const QString& compositeId, int windowId);
+
+    Panolink::SDKTvWallSvr* m_pTvWallSvr = nullptr;
+    DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
+    Panolink::ITVWall* m_pTvWall = nullptr;
+    QTvWallManager* m_pWindowManager = nullptr;
+    QTvWallWidget* m_pTvWallWidget = nullptr;
+    int m_iPendingDrop = 2; // 0 tree item, 1 preview tile, 2 none
+    QByteArray m_baDropData;
+    long m_lDevId = 0;
+    int m_iTvWallId = 0;
+    std::vector<Panolink::TVWallScreen_t> m_vecScreens;
+    std::vector<Panolink::TVWallScene_t> m_vecScenes;
+    int m_iRows = 1;
+    int m_iCols = 1;
+    bool m_bLoading = false;
+    int m_iTimerId = 0;
+    std::map<std::pair<int, int>, int> m_mapPlayKey;
+};

@@ -1,0 +1,433 @@
+// The page shell: construction, the getters the other pieces read, the small
+// view slots, the page's events and the busy indicator.
+#include "QTvWallWidget.h"
+
+#include "PrePlan/PrePlanMgr.h"
+#include "PrePlan/QPrePlanTourWidget.h"
+#include "canvas/QTvWallManager.h"
+#include "canvas/QTvWallOperateWidget.h"
+#include "map/QTvWallMapWidget.h"
+#include "module/QPanoview.h"
+#include "popups/EllipsisBtnList.h"
+#include "popups/QScenePreviewWidget.h"
+#include "popups/QTvMenuButton.h"
+#include "preview/QRealPlayWidget.h"
+#include "selector/QTvWallNavWidget.h"
+#include "trees/AbstractTree.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/ShadowEffect.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <formkit/feedback/WaitWidget.h>
+#include <formkit/inputs/FolderBar.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTvWallWidget* g_pTvWallWidget = nullptr;
+
+constexpr int kWaitSeconds = 20;
+
+} // namespace
+
+QTvWallWidget* QTvWallWidget::GetInstance()
+{
+    return g_pTvWallWidget;
+}
+
+QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget(parent), m_pContext(pContext)
+{
+    Panoview::RegisterPanoviewMetaTypes();
+    ui.setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    ui.pTvWallOperateWidget->SetShowMode(1);
+    ui.pTvWallOperateWidget->SetWindowTitleShow(true);
+
+    m_pScrollArea = new QScrollArea(ui.pWidget);
+    m_pScrollArea->setObjectName("pScroll");
+    m_pScrollArea->setFrameShape(QFrame::NoFrame);
+    m_pScrollArea->horizontalScrollBar()->setObjectName("pTvWallHorScroll");
+    m_pScrollArea->verticalScrollBar()->setObjectName("pTvWallVerScroll");
+    m_pScrollArea->setWidget(ui.pTvWallMapWidget);
+    auto* areaLayout = new QHBoxLayout(ui.pWidget);
+    areaLayout->addWidget(m_pScrollArea);
+    areaLayout->setContentsMargins(0, 0, 6, 0);
+    areaLayout->setSpacing(0);
+
+    ui.wgtPreview->hide();
+    ui.signSourceBtn->setCheckable(true);
+    ui.signSourceBtn->setChecked(true);
+    ui.signSourceBtn->setText(tr("SignalSource"));
+    ui.prePlanBtn->setCheckable(true);
+    ui.prePlanBtn->setText(tr("Tasks"));
+
+    ui.pWidget->installEventFilter(this);
+    ui.wgtTvWallMenu->installEventFilter(this);
+    ui.tvWallListBtn->setEnabled(false);
+    ui.tvWallListBtn_3->setEnabled(false);
+
+    g_pTvWallWidget = this;
+    BuildToolBar();
+
+    m_pTvWallSvr = new Panolink::SDKTvWallSvr(pContext);
+    m_pDeviceMgrSvr = new DeviceMgr::SDKDeviceMgrSvr(pContext);
+    m_pTvWallManager = new QTvWallManager(this, m_pDeviceMgrSvr);
+    m_pPrePlanMgr = new CTVWallPrePlanMgr();
+    initPrePlanModules(m_pTvWallSvr, m_pPrePlanMgr);
+    m_pPrePlanTourWidget = new QPrePlanTourWidget(this);
+    m_pPrePlanTourWidget->setObjectName("pPrePlanTourWidget");
+    m_pPrePlanTourWidget->hide();
+    m_pCoverWidget = new QWidget(this);
+    m_pCoverWidget->setObjectName("pCoverWidget");
+    m_pCoverWidget->hide();
+
+    if (Panoview::QPanoview* pModule = Panoview::g_pPanoview) {
+        connect(pModule, &Panoview::QPanoview::sgDeviceUpdatedEvent, this, &QTvWallWidget::loadTvWall,
+                Qt::QueuedConnection);
+        connect(pModule, &Panoview::QPanoview::sgDeviceLogoutEvent, this, &QTvWallWidget::deleteTvWall,
+                Qt::QueuedConnection);
+        connect(pModule, &Panoview::QPanoview::sgDeviceLogoutEvent, this, &QTvWallWidget::detachWindowTour,
+                Qt::QueuedConnection);
+        connect(pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this, &QTvWallWidget::deleteTvWall,
+                Qt::QueuedConnection);
+        connect(pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this, &QTvWallWidget::detachWindowTour,
+                Qt::QueuedConnection);
+        connect(pModule, &Panoview::QPanoview::sgDeviceRealplayEvent, this, &QTvWallWidget::CloseRealplay);
+        connect(pModule, &Panoview::QPanoview::sgGetTvWallUpdateStatus, this, &QTvWallWidget::SetTvWallUpdateStatus,
+                Qt::QueuedConnection);
+    }
+
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    connect(ui.wgtTvWall, &QTvWallNavWidget::sgnTVWallShow, this, &QTvWallWidget::OnScreenShow);
+    connect(ui.wgtTvWall, &QTvWallNavWidget::sgnTVWallExistStatus, this, &QTvWallWidget::SetTvWallListBtnStatus);
+    connect(pCanvas, &QTvWallOperateWidget::SignalWindowEvent, this, &QTvWallWidget::OnWindowEvent);
+    connect(pCanvas, &QTvWallOperateWidget::SignalOSDGeoChanged, this, &QTvWallWidget::OnOSDGeoChanged);
+    connect(pCanvas, &QTvWallOperateWidget::SignalOSDEvent, this, &QTvWallWidget::OnOSDEvent);
+    connect(pCanvas, &QTvWallOperateWidget::SignalPTZEvent, this, &QTvWallWidget::OnPTZEvent);
+    connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnWheelEvent, this, &QTvWallWidget::OnWheelEvent);
+    connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnResizeEvent, this, &QTvWallWidget::OnResizeEvent);
+    connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnEagleEyeLocated, this, &QTvWallWidget::OnEagleEyeLocated);
+    connect(ui.tvWallListBtn, &QPushButton::clicked, this, &QTvWallWidget::OnTvWallListBtnNextClicked);
+    connect(ui.tvWallListBtn_3, &QPushButton::clicked, this, &QTvWallWidget::OnTvWallListBtnPrevClicked);
+    connect(ui.signSourceBtn, &QPushButton::clicked, this, &QTvWallWidget::OnSignPlanBtnClicked);
+    connect(ui.prePlanBtn, &QPushButton::clicked, this, &QTvWallWidget::OnSignPlanBtnClicked);
+    connect(m_pScrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &QTvWallWidget::OnScrollBarChanged);
+    connect(m_pScrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &QTvWallWidget::OnScrollBarChanged);
+    connect(m_pPrePlanMgr, &CTVWallPrePlanMgr::sgSendTourInfo, this, &QTvWallWidget::sltRecivePrePlanInfo);
+    connect(m_pPrePlanMgr, &CTVWallPrePlanMgr::sgnLoadPrePlan, this, &QTvWallWidget::sltLoadPrePlan);
+    connect(m_pPrePlanTourWidget, &QPrePlanTourWidget::stopPrePlan, this, &QTvWallWidget::sltStopPrePlan);
+
+    // The service's answers reach their handlers on the GUI thread.
+    connect(this, &QTvWallWidget::sgnGetTVWallLayoutEvent, this, &QTvWallWidget::sltDealWithLoadTvWall, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetTVWallSceneEvent, this, &QTvWallWidget::sltDealWithLoadScene, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetSingleTVWallEvent, this, &QTvWallWidget::sltDealWithLoadSingleTVWall,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnOpenWindowEvent, this, &QTvWallWidget::sltDealWithOpenWindow, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnCloseWindowEvent, this, &QTvWallWidget::sltDealWithCloseWindow, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnMoveWindowEvent, this, &QTvWallWidget::sltDealWithMoveWindow, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnSetWindowTopEvent, this, &QTvWallWidget::sltDealWithSetWindowTop, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnSetWindowBottomEvent, this, &QTvWallWidget::sltDealWithSetWindowBottom,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnSetOSDEvent, this, &QTvWallWidget::sltDealWithSetOSDEvent, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetOSDEvent, this, &QTvWallWidget::sltDealWithGetOSDEvent, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetWindowSourceEvent, this, &QTvWallWidget::sltDealWithGetWindowSource,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetWindowTourSourceEvent, this, &QTvWallWidget::sltDealWithGetWindowTourSource,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnQueryWindowTourStatusEvent, this, &QTvWallWidget::sltQueryWindowTourStatusEvent,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnAudioStatusEvent, this, &QTvWallWidget::sltDealWithAudioStatus, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetMeetingModeEvent, this, &QTvWallWidget::sltDealWithGetMeetingMode,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnWindowTourNotifyEvent, this, &QTvWallWidget::sltDealWithWindowTourNotifyEvent,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetWindowInfoEvent, this, &QTvWallWidget::sltDealWithGetWindowInfo,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetLockStatusEvent, this, &QTvWallWidget::sltDealWithGetLockStatus,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetDockStatusEvent, this, &QTvWallWidget::sltDealWithGetDockStatus,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnGetTvWallLockEvent, this, &QTvWallWidget::sltDealWithGetTvWallLock,
+            Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnTvWallSplitEvent, this, &QTvWallWidget::sltDealWithTvWallSplit, Qt::QueuedConnection);
+    connect(this, &QTvWallWidget::sgnTVWallSceneNotifyEvent, this, &QTvWallWidget::sltDealWithTVWallSceneNotify,
+            Qt::QueuedConnection);
+
+    pCanvas->Init(m_pDeviceMgrSvr, m_pTvWallManager);
+    ui.pStackedWidget->setCurrentIndex(0);
+
+    const QString sourceTitles[] = {tr("Signal Source"), tr("Signal Group")};
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new QWidget();
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* search = new QLineEdit(page);
+        search->setObjectName(QString("searchEdit%1").arg(i));
+        search->setFixedHeight(23);
+        search->setTextMargins(25, 1, 1, 1);
+        AbstractTree* tree = i == 0 ? static_cast<AbstractTree*>(new GroupTree(pContext, m_pDeviceMgrSvr, page))
+                                    : new FavoriteTree(pContext, m_pDeviceMgrSvr, page);
+        column->addWidget(search);
+        column->addWidget(tree);
+        connect(search, &QLineEdit::textChanged, tree, &AbstractTree::sltSetFilter);
+        connect(tree, &AbstractTree::sgItemDbClicked, this, &QTvWallWidget::OnWindowBindSource);
+        connect(tree, &AbstractTree::sgPressed, this, &QTvWallWidget::sltOnTreePressed);
+        connect(this, &QTvWallWidget::sgnCurrentDeviceChanged, tree, &AbstractTree::sltTvWallDeviceChanged);
+        ui.signFolderBar->addItem(page, sourceTitles[i]);
+    }
+    connect(this, &QTvWallWidget::sgnCurrentDeviceChanged, ui.wgtPreview, &QRealPlayWidget::sltTvWallDeviceChanged);
+
+    m_pPlanLayout = new QVBoxLayout(ui.planFolderBar);
+    m_pPlanLayout->setContentsMargins(0, 0, 0, 0);
+    m_pPlanLayout->setSpacing(0);
+    ui.widget_2->raise();
+    const QColor shadow = NXGUI::CommonFun::GetSkinType() == 1 ? QColor(Qt::black) : QColor(160, 160, 160);
+    auto* panelShadow = new ShadowEffect(shadow, 5, ShadowEffect::Frame(1), false, 80);
+    panelShadow->attachWidget(ui.widget_2);
+    m_pPanelShadow = panelShadow;
+    if (QTvMenuButton* pShowNum = ToolButton("ShowNum")) {
+        pShowNum->setCheckable(true);
+        pShowNum->setChecked(false);
+    }
+
+    m_pCoverWidget2 = new QWidget(this);
+    m_pCoverWidget2->setObjectName("pCoverWidget_2");
+    m_pCoverWidget2->hide();
+    m_pWaitWidget = new NXGUI::WaitWidget(m_pCoverWidget2);
+    ui.wgtPreview->Init(m_pDeviceMgrSvr, m_pTvWallSvr, pContext, this);
+    connect(ui.wgtPreview, &QRealPlayWidget::sgnItemDbClicked, this, &QTvWallWidget::OnWindowBindPreviewSource);
+    NXGUI::CommonFun::SetStyleSheet(this, "TvWall", "QTvWallWidget.css", "TvWall");
+}
+
+QTvWallWidget::~QTvWallWidget()
+{
+    // The bus may still publish (the services outlive the main window): no
+    // callback may reach a page that is being taken apart.
+    for (const std::function<void()>& cancel : m_vecSubscriptions)
+        cancel();
+    m_vecSubscriptions.clear();
+    if (g_pTvWallWidget == this)
+        g_pTvWallWidget = nullptr;
+    delete m_pTvWallSvr;
+    m_pTvWallSvr = nullptr;
+    delete m_pDeviceMgrSvr;
+    m_pDeviceMgrSvr = nullptr;
+    delete m_pPrePlanMgr;
+    m_pPrePlanMgr = nullptr;
+    initPrePlanModules(nullptr, nullptr);
+}
+
+Panolink::ITVWall* QTvWallWidget::TvWall() const
+{
+    if (!m_pTvWallSvr)
+        return nullptr;
+    return dynamic_cast<Panolink::ITVWall*>(m_pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+}
+
+void QTvWallWidget::GetCurTvWallInfo(long* devId, int* wallId, std::string* wallName) const
+{
+    long lDevId = -1;
+    int iWallId = -1;
+    QString name;
+    ui.wgtTvWall->GetCurrentTvWall(lDevId, iWallId, name);
+    if (devId)
+        *devId = lDevId;
+    if (wallId)
+        *wallId = iWallId;
+    if (wallName)
+        *wallName = name.toLocal8Bit().toStdString();
+}
+
+void QTvWallWidget::GetScreens(std::vector<Panolink::TVWallScreen_t>& out) const
+{
+    ui.pTvWallOperateWidget->GetScreens(out);
+}
+
+void QTvWallWidget::GetCurrentScene(std::vector<Panolink::TVWallScene_t>& out) const
+{
+    ui.pTvWallOperateWidget->GetCurrentScene(out);
+}
+
+bool QTvWallWidget::GetScreenNetOutputFlag(const QString& compositeId) const
+{
+    std::vector<Panolink::TVWallScreen_t> screens;
+    ui.pTvWallOperateWidget->GetScreens(screens);
+    const std::string id = compositeId.toLocal8Bit().toStdString();
+    bool bFlag = false;
+    for (const Panolink::TVWallScreen_t& screen : screens)
+        if (screen.compositeId == id)
+            bFlag = screen.networkOutput;
+    return bFlag;
+}
+
+int QTvWallWidget::GetDeviceType(long deviceId) const
+{
+    if (!m_pDeviceMgrSvr)
+        return 0;
+    std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(deviceId).lock();
+    return pDevice ? pDevice->GetDeviceClass() : 0;
+}
+
+bool QTvWallWidget::HasWall() const
+{
+    return m_lCurDevId != -1 && m_iCurWallId != -1;
+}
+
+bool QTvWallWidget::CheckWallShown()
+{
+    if (HasWall())
+        return true;
+    NotifyManager::addNotify(tr("There is no TvWall!"), 1);
+    return false;
+}
+
+void QTvWallWidget::ShowWait()
+{
+    if (!isVisible())
+        return;
+    m_pCoverWidget2->setGeometry(rect());
+    m_pCoverWidget2->show();
+    m_pCoverWidget2->raise();
+    m_pWaitWidget->raise();
+    m_pWaitWidget->SetTimeOut(kWaitSeconds);
+    m_pWaitWidget->StartWaiting();
+}
+
+void QTvWallWidget::HideWait()
+{
+    if (m_pWaitWidget->isVisible() || m_pWaitWidget->isWaiting()) {
+        m_pWaitWidget->StopWaiting(true);
+        m_pWaitWidget->SetTimeOut(-1);
+    }
+    if (m_pCoverWidget2->isVisible())
+        m_pCoverWidget2->hide();
+    m_bReady = true;
+}
+
+void QTvWallWidget::OnSignPlanBtnClicked()
+{
+    QObject* pSender = sender();
+    if (pSender != ui.signSourceBtn && pSender != ui.prePlanBtn)
+        return;
+    const bool bSources = pSender == ui.signSourceBtn;
+    ui.signSourceBtn->setChecked(bSources);
+    ui.prePlanBtn->setChecked(!bSources);
+    ui.pStackedWidget->setCurrentIndex(bSources ? 0 : 1);
+}
+
+void QTvWallWidget::OnTvWallListBtnNextClicked()
+{
+    ui.wgtTvWall->nextPage();
+}
+
+void QTvWallWidget::OnTvWallListBtnPrevClicked()
+{
+    ui.wgtTvWall->prePage();
+}
+
+void QTvWallWidget::SetTvWallListBtnStatus(bool bExist)
+{
+    ui.tvWallListBtn->setEnabled(bExist);
+    ui.tvWallListBtn_3->setEnabled(bExist);
+}
+
+void QTvWallWidget::OnWheelEvent(int h, int v)
+{
+    ui.pTvWallOperateWidget->FitToParent();
+    m_pScrollArea->horizontalScrollBar()->setValue(h);
+    m_pScrollArea->verticalScrollBar()->setValue(v);
+}
+
+void QTvWallWidget::OnResizeEvent()
+{
+    ui.pTvWallOperateWidget->FitToParent();
+}
+
+void QTvWallWidget::OnEagleEyeLocated(float fX, float fY)
+{
+    m_pScrollArea->horizontalScrollBar()->setValue(static_cast<int>(fX));
+    m_pScrollArea->verticalScrollBar()->setValue(static_cast<int>(fY));
+}
+
+void QTvWallWidget::OnScrollBarChanged(int)
+{
+    ui.pTvWallMapWidget->SetScrollValues(m_pScrollArea->horizontalScrollBar()->value(),
+                                         m_pScrollArea->verticalScrollBar()->value());
+}
+
+void QTvWallWidget::sltOnTreePressed()
+{
+    ResetToolButtons();
+}
+
+void QTvWallWidget::OnWindowEvent()
+{
+    ResetPanelButtons();
+    if (m_pEllipsisBtnList->isVisible())
+        m_pEllipsisBtnList->hide();
+    m_pEllipsisBtnList->UncheckExclusive();
+    ui.pTvWallMapWidget->OnWindowEvent();
+}
+
+void QTvWallWidget::mousePressEvent(QMouseEvent* event)
+{
+    ResetPanelButtons();
+    if (m_pEllipsisBtnList->isVisible())
+        m_pEllipsisBtnList->hide();
+    m_pEllipsisBtnList->UncheckExclusive();
+    QWidget::mousePressEvent(event);
+}
+
+bool QTvWallWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::Hide) {
+        if (m_pEllipsisBtnList && m_pEllipsisBtnList->isVisible())
+            m_pEllipsisBtnList->hide();
+    } else if (event->type() == QEvent::Resize) {
+        NotifyManager::setNotifyArea(ui.pWidget, 0, 0, 240, ui.pWidget->height());
+    }
+    return QWidget::event(event);
+}
+
+bool QTvWallWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == ui.wgtTvWallMenu)
+            LayoutToolBar();
+        else if (watched == ui.pWidget)
+            ui.pTvWallMapWidget->setFixedSize(ui.pWidget->width() - 6, ui.pWidget->height() - 6);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QTvWallWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pScenePreviewWidget)
+        m_pScenePreviewWidget->setGeometry(ui.pWidget->width() - m_pScenePreviewWidget->width(), height() - 35 - 35,
+                                           m_pScenePreviewWidget->width(), 35);
+    if (m_pPrePlanTourWidget->isVisible()) {
+        m_pPrePlanTourWidget->setGeometry(0, ui.widget->height(), width(), height() - ui.widget->height());
+        m_pPrePlanTourWidget->raise();
+    }
+    if (m_pCoverWidget->isVisible()) {
+        m_pCoverWidget->setGeometry(ui.wgtTvWallMenu->x(), 0, width() - ui.wgtTvWallMenu->x(),
+                                    ui.wgtTvWallMenu->height());
+        m_pCoverWidget->raise();
+    }
+    if (m_pCoverWidget2->isVisible()) {
+        m_pCoverWidget2->setGeometry(rect());
+        m_pCoverWidget2->raise();
+    }
+}

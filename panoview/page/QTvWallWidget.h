@@ -1,0 +1,286 @@
+#pragma once
+
+// The TV-wall page: the wall selector, the tool bar, the wall canvas with its
+// window registry, the source and plan panels and the preview strip. It owns
+// the two service proxies every piece of the page uses, subscribes the bus
+// events of the shown wall (bridged to the GUI thread by queued signals) and
+// keeps the page state: which wall is requested and shown, whether a request
+// is pending, and the tool modes.
+//
+// Files: QTvWallWidget.cpp construction, getters and small slots;
+// QTvWallWidgetBus.cpp the subscriptions; QTvWallWidgetWall.cpp the wall
+// life cycle; QTvWallWidgetWindows.cpp window answers and commands;
+// QTvWallWidgetOSD.cpp captions; QTvWallWidgetToolBar.cpp the tool bar.
+
+#include "QTvWallWidgetForm.h"
+#include "module/PanoviewMetaTypes.h"
+
+#include <foundation/SvrBusContext.h>
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CTVWallPrePlanMgr;
+class DecodePolicyWidget;
+class DisplayRegionWidget;
+class EllipsisBtnList;
+class ImageManageWidget;
+class QPrePlanTourWidget;
+class QScenePreviewWidget;
+class QScreenSplitWidget;
+class QScreenSwitchWidget;
+class QScrollArea;
+class QTvMenuButton;
+class QTvWallManager;
+class QVBoxLayout;
+class QWndMgrWidget;
+class ShadowEffect;
+class SignalAdjustWidget;
+class SubTitleManageWidget;
+namespace DeviceMgr {
+class SDKDeviceMgrSvr;
+}
+namespace NXGUI {
+class WaitWidget;
+}
+namespace Panolink {
+class SDKTvWallSvr;
+class ITVWall;
+} // namespace Panolink
+
+class QTvWallWidget : public QWidget {
+    Q_OBJECT
+public:
+    QTvWallWidget(SvrBusContext* pContext, QWidget* parent = nullptr);
+    ~QTvWallWidget() override;
+
+    static QTvWallWidget* GetInstance();
+
+    Panolink::SDKTvWallSvr* GetSDKTvWallSvr() const { return m_pTvWallSvr; }
+    DeviceMgr::SDKDeviceMgrSvr* GetSDKDeviceMgrSvr() const { return m_pDeviceMgrSvr; }
+    bool IsScenePreview() const { return m_bScenePreview; }
+    bool IsBackDisplay() const { return m_bBackDisplay; }
+    bool IsPreviewShown() const { return m_bPreviewShown; }
+    void GetCurTvWallInfo(long* devId, int* wallId, std::string* wallName) const;
+    void GetScreens(std::vector<Panolink::TVWallScreen_t>& out) const;
+    void GetCurrentScene(std::vector<Panolink::TVWallScene_t>& out) const;
+    bool GetScreenNetOutputFlag(const QString& compositeId) const;
+    int GetDeviceType(long deviceId) const;
+
+    // The page's parts, for the other pieces of the page and for tests.
+    Ui::QTvWallWidget& Form() { return ui; }
+    QTvWallManager* WindowRegistry() const { return m_pTvWallManager; }
+    const QList<QTvMenuButton*>& ToolButtons() const { return m_listToolBtns; }
+    QTvMenuButton* ToolButton(const QString& key) const;
+    EllipsisBtnList* OverflowList() const { return m_pEllipsisBtnList; }
+    QPushButton* OverflowButton() const { return m_pEllipsisBtn; }
+    QScreenSplitWidget* SplitDialog() const { return m_pScreenSplitWidget; }
+    QScenePreviewWidget* PublishBar() const { return m_pScenePreviewWidget; }
+    bool IsReady() const { return m_bReady; }
+    long CurrentDeviceId() const { return m_lCurDevId; }
+    int CurrentWallId() const { return m_iCurWallId; }
+    long ShownDeviceId() const { return m_lSelDevId; }
+    int ShownWallId() const { return m_iSelWallId; }
+    bool IsShowNum() const { return m_bShowNum; }
+    bool IsModified() const { return m_bModified; }
+    // The 24 bus subscriptions are in place.
+    bool IsListening() const { return !m_vecSubscriptions.empty(); }
+
+    // Buttons back to their normal look; the tool pop-ups hidden.
+    void ResetPanelButtons();
+    void ResetToolButtons();
+    void LayoutToolBar();
+
+signals:
+    void sgnGetTVWallLayoutEvent(Panolink::ITVWall::GetTVWallInfoEvent event);
+    void sgnGetTVWallSceneEvent(Panolink::ITVWall::GetTVWallSceneEvent event);
+    void sgnGetSingleTVWallEvent(Panolink::ITVWall::GetSingleTVWallEvent event);
+    void sgnOpenWindowEvent(Panolink::ITVWall::OpenWindowEvent event);
+    void sgnCloseWindowEvent(Panolink::ITVWall::CloseWindowEvent event);
+    void sgnMoveWindowEvent(Panolink::ITVWall::MoveWindowEvent event);
+    void sgnSetWindowTopEvent(Panolink::ITVWall::SetWindowTopEvent event);
+    void sgnSetWindowBottomEvent(Panolink::ITVWall::SetWindowBottomEvent event);
+    void sgnSetOSDEvent(Panolink::ITVWall::SetOSDEvent event);
+    void sgnGetOSDEvent(Panolink::ITVWall::GetOSDEvent event);
+    void sgnGetWindowSourceEvent(Panolink::ITVWall::GetWindowSourceEvent event);
+    void sgnGetWindowTourSourceEvent(Panolink::ITVWall::GetWindowTourSourceEvent event);
+    void sgnQueryWindowTourStatusEvent(Panolink::ITVWall::QueryWindowTourStatusEvent event);
+    void sgnAudioStatusEvent(Panolink::ITVWall::AudioStatusEvent event);
+    void sgnGetMeetingModeEvent(Panolink::ITVWall::GetMeetingModeEvent event);
+    void sgnWindowTourNotifyEvent(Panolink::ITVWall::WindowTourNotifyEvent event);
+    void sgnGetWindowInfoEvent(Panolink::ITVWall::GetWindowInfoEvent event);
+    void sgnGetLockStatusEvent(Panolink::ITVWall::GetLockStatusEvent event);
+    void sgnGetDockStatusEvent(Panolink::ITVWall::GetDockStatusEvent event);
+    void sgnGetTvWallLockEvent(Panolink::ITVWall::GetTvWallLockEvent event);
+    void sgnTvWallSplitEvent(Panolink::ITVWall::TvWallSplitEvent event);
+    void sgnTVWallSceneNotifyEvent(Panolink::ITVWall::TVWallSceneNotifyEvent event);
+    void sgnCurrentDeviceChanged(long deviceId);
+
+public slots:
+    void sltLoadEvent();
+    // Wall life cycle.
+    void loadTvWall(long deviceId);
+    void deleteTvWall(long deviceId, int64_t uniqueId);
+    void detachWindowTour(long deviceId, int64_t uniqueId);
+    void CloseRealplay(long deviceId);
+    void SetTvWallUpdateStatus(long deviceId, int tvwallId, bool bUpdate);
+    void OnScreenShow(long devId, int wallId, QString name);
+    void sltDealWithLoadTvWall(Panolink::ITVWall::GetTVWallInfoEvent event);
+    void sltDealWithLoadSingleTVWall(Panolink::ITVWall::GetSingleTVWallEvent event);
+    void sltDealWithLoadScene(Panolink::ITVWall::GetTVWallSceneEvent event);
+    void sltDealWithTVWallSceneNotify(Panolink::ITVWall::TVWallSceneNotifyEvent event);
+    void sltDealWithGetTvWallLock(Panolink::ITVWall::GetTvWallLockEvent event);
+    void sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID, QString strPrePlanName);
+    void sltStopPrePlan();
+    void sltLoadPrePlan(long deviceID, int tvwallID, std::vector<Panolink::TVWallScene_t> planScenes);
+    void OnRefreshBtnClicked();
+    // Window answers and commands.
+    void sltDealWithOpenWindow(Panolink::ITVWall::OpenWindowEvent event);
+    void sltDealWithCloseWindow(Panolink::ITVWall::CloseWindowEvent event);
+    void sltDealWithMoveWindow(Panolink::ITVWall::MoveWindowEvent event);
+    void sltDealWithSetWindowTop(Panolink::ITVWall::SetWindowTopEvent event);
+    void sltDealWithSetWindowBottom(Panolink::ITVWall::SetWindowBottomEvent event);
+    void sltDealWithGetWindowSource(Panolink::ITVWall::GetWindowSourceEvent event);
+    void sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWindowTourSourceEvent event);
+    void sltQueryWindowTourStatusEvent(Panolink::ITVWall::QueryWindowTourStatusEvent event);
+    void sltDealWithWindowTourNotifyEvent(Panolink::ITVWall::WindowTourNotifyEvent event);
+    void sltDealWithAudioStatus(Panolink::ITVWall::AudioStatusEvent event);
+    void sltDealWithGetMeetingMode(Panolink::ITVWall::GetMeetingModeEvent event);
+    void sltDealWithGetWindowInfo(Panolink::ITVWall::GetWindowInfoEvent event);
+    void sltDealWithGetLockStatus(Panolink::ITVWall::GetLockStatusEvent event);
+    void sltDealWithGetDockStatus(Panolink::ITVWall::GetDockStatusEvent event);
+    void sltDealWithTvWallSplit(Panolink::ITVWall::TvWallSplitEvent event);
+    void OnWindowBindSource();
+    void OnWindowBindPreviewSource();
+    void OnWndMgrLockBtnClicked(long lDevID, QString strComsiteID, int iWindowID, bool bLock);
+    void OnWndMgrDelBtnClicked(long lDevID, QString strComsiteID, int iWindowID);
+    void OnUpdateScreenState(long lDevID, QString strComsiteID, int iWindowID);
+    void OnPTZEvent(int iScreen, int iWindow, int type, int step, bool stop);
+    // Captions.
+    void OnOSDGeoChanged(int iScreen, int osdId, QRect rect, bool moved);
+    void OnOSDEvent(int iScreen, int osdId, int eventId);
+    void OnOSDChanged(QString compositeId, std::vector<Panolink::OSDInfo_t> vOSD);
+    void OnOSDSetVisible(QString compositeId, std::vector<int> osdIds, bool show);
+    void sltDealWithAddSubTitle(QString compositeId, Panolink::OSDInfo_t osdInfo);
+    void sltDealWithSetOSDEvent(Panolink::ITVWall::SetOSDEvent event);
+    void sltDealWithGetOSDEvent(Panolink::ITVWall::GetOSDEvent event);
+    // Tool bar.
+    void OnSplitScreenBtnClicked();
+    void OnClearScreenBtnClicked();
+    void OnPreviewBtnClicked();
+    void OnScreenSwitchBtnClicked();
+    void OnLockBtnClicked();
+    void OnRealTvBtnClicked();
+    void OnVirtualLEDBtnClicked();
+    void OnBGPictureBtnClicked();
+    void OnAutoLayoutBtnClicked();
+    void OnBackDisplayBtnClicked();
+    void OnDisplayRegionBtnClicked();
+    void OnWindowMgrBtnClicked();
+    void OnDecodePolicyBtnClicked();
+    void OnShowScreenNumBtnClicked();
+    void OnSignalAdjustBtnClicked();
+    void OnEllipsisBtnClicked();
+    void sltEllipsisListBtnClicked(const QString& key, const QPoint& point);
+    void sltDealWithScenePreview();
+    // View.
+    void OnSignPlanBtnClicked();
+    void OnTvWallListBtnNextClicked();
+    void OnTvWallListBtnPrevClicked();
+    void SetTvWallListBtnStatus(bool bExist);
+    void OnWheelEvent(int h, int v);
+    void OnResizeEvent();
+    void OnEagleEyeLocated(float fX, float fY);
+    void OnScrollBarChanged(int value);
+    void sltOnTreePressed();
+    void OnWindowEvent();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct ToolSpec;
+    Panolink::ITVWall* TvWall() const;
+    void ShowWait();
+    void HideWait();
+    bool HasWall() const;
+    bool CheckWallShown();
+    void RequestFirstEnabledWall();
+    void ClearPlanLayout();
+    void LeaveScenePreview();
+    void EnterScenePreview();
+    void AdjustForDeviceClass(long deviceId);
+    void ApplyDeviceClassTools(int deviceClass);
+    void SetButtonLook(const QString& key, const char* suffix);
+    void SetToolVisible(const QString& key, bool available);
+    void SetShowNumLook(bool shown);
+    bool BeginPanelTool(const QString& key);
+    QPoint PanelPosition(QWidget* panel, const QString& key);
+    void BuildToolBar();
+    void CloseAllWindowVideo(const char* where);
+    void OnAppExit();
+    void LogDeviceWall(const char* where, long deviceId, const QString& name);
+    // Layout of the screens of the canvas for the split dialog and panels.
+    void ScenesForDialogs(std::vector<Panolink::TVWallScene_t>& scenes) const;
+
+    Ui::QTvWallWidget ui;
+    SvrBusContext* m_pContext;
+    Panolink::SDKTvWallSvr* m_pTvWallSvr = nullptr;
+    QTvWallManager* m_pTvWallManager = nullptr;
+    DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
+    DisplayRegionWidget* m_pDisplayRegionWidget = nullptr;
+    DecodePolicyWidget* m_pDecodePolicyWidget = nullptr;
+    SignalAdjustWidget* m_pSignalAdjustWidget = nullptr;
+    SubTitleManageWidget* m_pSubTitleManageWidget = nullptr;
+    ImageManageWidget* m_pImageManageWidget = nullptr;
+    QScreenSplitWidget* m_pScreenSplitWidget = nullptr;
+    QScreenSwitchWidget* m_pScreenSwitchWidget = nullptr;
+    QWndMgrWidget* m_pWndMgrWidget = nullptr;
+    QScenePreviewWidget* m_pScenePreviewWidget = nullptr;
+    std::map<QString, QTvMenuButton*> m_mapToolBtns;
+    std::map<QString, QString> m_mapBaseNames;
+    QList<QTvMenuButton*> m_listToolBtns;
+    QTvMenuButton* m_pSignalAdjustBtn = nullptr;
+    QPushButton* m_pEllipsisBtn = nullptr;
+    EllipsisBtnList* m_pEllipsisBtnList = nullptr;
+    QPoint m_ptPopup;
+    std::map<QString, bool> m_mapCheckable;
+    std::map<QString, bool> m_mapExclusive;
+    std::map<QString, bool> m_mapSelected;
+    CTVWallPrePlanMgr* m_pPrePlanMgr = nullptr;
+    QVBoxLayout* m_pPlanLayout = nullptr;
+    QPrePlanTourWidget* m_pPrePlanTourWidget = nullptr;
+    QWidget* m_pCoverWidget = nullptr;
+    QWidget* m_pCoverWidget2 = nullptr;
+    bool m_bScenePreview = false;
+    bool m_bLocked = false;
+    bool m_bBackDisplay = false;
+    bool m_bPreviewShown = false;
+    bool m_bAutoLayout = false;
+    bool m_bShowNum = false;
+    bool m_bNoLockDevice = false;
+    std::vector<Panolink::TVWallScene_t> m_vecPreviewScene;
+    long m_lSelDevId = -1;
+    int m_iSelWallId = -1;
+    long m_lCurDevId = -1;
+    int m_iCurWallId = -1;
+    bool m_bPlanTouring = false;
+    bool m_bModified = false;
+    bool m_bReady = true;
+    QScrollArea* m_pScrollArea = nullptr;
+    NXGUI::WaitWidget* m_pWaitWidget = nullptr;
+    ShadowEffect* m_pPanelShadow = nullptr;
+    // One cancellation per bus subscription, run first on destruction.
+    std::vector<std::function<void()>> m_vecSubscriptions;
+};

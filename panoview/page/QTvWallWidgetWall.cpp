@@ -1,0 +1,578 @@
+// The wall life cycle: which walls the selector lists, which one the canvas
+// shows, the layout and scene requests and their answers, device log-outs and
+// deletions, scene changes pushed by a decoder, plan tours and pre-plans.
+#include "QTvWallWidget.h"
+
+#include "PrePlan/PrePlanMgr.h"
+#include "PrePlan/QPrePlanTourWidget.h"
+#include "canvas/QTvWallManager.h"
+#include "canvas/QTvWallOperateWidget.h"
+#include "map/QTvWallMapWidget.h"
+#include "popups/EllipsisBtnList.h"
+#include "popups/QScenePreviewWidget.h"
+#include "popups/QTvMenuButton.h"
+#include "preview/QRealPlayWidget.h"
+#include "selector/QTvWallNav.h"
+#include "selector/QTvWallNavWidget.h"
+
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <foundation/Log.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QLayoutItem>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using Panolink::ITVWall;
+using Panolink::TVWallScene_t;
+using Panolink::WindowInfo_t;
+
+namespace {
+
+bool IsPlatformClass(int deviceClass)
+{
+    return deviceClass == 11 || deviceClass == 12;
+}
+
+// The automatic layout's grid for n windows: 2 x 3 for five or six, else the
+// smallest square that holds them (one cell for none).
+void AutoLayoutGrid(int n, int& rows, int& cols)
+{
+    if (n == 5 || n == 6) {
+        rows = 2;
+        cols = 3;
+        return;
+    }
+    int a = 1;
+    while (a * a < n)
+        ++a;
+    rows = cols = a;
+}
+
+int Clamped(double value)
+{
+    return std::max(0, std::min(8192, static_cast<int>(value)));
+}
+
+} // namespace
+
+void QTvWallWidget::LogDeviceWall(const char* where, long deviceId, const QString& name)
+{
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug] [QTvWallWidget::%s] DevID: %ld TvWallName:%s.\n", where, deviceId,
+                    name.toLocal8Bit().constData());
+}
+
+void QTvWallWidget::loadTvWall(long deviceId)
+{
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->getTVWallLayout(deviceId);
+}
+
+void QTvWallWidget::RequestFirstEnabledWall()
+{
+    ui.wgtTvWall->SelectFirstTvWall();
+    long devId = -1;
+    int wallId = -1;
+    QString name;
+    if (!ui.wgtTvWall->GetFirstEnabledTvWall(devId, wallId, name))
+        return;
+    m_lCurDevId = devId;
+    m_iCurWallId = wallId;
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
+    m_bReady = false;
+}
+
+void QTvWallWidget::sltDealWithLoadTvWall(ITVWall::GetTVWallInfoEvent event)
+{
+    for (const Panolink::TvWallBaseInfo_t& wall : event.walls) {
+        if (!wall.enabled || ui.wgtTvWall->IsTvWallExist(event.deviceId, wall.tvWallId))
+            continue;
+        TvWallNavInfo_t info;
+        info.devId = event.deviceId;
+        info.layoutId = wall.tvWallId;
+        info.name = wall.name;
+        info.enabled = wall.enabled;
+        ui.wgtTvWall->AddTvWall(info);
+        Foundation::Log(Foundation::LogLevel::Info,
+                        "[Debug] [QTvWallWidget::sltDealWithLoadTvWall]  \t DevID: %ld TvWallName:%s.\n",
+                        event.deviceId, wall.name.c_str());
+    }
+    if (m_bReady && m_lCurDevId == -1)
+        RequestFirstEnabledWall();
+}
+
+void QTvWallWidget::OnScreenShow(long devId, int wallId, QString name)
+{
+    QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(devId, wallId);
+    if (!pNav)
+        return;
+    if (!m_bReady) {
+        ui.wgtTvWall->SetSelectedStatus(pNav, false, false);
+        return;
+    }
+    if (devId == m_lSelDevId && wallId == m_iSelWallId)
+        return;
+    ui.wgtTvWall->SetSelectedStatus(pNav, true, false);
+    if (HasWall() && m_bModified && ui.pTvWallOperateWidget->GetTotalWindowCount() > 0 &&
+        IsPlatformClass(GetDeviceType(m_lSelDevId))) {
+        const int answer = NXGUI::NxMessageBox::ShowInformation(
+            this, QString(),
+            tr("The current configuration has been modified. Do you want to discard saving the configuration?"),
+            NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
+        if (answer != NXGUI::NxMessageBox::Ok) {
+            ui.wgtTvWall->SetSelectedStatus(pNav, false, false);
+            return;
+        }
+    }
+    m_bReady = false;
+    m_lCurDevId = devId;
+    m_iCurWallId = wallId;
+    ui.wgtTvWall->SetSelectedStatus(ui.wgtTvWall->FindTvWallNav(m_lSelDevId, m_iSelWallId), false, false);
+    ResetPanelButtons();
+    m_bPlanTouring = false;
+    m_bModified = false;
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
+    m_pPrePlanTourWidget->hide();
+    m_pCoverWidget->hide();
+    ShowWait();
+}
+
+void QTvWallWidget::ClearPlanLayout()
+{
+    while (QLayoutItem* pItem = m_pPlanLayout->takeAt(0)) {
+        if (QWidget* pWidget = pItem->widget())
+            pWidget->hide();
+        delete pItem;
+    }
+}
+
+void QTvWallWidget::CloseAllWindowVideo(const char* where)
+{
+    if (!m_bBackDisplay)
+        return;
+    Foundation::Console("-----------关闭窗口视频(%s)-------------\n", where);
+    ui.pTvWallOperateWidget->SwitchAllWindowVideo(false);
+}
+
+void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent event)
+{
+    ITVWall* pTvWall = TvWall();
+    if (m_lSelDevId > 0 && m_iSelWallId >= 0 && pTvWall)
+        pTvWall->detachOnTVWall(m_lSelDevId, m_iSelWallId);
+    if (m_bScenePreview)
+        LeaveScenePreview();
+    CloseAllWindowVideo("sltDealWithLoadSingleTVWall");
+    QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(event.deviceId, event.tvWallId);
+    if (event.deviceId != m_lCurDevId || event.tvWallId != m_iCurWallId || !pNav) {
+        HideWait();
+        return;
+    }
+    if (!event.wallUsable || !event.success) {
+        NotifyManager::addNotify(tr("Get TV Wall failed!"), 1);
+        HideWait();
+        const QString name = pNav->GetTvWallName();
+        ClearPlanLayout();
+        m_pPrePlanMgr->removePrePlan(event.deviceId, name);
+        ui.wgtTvWall->RemoveTvWall(event.deviceId, event.tvWallId);
+        LogDeviceWall("sltDealWithLoadSingleTVWall", event.deviceId, name);
+        m_lSelDevId = -1;
+        m_iSelWallId = -1;
+        ui.pTvWallOperateWidget->ClearWall();
+        m_pTvWallManager->Clear();
+        m_lCurDevId = -1;
+        m_iCurWallId = -1;
+        RequestFirstEnabledWall();
+        if (!m_bReady) {
+            m_pPrePlanTourWidget->hide();
+            m_pCoverWidget->hide();
+            ShowWait();
+        }
+        return;
+    }
+    ui.wgtTvWall->SetCurrentTvWall(event.deviceId, event.tvWallId);
+    std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
+    if (!pDevice) {
+        HideWait();
+        return;
+    }
+    Foundation::Console("OldDevID: %ld, OldTvWallID: %d, CurDevID: %ld, CurTvWallID: %d\n", m_lSelDevId, m_iSelWallId,
+                        m_lCurDevId, m_iCurWallId);
+    if (event.deviceId != m_lSelDevId || m_lSelDevId == -1) {
+        ApplyDeviceClassTools(pDevice->GetDeviceClass());
+        LayoutToolBar();
+        emit sgnCurrentDeviceChanged(event.deviceId);
+    }
+    AdjustForDeviceClass(event.deviceId);
+
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    pCanvas->loadTvWall(event.deviceId, event.layout);
+    pCanvas->loadTvWallScene(event.deviceId, event.tvWallId, event.scenes, true);
+    pCanvas->SetTVWallLockStatus(event.locked);
+    int rows = 1;
+    int cols = 1;
+    pCanvas->GetGridCount(&rows, &cols);
+    ui.pTvWallMapWidget->SetTvWallRowCol(rows, cols);
+
+    SetShowNumLook(event.layout.wallFlag);
+    SetButtonLook("Lock", event.locked ? "_S" : "_N");
+
+    if (!m_bPlanTouring) {
+        ClearPlanLayout();
+        QString error;
+        if (QWidget* pPlans = m_pPrePlanMgr->getPrePlanWidget(event.deviceId, event.tvWallId, pNav->GetTvWallName(),
+                                                              pDevice->GetDeviceClass(), error)) {
+            m_pPlanLayout->addWidget(pPlans);
+            pPlans->show();
+        }
+    }
+    ui.wgtTvWall->SetSelectedStatus(pNav, true, true);
+    m_lSelDevId = m_lCurDevId;
+    m_iSelWallId = m_iCurWallId;
+    if (pTvWall)
+        pTvWall->attachOnTVWall(event.deviceId, event.tvWallId);
+    HideWait();
+}
+
+void QTvWallWidget::AdjustForDeviceClass(long deviceId)
+{
+    const int deviceClass = GetDeviceType(deviceId);
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    if (deviceClass == 9 || IsPlatformClass(deviceClass)) {
+        SetToolVisible("Lock", false);
+        pCanvas->ShowWndLockBtn(false);
+        m_bNoLockDevice = true;
+        pCanvas->ShowWndAudioBtn(deviceClass != 12);
+        pCanvas->ShowWndCircleBtn(deviceClass != 12);
+    } else {
+        SetToolVisible("Lock", true);
+        pCanvas->ShowWndLockBtn(true);
+        pCanvas->ShowWndAudioBtn(true);
+        pCanvas->ShowWndCircleBtn(true);
+        m_bNoLockDevice = false;
+    }
+    LayoutToolBar();
+}
+
+void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
+{
+    if (m_bAutoLayout) {
+        std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
+        for (TVWallScene_t& scene : event.scenes) {
+            const int n = static_cast<int>(scene.windows.size());
+            int rows = 1;
+            int cols = 1;
+            AutoLayoutGrid(n, rows, cols);
+            for (int i = 0; i < n; ++i) {
+                const int row = i / cols;
+                const int column = i % cols;
+                WindowInfo_t& window = scene.windows[i];
+                window.rect.left = Clamped(column * 8192.0 / cols + 0.5);
+                window.rect.top = Clamped(row * 8192.0 / rows + 0.5);
+                window.rect.right = Clamped((column + 1) * 8192.0 / cols + 0.5);
+                window.rect.bottom = Clamped((row + 1) * 8192.0 / rows + 0.5);
+                // Only a source that is the wall device's own input takes the
+                // device's current login; another device's camera keeps its own.
+                Panolink::SourceDevice_t& source = window.source.device;
+                if (pDevice && pDevice->GetIP() && source.address == pDevice->GetIP() &&
+                    source.port == pDevice->GetPort()) {
+                    source.user = pDevice->GetUser() ? pDevice->GetUser() : "";
+                    source.password = pDevice->GetPassword() ? pDevice->GetPassword() : "";
+                }
+            }
+        }
+        if (ITVWall* pTvWall = TvWall())
+            pTvWall->setTVWallScene(event.deviceId, event.tvWallId, event.scenes);
+        m_bAutoLayout = false;
+    } else if (m_bScenePreview) {
+        m_vecPreviewScene = event.scenes;
+    } else {
+        ui.pTvWallOperateWidget->loadTvWallScene(event.deviceId, event.tvWallId, event.scenes, true);
+    }
+}
+
+void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent event)
+{
+    Foundation::Console("[QTvWallWidget::sltDealWithTVWallSceneNotify] enter \n");
+    ITVWall* pTvWall = TvWall();
+    if (event.deviceId != m_lCurDevId || event.tvWallId != m_iCurWallId || m_bScenePreview || !pTvWall)
+        return;
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
+    for (const TVWallScene_t& scene : event.scenes) {
+        const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
+        const QByteArray localId = compositeId.toLocal8Bit();
+        const int screen = pCanvas->FindScreenIndex(compositeId);
+        if (screen < 0)
+            continue;
+        QList<int> toClose = pCanvas->GetAllWindowUserDatas(screen);
+        bool bKept = false;
+        for (WindowInfo_t window : scene.windows) {
+            if (pDevice && window.source.enabled) {
+                if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(window.source.channelB)) {
+                    auto* pVideoIn = dynamic_cast<DeviceMgr::IChannelVideoIn*>(pChannel.get());
+                    const char* pszIp = pVideoIn && !pVideoIn->GetFlag2() && pVideoIn->GetDeviceIP() &&
+                                                *pVideoIn->GetDeviceIP()
+                                            ? pVideoIn->GetDeviceIP()
+                                            : pDevice->GetIP();
+                    window.source.device.address = pszIp ? pszIp : "";
+                }
+            }
+            int index = pCanvas->FindWindowIndex(screen, window.windowId);
+            if (index >= 0) {
+                toClose.removeAll(window.windowId);
+                bKept = true;
+                pCanvas->MoveWindowLocal(event.deviceId, window.windowId, compositeId, window.rect.left,
+                                         window.rect.top, window.rect.right, window.rect.bottom);
+                pCanvas->SetWindowZValue(screen, index, window.zOrder, true);
+                pCanvas->SetWindowText(screen, index, pCanvas->GetSourceText(window.source));
+                Panolink::WindowSource_t previous;
+                m_pTvWallManager->GetWindowSource(event.deviceId, compositeId, window.windowId, previous);
+                const bool bChanged = previous.enabled != window.source.enabled ||
+                                      previous.device.address != window.source.device.address ||
+                                      previous.channelB != window.source.channelB ||
+                                      previous.streamType != window.source.streamType;
+                m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, window.windowId, window.source, false);
+                if (m_bBackDisplay && bChanged)
+                    pCanvas->ReopenWindowVideo(screen, index);
+            } else {
+                pCanvas->OpenWindows(compositeId, {}, {window}, true);
+                index = pCanvas->FindWindowIndex(screen, window.windowId);
+                pCanvas->SetWindowText(screen, index, pCanvas->GetSourceText(window.source));
+                m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, window.windowId, window.source, false);
+                pTvWall->getWindowInfo(event.deviceId, localId.constData(), window.windowId);
+                pTvWall->getWindowTourSource(event.deviceId, localId.constData(), window.windowId);
+                if (m_bBackDisplay && window.source.enabled)
+                    pCanvas->openWindowVideo(screen, index);
+            }
+        }
+        if (bKept) {
+            int topWindow = -1;
+            int topZ = 0;
+            pCanvas->GetMaxWindowZValue(screen, topWindow, topZ);
+            if (topWindow >= 0)
+                pCanvas->SetWindowZValue(screen, topWindow, topZ, true);
+        }
+        for (int id : toClose)
+            pCanvas->CloseWindowLocal(event.deviceId, id, compositeId);
+    }
+    Foundation::Console("[QTvWallWidget::sltDealWithTVWallSceneNotify] leave \n");
+}
+
+void QTvWallWidget::sltDealWithGetTvWallLock(ITVWall::GetTvWallLockEvent event)
+{
+    ui.pTvWallOperateWidget->SetTVWallLockStatus(event.locked);
+    ResetPanelButtons();
+    SetButtonLook("Lock", event.locked ? "_S" : "_N");
+}
+
+void QTvWallWidget::SetTvWallUpdateStatus(long deviceId, int tvwallId, bool bUpdate)
+{
+    if (HasWall() && deviceId == m_lCurDevId && tvwallId == m_iCurWallId)
+        m_bModified = bUpdate;
+}
+
+void QTvWallWidget::deleteTvWall(long deviceId, int64_t)
+{
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug] [QTvWallWidget::deleteTvWall] Enter.");
+    QList<int> wallIds;
+    ui.wgtTvWall->GetLayoutIDs(deviceId, wallIds);
+    bool bShownWent = false;
+    for (int wallId : wallIds) {
+        if (deviceId == m_lCurDevId && wallId == m_iCurWallId) {
+            if (ITVWall* pTvWall = TvWall())
+                pTvWall->detachOnTVWall(deviceId, wallId);
+            // Neither pair names a wall any more, unless a new request follows.
+            m_lSelDevId = -1;
+            m_iSelWallId = -1;
+            m_lCurDevId = -1;
+            m_iCurWallId = -1;
+            emit ui.wgtPreview->SignalClose();
+            emit ui.wgtPreview->sgnClearPlatWidget();
+            CloseAllWindowVideo("deleteTvWall");
+            ClearPlanLayout();
+            m_pPrePlanTourWidget->hide();
+            m_pCoverWidget->hide();
+            if (m_pScenePreviewWidget && m_bScenePreview)
+                LeaveScenePreview();
+            ui.pTvWallOperateWidget->ClearWall();
+            m_pTvWallManager->Clear();
+            bShownWent = true;
+            m_bPlanTouring = false;
+        }
+        QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(deviceId, wallId);
+        const QString name = pNav ? pNav->GetTvWallName() : QString();
+        m_pPrePlanMgr->removePrePlan(deviceId, name);
+        LogDeviceWall("deleteTvWall", deviceId, name);
+        ui.wgtTvWall->RemoveTvWall(deviceId, wallId);
+    }
+    if (!ui.wgtTvWall->Buttons().isEmpty() && bShownWent && m_bReady) {
+        m_lSelDevId = -1;
+        m_iSelWallId = -1;
+        RequestFirstEnabledWall();
+        if (!m_bReady) {
+            m_pPrePlanTourWidget->hide();
+            ShowWait();
+        }
+    }
+    if (ui.wgtTvWall->Buttons().isEmpty()) {
+        m_lCurDevId = -1;
+        m_iCurWallId = -1;
+        m_bReady = true;
+        HideWait();
+        ClearPlanLayout();
+        m_pPrePlanTourWidget->hide();
+        ui.pTvWallOperateWidget->SetGridCount(1, 1);
+        ui.pTvWallOperateWidget->FitToParent();
+        emit sgnCurrentDeviceChanged(-1);
+    }
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug] [QTvWallWidget::deleteTvWall] Leave.");
+}
+
+void QTvWallWidget::detachWindowTour(long deviceId, int64_t)
+{
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->detachWindowTour(deviceId);
+}
+
+void QTvWallWidget::CloseRealplay(long deviceId)
+{
+    if (m_bPreviewShown && ui.wgtPreview->ShownDeviceId() == deviceId) {
+        emit ui.wgtPreview->SignalClose();
+        emit ui.wgtPreview->sgnClearPlatWidget();
+    }
+}
+
+void QTvWallWidget::OnRefreshBtnClicked()
+{
+    if (!CheckWallShown() || !m_bReady)
+        return;
+    long devId = -1;
+    int wallId = -1;
+    QString name;
+    if (!ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name))
+        return;
+    m_bReady = false;
+    ResetPanelButtons();
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
+    if (std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(devId).lock())
+        pDevice->QueryChannelsAsync();
+    ShowWait();
+}
+
+void QTvWallWidget::sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID, QString strPrePlanName)
+{
+    if (nDevID != m_lCurDevId || tvwallID != m_iCurWallId) {
+        m_bPlanTouring = false;
+        m_pPrePlanTourWidget->hide();
+        m_pCoverWidget->hide();
+        return;
+    }
+    Foundation::Console("#######status : %d--DevID : %ld--PlanName : %s--########\n", nStatus, nDevID,
+                        strPrePlanName.toLocal8Bit().constData());
+    if (nStatus == -1) {
+        NotifyManager::addNotify(tr("Stop prePlanTour faild."), 1);
+        return;
+    }
+    if (nStatus != 0) {
+        m_bPlanTouring = true;
+        m_pPrePlanTourWidget->setTourInfo(strPrePlanName, IsPlatformClass(GetDeviceType(nDevID)));
+        if (m_pPrePlanTourWidget->isHidden()) {
+            m_pPrePlanTourWidget->setGeometry(0, ui.widget->height(), width(), height() - ui.widget->height());
+            m_pPrePlanTourWidget->show();
+            m_pPrePlanTourWidget->raise();
+            m_pCoverWidget->setGeometry(ui.wgtTvWallMenu->x(), 0, width() - ui.widget->width(),
+                                        ui.wgtTvWallMenu->height());
+            m_pCoverWidget->show();
+            m_pCoverWidget->raise();
+        }
+    } else {
+        m_bPlanTouring = false;
+        m_pPrePlanTourWidget->hide();
+        m_pCoverWidget->hide();
+    }
+    if (!m_bReady)
+        return;
+    ITVWall* pTvWall = TvWall();
+    if (IsPlatformClass(GetDeviceType(nDevID)) || !pTvWall) {
+        ui.pTvWallOperateWidget->DeleteAllWindows();
+        return;
+    }
+    long devId = -1;
+    int wallId = -1;
+    QString name;
+    if (ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name)) {
+        pTvWall->getSingleTVWall(devId, wallId, std::string());
+        m_bReady = false;
+    }
+}
+
+void QTvWallWidget::sltStopPrePlan()
+{
+    long devId = -1;
+    int wallId = -1;
+    QString name;
+    if (ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name))
+        m_pPrePlanMgr->stopPrePlanTour(devId, name);
+    m_bPlanTouring = false;
+    m_pPrePlanTourWidget->hide();
+    m_pCoverWidget->hide();
+}
+
+void QTvWallWidget::sltLoadPrePlan(long deviceID, int tvwallID, std::vector<TVWallScene_t> planScenes)
+{
+    long devId = -1;
+    int wallId = -1;
+    QString name;
+    ITVWall* pTvWall = TvWall();
+    if (!ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name) || devId != deviceID || wallId != tvwallID || !pTvWall)
+        return;
+    std::vector<TVWallScene_t> current;
+    ui.pTvWallOperateWidget->GetCurrentScene(current);
+    if (!IsPlatformClass(GetDeviceType(deviceID))) {
+        pTvWall->getTVWallScene(deviceID, tvwallID, current);
+        return;
+    }
+    std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(deviceID).lock();
+    std::vector<TVWallScene_t> merged;
+    std::vector<bool> used(planScenes.size(), false);
+    for (const TVWallScene_t& screen : current) {
+        TVWallScene_t scene;
+        scene.compositeId = screen.compositeId;
+        scene.splitMode = screen.splitMode;
+        scene.freeLayout = screen.freeLayout;
+        for (size_t i = 0; i < planScenes.size(); ++i)
+            if (!used[i] && planScenes[i].compositeId == screen.compositeId) {
+                used[i] = true;
+                scene = planScenes[i];
+                break;
+            }
+        merged.push_back(scene);
+    }
+    // Channel names follow the platform's current organisation.
+    if (pDevice) {
+        const std::vector<int> channelIds = pDevice->GetVideoInChannelIds();
+        auto nameOf = [&](const std::string& deviceCode, const std::string& channelCode, std::string& name) {
+            for (int id : channelIds)
+                if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(id))
+                    if (pChannel->GetDeviceCode() == deviceCode && pChannel->GetCode() == channelCode) {
+                        name = pChannel->GetName() ? pChannel->GetName() : "";
+                        return;
+                    }
+        };
+        for (TVWallScene_t& scene : merged)
+            for (WindowInfo_t& window : scene.windows) {
+                if (window.source.enabled)
+                    nameOf(window.source.platform.text1, window.source.platform.text2,
+                           window.source.platform.channelName);
+                for (Panolink::TourSource_t& entry : window.tourEntries)
+                    nameOf(entry.text1, entry.text2, entry.channelName);
+            }
+    }
+    pTvWall->setTVWallScene(deviceID, tvwallID, merged);
+}

@@ -1,0 +1,289 @@
+// The service's answers to window operations, mirrored on the canvas, in the
+// window registry and in window video; the page's small window commands.
+#include "QTvWallWidget.h"
+
+#include "canvas/QTvWallManager.h"
+#include "canvas/QTvWallOperateWidget.h"
+#include "preview/QRealPlayWidget.h"
+#include "trees/AbstractTree.h"
+
+#include <formkit/feedback/NotifyManager.h>
+#include <foundation/Log.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <services/tvwall/IPTZ.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+
+using Panolink::ITVWall;
+using Panolink::WindowSource_t;
+
+namespace {
+
+bool IsPlatformClass(int deviceClass)
+{
+    return deviceClass == 11 || deviceClass == 12;
+}
+
+} // namespace
+
+void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
+{
+    if (!event.belowLimit) {
+        NotifyManager::addNotify(tr("The number of open windows has reached the upper limit!"), 1);
+        return;
+    }
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    const bool bPlatform = IsPlatformClass(GetDeviceType(event.deviceId));
+    WindowSource_t inherited;
+    if (!event.closedWindowIds.empty() && !bPlatform) {
+        const int oldId = event.closedWindowIds.front();
+        m_pTvWallManager->GetWindowSource(event.deviceId, compositeId, oldId, inherited);
+        m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, oldId);
+        if (inherited.enabled) {
+            std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
+            // A source from another device keeps its own address and login.
+            if (pDevice && pDevice->GetChannel(inherited.channelB) && pDevice->GetIP() &&
+                inherited.device.address == pDevice->GetIP() && inherited.device.port == pDevice->GetPort()) {
+                inherited.device.user = pDevice->GetUser() ? pDevice->GetUser() : "";
+                inherited.device.password = pDevice->GetPassword() ? pDevice->GetPassword() : "";
+            }
+        }
+        const int screen = pCanvas->FindScreenIndex(compositeId);
+        const int window = pCanvas->FindWindowIndex(screen, oldId);
+        if (m_bBackDisplay)
+            pCanvas->closeWindowVideo(screen, window);
+        pCanvas->SetWindowText(screen, window, QString());
+    }
+    pCanvas->OpenWindows(compositeId, event.closedWindowIds, event.windows, true);
+    if (!event.closedWindowIds.empty() && !event.windows.empty() && !bPlatform) {
+        ITVWall* pTvWall = TvWall();
+        const QByteArray localId = compositeId.toLocal8Bit();
+        const int firstId = event.windows.front().windowId;
+        if (pTvWall && !event.openedSingly)
+            pTvWall->getWindowSource(event.deviceId, localId.constData(), firstId);
+        else if (pTvWall && inherited.enabled)
+            pTvWall->setWindowSource(event.deviceId, localId.constData(), firstId, &inherited);
+    }
+}
+
+void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
+{
+    ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId,
+                                              QString::fromLocal8Bit(event.compositeId.c_str()));
+}
+
+void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
+{
+    ui.pTvWallOperateWidget->MoveWindowLocal(event.deviceId, event.windowId,
+                                             QString::fromLocal8Bit(event.compositeId.c_str()), event.rect.left,
+                                             event.rect.top, event.rect.right, event.rect.bottom);
+}
+
+void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    if (event.success) {
+        pCanvas->SetWindowsZOrder(event.deviceId, compositeId, event.zOrders);
+        return;
+    }
+    const int screen = pCanvas->FindScreenIndex(compositeId);
+    if (m_bBackDisplay)
+        pCanvas->closeWindowVideo(screen, pCanvas->FindWindowIndex(screen, event.windowId));
+    m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, event.windowId);
+    pCanvas->CloseWindowLocal(event.deviceId, event.windowId, compositeId);
+}
+
+void QTvWallWidget::sltDealWithSetWindowBottom(ITVWall::SetWindowBottomEvent event)
+{
+    ui.pTvWallOperateWidget->SetWindowsZOrder(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
+                                              event.zOrders);
+}
+
+void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent event)
+{
+    Foundation::Console("[Debug WindowCycle][QTvWallWidget::sltDealWithGetWindowSource] Enter, m_bBackDisplay:%d.\n",
+                        m_bBackDisplay ? 1 : 0);
+    if (event.afterSet && !event.success)
+        NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    if (event.source.enabled) {
+        std::vector<WindowSource_t> tour;
+        m_pTvWallManager->GetWindowTourSources(event.deviceId, compositeId, event.windowId, tour);
+        m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, event.windowId, event.source, tour.empty());
+    } else {
+        m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, event.windowId);
+        m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, event.windowId, event.source, false);
+    }
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const int screen = pCanvas->FindScreenIndex(compositeId);
+    const int window = pCanvas->FindWindowIndex(screen, event.windowId);
+    pCanvas->SetWindowText(screen, window, pCanvas->GetSourceText(event.source));
+    if (m_bBackDisplay) {
+        Foundation::Log(Foundation::LogLevel::Info, "ScreenId=%d,windowId=%d,iWindow=%d\n", screen, event.windowId,
+                        window);
+        pCanvas->ReopenWindowVideo(screen, window);
+    }
+}
+
+void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceEvent event)
+{
+    if (event.afterSet && !event.success)
+        NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    if (!event.tourSources.empty())
+        m_pTvWallManager->SetWindowTourSources(event.deviceId, compositeId, event.windowId, event.tourSources);
+    else
+        m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, event.windowId);
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const int screen = pCanvas->FindScreenIndex(compositeId);
+    const int window = pCanvas->FindWindowIndex(screen, event.windowId);
+    if (!event.source.device.address.empty()) {
+        m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, event.windowId, event.source, false);
+        pCanvas->SetWindowText(screen, window, pCanvas->GetSourceText(event.source));
+    }
+    if (m_bBackDisplay && event.afterSet)
+        pCanvas->ReopenWindowVideo(screen, window);
+}
+
+void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatusEvent event)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    if (event.deviceId != pCanvas->GetDeviceId())
+        return;
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    const int screen = pCanvas->FindScreenIndex(compositeId);
+    pCanvas->SetWindowTourBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.touring);
+    if (event.touring)
+        if (ITVWall* pTvWall = TvWall())
+            pTvWall->attachWindowTour(event.deviceId, event.compositeId.c_str());
+    m_pTvWallManager->SetWindowTouring(event.deviceId, compositeId, event.windowId, event.touring);
+}
+
+void QTvWallWidget::sltDealWithWindowTourNotifyEvent(ITVWall::WindowTourNotifyEvent event)
+{
+    Foundation::Console("[QTvWallWidget::sltDealWithWindowTourNotifyEvent]\n");
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->getWindowSource(event.deviceId, event.compositeId.c_str(), event.windowId);
+}
+
+void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
+{
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    for (const Panolink::WindowAudio& audio : event.windows)
+        ui.pTvWallOperateWidget->SetWindowAudio(event.deviceId, compositeId, audio.windowId, audio.on);
+}
+
+void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
+    pCanvas->SetWindowMeetingBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.enabled);
+}
+
+void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
+    for (const Panolink::WindowInfo_t& window : event.windows) {
+        const int index = pCanvas->FindWindowIndex(screen, window.windowId);
+        // The device's window record: locked, meeting, docked.
+        pCanvas->SetWindowLockBtn(screen, index, window.flag1);
+        pCanvas->SetWindowDockBtn(screen, index, window.flag3);
+        pCanvas->SetWindowMeetingBtn(screen, index, window.flag2);
+    }
+}
+
+void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
+    pCanvas->SetWindowLockBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.locked);
+}
+
+void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
+    pCanvas->SetWindowDockBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.docked);
+}
+
+void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
+{
+    if (!event.success) {
+        NotifyManager::addNotify(tr("Split failed! Exceeding the Split capability!"), 1);
+        return;
+    }
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    const int screen = pCanvas->FindScreenIndex(compositeId);
+    if (m_bBackDisplay)
+        pCanvas->SwitchAllWindowVideo(false);
+    pCanvas->DeleteAllWindows(screen);
+    m_pTvWallManager->RemoveScreen(event.deviceId, compositeId);
+    pCanvas->OpenWindows(compositeId, {}, event.windows, true);
+    if (m_bBackDisplay)
+        pCanvas->SwitchAllWindowVideo(true);
+}
+
+void QTvWallWidget::OnWindowBindSource()
+{
+    if (auto* pTree = qobject_cast<AbstractTree*>(sender()))
+        ui.pTvWallOperateWidget->SetTreeItemToSelectedWindow(pTree->currentSourceItem());
+}
+
+void QTvWallWidget::OnWindowBindPreviewSource()
+{
+    if (sender() == ui.wgtPreview)
+        ui.pTvWallOperateWidget->SetPreviewToSelectedWindow(ui.wgtPreview->CurrentChannel());
+}
+
+void QTvWallWidget::OnWndMgrLockBtnClicked(long lDevID, QString strComsiteID, int iWindowID, bool bLock)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    if (m_bScenePreview) {
+        const int screen = pCanvas->FindScreenIndex(strComsiteID);
+        pCanvas->SetWindowLockBtn(screen, pCanvas->FindWindowIndex(screen, iWindowID), bLock);
+        return;
+    }
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->setWindowLock(lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID, bLock);
+}
+
+void QTvWallWidget::OnWndMgrDelBtnClicked(long lDevID, QString strComsiteID, int iWindowID)
+{
+    if (m_bScenePreview) {
+        ui.pTvWallOperateWidget->CloseWindowLocal(lDevID, iWindowID, strComsiteID);
+        return;
+    }
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->closeWindow(lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID);
+}
+
+void QTvWallWidget::OnUpdateScreenState(long lDevID, QString strComsiteID, int iWindowID)
+{
+    if (lDevID != m_lCurDevId)
+        return;
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const int screen = pCanvas->FindScreenIndex(strComsiteID);
+    pCanvas->SelectWindow(screen, pCanvas->FindWindowIndex(screen, iWindowID));
+}
+
+void QTvWallWidget::OnPTZEvent(int iScreen, int iWindow, int type, int step, bool stop)
+{
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    long deviceId = pCanvas->GetDeviceId();
+    const QString compositeId = pCanvas->GetScreenUserData(iScreen).toString();
+    const int windowId = pCanvas->GetWindowUserData(iScreen, iWindow).toInt();
+    WindowSource_t source;
+    m_pTvWallManager->GetWindowSource(deviceId, compositeId, windowId, source);
+    if (IsRemoteSource(source))
+        deviceId = RemoteDeviceId(source);
+    auto* pPtz = m_pTvWallSvr ? dynamic_cast<Panolink::IPTZ*>(m_pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_PTZ)) : nullptr;
+    if (!pPtz)
+        return;
+    if (type >= 0 && type <= 7)
+        pPtz->ptzOperateDirect(deviceId, source.channelB, type, step, stop);
+    else if (type >= 8 && type <= 13)
+        pPtz->ptzOperateCamera(deviceId, source.channelB, type - 8, step, stop);
+}

@@ -1,0 +1,106 @@
+#include "PageFixture.h"
+
+#include "canvas/QTvWallOperateWidget.h"
+#include "module/QPanoview.h"
+#include "selector/QTvWallNavWidget.h"
+
+#include <foundation/EventBus.h>
+#include <foundation/HostEvents.h>
+#include <foundation/ImplObjectRegistry.h>
+#include <simworld/SimControl.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QTest>
+
+using velmora::sim::SimControl;
+
+void PageFixture::SetUp()
+{
+    std::string error;
+    ASSERT_TRUE(SimControl::loadWorldFile(SimControl::defaultWorldPath(), &error)) << error;
+    SimControl::clearFaults();
+    SimControl::setTimeScale(0.001);
+    m_loader.reset(new nsPlatSvrMgr::CPlatSvrMgr(QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"))));
+    m_bus = m_loader->GetSvrBus();
+    ASSERT_NE(m_bus, nullptr);
+    ASSERT_TRUE(m_loader->LoadSvr("Nodolink.dll"));
+    ASSERT_TRUE(m_loader->LoadSvr("Panolink.dll"));
+    // The page's module object, made by its creator as LoadImplObjects does.
+    ASSERT_TRUE(Foundation::ImplObjectRegistry::Instance().LoadAll(m_bus->GetContext(), ""));
+    ASSERT_NE(Panoview::g_pPanoview, nullptr);
+    m_devices.reset(new DeviceMgr::SDKDeviceMgrSvr(m_bus->GetContext()));
+    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+}
+
+void PageFixture::TearDown()
+{
+    m_host.reset();
+    QCoreApplication::processEvents();
+    m_devices.reset();
+    m_loader.reset();
+    SimControl::clearFaults();
+}
+
+void PageFixture::OpenPage()
+{
+    m_host.reset(new QWidget());
+    m_host->resize(1600, 900);
+    auto* layout = new QGridLayout(m_host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panoview::SubModuleEvent request;
+    request.strModuleName = "TvWallWidget";
+    request.strAction = "Open";
+    request.pLayout = layout;
+    m_bus->GetEventBus()->Publish(request);
+    ASSERT_EQ(layout->count(), 1);
+    m_page = qobject_cast<QTvWallWidget*>(layout->itemAt(0)->widget());
+    ASSERT_TRUE(m_page);
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsListening(); }));
+}
+
+void PageFixture::AddWorldDevices()
+{
+    ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
+}
+
+bool PageFixture::WaitFor(const std::function<bool()>& done, int ms)
+{
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + ms;
+    while (!done()) {
+        if (QDateTime::currentMSecsSinceEpoch() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+long PageFixture::DeviceIdOf(const std::string& ip)
+{
+    for (long id : m_devices->GetAllDevices())
+        if (auto device = m_devices->FindDevice(id).lock())
+            if (device->GetIP() && ip == device->GetIP() && device->IsOnline())
+                return id;
+    return 0;
+}
+
+QTvWallOperateWidget* PageFixture::Canvas() const
+{
+    return m_page->Form().pTvWallOperateWidget;
+}
+
+QTvWallNavWidget* PageFixture::Selector() const
+{
+    return m_page->Form().wgtTvWall;
+}
+
+bool PageFixture::WaitShown()
+{
+    return WaitFor([this] { return m_page->IsReady() && m_page->ShownDeviceId() > 0; });
+}

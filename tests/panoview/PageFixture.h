@@ -1,0 +1,59 @@
+#pragma once
+
+// The TV-wall page as the main window gets it: the real device-manager and
+// TV-wall modules loaded through the program's loader on the simulated
+// default world, the page's module object made by its creator, the page
+// requested into a host widget, message boxes and toasts scripted.
+
+#include "page/QTvWallWidget.h"
+
+#include <formkit/feedback/NxFeedbackScript.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTvWallOperateWidget;
+class QTvWallNavWidget;
+
+constexpr int kWaitMs = 15000;
+
+class PageFixture : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Asks for the page as the main window does and waits for its subscriptions.
+    void OpenPage();
+    // Adds the world's hall decoder, control-room wall and city platform as
+    // the device manager's operator would.
+    void AddWorldDevices();
+    bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs);
+    // The device id of a world device, by address; 0 when not logged in.
+    long DeviceIdOf(const std::string& ip);
+    QTvWallOperateWidget* Canvas() const;
+    QTvWallNavWidget* Selector() const;
+    // Waits until no wall request is pending and a wall is shown.
+    bool WaitShown();
+
+    std::unique_ptr<nsPlatSvrMgr::CPlatSvrMgr> m_loader;
+    nsPlatSvrMgr::CSvrBus* m_bus = nullptr;
+    std::unique_ptr<DeviceMgr::SDKDeviceMgrSvr> m_devices;
+    std::unique_ptr<QWidget> m_host;
+    QPointer<QTvWallWidget> m_page;
+    NXGUI::NxToastRecorder m_toasts;
+    NXGUI::NxMessageBoxScript m_boxes;
+};
+
+// World devices.
+constexpr char kHallIp[] = "192.168.10.21";
+constexpr char kControlIp[] = "192.168.10.22";
+constexpr char kCityIp[] = "192.168.10.50";

@@ -1,0 +1,196 @@
+// The split dialog: the windows it builds, its refusals and its confirmation.
+#include "canvas/QTvWallOperateWidget.h"
+#include "split/QScreenSplitWidget.h"
+
+#include <formkit/feedback/NxFeedbackScript.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the split requests of the dialog; every other call is refused.
+class SplitRecorder : public Panolink::ITVWall {
+public:
+    struct Split {
+        long devId;
+        int wallId;
+        std::string compositeId;
+        std::vector<Panolink::TVWallRect_t> rects;
+    };
+    std::vector<Split> splits;
+    int type() override { return 0; }
+    int tvWallSplit(long devId, int wallId, const char* compositeId, std::vector<Panolink::TVWallRect_t> rects) override
+    {
+        splits.push_back({devId, wallId, compositeId, rects});
+        return 0;
+    }
+#define REFUSE(sig) sig override { return -1; }
+    REFUSE(int reserved2())
+    REFUSE(int reserved3())
+    REFUSE(int reserved4())
+    REFUSE(int reserved5())
+    REFUSE(int reserved6(int, int))
+    REFUSE(int reserved7(int, int))
+    REFUSE(int getTVWallLayout(long))
+    REFUSE(int getTVWallScene(long, int, std::vector<Panolink::TVWallScene_t>))
+    REFUSE(int setTVWallScene(long, int, std::vector<Panolink::TVWallScene_t>))
+    REFUSE(int attachOnTVWall(long, int))
+    REFUSE(int detachOnTVWall(long, int))
+    REFUSE(int getSingleTVWall(long, int, std::string))
+    REFUSE(int setTVWallLock(long, int, bool))
+    REFUSE(int getScreenSplitCaps(long, const char*))
+    REFUSE(int setScreenSplitMode(long, const char*, int))
+    REFUSE(int reserved17(long, int, int, bool))
+    REFUSE(int displayOutputScreen(long, bool))
+    REFUSE(int openWindow(long, const char*, int, std::vector<int>, std::vector<Panolink::TVWallRect_t>))
+    REFUSE(int closeWindow(long, const char*, int))
+    REFUSE(int moveWindow(long, const char*, int, const Panolink::TVWallRect_t*))
+    REFUSE(int setWindowTop(long, const char*, int))
+    REFUSE(int setWindowBottom(long, const char*, int))
+    REFUSE(int getWindowInfo(long, const char*, int))
+    REFUSE(int getWindowSource(long, const char*, int))
+    REFUSE(int setWindowSource(long, const char*, int, const Panolink::WindowSource_t*))
+    REFUSE(int getWindowTourSource(long, const char*, int))
+    REFUSE(int setWindowTour(long, const char*, int, std::vector<Panolink::WindowSource_t>, bool))
+    REFUSE(int enableWindowTour(long, const char*, int, bool))
+    REFUSE(int queryWindowTourStatus(long, const char*, int))
+    REFUSE(int attachWindowTour(long, const char*))
+    REFUSE(int detachWindowTour(long))
+    REFUSE(int getAudioStatus(long, const char*))
+    REFUSE(int setAudioStatus(long, const char*, int, bool))
+    REFUSE(int getOSD(long, const char*, int))
+    REFUSE(int setOSD(long, const char*, int, std::vector<Panolink::OSDInfo_t>))
+    REFUSE(int getDecodePolicy(long, const char*, int))
+    REFUSE(int setDecodePolicy(long, const char*, int, int))
+    REFUSE(int getSignalAdjust(long, const char*, int))
+    REFUSE(int setSignalAdjust(long, const char*, int, const Panolink::SignalAdjust_t*))
+    REFUSE(int setMeetingMode(long, const char*, int, bool))
+    REFUSE(int setWindowLock(long, const char*, int, bool))
+    REFUSE(int setWindowDock(long, const char*, int, bool))
+    REFUSE(int listRemoteFile(long, const char*))
+    REFUSE(int uploadRemoteFile(long, const char*, const char*, const char*))
+    REFUSE(int removeRemoteFiles(long, const std::vector<std::string>*))
+    REFUSE(int setTvWallBG(long, const char*, const char*, bool))
+    REFUSE(int getTvWallBG(long, const char*))
+    REFUSE(bool syncGetTvWallBG(long, const char*))
+    REFUSE(int setScreenPower(long, const char*, int, int, bool))
+    REFUSE(int getScreenPowerSchedule(long, const char*, int, Panolink::ScreenPowerSchedule_t*))
+    REFUSE(int setScreenPowerSchedule(long, const char*, int, Panolink::ScreenPowerSchedule_t))
+    REFUSE(int getAllTvWallBaseInfo(long, std::vector<Panolink::TvWallBaseInfo_t>*))
+#undef REFUSE
+};
+
+ScreenSplitInfo_t TwoScreens(Panolink::ITVWall* pTVWall, int splitModeA)
+{
+    ScreenSplitInfo_t info;
+    info.devId = 42;
+    info.tvWallId = 1;
+    Panolink::TVWallScreen_t a;
+    a.compositeId = "A";
+    a.name = "Block A";
+    Panolink::TVWallScreen_t b;
+    b.compositeId = "B";
+    b.name = "Block B";
+    info.screens = {a, b};
+    Panolink::TVWallScene_t scene;
+    scene.compositeId = "A";
+    scene.splitMode = splitModeA;
+    info.scenes = {scene};
+    info.pTVWall = pTVWall;
+    return info;
+}
+
+std::vector<int> Row(const Panolink::TVWallRect_t& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+} // namespace
+
+TEST(SplitDialog, BuildsAnEvenGrid)
+{
+    std::vector<Panolink::WindowInfo_t> windows;
+    ASSERT_TRUE(QScreenSplitWidget::BuildSplitWindows(2, 2, "A", windows));
+    ASSERT_EQ(windows.size(), 4u);
+    EXPECT_EQ(Row(windows[0].rect), std::vector<int>({0, 0, 4096, 4096}));
+    EXPECT_EQ(Row(windows[1].rect), std::vector<int>({4096, 0, 8192, 4096}));
+    EXPECT_EQ(Row(windows[2].rect), std::vector<int>({0, 4096, 4096, 8192}));
+    EXPECT_EQ(Row(windows[3].rect), std::vector<int>({4096, 4096, 8192, 8192}));
+    EXPECT_EQ(windows[3].windowId, 3);
+    EXPECT_EQ(windows[3].zOrder, 3);
+    windows.clear();
+    ASSERT_TRUE(QScreenSplitWidget::BuildSplitWindows(1, 3, "A", windows));
+    EXPECT_EQ(windows[1].rect.left, 2731);
+    EXPECT_EQ(windows[2].rect.left, 5461);
+    EXPECT_EQ(windows[2].rect.right, 8192);
+    windows.clear();
+    EXPECT_FALSE(QScreenSplitWidget::BuildSplitWindows(0, 3, "A", windows));
+    EXPECT_FALSE(QScreenSplitWidget::BuildSplitWindows(1, 200, "A", windows));
+}
+
+TEST(SplitDialog, PresetsManualEntryAndRefusals)
+{
+    struct Case {
+        const char* button;
+        const char* rows;
+        const char* cols;
+        int capability;
+        int answer;
+        const char* toast; // empty: none
+        size_t windowsSent; // 0: nothing sent
+    };
+    const Case cases[] = {
+        {"pLayout4Btn", "", "", 4, NXGUI::NxMessageBox::Ok, "", 4},
+        {"pLayout25Btn", "", "", 16, NXGUI::NxMessageBox::Ok, "Split failed! Exceeding the Split capability!", 0},
+        {"pLayout_mxnBtn", "", "3", 16, NXGUI::NxMessageBox::Ok, "Please Input Valid Rows and Cols!", 0},
+        {"pLayout_mxnBtn", "2", "3", 16, NXGUI::NxMessageBox::Ok, "", 6},
+        {"pLayout9Btn", "", "", 16, NXGUI::NxMessageBox::Cancel, "", 0},
+        {"pLayout1Btn", "", "", 16, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SplitRecorder recorder;
+        NXGUI::NxToastRecorder toasts;
+        NXGUI::NxMessageBoxScript boxes;
+        boxes.SetDefaultAnswer(c.answer);
+        QScreenSplitWidget dialog(nullptr, nullptr);
+        dialog.InitSplitInfo(TwoScreens(&recorder, c.capability));
+        dialog.RowEdit()->setText(c.rows);
+        dialog.ColumnEdit()->setText(c.cols);
+        dialog.show();
+        dialog.findChild<QPushButton*>(c.button)->click();
+        const QString expected = QString::fromLatin1(c.toast);
+        EXPECT_EQ(toasts.Texts().join("|"), expected) << c.button << " " << c.rows << "x" << c.cols;
+        if (c.windowsSent == 0) {
+            EXPECT_TRUE(recorder.splits.empty()) << c.button;
+            EXPECT_TRUE(dialog.isVisible()) << c.button;
+            continue;
+        }
+        ASSERT_EQ(recorder.splits.size(), 1u) << c.button;
+        EXPECT_EQ(recorder.splits[0].devId, 42);
+        EXPECT_EQ(recorder.splits[0].wallId, 1);
+        EXPECT_EQ(recorder.splits[0].compositeId, "A");
+        EXPECT_EQ(recorder.splits[0].rects.size(), c.windowsSent);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(boxes.Texts().join("|"),
+                  "TV Wall split will clear the current scene,Are you sure you want to split?");
+    }
+}
+
+TEST(SplitDialog, AScreenWithoutASceneAlwaysFails)
+{
+    SplitRecorder recorder;
+    NXGUI::NxToastRecorder toasts;
+    QScreenSplitWidget dialog(nullptr, nullptr);
+    dialog.InitSplitInfo(TwoScreens(&recorder, 36));
+    ASSERT_EQ(dialog.ScreenCombo()->count(), 2);
+    EXPECT_EQ(dialog.ScreenCombo()->itemText(1), "Block B");
+    dialog.ScreenCombo()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.GetSplitCapability("B"), -1);
+    dialog.findChild<QPushButton*>("pLayout1Btn")->click();
+    EXPECT_EQ(toasts.Texts().join("|"), "Split failed! Exceeding the Split capability!");
+    EXPECT_TRUE(recorder.splits.empty());
+}
