@@ -205,9 +205,12 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     m_pCoverWidget2->setObjectName("pCoverWidget_2");
     m_pCoverWidget2->hide();
     m_pWaitWidget = new NXGUI::WaitWidget(m_pCoverWidget2);
+    // An answer that never comes: the time-out ends the request, so presses
+    // and Refresh work again (a late answer is still shown).
+    connect(m_pWaitWidget, &NXGUI::WaitWidget::sgnUnNormalExit, this, &QTvWallWidget::HideWait);
     ui.wgtPreview->Init(m_pDeviceMgrSvr, m_pTvWallSvr, pContext, this);
     connect(ui.wgtPreview, &QRealPlayWidget::sgnItemDbClicked, this, &QTvWallWidget::OnWindowBindPreviewSource);
-    NXGUI::CommonFun::SetStyleSheet(this, "TvWall", "QTvWallWidget.css", "TvWall");
+    NXGUI::CommonFun::SetStyleSheet(this, "TvWallWidget", "QTvWallWidget.css", "TvWall");
 }
 
 QTvWallWidget::~QTvWallWidget()

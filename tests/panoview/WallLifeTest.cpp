@@ -45,11 +45,9 @@ TEST_F(WallLifeTest, TheSelectorListsTheWorldsWallsAndTheFirstLoads)
     if (shown == DeviceIdOf(kHallIp) || shown == DeviceIdOf(kControlIp)) {
         const std::string decoder = shown == DeviceIdOf(kHallIp) ? "decoder-hall" : "wall-controller";
         const QJsonArray walls = WallsOf(decoder);
-        QJsonObject wall;
-        for (const QJsonValue& value : walls)
-            if (value.toObject().value("id").toInt() == m_page->ShownWallId())
-                wall = value.toObject();
-        ASSERT_FALSE(wall.isEmpty()) << SimControl::wallsJson(decoder);
+        // A decoder's wall id is its place in the decoder's list.
+        ASSERT_LT(m_page->ShownWallId(), walls.size()) << SimControl::wallsJson(decoder);
+        const QJsonObject wall = walls.at(m_page->ShownWallId()).toObject();
         const QJsonArray blocks = wall.value("blocks").toArray();
         EXPECT_EQ(Canvas()->GetScreenCount(), blocks.size());
         int windows = 0;
@@ -71,9 +69,9 @@ TEST_F(WallLifeTest, PressingTheHallWallLoadsItsLayoutAndScene)
     ASSERT_GT(hall, 0);
     const QJsonArray walls = WallsOf("decoder-hall");
     int hallWall = -1;
-    for (const QJsonValue& value : walls)
-        if (value.toObject().value("name").toString() == "Hall 2x2")
-            hallWall = value.toObject().value("id").toInt();
+    for (int i = 0; i < walls.size(); ++i)
+        if (walls.at(i).toObject().value("name").toString() == "Hall 2x2")
+            hallWall = i;
     ASSERT_GE(hallWall, 0);
     QTvWallNav* nav = Selector()->FindTvWallNav(hall, hallWall);
     ASSERT_NE(nav, nullptr);

@@ -1,0 +1,196 @@
+// Run under a real X server (xvfb-run): the TV-wall page, built by its module
+// object with the real device-manager and TV-wall modules on the default
+// simulated world, shows the hall wall in each skin; the screen is captured,
+// every tool button must show a drawing, and the split dialog opens from its
+// tool. Prints one line per check; exit code 0 when all held.
+//
+//   panoview_screen_probe <output folder>
+#include "canvas/QTvWallOperateWidget.h"
+#include "module/QPanoview.h"
+#include "page/QTvWallWidget.h"
+#include "popups/QTvMenuButton.h"
+#include "selector/QTvWallNav.h"
+#include "selector/QTvWallNavWidget.h"
+#include "split/QScreenSplitWidget.h"
+
+#include <QtTestSupport.h>
+#include <StartupSteps.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSetting.h>
+#include <foundation/EventBus.h>
+#include <foundation/HostEvents.h>
+#include <foundation/ImplObjectRegistry.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <simworld/SimControl.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using velmora::sim::SimControl;
+
+int g_failures = 0;
+
+void Check(bool ok, const QString& what)
+{
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.toUtf8().constData());
+    std::fflush(stdout);
+    if (!ok)
+        ++g_failures;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QImage Capture(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+}
+
+bool Drawn(const QImage& image, const QRect& rect)
+{
+    const QRect area = rect.intersected(image.rect());
+    if (area.width() < 4 || area.height() < 4)
+        return false;
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size() >= 3;
+}
+
+void ShowSkin(const QString& skin, const QString& outDir)
+{
+    QTemporaryDir user;
+    qputenv("VELMORA_USER_DIR", user.path().toUtf8());
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+    LoadSkin();
+    std::string error;
+    Check(SimControl::loadWorldFile(SimControl::defaultWorldPath(), &error), skin + " default world loads");
+
+    nsPlatSvrMgr::CPlatSvrMgr loader(NXGUI::NxDir::GetCurrentPath());
+    nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
+    const bool loaded = bus && loader.LoadSvr("Nodolink.dll") && loader.LoadSvr("Panolink.dll") &&
+                        Foundation::ImplObjectRegistry::Instance().LoadAll(bus->GetContext(), "");
+    Check(loaded, skin + " modules load");
+    if (!loaded)
+        return;
+    auto host = std::make_unique<QWidget>();
+    host->resize(1600, 900);
+    auto* layout = new QGridLayout(host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panoview::SubModuleEvent request;
+    request.strModuleName = "TvWallWidget";
+    request.strAction = "Open";
+    request.pLayout = layout;
+    bus->GetEventBus()->Publish(request);
+    auto* page = Panoview::g_pPanoview ? Panoview::g_pPanoview->Page() : nullptr;
+    Check(page != nullptr, skin + " page is built");
+    if (!page)
+        return;
+    host->move(0, 0);
+    host->show();
+    Check(QTest::qWaitForWindowExposed(host.get()), skin + " page is on screen");
+    WaitFor([page] { return page->IsListening(); }, 5000);
+
+    DeviceMgr::SDKDeviceMgrSvr proxy(bus->GetContext());
+    proxy.AddDevice("Hall decoder", "192.168.10.21", 37777, "admin", "admin123", 1);
+    proxy.AddDevice("Control room wall", "192.168.10.22", 37777, "admin", "admin123", 1);
+    proxy.AddDevice("City platform", "192.168.10.50", 443, "system", "platform123", 4);
+    QTvWallNavWidget* selector = page->Form().wgtTvWall;
+    Check(WaitFor([selector] { return selector->Buttons().size() == 4; }, 20000), skin + " selector lists four walls");
+    WaitFor([page] { return page->IsReady() && page->ShownDeviceId() > 0; }, 20000);
+    QTvWallNav* hall = nullptr;
+    for (QTvWallNav* nav : selector->Buttons())
+        if (nav->GetTvWallName() == "Hall 2x2")
+            hall = nav;
+    if (hall && (page->ShownDeviceId() != hall->GetDevID() || page->ShownWallId() != hall->GetLayoutID())) {
+        if (hall->isHidden())
+            selector->nextPage();
+        QTest::mouseClick(hall->Button(), Qt::LeftButton);
+    }
+    QTvWallOperateWidget* canvas = page->Form().pTvWallOperateWidget;
+    Check(hall && WaitFor([&] { return page->IsReady() && page->ShownWallId() == hall->GetLayoutID() &&
+                                       page->ShownDeviceId() == hall->GetDevID() && canvas->GetTotalWindowCount() == 6; },
+                          20000),
+          skin + " hall wall shown with its six windows");
+    WaitFor([] { return false; }, 300);
+    const QImage shot = Capture(host.get());
+    shot.save(outDir + "/page-" + skin + ".png");
+    bool toolsDrawn = true;
+    for (QTvMenuButton* button : page->ToolButtons()) {
+        if (!button->isVisible())
+            continue;
+        const QRect rect(button->mapTo(host.get(), QPoint(0, 0)), button->size());
+        if (!Drawn(shot, QRect(rect.x() + 20, rect.y() + 6, 38, 34))) {
+            toolsDrawn = false;
+            std::printf("blank tool button %s\n", qPrintable(button->objectName()));
+        }
+    }
+    Check(toolsDrawn, skin + " tool buttons drawn");
+    const QRect wallArea(canvas->mapTo(host.get(), QPoint(0, 0)), canvas->size());
+    Check(Drawn(shot, wallArea), skin + " wall drawn");
+
+    QTest::mouseClick(page->ToolButton("SplitScreen"), Qt::LeftButton);
+    QScreenSplitWidget* split = page->SplitDialog();
+    Check(split && WaitFor([split] { return split->isVisible(); }, 5000), skin + " split dialog open");
+    if (split) {
+        WaitFor([] { return false; }, 300);
+        const QImage dialog = Capture(split);
+        dialog.save(outDir + "/split-" + skin + ".png");
+        const QImage whole = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        whole.save(outDir + "/screen-split-" + skin + ".png");
+        Check(Drawn(dialog, dialog.rect()), skin + " split dialog drawn");
+        split->hide();
+    }
+    host.reset();
+    QApplication::processEvents();
+    qunsetenv("VELMORA_USER_DIR");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestSupport::PrepareQtTestProcess();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir settings;
+    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
+    if (!appDir.isEmpty()) {
+        QDir::setCurrent(QString::fromLocal8Bit(appDir));
+        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
+    }
+    NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
+    SimControl::setTimeScale(0.001);
+    for (const QString& skin : {QString("DustyBlue"), QString("Dark")})
+        ShowSkin(skin, outDir);
+    return g_failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+// The TV-wall page under a real X server: the hall wall in both skins, every
+// tool button drawn, the split dialog open (see ScreenProbe.cpp).
+#include <VirtualX.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(TvWallPageUnderX11, BothSkinsShowTheHallWall)
+{
+    const QString unavailable = TestSupport::VirtualXUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const TestSupport::VirtualXRun run =
+        TestSupport::RunUnderVirtualX(PROBE_PATH, {out.path()}, QProcessEnvironment::systemEnvironment(), QString(),
+                                      out.filePath("split-Dark.png"), false);
+    ASSERT_TRUE(run.finished);
+    const QString& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output.toStdString();
+    for (const char* skin : {"DustyBlue", "Dark"}) {
+        for (const char* check : {" hall wall shown with its six windows", " tool buttons drawn", " wall drawn",
+                                  " split dialog open"})
+            EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
+                                                                         << output.toStdString();
+        const QImage image(out.filePath(QString("page-") + skin + ".png"));
+        ASSERT_FALSE(image.isNull()) << skin;
+        EXPECT_TRUE(TestSupport::LooksDrawn(image)) << skin;
+    }
+}
+
+} // namespace

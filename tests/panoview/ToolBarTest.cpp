@@ -1,0 +1,192 @@
+// The tool bar on the hall decoder of the default world.
+#include "PageFixture.h"
+
+#include "canvas/QTvWallOperateWidget.h"
+#include "popups/EllipsisBtnList.h"
+#include "popups/QScenePreviewWidget.h"
+#include "popups/QTvMenuButton.h"
+#include "selector/QTvWallNavWidget.h"
+
+#include <simworld/SimControl.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
+
+using velmora::sim::SimControl;
+
+namespace {
+
+class ToolBarTest : public PageFixture {
+public:
+    // The page 1332 pixels wide gives the tool bar 700 (432 and 200 are fixed).
+    void OpenHall(int width = 1332)
+    {
+        OpenPage();
+        m_host->resize(width, 800);
+        ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
+        ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 2; }));
+        ASSERT_TRUE(WaitShown());
+        ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6; }));
+    }
+    QTvMenuButton* Tool(const char* key) { return m_page->ToolButton(key); }
+    void Press(const char* key) { QTest::mouseClick(Tool(key), Qt::LeftButton); }
+    QJsonObject HallWall()
+    {
+        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                     .object()
+                                     .value("walls")
+                                     .toArray();
+        return walls.at(m_page->ShownWallId()).toObject();
+    }
+    int HallWindows()
+    {
+        int count = 0;
+        for (const QJsonValue& block : HallWall().value("blocks").toArray())
+            count += block.toObject().value("windows").toArray().size();
+        return count;
+    }
+    QStringList BarKeys()
+    {
+        QStringList keys;
+        for (QTvMenuButton* button : m_page->ToolButtons())
+            if (button->isVisible())
+                keys << button->GetToolId();
+        return keys;
+    }
+    QStringList OverflowKeys()
+    {
+        QStringList keys;
+        for (QAbstractButton* entry : m_page->OverflowList()->Buttons())
+            keys << entry->property("id").toString();
+        return keys;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolBarTest, SevenHundredPixelsHoldEightButtons)
+{
+    OpenPage();
+    m_host->resize(1332, 800);
+    ASSERT_TRUE(WaitFor([this] { return m_page->Form().wgtTvWallMenu->width() == 700; }))
+        << m_page->Form().wgtTvWallMenu->width();
+    EXPECT_EQ(BarKeys(), QStringList({"Refresh", "SplitScreen", "ClearScreen", "Preview", "ScreenSwitch", "Lock",
+                                      "ScenePreview", "VirtualLED"}));
+    EXPECT_EQ(OverflowKeys(), QStringList({"BGPicture", "AutoLayout", "BackDisplay", "DisplayRegion", "WindowMgr",
+                                           "DecodePolicy", "ShowNum"}));
+    EXPECT_TRUE(m_page->OverflowButton()->isVisible());
+    EXPECT_FALSE(Tool("SignalAdjust")->isVisible());
+    EXPECT_EQ(Tool("SignalAdjust")->objectName(), "pSignalAdjustBtn_N");
+
+    m_host->resize(2400, 800);
+    ASSERT_TRUE(WaitFor([this] { return m_page->Form().wgtTvWallMenu->width() > 1200; }));
+    EXPECT_EQ(BarKeys().size(), 12) << "at most twelve in the bar";
+    EXPECT_FALSE(BarKeys().contains("SignalAdjust"));
+}
+
+TEST_F(ToolBarTest, ToolsNeedAWall)
+{
+    OpenPage();
+    for (const char* key : {"Refresh", "SplitScreen", "ClearScreen", "Lock", "ScenePreview", "VirtualLED"}) {
+        const int before = m_toasts.Toasts().size();
+        Press(key);
+        ASSERT_EQ(m_toasts.Toasts().size(), before + 1) << key;
+        EXPECT_EQ(m_toasts.Toasts().last().first, "There is no TvWall!") << key;
+        EXPECT_EQ(m_toasts.Toasts().last().second, 1) << key;
+    }
+}
+
+TEST_F(ToolBarTest, LockAndOutputNumbersReachTheDecoder)
+{
+    OpenHall();
+    Press("Lock");
+    ASSERT_TRUE(WaitFor([this] { return Tool("Lock")->objectName() == "pLockBtn_S"; }));
+    EXPECT_TRUE(HallWall().value("locked").toBool());
+    EXPECT_TRUE(Canvas()->GetTVWallLockStatus());
+    Press("Lock");
+    ASSERT_TRUE(WaitFor([this] { return Tool("Lock")->objectName() == "pLockBtn_N"; }));
+    EXPECT_FALSE(HallWall().value("locked").toBool());
+
+    const bool shown = m_page->IsShowNum();
+    m_page->Form().wgtTvWallMenu->window()->resize(2400, 800);
+    ASSERT_TRUE(WaitFor([this] { return Tool("ShowNum")->isVisible(); }));
+    Press("ShowNum");
+    EXPECT_EQ(m_page->IsShowNum(), !shown);
+    EXPECT_EQ(Tool("ShowNum")->objectName(), shown ? "pShowNumBtn_N" : "pShowNumBtn_S");
+}
+
+TEST_F(ToolBarTest, ClearScreenAsksAndOnlyYesClears)
+{
+    OpenHall();
+    struct Case {
+        int answer;
+        bool clears;
+    };
+    for (const Case& c : {Case{NXGUI::NxMessageBox::No, false}, Case{0, false}, Case{NXGUI::NxMessageBox::Yes, true}}) {
+        m_boxes.PushAnswer(c.answer);
+        Press("ClearScreen");
+        if (c.clears) {
+            ASSERT_TRUE(WaitFor([this] { return HallWindows() == 0 && Canvas()->GetTotalWindowCount() == 0; }));
+        } else {
+            QTest::qWait(50);
+            EXPECT_EQ(HallWindows(), 6) << c.answer;
+            EXPECT_EQ(Canvas()->GetTotalWindowCount(), 6) << c.answer;
+        }
+    }
+    EXPECT_EQ(m_boxes.Texts().last(), "This TvWall will be empty,Are you sure you want to empty?");
+}
+
+TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
+{
+    OpenHall();
+    Press("ScenePreview");
+    ASSERT_TRUE(m_page->IsScenePreview());
+    EXPECT_EQ(Tool("ScenePreview")->objectName(), "pRealTvBtn_S");
+    for (const char* base : {"pBGPictureBtn_D", "pVirtualLEDBtn_D", "pDisplayRegionBtn_D", "pDecodePolicyBtn_D"})
+        EXPECT_NE(m_page->findChild<QPushButton*>(base), nullptr) << base;
+    for (const char* key : {"BGPicture", "VirtualLED", "DisplayRegion", "DecodePolicy"})
+        EXPECT_FALSE(OverflowKeys().contains(key)) << key;
+    ASSERT_TRUE(m_page->PublishBar() && m_page->PublishBar()->isVisible());
+
+    // A preview edit: the clear lands on the canvas only.
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    Press("ClearScreen");
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(HallWindows(), 6);
+
+    // Leaving without publishing undoes it.
+    Press("ScenePreview");
+    EXPECT_FALSE(m_page->IsScenePreview());
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6; }));
+    EXPECT_EQ(Tool("ScenePreview")->objectName(), "pRealTvBtn_N");
+    EXPECT_FALSE(m_page->PublishBar()->isVisible());
+    EXPECT_TRUE(OverflowKeys().contains("BGPicture"));
+
+    // Publishing sends the edited scene.
+    Press("ScenePreview");
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    Press("ClearScreen");
+    QTest::mouseClick(m_page->PublishBar()->PublishButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return HallWindows() == 0; }));
+    EXPECT_FALSE(m_page->IsScenePreview());
+}
+
+TEST_F(ToolBarTest, AutoLayoutPlacesTheWindowsOnAGrid)
+{
+    OpenHall(2400);
+    Press("AutoLayout");
+    ASSERT_TRUE(WaitFor([this] {
+        const QJsonArray blocks = HallWall().value("blocks").toArray();
+        for (const QJsonValue& block : blocks)
+            if (block.toObject().value("id").toString() == "hall-top") {
+                const QJsonArray windows = block.toObject().value("windows").toArray();
+                return windows.size() == 2 && windows.at(1).toObject().value("rect").toArray() ==
+                                                  QJsonArray({4096, 0, 8192, 4096});
+            }
+        return false;
+    })) << SimControl::wallsJson("decoder-hall");
+}
