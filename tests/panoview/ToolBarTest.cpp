@@ -110,12 +110,17 @@ TEST_F(ToolBarTest, LockAndOutputNumbersReachTheDecoder)
     ASSERT_TRUE(WaitFor([this] { return Tool("Lock")->objectName() == "pLockBtn_N"; }));
     EXPECT_FALSE(HallWall().value("locked").toBool());
 
+    // ShowNum sits in the overflow list at this width: chosen from there.
     const bool shown = m_page->IsShowNum();
-    m_page->Form().wgtTvWallMenu->window()->resize(2400, 800);
-    ASSERT_TRUE(WaitFor([this] { return Tool("ShowNum")->isVisible(); }));
-    Press("ShowNum");
+    ASSERT_TRUE(OverflowKeys().contains("ShowNum"));
+    QTest::mouseClick(m_page->OverflowButton(), Qt::LeftButton);
+    ASSERT_TRUE(m_page->OverflowList()->isVisible());
+    QAbstractButton* entry = m_page->OverflowList()->FindButton("ShowNum");
+    ASSERT_NE(entry, nullptr);
+    entry->click();
     EXPECT_EQ(m_page->IsShowNum(), !shown);
     EXPECT_EQ(Tool("ShowNum")->objectName(), shown ? "pShowNumBtn_N" : "pShowNumBtn_S");
+    EXPECT_EQ(m_page->OverflowList()->FindButton("ShowNum")->isChecked(), !shown);
 }
 
 TEST_F(ToolBarTest, ClearScreenAsksAndOnlyYesClears)
