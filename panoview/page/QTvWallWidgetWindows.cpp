@@ -131,10 +131,9 @@ void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceE
     if (event.afterSet && !event.success)
         NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
-    if (!event.tourSources.empty())
-        m_pTvWallManager->SetWindowTourSources(event.deviceId, compositeId, event.windowId, event.tourSources);
-    else
-        m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, event.windowId);
+    // An empty tour list empties only the list: the decoder's answer to a
+    // query carries no current source, and the window keeps the one it shows.
+    m_pTvWallManager->SetWindowTourSources(event.deviceId, compositeId, event.windowId, event.tourSources);
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(compositeId);
     const int window = pCanvas->FindWindowIndex(screen, event.windowId);

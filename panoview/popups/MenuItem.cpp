@@ -1,11 +1,10 @@
 #include "MenuItem.h"
 
+#include "StyledPaint.h"
+
 #include <formkit/base/CommonFun.h>
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 CustomLabel::CustomLabel(QWidget* parent) : QLabel(parent)
@@ -49,14 +48,8 @@ void CustomLabel::mousePressEvent(QMouseEvent* event)
 
 void CustomLabel::paintEvent(QPaintEvent*)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    if (text().isEmpty())
-        return;
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect().translated(15, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    PaintStyledBackgroundAndText(this, text(), rect().translated(15, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                 QPalette::WindowText);
 }
 
 MenuItem::MenuItem(QWidget* parent) : QWidget(parent)

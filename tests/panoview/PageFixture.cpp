@@ -104,3 +104,13 @@ bool PageFixture::WaitShown()
 {
     return WaitFor([this] { return m_page->IsReady() && m_page->ShownDeviceId() > 0; });
 }
+
+void PageFixture::OpenHall()
+{
+    OpenPage();
+    ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 2; }));
+    ASSERT_TRUE(WaitShown());
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6; }));
+    m_hall = DeviceIdOf(kHallIp);
+}

@@ -43,6 +43,9 @@ public:
     QTvWallNavWidget* Selector() const;
     // Waits until no wall request is pending and a wall is shown.
     bool WaitShown();
+    // The page with the hall decoder only: its two walls, the 2x2 (six
+    // windows) shown; m_hall is its device id.
+    void OpenHall();
 
     std::unique_ptr<nsPlatSvrMgr::CPlatSvrMgr> m_loader;
     nsPlatSvrMgr::CSvrBus* m_bus = nullptr;
@@ -51,6 +54,7 @@ public:
     QPointer<QTvWallWidget> m_page;
     NXGUI::NxToastRecorder m_toasts;
     NXGUI::NxMessageBoxScript m_boxes;
+    long m_hall = 0;
 };
 
 // World devices.

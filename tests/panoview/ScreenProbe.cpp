@@ -99,7 +99,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
     if (!loaded)
         return;
     auto host = std::make_unique<QWidget>();
-    host->resize(1600, 900);
+    host->resize(1280, 760);
     auto* layout = new QGridLayout(host.get());
     layout->setContentsMargins(0, 0, 0, 0);
     Panoview::SubModuleEvent request;

@@ -22,14 +22,11 @@ namespace {
 class ToolBarTest : public PageFixture {
 public:
     // The page 1332 pixels wide gives the tool bar 700 (432 and 200 are fixed).
-    void OpenHall(int width = 1332)
+    void OpenHallAt(int width = 1332)
     {
-        OpenPage();
+        OpenHall();
         m_host->resize(width, 800);
-        ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
-        ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 2; }));
-        ASSERT_TRUE(WaitShown());
-        ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6; }));
+        QTest::qWait(20);
     }
     QTvMenuButton* Tool(const char* key) { return m_page->ToolButton(key); }
     void Press(const char* key) { QTest::mouseClick(Tool(key), Qt::LeftButton); }
@@ -101,7 +98,7 @@ TEST_F(ToolBarTest, ToolsNeedAWall)
 
 TEST_F(ToolBarTest, LockAndOutputNumbersReachTheDecoder)
 {
-    OpenHall();
+    OpenHallAt();
     Press("Lock");
     ASSERT_TRUE(WaitFor([this] { return Tool("Lock")->objectName() == "pLockBtn_S"; }));
     EXPECT_TRUE(HallWall().value("locked").toBool());
@@ -125,7 +122,7 @@ TEST_F(ToolBarTest, LockAndOutputNumbersReachTheDecoder)
 
 TEST_F(ToolBarTest, ClearScreenAsksAndOnlyYesClears)
 {
-    OpenHall();
+    OpenHallAt();
     struct Case {
         int answer;
         bool clears;
@@ -146,7 +143,7 @@ TEST_F(ToolBarTest, ClearScreenAsksAndOnlyYesClears)
 
 TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
 {
-    OpenHall();
+    OpenHallAt();
     Press("ScenePreview");
     ASSERT_TRUE(m_page->IsScenePreview());
     EXPECT_EQ(Tool("ScenePreview")->objectName(), "pRealTvBtn_S");
@@ -182,7 +179,7 @@ TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
 
 TEST_F(ToolBarTest, AutoLayoutPlacesTheWindowsOnAGrid)
 {
-    OpenHall(2400);
+    OpenHallAt(2400);
     Press("AutoLayout");
     ASSERT_TRUE(WaitFor([this] {
         const QJsonArray blocks = HallWall().value("blocks").toArray();
@@ -194,4 +191,8 @@ TEST_F(ToolBarTest, AutoLayoutPlacesTheWindowsOnAGrid)
             }
         return false;
     })) << SimControl::wallsJson("decoder-hall");
+    // The windows show other devices' cameras: they keep their addresses and logins.
+    const std::string walls = SimControl::wallsJson("decoder-hall");
+    EXPECT_EQ(walls.find("\"address\":\"192.168.10.21\""), std::string::npos) << walls;
+    EXPECT_NE(walls.find("\"address\":\"192.168.10.101\""), std::string::npos);
 }

@@ -1,0 +1,156 @@
+// The page's handlers on the TV-wall service's real answers for the hall
+// decoder's 2x2 wall, and PTZ to the decoder.
+#include "PageFixture.h"
+
+#include "canvas/QTvWallManager.h"
+#include "canvas/QTvWallOperateWidget.h"
+#include "selector/QTvWallNavWidget.h"
+
+#include <foundation/EventBus.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+#include <simworld/SimControl.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using velmora::sim::SimControl;
+
+namespace {
+
+class WindowAnswersTest : public PageFixture {
+public:
+    void OpenHallWithService()
+    {
+        OpenHall();
+        Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+        m_tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+        ASSERT_NE(m_tvWall, nullptr);
+    }
+    int Windows(const char* block) { return Canvas()->GetWindowCount(Canvas()->FindScreenIndex(block)); }
+    Panolink::ITVWall* m_tvWall = nullptr;
+};
+
+Panolink::TVWallRect_t Rect(int l, int t, int r, int b)
+{
+    return Panolink::TVWallRect_t{l, t, r, b};
+}
+
+} // namespace
+
+TEST_F(WindowAnswersTest, AnOpenRefusedForTheLimitToastsAndOpensNothing)
+{
+    OpenHallWithService();
+    Panolink::ITVWall::OpenWindowEvent refused;
+    refused.deviceId = m_hall;
+    refused.compositeId = "hall-br";
+    refused.windows.resize(1);
+    refused.windows[0].rect = Rect(0, 0, 4096, 4096);
+    refused.belowLimit = false;
+    m_bus->GetEventBus()->Publish(refused);
+    ASSERT_TRUE(WaitFor([this] {
+        return m_toasts.Texts().contains("The number of open windows has reached the upper limit!");
+    }));
+    EXPECT_EQ(Windows("hall-br"), 0);
+}
+
+TEST_F(WindowAnswersTest, AnOpenOnAnEmptyBlockAndACloseAreMirrored)
+{
+    OpenHallWithService();
+    m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Rect(0, 0, 4096, 4096)});
+    ASSERT_TRUE(WaitFor([this] { return Windows("hall-br") == 1; }));
+    const int screen = Canvas()->FindScreenIndex("hall-br");
+    const int id = Canvas()->GetWindowUserData(screen, Canvas()->GetAllWindowIndexs(screen).first()).toInt();
+    EXPECT_EQ(m_page->WindowRegistry()->GetWindowName(m_hall, "hall-br", id).isNull(), false);
+    m_tvWall->closeWindow(m_hall, "hall-br", id);
+    ASSERT_TRUE(WaitFor([this] { return Windows("hall-br") == 0; }));
+    EXPECT_EQ(m_page->WindowRegistry()->GetWindowName(m_hall, "hall-br", id), QString());
+}
+
+TEST_F(WindowAnswersTest, AReplacingWindowInheritsAForeignSourceUnchanged)
+{
+    OpenHallWithService();
+    Panolink::WindowSource_t before;
+    ASSERT_TRUE(WaitFor([&] {
+        m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, before);
+        return before.enabled;
+    }));
+    ASSERT_EQ(before.device.address, "192.168.10.101");
+    m_tvWall->openWindow(m_hall, "hall-top", 2, {0}, {Rect(0, 0, 2048, 4096), Rect(2048, 0, 4096, 4096)});
+    // The new first window takes the replaced window's camera, address and login unchanged.
+    auto inherited = [] {
+        const QJsonArray walls =
+            QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                .object()
+                .value("walls")
+                .toArray();
+        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray()) {
+            if (block.toObject().value("id").toString() != "hall-top")
+                continue;
+            for (const QJsonValue& window : block.toObject().value("windows").toArray()) {
+                const QJsonObject source = window.toObject().value("source").toObject();
+                if (window.toObject().value("id").toInt() != 1 &&
+                    source.value("address").toString() == "192.168.10.101")
+                    return source.value("password").toString() == "cam12345" &&
+                           source.value("port").toInt() == 37777;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(inherited)) << SimControl::wallsJson("decoder-hall");
+    EXPECT_EQ(SimControl::wallsJson("decoder-hall").find("\"address\":\"192.168.10.21\""), std::string::npos);
+}
+
+TEST_F(WindowAnswersTest, ASplitReplacesTheBlocksWindows)
+{
+    OpenHallWithService();
+    m_tvWall->tvWallSplit(m_hall, 0, "hall-bl", {Rect(0, 0, 8192, 8192)});
+    ASSERT_TRUE(WaitFor([this] { return Windows("hall-bl") == 1; }));
+    EXPECT_EQ(m_page->WindowRegistry()->GetWindowName(m_hall, "hall-bl", 3), QString());
+}
+
+TEST_F(WindowAnswersTest, AFailedRaiseTakesTheWindowOffTheCanvas)
+{
+    OpenHallWithService();
+    // The decoder loses window 1 of hall-top behind the page's back, then the
+    // page raises it.
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene(
+        "decoder-hall", 1, "[]", &error)) << error;
+    Panolink::ITVWall::SetWindowTopEvent failed;
+    failed.deviceId = m_hall;
+    failed.compositeId = "hall-top";
+    failed.windowId = 1;
+    failed.success = false;
+    m_bus->GetEventBus()->Publish(failed);
+    ASSERT_TRUE(WaitFor([this] { return Windows("hall-top") == 1; }));
+}
+
+TEST_F(WindowAnswersTest, PtzTypesReachTheDecoder)
+{
+    OpenHallWithService();
+    const int screen = Canvas()->FindScreenIndex("hall-top");
+    const int window = Canvas()->FindWindowIndex(screen, 0);
+    ASSERT_GE(window, 0);
+    struct Case {
+        int type;
+        bool sent;
+    };
+    long long count = 0;
+    velmora::sim::SimPtzCommand last;
+    if (SimControl::lastPtzCommand("decoder-hall", &last))
+        count = last.count;
+    for (int type = 0; type <= 14; ++type) {
+        m_page->OnPTZEvent(screen, window, type, 5, false);
+        velmora::sim::SimPtzCommand now;
+        const bool any = SimControl::lastPtzCommand("decoder-hall", &now);
+        if (type <= 13) {
+            ASSERT_TRUE(any) << type;
+            EXPECT_EQ(now.count, count + 1) << "type " << type;
+            count = now.count;
+        } else {
+            EXPECT_EQ(now.count, count) << "type 14 sends nothing";
+        }
+    }
+}
