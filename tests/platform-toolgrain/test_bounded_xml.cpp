@@ -1,0 +1,173 @@
+// The bounded XML check: what it lets through to a parser and what it refuses,
+// with the reason naming the file.
+#include <toolgrain/BoundedXml.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using UTIL::CheckXmlText;
+using UTIL::XmlLimits;
+using UTIL::XmlStatus;
+
+namespace {
+
+std::string Nested(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<a>";
+    for (int i = 0; i < levels; ++i)
+        text += "</a>";
+    return text;
+}
+
+std::string Laughs(int references)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE d [<!ENTITY e \"" + std::string(20000, 'x') + "\">]>\n<d>";
+    for (int i = 0; i < references; ++i)
+        text += "&e;";
+    return text + "</d>";
+}
+
+struct CheckCase {
+    const char* what;
+    std::string text;
+    XmlStatus status;
+    int line;
+    const char* why; // part of the reason
+};
+
+std::ostream& operator<<(std::ostream& out, const CheckCase& c)
+{
+    return out << c.what;
+}
+
+class BoundedXmlCheck : public ::testing::TestWithParam<CheckCase> {
+};
+
+TEST_P(BoundedXmlCheck, AnswersAndNamesTheFile)
+{
+    const CheckCase& c = GetParam();
+    const UTIL::XmlCheckResult r = CheckXmlText(c.text.data(), c.text.size(), "dir/Device.xml");
+    EXPECT_EQ(r.status, c.status) << r.reason;
+    if (c.status == XmlStatus::Ok) {
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.reason, "");
+        return;
+    }
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.reason.rfind("dir/Device.xml: ", 0), 0u) << r.reason;
+    EXPECT_NE(r.reason.find(c.why), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("(line " + std::to_string(c.line) + ")"), std::string::npos) << r.reason;
+}
+
+const char kDevices[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<OrganizationDevice>\n"
+                        "    <Device idUnique=\"7\" name=\"a &lt;b&gt; &#20013;\" password=\"x/y\"/>\n"
+                        "    <!-- a comment with <Device> inside -->\n"
+                        "    <Note><![CDATA[<not><a><tag>]]></Note>\n"
+                        "    <?pi <a><b>?>\n"
+                        "</OrganizationDevice>\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundedXmlCheck,
+    ::testing::Values(
+        CheckCase{"device file", kDevices, XmlStatus::Ok, 0, ""},
+        CheckCase{"empty", "", XmlStatus::Ok, 0, ""},
+        CheckCase{"BOM and GBK declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding='GBK'?><a/>", XmlStatus::Ok, 0,
+                  ""},
+        CheckCase{"quoted '>' and '/>'", "<a b=\"x>y\" c='/>'><c/></a>", XmlStatus::Ok, 0, ""},
+        CheckCase{"64 levels", Nested(64), XmlStatus::Ok, 0, ""},
+        CheckCase{"65 levels", Nested(65), XmlStatus::TooDeep, 1, "deeper than 64 levels"},
+        CheckCase{"30,000 levels", "<?xml version=\"1.0\"?>\n" + Nested(30000), XmlStatus::TooDeep, 2,
+                  "deeper than 64 levels"},
+        CheckCase{"self-closed do not nest", "<r>" + std::string(300, ' ') + "<a/><a/><a/></r>", XmlStatus::Ok, 0, ""},
+        CheckCase{"entity blow-up", Laughs(20), XmlStatus::Declaration, 2, "document type or entity declaration"},
+        CheckCase{"bare DTD", "<!DOCTYPE a>\n<a/>", XmlStatus::Declaration, 1, "declaration"},
+        CheckCase{"external entity", "<a/>\n\n<!ENTITY x SYSTEM \"file:///etc/passwd\">", XmlStatus::Declaration, 3,
+                  "declaration"},
+        CheckCase{"truncated element", "<a>\n<b>text", XmlStatus::Truncated, 2, "ends inside an element"},
+        CheckCase{"truncated tag", "<a>\n<b c=\"1", XmlStatus::Truncated, 2, "ends inside a tag"},
+        CheckCase{"truncated comment", "<a><!-- x", XmlStatus::Truncated, 1, "ends inside a comment"},
+        CheckCase{"truncated CDATA", "<a><![CDATA[ x", XmlStatus::Truncated, 1, "ends inside a CDATA section"},
+        CheckCase{"truncated declaration", "<?xml version=", XmlStatus::Truncated, 1, "processing instruction"},
+        CheckCase{"a lone '<' at the end", "<a></a><", XmlStatus::Truncated, 1, "starts no tag"},
+        CheckCase{"'<' that starts nothing", "<a>< b</a>", XmlStatus::Malformed, 1, "starts no tag"},
+        CheckCase{"'<' inside a tag", "<a <b>", XmlStatus::Malformed, 1, "inside a tag"},
+        CheckCase{"end tag first", "</a><a>", XmlStatus::Malformed, 1, "end tag without"},
+        CheckCase{"NUL byte", std::string("<a>\n\0</a>", 9), XmlStatus::Encoding, 2, "NUL"},
+        CheckCase{"UTF-16 mark", "\xFF\xFE<\0a\0/\0>\0", XmlStatus::Encoding, 1, "UTF-16"},
+        CheckCase{"EBCDIC declared", "<?xml version=\"1.0\" encoding=\"IBM037\"?>\x4C\x81\x6E", XmlStatus::Encoding, 1,
+                  "\"IBM037\""},
+        CheckCase{"late declaration", "\n<?xml version=\"1.0\" encoding=\"UTF-7\"?><a/>", XmlStatus::Encoding, 2,
+                  "UTF-7"}));
+
+TEST(BoundedXml, SizeLimitCountsEveryByte)
+{
+    XmlLimits limits;
+    limits.maxBytes = 10;
+    EXPECT_TRUE(CheckXmlText("<a>12</a>", 9, "f", limits).ok());
+    const UTIL::XmlCheckResult r = CheckXmlText("<a>123456</a>", 13, "f", limits);
+    EXPECT_EQ(r.status, XmlStatus::TooLarge);
+    EXPECT_EQ(r.reason, "f: larger than 10 bytes (line 1)");
+}
+
+TEST(BoundedXml, DepthLimitIsTheCallers)
+{
+    XmlLimits limits;
+    limits.maxDepth = 2;
+    const std::string three = Nested(3);
+    EXPECT_EQ(CheckXmlText(three.data(), three.size(), "f", limits).status, XmlStatus::TooDeep);
+    const std::string two = Nested(2);
+    EXPECT_TRUE(CheckXmlText(two.data(), two.size(), "f", limits).ok());
+}
+
+TEST(BoundedXml, ReadsOnlyRegularFilesAndHandsBackCheckedText)
+{
+    char dir[] = "/tmp/bounded-xml-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string good = std::string(dir) + "/good.xml";
+    const std::string deep = std::string(dir) + "/deep.xml";
+    const std::string fifo = std::string(dir) + "/fifo.xml";
+    FILE* f = std::fopen(good.c_str(), "w");
+    std::fputs(kDevices, f);
+    std::fclose(f);
+    f = std::fopen(deep.c_str(), "w");
+    std::fputs(Nested(100).c_str(), f);
+    std::fclose(f);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    std::string text = "stale";
+    EXPECT_TRUE(UTIL::ReadXmlFile(good, &text).ok());
+    EXPECT_EQ(text, kDevices);
+
+    UTIL::XmlCheckResult r = UTIL::ReadXmlFile(deep, &text);
+    EXPECT_EQ(r.status, XmlStatus::TooDeep);
+    EXPECT_EQ(r.reason, deep + ": nests elements deeper than 64 levels (line 1)");
+    EXPECT_EQ(text, "");
+
+    r = UTIL::ReadXmlFile(fifo, &text);
+    EXPECT_EQ(r.status, XmlStatus::NotRegular);
+    EXPECT_EQ(r.reason, fifo + ": not a regular file");
+
+    r = UTIL::ReadXmlFile(std::string(dir) + "/none.xml", &text);
+    EXPECT_EQ(r.status, XmlStatus::Missing);
+    EXPECT_EQ(r.reason, std::string(dir) + "/none.xml: no such file");
+
+    XmlLimits small;
+    small.maxBytes = 16;
+    EXPECT_EQ(UTIL::ReadXmlFile(good, &text, small).status, XmlStatus::TooLarge);
+
+    for (const std::string& path : {good, deep, fifo})
+        std::remove(path.c_str());
+    rmdir(dir);
+}
+
+} // namespace
