@@ -13,6 +13,7 @@
 #include <formkit/dialogs/NxFileDialog.h>
 #include <foundation/Log.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <toolgrain/RegularFile.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,19 +25,22 @@
 
 namespace {
 
-// The whole file, or false when it cannot be read or is larger than `limit`.
-bool ReadWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLarge)
+// The whole regular file, or false when it cannot be read or is larger than
+// `limit`. Nothing but a regular file is opened: a FIFO chosen in the dialog
+// would block the page.
+bool ReadWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLarge, QString* reason = nullptr)
 {
-    *tooLarge = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (file.size() > limit) {
-        *tooLarge = true;
+    std::string content;
+    const UTIL::RegularFileResult r =
+        UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(limit), &content);
+    *tooLarge = r.status == UTIL::FileRead::TooLarge;
+    if (r.status != UTIL::FileRead::Ok) {
+        if (reason)
+            *reason = path + ": " + QString::fromStdString(r.reason);
         return false;
     }
-    *bytes = file.readAll();
-    return bytes->size() == file.size();
+    *bytes = QByteArray(content.data(), static_cast<int>(content.size()));
+    return true;
 }
 
 } // namespace
@@ -108,19 +112,21 @@ bool CDevMgrWidget::ImportDevices(const QString& path)
 {
     QByteArray encrypted;
     bool tooLarge = false;
-    if (!ReadWhole(path, kMaxEncryptedDeviceList, &encrypted, &tooLarge)) {
+    QString reason;
+    if (!ReadWhole(path, kMaxEncryptedDeviceList, &encrypted, &tooLarge, &reason)) {
         Foundation::Console("读取文件%s失败\n", path.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] import refused: %s", reason.toUtf8().constData());
         return false;
     }
     const CipherKey key = CipherKey::FromSettings();
     QByteArray plain;
     const DeviceListError error = DecryptDeviceList(key, encrypted, &plain);
     std::vector<TabDevice_t> devices;
-    if (error != DeviceListError::None || !COrganizationDeviceStore::ParseDevices(plain, key, &devices)) {
+    if (error != DeviceListError::None)
+        reason = path + ": " + DeviceListErrorText(error);
+    if (error != DeviceListError::None || !COrganizationDeviceStore::ParseDevices(plain, path, key, &devices, &reason)) {
         Foundation::Console("解密文件%s失败\n", path.toLocal8Bit().constData());
-        Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] import of %s refused: %s",
-                        path.toUtf8().constData(),
-                        error != DeviceListError::None ? DeviceListErrorText(error) : "not a device file");
+        Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] import refused: %s", reason.toUtf8().constData());
         return false;
     }
     Foundation::Console("解密文件%s成功\n", path.toLocal8Bit().constData());

@@ -240,7 +240,7 @@ void CDevMgrWidget::ReportMovedAsideFile()
     if (!m_pStore || m_pStore->MovedAsidePath().isEmpty())
         return;
     const QString text = tr("The device file could not be read and was moved to %1").arg(m_pStore->MovedAsidePath());
-    WriteSystemLog(text);
+    WriteSystemLog(text + " (" + m_pStore->RefusalReason() + ")");
     Notice(text);
 }
 

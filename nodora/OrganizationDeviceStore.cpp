@@ -1,6 +1,7 @@
 #include "OrganizationDeviceStore.h"
 
 #include <foundation/Log.h>
+#include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/Util.h>
 
 #include <QDateTime>
@@ -15,6 +16,30 @@ namespace {
 const char kRoot[] = "OrganizationDevice";
 const char kElement[] = "Device";
 COrganizationDeviceStore* g_pInstance = nullptr;
+
+// Far above any real list (256 devices take some 80 KB), and what an export
+// can still encrypt.
+UTIL::XmlLimits DeviceFileLimits()
+{
+    UTIL::XmlLimits limits;
+    limits.maxBytes = static_cast<std::size_t>(kMaxPlainDeviceList);
+    return limits;
+}
+
+// The bounded parse, then the root: a document of another kind is no device
+// list, and treating it as an empty one would write over it.
+UTIL::XmlCheckResult ParseDeviceDocument(const QByteArray& bytes, const QString& name, QDomDocument* doc)
+{
+    UTIL::XmlCheckResult r = UTIL::ParseBoundedXml(bytes, name, doc, DeviceFileLimits());
+    if (r.ok() && doc->documentElement().tagName() != kRoot) {
+        r = UTIL::XmlParserRefusal(name.toStdString(),
+                                   "the root element is <" + doc->documentElement().tagName().toStdString() +
+                                       ">, not <" + kRoot + ">",
+                                   0);
+        doc->clear();
+    }
+    return r;
+}
 
 QDomDocument EmptyDocument()
 {
@@ -93,13 +118,19 @@ void COrganizationDeviceStore::SetFilePath(const QString& path)
 
 void COrganizationDeviceStore::CheckFile()
 {
-    QFile file(m_strFilePath);
-    if (!file.exists() || file.size() == 0) {
+    const QFileInfo info(m_strFilePath);
+    if (!info.exists() && !info.isSymLink()) {
+        CreateEmptyFile();
+        return;
+    }
+    if (info.isFile() && info.size() == 0) {
         CreateEmptyFile();
         return;
     }
     QDomDocument doc;
-    if (!Load(&doc)) {
+    const UTIL::XmlCheckResult r = Load(&doc);
+    if (!r.ok()) {
+        m_strRefusal = QString::fromStdString(r.reason);
         if (MoveAside())
             CreateEmptyFile();
         return;
@@ -116,13 +147,13 @@ bool COrganizationDeviceStore::MoveAside()
         target = m_strFilePath + ".bad-" + stamp + "-" + QString::number(n);
     if (!QFile::rename(m_strFilePath, target)) {
         Foundation::Log(Foundation::LogLevel::Error,
-                        "[COrganizationDeviceStore] %s cannot be parsed and cannot be moved aside; left as it is",
-                        m_strFilePath.toUtf8().constData());
+                        "[COrganizationDeviceStore] %s cannot be moved aside; left as it is",
+                        m_strRefusal.toUtf8().constData());
         return false;
     }
     m_strMovedAside = target;
-    Foundation::Log(Foundation::LogLevel::Error, "[COrganizationDeviceStore] %s cannot be parsed; moved to %s",
-                    m_strFilePath.toUtf8().constData(), target.toUtf8().constData());
+    Foundation::Log(Foundation::LogLevel::Error, "[COrganizationDeviceStore] %s; moved to %s",
+                    m_strRefusal.toUtf8().constData(), target.toUtf8().constData());
     return true;
 }
 
@@ -134,12 +165,15 @@ bool COrganizationDeviceStore::CreateEmptyFile()
     return Save(EmptyDocument());
 }
 
-bool COrganizationDeviceStore::Load(QDomDocument* doc) const
+UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc) const
 {
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return doc->setContent(&file) && !doc->documentElement().isNull();
+    std::string text;
+    UTIL::XmlCheckResult r = UTIL::ReadXmlFile(QFile::encodeName(m_strFilePath).toStdString(), &text, DeviceFileLimits());
+    if (!r.ok()) {
+        doc->clear();
+        return r;
+    }
+    return ParseDeviceDocument(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), m_strFilePath, doc);
 }
 
 bool COrganizationDeviceStore::Save(const QDomDocument& doc) const
@@ -158,7 +192,7 @@ bool COrganizationDeviceStore::Save(const QDomDocument& doc) const
 int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out)
 {
     QDomDocument doc;
-    if (!Load(&doc))
+    if (!Load(&doc).ok())
         return 0;
     const std::size_t before = out.size();
     ReadRoot(m_key, doc.documentElement(), &out);
@@ -197,7 +231,7 @@ bool COrganizationDeviceStore::ModifyDevice(TabDevice_t device)
 bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
 {
     QDomDocument doc;
-    if (!Load(&doc))
+    if (!Load(&doc).ok())
         return false;
     QDomElement root = doc.documentElement();
     for (const Change& change : changes) {
@@ -242,11 +276,16 @@ bool COrganizationDeviceStore::WriteDevices(const std::vector<TabDevice_t>& devi
     return Save(doc);
 }
 
-bool COrganizationDeviceStore::ParseDevices(const QByteArray& xml, const CipherKey& key, std::vector<TabDevice_t>* out)
+bool COrganizationDeviceStore::ParseDevices(const QByteArray& xml, const QString& name, const CipherKey& key,
+                                            std::vector<TabDevice_t>* out, QString* reason)
 {
     QDomDocument doc;
-    if (!doc.setContent(xml) || doc.documentElement().tagName() != kRoot)
+    const UTIL::XmlCheckResult r = ParseDeviceDocument(xml, name, &doc);
+    if (!r.ok()) {
+        if (reason)
+            *reason = QString::fromStdString(r.reason);
         return false;
+    }
     ReadRoot(key, doc.documentElement(), out);
     return true;
 }

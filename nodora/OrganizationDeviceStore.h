@@ -4,13 +4,18 @@
 // operator's data directory: one "Device" element per device under the root
 // "OrganizationDevice", the password encrypted (DeviceCipher.h). Every
 // operation reads, changes and rewrites the whole file by itself; rewrites go
-// through QSaveFile, so the file is whole or unchanged. A file that cannot be
-// parsed is moved aside ("<file>.bad-<time>"), never silently emptied.
+// through QSaveFile, so the file is whole or unchanged. The file is read
+// through the bounded XML reader (nesting, size, no DTD); one it refuses, or
+// whose root is not "OrganizationDevice", is moved aside
+// ("<file>.bad-<time>"), never written over.
 //
 // No lock: the page uses it on the GUI thread only.
 
 #include "DeviceCipher.h"
+#include "DeviceListFile.h"
 #include "TabDevice.h"
+
+#include <toolgrain/BoundedXml.h>
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +40,8 @@ public:
     const QString& FilePath() const { return m_strFilePath; }
     // Set when the construction moved a broken file aside.
     const QString& MovedAsidePath() const { return m_strMovedAside; }
+    // Why the construction refused the file ("<file>: <why>"); empty when it did not.
+    const QString& RefusalReason() const { return m_strRefusal; }
 
     bool CreateEmptyFile();
     // Appends one record per child element of the root, in document order;
@@ -63,12 +70,14 @@ public:
     // Replaces the whole list.
     bool WriteDevices(const std::vector<TabDevice_t>& devices);
 
-    // Reads a device list from memory (an imported file): false when the text
-    // is not a well-formed document with the root "OrganizationDevice".
-    static bool ParseDevices(const QByteArray& xml, const CipherKey& key, std::vector<TabDevice_t>* out);
+    // Reads a device list from memory (an imported file named `name`): false,
+    // with the reason, when the bounded reader refuses the text or its root is
+    // not "OrganizationDevice".
+    static bool ParseDevices(const QByteArray& xml, const QString& name, const CipherKey& key,
+                             std::vector<TabDevice_t>* out, QString* reason = nullptr);
 
 private:
-    bool Load(QDomDocument* doc) const;
+    UTIL::XmlCheckResult Load(QDomDocument* doc) const;
     bool Save(const QDomDocument& doc) const;
     void CheckFile();
     bool MoveAside();
@@ -76,4 +85,5 @@ private:
     QString m_strFilePath;
     CipherKey m_key;
     QString m_strMovedAside;
+    QString m_strRefusal;
 };

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,6 +189,106 @@ TEST_F(StoreTest, BrokenFileIsMovedAsideNotEmptied)
     EXPECT_NE(again.MovedAsidePath(), store.MovedAsidePath());
     EXPECT_TRUE(QFile::exists(again.MovedAsidePath()));
 }
+
+// Files that crashed, stalled or were overwritten at every start: each is
+// refused by the bounded reader or the root check, moved aside whole with
+// a reason naming it, and replaced by an empty list.
+struct HostileFile {
+    const char* name;
+    QByteArray (*make)();
+    const char* why;
+};
+
+class StoreHostileFileTest : public StoreTest, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(StoreHostileFileTest, MovedAsideWithItsReasonNeverWrittenOver)
+{
+    const QByteArray bytes = GetParam().make();
+    WriteFile(bytes);
+    COrganizationDeviceStore store;
+    ASSERT_FALSE(store.MovedAsidePath().isEmpty());
+    QFile aside(store.MovedAsidePath());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), bytes);
+    EXPECT_TRUE(store.RefusalReason().startsWith(FilePath() + ": ")) << store.RefusalReason().toStdString();
+    EXPECT_TRUE(store.RefusalReason().contains(GetParam().why)) << store.RefusalReason().toStdString();
+    EXPECT_TRUE(store.IsEmpty());
+    EXPECT_TRUE(FileBytes().contains("<OrganizationDevice/>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreHostileFileTest,
+    ::testing::Values(
+        HostileFile{"Nested30000",
+                    [] {
+                        return "<?xml version=\"1.0\"?>\n<OrganizationDevice>" + QByteArray("<Device>").repeated(30000) +
+                               QByteArray("</Device>").repeated(30000) + "</OrganizationDevice>";
+                    },
+                    "deeper than 64 levels"},
+        HostileFile{"EntityBlowUp",
+                    [] {
+                        return "<!DOCTYPE OrganizationDevice [<!ENTITY e \"" + QByteArray(20000, 'x') +
+                               "\">]>\n<OrganizationDevice><Device name=\"" + QByteArray("&e;").repeated(20000) +
+                               "\"/></OrganizationDevice>";
+                    },
+                    "entity declaration"},
+        HostileFile{"OtherRoot", [] { return QByteArray("<Notes>keep me</Notes>"); }, "<Notes>"},
+        HostileFile{"OtherRootWithDevices",
+                    [] { return QByteArray("<Other><Device idUnique=\"1\" domain=\"10.0.0.1\"/></Other>"); },
+                    "<Other>"},
+        HostileFile{"CommentOnly", [] { return QByteArray("<!-- nothing -->"); }, ""},
+        HostileFile{"Utf16", [] { return QByteArray("\xFF\xFE<\0O\0/\0>\0", 10); }, "UTF-16"}),
+    [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.name; });
+
+// Not a regular file: refused without being opened (a FIFO would block the
+// start), moved aside, and the list starts empty.
+TEST_F(StoreTest, FifoInPlaceOfTheFileIsMovedAside)
+{
+    QDir().mkpath(m_dir.path() + "/Organization");
+    ASSERT_EQ(mkfifo(QFile::encodeName(FilePath()).constData(), 0600), 0);
+    COrganizationDeviceStore store;
+    ASSERT_FALSE(store.MovedAsidePath().isEmpty());
+    EXPECT_TRUE(store.RefusalReason().contains("not a regular file")) << store.RefusalReason().toStdString();
+    EXPECT_TRUE(QFileInfo(store.MovedAsidePath()).exists());
+    EXPECT_TRUE(store.IsEmpty());
+}
+
+struct HostileImportText {
+    const char* name;
+    QByteArray (*make)();
+    const char* why;
+};
+
+class StoreImportTextTest : public StoreTest, public ::testing::WithParamInterface<HostileImportText> {};
+
+TEST_P(StoreImportTextTest, RefusedWithTheImportedFilesName)
+{
+    std::vector<TabDevice_t> out;
+    QString reason;
+    EXPECT_FALSE(COrganizationDeviceStore::ParseDevices(GetParam().make(), "/chosen/list.xml", CipherKey::Default(),
+                                                        &out, &reason));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(reason.startsWith("/chosen/list.xml: ")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(GetParam().why)) << reason.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StoreImportTextTest,
+    ::testing::Values(HostileImportText{"Nested100000",
+                                        [] {
+                                            return "<OrganizationDevice>" + QByteArray("<a>").repeated(100000) +
+                                                   QByteArray("</a>").repeated(100000) + "</OrganizationDevice>";
+                                        },
+                                        "deeper than 64"},
+                      HostileImportText{"Entities40000",
+                                        [] {
+                                            return "<!DOCTYPE d [<!ENTITY e \"" + QByteArray(3000, 'x') +
+                                                   "\">]><OrganizationDevice>" + QByteArray("&e;").repeated(40000) +
+                                                   "</OrganizationDevice>";
+                                        },
+                                        "entity declaration"},
+                      HostileImportText{"OtherRoot", [] { return QByteArray("<html/>"); }, "<html>"}),
+    [](const ::testing::TestParamInfo<HostileImportText>& info) { return info.param.name; });
 
 TEST_F(StoreTest, RemoveMatchesTheExactTextModifyTheNumber)
 {

@@ -198,6 +198,21 @@ TEST_P(HostileImportTest, RefusedAndNothingTouched)
 
 QByteArray Encrypted(const QByteArray& plain);
 
+// A FIFO chosen in the dialog is refused before it is opened: opening it
+// would block the page until a writer came.
+TEST_F(TransferTest, ImportRefusesAFifoWithoutOpeningIt)
+{
+    OpenPage();
+    AddThree();
+    const QString path = Chosen("pipe.xml");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int boxesBefore = m_boxes.Texts().size();
+    Import(path);
+    ASSERT_EQ(m_boxes.Texts().size(), boxesBefore + 1);
+    EXPECT_EQ(m_boxes.Texts().last(), "Decrypt file fail");
+    EXPECT_EQ(Rows(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileImportTest,
     ::testing::Values(
@@ -219,7 +234,20 @@ INSTANTIATE_TEST_SUITE_P(
         HostileImport{"PlainXml", [](const QByteArray&) { return QByteArray("<OrganizationDevice/>"); }},
         HostileImport{"Empty", [](const QByteArray&) { return QByteArray(); }},
         HostileImport{"MalformedXmlInside", [](const QByteArray&) { return Encrypted("<OrganizationDevice><Dev"); }},
-        HostileImport{"OtherDocumentInside", [](const QByteArray&) { return Encrypted("<html><body/></html>"); }}),
+        HostileImport{"OtherDocumentInside", [](const QByteArray&) { return Encrypted("<html><body/></html>"); }},
+        // A valid export whose content nests 100,000 levels overflowed the
+        // parser's stack; one entity referenced 40,000 times took gigabytes.
+        HostileImport{"NestedInside",
+                      [](const QByteArray&) {
+                          return Encrypted("<OrganizationDevice>" + QByteArray("<a>").repeated(100000) +
+                                           QByteArray("</a>").repeated(100000) + "</OrganizationDevice>");
+                      }},
+        HostileImport{"EntitiesInside",
+                      [](const QByteArray&) {
+                          return Encrypted("<!DOCTYPE OrganizationDevice [<!ENTITY e \"" + QByteArray(3000, 'x') +
+                                           "\">]><OrganizationDevice><Device name=\"" +
+                                           QByteArray("&e;").repeated(40000) + "\"/></OrganizationDevice>");
+                      }}),
     [](const ::testing::TestParamInfo<HostileImport>& info) { return info.param.name; });
 
 } // namespace
