@@ -5,7 +5,6 @@
 
 #include <formkit/base/NxSetting.h>
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -93,8 +92,6 @@ CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* par
     ui.label_Date->setText(buildDate.isEmpty() ? tr("Build: N/A") : tr("Build:") + buildDate);
     FitWidth(ui.label_Date, kSecondColumnLeft - kColumnGap);
     ui.label_Sn->setText(ShownVersionText(QString(version.serialNumber.c_str())));
-    // The skin's relative paths start from the application directory.
-    QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
     hideLine();
     m_pOrgDevice = nullptr;
 }

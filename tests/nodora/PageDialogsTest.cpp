@@ -64,6 +64,7 @@ TEST_F(PageDialogsTest, InformationShowsTheServiceRecord)
         // The second time the process stands elsewhere (its pictures are then not found).
         if (!first)
             QDir::setCurrent(QDir::tempPath());
+        const QString currentBefore = QDir::currentPath();
         QString version, tip, date, model, serial, title;
         bool picture = false;
         ModalDriver::WhenModal([&](QWidget* modal) {
@@ -92,9 +93,10 @@ TEST_F(PageDialogsTest, InformationShowsTheServiceRecord)
         EXPECT_EQ(serial, c.serial);
         EXPECT_EQ(picture, first);
         first = false;
-        // The dialog puts the application directory back as the current one.
-        EXPECT_EQ(QDir::currentPath(), QDir(QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"))).absolutePath());
+        // The dialog leaves the program's working directory as it found it.
+        EXPECT_EQ(QDir::currentPath(), currentBefore);
     }
+    QDir::setCurrent(QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR")));
     EXPECT_TRUE(LogTexts(2).isEmpty());
 }
 
