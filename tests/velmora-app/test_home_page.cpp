@@ -191,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
                     App("Good", 2, "Good") + "</Apps>",
                 1, "application Short skipped: 8 of 9 attributes"},
         BadList{"bareElement", QByteArray(kHeader) + "<Apps><Bare/></Apps>", 0,
-                "application Bare skipped: 0 of 9 attributes"}),
+                "application Bare skipped: 0 of 9 attributes"},
+        BadList{"nested30000", QByteArray(kHeader) + QByteArray("<Apps>").repeated(30000), 0,
+                "nests elements deeper than 64 levels"},
+        BadList{"entities",
+                QByteArray(kHeader) + "<!DOCTYPE Apps [<!ENTITY e \"" + QByteArray(20000, 'x') + "\">]><Apps>" +
+                    QByteArray("&e;").repeated(20000) + "</Apps>",
+                0, "document type or entity declaration"}),
     [](const ::testing::TestParamInfo<BadList>& info) { return std::string(info.param.name); });
 
 TEST_F(HomePageTest, NonNumericAttributesReadAsZero)

@@ -1,28 +1,22 @@
 #include "AppsFile.h"
 
 #include <foundation/Log.h>
+#include <toolgrain/BoundedXmlTiny.h>
 
-#include <QFileInfo>
-
-#include <tinyxml2.h>
+#include <QFile>
 
 namespace {
 
 const int kAttributeCount = 9;
 
-bool ReadDocument(tinyxml2::XMLDocument& doc, std::vector<tagAppInfo>* apps, QString* error)
+bool ReadDocument(const UTIL::XmlCheckResult& read, tinyxml2::XMLDocument& doc, std::vector<tagAppInfo>* apps,
+                  QString* error)
 {
-    if (doc.Error()) {
-        // For a file that cannot be opened tinyxml2's detail is the file name.
-        const char* detail = doc.ErrorStr();
-        *error = QString::fromLocal8Bit(detail ? detail : "unreadable");
+    if (!read.ok()) {
+        *error = QString::fromStdString(read.reason);
         return false;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root) {
-        *error = QStringLiteral("no root element");
-        return false;
-    }
     for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         const tinyxml2::XMLAttribute* attrs[kAttributeCount] = {};
@@ -68,8 +62,8 @@ QString AppsFileForSkin(const QString& path, bool darkSkin)
 bool ParseAppsText(const char* text, size_t size, std::vector<tagAppInfo>* apps, QString* error)
 {
     tinyxml2::XMLDocument doc;
-    doc.Parse(text, size);
-    return ReadDocument(doc, apps, error);
+    const UTIL::XmlCheckResult read = UTIL::ParseBoundedXml(text, size, "application list", &doc);
+    return ReadDocument(read, doc, apps, error);
 }
 
 bool ReadAppsFile(const QString& path, std::vector<tagAppInfo>* apps, QString* error)
@@ -78,13 +72,9 @@ bool ReadAppsFile(const QString& path, std::vector<tagAppInfo>* apps, QString* e
         *error = QStringLiteral("AppsCfgPath is empty");
         return false;
     }
-    // Only a regular file: a pipe or a device would block the start-up.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        *error = path + QStringLiteral(": not a regular file");
-        return false;
-    }
+    // Only a regular file (a pipe or a device would block the start-up),
+    // through the bounded reader.
     tinyxml2::XMLDocument doc;
-    doc.LoadFile(path.toLocal8Bit().constData());
-    return ReadDocument(doc, apps, error);
+    const UTIL::XmlCheckResult read = UTIL::ReadBoundedXml(QFile::encodeName(path).toStdString(), &doc);
+    return ReadDocument(read, doc, apps, error);
 }

@@ -1,6 +1,7 @@
 #include "ConfigBackup.h"
 
 #include <formkit/base/NxSetting.h>
+#include <toolgrain/BoundedXmlQt.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -14,10 +15,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QXmlStreamReader>
+#include <QDomDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
+#include <vector>
 
 namespace ConfigBackup {
 
@@ -109,8 +112,9 @@ bool AddEntry(QuaZip& zip, const QString& name, const QString& source, QString* 
     return true;
 }
 
-// Extracts the current entry into a file, refusing more than the limit as actually inflated.
-bool ExtractEntry(QuaZip& zip, const QString& name, const QString& target, QString* error)
+// Extracts the current entry into a file, refusing more than it declared
+// (itself within the limit) as actually inflated.
+bool ExtractEntry(QuaZip& zip, const QString& name, qint64 declared, const QString& target, QString* error)
 {
     QuaZipFile in(&zip);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -126,8 +130,8 @@ bool ExtractEntry(QuaZip& zip, const QString& name, const QString& target, QStri
     char buffer[64 * 1024];
     for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
         total += n;
-        if (total > kMaxEntryBytes) {
-            *error = QString("entry %1 is larger than %2 bytes").arg(name).arg(kMaxEntryBytes);
+        if (total > declared) {
+            *error = QString("entry %1 is damaged").arg(name);
             return false;
         }
         if (out.write(buffer, n) != n) {
@@ -137,7 +141,7 @@ bool ExtractEntry(QuaZip& zip, const QString& name, const QString& target, QStri
     }
     in.close();
     // The check sum is tested when the entry is closed.
-    if (in.getZipError() != UNZ_OK) {
+    if (in.getZipError() != UNZ_OK || total != declared) {
         *error = QString("entry %1 is damaged").arg(name);
         return false;
     }
@@ -157,23 +161,98 @@ bool IsRegularEntry(const QuaZipFileInfo64& info)
     return !(info.externalAttr & 0x10); // the DOS folder bit
 }
 
+struct PlannedEntry {
+    QString name;
+    qint64 size = 0; // uncompressed, as the central directory declares it
+};
+
+// Reads the whole central directory before a byte is extracted: the entry
+// count as the archive's 64-bit field says it (QuaZip's own count is an int,
+// and a zip64 end record claiming 2^32 + 1 entries reads there as 1), then
+// every entry's name, type and declared size, and their total.
+bool PlanEntries(QuaZip& zip, const QString& archiveName, std::vector<PlannedEntry>* planned, QString* error)
+{
+    unz_global_info64 global {};
+    if (unzGetGlobalInfo64(zip.getUnzFile(), &global) != UNZ_OK) {
+        *error = QString("%1 is not a zip archive").arg(archiveName);
+        return false;
+    }
+    if (global.number_entry == 0) {
+        *error = QString("%1 holds no entry").arg(archiveName);
+        return false;
+    }
+    if (global.number_entry > static_cast<ZPOS64_T>(kMaxEntries)) {
+        *error = QString("%1 holds %2 entries, more than %3")
+                     .arg(archiveName)
+                     .arg(static_cast<qulonglong>(global.number_entry))
+                     .arg(kMaxEntries);
+        return false;
+    }
+    qint64 total = 0;
+    int nonFixed = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (planned->size() >= static_cast<std::size_t>(kMaxEntries) || !zip.getCurrentFileInfo(&info)) {
+            *error = QString("%1 is damaged").arg(archiveName);
+            return false;
+        }
+        const QString& name = info.name;
+        if (!IsPlainName(name)) {
+            *error = QString("entry %1 is not a file at the archive's root").arg(name);
+            return false;
+        }
+        if (!IsRegularEntry(info)) {
+            *error = QString("entry %1 is not a regular file").arg(name);
+            return false;
+        }
+        for (const PlannedEntry& seen : *planned) {
+            if (seen.name == name) {
+                *error = QString("entry %1 appears twice").arg(name);
+                return false;
+            }
+        }
+        // Besides the fixed names only the one room-layout file may come.
+        if (!IsFixedEntry(name) && ++nonFixed > 1) {
+            *error = QString("entry %1 is not part of a configuration backup").arg(name);
+            return false;
+        }
+        if (info.uncompressedSize > static_cast<quint64>(kMaxEntryBytes)) {
+            *error = QString("entry %1 is larger than %2 bytes").arg(name).arg(kMaxEntryBytes);
+            return false;
+        }
+        total += static_cast<qint64>(info.uncompressedSize);
+        if (total > kMaxTotalBytes) {
+            *error = QString("%1 holds more than %2 bytes").arg(archiveName).arg(kMaxTotalBytes);
+            return false;
+        }
+        planned->push_back({name, static_cast<qint64>(info.uncompressedSize)});
+    }
+    if (zip.getZipError() != UNZ_OK || planned->size() != global.number_entry) {
+        *error = QString("%1 is damaged").arg(archiveName);
+        return false;
+    }
+    return true;
+}
+
+// Through the bounded XML reader: an archive may plant a file that the next
+// start reads, so it gets the same check as that start.
 bool IsWellFormedXml(const QString& path, const char* root, QString* error, const QString& name)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::string text;
+    UTIL::XmlLimits limits;
+    limits.maxBytes = static_cast<std::size_t>(kMaxEntryBytes);
+    UTIL::XmlCheckResult r = UTIL::ReadXmlFile(QFile::encodeName(path).toStdString(), &text, limits);
+    if (!r.ok()) {
         *error = QString("entry %1 cannot be read").arg(name);
         return false;
     }
-    QXmlStreamReader reader(&file);
-    QString rootName;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && rootName.isEmpty())
-            rootName = reader.name().toString();
-    }
-    if (reader.hasError() || rootName.isEmpty()) {
-        *error = QString("entry %1 is not a well-formed XML document").arg(name);
+    QDomDocument doc;
+    r = UTIL::ParseBoundedXml(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), name, &doc, limits);
+    if (!r.ok()) {
+        *error = QString("entry %1 is not a well-formed XML document: %2").arg(name, QString::fromStdString(r.reason));
         return false;
     }
+    const QString rootName = doc.documentElement().tagName();
     if (root && rootName != QLatin1String(root)) {
         *error = QString("entry %1 has the root element %2, not %3").arg(name, rootName, root);
         return false;
@@ -285,6 +364,7 @@ bool Export(const QString& userDir, const QString& target, QString* error)
 
 bool StageImport(const QString& userDir, const QString& archive, QString* error)
 {
+    const QString archiveName = QFileInfo(archive).fileName();
     QFile file(archive);
     if (!QFileInfo(archive).isFile() || !file.open(QIODevice::ReadOnly)) {
         *error = QString("%1 cannot be read").arg(archive);
@@ -292,19 +372,12 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
     }
     QuaZip zip(&file);
     if (!zip.open(QuaZip::mdUnzip)) {
-        *error = QString("%1 is not a zip archive").arg(QFileInfo(archive).fileName());
+        *error = QString("%1 is not a zip archive").arg(archiveName);
         return false;
     }
-    const int count = zip.getEntriesCount();
-    if (count <= 0) {
-        *error = QString("%1 holds no entry").arg(QFileInfo(archive).fileName());
+    std::vector<PlannedEntry> planned;
+    if (!PlanEntries(zip, archiveName, &planned, error))
         return false;
-    }
-    if (count > kMaxEntries) {
-        *error =
-            QString("%1 holds %2 entries, more than %3").arg(QFileInfo(archive).fileName()).arg(count).arg(kMaxEntries);
-        return false;
-    }
 
     QTemporaryDir stage(userDir + "/.restore-XXXXXX");
     if (!stage.isValid() || !QDir(stage.path()).mkpath("entries")) {
@@ -312,54 +385,36 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         return false;
     }
     const QString entries = stage.filePath("entries");
+    // The settings entry comes out first: it names the one room-layout entry
+    // the archive may carry beside the fixed ones.
+    std::stable_partition(planned.begin(), planned.end(),
+                          [](const PlannedEntry& e) { return e.name == QLatin1String(kSettingsEntry); });
     QStringList names;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info)) {
-            *error = QString("an entry of %1 cannot be read").arg(QFileInfo(archive).fileName());
+    QString layoutName;
+    for (const PlannedEntry& entry : planned) {
+        if (!IsFixedEntry(entry.name) && entry.name != layoutName) {
+            *error = QString("entry %1 is not part of a configuration backup").arg(entry.name);
             return false;
         }
-        const QString& name = info.name;
-        if (!IsPlainName(name)) {
-            *error = QString("entry %1 is not a file at the archive's root").arg(name);
+        if (!zip.setCurrentFile(entry.name, QuaZip::csSensitive) ||
+            !ExtractEntry(zip, entry.name, entry.size, entries + "/" + entry.name, error)) {
+            if (error->isEmpty())
+                *error = QString("entry %1 cannot be read").arg(entry.name);
             return false;
         }
-        if (!IsRegularEntry(info)) {
-            *error = QString("entry %1 is not a regular file").arg(name);
-            return false;
+        names << entry.name;
+        if (entry.name == QLatin1String(kSettingsEntry)) {
+            const QString path = entries + "/" + kSettingsEntry;
+            if (QSettings(path, QSettings::IniFormat).status() != QSettings::NoError) {
+                *error = QString("entry %1 is not a readable settings file").arg(kSettingsEntry);
+                return false;
+            }
+            layoutName = LayoutNameOf(path);
+            if (IsFixedEntry(layoutName))
+                layoutName.clear(); // never one file under two names
         }
-        if (names.contains(name)) {
-            *error = QString("entry %1 appears twice").arg(name);
-            return false;
-        }
-        if (!ExtractEntry(zip, name, entries + "/" + name, error))
-            return false;
-        names << name;
-    }
-    if (zip.getZipError() != UNZ_OK) {
-        *error = QString("%1 is damaged").arg(QFileInfo(archive).fileName());
-        return false;
     }
 
-    // Only the expected names: the four fixed ones and the room-layout file the
-    // archived settings name.
-    QString layoutName;
-    if (names.contains(kSettingsEntry)) {
-        const QString path = entries + "/" + kSettingsEntry;
-        if (QSettings(path, QSettings::IniFormat).status() != QSettings::NoError) {
-            *error = QString("entry %1 is not a readable settings file").arg(kSettingsEntry);
-            return false;
-        }
-        layoutName = LayoutNameOf(path);
-        if (IsFixedEntry(layoutName))
-            layoutName.clear(); // never one file under two names
-    }
-    for (const QString& name : names) {
-        if (!IsFixedEntry(name) && name != layoutName) {
-            *error = QString("entry %1 is not part of a configuration backup").arg(name);
-            return false;
-        }
-    }
     const struct {
         const char* entry;
         const char* root; // required root element, or null

@@ -22,6 +22,7 @@ extern const char kPrePlanEntry[];   // "MainPagePrePlan.xml"
 // Limits of an archive that is read.
 constexpr int kMaxEntries = 32;
 constexpr qint64 kMaxEntryBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxTotalBytes = 32 * 1024 * 1024;
 
 // Where the restored room-layout file lies: this folder of the data directory,
 // under the file's own name; the settings key NormalConfig/AmbixConfigPath names it.
