@@ -305,6 +305,7 @@ function(velmora_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/FuzzMain.cpp)
+    target_link_libraries(${name} PRIVATE OpenSSL::Crypto) # the crashing input's file name
   endif()
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
   file(MAKE_DIRECTORY ${found})

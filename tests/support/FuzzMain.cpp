@@ -5,7 +5,9 @@
 // Every corpus file is replayed first; then, up to N runs or S seconds,
 // inputs mutated from the corpus (bytes flipped, inserted, removed, inputs
 // cut and spliced). -runs=0 only replays. A crash ends the process, as with
-// libFuzzer; so does a file or directory that cannot be read, so that a
+// libFuzzer, after the input that caused it is written to crash-<sha1> in the
+// working directory (so a crash found anywhere can be replayed: give that file
+// as the input); so does a file or directory that cannot be read, so that a
 // misnamed corpus never passes as an empty one.
 
 #include <algorithm>
@@ -14,17 +16,98 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <openssl/sha.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Present when a sanitizer is linked in: its reports end the process without a signal.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace {
+
+// The input being run, for the crash handlers.
+const std::string* volatile g_current = nullptr;
+
+void Say(const char* text)
+{
+    if (::write(STDERR_FILENO, text, std::strlen(text)) < 0)
+        return;
+}
+
+// Writes the current input to crash-<sha1>, once. Runs inside a signal
+// handler or a sanitizer's death callback: only system calls and a digest of
+// memory that is already there.
+void WriteCrashingInput()
+{
+    static volatile sig_atomic_t written = 0;
+    const std::string* input = g_current;
+    if (!input || written)
+        return;
+    written = 1;
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(input->data()), input->size(), digest);
+    char name[6 + 2 * SHA_DIGEST_LENGTH + 1] = "crash-";
+    static const char hex[] = "0123456789abcdef";
+    for (int i = 0; i < SHA_DIGEST_LENGTH; ++i) {
+        name[6 + 2 * i] = hex[digest[i] >> 4];
+        name[7 + 2 * i] = hex[digest[i] & 15];
+    }
+    name[sizeof name - 1] = '\0';
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Say("==fuzz== the crashing input cannot be written\n");
+        return;
+    }
+    std::size_t done = 0;
+    while (done < input->size()) {
+        const ssize_t n = ::write(fd, input->data() + done, input->size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    Say("==fuzz== crashing input written to ");
+    Say(name);
+    Say("\n");
+}
+
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
+struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+
+// Writes the input, then gives the signal back to whoever had it before (a
+// sanitizer's report, or the default end): returning re-runs the faulting
+// instruction, and abort() raises again.
+void OnFatalSignal(int signal)
+{
+    WriteCrashingInput();
+    for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+        if (kFatalSignals[i] == signal)
+            ::sigaction(signal, &g_previous[i], nullptr);
+    if (signal == SIGTRAP) // execution would go on after the trap
+        ::raise(signal);
+}
+
+void InstallCrashHandlers()
+{
+    for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+        struct sigaction action {};
+        action.sa_handler = OnFatalSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_NODEFER;
+        ::sigaction(kFatalSignals[i], &action, &g_previous[i]);
+    }
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback(WriteCrashingInput);
+}
 
 // False when the path, or a file below it, cannot be read.
 bool AddInputs(const std::string& path, std::vector<std::string>& inputs)
@@ -56,7 +139,9 @@ bool AddInputs(const std::string& path, std::vector<std::string>& inputs)
 
 void Run(const std::string& input)
 {
+    g_current = &input;
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    g_current = nullptr;
 }
 
 std::string Mutate(const std::vector<std::string>& corpus, std::mt19937& random)
@@ -115,6 +200,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    InstallCrashHandlers();
     for (const std::string& input : corpus)
         Run(input);
     std::printf("replayed %zu inputs\n", corpus.size());

@@ -293,6 +293,10 @@ void CMediaStreamSender::CompleteFrame()
     s.packetIndex = 0;
     s.byteOffset = 0;
     s.stallStart = 0;
+    // A write that waited belonged to this frame; its tail may have gone out
+    // through GetTailPacket. Left set, it would keep the next Send from
+    // taking a frame and have it work on none.
+    s.writeWaits = false;
     if (!s.proc.empty())
         s.proc(frame->m_info_packet, frame->m_info_value, static_cast<int>(frame->m_total));
     s.frame = s.GetNextFrame(frame->m_next);
