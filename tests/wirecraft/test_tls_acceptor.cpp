@@ -257,4 +257,76 @@ TEST(TlsAcceptor, OpensslClientsResumeThroughTheServerCache)
     }
 }
 
+// Peers that send the start of a ClientHello and go silent: their handshakes
+// wait side by side, each against its own deadline, so a good client that
+// comes after all of them is served at once, not after them one by one.
+TEST(TlsAcceptor, SilentPeersNeverDelayAGoodClient)
+{
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    int limit = 250;
+    server.acceptor.SetOption(4, 1, &limit);
+    const int kSilent = 200;
+    std::vector<std::unique_ptr<CSockStream>> silent;
+    for (int i = 0; i < kSilent; ++i) {
+        auto peer = std::make_unique<CSockStream>();
+        peer->SetBlockOpt(true);
+        ASSERT_EQ(peer->Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
+        const char start[] = {0x16, 0x03, 0x01, 0x02, 0x00, 0x01, 0x00, 0x01, static_cast<char>(0xfc), 0x03, 0x03};
+        peer->Send(start, sizeof start);
+        silent.push_back(std::move(peer));
+    }
+    std::atomic<int> failed{0};
+    std::atomic<std::uint64_t> acceptedAt{0};
+    std::thread serving([&] {
+        const std::uint64_t end = CTime::getCurrentMilliSecond() + 20000;
+        while (CTime::getCurrentMilliSecond() < end) {
+            CSslStream tls;
+            if (server.acceptor.Accept(tls, static_cast<CSockAddr*>(nullptr)) == 0) {
+                acceptedAt = CTime::getCurrentMilliSecond();
+                tls.Send("ok\n", 3);
+                return;
+            }
+            ++failed;
+        }
+    });
+    // Let the acceptor take all of them in first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::uint64_t start = CTime::getCurrentMilliSecond();
+    CSslStream client;
+    trustRoot(client);
+    EXPECT_EQ(client.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
+    serving.join();
+    ASSERT_NE(acceptedAt.load(), 0u);
+    // One at a time the good client would wait 200 x 250 ms = 50 s.
+    EXPECT_LT(acceptedAt.load() - start, 5000u);
+    EXPECT_LE(failed.load(), kSilent);
+}
+
+// A failed handshake (here a plain HTTP request) leaves the server context,
+// and with it the session cache, as it was: earlier sessions still resume.
+TEST(TlsAcceptor, AFailedHandshakeKeepsTheSessionCache)
+{
+    TlsServer server;
+    server.acceptor.SetOption(0, 1, nullptr);
+    const std::string sessionFile = Pki().dir + "/acceptor-session-kept.pem";
+    for (int round = 0; round < 2; ++round) {
+        OpensslPeer client(clientArguments(server.Address(), {round == 0 ? "-sess_out" : "-sess_in", sessionFile}));
+        CSslStream tls;
+        ASSERT_EQ(server.acceptor.Accept(tls, static_cast<CSockAddr*>(nullptr)), 0) << client.Output();
+        EXPECT_EQ(tls.SessionReused(), round == 1);
+        tls.Send("x\n", 2);
+        EXPECT_TRUE(client.WaitFor("x")) << client.Output();
+        client.Finish(2000);
+        if (round == 0) {
+            CSockStream raw;
+            raw.SetBlockOpt(true);
+            ASSERT_EQ(raw.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
+            raw.Send("GET / HTTP/1.0\r\n\r\n", 18);
+            CSslStream refused;
+            EXPECT_EQ(server.acceptor.Accept(refused, static_cast<CSockAddr*>(nullptr)), -1);
+        }
+    }
+}
+
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
 
-// TLS listening socket: accepts a connection and runs the server handshake on
-// it into a CSslStream. The whole handshake is bounded by the time limit
-// (5000 ms unless option 4 says otherwise), so a silent or slow peer cannot
-// hold Accept. Client certificates, when required, are verified against the
-// certificate object's trusted CAs.
+// TLS listening socket: accepts connections and runs their server handshakes
+// side by side into CSslStreams. Each handshake is bounded as a whole by the
+// time limit (5000 ms unless option 4 says otherwise) and waits on its own,
+// so a silent or slow peer never delays another. Client certificates, when
+// required, are verified against the certificate object's trusted CAs. The
+// server context, with its session cache, lives as long as the acceptor.
 
 #include <wirecraft/SockAcceptor.h>
 
@@ -30,7 +31,10 @@ public:
     int Open(const CSockAddr& local);
     // The server handshake on `plain`, which is consumed either way.
     int Accept(CSslStream& tls, CSockStream* plain);
-    // Waits for one connection, then the handshake.
+    // Waits until a handshake ends: 0 with the stream (and its peer in
+    // `remote`) when one completed, -1 when one failed or ran out of time
+    // (each such peer is one -1) or the listening socket failed. Handshakes
+    // still running go on in the next call. One caller waits at a time.
     int Accept(CSslStream& tls, CSockAddr* remote);
     CSslStream* Accept(CSockAddr* remote);
 

@@ -3,6 +3,8 @@
 
 #include "Core/WirecraftLog.h"
 
+#include <bedrock/Time.h>
+
 #include <wirecraft/SockAddr.h>
 #include <wirecraft/SslAcceptor.h>
 #include <wirecraft/SslStream.h>
@@ -12,13 +14,33 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace Varnak {
 namespace Wirecraft {
 
+// A connection taken from the listening socket whose server handshake runs.
+struct PendingHandshake {
+    SSL* ssl = nullptr;
+    CSockStream* plain = nullptr;
+    sockaddr_storage peer{};
+    std::uint64_t deadline = 0; // ms; 0 none
+    short events = POLLIN;
+};
+
 struct SSslAcceptor {
     CSockAcceptor inner;
+    // Handshakes in progress, side by side: each has its own deadline, so a
+    // silent or trickling peer never delays another.
+    std::mutex pendingMutex; // held by the Accept that waits
+    std::mutex ctxMutex;
+    std::vector<PendingHandshake> pending;
     std::string pemDir;
     std::string passPhrase;
     int verifyMode = 0;
@@ -73,8 +95,70 @@ EVP_PKEY* kxParams2048()
 
 CSslAcceptor::CSslAcceptor() : CSock(-1, SOCKTYPE_ACCEPTOR), m_data(new SSslAcceptor) {}
 
+// At most this many handshakes run at once; past it the listening socket
+// waits (its backlog holds the rest) until one ends, at the latest by its deadline.
+const std::size_t kMaxPendingHandshakes = 512;
+
+void DropHandshake(PendingHandshake& p)
+{
+    SSL_free(p.ssl);
+    delete p.plain;
+    p.ssl = nullptr;
+    p.plain = nullptr;
+}
+
+void ReportFailedHandshake(const void* object, int listenFd, SSL* ssl, int result, int error)
+{
+    const long verify = SSL_get_verify_result(ssl);
+    if (verify != X509_V_OK)
+        WC_LOG_OBJ(object, Bedrock::LogWarn, "client certificate refused: %s\n", X509_verify_cert_error_string(verify));
+    LogSslErrors(object, "SSL_accept:");
+    WC_LOG_OBJ(object, Bedrock::LogError, "SSL_accept failed, fd[%d], error:%d, %s\n", listenFd, error,
+               result == SSL_ERROR_SYSCALL && error == ETIMEDOUT ? "handshake time limit passed"
+                                                                 : SockErrorText(error));
+}
+
+// Takes every connection the listening socket holds (up to the cap) into
+// the pending handshakes. False when accept failed for another reason than
+// an empty queue or a connection gone before it was taken.
+bool TakeConnections(SSslAcceptor& data, int listenFd, SSL_CTX* ctx, const void* object)
+{
+    while (data.pending.size() < kMaxPendingHandshakes) {
+        PendingHandshake p;
+        socklen_t length = sizeof p.peer;
+        const int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&p.peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED)
+                return true;
+            WC_LOG_OBJ(object, Bedrock::LogWarn, "accept failed! fd[%d], error:%d, %s\n", listenFd, error,
+                       SockErrorText(error));
+            errno = error;
+            return false;
+        }
+        p.plain = new CSockStream;
+        p.plain->Attach(fd);
+        p.plain->SetBlockOpt(false);
+        p.ssl = SSL_new(ctx);
+        BIO* bio = p.ssl != nullptr ? NewSocketBio(fd) : nullptr;
+        if (bio == nullptr) {
+            LogSslErrors(object, "SSL_new:");
+            WC_LOG_OBJ(object, Bedrock::LogError, "SSL_new failed, errno:%d, %s\n", errno, SockErrorText(errno));
+            DropHandshake(p);
+            continue;
+        }
+        SSL_set_bio(p.ssl, bio, bio);
+        if (data.limitMs > 0)
+            p.deadline = Bedrock::CTime::getCurrentMilliSecond() + static_cast<std::uint64_t>(data.limitMs);
+        data.pending.push_back(p);
+    }
+    return true;
+}
+
 CSslAcceptor::~CSslAcceptor()
 {
+    for (PendingHandshake& p : m_data->pending)
+        DropHandshake(p);
     m_data->inner.Detach(); // the descriptor is closed once, below
     SSL_CTX_free(m_data->ctx);
     delete m_data;
@@ -149,8 +233,8 @@ int CSslAcceptor::Open(const CSockAddr& local)
     return 0;
 }
 
-// The server context, made at the first Accept and kept until a handshake
-// fails.
+// The server context, made at the first Accept and kept for the acceptor's
+// life: its session cache must outlive a failed handshake.
 static SSL_CTX* serverContext(SSslAcceptor& data, const void* object)
 {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
@@ -199,14 +283,27 @@ static SSL_CTX* serverContext(SSslAcceptor& data, const void* object)
     return ctx;
 }
 
+// The context, made once under its own lock (both Accept forms may run at once).
+static SSL_CTX* Context(SSslAcceptor& data, const void* object)
+{
+    if (data.pemDir.empty() && data.cert.object == nullptr) {
+        WC_LOG_OBJ(object, Bedrock::LogError, "server need the certificate compulsorily \n");
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(data.ctxMutex);
+    if (data.ctx == nullptr)
+        data.ctx = serverContext(data, object);
+    return data.ctx;
+}
+
 int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
 {
     if (plain == nullptr) {
         WC_LOG_FUNC(Bedrock::LogError, "stream is NULL\n");
         return -1;
     }
-    if (m_data->pemDir.empty() && m_data->cert.object == nullptr) {
-        WC_LOG_FUNC(Bedrock::LogError, "server need the certificate compulsorily \n");
+    SSL_CTX* ctx = Context(*m_data, this);
+    if (ctx == nullptr) {
         delete plain;
         return -1;
     }
@@ -214,37 +311,20 @@ int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
     // The handshake waits with poll on a non-blocking descriptor, within the
     // time limit as a whole: a silent or trickling peer cannot hold Accept.
     plain->SetBlockOpt(false);
-    if (m_data->ctx == nullptr)
-        m_data->ctx = serverContext(*m_data, this);
-    if (m_data->ctx == nullptr) {
-        delete plain;
-        return -1;
-    }
-    SSL* ssl = SSL_new(m_data->ctx);
+    SSL* ssl = SSL_new(ctx);
     BIO* bio = ssl != nullptr ? NewSocketBio(fd) : nullptr;
     if (bio == nullptr) {
         LogSslErrors(this, "SSL_new:");
         WC_LOG_FUNC(Bedrock::LogError, "SSL_new failed, errno:%d, %s\n", errno, SockErrorText(errno));
         SSL_free(ssl);
-        SSL_CTX_free(m_data->ctx);
-        m_data->ctx = nullptr;
         delete plain;
         return -1;
     }
     SSL_set_bio(ssl, bio, bio);
     const int result = RunHandshake(ssl, fd, true, m_data->limitMs);
     if (result != 0) {
-        const int error = errno;
-        const long verify = SSL_get_verify_result(ssl);
-        if (verify != X509_V_OK)
-            WC_LOG_FUNC(Bedrock::LogWarn, "client certificate refused: %s\n", X509_verify_cert_error_string(verify));
-        LogSslErrors(this, "SSL_accept:");
-        WC_LOG_FUNC(Bedrock::LogError, "SSL_accept failed, fd[%d], error:%d, %s\n", m_fd, error,
-                    result == SSL_ERROR_SYSCALL && error == ETIMEDOUT ? "handshake time limit passed"
-                                                                      : SockErrorText(error));
+        ReportFailedHandshake(this, m_fd, ssl, result, errno);
         SSL_free(ssl);
-        SSL_CTX_free(m_data->ctx);
-        m_data->ctx = nullptr;
         delete plain;
         return -1;
     }
@@ -254,15 +334,74 @@ int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
     return 0;
 }
 
+// Waits for the next handshake to end: 0 with the stream when one completed,
+// -1 when one failed or passed its deadline (each is reported) or the
+// listening socket failed. Handshakes still running stay for the next call.
 int CSslAcceptor::Accept(CSslStream& tls, CSockAddr* remote)
 {
-    m_data->inner.SetBlockOpt(true);
-    auto* plain = new CSockStream;
-    if (m_data->inner.Accept(*plain, remote) != 0) {
-        delete plain;
+    SSL_CTX* ctx = Context(*m_data, this);
+    if (ctx == nullptr)
         return -1;
+    std::lock_guard<std::mutex> lock(m_data->pendingMutex);
+    m_data->inner.SetBlockOpt(false); // polled; a connection gone before accept4 must not block it
+    std::vector<PendingHandshake>& pending = m_data->pending;
+    // Every handshake gets a step on the first turn: data may be waiting.
+    std::vector<char> due(pending.size(), 1);
+    std::vector<pollfd> watch;
+    for (;;) {
+        const std::uint64_t now = Bedrock::CTime::getCurrentMilliSecond();
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            PendingHandshake& p = pending[i];
+            int result = -1;
+            int error = 0;
+            if (due[i]) {
+                due[i] = 0;
+                result = StepHandshake(p.ssl, true, &p.events);
+                error = errno;
+            }
+            if (result == -1 && p.deadline != 0 && now >= p.deadline) {
+                result = SSL_ERROR_SYSCALL;
+                error = ETIMEDOUT;
+            }
+            if (result == -1)
+                continue;
+            PendingHandshake done = p;
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+            if (result != 0) {
+                ReportFailedHandshake(this, m_fd, done.ssl, result, error);
+                DropHandshake(done);
+                return -1;
+            }
+            if (remote != nullptr)
+                FillAddress(*remote, done.peer);
+            tls.SetSsl(done.ssl);
+            tls.SetStream(done.plain);
+            tls.SetBlockOpt(false);
+            return 0;
+        }
+        watch.clear();
+        int waitMs = -1;
+        for (const PendingHandshake& p : pending) {
+            watch.push_back(pollfd{p.plain->GetHandle(), p.events, 0});
+            if (p.deadline != 0) {
+                const int left = p.deadline > now ? static_cast<int>(p.deadline - now) : 0;
+                waitMs = waitMs < 0 ? left : std::min(waitMs, left);
+            }
+        }
+        const bool listening = pending.size() < kMaxPendingHandshakes;
+        watch.push_back(pollfd{m_fd, static_cast<short>(listening ? POLLIN : 0), 0});
+        const int ready = poll(watch.data(), watch.size(), waitMs);
+        if (ready < 0 && errno != EINTR) {
+            const int error = errno;
+            WC_LOG_FUNC(Bedrock::LogError, "poll failed, fd[%d], error:%d, %s\n", m_fd, error, SockErrorText(error));
+            return -1;
+        }
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            due[i] = ready > 0 && watch[i].revents != 0;
+        if (ready > 0 && watch.back().revents != 0 && !TakeConnections(*m_data, m_fd, ctx, this))
+            return -1;
+        due.resize(pending.size(), 1);
     }
-    return Accept(tls, plain);
 }
 
 CSslStream* CSslAcceptor::Accept(CSockAddr* remote)

@@ -271,17 +271,27 @@ bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerA
     return SSL_set1_host(ssl, expected.c_str()) == 1;
 }
 
+int StepHandshake(SSL* ssl, bool server, short* events)
+{
+    ERR_clear_error();
+    const int result = server ? SSL_accept(ssl) : SSL_connect(ssl);
+    if (result == 1)
+        return 0;
+    const int error = SSL_get_error(ssl, result);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+        return error;
+    *events = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+    return -1;
+}
+
 int RunHandshake(SSL* ssl, int fd, bool server, int limitMs)
 {
     const std::uint64_t start = Bedrock::CTime::getCurrentMilliSecond();
     for (;;) {
-        ERR_clear_error();
-        const int result = server ? SSL_accept(ssl) : SSL_connect(ssl);
-        if (result == 1)
-            return 0;
-        const int error = SSL_get_error(ssl, result);
-        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
-            return error;
+        short events = 0;
+        const int step = StepHandshake(ssl, server, &events);
+        if (step >= 0)
+            return step;
         int waitMs = -1;
         if (limitMs > 0) {
             const std::uint64_t spent = Bedrock::CTime::getCurrentMilliSecond() - start;
@@ -299,7 +309,7 @@ int RunHandshake(SSL* ssl, int fd, bool server, int limitMs)
             if (waitMs < 0 || timerMs < waitMs)
                 waitMs = static_cast<int>(timerMs);
         }
-        pollfd watch{fd, static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+        pollfd watch{fd, events, 0};
         const int ready = poll(&watch, 1, waitMs);
         if (ready < 0 && errno != EINTR)
             return SSL_ERROR_SYSCALL;

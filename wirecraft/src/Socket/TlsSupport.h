@@ -83,6 +83,11 @@ bool SetExpectedPeer(SSL* ssl, const std::string& name, const std::string& peerA
 // SSL_ERROR_SYSCALL with errno ETIMEDOUT when the limit passed).
 int RunHandshake(SSL* ssl, int fd, bool server, int limitMs);
 
+// One step of SSL_connect or SSL_accept without waiting: 0 done, -1 waiting
+// for `*events` (POLLIN or POLLOUT) on the descriptor, else the
+// SSL_get_error code.
+int StepHandshake(SSL* ssl, bool server, short* events);
+
 // Logs every queued OpenSSL error at level 3 after `what` and empties the
 // queue.
 void LogSslErrors(const void* object, const char* what);
