@@ -252,3 +252,30 @@ TEST(TlsStream, DataCallsAnswerLikeThePlainStream)
 }
 
 } // namespace
+
+namespace {
+
+// Over a stream whose peer has no IP address (here a local socket pair) and
+// with no server name set, nothing names the server: only the chain could be
+// checked, so the connection fails before a byte of the handshake goes out.
+TEST(TlsStream, NoNameAndNoPeerAddressFailsBeforeTheHandshake)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    auto* plain = new CSockStream;
+    plain->Attach(fds[0]);
+    CSslStream stream;
+    trustRoot(stream);
+    int limit = 300;
+    stream.SetOption(4, 1, &limit);
+    LogRecorder log;
+    EXPECT_EQ(stream.Connect(plain), -1);
+    EXPECT_GE(log.count("cannot be checked"), 1);
+    char byte = 0;
+    EXPECT_EQ(::recv(fds[1], &byte, 1, MSG_DONTWAIT), -1) << "no ClientHello went out";
+    EXPECT_TRUE(plain->IsValid()) << "the caller keeps the plain stream on failure";
+    delete plain;
+    ::close(fds[1]);
+}
+
+} // namespace

@@ -430,8 +430,14 @@ int CSslDgram::Connect(const CSockAddr* remote, const CSockAddr* local)
                                       "but the procedure will keep on!\n");
         ERR_clear_error();
     }
-    // The server's certificate must name the address connected to.
-    SetExpectedPeer(m_data->ssl, std::string(), remoteText, this);
+    // The server's certificate must name the address connected to; a check
+    // that cannot be set up fails the connection.
+    if (!SetExpectedPeer(m_data->ssl, std::string(), remoteText, this)) {
+        WC_LOG_FUNC(Bedrock::LogWarn, "the server's address cannot be checked, fd[%d]\n", m_fd);
+        free_connection();
+        drop_inner();
+        return -1;
+    }
     const std::string key = remoteText + ":" + std::to_string((m_data->keyFlags & 1) != 0 ? -1 : remotePort);
     m_data->reused = false;
     if (m_data->sessionMode != 0) {

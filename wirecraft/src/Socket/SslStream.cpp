@@ -258,7 +258,17 @@ int CSslStream::Connect(CSockStream* plain)
     std::string peerText;
     int peerPort = 0;
     PeerText(fd, peerText, peerPort);
-    SetExpectedPeer(ssl, m_data->serverName, peerText, this);
+    // Without a name or address to check, only the chain would be verified:
+    // any certificate of a trusted CA would pass. The connection fails instead.
+    if (!SetExpectedPeer(ssl, m_data->serverName, peerText, this)) {
+        WC_LOG_FUNC(Bedrock::LogWarn, "the server's name cannot be checked (no name set, peer address unknown), fd[%d]\n",
+                    fd);
+        SSL_set_ex_data(ssl, streamIndex(), nullptr);
+        SSL_free(ssl);
+        SSL_CTX_free(ctx);
+        plain->SetBlockOpt(true);
+        return -1;
+    }
     set_session(ssl, plain);
 
     const int result = RunHandshake(ssl, fd, false, m_data->limitMs);
