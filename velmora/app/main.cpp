@@ -3,6 +3,7 @@
 #include "MainPage/MainDlg.h"
 #include "StartupSteps.h"
 
+#include <crash/DumpPruning.h>
 #include <crash/MiniDumper.h>
 #include <formkit/base/NxSetting.h>
 #include <foundation/ExceptionName.h>
@@ -15,9 +16,29 @@
 
 #include <memory>
 
+namespace {
+
+// Dumps land in the application directory, 100 MB and more each: a crash loop
+// would fill the disk, so each start keeps the newest few and says what went.
+const std::size_t kKeptDumps = 5;
+
+void PruneCrashDumps()
+{
+    const std::string dir = crash::ProgramDirectory();
+    if (dir.empty())
+        return;
+    const std::vector<std::string> removed = crash::PruneDumps(dir, "Velmora", kKeptDumps);
+    for (const std::string& name : removed)
+        Foundation::Log(Foundation::LogLevel::Info, "[main] crash dump %s/%s removed: only the newest %zu are kept",
+                        dir.c_str(), name.c_str(), kKeptDumps);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     CMiniDumper::Install("Velmora");
+    PruneCrashDumps();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
     QApplication app(argc, argv);
