@@ -13,6 +13,8 @@
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
 
+#include <climits>
+#include <cstdint>
 #include <optional>
 
 using UTIL::CUtil;
@@ -278,7 +280,7 @@ int CPrePlanNetSDK::attachPrePlanTour(long deviceId, int tvWallId, PrePlanTourCa
     TourRelay relay;
     relay.callback = callback;
     relay.user = user;
-    const long attached = m_tourRelays.AttachLocked(relay, [&]() {
+    const long attached = m_tourRelays.Attach(relay, [&]() {
         VQ_IN_ATTACH_COLLECTION_TOUR in{};
         in.dwSize = sizeof in;
         in.nWallID = tvWallId;
@@ -288,20 +290,29 @@ int CPrePlanNetSDK::attachPrePlanTour(long deviceId, int tvWallId, PrePlanTourCa
         out.dwSize = sizeof out;
         return VQNET_AttachCollectionTour(deviceId, &in, &out, PrePlanWait::kList);
     });
-    if (attached == 0)
+    // Handles travel as 32 bits (detachPrePlanTour takes an int): only one
+    // above 0 that fits them is a subscription; anything else is a refusal.
+    if (attached <= 0)
         return -1;
+    if (static_cast<unsigned long>(attached) > UINT32_MAX) {
+        m_tourRelays.Erase(attached);
+        VQNET_DetachCollectionTour(attached);
+        return -1;
+    }
     if (handle)
-        *handle = static_cast<long long>(static_cast<int32_t>(attached));
+        *handle = static_cast<long long>(attached);
     return 0;
 }
 
 int CPrePlanNetSDK::detachPrePlanTour(int handle)
 {
+    // The 32 bits of the handle attach gave, not their sign extension.
+    const long attached = static_cast<long>(static_cast<uint32_t>(handle));
     // The device's detach waits for a notification of the handle that is
     // running; after it none comes, so the relay can go.
-    if (VQNET_DetachCollectionTour(handle) != 1)
+    if (VQNET_DetachCollectionTour(attached) != 1)
         return -1;
-    m_tourRelays.Erase(handle);
+    m_tourRelays.Erase(attached);
     return 0;
 }
 

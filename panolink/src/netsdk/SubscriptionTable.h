@@ -4,6 +4,8 @@
 // what each was made for. The SDK calls back on its own threads with the
 // handle only, so the table tells the callback whose notification it is.
 
+#include <condition_variable>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,41 +17,63 @@ template <typename Entry>
 class CSubscriptionTable {
 public:
     // Runs attach() (the SDK's attach call, answering a handle, 0 when
-    // refused) with the table locked and records a handle above 0: a
-    // notification that arrives before the handle is recorded waits for it
-    // instead of finding nothing. attach must not wait for a notification.
-    template <typename Attach>
-    long AttachLocked(const Entry& entry, Attach&& attach)
+    // refused) and records a handle above 0. The table is not locked during
+    // the attach (a device may take seconds to answer, and every other
+    // subscription's notifications go on meanwhile); a notification of a
+    // handle not recorded yet waits in Find until the attaches in flight have
+    // answered, instead of finding nothing. attach must not wait for a
+    // notification.
+    template <typename AttachCall>
+    long Attach(const Entry& entry, AttachCall&& attach)
     {
         return *AttachUnlessHeld(
-            entry, [](const Entry&) { return false; }, std::forward<Attach>(attach));
+            entry, [](const Entry&) { return false; }, std::forward<AttachCall>(attach));
     }
 
-    // As AttachLocked, unless an entry that held accepts is recorded already:
-    // then nothing is called and the answer is empty. The test and the
-    // insertion are one step, so two attaches of one entry subscribe once.
-    template <typename Held, typename Attach>
-    std::optional<long> AttachUnlessHeld(const Entry& entry, Held&& held, Attach&& attach)
+    // As Attach, unless an entry that held accepts is recorded or being
+    // attached already: then nothing is called and the answer is empty. The
+    // test and the claim are one step, so two attaches of one entry subscribe
+    // once.
+    template <typename Held, typename AttachCall>
+    std::optional<long> AttachUnlessHeld(const Entry& entry, Held&& held, AttachCall&& attach)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const auto& recorded : m_entries)
-            if (held(recorded.second))
-                return std::nullopt;
+        typename std::list<Entry>::iterator claim;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& recorded : m_entries)
+                if (held(recorded.second))
+                    return std::nullopt;
+            for (const Entry& attaching : m_attaching)
+                if (held(attaching))
+                    return std::nullopt;
+            claim = m_attaching.insert(m_attaching.end(), entry);
+        }
         const long handle = attach();
-        if (handle > 0)
-            m_entries[handle] = entry;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_attaching.erase(claim);
+            if (handle > 0)
+                m_entries[handle] = entry;
+        }
+        m_settled.notify_all();
         return handle;
     }
 
-    // What the handle was made for; false for a handle the table does not hold.
+    // What the handle was made for; false for a handle the table does not
+    // hold once no attach is in flight.
     bool Find(long handle, Entry* out) const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_entries.find(handle);
-        if (it == m_entries.end())
-            return false;
-        *out = it->second;
-        return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            auto it = m_entries.find(handle);
+            if (it != m_entries.end()) {
+                *out = it->second;
+                return true;
+            }
+            if (m_attaching.empty())
+                return false;
+            m_settled.wait(lock);
+        }
     }
 
     // Removes the first entry, in handle order, that match accepts; its handle,
@@ -95,7 +119,9 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_settled; // an attach answered
     std::map<long, Entry> m_entries;
+    std::list<Entry> m_attaching; // entries whose attach is in flight
 };
 
 } // namespace Panolink

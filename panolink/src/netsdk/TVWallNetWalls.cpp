@@ -387,9 +387,9 @@ int CTVWallNetSDK::attachOnTVWall(long deviceId, int tvWallId)
         this,
         [](CTVWallNetSDK* self, long deviceId, int tvWallId) {
             unsigned errorCode = 0;
-            // Held across the attach: a notification that comes before the
-            // handle is recorded waits for it.
-            const long handle = self->m_wallNotifications.AttachLocked(WallSubscription{deviceId, tvWallId}, [&] {
+            // A notification that comes before the handle is recorded waits
+            // for the attach to answer.
+            const long handle = self->m_wallNotifications.Attach(WallSubscription{deviceId, tvWallId}, [&] {
                 VQ_IN_ATTACH_WALL_SCENE in{sizeof(VQ_IN_ATTACH_WALL_SCENE), tvWallId, &onWallSceneNotify, self};
                 VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
                 const long attached = VQNET_AttachMonitorWallScene(deviceId, &in, &out, NetWait::kCall);
