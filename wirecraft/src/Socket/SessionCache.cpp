@@ -4,6 +4,7 @@
 
 #include <openssl/ssl.h>
 
+#include <climits>
 #include <ctime>
 #include <map>
 
@@ -83,9 +84,12 @@ int CSessionCache::Remove(const std::string& key)
 int CSessionCache::NextNumber()
 {
     Bedrock::CGuard guard(m_data->mutex);
-    if (m_data->next == 0)
+    // 1 ... INT_MAX, then 1 again: a signed increment past INT_MAX is undefined.
+    if (m_data->next <= 0)
         m_data->next = 1;
-    return m_data->next++;
+    const int number = m_data->next;
+    m_data->next = number == INT_MAX ? 1 : number + 1;
+    return number;
 }
 
 int CSessionCache::Size()

@@ -259,11 +259,16 @@ int CReceiverPool::Attach(CMediaStreamReceiver& receiver, int mode)
     std::vector<SReceiverSlot*>& pool = mode == CMediaStreamReceiver::RECEIVE_STREAM_WRITE ? p.output : p.input;
     if (pool.empty())
         return -1;
+    // The least loaded slot; each count is read under its own slot's lock,
+    // the best one so far kept as a number rather than read again unlocked.
     SReceiverSlot* slot = pool[0];
+    int fewest = -1;
     for (SReceiverSlot* candidate : pool) {
         Bedrock::CGuard guard(candidate->mutex);
-        if (candidate->m_number < slot->m_number)
+        if (fewest < 0 || candidate->m_number < fewest) {
+            fewest = candidate->m_number;
             slot = candidate;
+        }
     }
     Bedrock::CGuard guard(slot->mutex);
     StateOf(&receiver).next = nullptr;
