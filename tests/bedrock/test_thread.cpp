@@ -1,3 +1,4 @@
+#include "GatedThreadStart.h"
 #include "LogRecorder.h"
 #include "TestSupport.h"
 
@@ -74,6 +75,29 @@ TEST(Thread, BodyThatReturnsAtOnceEndsAndCanStartAgain)
     ASSERT_TRUE(eventually([&] { return thread.isThreadOver(); }));
     ASSERT_TRUE(thread.createThread());
     ASSERT_TRUE(eventually([&] { return thread.isThreadOver() && runs == 2; }));
+}
+
+// createThread waits for the new thread to start without holding the
+// object's lock: a cancel from another thread meanwhile answers at once
+// instead of waiting for that start.
+TEST(Thread, AStartThatTakesLongHoldsNoOtherCall)
+{
+    LoopingBody body;
+    CThreadLite thread(body.proc(), "slow start");
+    BedrockTest::CloseThreadStartGate();
+    std::atomic<bool> created{false};
+    std::thread starter([&] { created = thread.createThread(); });
+    ASSERT_TRUE(eventually([] { return BedrockTest::ThreadsAtStartGate() == 1; }));
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] { cancelled = thread.cancelThread(); });
+    const bool answered = eventually([&] { return cancelled.load(); });
+    BedrockTest::OpenThreadStartGate();
+    canceller.join();
+    starter.join();
+    EXPECT_TRUE(answered) << "cancelThread waited for the start";
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(eventually([&] { return thread.isThreadOver(); }));
+    EXPECT_EQ(body.passes.load(), 0) << "cancelled before its body ran";
 }
 
 TEST(Thread, DestroyStopsTheLoopAndWaitsForTheBody)

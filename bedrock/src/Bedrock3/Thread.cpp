@@ -223,15 +223,17 @@ bool CThread::createThread()
         return false;
     }
     record->hasHandle = true;
+    // The object's lock is not held while the new thread starts: a stop,
+    // a cancel or a query from another thread must not wait for it. Looping
+    // is already set, so a second start meanwhile is refused.
+    record->lock.leave();
     record->started.pend();
-    if (record->startError != 0) {
-        const int error = record->startError;
+    const int error = record->startError;
+    if (error != 0) {
         record->looping.store(false);
-        record->lock.leave();
         BEDROCK_LOG(LogError, "this:%p create thread failed, errno:%d\n", static_cast<void*>(this), error);
         return false;
     }
-    record->lock.leave();
     return true;
 }
 
