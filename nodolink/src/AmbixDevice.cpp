@@ -45,9 +45,11 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
         return 0;
     m_ip = ip ? ip : "";
     PublishDeviceList(handle, m_ip);
+    // The callback first: a NOTIFY that comes right after the subscription
+    // must find it.
+    AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);
     if (AMBIX_API_SubscribeEvent(handle) != 0)
         Foundation::Console("SubscribeEvent failed\n");
-    AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);
     return handle;
 }
 
@@ -84,6 +86,12 @@ bool CAmbixDevice::Logout()
         m_pContext->pEventBus->Publish(AmbixDeviceClearPlanEvent{handle});
     m_handle = 0;
     return true;
+}
+
+void CAmbixDevice::SessionDropped(long handle)
+{
+    long current = handle;
+    m_handle.compare_exchange_strong(current, 0);
 }
 
 void CAmbixDevice::EventCallBack(long, int type, void* record, void* user)

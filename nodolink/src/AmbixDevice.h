@@ -60,6 +60,11 @@ public:
     int ControlBGM(::ControlBGM* bgm) override;
     int GetDeviceStatusByID(::tagAMBIX_DEVICE_ID* id, ::tagAmbixBaseControl* out) override;
 
+    // The client library dropped the session `handle` (a silent controller):
+    // it is gone, so the device is offline and a later logout has nothing
+    // left to end.
+    void SessionDropped(long handle);
+
 private:
     static void EventCallBack(long handle, int type, void* record, void* user);
     void PublishDeviceList(long handle, const std::string& ip);

@@ -1,5 +1,7 @@
 #include "DeviceMgr.h"
 
+#include "AmbixDevice.h"
+
 #include "DeviceFactory.h"
 #include "DeviceTypeMap.h"
 
@@ -663,6 +665,9 @@ void CDeviceMgr::OnDisconnect(long deviceId)
     record.isUpdate = true;
     Publish(record);
     if (record.deviceKind == DEVICE_KIND_AMBIX) {
+        // The client library has forgotten the session: so does the device.
+        if (auto* controller = dynamic_cast<CAmbixDevice*>(DeviceByUniqueId(record.uniqueId).get()))
+            controller->SessionDropped(deviceId);
         Publish(AmbixDeviceClearPlanEvent{deviceId});
     } else {
         Publish(DeviceRealplayEvent{deviceId});
