@@ -4,8 +4,12 @@
 #include <formkit/TVWall/NxTVWallNormalWindow.h>
 #include <formkit/TVWall/NxTVWallNormalWnd.h>
 
+#include <formkit/base/CommonFun.h>
+
+#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneResizeEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -39,6 +43,18 @@ NxTVWallNormalScreen::NxTVWallNormalScreen(NxTVWallNormalWnd* wall, int rows, in
         connect(scene(), &QGraphicsScene::sceneRectChanged, this, &NxTVWallNormalScreen::OnSceneRectChanged);
     m_pDrawFrame = HiddenFrame(this, QColor(233, 234, 236, 255), 65535);
     m_pBandFrame = HiddenFrame(this, QColor(255, 255, 255, 0), 65534);
+    m_pCloseBtn = new QGraphicsPixmapItem(
+        QPixmap(CommonFun::GetSkinPath("Formkit", QStringLiteral("TVWallOperateWnd/Close.png"))), this);
+    m_pCloseBtn->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    m_pCloseBtn->setData(kItemDataButtonId, kScreenCloseButtonId);
+    m_pCloseBtn->setZValue(65533); // above the windows, below the drawing frames
+}
+
+void NxTVWallNormalScreen::resizeEvent(QGraphicsSceneResizeEvent* event)
+{
+    QGraphicsWidget::resizeEvent(event);
+    const QSizeF button = m_pCloseBtn->boundingRect().size();
+    m_pCloseBtn->setPos(std::max(0.0, event->newSize().width() - button.width() - 2.0), 2.0);
 }
 
 NxTVWallNormalScreen::~NxTVWallNormalScreen() = default;
@@ -134,8 +150,16 @@ bool NxTVWallNormalScreen::DeleteWindow(int index)
 
 void NxTVWallNormalScreen::DeleteAllWindows()
 {
-    for (int i = m_lstWindows.size() - 1; i >= 0; --i)
-        DeleteWindow(i);
+    // All at once: nobody is left to renumber.
+    QList<NxTVWallNormalWindow*> windows;
+    windows.swap(m_lstWindows);
+    bool wasSelected = false;
+    for (NxTVWallNormalWindow* window : windows) {
+        wasSelected = wasSelected || window->isSelected();
+        RetireWindow(window);
+    }
+    if (wasSelected)
+        emit SignalWindowSelectedChanged();
 }
 
 NxTVWallNormalWindow* NxTVWallNormalScreen::GetWindow(int index) const
@@ -161,14 +185,15 @@ bool NxTVWallNormalScreen::DeselectWindows()
     return any;
 }
 
-void NxTVWallNormalScreen::SetSelectedWindowIndex(int index)
+void NxTVWallNormalScreen::SetSelectedWindowIndex(int index, bool select)
 {
     NxTVWallNormalWindow* chosen = GetWindow(index);
     if (!chosen)
         return;
     for (NxTVWallNormalWindow* window : m_lstWindows)
-        window->setSelected(window == chosen);
-    emit SignalWindowSelectedChanged();
+        window->setSelected(select && window == chosen);
+    if (select)
+        emit SignalWindowSelectedChanged();
 }
 
 QList<int> NxTVWallNormalScreen::WindowIndexes(bool selected) const
@@ -216,12 +241,21 @@ bool NxTVWallNormalScreen::GetWindowScale(int index, StructScaleRect& out) const
     return true;
 }
 
-bool NxTVWallNormalScreen::SetWindowZValue(int index, double z)
+bool NxTVWallNormalScreen::SetWindowZValue(int index, double z, bool renumber)
 {
-    NxTVWallNormalWindow* window = GetWindow(index);
-    if (!window)
+    NxTVWallNormalWindow* target = GetWindow(index);
+    if (!target)
         return false;
-    window->setZValue(z);
+    const double old = target->zValue();
+    target->setZValue(z);
+    if (!renumber || m_lstWindows.size() == 1)
+        return true;
+    for (NxTVWallNormalWindow* window : m_lstWindows) {
+        if (window->zValue() < 0)
+            break;
+        if (old > 0 && window != target && window->zValue() > old)
+            window->setZValue(window->zValue() - 1);
+    }
     return true;
 }
 

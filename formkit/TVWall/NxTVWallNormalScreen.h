@@ -16,6 +16,7 @@
 #include <QVariant>
 
 class QEvent;
+class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsSceneHoverEvent;
 class QGraphicsSceneMouseEvent;
@@ -27,10 +28,14 @@ class NxTVWallNormalWindow;
 
 // Keys of the graphics items' data shared by the wall's screens and windows.
 enum NormalItemDataKey {
-    kItemDataButtonId = 100, // a title button's id; 200 marks a screen close button
+    kItemDataButtonId = 100, // a title button's id, or kScreenCloseButtonId
     kItemDataUserData = 101, // the caller's user data of a screen or window
     kItemDataFreeMode = 102, // a screen's free mode
 };
+
+// The button id of a screen's own close button (the windows' title buttons
+// count from 0).
+constexpr int kScreenCloseButtonId = 200;
 
 class FORMKIT_EXPORT NxTVWallNormalScreen : public QGraphicsWidget {
     Q_OBJECT
@@ -63,13 +68,16 @@ public:
     NxTVWallNormalWindow* GetWindow(int index) const;
     int GetWindowCount() const { return m_lstWindows.size(); }
     void ClearWindowSelection();
-    void SetSelectedWindowIndex(int index);
+    // Selects that window alone, or with select false leaves every window unselected.
+    void SetSelectedWindowIndex(int index, bool select = true);
     QList<int> GetSelectedWindowIndexs() const;
     QList<int> GetUnSelectedWindowIndexs() const;
     QList<int> GetAllWindowIndexs() const;
     bool SetWindowScale(int index, const StructScaleRect& scale);
     bool GetWindowScale(int index, StructScaleRect& out) const;
-    bool SetWindowZValue(int index, double z);
+    // With renumber, the windows above the value the window leaves move down
+    // one, closing the gap (in index order, up to the first negative value).
+    bool SetWindowZValue(int index, double z, bool renumber = false);
     double GetWindowZValue(int index) const;
     // The largest of 0 and every window's stacking value.
     double GetMaxWindowZValue() const;
@@ -93,6 +101,7 @@ signals:
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void resizeEvent(QGraphicsSceneResizeEvent* event) override;
     // The empty area: selection, draw-to-open and rubber band.
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -143,6 +152,8 @@ private:
     // Shown while the user draws a window to open and while a rubber band selects.
     QGraphicsRectItem* m_pDrawFrame = nullptr;
     QGraphicsRectItem* m_pBandFrame = nullptr;
+    // In the top right corner; a click on it emits SignalCloseBtnClicked.
+    QGraphicsPixmapItem* m_pCloseBtn = nullptr;
     int m_nResizeRegion = 0;
     double m_dRightOffset = 0.0;
     double m_dBottomOffset = 0.0;

@@ -69,7 +69,7 @@ void NxTVWallNormalScreen::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (QGraphicsItem* item = TopItemAt(scene(), event->scenePos())) {
         const QVariant mark = item->data(kItemDataButtonId);
-        if (mark.isValid() && mark.toUInt() == 200u)
+        if (mark.isValid() && mark.toInt() == kScreenCloseButtonId)
             emit SignalCloseBtnClicked();
     }
     QGraphicsWidget::mouseReleaseEvent(event);

@@ -307,10 +307,10 @@ QList<int> NxTVWallNormalWnd::GetAllWindowIndexs(int screen) const
     return s ? s->GetAllWindowIndexs() : QList<int>();
 }
 
-void NxTVWallNormalWnd::SetSelectedWindowIndexs(int screen, int window)
+void NxTVWallNormalWnd::SetSelectedWindowIndexs(int screen, int window, bool select)
 {
     if (NxTVWallNormalScreen* s = d_ptr->ScreenAt(screen))
-        s->SetSelectedWindowIndex(window);
+        s->SetSelectedWindowIndex(window, select);
 }
 
 bool NxTVWallNormalWnd::SetWindowScale(int screen, int window, const StructScaleRect& scale)
@@ -325,10 +325,10 @@ bool NxTVWallNormalWnd::GetWindowScale(int screen, int window, StructScaleRect& 
     return s ? s->GetWindowScale(window, scale) : false;
 }
 
-bool NxTVWallNormalWnd::SetWindowZValue(int screen, int window, double z)
+bool NxTVWallNormalWnd::SetWindowZValue(int screen, int window, double z, bool renumber)
 {
     NxTVWallNormalScreen* s = d_ptr->ScreenAt(screen);
-    return s ? s->SetWindowZValue(window, z) : false;
+    return s ? s->SetWindowZValue(window, z, renumber) : false;
 }
 
 double NxTVWallNormalWnd::GetWindowZValue(int screen, int window) const

@@ -75,10 +75,10 @@ public:
     void DeleteAllWindows(int screen);
     int GetWindowCount(int screen) const;
     QList<int> GetAllWindowIndexs(int screen) const;
-    void SetSelectedWindowIndexs(int screen, int window);
+    void SetSelectedWindowIndexs(int screen, int window, bool select = true);
     bool SetWindowScale(int screen, int window, const StructScaleRect& scale);
     bool GetWindowScale(int screen, int window, StructScaleRect& scale) const;
-    bool SetWindowZValue(int screen, int window, double z);
+    bool SetWindowZValue(int screen, int window, double z, bool renumber = false);
     double GetWindowZValue(int screen, int window) const;
     double GetMaxWindowZValue(int screen) const;
     void SetWindowUserData(int screen, int window, const QVariant& data);

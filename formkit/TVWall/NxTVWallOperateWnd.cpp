@@ -487,7 +487,7 @@ QList<int> NxTVWallOperateWnd::GetUnSelectedWindowIndexs() const
 void NxTVWallOperateWnd::SetSelectedWindowIndexs(int screen, int window, bool select)
 {
     if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {
-        normal->SetSelectedWindowIndexs(screen, window);
+        normal->SetSelectedWindowIndexs(screen, window, select);
         return;
     }
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
@@ -521,7 +521,7 @@ double NxTVWallOperateWnd::GetWindowScalePrecision() const
 bool NxTVWallOperateWnd::SetWindowZValue(int screen, int window, int z, bool renumber)
 {
     if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd())
-        return normal->SetWindowZValue(screen, window, double(z));
+        return normal->SetWindowZValue(screen, window, double(z), renumber);
     NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
     return wall ? wall->SetWindowZValue(screen, window, z, renumber) : false;
 }
