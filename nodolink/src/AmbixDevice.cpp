@@ -24,9 +24,14 @@ CAmbixDevice::CAmbixDevice(SvrBusContext* pContext) : m_pContext(pContext) {}
 
 CAmbixDevice::~CAmbixDevice()
 {
-    const long handle = m_handle.load();
-    if (handle != 0)
+    // The session ends with the device: its connection and the library's
+    // threads must not outlive the device manager.
+    const long handle = m_handle.exchange(0);
+    if (handle != 0) {
         AMBIX_API_SetEventCallBack(handle, nullptr, nullptr);
+        AMBIX_API_UnsubscribeEvent(handle);
+        AMBIX_API_Logout(handle);
+    }
 }
 
 int CAmbixDevice::GetDeviceClass()

@@ -22,7 +22,8 @@ public:
     };
 
     explicit CAmbixDevice(SvrBusContext* pContext);
-    // Stops the notifications to this object (waiting for one being delivered).
+    // Stops the notifications to this object (waiting for one being
+    // delivered) and ends its session.
     ~CAmbixDevice() override;
 
     long Login(const char* ip, unsigned short port, const char* user, const char* password, void* loginInfo,

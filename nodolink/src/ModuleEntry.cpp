@@ -44,6 +44,9 @@ struct ManagerDeleter {
         // (waiting for one that runs) before this library may go.
         AMBIX_API_Init(nullptr, nullptr);
         delete pMgr;
+        // Its devices ended their sessions: the library's keep-alive and
+        // reactor threads end now, not with the process.
+        AMBIX_API_UnInit();
     }
 };
 

@@ -220,6 +220,8 @@ TEST_F(AmbixBus, ASilentControllerGoesOffline)
     const long long uniqueId = AddController();
     ASSERT_GT(uniqueId, 0);
     const long handle = static_cast<long>(Record(uniqueId).deviceId);
+    std::shared_ptr<IDevice> device = Device(uniqueId);
+    ASSERT_TRUE(device);
     const std::size_t from = m_events->Snapshot().size();
     m_controller->SetFault(AmbixSim::Fault::Silence);
     const std::string disconnect = "disconnect 127.0.0.1:" + std::to_string(m_controller->Port());
@@ -234,6 +236,11 @@ TEST_F(AmbixBus, ASilentControllerGoesOffline)
     ASSERT_TRUE(Eventually([&] { return !Cleared().empty(); }));
     EXPECT_EQ(Cleared()[0], handle);
     EXPECT_FALSE(Record(uniqueId).online);
+    // The library forgot the session: so did the device, and a logout has
+    // nothing left to end.
+    EXPECT_FALSE(device->IsOnline());
+    EXPECT_EQ(device->GetDeviceId(), 0);
+    EXPECT_TRUE(m_proxy->LogoutDevice(uniqueId));
 }
 
 TEST_F(AmbixBus, LogoutAndDeleteEndTheSession)
