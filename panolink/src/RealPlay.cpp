@@ -269,9 +269,13 @@ void CRealPlay::MakeRoom(std::vector<PreviewRequest_t>& batch)
             continue;
         }
         const PreviewRequest_t oldest = m_openPreviews.front();
-        ClosePerviewVideo(oldest.deviceId, oldest.wndIndex, oldest.window, oldest.nSeq);
+        const bool closed = ClosePerviewVideo(oldest.deviceId, oldest.wndIndex, oldest.window, oldest.nSeq);
         Console("关闭窗口%d\n", oldest.wndIndex + 1);
         m_openPreviews.erase(m_openPreviews.begin());
+        // A refused close leaves its stream running: it stays listed (now as
+        // the newest), so a later eviction or closeAllPreview still ends it.
+        if (!closed)
+            m_openPreviews.push_back(oldest);
         ++it;
     }
 }
