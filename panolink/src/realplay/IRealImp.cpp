@@ -198,6 +198,7 @@ void IRealImp::DetachFeed(RealStream_t& record)
 {
     // A stream that would not stop feeds nothing and publishes nothing.
     if (record.feed) {
+        std::lock_guard<std::mutex> lock(record.feed->mutex);
         record.feed->port = 0;
         record.feed->firstFrame = false;
     }
@@ -281,16 +282,33 @@ void IRealImp::FeedPacket(RealStreamFeed* pFeed, const uint8_t* data, int length
     if (!pFeed)
         return;
     IRealImp* self = pFeed->pOwner;
-    const int port = pFeed->port;
-    if (pFeed->firstFrame.exchange(false)) {
+    // The port is used under the feed's lock, which DetachFeed takes too: once
+    // a feed is detached no packet of its stream reaches the port, which the
+    // next open may be given.
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(pFeed->mutex);
+        if (pFeed->port == 0)
+            return;
+        first = pFeed->firstFrame.exchange(false);
+    }
+    if (first) {
+        // Published without the lock: a subscriber may take its time.
         IRealPlay::FirstFrameEvent event;
         event.screenId = self->m_screenId;
         event.windowId = self->m_windowId;
         event.windowHandle = pFeed->window;
         if (self->m_context.pEventBus)
             self->m_context.pEventBus->Publish(event);
-        VQPLAY_Play(port, pFeed->window);
     }
+    // The decode calls run under the feed's lock (an exception to the rule of
+    // no lock across an SDK call): only this stream's own detach waits for it.
+    std::lock_guard<std::mutex> lock(pFeed->mutex);
+    const int port = pFeed->port;
+    if (port == 0)
+        return;
+    if (first)
+        VQPLAY_Play(port, pFeed->window);
     for (int tries = 0; tries < kInputTries; ++tries)
         if (VQPLAY_InputData(port, data, length))
             return;

@@ -51,6 +51,7 @@ class IRealImp;
 // What the data callback of one open's stream reaches.
 struct RealStreamFeed {
     IRealImp* pOwner = nullptr;
+    std::mutex mutex; // held while a packet goes into the port, and to detach
     std::atomic<int> port{0};
     // Armed for wall windows only; taken by the first packet of this stream.
     std::atomic<bool> firstFrame{false};
