@@ -96,6 +96,60 @@ bool MakeZip(const QString& path, const QList<Entry>& entries)
     return zip.getZipError() == 0;
 }
 
+// Appends a zip64 end record (and its locator) that claims `claimed` entries,
+// and marks the plain end record's counts as "see zip64": readers that take
+// the count as an int see claimed modulo 2^32.
+bool ClaimEntryCount(const QString& path, quint64 claimed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int end = bytes.size() - 22;
+    if (end < 0 || bytes.mid(end, 4) != QByteArray("PK\x05\x06", 4))
+        return false;
+    auto read32 = [&](int at) {
+        quint32 v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    auto put = [](QByteArray& out, quint64 v, int n) {
+        for (int i = 0; i < n; ++i)
+            out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const quint32 cdSize = read32(end + 12);
+    const quint32 cdOffset = read32(end + 16);
+    QByteArray tail;
+    put(tail, 0x06064b50, 4);
+    put(tail, 44, 8);
+    put(tail, 45, 2);
+    put(tail, 45, 2);
+    put(tail, 0, 4);
+    put(tail, 0, 4);
+    put(tail, claimed, 8);
+    put(tail, claimed, 8);
+    put(tail, cdSize, 8);
+    put(tail, cdOffset, 8);
+    put(tail, 0x07064b50, 4);
+    put(tail, 0, 4);
+    put(tail, static_cast<quint64>(end), 8);
+    put(tail, 1, 4);
+    QByteArray record = bytes.mid(end);
+    record[8] = record[9] = record[10] = record[11] = static_cast<char>(0xFF);
+    bytes = bytes.left(end) + tail + record;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+// An entry whose stored data is damaged (its check sum no longer fits).
+Entry Damaged(const QString& name)
+{
+    return {name, QByteArray(4000, 'x') + QByteArray(4000, 'y')};
+}
+
 QStringList ZipNames(const QString& path)
 {
     QuaZip zip(path);
@@ -475,6 +529,45 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"DeviceFileOfAnotherRoot", "has the root element Devices, not OrganizationDevice",
                 [](const QString& p) {
                     return MakeZip(p, {{"OrganizationDevice.xml", "<?xml version=\"1.0\"?><Devices/>"}});
+                }},
+        // Read as an int, 2^32 + 1 entries are one: every real entry was
+        // extracted before the archive was refused.
+        Hostile{"Zip64CountOf2To32Plus1", "holds 4294967297 entries, more than 32",
+                [](const QString& p) {
+                    return With(p, {{"AmbixComponent.xml", kComponents}}) && ClaimEntryCount(p, (1ull << 32) + 1);
+                }},
+        // Names are checked before a byte is extracted: the damaged first
+        // entry is never read.
+        Hostile{"WrongNameAfterADamagedEntry", "entry autostart.sh is not part of a configuration backup",
+                [](const QString& p) {
+                    if (!MakeZip(p, {Damaged("AmbixComponent.xml"), {"autostart.sh", "rm -rf ~"}}))
+                        return false;
+                    QFile file(p);
+                    if (!file.open(QIODevice::ReadWrite) || !file.seek(30 + 18 + 4))
+                        return false;
+                    return file.write("\xff\xff\xff\xff") == 4;
+                }},
+        Hostile{"TwoForeignNames", "entry b.sh is not part of a configuration backup",
+                [](const QString& p) { return With(p, {{"a.sh", "x"}, {"b.sh", "y"}}); }},
+        Hostile{"MoreThanTheTotal", "holds more than 33554432 bytes",
+                [](const QString& p) {
+                    const QByteArray big(12 * 1024 * 1024, ' ');
+                    return MakeZip(p, {{"OrganizationDevice.xml", big},
+                                       {"AmbixComponent.xml", big},
+                                       {"MainPagePrePlan.xml", big}});
+                }},
+        Hostile{"DeviceFileNested30000", "nests elements deeper than 64 levels",
+                [](const QString& p) {
+                    return MakeZip(p, {{"OrganizationDevice.xml", "<OrganizationDevice>" +
+                                                                      QByteArray("<a>").repeated(30000) +
+                                                                      QByteArray("</a>").repeated(30000) +
+                                                                      "</OrganizationDevice>"}});
+                }},
+        Hostile{"PrePlansWithEntities", "document type or entity declaration",
+                [](const QString& p) {
+                    return With(p, {{"AmbixComponent.xml", "<!DOCTYPE c [<!ENTITY e \"" + QByteArray(20000, 'x') +
+                                                               "\">]><c>" + QByteArray("&e;").repeated(20000) +
+                                                               "</c>"}});
                 }}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 

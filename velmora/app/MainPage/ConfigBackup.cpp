@@ -17,7 +17,6 @@
 #include <QTemporaryFile>
 #include <QDomDocument>
 
-#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <vector>
@@ -165,6 +164,15 @@ struct PlannedEntry {
     QString name;
     qint64 size = 0; // uncompressed, as the central directory declares it
 };
+
+bool ExtractPlanned(QuaZip& zip, const PlannedEntry& entry, const QString& target, QString* error)
+{
+    if (!zip.setCurrentFile(entry.name, QuaZip::csSensitive)) {
+        *error = QString("entry %1 cannot be read").arg(entry.name);
+        return false;
+    }
+    return ExtractEntry(zip, entry.name, entry.size, target, error);
+}
 
 // Reads the whole central directory before a byte is extracted: the entry
 // count as the archive's 64-bit field says it (QuaZip's own count is an int,
@@ -385,35 +393,35 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         return false;
     }
     const QString entries = stage.filePath("entries");
-    // The settings entry comes out first: it names the one room-layout entry
-    // the archive may carry beside the fixed ones.
-    std::stable_partition(planned.begin(), planned.end(),
-                          [](const PlannedEntry& e) { return e.name == QLatin1String(kSettingsEntry); });
-    QStringList names;
+    // Only the settings entry comes out before every name is checked: it
+    // names the one room-layout entry the archive may carry beside the fixed
+    // ones.
     QString layoutName;
+    for (const PlannedEntry& entry : planned) {
+        if (entry.name != QLatin1String(kSettingsEntry))
+            continue;
+        const QString path = entries + "/" + kSettingsEntry;
+        if (!ExtractPlanned(zip, entry, path, error))
+            return false;
+        if (QSettings(path, QSettings::IniFormat).status() != QSettings::NoError) {
+            *error = QString("entry %1 is not a readable settings file").arg(kSettingsEntry);
+            return false;
+        }
+        layoutName = LayoutNameOf(path);
+        if (IsFixedEntry(layoutName))
+            layoutName.clear(); // never one file under two names
+    }
+    QStringList names;
     for (const PlannedEntry& entry : planned) {
         if (!IsFixedEntry(entry.name) && entry.name != layoutName) {
             *error = QString("entry %1 is not part of a configuration backup").arg(entry.name);
             return false;
         }
-        if (!zip.setCurrentFile(entry.name, QuaZip::csSensitive) ||
-            !ExtractEntry(zip, entry.name, entry.size, entries + "/" + entry.name, error)) {
-            if (error->isEmpty())
-                *error = QString("entry %1 cannot be read").arg(entry.name);
-            return false;
-        }
         names << entry.name;
-        if (entry.name == QLatin1String(kSettingsEntry)) {
-            const QString path = entries + "/" + kSettingsEntry;
-            if (QSettings(path, QSettings::IniFormat).status() != QSettings::NoError) {
-                *error = QString("entry %1 is not a readable settings file").arg(kSettingsEntry);
-                return false;
-            }
-            layoutName = LayoutNameOf(path);
-            if (IsFixedEntry(layoutName))
-                layoutName.clear(); // never one file under two names
-        }
     }
+    for (const PlannedEntry& entry : planned)
+        if (entry.name != QLatin1String(kSettingsEntry) && !ExtractPlanned(zip, entry, entries + "/" + entry.name, error))
+            return false;
 
     const struct {
         const char* entry;
