@@ -479,6 +479,60 @@ TEST_F(NormalWallTest, AWindowDeletedFromItsCloseSignalGoesSafelyAndTheOthersRen
     EXPECT_TRUE(first.isNull());
 }
 
+// A screen's own close button (top right) tells the facade which screen.
+TEST_F(NormalWallTest, TheScreenCloseButtonNamesItsScreen)
+{
+    AddTwoScreensAndWindows();
+    QSignalSpy closed(facade.get(), &NxTVWallOperateWnd::SignalScreenCloseBtnClicked);
+    QGraphicsPixmapItem* button = nullptr;
+    for (QGraphicsItem* child : wall->Screen(1)->childItems())
+        if (child->data(NXGUI::kItemDataButtonId).toInt() == NXGUI::kScreenCloseButtonId)
+            button = qgraphicsitem_cast<QGraphicsPixmapItem*>(child);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    Click(At(button->mapToScene(button->boundingRect().center())));
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(facade->GetWindowCount(1), 1) << "the page decides what a close does";
+}
+
+TEST_F(NormalWallTest, SelectionAndStackingTakeTheirSelectAndRenumberArguments)
+{
+    AddTwoScreensAndWindows();
+    ASSERT_EQ(facade->OpenWindow(0, {0.1, 0.7, 0.3, 0.9}, QVariant()), 2);
+    facade->SetSelectedWindowIndexs(0, 1, true);
+    EXPECT_EQ(wall->Screen(0)->GetSelectedWindowIndexs(), QList<int>({1}));
+    facade->SetSelectedWindowIndexs(0, 1, false);
+    EXPECT_TRUE(wall->Screen(0)->GetSelectedWindowIndexs().isEmpty());
+
+    for (int window = 0; window < 3; ++window)
+        ASSERT_TRUE(facade->SetWindowZValue(0, window, window + 1, false));
+    // Window 0 leaves 1 for the top: the ones above 1 close the gap.
+    ASSERT_TRUE(facade->SetWindowZValue(0, 0, 3, true));
+    EXPECT_EQ(facade->GetWindowZValue(0, 0), 3);
+    EXPECT_EQ(facade->GetWindowZValue(0, 1), 1);
+    EXPECT_EQ(facade->GetWindowZValue(0, 2), 2);
+    // Without renumbering only that window changes.
+    ASSERT_TRUE(facade->SetWindowZValue(0, 1, 5, false));
+    EXPECT_EQ(facade->GetWindowZValue(0, 0), 3);
+    EXPECT_EQ(facade->GetWindowZValue(0, 1), 5);
+    EXPECT_EQ(facade->GetWindowZValue(0, 2), 2);
+}
+
+TEST_F(NormalWallTest, DeleteAllWindowsEndsEveryWindowAndTellsTheSelectionOnce)
+{
+    AddTwoScreensAndWindows();
+    facade->SetSelectedWindowIndexs(0, 1, true);
+    QPointer<NxTVWallNormalWindow> first = Window(0, 0);
+    QSignalSpy selection(facade.get(), &NxTVWallOperateWnd::SignalWindowSelectedChanged);
+    facade->DeleteAllWindows(0);
+    EXPECT_EQ(facade->GetWindowCount(0), 0);
+    EXPECT_EQ(facade->GetWindowCount(1), 1);
+    EXPECT_EQ(selection.count(), 1);
+    Settle();
+    EXPECT_TRUE(first.isNull());
+}
+
 TEST_F(NormalWallTest, OnlyTheTopWindowOffersAContextMenu)
 {
     ASSERT_EQ(facade->AddScreen({0, 0, 0.5, 1}, QVariant()), 0);
