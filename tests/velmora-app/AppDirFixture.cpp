@@ -19,7 +19,7 @@ namespace {
 const char* const kModules[] = {"Nodolink", "Nodora", "Panolink", "Panoview", "Climora"};
 }
 
-AppDirFixture::AppDirFixture()
+AppDirFixture::AppDirFixture(const QStringList& realModules)
 {
     if (!m_root.isValid())
         return;
@@ -32,7 +32,7 @@ AppDirFixture::AppDirFixture()
     for (const QString& entry : real.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         bool isModule = false;
         for (const char* module : kModules)
-            isModule = isModule || entry == QString("%1.so").arg(module);
+            isModule = isModule || (entry == QString("%1.so").arg(module) && !realModules.contains(module));
         if (isModule || entry == "Velmora")
             continue;
         ok = ok && QFile::link(real.filePath(entry), app.filePath(entry));
@@ -40,6 +40,8 @@ AppDirFixture::AppDirFixture()
     // A copy, not a link: the program finds its modules next to its own file.
     ok = ok && QFile::copy(QStringLiteral(VELMORA_EXE), Program());
     for (const char* module : kModules) {
+        if (realModules.contains(module))
+            continue;
         const QString name = QString("%1.so").arg(module);
         ok = ok && QFile::link(QDir(QStringLiteral(VELMORA_PROBE_DIR)).filePath(name), app.filePath(name));
     }

@@ -8,11 +8,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class AppDirFixture {
 public:
-    AppDirFixture();
+    // realModules: module names that stay the program's own (e.g. "Nodora")
+    // instead of the probe.
+    explicit AppDirFixture(const QStringList& realModules = QStringList());
     bool IsValid() const { return m_valid; }
 
     QString AppDir() const { return m_root.filePath("app"); }

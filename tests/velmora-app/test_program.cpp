@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -397,6 +398,63 @@ TEST_F(ProgramTest, ARestoreStagedByTheLastRunIsPutInPlaceAtTheNextStart)
     EXPECT_EQ(QSettings(data + "/SystemConfig.ini", QSettings::IniFormat).value("NormalConfig/AmbixConfigPath"),
               data + "/RoomLayout/hall.xml");
     EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
+// A device file nested 30,000 levels deep overflowed the stack at every start.
+// With the real device-manager modules the program starts, moves the file
+// aside whole, tells the operator, and shows and closes its window normally.
+TEST(ProgramDeviceFile, ANestedDeviceFileIsMovedAsideAndTheProgramRuns)
+{
+    AppDirFixture app({"Nodolink", "Nodora"});
+    ASSERT_TRUE(app.IsValid());
+    const QString folder = app.DataDir() + "/Organization";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray nested = "<?xml version=\"1.0\"?>\n<OrganizationDevice>" +
+                              QByteArray("<Device>").repeated(30000) + QByteArray("</Device>").repeated(30000) +
+                              "</OrganizationDevice>\n";
+    {
+        QFile file(folder + "/OrganizationDevice.xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(nested);
+    }
+    EXPECT_EQ(app.Run(app.Environment("close-after=1000")), 0);
+    const QStringList aside = QDir(folder).entryList({"OrganizationDevice.xml.bad-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile moved(folder + "/" + aside.first());
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), nested);
+    QFile current(folder + "/OrganizationDevice.xml");
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(current.readAll().contains("<OrganizationDevice/>"));
+    QFile boxes(app.MessageBoxLog());
+    ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(boxes.readAll().contains("could not be read and was moved to")) << "the operator is told";
+    EXPECT_TRUE(ProbeTexts(app.ProbeLog()).contains("shown maximized=1"));
+}
+
+// Each start keeps the newest five crash dumps of the program in its
+// application directory; other files there stay.
+TEST_F(ProgramTest, AStartKeepsTheNewestFiveCrashDumps)
+{
+    QStringList names;
+    for (int i = 0; i < 7; ++i) {
+        const QString name = QString("Velmora-20260101-1200%1-%2.dmp").arg(10 + i).arg(100 + i);
+        QFile file(m_app.AppDir() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("core");
+        file.close();
+        const QDateTime when = QDateTime::currentDateTime().addSecs(-100 + i);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+        names << name;
+    }
+    QFile other(m_app.AppDir() + "/Other-20260101-120000-1.dmp");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    EXPECT_EQ(m_app.Run(m_app.Environment("close-after=0")), 0);
+    QStringList left = QDir(m_app.AppDir()).entryList({"*.dmp"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(left, QStringList({"Other-20260101-120000-1.dmp"}) + names.mid(2));
 }
 
 } // namespace
