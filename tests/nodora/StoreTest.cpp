@@ -190,6 +190,21 @@ TEST_F(StoreTest, BrokenFileIsMovedAsideNotEmptied)
     EXPECT_TRUE(QFile::exists(again.MovedAsidePath()));
 }
 
+// A device list whose devices nest `levels` deep.
+QByteArray Nested(int levels)
+{
+    return "<OrganizationDevice>" + QByteArray("<Device>").repeated(levels) + QByteArray("</Device>").repeated(levels) +
+           "</OrganizationDevice>";
+}
+
+// A device list whose one name is an entity of `bytes` characters referenced `references` times.
+QByteArray Entities(int bytes, int references)
+{
+    return "<!DOCTYPE OrganizationDevice [<!ENTITY e \"" + QByteArray(bytes, 'x') +
+           "\">]>\n<OrganizationDevice><Device name=\"" + QByteArray("&e;").repeated(references) +
+           "\"/></OrganizationDevice>";
+}
+
 // Files that crashed, stalled or were overwritten at every start: each is
 // refused by the bounded reader or the root check, moved aside whole with
 // a reason naming it, and replaced by an empty list.
@@ -219,19 +234,8 @@ TEST_P(StoreHostileFileTest, MovedAsideWithItsReasonNeverWrittenOver)
 INSTANTIATE_TEST_SUITE_P(
     Files, StoreHostileFileTest,
     ::testing::Values(
-        HostileFile{"Nested30000",
-                    [] {
-                        return "<?xml version=\"1.0\"?>\n<OrganizationDevice>" + QByteArray("<Device>").repeated(30000) +
-                               QByteArray("</Device>").repeated(30000) + "</OrganizationDevice>";
-                    },
-                    "deeper than 64 levels"},
-        HostileFile{"EntityBlowUp",
-                    [] {
-                        return "<!DOCTYPE OrganizationDevice [<!ENTITY e \"" + QByteArray(20000, 'x') +
-                               "\">]>\n<OrganizationDevice><Device name=\"" + QByteArray("&e;").repeated(20000) +
-                               "\"/></OrganizationDevice>";
-                    },
-                    "entity declaration"},
+        HostileFile{"Nested30000", [] { return "<?xml version=\"1.0\"?>\n" + Nested(30000); }, "deeper than 64 levels"},
+        HostileFile{"EntityBlowUp", [] { return Entities(20000, 20000); }, "entity declaration"},
         HostileFile{"OtherRoot", [] { return QByteArray("<Notes>keep me</Notes>"); }, "<Notes>"},
         HostileFile{"OtherRootWithDevices",
                     [] { return QByteArray("<Other><Device idUnique=\"1\" domain=\"10.0.0.1\"/></Other>"); },
@@ -253,13 +257,7 @@ TEST_F(StoreTest, FifoInPlaceOfTheFileIsMovedAside)
     EXPECT_TRUE(store.IsEmpty());
 }
 
-struct HostileImportText {
-    const char* name;
-    QByteArray (*make)();
-    const char* why;
-};
-
-class StoreImportTextTest : public StoreTest, public ::testing::WithParamInterface<HostileImportText> {};
+class StoreImportTextTest : public StoreTest, public ::testing::WithParamInterface<HostileFile> {};
 
 TEST_P(StoreImportTextTest, RefusedWithTheImportedFilesName)
 {
@@ -274,21 +272,10 @@ TEST_P(StoreImportTextTest, RefusedWithTheImportedFilesName)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StoreImportTextTest,
-    ::testing::Values(HostileImportText{"Nested100000",
-                                        [] {
-                                            return "<OrganizationDevice>" + QByteArray("<a>").repeated(100000) +
-                                                   QByteArray("</a>").repeated(100000) + "</OrganizationDevice>";
-                                        },
-                                        "deeper than 64"},
-                      HostileImportText{"Entities40000",
-                                        [] {
-                                            return "<!DOCTYPE d [<!ENTITY e \"" + QByteArray(3000, 'x') +
-                                                   "\">]><OrganizationDevice>" + QByteArray("&e;").repeated(40000) +
-                                                   "</OrganizationDevice>";
-                                        },
-                                        "entity declaration"},
-                      HostileImportText{"OtherRoot", [] { return QByteArray("<html/>"); }, "<html>"}),
-    [](const ::testing::TestParamInfo<HostileImportText>& info) { return info.param.name; });
+    ::testing::Values(HostileFile{"Nested100000", [] { return Nested(100000); }, "deeper than 64"},
+                      HostileFile{"Entities40000", [] { return Entities(3000, 40000); }, "entity declaration"},
+                      HostileFile{"OtherRoot", [] { return QByteArray("<html/>"); }, "<html>"}),
+    [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.name; });
 
 TEST_F(StoreTest, RemoveMatchesTheExactTextModifyTheNumber)
 {

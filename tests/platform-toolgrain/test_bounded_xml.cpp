@@ -2,6 +2,8 @@
 // with the reason naming the file.
 #include <toolgrain/BoundedXml.h>
 
+#include "HostileXml.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,23 +19,8 @@ using UTIL::XmlStatus;
 
 namespace {
 
-std::string Nested(int levels)
-{
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<a>";
-    for (int i = 0; i < levels; ++i)
-        text += "</a>";
-    return text;
-}
-
-std::string Laughs(int references)
-{
-    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE d [<!ENTITY e \"" + std::string(20000, 'x') + "\">]>\n<d>";
-    for (int i = 0; i < references; ++i)
-        text += "&e;";
-    return text + "</d>";
-}
+using HostileXml::Laughs;
+using HostileXml::Nested;
 
 struct CheckCase {
     const char* what;

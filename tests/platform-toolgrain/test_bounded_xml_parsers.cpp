@@ -3,6 +3,8 @@
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/BoundedXmlTiny.h>
 
+#include "HostileXml.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -13,23 +15,8 @@ using UTIL::XmlStatus;
 
 namespace {
 
-std::string Nested(int levels)
-{
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<a>";
-    for (int i = 0; i < levels; ++i)
-        text += "</a>";
-    return text;
-}
-
-std::string Laughs(int references)
-{
-    std::string text = "<!DOCTYPE d [<!ENTITY e \"" + std::string(20000, 'x') + "\">]><d>";
-    for (int i = 0; i < references; ++i)
-        text += "&e;";
-    return text + "</d>";
-}
+using HostileXml::Laughs;
+using HostileXml::Nested;
 
 struct ParserCase {
     const char* what;

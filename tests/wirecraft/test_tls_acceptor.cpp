@@ -241,11 +241,17 @@ INSTANTIATE_TEST_SUITE_P(Loopback, TlsAcceptorResumption,
                              return std::string(info.param.name);
                          });
 
-TEST(TlsAcceptor, OpensslClientsResumeThroughTheServerCache)
+// OpenSSL clients resume through the server's cache; a failed handshake in
+// between (a plain HTTP request) leaves the server context, and with it the
+// cache, as it was.
+class TlsAcceptorCache : public testing::TestWithParam<bool> {};
+
+TEST_P(TlsAcceptorCache, OpensslClientsResumeThroughTheServerCache)
 {
+    const bool failedBetween = GetParam();
     TlsServer server;
     server.acceptor.SetOption(0, 1, nullptr);
-    const std::string sessionFile = Pki().dir + "/acceptor-session.pem";
+    const std::string sessionFile = Pki().dir + (failedBetween ? "/acceptor-session-kept.pem" : "/acceptor-session.pem");
     for (int round = 0; round < 2; ++round) {
         OpensslPeer client(clientArguments(server.Address(), {round == 0 ? "-sess_out" : "-sess_in", sessionFile}));
         CSslStream tls;
@@ -254,8 +260,21 @@ TEST(TlsAcceptor, OpensslClientsResumeThroughTheServerCache)
         tls.Send("x\n", 2);
         EXPECT_TRUE(client.WaitFor("x")) << client.Output();
         client.Finish(2000);
+        if (round == 0 && failedBetween) {
+            CSockStream raw;
+            raw.SetBlockOpt(true);
+            ASSERT_EQ(raw.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
+            raw.Send("GET / HTTP/1.0\r\n\r\n", 18);
+            CSslStream refused;
+            EXPECT_EQ(server.acceptor.Accept(refused, static_cast<CSockAddr*>(nullptr)), -1);
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Loopback, TlsAcceptorCache, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "after_a_failed_handshake" : "plain");
+                         });
 
 // Peers that send the start of a ClientHello and go silent: their handshakes
 // wait side by side, each against its own deadline, so a good client that
@@ -301,32 +320,6 @@ TEST(TlsAcceptor, SilentPeersNeverDelayAGoodClient)
     // One at a time the good client would wait 200 x 250 ms = 50 s.
     EXPECT_LT(acceptedAt.load() - start, 5000u);
     EXPECT_LE(failed.load(), kSilent);
-}
-
-// A failed handshake (here a plain HTTP request) leaves the server context,
-// and with it the session cache, as it was: earlier sessions still resume.
-TEST(TlsAcceptor, AFailedHandshakeKeepsTheSessionCache)
-{
-    TlsServer server;
-    server.acceptor.SetOption(0, 1, nullptr);
-    const std::string sessionFile = Pki().dir + "/acceptor-session-kept.pem";
-    for (int round = 0; round < 2; ++round) {
-        OpensslPeer client(clientArguments(server.Address(), {round == 0 ? "-sess_out" : "-sess_in", sessionFile}));
-        CSslStream tls;
-        ASSERT_EQ(server.acceptor.Accept(tls, static_cast<CSockAddr*>(nullptr)), 0) << client.Output();
-        EXPECT_EQ(tls.SessionReused(), round == 1);
-        tls.Send("x\n", 2);
-        EXPECT_TRUE(client.WaitFor("x")) << client.Output();
-        client.Finish(2000);
-        if (round == 0) {
-            CSockStream raw;
-            raw.SetBlockOpt(true);
-            ASSERT_EQ(raw.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
-            raw.Send("GET / HTTP/1.0\r\n\r\n", 18);
-            CSslStream refused;
-            EXPECT_EQ(server.acceptor.Accept(refused, static_cast<CSockAddr*>(nullptr)), -1);
-        }
-    }
 }
 
 } // namespace
