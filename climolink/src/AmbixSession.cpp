@@ -6,6 +6,7 @@
 #include "WireMessage.h"
 
 #include <tinyxml2.h>
+#include <toolgrain/BoundedXmlTiny.h>
 #include <toolgrain/Util.h>
 
 #include <algorithm>
@@ -100,9 +101,11 @@ int CAmbixSession::Transact(int seq, const char* action, XMLDocument& request, b
     }
     if (!answer)
         return 0;
-    if (answer->Parse(pending.strBody.c_str(), pending.strBody.size()) != tinyxml2::XML_SUCCESS ||
-        !answer->RootElement()) {
-        AMBIX_INFO("error:%s\n", answer->Error() ? answer->ErrorStr() : "no root element");
+    // A controller's answer is outside input: through the bounded reader.
+    const UTIL::XmlCheckResult read =
+        UTIL::ParseBoundedXml(pending.strBody.data(), pending.strBody.size(), "controller answer", answer);
+    if (!read.ok()) {
+        AMBIX_INFO("error:%s\n", read.reason.c_str());
         return -1;
     }
     return 0;
@@ -276,8 +279,10 @@ int CAmbixSession::ManagerContextualMode(tagAmbixSceneMode* mode)
 int CAmbixSession::OnNotify(const char* body)
 {
     XMLDocument doc;
-    if (doc.Parse(body) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
-        AMBIX_INFO("[notify]parse error:%s\n", doc.Error() ? doc.ErrorStr() : "no root element");
+    const UTIL::XmlCheckResult read =
+        UTIL::ParseBoundedXml(body, body ? std::strlen(body) : 0, "controller notification", &doc);
+    if (!read.ok()) {
+        AMBIX_INFO("[notify]parse error:%s\n", read.reason.c_str());
         return -1;
     }
     const XMLElement* device = doc.RootElement()->FirstChildElement();

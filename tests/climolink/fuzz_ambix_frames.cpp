@@ -7,6 +7,7 @@
 #include <WireMessage.h>
 
 #include <tinyxml2.h>
+#include <toolgrain/BoundedXmlTiny.h>
 
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,7 @@ namespace {
 void ReadBody(const std::string& body)
 {
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(body.c_str(), body.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement())
+    if (!UTIL::ParseBoundedXml(body.data(), body.size(), "frame", &doc).ok())
         return;
     int result = 0;
     Climolink::ReadResult(doc, &result);
