@@ -9,7 +9,8 @@ namespace {
 
 std::mutex g_mutex;
 std::condition_variable g_changed;
-bool g_closed = false;
+bool g_armed = false;  // the next thread created waits at the gate
+bool g_closed = false; // the gate holds the threads at it
 int g_waiting = 0;
 
 struct Start {
@@ -40,7 +41,8 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
     bool gated;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        gated = g_closed;
+        gated = g_armed;
+        g_armed = false;
     }
     if (!gated)
         return real(thread, attr, routine, argument);
@@ -56,6 +58,7 @@ namespace BedrockTest {
 void CloseThreadStartGate()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
+    g_armed = true;
     g_closed = true;
 }
 

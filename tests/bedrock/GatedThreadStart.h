@@ -1,8 +1,9 @@
 #pragma once
 
 // The test program answers pthread_create itself (GatedThreadStart.cpp): it
-// passes every call on, but while a gate is closed each new thread waits
-// there before its body runs, so a test can hold a thread at its very start.
+// passes every call on, but the first thread created after the gate closes
+// waits there before its body runs until it opens, so a test can hold a
+// thread at its very start (threads made meanwhile are not held).
 
 namespace BedrockTest {
 

@@ -84,9 +84,12 @@ TEST(Thread, AStartThatTakesLongHoldsNoOtherCall)
 {
     LoopingBody body;
     CThreadLite thread(body.proc(), "slow start");
-    BedrockTest::CloseThreadStartGate();
     std::atomic<bool> created{false};
-    std::thread starter([&] { created = thread.createThread(); });
+    std::thread starter([&] {
+        // Armed here, so the thread held is the one createThread makes.
+        BedrockTest::CloseThreadStartGate();
+        created = thread.createThread();
+    });
     ASSERT_TRUE(eventually([] { return BedrockTest::ThreadsAtStartGate() == 1; }));
     std::atomic<bool> cancelled{false};
     std::thread canceller([&] { cancelled = thread.cancelThread(); });

@@ -2,6 +2,7 @@
 
 #include <formkit/base/NxSetting.h>
 #include <toolgrain/BoundedXmlQt.h>
+#include <toolgrain/RegularFile.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -249,13 +250,14 @@ bool IsWellFormedXml(const QString& path, const char* root, QString* error, cons
     std::string text;
     UTIL::XmlLimits limits;
     limits.maxBytes = static_cast<std::size_t>(kMaxEntryBytes);
-    UTIL::XmlCheckResult r = UTIL::ReadXmlFile(QFile::encodeName(path).toStdString(), &text, limits);
-    if (!r.ok()) {
+    if (UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), limits.maxBytes, &text).status !=
+        UTIL::FileRead::Ok) {
         *error = QString("entry %1 cannot be read").arg(name);
         return false;
     }
     QDomDocument doc;
-    r = UTIL::ParseBoundedXml(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), name, &doc, limits);
+    const UTIL::XmlCheckResult r =
+        UTIL::ParseBoundedXml(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), name, &doc, limits);
     if (!r.ok()) {
         *error = QString("entry %1 is not a well-formed XML document: %2").arg(name, QString::fromStdString(r.reason));
         return false;
