@@ -164,7 +164,10 @@ CThread::~CThread()
         pthread_detach(record->handle);
         record->hasHandle = false;
         record->lock.leave();
-        std::lock_guard<std::mutex> guard(record->endMutex);
+        std::unique_lock<std::mutex> guard(record->endMutex);
+        // The createThread that started this body may still be reading the
+        // start hand-shake from the record.
+        record->ended.wait(guard, [record] { return !record->starting; });
         if (record->running.load() != 0) {
             record->orphaned = true;
             return;
@@ -223,14 +226,26 @@ bool CThread::createThread()
         return false;
     }
     record->hasHandle = true;
+    {
+        std::lock_guard<std::mutex> guard(record->endMutex);
+        record->starting = true;
+    }
     // The object's lock is not held while the new thread starts: a stop,
     // a cancel or a query from another thread must not wait for it. Looping
     // is already set, so a second start meanwhile is refused.
     record->lock.leave();
     record->started.pend();
     const int error = record->startError;
-    if (error != 0) {
+    if (error != 0)
         record->looping.store(false);
+    {
+        // From here on the body may free the record (its object destroyed
+        // from the body itself): nothing of it is touched after this.
+        std::lock_guard<std::mutex> guard(record->endMutex);
+        record->starting = false;
+        record->ended.notify_all();
+    }
+    if (error != 0) {
         BEDROCK_LOG(LogError, "this:%p create thread failed, errno:%d\n", static_cast<void*>(this), error);
         return false;
     }

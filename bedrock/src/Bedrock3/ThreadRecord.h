@@ -40,6 +40,9 @@ struct ThreadRecord {
     // Start hand-shake: the new thread reports how its priority went.
     CSemaphore started{0};
     int startError = 0;
+    // createThread is still reading the hand-shake (under endMutex): an
+    // object destroyed by its own body keeps the record until it is done.
+    bool starting = false;
     // End of the body, for the waits of destroyThread and the destructor.
     std::mutex endMutex;
     std::condition_variable ended;
