@@ -428,7 +428,8 @@ TEST(ProgramDeviceFile, ANestedDeviceFileIsMovedAsideAndTheProgramRuns)
     EXPECT_TRUE(current.readAll().contains("<OrganizationDevice/>"));
     QFile boxes(app.MessageBoxLog());
     ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(boxes.readAll().contains("could not be read and was moved to")) << "the operator is told";
+    // Told in the operator's language; the box names the file it was moved to.
+    EXPECT_TRUE(boxes.readAll().contains(aside.first().toUtf8())) << "the operator is told";
     EXPECT_TRUE(ProbeTexts(app.ProbeLog()).contains("shown maximized=1"));
 }
 
