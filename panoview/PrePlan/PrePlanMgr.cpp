@@ -1,32 +1,319 @@
 #include "PrePlanMgr.h"
 
+#include "PrePlanDlg.h"
+#include "PrePlanModules.h"
+#include "PrePlanThumbnailCache.h"
+#include "PrePlanTourDlg.h"
+#include "module/QPanoview.h"
+#include "page/QTvWallWidget.h"
+
+#include <formkit/feedback/NotifyManager.h>
+#include <formkit/inputs/FolderBar.h>
+#include <foundation/Log.h>
+#include <services/tvwall/ITVWall.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+
+#include <new>
+
+using Panolink::IPrePlan;
+using Panolink::PrePlanInfo_t;
+
+// ---- module-wide access points ---------------------------------------------------------
+
 namespace {
 
-Panolink::SDKTvWallSvr* g_pPrePlanTvWallSvr = nullptr;
+IPrePlan* g_pPrePlanModule = nullptr;
+Panolink::ITVWall* g_pTvWallModule = nullptr;
 CTVWallPrePlanMgr* g_pPrePlanMgr = nullptr;
+
+// Walls of these device classes keep video plans only.
+bool VideoPlansOnly(int deviceClass)
+{
+    return deviceClass == 9 || deviceClass == 11 || deviceClass == 12;
+}
 
 } // namespace
 
 void initPrePlanModules(Panolink::SDKTvWallSvr* pTvWallSvr, CTVWallPrePlanMgr* pManager)
 {
-    g_pPrePlanTvWallSvr = pTvWallSvr;
-    g_pPrePlanMgr = pManager;
+    g_pPrePlanModule =
+        pTvWallSvr ? dynamic_cast<IPrePlan*>(pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_PREPLAN)) : nullptr;
+    g_pTvWallModule =
+        pTvWallSvr ? dynamic_cast<Panolink::ITVWall*>(pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_TVWALL)) : nullptr;
+    g_pPrePlanMgr = pTvWallSvr ? pManager : nullptr;
 }
+
+IPrePlan* PrePlanModule()
+{
+    return g_pPrePlanModule;
+}
+
+Panolink::ITVWall* PrePlanTvWallModule()
+{
+    return g_pTvWallModule;
+}
+
+CTVWallPrePlanMgr* PrePlanManager()
+{
+    return g_pPrePlanMgr;
+}
+
+// ---- CTVWallPrePlan -------------------------------------------------------------------------
+
+CTVWallPrePlan::CTVWallPrePlan(int deviceClass, QObject* parent) : QObject(parent)
+{
+    Panoview::RegisterPanoviewMetaTypes();
+    if (Panoview::QPanoview* pModule = Panoview::g_pPanoview) {
+        connect(pModule, &Panoview::QPanoview::sgnGetPrePlanDetailsEvent, this,
+                &CTVWallPrePlan::sltDealWithGetPrePlanDetails);
+        connect(pModule, &Panoview::QPanoview::sgnGetPrePlanTourEvent, this,
+                &CTVWallPrePlan::sltDealWithGetPrePlanTour);
+        connect(pModule, &Panoview::QPanoview::sgnGetPrePlanTourStatusEvent, this,
+                &CTVWallPrePlan::sltDealWithGetPrePlanTourStatus);
+    }
+    m_bReady = init(deviceClass);
+    if (!m_bReady)
+        Foundation::Console("CTVWallPrePlan init fialed\n");
+}
+
+CTVWallPrePlan::~CTVWallPrePlan()
+{
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug ~CTVWallPrePlan] [CTVWallPrePlan::~CTVWallPrePlan].");
+    destroyParts();
+}
+
+void CTVWallPrePlan::destroyParts()
+{
+    // The pages hold the cache without owning it: they go with the bar, right
+    // after it; nothing runs in between.
+    delete m_pCache;
+    m_pCache = nullptr;
+    delete m_pFolderBar;
+    m_pFolderBar = nullptr;
+    m_pVideoDlg = m_pAddtionDlg = m_pCombineDlg = nullptr;
+    m_pTourDlg = nullptr;
+}
+
+bool CTVWallPrePlan::init(int deviceClass)
+{
+    m_pFolderBar = new (std::nothrow) FolderBar();
+    m_pVideoDlg = new (std::nothrow) CPrePlanDlg(1);
+    m_pTourDlg = new (std::nothrow) CPrePlanTourDlg();
+    m_pCache = new (std::nothrow) CPrePlanCache();
+    bool ok = m_pFolderBar && m_pVideoDlg && m_pTourDlg && m_pCache;
+    if (!VideoPlansOnly(deviceClass)) {
+        m_pAddtionDlg = new (std::nothrow) CPrePlanDlg(2);
+        m_pCombineDlg = new (std::nothrow) CPrePlanDlg(3);
+        ok = ok && m_pAddtionDlg && m_pCombineDlg;
+    }
+    if (!ok) {
+        // Parts not yet in the bar have no parent: free them here.
+        delete m_pVideoDlg;
+        delete m_pAddtionDlg;
+        delete m_pCombineDlg;
+        delete m_pTourDlg;
+        destroyParts();
+        return false;
+    }
+    m_pFolderBar->setObjectName("PrePlanFolderBar");
+    connect(m_pVideoDlg, &CPrePlanDlg::sgnLoadPrePlan, this, &CTVWallPrePlan::sgnLoadPrePlan);
+    // The tour editor's rows of this table (sgUpdateTourPreplan,
+    // sgDelTourPreplan, sgModifyTourPrePlanName of the pages, and the
+    // notifier's sgSendTourInfo2) come with the editor itself.
+    if (m_pAddtionDlg && m_pCombineDlg) {
+        connect(m_pAddtionDlg, &CPrePlanDlg::sgnLoadPrePlan, this, &CTVWallPrePlan::sgnLoadPrePlan);
+        connect(m_pVideoDlg, &CPrePlanDlg::sgDelCombinePrePlan, m_pCombineDlg, &CPrePlanDlg::sltDelCombinePrePlan);
+        connect(m_pAddtionDlg, &CPrePlanDlg::sgDelCombinePrePlan, m_pCombineDlg, &CPrePlanDlg::sltDelCombinePrePlan);
+        connect(m_pVideoDlg, &CPrePlanDlg::sgUpdateCombinePrePlan, m_pCombineDlg,
+                &CPrePlanDlg::sltUpdateCombinePrePlan);
+        connect(m_pAddtionDlg, &CPrePlanDlg::sgUpdateCombinePrePlan, m_pCombineDlg,
+                &CPrePlanDlg::sltUpdateCombinePrePlan);
+        connect(m_pCombineDlg, &CPrePlanDlg::sgnLoadPrePlan, this, &CTVWallPrePlan::sgnLoadPrePlan);
+    }
+    m_pFolderBar->addItem(m_pVideoDlg, tr("VideoPlan"));
+    if (m_pAddtionDlg)
+        m_pFolderBar->addItem(m_pAddtionDlg, tr("AddtionPlan"));
+    if (m_pCombineDlg)
+        m_pFolderBar->addItem(m_pCombineDlg, tr("ComBinePlan"));
+    m_pFolderBar->addItem(m_pTourDlg, tr("PlanTour"));
+    return true;
+}
+
+QWidget* CTVWallPrePlan::loadPrePlanWidget(long devId, int wallId, QString& /*errorText*/)
+{
+    m_lDeviceID = devId;
+    m_nTVWallID = wallId;
+    // A panel that could not be built asks for nothing: it is destroyed at once.
+    if (!m_bReady)
+        return nullptr;
+    if (IPrePlan* pPrePlan = PrePlanModule())
+        pPrePlan->getPrePlanDetailsWithCombine(devId, wallId);
+    return m_pFolderBar;
+}
+
+bool CTVWallPrePlan::stopPrePlanTour()
+{
+    // The tour notifier comes with the tour editor; until then there is no
+    // tour this panel started.
+    return false;
+}
+
+void CTVWallPrePlan::sltDealWithGetPrePlanDetails(IPrePlan::GetPrePlanDetailsEvent event)
+{
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || !m_bReady)
+        return;
+    if (!event.success) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld getPrePlanDetails error", __FILE__, __LINE__,
+                        event.deviceId, static_cast<long>(event.tvWallId));
+        NotifyManager::addNotify(tr("getPrePlanDetails failed!"), 1);
+        return;
+    }
+    m_pCache->clearAll();
+    for (const PrePlanInfo_t& plan : event.plans)
+        m_pCache->addPrePlan(plan.planType == 2 || plan.planType == 3 ? plan.planType : 1, plan);
+    QString error;
+    m_pVideoDlg->setTVWallInfo(m_lDeviceID, m_nTVWallID, m_pCache);
+    m_pTourDlg->setTVWallInfo(m_lDeviceID, m_nTVWallID, m_pCache);
+    bool ok = m_pVideoDlg->resetPrePlanThumbNail(error);
+    if (m_pAddtionDlg && m_pCombineDlg) {
+        m_pAddtionDlg->setTVWallInfo(m_lDeviceID, m_nTVWallID, m_pCache);
+        m_pCombineDlg->setTVWallInfo(m_lDeviceID, m_nTVWallID, m_pCache);
+        ok = m_pAddtionDlg->resetPrePlanThumbNail(error) && ok;
+        ok = m_pCombineDlg->resetPrePlanThumbNail(error) && ok;
+    }
+    (void)ok; // the tour status and contents follow with the tour editor
+}
+
+void CTVWallPrePlan::sltDealWithGetPrePlanTourStatus(IPrePlan::GetPrePlanTourStatusEvent event)
+{
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID)
+        return;
+    m_bTouring = event.touring;
+}
+
+void CTVWallPrePlan::sltDealWithGetPrePlanTour(IPrePlan::GetPrePlanTourEvent event)
+{
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID)
+        return;
+    // The tour list is the tour editor's, which comes next.
+}
+
+// ---- CTVWallPrePlanMgr ------------------------------------------------------------------------
 
 CTVWallPrePlanMgr::CTVWallPrePlanMgr(QObject* parent) : QObject(parent) {}
 
-QWidget* CTVWallPrePlanMgr::getPrePlanWidget(long, int, const QString&, int, QString&)
+CTVWallPrePlanMgr::~CTVWallPrePlanMgr()
 {
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    for (Entry& entry : entries)
+        delete entry.panel;
+}
+
+CTVWallPrePlan* CTVWallPrePlanMgr::findPrePlan(long devId, const QString& wallName) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.devId == devId && entry.wallName == wallName)
+            return entry.panel;
     return nullptr;
 }
 
-bool CTVWallPrePlanMgr::removePrePlan(long, const QString& wallName)
+CTVWallPrePlan* CTVWallPrePlanMgr::currentPrePlan() const
 {
-    (void)wallName;
+    return findPrePlan(m_lCurDeviceID, m_strCurWallName);
+}
+
+void CTVWallPrePlanMgr::moveTourRelay(long devId, const QString& wallName, CTVWallPrePlan* panel)
+{
+    if (devId == m_lCurDeviceID && wallName == m_strCurWallName)
+        return;
+    if (CTVWallPrePlan* current = currentPrePlan())
+        disconnect(current, &CTVWallPrePlan::sgSendTourInfo1, this, &CTVWallPrePlanMgr::sgSendTourInfo);
+    if (panel)
+        connect(panel, &CTVWallPrePlan::sgSendTourInfo1, this, &CTVWallPrePlanMgr::sgSendTourInfo);
+    m_lCurDeviceID = devId;
+    m_strCurWallName = wallName;
+}
+
+QWidget* CTVWallPrePlanMgr::getPrePlanWidget(long devId, int wallId, const QString& wallName, int deviceClass,
+                                             QString& errorText)
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.wallName != wallName || entry.devId != devId)
+            continue;
+        moveTourRelay(devId, wallName, entry.panel);
+        if (!entry.panel) {
+            Foundation::Console("getPrePlan failed\n");
+            return nullptr;
+        }
+        return entry.panel->loadPrePlanWidget(devId, wallId, errorText);
+    }
+    auto* panel = new (std::nothrow) CTVWallPrePlan(deviceClass, this);
+    if (!panel) {
+        errorText = "new CTVWallPrePlan failed";
+        Foundation::Log(Foundation::LogLevel::Info, "[ERROR] new(std::nothrow) CTVWallPrePlan failed");
+        return nullptr;
+    }
+    QWidget* widget = panel->loadPrePlanWidget(devId, wallId, errorText);
+    if (!widget) {
+        delete panel;
+        return nullptr;
+    }
+    const long previousDevId = m_lCurDeviceID;
+    const QString previousName = m_strCurWallName;
+    moveTourRelay(devId, wallName, panel);
+    if (previousDevId == devId && previousName == wallName)
+        connect(panel, &CTVWallPrePlan::sgSendTourInfo1, this, &CTVWallPrePlanMgr::sgSendTourInfo);
+    connect(panel, &CTVWallPrePlan::sgnLoadPrePlan, this, &CTVWallPrePlanMgr::sgnLoadPrePlan);
+    m_entries.push_back(Entry{devId, wallName, panel});
+    return widget;
+}
+
+bool CTVWallPrePlanMgr::removePrePlan(long devId, const QString& wallName)
+{
+    if (wallName.isEmpty())
+        return false;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->devId != devId || it->wallName != wallName)
+            continue;
+        CTVWallPrePlan* panel = it->panel;
+        m_entries.erase(it);
+        delete panel;
+        return true;
+    }
     return false;
 }
 
-bool CTVWallPrePlanMgr::stopPrePlanTour(long, const QString&)
+bool CTVWallPrePlanMgr::stopPrePlanTour(long devId, const QString& wallName)
 {
-    return false;
+    CTVWallPrePlan* panel = findPrePlan(devId, wallName);
+    if (!panel) {
+        Foundation::Log(Foundation::LogLevel::Info, "%s is not exist\n", wallName.toLocal8Bit().constData());
+        return false;
+    }
+    if (!panel->stopPrePlanTour()) {
+        Foundation::Log(Foundation::LogLevel::Info, "stop %s preplantour failed\n", wallName.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+QStringList CTVWallPrePlanMgr::getAllPrePlanNames() const
+{
+    QStringList names;
+    if (CTVWallPrePlan* panel = currentPrePlan())
+        for (CPrePlanDlg* page : {panel->videoPage(), panel->addtionPage(), panel->combinePage()})
+            if (page)
+                names << page->getPrePlanNames();
+    return names;
+}
+
+QStringList CTVWallPrePlanMgr::getAllPrePlanCtrIDs() const
+{
+    QStringList ids;
+    if (CTVWallPrePlan* panel = currentPrePlan())
+        for (CPrePlanDlg* page : {panel->videoPage(), panel->addtionPage(), panel->combinePage()})
+            if (page)
+                ids << page->getPrePlanCtrIDs();
+    return ids;
 }

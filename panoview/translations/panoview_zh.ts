@@ -2,6 +2,287 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CPrePlanDlg</name>
+    <message>
+        <source>Add preplan</source>
+        <translation>添加预案</translation>
+    </message>
+    <message>
+        <source>Clear preplan</source>
+        <translation>清空预案</translation>
+    </message>
+    <message>
+        <source>VideoPlan</source>
+        <translation>视频预案</translation>
+    </message>
+    <message>
+        <source>AddtionalPlan</source>
+        <translation>附加预案</translation>
+    </message>
+    <message>
+        <source>CombinePlan</source>
+        <translation>组合预案</translation>
+    </message>
+    <message>
+        <source>PrePlan up to max(30)!</source>
+        <translation>预案数量已达上限（30）！</translation>
+    </message>
+    <message>
+        <source>addPrePlan failed!</source>
+        <translation>添加预案失败！</translation>
+    </message>
+    <message>
+        <source>getTVWallLayoutInfo failed!</source>
+        <translation>获取电视墙布局失败！</translation>
+    </message>
+    <message>
+        <source>addPrePlanThumbNail failed!</source>
+        <translation>添加预案缩略图失败！</translation>
+    </message>
+    <message>
+        <source>The current plan list is empty!</source>
+        <translation>当前预案列表为空！</translation>
+    </message>
+    <message>
+        <source>Whether to delete all video plan?</source>
+        <translation>是否删除全部视频预案？</translation>
+    </message>
+    <message>
+        <source>Whether to delete all additional plan?</source>
+        <translation>是否删除全部附加预案？</translation>
+    </message>
+    <message>
+        <source>Whether to delete all combine plan?</source>
+        <translation>是否删除全部组合预案？</translation>
+    </message>
+    <message>
+        <source>Do you want to delete all?</source>
+        <translation>是否全部删除？</translation>
+    </message>
+    <message>
+        <source>Clear PrePlan failed!</source>
+        <translation>清空预案失败！</translation>
+    </message>
+    <message>
+        <source>addComBinePrePlan failed!</source>
+        <translation>添加组合预案失败！</translation>
+    </message>
+    <message>
+        <source>Addtion preplan name is empty</source>
+        <translation>附加预案名称为空</translation>
+    </message>
+    <message>
+        <source>get addtion preplan info failed</source>
+        <translation>获取附加预案信息失败</translation>
+    </message>
+    <message>
+        <source>clear combinePrePlan cache failed!</source>
+        <translation>清除组合预案缓存失败！</translation>
+    </message>
+    <message>
+        <source>getThumbNailInfo failed!</source>
+        <translation>获取缩略图信息失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CPrePlanThumbNailDlg</name>
+    <message>
+        <source>Whether to delete the video plan?</source>
+        <translation>是否删除该视频预案？</translation>
+    </message>
+    <message>
+        <source>Whether to delete the additional plan?</source>
+        <translation>是否删除该附加预案？</translation>
+    </message>
+    <message>
+        <source>Whether to delete the combine plan?</source>
+        <translation>是否删除该组合预案？</translation>
+    </message>
+    <message>
+        <source>Do you want to delete it?</source>
+        <translation>是否删除？</translation>
+    </message>
+    <message>
+        <source>Invalid Input</source>
+        <translation>输入无效</translation>
+    </message>
+    <message>
+        <source>Same plan name</source>
+        <translation>预案名称重复</translation>
+    </message>
+    <message>
+        <source>Same CtrID</source>
+        <translation>控制号重复</translation>
+    </message>
+    <message>
+        <source>CtrID must greater than 0</source>
+        <translation>控制号必须大于0</translation>
+    </message>
+    <message>
+        <source>Empty plan name</source>
+        <translation>预案名称为空</translation>
+    </message>
+    <message>
+        <source>Empty CtrID</source>
+        <translation>控制号为空</translation>
+    </message>
+    <message>
+        <source>Plan name out range</source>
+        <translation>预案名称超出范围</translation>
+    </message>
+    <message>
+        <source>CtrID out range</source>
+        <translation>控制号超出范围</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>modifyPrePlanName failed</source>
+        <translation>修改预案名称失败</translation>
+    </message>
+    <message>
+        <source>modifyPrePlanCtrID failed</source>
+        <translation>修改预案控制号失败</translation>
+    </message>
+    <message>
+        <source>ReplacePrePlan failed</source>
+        <translation>覆盖预案失败</translation>
+    </message>
+    <message>
+        <source>ReplacePrePlan success</source>
+        <translation>覆盖预案成功</translation>
+    </message>
+    <message>
+        <source>loadPrePlans failed</source>
+        <translation>调用预案失败</translation>
+    </message>
+</context>
+<context>
+    <name>CTVWallPrePlan</name>
+    <message>
+        <source>VideoPlan</source>
+        <translation>视频预案</translation>
+    </message>
+    <message>
+        <source>AddtionPlan</source>
+        <translation>附加预案</translation>
+    </message>
+    <message>
+        <source>ComBinePlan</source>
+        <translation>组合预案</translation>
+    </message>
+    <message>
+        <source>PlanTour</source>
+        <translation>预案轮巡</translation>
+    </message>
+    <message>
+        <source>getPrePlanDetails failed!</source>
+        <translation>获取预案详情失败！</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelListDelegate</name>
+    <message>
+        <source>Preview Stream</source>
+        <translation>预览码流</translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Assistant Stream</source>
+        <translation>辅码流</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelListIntervalWidget</name>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelListWidget</name>
+    <message>
+        <source>Channel List</source>
+        <translation>通道列表</translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Assistant Stream</source>
+        <translation>辅码流</translation>
+    </message>
+    <message>
+        <source>Preview Stream</source>
+        <translation>预览码流</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>Stream Type</source>
+        <translation>码流类型</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>ChannelListWidget</source>
+        <translation>通道列表</translation>
+    </message>
+</context>
+<context>
+    <name>CombinePlanSelectorDlg</name>
+    <message>
+        <source>ChoosePlan</source>
+        <translation>选择预案</translation>
+    </message>
+    <message>
+        <source>VideoPlan</source>
+        <translation>视频预案</translation>
+    </message>
+    <message>
+        <source>AddtionPlan</source>
+        <translation>附加预案</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>MenuItem</name>
     <message>
         <source>%1</source>

@@ -546,6 +546,37 @@ void combinedPlanMapThroughGetSetParsePack(WallFixture& t)
     auto load = sizedRecord<VQ_IN_LOAD_COLLECTION>();
     load.pszName = "Evening";
     EXPECT_EQ(VQNET_LoadMonitorWallCollection(t.m_login, &load, nullptr, 5000), 1);
+
+    // The rename and control-id calls act on a combined plan when no
+    // collection has the name; a taken name or number is refused.
+    auto rename = sizedRecord<VQ_IN_RENAME_COLLECTION>();
+    rename.pszName = "Evening";
+    rename.pszNewName = "Plan A";
+    EXPECT_EQ(VQNET_RenameMonitorWallCollection(t.m_login, &rename, nullptr, 5000), 0);
+    rename.pszNewName = "Night";
+    ASSERT_EQ(VQNET_RenameMonitorWallCollection(t.m_login, &rename, nullptr, 5000), 1);
+    auto id = sizedRecord<VQ_IN_SPLIT_SET_CONTROL_ID>();
+    std::strcpy(id.szName, "Night");
+    std::strcpy(id.szControlID, "7");
+    EXPECT_EQ(VQNET_OperateSplit(t.m_login, VQ_SPLIT_OPERATE_SET_CONTROL_ID, &id, nullptr, 10000), 0)
+        << "7 belongs to a collection";
+    std::strcpy(id.szControlID, "13");
+    ASSERT_EQ(VQNET_OperateSplit(t.m_login, VQ_SPLIT_OPERATE_SET_CONTROL_ID, &id, nullptr, 10000), 1);
+    text = t.configText(VQ_CFG_MONITOR_WALL_COLLECTION_MAP, 0);
+    std::memset(map.get(), 0, sizeof *map);
+    map->dwSize = sizeof *map;
+    ASSERT_EQ(VQNET_ParseData(VQ_CFG_MONITOR_WALL_COLLECTION_MAP, text.c_str(), map.get(), sizeof *map, nullptr), 1);
+    ASSERT_EQ(map->stuWalls[0].nItemCount, 2);
+    EXPECT_STREQ(map->stuWalls[0].stuItems[1].szName, "Night");
+    EXPECT_STREQ(map->stuWalls[0].stuItems[1].szControlID, "13");
+    rename.pszName = "Night";
+    rename.pszNewName = nullptr;
+    ASSERT_EQ(VQNET_RenameMonitorWallCollection(t.m_login, &rename, nullptr, 10000), 1);
+    text = t.configText(VQ_CFG_MONITOR_WALL_COLLECTION_MAP, 0);
+    std::memset(map.get(), 0, sizeof *map);
+    map->dwSize = sizeof *map;
+    ASSERT_EQ(VQNET_ParseData(VQ_CFG_MONITOR_WALL_COLLECTION_MAP, text.c_str(), map.get(), sizeof *map, nullptr), 1);
+    EXPECT_EQ(map->stuWalls[0].nItemCount, 1);
 }
 
 void collectionTourThroughGetSetParsePack(WallFixture& t)

@@ -1,5 +1,7 @@
 #include <simworld/WallOps.h>
 
+#include <simworld/WallConfigText.h>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -121,6 +123,21 @@ bool controlIdTaken(const SimWall& wall, const std::string& id, const std::strin
 {
     return std::any_of(wall.collections.begin(), wall.collections.end(),
                        [&](const SimCollection& c) { return c.controlId == id && c.name != except; });
+}
+
+// The combined plans live in "MonitorWallCollectionMap"; the decoder's
+// rename and control-id calls act on one of them when no collection has the name.
+std::vector<SimCombinedPlan>::iterator combinedPlan(SimWall& wall, const std::string& name)
+{
+    return std::find_if(wall.combined.begin(), wall.combined.end(),
+                        [&](const SimCombinedPlan& p) { return p.name == name; });
+}
+
+bool combinedControlIdTaken(const SimWall& wall, const std::string& id, const std::string& except)
+{
+    return controlIdTaken(wall, id, std::string()) ||
+           std::any_of(wall.combined.begin(), wall.combined.end(),
+                       [&](const SimCombinedPlan& p) { return p.controlId == id && p.name != except; });
 }
 
 std::string freeControlId(const SimWall& wall)
@@ -627,8 +644,21 @@ SimStatus renameCollection(SimEdit& e, int wall, const std::string& name, const 
     SimWall& target = e.dec.walls[wall];
     auto it = std::find_if(target.collections.begin(), target.collections.end(),
                            [&](const SimCollection& c) { return c.name == name; });
-    if (it == target.collections.end())
-        return SimStatus::NoSuchObject;
+    if (it == target.collections.end()) {
+        auto plan = combinedPlan(target, name);
+        if (plan == target.combined.end())
+            return SimStatus::NoSuchObject;
+        if (!newName) {
+            target.combined.erase(plan);
+            return SimStatus::Ok;
+        }
+        const bool taken = *newName != name &&
+                           (collection(target, *newName) || combinedPlan(target, *newName) != target.combined.end());
+        if (newName->empty() || newName->size() >= static_cast<std::size_t>(wallkeys::kCombinedTextLen) || taken)
+            return SimStatus::InvalidParam;
+        plan->name = *newName;
+        return SimStatus::Ok;
+    }
     if (!newName) {
         target.collections.erase(it);
         return SimStatus::Ok;
@@ -646,8 +676,16 @@ SimStatus setCollectionControlId(SimEdit& e, int wall, const std::string& name, 
         return SimStatus::NoSuchObject;
     SimWall& target = e.dec.walls[wall];
     SimCollection* c = collection(target, name);
-    if (!c)
-        return SimStatus::NoSuchObject;
+    if (!c) {
+        auto plan = combinedPlan(target, name);
+        if (plan == target.combined.end())
+            return SimStatus::NoSuchObject;
+        if (!decimal(controlId, static_cast<std::size_t>(wallkeys::kCombinedTextLen) - 1) ||
+            combinedControlIdTaken(target, controlId, name))
+            return SimStatus::InvalidParam;
+        plan->controlId = controlId;
+        return SimStatus::Ok;
+    }
     if (!decimal(controlId, kMaxControlIdLen) || controlIdTaken(target, controlId, name))
         return SimStatus::InvalidParam;
     c->controlId = controlId;

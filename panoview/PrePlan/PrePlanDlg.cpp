@@ -1,0 +1,445 @@
+#include "PrePlanDlg.h"
+
+#include "PrePlanMgr.h"
+#include "PrePlanModules.h"
+#include "PrePlanThumbnail.h"
+#include "PrePlanThumbnailCache.h"
+#include "module/QPanoview.h"
+#include "page/QTvWallWidget.h"
+#include "planlayout/PlanLayout.h"
+
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <foundation/Log.h>
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using Panolink::IPrePlan;
+using Panolink::PrePlanInfo_t;
+
+CPrePlanDlg::CPrePlanDlg(int planType, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_nPlanType(planType)
+{
+    Panoview::RegisterPanoviewMetaTypes();
+    if (Panoview::QPanoview* pModule = Panoview::g_pPanoview) {
+        connect(pModule, &Panoview::QPanoview::sgnSavePrePlanEvent, this, &CPrePlanDlg::sltDealWithSavePrePlan);
+        connect(pModule, &Panoview::QPanoview::sgnAddCombinePrePlanEvent, this,
+                &CPrePlanDlg::sltDealWithAddCombinePrePlan);
+        connect(pModule, &Panoview::QPanoview::sgnDeleteAllPrePlanEvent, this,
+                &CPrePlanDlg::sltDealWithDeleteAllPrePlan);
+    }
+    m_listThumbNails.clear();
+    buildWidgets();
+}
+
+CPrePlanDlg::~CPrePlanDlg()
+{
+    clearThumbNails();
+}
+
+void CPrePlanDlg::buildWidgets()
+{
+    setObjectName(QStringLiteral("CPrePlanDlg%1").arg(m_nPlanType));
+    auto* mainLayout = new QVBoxLayout(this);
+    mainLayout->setContentsMargins(0, 5, 0, 0);
+    mainLayout->setAlignment(Qt::AlignHCenter);
+
+    auto* topRow = new QHBoxLayout();
+    topRow->addStretch();
+    m_pAddBtn = new QPushButton(this);
+    m_pAddBtn->setToolTip(tr("Add preplan"));
+    m_pAddBtn->setObjectName("PrePlanAddBtn");
+    m_pAddBtn->setFixedSize(16, 16);
+    m_pClearBtn = new QPushButton(this);
+    m_pClearBtn->setToolTip(tr("Clear preplan"));
+    m_pClearBtn->setObjectName("ClearAllBtn");
+    m_pClearBtn->setFixedSize(16, 16);
+    topRow->addWidget(m_pAddBtn);
+    topRow->addWidget(m_pClearBtn);
+    mainLayout->addLayout(topRow);
+    connect(m_pAddBtn, &QPushButton::clicked, this, &CPrePlanDlg::sltAddPrePlan);
+    connect(m_pClearBtn, &QPushButton::clicked, this, &CPrePlanDlg::sltClearAllPrePlan);
+
+    auto* chooserRow = new QVBoxLayout();
+    m_pCombineSelector = new CombinePlanSelectorDlg(this);
+    m_pCombineSelector->hide();
+    chooserRow->addWidget(m_pCombineSelector);
+    mainLayout->addLayout(chooserRow);
+    connect(m_pCombineSelector, &CombinePlanSelectorDlg::sgSendPrePlanNames, this, &CPrePlanDlg::sltAddCombinePrePlan);
+
+    m_pScrollArea = new QScrollArea(this);
+    m_pScrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pScrollArea->setWidgetResizable(true);
+    m_pScrollArea->setFixedWidth(200);
+    m_pScrollArea->setStyleSheet("border:none;");
+    m_pThumbContainer = new QWidget(m_pScrollArea);
+    m_pThumbContainer->setObjectName("thumbContainer");
+    m_pThumbLayout = new QBoxLayout(QBoxLayout::BottomToTop, m_pThumbContainer);
+    m_pThumbLayout->setAlignment(Qt::AlignHCenter);
+    m_pThumbLayout->setSpacing(5);
+    m_pThumbLayout->setContentsMargins(3, 0, 3, 0);
+    m_pThumbLayout->addStretch();
+    m_pScrollArea->setWidget(m_pThumbContainer);
+    mainLayout->addWidget(m_pScrollArea);
+}
+
+void CPrePlanDlg::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void CPrePlanDlg::setTVWallInfo(long devId, int wallId, CPrePlanCache* cache)
+{
+    m_lDeviceID = devId;
+    m_nTVWallID = wallId;
+    m_pCache = cache;
+    // No answer comes for a device that went away: a fresh plan list ends the
+    // wait, so that Add, Clear and the chooser work again.
+    m_bSavePending = false;
+    m_bDeleteAllPending = false;
+    m_bCombinePending = false;
+}
+
+// ---- tiles --------------------------------------------------------------------------
+
+bool CPrePlanDlg::addPrePlanThumbNail(const PrePlanInfo_t& info, QString& errorText)
+{
+    auto* tile = new (std::nothrow) CPrePlanThumbNailDlg();
+    if (!tile) {
+        errorText = "CPrePlanThumbNailDlg failed";
+        return false;
+    }
+    tile->setDeviceID(m_lDeviceID);
+    tile->setTVWallID(m_nTVWallID);
+    tile->setPrePlanInfo(info);
+    tile->setPrePlanType(m_nPlanType);
+    tile->setPrePlanName(QString::fromLocal8Bit(info.planName.c_str()));
+    tile->setPrePlanCtrID(QString::fromLocal8Bit(info.ctrlId.c_str()));
+    connect(tile, &CPrePlanThumbNailDlg::sgDelPrePlan, this, &CPrePlanDlg::sltDelPrePlan);
+    connect(tile, &CPrePlanThumbNailDlg::sgModifyPrePlanName, this, &CPrePlanDlg::sltModifyPrePlanName);
+    connect(tile, &CPrePlanThumbNailDlg::sgModifyPrePlanCtrID, this, &CPrePlanDlg::sltModifyPrePlanCtrID);
+    if (m_nPlanType != 3)
+        connect(tile, &CPrePlanThumbNailDlg::sgReplacePrePlan, this, &CPrePlanDlg::sltReplacePrePlan);
+    connect(tile, &CPrePlanThumbNailDlg::sgEnablePrePlan, this, &CPrePlanDlg::sgnLoadPrePlan);
+    m_listThumbNails.append(tile);
+    m_pThumbLayout->addWidget(tile, 0, Qt::AlignHCenter);
+    return true;
+}
+
+void CPrePlanDlg::disconnectThumbNail(CPrePlanThumbNailDlg* tile)
+{
+    disconnect(tile, &CPrePlanThumbNailDlg::sgDelPrePlan, this, &CPrePlanDlg::sltDelPrePlan);
+    disconnect(tile, &CPrePlanThumbNailDlg::sgModifyPrePlanName, this, &CPrePlanDlg::sltModifyPrePlanName);
+    disconnect(tile, &CPrePlanThumbNailDlg::sgModifyPrePlanCtrID, this, &CPrePlanDlg::sltModifyPrePlanCtrID);
+    if (m_nPlanType != 3)
+        disconnect(tile, &CPrePlanThumbNailDlg::sgReplacePrePlan, this, &CPrePlanDlg::sltReplacePrePlan);
+}
+
+void CPrePlanDlg::removeThumbNail(CPrePlanThumbNailDlg* tile)
+{
+    if (!tile)
+        return;
+    disconnectThumbNail(tile);
+    // Nothing more reaches the tile: it may wait out a question or sit in a
+    // queued answer until it goes.
+    disconnect(tile, nullptr, this, nullptr);
+    m_pThumbLayout->removeWidget(tile);
+    tile->close();
+    tile->hide();
+    m_listThumbNails.removeOne(tile);
+    tile->deleteLater();
+}
+
+void CPrePlanDlg::clearThumbNails()
+{
+    const QList<CPrePlanThumbNailDlg*> tiles = m_listThumbNails;
+    for (CPrePlanThumbNailDlg* tile : tiles)
+        removeThumbNail(tile);
+}
+
+CPrePlanThumbNailDlg* CPrePlanDlg::findThumbNail(const QString& name) const
+{
+    const QByteArray local = name.toLocal8Bit();
+    for (CPrePlanThumbNailDlg* tile : m_listThumbNails)
+        if (tile && tile->getPrePlanName().toLocal8Bit() == local)
+            return tile;
+    return nullptr;
+}
+
+bool CPrePlanDlg::resetPrePlanThumbNail(QString& errorText)
+{
+    clearThumbNails();
+    if (!m_pCache)
+        return true;
+    QVector<PrePlanInfo_t> plans;
+    m_pCache->getPrePlans(m_nPlanType, plans);
+    for (const PrePlanInfo_t& plan : plans)
+        if (!addPrePlanThumbNail(plan, errorText)) {
+            Foundation::Console("addPrePlanThumbNail failed\n");
+            return false;
+        }
+    return true;
+}
+
+bool CPrePlanDlg::delOneThumbNail(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    CPrePlanThumbNailDlg* tile = findThumbNail(name);
+    if (!tile)
+        return false;
+    const QString ctrId = tile->getPrePlanCtrID();
+    removeThumbNail(tile);
+    const bool removed = m_pCache && m_pCache->removePrePlan(m_nPlanType, name);
+    emit sgDelTourPreplan(m_nPlanType, name, ctrId);
+    return removed;
+}
+
+QStringList CPrePlanDlg::getPrePlanNames() const
+{
+    QStringList names;
+    for (const CPrePlanThumbNailDlg* tile : m_listThumbNails)
+        if (tile)
+            names << tile->getPrePlanName();
+    return names;
+}
+
+QStringList CPrePlanDlg::getPrePlanCtrIDs() const
+{
+    QStringList ids;
+    for (const CPrePlanThumbNailDlg* tile : m_listThumbNails)
+        if (tile)
+            ids << tile->getPrePlanCtrID();
+    return ids;
+}
+
+// ---- names and control ids of new plans ----------------------------------------------------
+
+QString CPrePlanDlg::createPrePlanName() const
+{
+    QString prefix;
+    switch (m_nPlanType) {
+    case 1:
+        prefix = tr("VideoPlan");
+        break;
+    case 2:
+        prefix = tr("AddtionalPlan");
+        break;
+    case 3:
+        prefix = tr("CombinePlan");
+        break;
+    default:
+        return QString();
+    }
+    const QStringList taken = PrePlanManager() ? PrePlanManager()->getAllPrePlanNames() : getPrePlanNames();
+    int n = m_listThumbNails.size();
+    QString candidate;
+    do {
+        ++n;
+        candidate = prefix + QString::number(n);
+    } while (taken.contains(candidate));
+    return candidate;
+}
+
+QString CPrePlanDlg::createPrePlanCtrID() const
+{
+    const QStringList ids = PrePlanManager() ? PrePlanManager()->getAllPrePlanCtrIDs() : getPrePlanCtrIDs();
+    if (m_nPlanType == 3) {
+        int n = m_listThumbNails.size();
+        do
+            ++n;
+        while (ids.contains(QString::number(n)));
+        return QString::number(n);
+    }
+    qlonglong highest = 0;
+    for (const QString& id : ids) {
+        bool ok = false;
+        const qlonglong value = id.toLongLong(&ok);
+        highest = std::max(highest, ok ? value : 0);
+    }
+    return QString::number(highest + 1);
+}
+
+// ---- Add and its answer -----------------------------------------------------------------------
+
+void CPrePlanDlg::sltAddPrePlan()
+{
+    if (m_bSavePending)
+        return;
+    if (m_listThumbNails.size() >= kMaxPlans) {
+        NotifyManager::addNotify(tr("PrePlan up to max(30)!"), 1);
+        return;
+    }
+    if (m_nPlanType == 3) {
+        openCombineSelector();
+        return;
+    }
+    IPrePlan* pPrePlan = PrePlanModule();
+    if (!pPrePlan)
+        return;
+    const std::string name = createPrePlanName().toLocal8Bit().toStdString();
+    const std::string ctrId = createPrePlanCtrID().toLocal8Bit().toStdString();
+    PrePlanInfo_t info;
+    getTVWallLayoutInfo(info);
+    info.planType = m_nPlanType;
+    pPrePlan->savePrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, name, ctrId, info);
+    m_bSavePending = true;
+}
+
+void CPrePlanDlg::sltDealWithSavePrePlan(IPrePlan::SavePrePlanEvent event)
+{
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
+        return;
+    m_bSavePending = false;
+    if (!event.success) {
+        Foundation::Console("addPrePlan failed");
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%s] - addPrePlan failed: %ld, %d, %s", __FILE__,
+                        __FILE__, event.deviceId, event.tvWallId, event.planName.c_str());
+        NotifyManager::addNotify(tr("addPrePlan failed!"), 1);
+        return;
+    }
+    PrePlanInfo_t info;
+    if (!getTVWallLayoutInfo(info)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%s] - addPrePlan failed: %ld, %d", __FILE__, __FILE__,
+                        event.deviceId, event.tvWallId);
+        NotifyManager::addNotify(tr("getTVWallLayoutInfo failed!"), 1);
+        return;
+    }
+    info.planType = m_nPlanType;
+    info.planName = event.planName;
+    info.ctrlId = event.ctrlId;
+    QString error;
+    if (addPrePlanThumbNail(info, error)) {
+        if (m_pCache)
+            m_pCache->addPrePlan(m_nPlanType, info);
+    } else {
+        NotifyManager::addNotify(tr("addPrePlanThumbNail failed!"), 1);
+    }
+}
+
+// ---- Clear and its answer ---------------------------------------------------------------------
+
+void CPrePlanDlg::sltClearAllPrePlan()
+{
+    if (m_listThumbNails.isEmpty()) {
+        NotifyManager::addNotify(tr("The current plan list is empty!"), 1);
+        return;
+    }
+    QString question;
+    switch (m_nPlanType) {
+    case 1:
+        question = tr("Whether to delete all video plan?");
+        break;
+    case 2:
+        question = tr("Whether to delete all additional plan?");
+        break;
+    case 3:
+        question = tr("Whether to delete all combine plan?");
+        break;
+    default:
+        question = tr("Do you want to delete all?");
+        break;
+    }
+    QPointer<CPrePlanDlg> self(this);
+    const int answer = NXGUI::NxMessageBox::ShowInformation(this, QString(), question,
+                                                            NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
+    // The page (or its panel) may have gone while the question ran.
+    if (!self || answer != NXGUI::NxMessageBox::Ok || m_bDeleteAllPending)
+        return;
+    IPrePlan* pPrePlan = PrePlanModule();
+    if (!pPrePlan)
+        return;
+    std::vector<std::string> names;
+    std::vector<std::string> ctrIds;
+    for (const CPrePlanThumbNailDlg* tile : m_listThumbNails) {
+        names.push_back(tile->getPrePlanName().toLocal8Bit().toStdString());
+        ctrIds.push_back(tile->getPrePlanCtrID().toLocal8Bit().toStdString());
+    }
+    m_bDeleteAllPending = true;
+    pPrePlan->deleteAllPrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, names, ctrIds);
+}
+
+void CPrePlanDlg::sltDealWithDeleteAllPrePlan(IPrePlan::DeleteAllPrePlanEvent event)
+{
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
+        return;
+    // Plans the answer lists are gone on the device even when others failed:
+    // they leave the page as on success, then the failure is told.
+    for (const std::string& stored : event.deletedNames) {
+        const QString name = QString::fromLocal8Bit(stored.c_str());
+        CPrePlanThumbNailDlg* tile = findThumbNail(name);
+        QString ctrId;
+        PrePlanInfo_t cached;
+        if (tile)
+            ctrId = tile->getPrePlanCtrID();
+        else if (m_pCache && m_pCache->findPrePlan(m_nPlanType, name, cached))
+            ctrId = QString::fromLocal8Bit(cached.ctrlId.c_str());
+        const bool removed = m_pCache && m_pCache->removePrePlan(m_nPlanType, name);
+        if (removed && tile)
+            removeThumbNail(tile);
+        if (m_nPlanType != 3)
+            emit sgDelCombinePrePlan(m_nPlanType, name);
+        emit sgDelTourPreplan(m_nPlanType, name, ctrId);
+    }
+    m_bDeleteAllPending = false;
+    if (!event.allDeleted)
+        NotifyManager::addNotify(tr("Clear PrePlan failed!"), 1);
+}
+
+// ---- what the tiles report ---------------------------------------------------------------------
+
+void CPrePlanDlg::sltDelPrePlan(QString strPlanName)
+{
+    if (!delOneThumbNail(strPlanName))
+        Foundation::Console("delOneThumbNail failed \n");
+    if (m_nPlanType != 3)
+        emit sgDelCombinePrePlan(m_nPlanType, strPlanName);
+}
+
+void CPrePlanDlg::sltModifyPrePlanName(int nPrePlanType, QString strOldPlanName, QString strNewPlanName,
+                                       QString strPrePlanCtrID)
+{
+    if (m_pCache)
+        m_pCache->renamePrePlan(m_nPlanType, strOldPlanName, strNewPlanName);
+    emit sgModifyTourPrePlanName(nPrePlanType, strOldPlanName, strNewPlanName, strPrePlanCtrID);
+}
+
+void CPrePlanDlg::sltModifyPrePlanCtrID(QString strPlanName, QString strNewCtrID)
+{
+    // The tile hands its previous control id first.
+    if (m_pCache)
+        m_pCache->changePrePlanCtrID(m_nPlanType, strPlanName, strNewCtrID);
+}
+
+void CPrePlanDlg::sltReplacePrePlan(QString strPrePlanName, QString strCtrID)
+{
+    if (!m_pCache) {
+        Foundation::Console("m_thumbNails is nullptr \n");
+        return;
+    }
+    for (CPrePlanThumbNailDlg* tile : m_listThumbNails) {
+        if (!tile) {
+            Foundation::Console("thumbNailDlg is nullptr");
+            continue;
+        }
+        if (tile->getPrePlanName() != strPrePlanName || tile->getPrePlanCtrID() != strCtrID)
+            continue;
+        m_pCache->replacePrePlanContent(strPrePlanName, strCtrID, m_nPlanType, tile->getPrePlanInfo());
+        emit sgUpdateCombinePrePlan(tile->getPrePlanType(), strPrePlanName, strCtrID);
+        emit sgUpdateTourPreplan(tile->getPrePlanType(), strPrePlanName, strCtrID);
+        return;
+    }
+}

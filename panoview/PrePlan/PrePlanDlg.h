@@ -1,0 +1,148 @@
+#pragma once
+
+// One page of a wall's plan panel: the wall's plans of one type (1 video, 2
+// additional, 3 combined) as a column of tiles under Add and Clear. Add saves
+// what the wall shows as a new plan (the combined page opens its chooser
+// instead); Clear deletes every plan of the type. The page keeps the wall's
+// plan cache in step with the answers and tells the combined page and the
+// tour editor of the panel what changed. GUI thread only.
+//
+// Files: PrePlanDlg.cpp the page and its tiles; PrePlanDlgCombine.cpp what
+// only the combined page does; PrePlanCombineSelector.cpp the chooser.
+
+#include "module/PanoviewMetaTypes.h"
+
+#include <services/tvwall/IPrePlan.h>
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class CPrePlanCache;
+class CPrePlanThumbNailDlg;
+class QComboBox;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QBoxLayout;
+
+// The combined page's chooser of a video and an additional plan.
+class CombinePlanSelectorDlg : public QFrame {
+    Q_OBJECT
+public:
+    explicit CombinePlanSelectorDlg(QWidget* parent = nullptr);
+
+    void setPlanLists(const QStringList& videoNames, const QStringList& addtionNames);
+    QComboBox* videoCombo() const { return m_pVideoCombo; }
+    QComboBox* addtionCombo() const { return m_pAddtionCombo; }
+    QPushButton* okButton() const { return m_pOkBtn; }
+    QPushButton* cancelButton() const { return m_pCancelBtn; }
+
+signals:
+    void sgSendPrePlanNames(QString videoPlanNames, QString addtionPlanNames);
+
+public slots:
+    void sltBtnOKCliceked();
+    void sltBtnCancelClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QComboBox* m_pVideoCombo = nullptr;
+    QComboBox* m_pAddtionCombo = nullptr;
+    QPushButton* m_pOkBtn = nullptr;
+    QPushButton* m_pCancelBtn = nullptr;
+};
+
+class CPrePlanDlg : public QWidget {
+    Q_OBJECT
+public:
+    static const int kMaxPlans = 30;
+
+    explicit CPrePlanDlg(int planType, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~CPrePlanDlg() override;
+
+    // Called with every plan list of the wall: a fresh list also ends any
+    // request whose answer never came (a device that went away).
+    void setTVWallInfo(long devId, int wallId, CPrePlanCache* cache);
+    bool resetPrePlanThumbNail(QString& errorText);
+    bool addPrePlanThumbNail(const Panolink::PrePlanInfo_t& info, QString& errorText);
+    bool delOneThumbNail(const QString& name);
+    void clearThumbNails();
+    QStringList getPrePlanNames() const;
+    QStringList getPrePlanCtrIDs() const;
+    QString createPrePlanName() const;
+    QString createPrePlanCtrID() const;
+    bool addComBinePrePlan(const QString& videoName, const QString& addtionName, QString& errorText);
+    bool getLEDAndBGFlagFromAddtionPrePlan(const QString& addtionName, bool& led, bool& background, QString& errorText);
+
+    int planType() const { return m_nPlanType; }
+    long deviceId() const { return m_lDeviceID; }
+    int wallId() const { return m_nTVWallID; }
+    bool isSavePending() const { return m_bSavePending; }
+    bool isDeleteAllPending() const { return m_bDeleteAllPending; }
+    bool isCombinePending() const { return m_bCombinePending; }
+    const QList<CPrePlanThumbNailDlg*>& thumbNails() const { return m_listThumbNails; }
+    QPushButton* addButton() const { return m_pAddBtn; }
+    QPushButton* clearButton() const { return m_pClearBtn; }
+    CombinePlanSelectorDlg* combineSelector() const { return m_pCombineSelector; }
+
+signals:
+    void sgnLoadPrePlan(long deviceID, int tvwallID, std::vector<Panolink::TVWallScene_t> scenes);
+    void sgDelCombinePrePlan(int nPrePlanType, QString strPrePlanName);
+    void sgUpdateCombinePrePlan(int nPrePlanType, QString strPrePlanName, QString strPrePlanCtrID);
+    void sgUpdateTourPreplan(int nPrePlanType, QString strPrePlanName, QString strPrePlanCtrID);
+    void sgDelTourPreplan(int nPrePlanType, QString strPrePlanName, QString strPrePlanCtrID);
+    void sgModifyTourPrePlanName(int nPrePlanType, QString strOldPrePlanName, QString strNewPrePlanName,
+                                 QString strPrePlanCtrID);
+
+public slots:
+    void sltDelPrePlan(QString strPlanName);
+    void sltModifyPrePlanName(int nPrePlanType, QString strOldPlanName, QString strNewPlanName,
+                              QString strPrePlanCtrID);
+    void sltModifyPrePlanCtrID(QString strPlanName, QString strNewCtrID);
+    void sltReplacePrePlan(QString strPrePlanName, QString strCtrID);
+    void sltAddPrePlan();
+    void sltAddCombinePrePlan(QString strVideoPrePlanName, QString strAddtionPrePlanName);
+    void sltDelCombinePrePlan(int nPrePlanType, QString strPrePlanName);
+    void sltUpdateCombinePrePlan(int nPrePlanType, QString strPrePlanName, QString strPrePlanCtrID);
+    void sltClearAllPrePlan();
+
+private slots:
+    void sltDealWithSavePrePlan(Panolink::IPrePlan::SavePrePlanEvent event);
+    void sltDealWithAddCombinePrePlan(Panolink::IPrePlan::AddCombinePrePlanEvent event);
+    void sltDealWithDeleteAllPrePlan(Panolink::IPrePlan::DeleteAllPrePlanEvent event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildWidgets();
+    void disconnectThumbNail(CPrePlanThumbNailDlg* tile);
+    // Out of the list and the layout at once, destroyed once control is back
+    // in the event loop: the tile may be inside one of its own slots.
+    void removeThumbNail(CPrePlanThumbNailDlg* tile);
+    CPrePlanThumbNailDlg* findThumbNail(const QString& name) const;
+    void openCombineSelector();
+    QString partNameOf(const CPrePlanThumbNailDlg* tile, int partType) const;
+
+    int m_nPlanType;
+    long m_lDeviceID = 0;
+    int m_nTVWallID = 0;
+    CPrePlanCache* m_pCache = nullptr;
+    QList<CPrePlanThumbNailDlg*> m_listThumbNails;
+    bool m_bDeleteAllPending = false;
+    bool m_bSavePending = false;
+    bool m_bCombinePending = false;
+    QPushButton* m_pAddBtn = nullptr;
+    QPushButton* m_pClearBtn = nullptr;
+    QBoxLayout* m_pThumbLayout = nullptr;
+    QScrollArea* m_pScrollArea = nullptr;
+    QWidget* m_pThumbContainer = nullptr;
+    CombinePlanSelectorDlg* m_pCombineSelector = nullptr;
+};

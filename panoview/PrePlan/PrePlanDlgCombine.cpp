@@ -1,0 +1,156 @@
+// What only the combined page (plan type 3) does: the chooser of its two
+// parts, the add request and its answer, and following the parts when they
+// are deleted or overwritten on the video and additional pages.
+#include "PrePlanDlg.h"
+
+#include "PrePlanModules.h"
+#include "PrePlanThumbnail.h"
+#include "PrePlanThumbnailCache.h"
+
+#include <formkit/feedback/NotifyManager.h>
+#include <foundation/Log.h>
+
+using Panolink::IPrePlan;
+using Panolink::PrePlanInfo_t;
+
+void CPrePlanDlg::openCombineSelector()
+{
+    QStringList videoNames;
+    QStringList addtionNames;
+    if (m_pCache)
+        m_pCache->getVideoAndAddtionNames(videoNames, addtionNames);
+    m_pCombineSelector->setPlanLists(videoNames, addtionNames);
+    m_pCombineSelector->show();
+}
+
+bool CPrePlanDlg::addComBinePrePlan(const QString& videoName, const QString& addtionName, QString& errorText)
+{
+    IPrePlan* pPrePlan = PrePlanModule();
+    if (!pPrePlan) {
+        errorText = "no pre-plan module";
+        return false;
+    }
+    const std::string name = createPrePlanName().toLocal8Bit().toStdString();
+    const std::string ctrId = createPrePlanCtrID().toLocal8Bit().toStdString();
+    const int result =
+        pPrePlan->addCombinePrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, name, ctrId,
+                                    videoName.toLocal8Bit().toStdString(), addtionName.toLocal8Bit().toStdString());
+    if (result != 0)
+        errorText = QStringLiteral("addCombinePrePlan returned %1").arg(result);
+    return result == 0;
+}
+
+void CPrePlanDlg::sltAddCombinePrePlan(QString strVideoPrePlanName, QString strAddtionPrePlanName)
+{
+    // One add at a time: a second Ok before the answer would store a second
+    // plan under the same name and control id.
+    if (m_bCombinePending)
+        return;
+    QString error;
+    if (addComBinePrePlan(strVideoPrePlanName, strAddtionPrePlanName, error)) {
+        m_bCombinePending = true;
+        m_pCombineSelector->hide();
+        return;
+    }
+    Foundation::Console("addComBinePrePlan failed : %s \n", error.toLocal8Bit().constData());
+    NotifyManager::addNotify(tr("addComBinePrePlan failed!"), 1);
+}
+
+bool CPrePlanDlg::getLEDAndBGFlagFromAddtionPrePlan(const QString& addtionName, bool& led, bool& background,
+                                                    QString& errorText)
+{
+    if (addtionName.isEmpty()) {
+        errorText = tr("Addtion preplan name is empty");
+        return false;
+    }
+    PrePlanInfo_t addtion;
+    if (!m_pCache || !m_pCache->findPrePlan(2, addtionName, addtion)) {
+        errorText = tr("get addtion preplan info failed");
+        return false;
+    }
+    led = addtion.hasCaptions;
+    background = addtion.hasBackground;
+    return true;
+}
+
+void CPrePlanDlg::sltDealWithAddCombinePrePlan(IPrePlan::AddCombinePrePlanEvent event)
+{
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
+        return;
+    m_bCombinePending = false;
+    if (!event.success) {
+        // The chooser closed when the request went out: say that it failed.
+        NotifyManager::addNotify(tr("addComBinePrePlan failed!"), 1);
+        return;
+    }
+    PrePlanInfo_t plan;
+    if (!m_pCache || !m_pCache->findPrePlan(1, QString::fromLocal8Bit(event.videoPlanName.c_str()), plan))
+        return;
+    plan.planName = event.planName;
+    plan.ctrlId = event.ctrlId;
+    plan.planType = event.planType;
+    plan.videoPlanName = event.videoPlanName;
+    plan.additionalPlanName = event.additionalPlanName;
+    bool led = false;
+    bool background = false;
+    QString error;
+    if (!getLEDAndBGFlagFromAddtionPrePlan(QString::fromLocal8Bit(event.additionalPlanName.c_str()), led, background,
+                                           error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERROR][%s][%d] getLEDAndBGFlagFromAddtionPrePlan failed.",
+                        __FILE__, __LINE__);
+        led = false;
+        background = false;
+    }
+    plan.hasCaptions = led;
+    plan.hasBackground = background;
+    if (addPrePlanThumbNail(plan, error))
+        m_pCache->addPrePlan(m_nPlanType, plan);
+    else
+        Foundation::Log(Foundation::LogLevel::Info, "addPrePlanThumbNail failed");
+}
+
+QString CPrePlanDlg::partNameOf(const CPrePlanThumbNailDlg* tile, int partType) const
+{
+    if (partType == 1)
+        return tile->getVideoPrePlanName();
+    if (partType == 2)
+        return tile->getAddtionPrePlanName();
+    return QString();
+}
+
+void CPrePlanDlg::sltDelCombinePrePlan(int nPrePlanType, QString strPrePlanName)
+{
+    if (m_nPlanType != 3)
+        return;
+    const QList<CPrePlanThumbNailDlg*> tiles = m_listThumbNails;
+    for (CPrePlanThumbNailDlg* tile : tiles) {
+        if (partNameOf(tile, nPrePlanType) != strPrePlanName)
+            continue;
+        const QString name = tile->getPrePlanName();
+        const QString ctrId = tile->getPrePlanCtrID();
+        removeThumbNail(tile);
+        if (m_pCache && m_pCache->removePrePlan(3, name)) {
+            emit sgDelTourPreplan(3, name, ctrId);
+        } else {
+            Foundation::Console("clear combinePrePlan cache failed\n");
+            NotifyManager::addNotify(tr("clear combinePrePlan cache failed!"), 1);
+        }
+    }
+}
+
+void CPrePlanDlg::sltUpdateCombinePrePlan(int nPrePlanType, QString strPrePlanName, QString /*strPrePlanCtrID*/)
+{
+    if (m_nPlanType != 3)
+        return;
+    for (CPrePlanThumbNailDlg* tile : m_listThumbNails) {
+        if (partNameOf(tile, nPrePlanType) != strPrePlanName)
+            continue;
+        PrePlanInfo_t part;
+        if (!m_pCache || !m_pCache->findPrePlan(nPrePlanType, strPrePlanName, part)) {
+            NotifyManager::addNotify(tr("getThumbNailInfo failed!"), 1);
+            continue;
+        }
+        tile->updatePrePlanInfo(part);
+        m_pCache->replacePrePlanContent(tile->getPrePlanName(), tile->getPrePlanCtrID(), 3, part);
+    }
+}

@@ -1,0 +1,544 @@
+#include "PrePlanThumbnail.h"
+
+#include "PrePlanArt.h"
+#include "PrePlanMgr.h"
+#include "PrePlanModules.h"
+#include "module/QPanoview.h"
+#include "page/QTvWallWidget.h"
+#include "planlayout/PlanLayout.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <formkit/inputs/PicButton.h>
+#include <foundation/Log.h>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+using Panolink::IPrePlan;
+using Panolink::PrePlanInfo_t;
+
+namespace {
+
+const char* const kEditStyleIdle = "background:transparent;border:none;border-style:outset";
+const int kElideWidth = 100;
+
+bool IsDark()
+{
+    return NXGUI::CommonFun::GetSkinType() == 1;
+}
+
+} // namespace
+
+// ---- ElidedQLineEdit ----------------------------------------------------------
+
+ElidedQLineEdit::ElidedQLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setMinimumWidth(0);
+}
+
+void ElidedQLineEdit::setElidedText(const QString& text)
+{
+    m_strFullText = text;
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(text) <= kElideWidth) {
+        setText(text);
+        return;
+    }
+    setText(metrics.elidedText(text, Qt::ElideRight, kElideWidth));
+    setToolTip(text);
+}
+
+void ElidedQLineEdit::showFullText()
+{
+    setText(m_strFullText);
+}
+
+// ---- CPrePlanThumbNailDlg -------------------------------------------------------
+
+CPrePlanThumbNailDlg::CPrePlanThumbNailDlg(QWidget* parent, Qt::WindowFlags flags) : QFrame(parent, flags)
+{
+    Panoview::RegisterPanoviewMetaTypes();
+    EnsurePrePlanArt();
+    if (Panoview::QPanoview* pModule = Panoview::g_pPanoview) {
+        connect(pModule, &Panoview::QPanoview::sgnDeletePrePlanEvent, this,
+                &CPrePlanThumbNailDlg::sltDealWithDeletePrePlan);
+        connect(pModule, &Panoview::QPanoview::sgnModifyPrePlanNameEvent, this,
+                &CPrePlanThumbNailDlg::sltDealWithModifyPrePlanName);
+        connect(pModule, &Panoview::QPanoview::sgnModefyPrePlanCtrIDEvent, this,
+                &CPrePlanThumbNailDlg::sltDealWithModefyPrePlanCtrID);
+        connect(pModule, &Panoview::QPanoview::sgnReplacePrePlanEvent, this,
+                &CPrePlanThumbNailDlg::sltDealWithReplacePrePlan);
+        connect(pModule, &Panoview::QPanoview::sgnLoadPrePlansEvent, this,
+                &CPrePlanThumbNailDlg::sltDealWithLoadPrePlans);
+    }
+    buildWidgets();
+}
+
+CPrePlanThumbNailDlg::~CPrePlanThumbNailDlg() = default;
+
+void CPrePlanThumbNailDlg::buildWidgets()
+{
+    setObjectName("CPrePlanThumbNailDlg");
+    auto* mainLayout = new QVBoxLayout(this);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(3, 3, 1, 3);
+
+    auto* previewRow = new QHBoxLayout();
+    previewRow->setContentsMargins(0, 0, 0, 3);
+    m_pPreviewLabel = new QLabel(this);
+    m_pPreviewLabel->setObjectName("previewLabel");
+    m_pPreviewLabel->setFixedSize(180, 88);
+    m_pPreviewLabel->setAttribute(Qt::WA_TranslucentBackground);
+    m_pPreviewLabel->installEventFilter(this);
+    previewRow->addWidget(m_pPreviewLabel, 0, Qt::AlignCenter);
+    mainLayout->addLayout(previewRow);
+
+    auto* info = new QVBoxLayout();
+    info->setSpacing(3);
+    info->setContentsMargins(3, 0, 0, 2);
+    m_pNameEdit = new ElidedQLineEdit(this);
+    m_pNameEdit->setObjectName("planNameEdit");
+    m_pNameEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pNameEdit->setMaxLength(kNameLimit);
+    m_pNameEdit->setStyleSheet(kEditStyleIdle);
+    m_pNameEdit->setAttribute(Qt::WA_TranslucentBackground);
+    m_pNameEdit->setFixedWidth(124);
+    m_pNameEdit->setEnabled(false);
+    info->addWidget(m_pNameEdit, 0, Qt::AlignLeft);
+
+    auto* ctrRow = new QHBoxLayout();
+    ctrRow->setSpacing(3);
+    m_pCtrIdEdit = new QLineEdit(this);
+    m_pCtrIdEdit->setObjectName("planCtrIdEdit");
+    m_pCtrIdEdit->setMaxLength(kCtrIDLimit);
+    m_pCtrIdEdit->setStyleSheet(kEditStyleIdle);
+    m_pCtrIdEdit->setAttribute(Qt::WA_TranslucentBackground);
+    m_pCtrIdEdit->setEnabled(false);
+    ctrRow->addWidget(m_pCtrIdEdit);
+    ctrRow->addStretch();
+    m_pEditBtn = new PicButton(this);
+    m_pEditBtn->setObjectName("planEditBtn");
+    m_pReplaceBtn = new PicButton(this);
+    m_pReplaceBtn->setObjectName("planReplaceBtn");
+    m_pDelBtn = new PicButton(this);
+    m_pDelBtn->setObjectName("planDelBtn");
+    ctrRow->addWidget(m_pEditBtn);
+    ctrRow->addWidget(m_pReplaceBtn);
+    ctrRow->addWidget(m_pDelBtn);
+    info->addLayout(ctrRow);
+    mainLayout->addLayout(info);
+    setNormalPictures();
+
+    connect(m_pEditBtn, &QPushButton::clicked, this, &CPrePlanThumbNailDlg::sltEditPrePlanName);
+    connect(m_pReplaceBtn, &QPushButton::clicked, this, &CPrePlanThumbNailDlg::sltReplacePrePlan);
+    connect(m_pDelBtn, &QPushButton::clicked, this, &CPrePlanThumbNailDlg::sltDelPreplan);
+}
+
+void CPrePlanThumbNailDlg::setNormalPictures()
+{
+    const bool dark = IsDark();
+    m_pEditBtn->setPicName(dark ? ":/PrePlan/edit_on" : ":/PrePlan/PrePlanNameEdit");
+    m_pReplaceBtn->setPicName(dark ? ":/PrePlan/save" : ":/PrePlan/PrePlanSave");
+    m_pDelBtn->setPicName(dark ? ":/PrePlan/delete" : ":/PrePlan/PrePlanDel");
+}
+
+void CPrePlanThumbNailDlg::setPrePlanType(int type)
+{
+    m_nPrePlanType = type;
+    m_pReplaceBtn->setVisible(type != 3);
+}
+
+void CPrePlanThumbNailDlg::setPrePlanName(const QString& name)
+{
+    m_strPrePlanName = name;
+    m_pNameEdit->setElidedText(name);
+    m_pNameEdit->setCursorPosition(0);
+}
+
+QString CPrePlanThumbNailDlg::getPrePlanName() const
+{
+    return QString::fromLocal8Bit(m_info.planName.c_str());
+}
+
+void CPrePlanThumbNailDlg::setPrePlanCtrID(const QString& ctrId)
+{
+    m_strCtrID = ctrId;
+    m_pCtrIdEdit->setText(ctrId);
+}
+
+QString CPrePlanThumbNailDlg::getPrePlanCtrID() const
+{
+    return QString::fromLocal8Bit(m_info.ctrlId.c_str());
+}
+
+void CPrePlanThumbNailDlg::updatePrePlanInfo(const PrePlanInfo_t& info)
+{
+    m_info.layout = info.layout;
+    m_info.scenes = info.scenes;
+    m_info.hasCaptions = info.hasCaptions;
+    m_info.hasBackground = info.hasBackground;
+    m_pPreviewLabel->update();
+}
+
+QString CPrePlanThumbNailDlg::getVideoPrePlanName() const
+{
+    return QString::fromLocal8Bit(m_info.videoPlanName.c_str());
+}
+
+QString CPrePlanThumbNailDlg::getAddtionPrePlanName() const
+{
+    return QString::fromLocal8Bit(m_info.additionalPlanName.c_str());
+}
+
+// ---- painting -----------------------------------------------------------------------
+
+bool CPrePlanThumbNailDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pPreviewLabel && event->type() == QEvent::Paint) {
+        QPainter painter(m_pPreviewLabel);
+        const bool markers = m_nPrePlanType == 2 || m_nPrePlanType == 3;
+        paintPrePlanLayout(&painter, m_info, m_pPreviewLabel->width() - 2, m_pPreviewLabel->height() - 2,
+                           m_nPrePlanType != 2, markers && m_info.hasBackground, markers && m_info.hasCaptions);
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void CPrePlanThumbNailDlg::enterEvent(QEvent*)
+{
+    m_bHovered = true;
+    update();
+}
+
+void CPrePlanThumbNailDlg::leaveEvent(QEvent*)
+{
+    m_bHovered = false;
+    update();
+}
+
+void CPrePlanThumbNailDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_bHovered)
+        drawShadowRect(&painter, 3, 3, width(), height(), QColor("#1890ff"));
+    painter.fillRect(QRect(3, 3, width() - 6, height() - 6), QColor(IsDark() ? "#292929" : "#d9dbdf"));
+}
+
+// ---- operations -----------------------------------------------------------------------
+
+void CPrePlanThumbNailDlg::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    PrePlanInfo_t info;
+    getTVWallLayoutInfo(info);
+    if (IPrePlan* pPrePlan = PrePlanModule())
+        pPrePlan->loadPrePlan(m_nPrePlanType, m_lDeviceID, m_nTVWallID, m_strPrePlanName.toLocal8Bit().constData(),
+                              m_strCtrID.toLocal8Bit().constData(), info);
+}
+
+void CPrePlanThumbNailDlg::sltDelPreplan()
+{
+    if (m_bEditMode) {
+        m_pNameEdit->setElidedText(m_strPrePlanName);
+        m_pCtrIdEdit->setText(m_strCtrID);
+        finishEdit();
+        return;
+    }
+    QString question;
+    switch (m_nPrePlanType) {
+    case 1:
+        question = tr("Whether to delete the video plan?");
+        break;
+    case 2:
+        question = tr("Whether to delete the additional plan?");
+        break;
+    case 3:
+        question = tr("Whether to delete the combine plan?");
+        break;
+    default:
+        question = tr("Do you want to delete it?");
+        break;
+    }
+    QPointer<CPrePlanThumbNailDlg> self(this);
+    const int answer = NXGUI::NxMessageBox::ShowInformation(this, QString(), question,
+                                                            NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
+    // The question runs an event loop: the tile (or its whole panel) may have
+    // gone meanwhile.
+    if (!self || answer != NXGUI::NxMessageBox::Ok)
+        return;
+    if (IPrePlan* pPrePlan = PrePlanModule())
+        pPrePlan->deletePrePlan(m_nPrePlanType, m_lDeviceID, m_nTVWallID, m_strPrePlanName.toLocal8Bit().constData(),
+                                m_strCtrID.toLocal8Bit().constData());
+}
+
+void CPrePlanThumbNailDlg::sltReplacePrePlan()
+{
+    if (m_nPrePlanType == 3) {
+        Foundation::Log(Foundation::LogLevel::Info, "combine preplan not support replace operation");
+        return;
+    }
+    PrePlanInfo_t info;
+    getTVWallLayoutInfo(info);
+    info.planType = m_nPrePlanType;
+    if (IPrePlan* pPrePlan = PrePlanModule())
+        pPrePlan->replacePrePlan(m_nPrePlanType, m_lDeviceID, m_nTVWallID, m_strPrePlanName.toLocal8Bit().constData(),
+                                 m_strCtrID.toLocal8Bit().constData(), info);
+}
+
+void CPrePlanThumbNailDlg::enterEdit()
+{
+    m_pNameEdit->setEnabled(true);
+    m_pNameEdit->showFullText();
+    m_pNameEdit->selectAll();
+    m_pNameEdit->setFocus();
+    m_pCtrIdEdit->setEnabled(true);
+    m_bEditMode = true;
+    m_pEditBtn->setPicName(":/PrePlan/PrePlanNameSave");
+    m_pDelBtn->setPicName(":/PrePlan/PrePlanNameReEdit");
+    m_pReplaceBtn->hide();
+    const char* style = IsDark() ? "background-color:#1b1b1b;border:1px solid #1890ff;"
+                                 : "background-color:#ffffff;border:1px solid #1890ff;";
+    m_pNameEdit->setStyleSheet(style);
+    m_pCtrIdEdit->setStyleSheet(style);
+}
+
+void CPrePlanThumbNailDlg::finishEdit()
+{
+    m_pNameEdit->setCursorPosition(0);
+    m_pNameEdit->clearFocus();
+    m_pCtrIdEdit->clearFocus();
+    m_pNameEdit->setEnabled(false);
+    m_pCtrIdEdit->setEnabled(false);
+    m_bEditMode = false;
+    setNormalPictures();
+    m_pReplaceBtn->setVisible(m_nPrePlanType != 3);
+    m_pNameEdit->setStyleSheet(kEditStyleIdle);
+    m_pCtrIdEdit->setStyleSheet(kEditStyleIdle);
+}
+
+void CPrePlanThumbNailDlg::sltEditPrePlanName()
+{
+    if (!m_bEditMode) {
+        enterEdit();
+        return;
+    }
+    const QString newCtrId = m_pCtrIdEdit->text().trimmed();
+    const QString newName = m_pNameEdit->text().trimmed();
+    m_strPendingNewName.clear();
+    const int ctrCode = checkPrePlanCtrID(newCtrId, kCtrIDLimit);
+    if (ctrCode != kValid && ctrCode != kCtrIDUnchanged) {
+        NotifyManager::addNotify(checkMessage(ctrCode), 1);
+        return;
+    }
+    IPrePlan* pPrePlan = PrePlanModule();
+    if (ctrCode == kValid && pPrePlan) {
+        m_strCtrIDRequestName = m_strPrePlanName.toLocal8Bit().toStdString();
+        m_bCtrIDPending = true;
+        pPrePlan->modefyPrePlanCtrID(m_nPrePlanType, m_lDeviceID, m_nTVWallID, m_strCtrIDRequestName.c_str(),
+                                     m_strCtrID.toLocal8Bit().constData(), newCtrId.toLocal8Bit().constData());
+    }
+    const int nameCode = checkPrePlanName(newName, kNameLimit);
+    if (nameCode != kValid && nameCode != kNameUnchanged) {
+        NotifyManager::addNotify(checkMessage(nameCode), 1);
+        return;
+    }
+    if (nameCode == kValid && pPrePlan) {
+        // With a new CtrID on its way the rename waits for that answer: the
+        // two requests name the plan by name and number, and each would find
+        // the other's change half done.
+        if (m_bCtrIDPending)
+            m_strPendingNewName = newName;
+        else
+            sendRename(newName);
+    }
+    if (nameCode == kNameUnchanged && ctrCode == kCtrIDUnchanged) {
+        m_pNameEdit->setElidedText(m_strPrePlanName);
+        finishEdit();
+    }
+}
+
+// ---- checks -----------------------------------------------------------------------------
+
+int CPrePlanThumbNailDlg::weightedLength(const QString& text)
+{
+    int length = text.size();
+    for (const QChar c : text)
+        if (c.unicode() > 127)
+            length += 2;
+    return length;
+}
+
+int CPrePlanThumbNailDlg::checkPrePlanName(const QString& name, int limit) const
+{
+    const int length = weightedLength(name);
+    if (length <= 0)
+        return kEmptyName;
+    if (length > limit)
+        return kNameTooLong;
+    if (name == m_strPrePlanName)
+        return kNameUnchanged;
+    if (CTVWallPrePlanMgr* pMgr = PrePlanManager())
+        if (pMgr->getAllPrePlanNames().contains(name))
+            return kSameName;
+    return kValid;
+}
+
+int CPrePlanThumbNailDlg::checkPrePlanCtrID(const QString& ctrId, int limit) const
+{
+    if (ctrId.size() <= 0)
+        return kEmptyCtrID;
+    if (!isValidCtrID(ctrId))
+        return kCtrIDNotPositive;
+    if (ctrId.size() > limit)
+        return kCtrIDTooLong;
+    if (ctrId == m_strCtrID)
+        return kCtrIDUnchanged;
+    if (CTVWallPrePlanMgr* pMgr = PrePlanManager())
+        if (pMgr->getAllPrePlanCtrIDs().contains(ctrId))
+            return kSameCtrID;
+    return kValid;
+}
+
+QString CPrePlanThumbNailDlg::checkMessage(int code)
+{
+    switch (code) {
+    case kValid:
+        return tr("Invalid Input");
+    case kSameName:
+        return tr("Same plan name");
+    case kSameCtrID:
+        return tr("Same CtrID");
+    case kCtrIDNotPositive:
+        return tr("CtrID must greater than 0");
+    case kEmptyName:
+        return tr("Empty plan name");
+    case kEmptyCtrID:
+        return tr("Empty CtrID");
+    case kNameTooLong:
+        return tr("Plan name out range");
+    case kCtrIDTooLong:
+        return tr("CtrID out range");
+    default:
+        return tr("Unknown");
+    }
+}
+
+// ---- answers -----------------------------------------------------------------------------
+
+bool CPrePlanThumbNailDlg::IsMine(long deviceId, int wallId, int planType, const std::string& planName) const
+{
+    return deviceId == m_lDeviceID && wallId == m_nTVWallID && planType == m_nPrePlanType &&
+           std::strcmp(planName.c_str(), m_strPrePlanName.toLocal8Bit().constData()) == 0;
+}
+
+void CPrePlanThumbNailDlg::sltDealWithDeletePrePlan(IPrePlan::DeletePrePlanEvent event)
+{
+    if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName))
+        return;
+    if (!event.success) {
+        Foundation::Log(Foundation::LogLevel::Info, "sdk deletePrePlan failed\n");
+        return;
+    }
+    // The page takes the tile away; it is destroyed later, not inside this slot.
+    emit sgDelPrePlan(m_strPrePlanName);
+}
+
+void CPrePlanThumbNailDlg::sltDealWithModifyPrePlanName(IPrePlan::ModifyPrePlanNameEvent event)
+{
+    if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.oldName))
+        return;
+    if (!event.success) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld modifyPrePlanName failed", __FILE__, __LINE__,
+                        m_lDeviceID, static_cast<long>(m_nTVWallID));
+        NotifyManager::addNotify(tr("modifyPrePlanName failed"), 1);
+        return;
+    }
+    const QString newName = QString::fromLocal8Bit(event.newName.c_str());
+    const QString oldName = m_strPrePlanName;
+    m_strPrePlanName = newName;
+    m_info.planName = event.newName;
+    m_pNameEdit->setElidedText(newName);
+    finishEdit();
+    emit sgModifyPrePlanName(m_nPrePlanType, oldName, newName, m_strCtrID);
+}
+
+void CPrePlanThumbNailDlg::sltDealWithModefyPrePlanCtrID(IPrePlan::ModefyPrePlanCtrIDEvent event)
+{
+    const std::string& sentWith =
+        m_bCtrIDPending ? m_strCtrIDRequestName : m_strPrePlanName.toLocal8Bit().toStdString();
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPrePlanType ||
+        event.planName != sentWith)
+        return;
+    m_bCtrIDPending = false;
+    const QString pendingName = m_strPendingNewName;
+    m_strPendingNewName.clear();
+    if (!event.success) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld modifyPrePlanCtrID failed", __FILE__, __LINE__,
+                        m_lDeviceID, static_cast<long>(m_nTVWallID));
+        NotifyManager::addNotify(tr("modifyPrePlanCtrID failed"), 1);
+        return;
+    }
+    const QString oldCtrId = m_strCtrID;
+    const QString newCtrId = QString::fromLocal8Bit(event.ctrlId.c_str());
+    m_strCtrID = newCtrId;
+    m_info.ctrlId = event.ctrlId;
+    m_pCtrIdEdit->setText(newCtrId);
+    if (pendingName.isEmpty())
+        finishEdit();
+    emit sgModifyPrePlanCtrID(oldCtrId, newCtrId);
+    if (!pendingName.isEmpty())
+        sendRename(pendingName);
+}
+
+void CPrePlanThumbNailDlg::sendRename(const QString& newName)
+{
+    if (IPrePlan* pPrePlan = PrePlanModule())
+        pPrePlan->modifyPrePlanName(m_nPrePlanType, m_lDeviceID, m_nTVWallID,
+                                    m_strPrePlanName.toLocal8Bit().constData(), newName.toLocal8Bit().constData(),
+                                    m_strCtrID.toLocal8Bit().constData());
+}
+
+void CPrePlanThumbNailDlg::sltDealWithReplacePrePlan(IPrePlan::ReplacePrePlanEvent event)
+{
+    if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName))
+        return;
+    if (!event.success) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld ReplacePrePlan failed", __FILE__, __LINE__,
+                        m_lDeviceID, static_cast<long>(m_nTVWallID));
+        NotifyManager::addNotify(tr("ReplacePrePlan failed"), 1);
+        return;
+    }
+    NotifyManager::addNotify(tr("ReplacePrePlan success"), 0);
+    PrePlanInfo_t info = m_info;
+    if (!getTVWallLayoutInfo(info))
+        return;
+    info.planType = m_nPrePlanType;
+    info.planName = m_strPrePlanName.toLocal8Bit().toStdString();
+    info.ctrlId = m_strCtrID.toLocal8Bit().toStdString();
+    m_info = info;
+    emit sgReplacePrePlan(m_strPrePlanName, m_strCtrID);
+}
+
+void CPrePlanThumbNailDlg::sltDealWithLoadPrePlans(IPrePlan::LoadPrePlansEvent event)
+{
+    if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName))
+        return;
+    if (!event.success) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld-%s-%s loadPrePlans failed", __FILE__, __LINE__,
+                        m_lDeviceID, static_cast<long>(m_nTVWallID), m_strPrePlanName.toLocal8Bit().constData(),
+                        m_strCtrID.toLocal8Bit().constData());
+        NotifyManager::addNotify(tr("loadPrePlans failed"), 1);
+        return;
+    }
+    emit sgEnablePrePlan(event.deviceId, event.tvWallId, event.scenes);
+}

@@ -1,0 +1,536 @@
+// Plan panels on the TV-wall page with the real Nodolink and Panolink on the
+// simulated world: every plan operation clicked on tiles and pages, checked
+// against what the simulated decoder or platform then stores.
+#include "PageFixture.h"
+
+#include "PrePlan/PrePlanDlg.h"
+#include "PrePlan/PrePlanMgr.h"
+#include "PrePlan/PrePlanThumbnail.h"
+#include "PrePlan/PrePlanThumbnailCache.h"
+#include "module/QPanoview.h"
+#include "selector/QTvWallNav.h"
+#include "selector/QTvWallNavWidget.h"
+
+#include <formkit/inputs/FolderBar.h>
+#include <formkit/inputs/PicButton.h>
+#include <simworld/SimControl.h>
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using Panolink::IPrePlan;
+using velmora::sim::SimControl;
+
+namespace {
+
+struct WallKind {
+    const char* label;
+    bool platform;
+};
+
+// (name, control id) of the plans stored on the device: decoder collections
+// of a type (3: combined plans), or the platform's tasks.
+std::vector<std::pair<QString, QString>> Stored(bool platform, int type = 1)
+{
+    std::vector<std::pair<QString, QString>> out;
+    if (platform) {
+        const QJsonObject wall =
+            QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::platformWallsJson("platform-city")))
+                .object()["walls"]
+                .toArray()[0]
+                .toObject();
+        for (const QJsonValue& task : wall["tasks"].toArray())
+            out.emplace_back(task["name"].toString(), QString::number(task["id"].toInt()));
+        return out;
+    }
+    const QJsonObject wall = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                 .object()["walls"]
+                                 .toArray()[0]
+                                 .toObject();
+    if (type == 3) {
+        for (const QJsonValue& plan : wall["combinedPlans"].toArray())
+            out.emplace_back(plan["name"].toString(), plan["controlId"].toString());
+        return out;
+    }
+    for (const QJsonValue& c : wall["collections"].toArray())
+        if (c["type"].toInt() == type)
+            out.emplace_back(c["name"].toString(), c["controlId"].toString());
+    return out;
+}
+
+bool HasStored(bool platform, const QString& name, const QString& ctrId = QString(), int type = 1)
+{
+    for (const auto& plan : Stored(platform, type))
+        if (plan.first == name && (ctrId.isEmpty() || plan.second == ctrId))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class PrePlanPage : public PageFixture {
+public:
+    CTVWallPrePlan* Panel() const { return PrePlanManager() ? PrePlanManager()->currentPrePlan() : nullptr; }
+    CPrePlanDlg* Page(int type) const
+    {
+        CTVWallPrePlan* panel = Panel();
+        if (!panel)
+            return nullptr;
+        return type == 1 ? panel->videoPage() : type == 2 ? panel->addtionPage() : panel->combinePage();
+    }
+    CPrePlanThumbNailDlg* Tile(int type, const QString& name) const
+    {
+        if (CPrePlanDlg* page = Page(type))
+            for (CPrePlanThumbNailDlg* tile : page->thumbNails())
+                if (tile->getPrePlanName() == name)
+                    return tile;
+        return nullptr;
+    }
+    bool WaitTiles(int type, const QStringList& names)
+    {
+        return WaitFor([&] { return Page(type) && Page(type)->getPrePlanNames() == names; });
+    }
+    void OpenCity()
+    {
+        OpenPage();
+        ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
+        ASSERT_TRUE(WaitShown());
+    }
+    void Open(bool platform)
+    {
+        if (platform)
+            OpenCity();
+        else
+            OpenHall();
+    }
+    // Edit, type both texts, save.
+    void EditTile(CPrePlanThumbNailDlg* tile, const QString& name, const QString& ctrId)
+    {
+        if (!tile->isEditing())
+            QTest::mouseClick(tile->editButton(), Qt::LeftButton);
+        ASSERT_TRUE(tile->isEditing());
+        tile->nameEdit()->clear();
+        QTest::keyClicks(tile->nameEdit(), name);
+        tile->ctrIdEdit()->clear();
+        QTest::keyClicks(tile->ctrIdEdit(), ctrId);
+        QTest::mouseClick(tile->editButton(), Qt::LeftButton);
+    }
+    // Shows the plan panel and opens one of its sections, as the operator does.
+    void OpenSection(const QString& title)
+    {
+        QTest::mouseClick(m_page->Form().prePlanBtn, Qt::LeftButton);
+        for (QPushButton* header : Panel()->folderBar()->findChildren<QPushButton*>())
+            if (header->text() == title)
+                QTest::mouseClick(header, Qt::LeftButton);
+        QTest::qWait(400); // the sections slide
+    }
+    void ClearToasts() { m_toastMark = m_toasts.Toasts().size(); }
+    QStringList Toasts() const { return m_toasts.Texts().mid(m_toastMark); }
+    int m_toastMark = 0;
+    bool WaitToast(const QString& text)
+    {
+        return WaitFor([&] { return Toasts().contains(text); });
+    }
+};
+
+class PrePlanFlow : public PrePlanPage, public ::testing::WithParamInterface<WallKind> {};
+
+TEST_P(PrePlanFlow, SaveLoadRenameRenumberReplaceDelete)
+{
+    const bool platform = GetParam().platform;
+    Open(platform);
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    // Sections by kind: a platform keeps video plans only.
+    EXPECT_EQ(Page(2) == nullptr, platform);
+    EXPECT_EQ(Page(3) == nullptr, platform);
+
+    // Save: a generated name and one above the highest control id of the wall.
+    CPrePlanDlg* video = Page(1);
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    QTest::mouseClick(video->addButton(), Qt::LeftButton); // a second quick click sends nothing
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    const QString firstId = platform ? "2" : "202";
+    EXPECT_EQ(Tile(1, "VideoPlan2")->getPrePlanCtrID(), firstId);
+    EXPECT_TRUE(HasStored(platform, "VideoPlan2", firstId));
+    QTest::qWait(50);
+    EXPECT_EQ(video->thumbNails().size(), 2);
+    EXPECT_FALSE(video->isSavePending());
+
+    // Rename.
+    CPrePlanThumbNailDlg* tile = Tile(1, "VideoPlan2");
+    EditTile(tile, "Lobby", firstId);
+    ASSERT_TRUE(WaitFor([&] { return !tile->isEditing(); }));
+    EXPECT_EQ(tile->getPrePlanName(), "Lobby");
+    EXPECT_TRUE(HasStored(platform, "Lobby"));
+    EXPECT_FALSE(HasStored(platform, "VideoPlan2"));
+
+    // Control ids: refused texts never reach the device.
+    struct CtrCase {
+        QString text;
+        QString toast;
+    };
+    for (const CtrCase& c : std::vector<CtrCase>{
+             {"0", "CtrID must greater than 0"}, {"12a", "CtrID must greater than 0"}, {"", "Empty CtrID"}}) {
+        ClearToasts();
+        EditTile(tile, "Lobby", c.text);
+        EXPECT_EQ(Toasts(), QStringList{c.toast}) << c.text.toStdString();
+        EXPECT_TRUE(tile->isEditing());
+    }
+    const QString newId = platform ? "7" : "007";
+    EditTile(tile, "Lobby", newId);
+    ASSERT_TRUE(WaitFor([&] { return !tile->isEditing(); }));
+    EXPECT_EQ(tile->getPrePlanCtrID(), newId);
+    EXPECT_TRUE(HasStored(platform, "Lobby", newId));
+    if (!platform) {
+        // The decoder takes at most 7 characters: its answer fails.
+        ClearToasts();
+        EditTile(tile, "Lobby", "12345678");
+        ASSERT_TRUE(WaitToast("modifyPrePlanCtrID failed"));
+        EXPECT_TRUE(tile->isEditing());
+        EXPECT_TRUE(HasStored(platform, "Lobby", newId));
+        QTest::mouseClick(tile->deleteButton(), Qt::LeftButton); // cancels the edit
+        EXPECT_FALSE(tile->isEditing());
+        EXPECT_EQ(tile->ctrIdEdit()->text(), newId);
+    }
+    // Rename and renumber in one save: both answers find the tile.
+    EditTile(tile, "Hall view", platform ? "8" : "0815");
+    ASSERT_TRUE(WaitFor([&] {
+        return !tile->isEditing() && tile->getPrePlanCtrID() == (platform ? "8" : "0815") &&
+               tile->getPrePlanName() == "Hall view";
+    }));
+    EXPECT_TRUE(HasStored(platform, "Hall view", platform ? "8" : "0815"));
+
+    // Load, replace.
+    ClearToasts();
+    QTest::mouseDClick(Tile(1, "Morning"), Qt::LeftButton);
+    if (platform)
+        ASSERT_TRUE(WaitFor([] {
+            // The plan's scene is set on the wall: its bottom screen gets two windows.
+            return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::platformWallsJson("platform-city")))
+                       .object()["walls"]
+                       .toArray()
+                       .at(0)["screens"]
+                       .toArray()
+                       .at(2)["windows"]
+                       .toArray()
+                       .size() == 2;
+        }));
+    else
+        ASSERT_TRUE(WaitFor([] {
+            return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                       .object()["walls"]
+                       .toArray()
+                       .at(0)["currentCollection"]
+                       .toString() == "Morning";
+        }));
+    QTest::mouseClick(tile->replaceButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
+    EXPECT_FALSE(Toasts().contains("loadPrePlans failed"));
+
+    // Delete, after the question.
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(HasStored(platform, "Hall view"));
+    EXPECT_EQ(m_boxes.Texts().last(), "Whether to delete the video plan?");
+    QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    EXPECT_FALSE(HasStored(platform, "Hall view"));
+}
+
+TEST_P(PrePlanFlow, NamesChecksAndLimit)
+{
+    const bool platform = GetParam().platform;
+    Open(platform);
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CPrePlanDlg* video = Page(1);
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    CPrePlanThumbNailDlg* tile = Tile(1, "VideoPlan2");
+    ClearToasts();
+    EditTile(tile, "Morning", tile->getPrePlanCtrID());
+    EXPECT_EQ(Toasts(), QStringList{"Same plan name"});
+    EditTile(tile, "   ", tile->getPrePlanCtrID());
+    EXPECT_EQ(Toasts().last(), "Empty plan name");
+    const QString morningId = Tile(1, "Morning")->getPrePlanCtrID();
+    EditTile(tile, "VideoPlan2", morningId);
+    EXPECT_EQ(Toasts().last(), "Same CtrID");
+    // Nothing changed: leaves edit mode at once.
+    EditTile(tile, " VideoPlan2 ", tile->getPrePlanCtrID());
+    EXPECT_FALSE(tile->isEditing());
+
+    // A name taken on any page is skipped: the next video plan is VideoPlan3.
+    EditTile(tile, "VideoPlan4", tile->getPrePlanCtrID());
+    ASSERT_TRUE(WaitFor([&] { return !tile->isEditing(); }));
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan4", "VideoPlan3"}));
+
+    // The limit: with 30 tiles Add only says so.
+    QString error;
+    for (int i = video->thumbNails().size(); i < CPrePlanDlg::kMaxPlans; ++i) {
+        Panolink::PrePlanInfo_t plan;
+        plan.planName = "Filler" + std::to_string(i);
+        plan.ctrlId = std::to_string(900 + i);
+        ASSERT_TRUE(video->addPrePlanThumbNail(plan, error));
+    }
+    ClearToasts();
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    EXPECT_EQ(Toasts(), QStringList{"PrePlan up to max(30)!"});
+    EXPECT_FALSE(video->isSavePending());
+}
+
+TEST_P(PrePlanFlow, ClearAllWithTheSecondDeleteFailing)
+{
+    const bool platform = GetParam().platform;
+    Open(platform);
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CPrePlanDlg* video = Page(1);
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+
+    // Cancel sends nothing.
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    QTest::mouseClick(video->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(m_boxes.Texts().last(), "Whether to delete all video plan?");
+    EXPECT_FALSE(video->isDeleteAllPending());
+
+    // The first delete passes (a fault that changes nothing), the second fails.
+    const char* call = platform ? "ZEKSDK_DeleteTVWallTask" : "VQNET_RenameMonitorWallCollection";
+    SimControl::delayCall(call, 1, 1);
+    SimControl::failCall(call, 1, 1);
+    ClearToasts();
+    QTest::mouseClick(video->clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitToast("Clear PrePlan failed!"));
+    // The plan that went leaves the page and the cache; the other stays.
+    EXPECT_EQ(video->getPrePlanNames(), QStringList{"VideoPlan2"});
+    EXPECT_FALSE(HasStored(platform, "Morning"));
+    EXPECT_TRUE(HasStored(platform, "VideoPlan2"));
+    Panolink::PrePlanInfo_t cached;
+    EXPECT_FALSE(Panel()->cache()->findPrePlan(1, "Morning", cached));
+    EXPECT_FALSE(video->isDeleteAllPending());
+
+    // Clear again: everything goes; on an empty page Clear only says so.
+    QTest::mouseClick(video->clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {}));
+    EXPECT_TRUE(Stored(platform).empty());
+    ClearToasts();
+    const int questions = m_boxes.Requests().size();
+    QTest::mouseClick(video->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(Toasts(), QStringList{"The current plan list is empty!"});
+    EXPECT_EQ(m_boxes.Requests().size(), questions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, PrePlanFlow,
+                         ::testing::Values(WallKind{"HallDecoder", false}, WallKind{"CityPlatform", true}),
+                         [](const ::testing::TestParamInfo<WallKind>& info) { return std::string(info.param.label); });
+
+// ---- the decoder's additional and combined plans ------------------------------------------------------
+
+TEST_F(PrePlanPage, AdditionalAndCombinedPlans)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(2, {"Captions"}));
+    ASSERT_TRUE(WaitTiles(3, {"Day"}));
+    CPrePlanDlg* addtion = Page(2);
+    CPrePlanDlg* combine = Page(3);
+
+    QTest::mouseClick(addtion->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(2, {"Captions", "AddtionalPlan2"}));
+    EXPECT_TRUE(HasStored(false, "AddtionalPlan2", "202", 2));
+
+    // The chooser offers the wall's plans; two quick Oks store one plan.
+    OpenSection("ComBinePlan");
+    QTest::mouseClick(combine->addButton(), Qt::LeftButton);
+    CombinePlanSelectorDlg* chooser = combine->combineSelector();
+    ASSERT_FALSE(chooser->isHidden());
+    ASSERT_EQ(chooser->videoCombo()->count(), 1);
+    EXPECT_EQ(chooser->videoCombo()->itemText(0), "Morning");
+    ASSERT_EQ(chooser->addtionCombo()->count(), 2);
+    chooser->addtionCombo()->setCurrentIndex(1);
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(chooser->isHidden()) << Toasts().join("|").toStdString();
+    ASSERT_TRUE(WaitTiles(3, {"Day", "CombinePlan2"}));
+    EXPECT_TRUE(HasStored(false, "CombinePlan2", "2", 3));
+    EXPECT_EQ(Stored(false, 3).size(), 2u);
+    CPrePlanThumbNailDlg* combined = Tile(3, "CombinePlan2");
+    EXPECT_FALSE(combined->replaceButton()->isVisibleTo(combined));
+    EXPECT_EQ(combined->getVideoPrePlanName(), "Morning");
+    EXPECT_EQ(combined->getAddtionPrePlanName(), "AddtionalPlan2");
+
+    // A combined plan renamed, renumbered and deleted on the device.
+    EditTile(combined, "Evening", "3");
+    ASSERT_TRUE(WaitFor([&] { return !combined->isEditing(); }));
+    EXPECT_TRUE(HasStored(false, "Evening", "3", 3));
+    QTest::mouseClick(combined->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(3, {"Day"}));
+    EXPECT_EQ(Stored(false, 3).size(), 1u);
+
+    // Overwriting a part keeps the combined plans on it; deleting it takes them.
+    QTest::mouseClick(Tile(2, "Captions")->replaceButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
+    EXPECT_EQ(combine->getPrePlanNames(), QStringList{"Day"});
+    QTest::mouseClick(Tile(1, "Morning")->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {}));
+    ASSERT_TRUE(WaitTiles(3, {}));
+    Panolink::PrePlanInfo_t cached;
+    EXPECT_FALSE(Panel()->cache()->findPrePlan(3, "Day", cached));
+
+    // A failed add, after the chooser closed, is told.
+    QTest::mouseClick(combine->addButton(), Qt::LeftButton);
+    SimControl::failCall("VQNET_SetDevConfig", 1, 1);
+    ClearToasts();
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitToast("addComBinePrePlan failed!"));
+    EXPECT_FALSE(combine->isCombinePending());
+    EXPECT_TRUE(combine->thumbNails().isEmpty());
+}
+
+// ---- panels, answers and life cycle --------------------------------------------------------------------------
+
+TEST_F(PrePlanPage, PanelsPerWallAndClass)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CTVWallPrePlan* hall2x2 = Panel();
+    ASSERT_TRUE(hall2x2);
+    // Show the 3x3, then the 2x2 again: its panel is reused and asks again.
+    ASSERT_TRUE(Selector()->Buttons().size() == 2);
+    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel() != hall2x2; }));
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(PrePlanManager()->panelCount(), 2);
+    EXPECT_TRUE(Page(1)->thumbNails().isEmpty());
+    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() == hall2x2; }));
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(PrePlanManager()->panelCount(), 2);
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+
+    // Names and control ids come from the shown wall's pages only.
+    EXPECT_EQ(PrePlanManager()->getAllPrePlanNames(), QStringList({"Morning", "Captions", "Day"}));
+    EXPECT_EQ(PrePlanManager()->getAllPrePlanCtrIDs(), QStringList({"101", "102", "201"}));
+    EXPECT_FALSE(PrePlanManager()->removePrePlan(m_hall, ""));
+    EXPECT_FALSE(PrePlanManager()->removePrePlan(m_hall, "Nowhere"));
+    EXPECT_FALSE(PrePlanManager()->stopPrePlanTour(m_hall, "Nowhere"));
+
+    // The class-9 wall controller keeps video plans only.
+    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
+    QTest::mouseClick(Selector()->Buttons()[2]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->deviceId() == DeviceIdOf(kControlIp); }));
+    EXPECT_TRUE(Panel()->videoPage());
+    EXPECT_FALSE(Panel()->addtionPage());
+    EXPECT_FALSE(Panel()->combinePage());
+    EXPECT_EQ(PrePlanManager()->panelCount(), 3);
+}
+
+TEST_F(PrePlanPage, AnswersOfOtherWallsChangeNothing)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CPrePlanDlg* video = Page(1);
+    CPrePlanThumbNailDlg* morning = Tile(1, "Morning");
+    Panoview::QPanoview* module = Panoview::g_pPanoview;
+
+    IPrePlan::SavePrePlanEvent save;
+    save.deviceId = m_hall;
+    save.tvWallId = 0;
+    save.planName = "Foreign";
+    save.ctrlId = "55";
+    save.planType = 1;
+    save.success = true;
+    IPrePlan::DeletePrePlanEvent del;
+    del.deviceId = m_hall;
+    del.tvWallId = 0;
+    del.planName = "Morning";
+    del.planType = 1;
+    del.success = true;
+    IPrePlan::ModifyPrePlanNameEvent rename;
+    rename.deviceId = m_hall;
+    rename.tvWallId = 0;
+    rename.oldName = "Morning";
+    rename.newName = "Stolen";
+    rename.planType = 1;
+    rename.success = true;
+    struct Change {
+        long deviceId;
+        int wallId;
+        int type;
+    };
+    for (const Change& c : std::vector<Change>{{m_hall + 1, 0, 1}, {m_hall, 1, 1}, {m_hall, 0, 2}}) {
+        save.deviceId = del.deviceId = rename.deviceId = c.deviceId;
+        save.tvWallId = del.tvWallId = rename.tvWallId = c.wallId;
+        save.planType = del.planType = rename.planType = c.type;
+        emit module->sgnSavePrePlanEvent(save);
+        emit module->sgnDeletePrePlanEvent(del);
+        emit module->sgnModifyPrePlanNameEvent(rename);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(video->getPrePlanNames(), QStringList{"Morning"});
+    EXPECT_EQ(morning->getPrePlanName(), "Morning");
+}
+
+TEST_F(PrePlanPage, PendingRequestsEndWithTheNextPlanList)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CPrePlanDlg* video = Page(1);
+    // A save that never answers.
+    SimControl::holdCalls("VQNET_SaveMonitorWallCollection");
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SaveMonitorWallCollection", 1, kWaitMs));
+    EXPECT_TRUE(video->isSavePending());
+    // Showing the wall again asks for its plans: Add works again.
+    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitShown());
+    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !video->isSavePending(); }));
+    SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
+}
+
+// The device goes while a tile asks its question: the answer finds no tile,
+// and nothing is sent. Clean under ASan.
+class LogoutDuringQuestion : public NXGUI::NxMessageBoxCapture {
+public:
+    explicit LogoutDuringQuestion(std::function<void()> during) : m_during(std::move(during))
+    {
+        m_previous = NXGUI::NxMessageBox::Capture();
+        NXGUI::NxMessageBox::SetCapture(this);
+    }
+    ~LogoutDuringQuestion() override { NXGUI::NxMessageBox::SetCapture(m_previous); }
+    bool OnMessageBox(const NXGUI::NxMessageBoxRequest&, int* answer) override
+    {
+        m_during();
+        *answer = NXGUI::NxMessageBox::Ok;
+        return true;
+    }
+
+private:
+    std::function<void()> m_during;
+    NXGUI::NxMessageBoxCapture* m_previous;
+};
+
+TEST_F(PrePlanPage, DeviceGoneDuringAQuestion)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    QPointer<CPrePlanThumbNailDlg> tile = Tile(1, "Morning");
+    QPointer<CPrePlanDlg> page = Page(1);
+    const long long uniqueId = m_devices->FindDevice(m_hall).lock()->GetUniqueId();
+    {
+        LogoutDuringQuestion capture([&] {
+            ASSERT_TRUE(m_devices->LogoutDevice(uniqueId));
+            ASSERT_TRUE(WaitFor([&] { return PrePlanManager()->panelCount() == 0; }));
+        });
+        QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
+    }
+    EXPECT_TRUE(tile.isNull());
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(HasStored(false, "Morning")) << "nothing was sent";
+}
