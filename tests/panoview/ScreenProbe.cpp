@@ -5,7 +5,12 @@
 // tool. Prints one line per check; exit code 0 when all held.
 //
 //   panoview_screen_probe <output folder>
+#include "PrePlan/PrePlanDlg.h"
+#include "PrePlan/PrePlanMgr.h"
+#include "PrePlan/PrePlanThumbnail.h"
+#include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
+#include "channellist/ChannelListDialog.h"
 #include "module/QPanoview.h"
 #include "page/QTvWallWidget.h"
 #include "popups/QTvMenuButton.h"
@@ -17,6 +22,8 @@
 #include <StartupSteps.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/inputs/FolderBar.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/ImplObjectRegistry.h>
@@ -82,6 +89,59 @@ bool Drawn(const QImage& image, const QRect& rect)
     return colours.size() >= 3;
 }
 
+// The plan panel of the hall wall: its tiles, the combine chooser, and the
+// "Channel List" of a window with a tour.
+void ShowPlans(QTvWallWidget* page, QWidget* host, const QString& skin, const QString& outDir)
+{
+    QTest::mouseClick(page->Form().prePlanBtn, Qt::LeftButton);
+    CTVWallPrePlan* panel = PrePlanManager() ? PrePlanManager()->currentPrePlan() : nullptr;
+    Check(panel && WaitFor([panel] { return panel->videoPage()->thumbNails().size() == 1; }, 10000),
+          skin + " plan tiles shown");
+    if (!panel)
+        return;
+    QTest::mouseClick(panel->videoPage()->addButton(), Qt::LeftButton);
+    WaitFor([panel] { return panel->videoPage()->thumbNails().size() == 2; }, 10000);
+    QTest::mouseMove(panel->videoPage()->thumbNails().first());
+    WaitFor([] { return false; }, 300);
+    QImage shot = Capture(host);
+    shot.save(outDir + "/plans-" + skin + ".png");
+    CPrePlanThumbNailDlg* tile = panel->videoPage()->thumbNails().first();
+    Check(Drawn(shot, QRect(tile->mapTo(host, QPoint(0, 0)), tile->size())), skin + " plan tile drawn");
+
+    for (QPushButton* header : panel->folderBar()->findChildren<QPushButton*>())
+        if (header->text() == CTVWallPrePlan::tr("ComBinePlan"))
+            QTest::mouseClick(header, Qt::LeftButton);
+    WaitFor([] { return false; }, 400);
+    QTest::mouseClick(panel->combinePage()->addButton(), Qt::LeftButton);
+    CombinePlanSelectorDlg* chooser = panel->combinePage()->combineSelector();
+    WaitFor([chooser] { return chooser->isVisible(); }, 5000);
+    WaitFor([] { return false; }, 300);
+    shot = Capture(host);
+    shot.save(outDir + "/chooser-" + skin + ".png");
+    Check(chooser->isVisible() && Drawn(shot, QRect(chooser->mapTo(host, QPoint(0, 0)), chooser->size())),
+          skin + " combine chooser drawn");
+    chooser->hide();
+
+    std::vector<Panolink::WindowSource_t> tour;
+    const long devId = page->ShownDeviceId();
+    WaitFor(
+        [&] {
+            page->WindowRegistry()->GetWindowTourSources(devId, "hall-top", 1, tour);
+            return tour.size() == 2;
+        },
+        10000);
+    std::unique_ptr<NXGUI::NxCustomDialog> dialog(CreateChannelListDialog(page, devId, "hall-top", 1, tour, false));
+    Check(dialog != nullptr, skin + " channel list opens");
+    if (!dialog)
+        return;
+    dialog->show();
+    Check(QTest::qWaitForWindowExposed(dialog.get()), skin + " channel list on screen");
+    WaitFor([] { return false; }, 300);
+    const QImage list = Capture(dialog.get());
+    list.save(outDir + "/channellist-" + skin + ".png");
+    Check(Drawn(list, list.rect()), skin + " channel list drawn");
+}
+
 void ShowSkin(const QString& skin, const QString& outDir)
 {
     QTemporaryDir user;
@@ -133,9 +193,12 @@ void ShowSkin(const QString& skin, const QString& outDir)
         QTest::mouseClick(hall->Button(), Qt::LeftButton);
     }
     QTvWallOperateWidget* canvas = page->Form().pTvWallOperateWidget;
-    Check(hall && WaitFor([&] { return page->IsReady() && page->ShownWallId() == hall->GetLayoutID() &&
-                                       page->ShownDeviceId() == hall->GetDevID() && canvas->GetTotalWindowCount() == 6; },
-                          20000),
+    Check(hall && WaitFor(
+                      [&] {
+                          return page->IsReady() && page->ShownWallId() == hall->GetLayoutID() &&
+                                 page->ShownDeviceId() == hall->GetDevID() && canvas->GetTotalWindowCount() == 6;
+                      },
+                      20000),
           skin + " hall wall shown with its six windows");
     WaitFor([] { return false; }, 300);
     const QImage shot = Capture(host.get());
@@ -166,6 +229,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
         Check(Drawn(dialog, dialog.rect()), skin + " split dialog drawn");
         split->hide();
     }
+    ShowPlans(page, host.get(), skin, outDir);
     host.reset();
     QApplication::processEvents();
     qunsetenv("VELMORA_USER_DIR");

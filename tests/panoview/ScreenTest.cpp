@@ -22,8 +22,9 @@ TEST(TvWallPageUnderX11, BothSkinsShowTheHallWall)
     const QString& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output.toStdString();
     for (const char* skin : {"DustyBlue", "Dark"}) {
-        for (const char* check : {" hall wall shown with its six windows", " tool buttons drawn", " wall drawn",
-                                  " split dialog open"})
+        for (const char* check :
+             {" hall wall shown with its six windows", " tool buttons drawn", " wall drawn", " split dialog open",
+              " plan tile drawn", " combine chooser drawn", " channel list drawn"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                          << output.toStdString();
         const QImage image(out.filePath(QString("page-") + skin + ".png"));
