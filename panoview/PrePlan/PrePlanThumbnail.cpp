@@ -29,7 +29,9 @@ using Panolink::PrePlanInfo_t;
 
 namespace {
 
-const char* const kEditStyleIdle = "background:transparent;border:none;border-style:outset";
+// The idle look of both edits, set once on the tile rather than on each edit:
+// a style sheet per widget costs more than the rest of a tile.
+const char* const kTileStyle = "QLineEdit{background:transparent;border:none;border-style:outset}";
 const int kElideWidth = 100;
 
 bool IsDark()
@@ -89,6 +91,7 @@ CPrePlanThumbNailDlg::~CPrePlanThumbNailDlg() = default;
 void CPrePlanThumbNailDlg::buildWidgets()
 {
     setObjectName("CPrePlanThumbNailDlg");
+    setStyleSheet(kTileStyle);
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(3, 3, 1, 3);
@@ -110,7 +113,6 @@ void CPrePlanThumbNailDlg::buildWidgets()
     m_pNameEdit->setObjectName("planNameEdit");
     m_pNameEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pNameEdit->setMaxLength(kNameLimit);
-    m_pNameEdit->setStyleSheet(kEditStyleIdle);
     m_pNameEdit->setAttribute(Qt::WA_TranslucentBackground);
     m_pNameEdit->setFixedWidth(124);
     m_pNameEdit->setEnabled(false);
@@ -121,7 +123,6 @@ void CPrePlanThumbNailDlg::buildWidgets()
     m_pCtrIdEdit = new QLineEdit(this);
     m_pCtrIdEdit->setObjectName("planCtrIdEdit");
     m_pCtrIdEdit->setMaxLength(kCtrIDLimit);
-    m_pCtrIdEdit->setStyleSheet(kEditStyleIdle);
     m_pCtrIdEdit->setAttribute(Qt::WA_TranslucentBackground);
     m_pCtrIdEdit->setEnabled(false);
     ctrRow->addWidget(m_pCtrIdEdit);
@@ -156,6 +157,7 @@ void CPrePlanThumbNailDlg::setPrePlanType(int type)
 {
     m_nPrePlanType = type;
     m_pReplaceBtn->setVisible(type != 3);
+    invalidatePreview();
 }
 
 void CPrePlanThumbNailDlg::setPrePlanName(const QString& name)
@@ -187,6 +189,18 @@ void CPrePlanThumbNailDlg::updatePrePlanInfo(const PrePlanInfo_t& info)
     m_info.scenes = info.scenes;
     m_info.hasCaptions = info.hasCaptions;
     m_info.hasBackground = info.hasBackground;
+    invalidatePreview();
+}
+
+void CPrePlanThumbNailDlg::setPrePlanInfo(const PrePlanInfo_t& info)
+{
+    m_info = info;
+    invalidatePreview();
+}
+
+void CPrePlanThumbNailDlg::invalidatePreview()
+{
+    m_previewCache = QPixmap();
     m_pPreviewLabel->update();
 }
 
@@ -205,10 +219,21 @@ QString CPrePlanThumbNailDlg::getAddtionPrePlanName() const
 bool CPrePlanThumbNailDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pPreviewLabel && event->type() == QEvent::Paint) {
+        // The preview changes only with the plan: painted once into a picture,
+        // every later repaint shows the picture.
+        const QSize size(m_pPreviewLabel->width() - 2, m_pPreviewLabel->height() - 2);
+        const bool dark = IsDark();
+        if (m_previewCache.size() != size || m_bPreviewDark != dark) {
+            m_previewCache = QPixmap(size);
+            m_previewCache.fill(Qt::transparent);
+            m_bPreviewDark = dark;
+            QPainter cache(&m_previewCache);
+            const bool markers = m_nPrePlanType == 2 || m_nPrePlanType == 3;
+            paintPrePlanLayout(&cache, m_info, size.width(), size.height(), m_nPrePlanType != 2,
+                               markers && m_info.hasBackground, markers && m_info.hasCaptions);
+        }
         QPainter painter(m_pPreviewLabel);
-        const bool markers = m_nPrePlanType == 2 || m_nPrePlanType == 3;
-        paintPrePlanLayout(&painter, m_info, m_pPreviewLabel->width() - 2, m_pPreviewLabel->height() - 2,
-                           m_nPrePlanType != 2, markers && m_info.hasBackground, markers && m_info.hasCaptions);
+        painter.drawPixmap(0, 0, m_previewCache);
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -322,8 +347,8 @@ void CPrePlanThumbNailDlg::finishEdit()
     m_bEditMode = false;
     setNormalPictures();
     m_pReplaceBtn->setVisible(m_nPrePlanType != 3);
-    m_pNameEdit->setStyleSheet(kEditStyleIdle);
-    m_pCtrIdEdit->setStyleSheet(kEditStyleIdle);
+    m_pNameEdit->setStyleSheet(QString());
+    m_pCtrIdEdit->setStyleSheet(QString());
 }
 
 void CPrePlanThumbNailDlg::sltEditPrePlanName()
@@ -526,6 +551,7 @@ void CPrePlanThumbNailDlg::sltDealWithReplacePrePlan(IPrePlan::ReplacePrePlanEve
     info.planName = m_strPrePlanName.toLocal8Bit().toStdString();
     info.ctrlId = m_strCtrID.toLocal8Bit().toStdString();
     m_info = info;
+    invalidatePreview();
     emit sgReplacePrePlan(m_strPrePlanName, m_strCtrID);
 }
 

@@ -13,6 +13,7 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QString>
 
 #include <vector>
@@ -66,7 +67,7 @@ public:
     QString getPrePlanName() const;
     void setPrePlanCtrID(const QString& ctrId);
     QString getPrePlanCtrID() const;
-    void setPrePlanInfo(const Panolink::PrePlanInfo_t& info) { m_info = info; }
+    void setPrePlanInfo(const Panolink::PrePlanInfo_t& info);
     void updatePrePlanInfo(const Panolink::PrePlanInfo_t& info);
     const Panolink::PrePlanInfo_t& getPrePlanInfo() const { return m_info; }
     QString getVideoPrePlanName() const;
@@ -115,6 +116,7 @@ protected:
 private:
     bool IsMine(long deviceId, int wallId, int planType, const std::string& planName) const;
     void sendRename(const QString& newName);
+    void invalidatePreview();
     void enterEdit();
     void finishEdit();
     void setNormalPictures();
@@ -126,6 +128,8 @@ private:
     long m_lDeviceID = 0;
     int m_nTVWallID = 0;
     bool m_bHovered = false;
+    QPixmap m_previewCache;
+    bool m_bPreviewDark = false;
     QString m_strPrePlanName;
     QString m_strCtrID;
     // The name sent with the last CtrID request: its answer is matched by it,

@@ -45,25 +45,31 @@ bool UsableBlock(const TVWallScreen_t& screen)
 void PaintWindows(QPainter* painter, const PrePlanInfo_t& plan, const TVWallScreen_t& screen, int x, int y,
                   int blockWidth, int blockHeight, bool dark)
 {
+    const QColor outline(132, 132, 135, 255);
+    const QColor inside(dark ? "#353535" : "#e9eaec");
     for (const TVWallScene_t& scene : plan.scenes) {
         if (scene.compositeId != screen.compositeId)
             continue;
-        std::vector<WindowInfo_t> windows = scene.windows;
+        std::vector<const WindowInfo_t*> windows;
+        windows.reserve(scene.windows.size());
+        for (const WindowInfo_t& window : scene.windows)
+            windows.push_back(&window);
         std::stable_sort(windows.begin(), windows.end(),
-                         [](const WindowInfo_t& a, const WindowInfo_t& b) { return a.zOrder < b.zOrder; });
-        for (const WindowInfo_t& window : windows) {
-            const double l = window.rect.left / 8192.0;
-            const double t = window.rect.top / 8192.0;
-            const double r = window.rect.right / 8192.0;
-            const double b = window.rect.bottom / 8192.0;
+                         [](const WindowInfo_t* a, const WindowInfo_t* b) { return a->zOrder < b->zOrder; });
+        for (const WindowInfo_t* window : windows) {
+            const double l = window->rect.left / 8192.0;
+            const double t = window->rect.top / 8192.0;
+            const double r = window->rect.right / 8192.0;
+            const double b = window->rect.bottom / 8192.0;
             const int w = static_cast<int>(blockWidth * (r - l) - 2);
             const int h = static_cast<int>(blockHeight * (b - t) - 2);
             const int wx = static_cast<int>(blockWidth * l + x);
             const int wy = static_cast<int>(blockHeight * t + y);
-            painter->setPen(QPen(QBrush(QColor(132, 132, 135, 255)), 2));
+            // The outline of a 2-pixel pen around (wx + 2, wy + 2, w - 2, h - 2),
+            // then its inside: filled, which costs a fraction of a stroke.
             const QRect area(wx + 2, wy + 2, w - 2, h - 2);
-            painter->drawRect(area);
-            painter->fillRect(area, QColor(dark ? "#353535" : "#e9eaec"));
+            painter->fillRect(area.adjusted(-1, -1, 1, 1), outline);
+            painter->fillRect(area, inside);
         }
     }
 }
