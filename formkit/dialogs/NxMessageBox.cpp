@@ -282,8 +282,11 @@ int NxMessageBox::exec()
             request.buttonTexts.append(button->text());
         }
         int answer = 0;
+        // The capture may run code that deletes the box's parent, and the box with it.
+        const QPointer<NxMessageBox> self(this);
         if (capture->OnMessageBox(request, &answer)) {
-            d_ptr->result = answer;
+            if (self)
+                d_ptr->result = answer;
             return (answer == Ok || answer == Yes) ? QDialog::Accepted : QDialog::Rejected;
         }
     }

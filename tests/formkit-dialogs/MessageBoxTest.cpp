@@ -300,6 +300,22 @@ TEST(MessageBox, ParentDeletedWhileTheBoxWaits)
     });
     EXPECT_EQ(int(NxMessageBox::ShowQuestion(page2, QStringLiteral("t"), QStringLiteral("q"))), 0x10000);
     EXPECT_EQ(NXGUI::NxDialog::RunningExecCount(), 0);
+
+    // A capture whose answer runs code that deletes the parent (a device logs out
+    // while a test answers): the box goes with it, nothing touches it afterwards.
+    class DeleteParent : public Recorder {
+    public:
+        bool OnMessageBox(const NXGUI::NxMessageBoxRequest& request, int* answer) override
+        {
+            delete request.parent;
+            return Recorder::OnMessageBox(request, answer);
+        }
+    } capture;
+    capture.answerWith = NxMessageBox::Yes;
+    NxMessageBox::SetCapture(&capture);
+    EXPECT_EQ(int(NxMessageBox::ShowQuestion(new QWidget, QStringLiteral("t"), QStringLiteral("q"))), 0);
+    NxMessageBox::SetCapture(nullptr);
+    ASSERT_EQ(capture.requests.size(), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
