@@ -15,6 +15,7 @@
 #include <formkit/inputs/FolderBar.h>
 
 #include <BenchTarget.h>
+#include <BenchTiming.h>
 
 #include <QApplication>
 #include <QDir>
@@ -48,13 +49,7 @@ double Ms(const std::function<void()>& run)
 {
     const auto start = Clock::now();
     run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Bench::MsSince(start);
 }
 
 PrePlanInfo_t Plan(int type, int n)
@@ -162,7 +157,7 @@ int main(int argc, char** argv)
         a.push_back(Ms(ours));
         b.push_back(Ms(peer));
     }
-    const double listMs = Median(a), plainMs = Median(b);
+    const double listMs = Bench::Median(a), plainMs = Bench::Median(b);
     std::printf("plan list of %d plans to tiles   median %8.2f ms\n", 3 * kPlans, listMs);
     std::printf("  %d plain frames built, painted median %8.2f ms\n", 3 * kPlans, plainMs);
 
@@ -204,7 +199,7 @@ int main(int argc, char** argv)
         c.push_back(Ms(repaint));
         d.push_back(Ms(rectangles));
     }
-    const double tilesMs = Median(c), rectMs = Median(d);
+    const double tilesMs = Bench::Median(c), rectMs = Bench::Median(d);
     std::printf("repaint of %d tiles               median %8.2f ms\n", kPlans, tilesMs);
     std::printf("  same rectangles with QPainter   median %8.2f ms  (ratio %.2fx)\n", rectMs, tilesMs / rectMs);
 

@@ -298,22 +298,22 @@ bool CTVWallPrePlanMgr::stopPrePlanTour(long devId, const QString& wallName)
     return true;
 }
 
-QStringList CTVWallPrePlanMgr::getAllPrePlanNames() const
+QStringList CTVWallPrePlanMgr::collectFromPages(QStringList (CPrePlanDlg::*read)() const) const
 {
-    QStringList names;
+    QStringList all;
     if (CTVWallPrePlan* panel = currentPrePlan())
         for (CPrePlanDlg* page : {panel->videoPage(), panel->addtionPage(), panel->combinePage()})
             if (page)
-                names << page->getPrePlanNames();
-    return names;
+                all << (page->*read)();
+    return all;
+}
+
+QStringList CTVWallPrePlanMgr::getAllPrePlanNames() const
+{
+    return collectFromPages(&CPrePlanDlg::getPrePlanNames);
 }
 
 QStringList CTVWallPrePlanMgr::getAllPrePlanCtrIDs() const
 {
-    QStringList ids;
-    if (CTVWallPrePlan* panel = currentPrePlan())
-        for (CPrePlanDlg* page : {panel->videoPage(), panel->addtionPage(), panel->combinePage()})
-            if (page)
-                ids << page->getPrePlanCtrIDs();
-    return ids;
+    return collectFromPages(&CPrePlanDlg::getPrePlanCtrIDs);
 }

@@ -104,6 +104,8 @@ private:
         CTVWallPrePlan* panel = nullptr;
     };
     void moveTourRelay(long devId, const QString& wallName, CTVWallPrePlan* panel);
+    // One list over the current wall's pages, video first.
+    QStringList collectFromPages(QStringList (CPrePlanDlg::*read)() const) const;
 
     long m_lCurDeviceID = 0;
     QString m_strCurWallName;

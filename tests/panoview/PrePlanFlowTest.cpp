@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using Panolink::IPrePlan;
 using velmora::sim::SimControl;
 
@@ -533,4 +536,47 @@ TEST_F(PrePlanPage, DeviceGoneDuringAQuestion)
     EXPECT_TRUE(tile.isNull());
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(HasStored(false, "Morning")) << "nothing was sent";
+}
+
+// Answers keep coming from another thread while the wall's panel goes: the
+// queued ones for the dead panel and its tiles are dropped. Clean under TSan.
+TEST_F(PrePlanPage, AnswersFromAnotherThreadWhileThePanelGoes)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    Panoview::QPanoview* module = Panoview::g_pPanoview;
+    const long hall = m_hall;
+    std::atomic<bool> stop{false};
+    std::thread answers([module, hall, &stop] {
+        IPrePlan::GetPrePlanDetailsEvent details;
+        details.deviceId = hall;
+        details.tvWallId = 0;
+        details.success = true;
+        details.plans.resize(3);
+        details.plans[0].planName = "Morning";
+        details.plans[1].planName = "Captions";
+        details.plans[1].planType = 2;
+        details.plans[2].planName = "Day";
+        details.plans[2].planType = 3;
+        IPrePlan::DeletePrePlanEvent del;
+        del.deviceId = hall;
+        del.tvWallId = 0;
+        del.planName = "Morning";
+        del.planType = 1;
+        del.success = true;
+        for (int i = 0; i < 2000 && !stop; ++i) {
+            emit module->sgnGetPrePlanDetailsEvent(details);
+            if (i % 10 == 0)
+                emit module->sgnDeletePrePlanEvent(del);
+        }
+    });
+    QTest::qWait(5);
+    const QString wallName = Selector()->Buttons()[0]->GetTvWallName();
+    EXPECT_TRUE(PrePlanManager()->removePrePlan(hall, wallName));
+    EXPECT_EQ(PrePlanManager()->panelCount(), 0);
+    QTest::qWait(20);
+    stop = true;
+    answers.join();
+    QTest::qWait(20);
+    EXPECT_EQ(PrePlanManager()->currentPrePlan(), nullptr);
 }
