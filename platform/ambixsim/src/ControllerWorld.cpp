@@ -4,8 +4,74 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QXmlStreamWriter>
 
 namespace AmbixSim {
+namespace {
+
+// A step's state as elements: {"Power": "On", "Bright": 60} gives
+// <Power>On</Power><Bright>60</Bright>; an object value nests.
+void WriteState(QXmlStreamWriter& xml, const QJsonObject& state)
+{
+    for (auto it = state.begin(); it != state.end(); ++it) {
+        if (it.value().isObject()) {
+            xml.writeStartElement(it.key());
+            WriteState(xml, it.value().toObject());
+            xml.writeEndElement();
+        } else {
+            xml.writeTextElement(it.key(), it.value().isDouble() ? QString::number(it.value().toInt())
+                                                                 : it.value().toVariant().toString());
+        }
+    }
+}
+
+// One scene step as the controller keeps it: a "Device" element.
+std::string StepText(const std::string& deviceId, const std::string& type, const QJsonObject& step)
+{
+    QString text;
+    QXmlStreamWriter xml(&text);
+    xml.writeStartElement("Device");
+    xml.writeTextElement("DeviceID", QString::fromStdString(deviceId));
+    xml.writeTextElement("Type", QString::fromStdString(type));
+    xml.writeTextElement("DelayTime", QString::number(step.value("delay").toInt(0)));
+    xml.writeStartElement("State");
+    WriteState(xml, step.value("state").toObject());
+    xml.writeEndElement();
+    xml.writeEndElement();
+    return text.toStdString();
+}
+
+bool ReadScenes(const QJsonArray& scenes, const std::string& place, ControllerSpec* spec, std::string* error)
+{
+    for (int s = 0; s < scenes.size(); ++s) {
+        const QJsonObject scene = scenes.at(s).toObject();
+        const std::string where = place + ".scenes[" + std::to_string(s) + "]";
+        SceneSpec read;
+        read.name = scene.value("name").toString().toStdString();
+        const QJsonArray steps = scene.value("steps").toArray();
+        // The client library lists only scenes with a name and a step.
+        if (read.name.empty() || steps.isEmpty()) {
+            *error = where + ": needs a name and at least one step";
+            return false;
+        }
+        for (int k = 0; k < steps.size(); ++k) {
+            const QJsonObject step = steps.at(k).toObject();
+            const std::string id = step.value("device").toString().toStdString();
+            const SimDevice* device = nullptr;
+            for (const SimDevice& d : spec->devices)
+                device = d.id == id ? &d : device;
+            if (!device) {
+                *error = where + ".steps[" + std::to_string(k) + "].device: no device \"" + id + "\"";
+                return false;
+            }
+            read.steps.push_back(StepText(id, device->type, step));
+        }
+        spec->scenes.push_back(read);
+    }
+    return true;
+}
+
+} // namespace
 
 bool ReadControllerWorld(const std::string& path, std::vector<ControllerSpec>* out, std::string* error)
 {
@@ -50,6 +116,8 @@ bool ReadControllerWorld(const std::string& path, std::vector<ControllerSpec>* o
                 device.channels.push_back(SimChannel{0, ch, 50, 0});
             spec.devices.push_back(device);
         }
+        if (!ReadScenes(c.value("scenes").toArray(), place, &spec, error))
+            return false;
         out->push_back(spec);
     }
     return true;

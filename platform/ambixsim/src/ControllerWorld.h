@@ -7,12 +7,19 @@
 
 namespace AmbixSim {
 
+// A scene mode the controller holds from the start.
+struct SceneSpec {
+    std::string name;
+    std::vector<std::string> steps; // printed "Device" elements
+};
+
 // One controller of a world file.
 struct ControllerSpec {
     std::string name;
     int port = 0;
     int driftMs = 0;
     std::vector<SimDevice> devices;
+    std::vector<SceneSpec> scenes;
 };
 
 // Reads the "controllers" of a JSON world file; false with a message naming

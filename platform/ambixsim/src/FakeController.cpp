@@ -206,6 +206,17 @@ bool FakeController::SetSceneId(const std::string& id, const std::string& newId)
     return false;
 }
 
+std::string FakeController::AddScene(const std::string& name, const std::vector<std::string>& steps)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SimScene scene;
+    scene.id = "scene-" + std::to_string(m_nextScene++);
+    scene.name = name;
+    scene.steps = steps;
+    m_scenes.push_back(scene);
+    return scene.id;
+}
+
 void FakeController::Write(Connection& connection, const std::string& message)
 {
     if (connection.closed)

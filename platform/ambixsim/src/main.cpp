@@ -42,12 +42,14 @@ int main(int argc, char** argv)
     for (const AmbixSim::ControllerSpec& spec : specs) {
         auto controller = std::make_unique<AmbixSim::FakeController>(spec.devices);
         controller->SetDriftPeriodMs(spec.driftMs);
+        for (const AmbixSim::SceneSpec& scene : spec.scenes)
+            controller->AddScene(scene.name, scene.steps);
         if (!controller->Start(spec.port)) {
             std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", spec.name.c_str(), spec.port);
             return 1;
         }
-        std::printf("controller \"%s\" on 127.0.0.1:%d with %zu devices\n", spec.name.c_str(), controller->Port(),
-                    spec.devices.size());
+        std::printf("controller \"%s\" on 127.0.0.1:%d with %zu devices and %zu scenes\n", spec.name.c_str(),
+                    controller->Port(), spec.devices.size(), spec.scenes.size());
         controllers.push_back(std::move(controller));
     }
     std::fflush(stdout);

@@ -75,6 +75,9 @@ public:
     // Gives the scene `id` another ID; an empty one is answered as an empty
     // "ID" element (a controller that lost it). False when there is no such scene.
     bool SetSceneId(const std::string& id, const std::string& newId);
+    // Stores a scene as a "New" request would (steps: printed "Device"
+    // elements, as SimScene keeps them) and returns its new id.
+    std::string AddScene(const std::string& name, const std::vector<std::string>& steps);
     // Sends a NOTIFY with this body to every subscribed connection.
     void Notify(const std::string& body);
     // Sends these bytes, as they are and in one write, to every connection.
