@@ -1,15 +1,20 @@
 #include "HomePageDlg.h"
 
 #include "AppsFile.h"
+#include "MainPrePlan/MainPrePlanDlg.h"
 #include "ToolButton.h"
 
 #include <formkit/base/CommonFun.h>
 #include <foundation/Log.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOption>
 #include <QVBoxLayout>
+
+#include <new>
 
 HomePageDlg::HomePageDlg(QWidget* parent, const QString& strCfgPath, bool bShowText)
     : QWidget(parent), m_bShowText(bShowText),
@@ -72,11 +77,25 @@ QString HomePageDlg::getAppLogo(int index) const
     return m_mapApps.value(index).logoPath;
 }
 
-void HomePageDlg::initPrePlanDlg(nsPlatSvrMgr::CPlatSvrMgr* /*pSvrMgr*/) {}
+void HomePageDlg::initPrePlanDlg(nsPlatSvrMgr::CPlatSvrMgr* pSvrMgr)
+{
+    if (!pSvrMgr || m_pPrePlanDlg)
+        return;
+    nsPlatSvrMgr::CSvrBus* bus = pSvrMgr->GetSvrBus();
+    m_pPrePlanDlg = new (std::nothrow) CMainPrePlanDlg(bus ? bus->GetContext() : nullptr, this);
+    if (!m_pPrePlanDlg) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%s] - new MainPrePlanDlg failed", __FILE__, __FILE__);
+        return;
+    }
+    m_pPrePlanDlg->setGeometry(0, height() / 2, width(), height() / 2);
+    m_pPrePlanDlg->show();
+}
 
 void HomePageDlg::resizeEvent(QResizeEvent* event)
 {
     m_pBtnWidget->setGeometry(0, 0, width(), height() / 2);
+    if (m_pPrePlanDlg)
+        m_pPrePlanDlg->setGeometry(0, height() / 2, width(), height() / 2);
     QWidget::resizeEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class CMainPrePlanDlg;
 class QHBoxLayout;
 class QVBoxLayout;
 struct tagAppInfo;
@@ -28,9 +29,10 @@ public:
     // Tab text and logo of the application with this page index; empty when none has it.
     QString getAppName(int index) const;
     QString getAppLogo(int index) const;
-    // The pre-plan area needs the TV-wall service's pre-plan support; until the
-    // service offers it the bottom half stays an empty area.
+    // Builds the pre-plan area in the bottom half once the modules are loaded;
+    // a null loader builds nothing.
     void initPrePlanDlg(nsPlatSvrMgr::CPlatSvrMgr* pSvrMgr);
+    CMainPrePlanDlg* prePlanArea() const { return m_pPrePlanDlg; }
 
     QString appsCfgPath() const { return m_strAppsCfgPath; }
     QWidget* buttonArea() const { return m_pBtnWidget; }
@@ -51,4 +53,5 @@ private:
     QWidget* m_pBtnWidget = nullptr;
     QString m_strAppsCfgPath;
     QMap<int, tagAppBtn> m_mapApps;
+    CMainPrePlanDlg* m_pPrePlanDlg = nullptr;
 };

@@ -1,0 +1,281 @@
+// The home-page pre-plans on a world of 64 decoders with 16 walls of 30 stored
+// pre-plans each, loaded through the program's loader with the real
+// device-manager and TV-wall modules, in one run against plain peers:
+//   a) from a click on the add tile until the add dialog shows its 30,720
+//      pre-plan rows (every wall and pre-plan of every decoder read afresh),
+//      against filling a plain QStandardItemModel tree with the same rows in
+//      a QTreeView;
+//   b) a home-page pre-plan of one entry, from the double click on its card
+//      to its success box, against the same service calls made in a loop.
+// It ends with its target lines, for example:
+//   target home_plans_add_dialog_ratio: 1.60 x vs 2 x -> met
+//   target home_plans_run_ratio: 1.05 x vs 1.2 x -> met
+#include <BenchTarget.h>
+#include <BenchTiming.h>
+
+#include "MainPage/MainPrePlan/AddBtn.h"
+#include "MainPage/MainPrePlan/MainPlanText.h"
+#include "MainPage/MainPrePlan/MainPrePlanDisplayDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanEditDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanItem.h"
+#include "MainPage/MainPrePlan/MainPrePlanPage.h"
+
+#include <chronica/QOperatorDB.h>
+#include <formkit/base/NxKitTime.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/feedback/NxFeedbackScript.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/IDevice.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <services/tvwall/IPrePlan.h>
+#include <services/tvwall/ITVWall.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+#include <simworld/SimControl.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+#include <QTimer>
+#include <QTreeView>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bench::Median;
+using Bench::MsSince;
+using Clock = std::chrono::steady_clock;
+using velmora::sim::SimControl;
+
+constexpr int kDecoders = 64;
+constexpr int kWalls = 16;
+constexpr int kPlans = 30;
+constexpr int kRows = kDecoders * kWalls * kPlans;
+constexpr int kRounds = 5;
+constexpr double kDialogLimit = 2.0;
+constexpr double kRunLimit = 1.2;
+
+std::string DecoderIp(int d)
+{
+    return "10.9." + std::to_string(d / 250) + "." + std::to_string(d % 250 + 1);
+}
+
+QString PlanName(int p)
+{
+    return QString("Plan %1").arg(p, 2, 10, QChar('0'));
+}
+
+std::string World()
+{
+    std::string json = "{\"decoders\": [";
+    for (int d = 0; d < kDecoders; ++d) {
+        const std::string ip = DecoderIp(d);
+        json += std::string(d ? "," : "") + "{\"id\": \"" + ip + "\", \"ip\": \"" + ip +
+                "\", \"port\": 37777, \"vendorType\": 26, \"users\": [{\"name\": \"admin\", \"password\": "
+                "\"admin123\"}], \"walls\": [";
+        for (int w = 0; w < kWalls; ++w) {
+            json += std::string(w ? "," : "") + "{\"name\": \"Wall " + std::to_string(w) +
+                    "\", \"blocks\": [{\"id\": \"b" + std::to_string(w) +
+                    "\", \"rect\": [0, 0, 0, 0], \"outputs\": [{\"channel\": " + std::to_string(w) +
+                    "}]}], \"collections\": [";
+            for (int p = 0; p < kPlans; ++p)
+                json += std::string(p ? "," : "") + "{\"name\": \"" + PlanName(p).toStdString() +
+                        "\", \"controlId\": \"" + std::to_string(p + 1) + "\", \"type\": 1}";
+            json += "]}";
+        }
+        json += "]}";
+    }
+    return json + "]}";
+}
+
+// The plan rows of the dialog's wall list.
+int PlanRows(const CPrePlanDetails* details)
+{
+    const QStandardItemModel* model = details->tvWallList()->model();
+    int rows = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows += model->item(r)->rowCount();
+    return rows;
+}
+
+// a) Ours: a click on the add tile until the dialog is up with every row.
+double MeasureDialog(CMainPrePlanDlg* area, bool* ok)
+{
+    Clock::time_point start;
+    double ms = 0;
+    QTimer* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<NXGUI::NxCustomDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto* body = qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget());
+        dialog->repaint();
+        ms = MsSince(start);
+        *ok = body && PlanRows(body->details()) == kRows;
+        poll->stop();
+        poll->deleteLater();
+        dialog->reject();
+    });
+    poll->start();
+    start = Clock::now();
+    QTest::mouseClick(area->page()->addButton(), Qt::LeftButton);
+    return ms;
+}
+
+// a) The peer: the same rows, checkable, in a plain tree model and view.
+double MeasurePlainTree()
+{
+    QTreeView view;
+    view.setHeaderHidden(true);
+    view.resize(240, 280);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view);
+    const auto start = Clock::now();
+    QStandardItemModel model;
+    for (int d = 0; d < kDecoders; ++d)
+        for (int w = 0; w < kWalls; ++w) {
+            auto* wall = new QStandardItem(QString("Wall %1").arg(w));
+            wall->setCheckable(true);
+            wall->setUserTristate(true);
+            for (int p = 0; p < kPlans; ++p) {
+                auto* plan = new QStandardItem(PlanName(p));
+                plan->setCheckable(true);
+                wall->appendRow(plan);
+            }
+            model.appendRow(wall);
+        }
+    view.setModel(&model);
+    view.expandAll();
+    view.viewport()->repaint();
+    const double ms = MsSince(start);
+    view.setModel(nullptr);
+    return ms;
+}
+
+// b) Ours: the double click until the success box.
+double MeasureRun(CMainPrePlanDlg* area, bool* ok)
+{
+    NXGUI::NxMessageBoxScript boxes;
+    MainPrePlanItem* card = area->page()->items().first();
+    const auto start = Clock::now();
+    QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    const double ms = MsSince(start);
+    *ok = boxes.Texts() == QStringList{"enable main preplan success"};
+    return ms;
+}
+
+// b) The peer: the same service calls in a loop, no widgets.
+double MeasureCalls(SvrBusContext* context)
+{
+    const auto start = Clock::now();
+    SDKDeviceMgrSvr devices(context);
+    SDKTvWallSvr tvWall(context);
+    auto* walls = dynamic_cast<Panolink::ITVWall*>(tvWall.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    auto* plans = dynamic_cast<Panolink::IPrePlan*>(tvWall.getFuncMdl(Panolink::SDK_FUNC_PREPLAN));
+    long first = 0;
+    int firstWall = -1;
+    for (long id : devices.GetAllDevices()) {
+        const std::shared_ptr<DeviceMgr::IDevice> device = devices.FindDevice(id).lock();
+        if (!device || !device->IsOnline() || device->GetDeviceClass() != 7)
+            continue;
+        (void)device->GetIP();
+        std::vector<Panolink::TvWallBaseInfo_t> list;
+        walls->getAllTvWallBaseInfo(device->GetDeviceId(), &list);
+        for (const Panolink::TvWallBaseInfo_t& wall : list) {
+            std::vector<Panolink::PrePlanBasicInfo_t> stored;
+            plans->syncGetPrePlanBasicInfos(device->GetDeviceId(), wall.tvWallId, &stored);
+            if (firstWall < 0) {
+                first = device->GetDeviceId();
+                firstWall = wall.tvWallId;
+            }
+        }
+    }
+    plans->syncLoadPrePlan(first, firstWall, PlanName(0).toLocal8Bit().constData(), 0);
+    return MsSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QApplication app(argc, argv);
+    QTemporaryDir data;
+    qputenv("VELMORA_USER_DIR", data.path().toUtf8());
+    NXGUI::NxSetting::setIniPath(data.filePath("SystemConfig.ini"));
+    QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "Velmora");
+    QOperatorDB::GetInstance()->createTable();
+    NXGUI::SetKitTimeScale(0.001);
+
+    std::string error;
+    if (!SimControl::loadWorldText(World(), &error)) {
+        std::fprintf(stderr, "world: %s\n", error.c_str());
+        return 1;
+    }
+    SimControl::setTimeScale(0.001);
+    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
+    nsPlatSvrMgr::CPlatSvrMgr loader(QString::fromLocal8Bit(appDir));
+    nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
+    if (!bus || !loader.LoadSvr("Nodolink.dll") || !loader.LoadSvr("Panolink.dll")) {
+        std::fprintf(stderr, "the modules do not load from %s\n", appDir.constData());
+        return 1;
+    }
+    SDKDeviceMgrSvr devices(bus->GetContext());
+    for (int d = 0; d < kDecoders; ++d) {
+        const std::string ip = DecoderIp(d);
+        if (devices.LoginDevice(ip.c_str(), ip.c_str(), 37777, "admin", "admin123", 1) <= 0) {
+            std::fprintf(stderr, "login to %s failed\n", ip.c_str());
+            return 1;
+        }
+    }
+    bus->GetTaskPool()->Wait(0);
+
+    MainPlanInfo plan;
+    plan.mainPlanName = "One";
+    plan.tvWallPlans = {{QString::fromStdString(DecoderIp(0)), "Wall 0", PlanName(7)}};
+    QFile file(data.filePath("MainPagePrePlan.xml"));
+    file.open(QIODevice::WriteOnly);
+    file.write(PrintMainPlans({plan}));
+    file.close();
+    CMainPrePlanDlg area(bus->GetContext());
+    area.resize(1400, 420);
+    area.show();
+    (void)QTest::qWaitForWindowExposed(&area);
+
+    std::vector<double> dialog, tree, run, calls;
+    bool dialogOk = true;
+    bool runOk = true;
+    for (int r = 0; r < kRounds; ++r) {
+        bool ok = false;
+        dialog.push_back(MeasureDialog(&area, &ok));
+        dialogOk = dialogOk && ok;
+        tree.push_back(MeasurePlainTree());
+        run.push_back(MeasureRun(&area, &ok));
+        runOk = runOk && ok;
+        calls.push_back(MeasureCalls(bus->GetContext()));
+        QCoreApplication::processEvents();
+    }
+    if (!dialogOk || !runOk)
+        std::fprintf(stderr, "the dialog did not show %d rows, or the run did not succeed\n", kRows);
+
+    const double dialogRatio = Median(dialog) / Median(tree);
+    const double runRatio = Median(run) / Median(calls);
+    std::printf("add dialog with %d plan rows: %.1f ms (median of %d), plain tree %.1f ms: %.2f x\n", kRows,
+                Median(dialog), kRounds, Median(tree), dialogRatio);
+    std::printf("one-entry run to its success box: %.1f ms, the same service calls %.1f ms: %.2f x\n", Median(run),
+                Median(calls), runRatio);
+    Bench::PrintTarget("home_plans_add_dialog_ratio", dialogOk ? dialogRatio : 999.0, Bench::Goal::AtMost,
+                       kDialogLimit, "x");
+    Bench::PrintTarget("home_plans_run_ratio", runOk ? runRatio : 999.0, Bench::Goal::AtMost, kRunLimit, "x");
+    return 0;
+}

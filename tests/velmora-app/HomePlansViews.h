@@ -1,0 +1,38 @@
+#pragma once
+// Real mouse clicks on the rows of the pre-plan choice lists.
+#include <QAbstractItemView>
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+// Clicks the check box of that row as an operator would.
+inline void ClickCheck(QAbstractItemView* view, QStandardItem* item)
+{
+    const QModelIndex index = item->index();
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.state |= QStyle::State_Enabled;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// The row whose text path (wall, then plan) is given.
+inline QStandardItem* Row(QStandardItemModel* model, const QString& top, const QString& child = QString())
+{
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* item = model->item(r);
+        if (item->text() != top)
+            continue;
+        if (child.isEmpty())
+            return item;
+        for (int c = 0; c < item->rowCount(); ++c)
+            if (item->child(c)->text() == child)
+                return item->child(c);
+    }
+    return nullptr;
+}

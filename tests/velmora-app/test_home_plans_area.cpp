@@ -1,0 +1,454 @@
+// The home-page pre-plan area with real mouse and keys: paging, arrows and radio
+// buttons, edit mode, double clicks, deleting, and the add and edit dialogs over
+// the online devices of a simulated world.
+#include "HomePlansViews.h"
+#include "HomePlansWorld.h"
+#include "MainPage/MainPrePlan/AddBtn.h"
+#include "MainPage/MainPrePlan/MainPrePlanConfg.h"
+#include "MainPage/MainPrePlan/MainPrePlanDisplayDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanEditDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanItem.h"
+#include "MainPage/MainPrePlan/MainPrePlanPage.h"
+#include "MainPage/MainPrePlan/MainPrePlanPageRadio.h"
+
+#include <ModalDriver.h>
+#include <PointerParking.h>
+#include <formkit/base/NxKitTime.h>
+#include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/feedback/NxFeedbackScript.h>
+#include <formkit/inputs/PicButton.h>
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QWindow>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+QVector<MainPlanInfo> Plans(int count)
+{
+    QVector<MainPlanInfo> plans;
+    for (int i = 1; i <= count; ++i) {
+        MainPlanInfo plan;
+        plan.mainPlanName = QString("Plan %1").arg(i);
+        plans << plan;
+    }
+    return plans;
+}
+
+class HomePlansArea : public HomePlansWorld {
+public:
+    void SetUp() override
+    {
+        HomePlansWorld::SetUp();
+        NXGUI::SetKitTimeScale(0.01);
+        TestSupport::ParkPointerOffEveryWindow();
+    }
+    void TearDown() override
+    {
+        NXGUI::SetKitTimeScale(1.0);
+        HomePlansWorld::TearDown();
+    }
+
+    MainPrePlanPage* Grid() const { return m_area->page(); }
+    QList<MainPrePlanItem*> Shown() const
+    {
+        QList<MainPrePlanItem*> shown;
+        for (MainPrePlanItem* card : Grid()->items())
+            if (card->isVisible())
+                shown << card;
+        return shown;
+    }
+    MainPrePlanItem* Card(const QString& name) const
+    {
+        for (MainPrePlanItem* card : Grid()->items())
+            if (card->planInfo().mainPlanName == name)
+                return card;
+        return nullptr;
+    }
+    QStringList CardNames() const
+    {
+        QStringList names;
+        for (MainPrePlanItem* card : Grid()->items())
+            names << card->planInfo().mainPlanName;
+        return names;
+    }
+    // A pointer move over the grid, delivered through its window as the
+    // window system would.
+    void MovePointer(int x)
+    {
+        const QPoint at = Grid()->mapTo(m_area.get(), QPoint(x, Grid()->height() / 2 + 60));
+        QTest::mouseMove(m_area->windowHandle(), at);
+        QApplication::processEvents();
+
+    }
+
+    // Clicks the add tile, or a card's edit button, and runs action on the dialog
+    // once it is up; a dialog still open after that is cancelled.
+    void Drive(QAbstractButton* opener, std::function<void(NXGUI::NxCustomDialog*, CMainPrePlanEditDlg*)> action)
+    {
+        ModalDriver::WhenModal([action](QWidget* modal) {
+            auto* dialog = qobject_cast<NXGUI::NxCustomDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* body = qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget());
+            ASSERT_NE(body, nullptr);
+            QPointer<NXGUI::NxCustomDialog> guard(dialog);
+            action(dialog, body);
+            QTimer::singleShot(3000, dialog, [guard] {
+                if (guard && guard->isVisible())
+                    guard->reject();
+            });
+        });
+        QTest::mouseClick(opener, Qt::LeftButton);
+    }
+};
+
+// ---- pages ---------------------------------------------------------------------
+
+struct PageCase {
+    int plans;
+    int pages;
+    QList<int> shownPerPage; // cards shown on each page
+    QList<bool> tilePerPage; // the add tile shown on each page
+};
+
+void PrintTo(const PageCase& c, std::ostream* os)
+{
+    *os << "Plans" << c.plans;
+}
+
+class HomePlansPages : public HomePlansArea, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(HomePlansPages, HoldSixCardsAndTheAddTile)
+{
+    const PageCase& c = GetParam();
+    Area(Plans(c.plans));
+    EXPECT_EQ(Grid()->pageCount(), c.pages);
+    EXPECT_EQ(m_area->pageRadio()->isVisible(), c.pages >= 2);
+    for (int page = 0; page < c.pages; ++page) {
+        if (page > 0)
+            QTest::mouseClick(m_area->pageRadio()->button(page), Qt::LeftButton);
+        EXPECT_EQ(Grid()->currentPageIndex(), page);
+        EXPECT_EQ(Shown().size(), c.shownPerPage[page]) << "page " << page;
+        EXPECT_EQ(Grid()->addButton()->isVisible(), c.tilePerPage[page]) << "page " << page;
+        if (c.tilePerPage[page]) {
+            // The tile takes the cell after the last card.
+            const int cell = c.shownPerPage[page];
+            const MainPrePlanItem* first = Grid()->items().value(page * 6);
+            if (first && cell < 3) {
+                EXPECT_EQ(Grid()->addButton()->y(), first->y());
+            }
+            if (cell == 0) {
+                EXPECT_EQ(Grid()->addButton()->x(), 0);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, HomePlansPages,
+                         ::testing::Values(PageCase{0, 1, {0}, {true}}, PageCase{6, 2, {6, 0}, {false, true}},
+                                           PageCase{7, 2, {6, 1}, {false, true}},
+                                           PageCase{18, 3, {6, 6, 6}, {false, false, false}}),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                             return "Plans" + std::to_string(info.param.plans);
+                         });
+
+TEST_F(HomePlansArea, AGridOfWidth1000PlacesTheCards)
+{
+    Area(Plans(6), QSize(1180, 420));
+    ASSERT_EQ(Grid()->width(), 1000);
+    const QList<MainPrePlanItem*> cards = Grid()->items().toList();
+    EXPECT_EQ(cards[0]->geometry(), QRect(0, 5, 326, 81));
+    EXPECT_EQ(cards[1]->geometry(), QRect(337, 5, 326, 81));
+    EXPECT_EQ(cards[2]->geometry(), QRect(674, 5, 326, 81));
+    EXPECT_EQ(cards[3]->geometry(), QRect(0, 96, 326, 81));
+}
+
+TEST_F(HomePlansArea, ArrowsShowNearTheSidesAndTurnPages)
+{
+    Area(Plans(7), QSize(1180, 420));
+    MovePointer(500);
+    EXPECT_FALSE(Grid()->leftButton()->isVisible());
+    MovePointer(80);
+    EXPECT_TRUE(Grid()->leftButton()->isVisible());
+    EXPECT_TRUE(Grid()->rightButton()->isVisible());
+    MovePointer(81);
+    EXPECT_FALSE(Grid()->rightButton()->isVisible());
+    MovePointer(Grid()->width() - 80);
+    ASSERT_TRUE(Grid()->rightButton()->isVisible());
+    QTest::mouseClick(Grid()->rightButton(), Qt::LeftButton);
+    EXPECT_EQ(Grid()->currentPageIndex(), 1);
+    EXPECT_TRUE(m_area->pageRadio()->button(1)->isChecked());
+    QTest::mouseClick(Grid()->rightButton(), Qt::LeftButton); // no page after the last
+    EXPECT_EQ(Grid()->currentPageIndex(), 1);
+    QTest::mouseClick(Grid()->leftButton(), Qt::LeftButton);
+    EXPECT_EQ(Grid()->currentPageIndex(), 0);
+    EXPECT_TRUE(m_area->pageRadio()->button(0)->isChecked());
+}
+
+TEST_F(HomePlansArea, WithOnePageNoArrowShows)
+{
+    Area(Plans(2));
+    MovePointer(10);
+    EXPECT_FALSE(Grid()->leftButton()->isVisible());
+    EXPECT_FALSE(Grid()->rightButton()->isVisible());
+}
+
+TEST_F(HomePlansArea, ALongNameIsElidedWithTheWholeNameAsItsTip)
+{
+    QVector<MainPlanInfo> plans = Plans(1);
+    plans[0].mainPlanName = QString("W").repeated(60);
+    Area(plans);
+    MainPrePlanItem* card = Grid()->items().first();
+    EXPECT_NE(card->nameLabel()->text(), plans[0].mainPlanName);
+    EXPECT_TRUE(card->nameLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(card->nameLabel()->toolTip(), plans[0].mainPlanName);
+}
+
+TEST_F(HomePlansArea, CardsShowAnIconPerEntryAndTheSwitch)
+{
+    QVector<MainPlanInfo> plans = Plans(2);
+    plans[1].tvWallPlans = {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.2", "Side", "Day"}};
+    plans[1].ambixPlans = {{"127.0.0.1", "Meeting", ""}};
+    Area(plans);
+    auto ids = [](MainPrePlanItem* card) {
+        QStringList list;
+        for (QWidget* icon : card->iconWidgets())
+            list << icon->property("id").toString();
+        return list;
+    };
+    EXPECT_EQ(ids(Grid()->items()[0]), QStringList{"switch"});
+    EXPECT_EQ(ids(Grid()->items()[1]), QStringList({"tvwall", "tvwall", "kvm", "switch"}));
+}
+
+// ---- edit mode, running, deleting -------------------------------------------------
+
+TEST_F(HomePlansArea, EditModeShowsTheCardButtonsAndDoubleClicksRunNothing)
+{
+    Area(Plans(2));
+    QPushButton* toggle = m_area->editToggle();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle->property("edit").toBool());
+    for (MainPrePlanItem* card : Grid()->items())
+        EXPECT_TRUE(card->editButton()->isVisible());
+    EXPECT_TRUE(Run("Plan 1").isEmpty());
+    EXPECT_TRUE(OperatorRows().isEmpty());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(toggle->property("edit").toBool());
+    EXPECT_FALSE(Grid()->items()[0]->editButton()->isVisible());
+}
+
+TEST_F(HomePlansArea, ARunKeepsTheCardSelectedUntilEditMode)
+{
+    LoginDecoder("10.4.0.1");
+    Area(Plans(2));
+    EXPECT_EQ(Run("Plan 2"), QStringList{"Prompt: enable main preplan success"});
+    EXPECT_TRUE(Card("Plan 2")->isSelected());
+    EXPECT_TRUE(Card("Plan 2")->iconWidgets()[0]->property("selected").toBool());
+    EXPECT_TRUE(Card("Plan 2")->nameLabel()->property("selected").toBool());
+    EXPECT_EQ(Run("Plan 1"), QStringList{"Prompt: enable main preplan success"});
+    EXPECT_FALSE(Card("Plan 2")->isSelected());
+    EXPECT_TRUE(Card("Plan 1")->isSelected());
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    EXPECT_FALSE(Card("Plan 1")->isSelected());
+    EXPECT_EQ(Grid()->selectedItem(), nullptr);
+}
+
+struct DeleteCase {
+    const char* name;
+    int answer;
+    bool deleted;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlansDelete : public HomePlansArea, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(HomePlansDelete, AsksFirst)
+{
+    Area(Plans(7));
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    NXGUI::NxMessageBoxScript boxes;
+    boxes.PushAnswer(GetParam().answer);
+    QTest::mouseClick(Card("Plan 2")->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].title, "Tips");
+    EXPECT_EQ(boxes.Requests()[0].text, "Are you sure to delete item?");
+    EXPECT_EQ(boxes.Requests()[0].buttonTexts, QStringList({"Yes", "No"}));
+    EXPECT_EQ(Card("Plan 2") == nullptr, GetParam().deleted);
+    EXPECT_EQ(FileBytes().contains("\"Plan 2\""), !GetParam().deleted);
+    EXPECT_EQ(OperatorRows(), GetParam().deleted ? QStringList{"delete mainpreplan Plan 2 success"} : QStringList());
+    EXPECT_EQ(Grid()->pageCount(), 2);
+    // The cards after it move up a cell.
+    EXPECT_EQ(Shown().size(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HomePlansDelete,
+                         ::testing::Values(DeleteCase{"Yes", NXGUI::NxMessageBox::Ok, true},
+                                           DeleteCase{"No", NXGUI::NxMessageBox::Cancel, false},
+                                           DeleteCase{"Closed", 0, false}),
+                         [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HomePlansArea, DeletingTheLastCardOfAPageLeavesThatPage)
+{
+    Area(Plans(6));
+    QTest::mouseClick(m_area->pageRadio()->button(1), Qt::LeftButton);
+    ASSERT_EQ(Grid()->currentPageIndex(), 1);
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    NXGUI::NxMessageBoxScript boxes;
+    boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    Grid()->gotoPage(0);
+    QTest::mouseClick(Card("Plan 6")->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(Grid()->pageCount(), 1);
+    EXPECT_EQ(Grid()->currentPageIndex(), 0);
+    EXPECT_FALSE(m_area->pageRadio()->isVisible());
+    EXPECT_TRUE(Grid()->addButton()->isVisible());
+}
+
+// ---- the add and edit dialogs ----------------------------------------------------
+
+void Everything(HomePlansWorld& t)
+{
+    t.LoginDecoder("10.4.0.1");
+    t.LoginPlatform();
+    t.LoginController();
+    t.m_controller->AddScene("Meeting", {HomePlansWorld::Step("lamp-1", "CommLight", "<Power>On</Power>")});
+}
+
+TEST_F(HomePlansArea, TheAddDialogOffersTheOnlineChoicesAndAddsACard)
+{
+    Everything(*this);
+    Area(Plans(1));
+    bool sawLists = false;
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        EXPECT_EQ(dialog->GetTitle(), "Add MainPrePlan");
+        EXPECT_EQ(dialog->size(), QSize(800, 535));
+        CPrePlanDetails* lists = body->details();
+        QStandardItemModel* walls = lists->tvWallList()->model();
+        sawLists = walls->rowCount() == 2 && lists->ambixList()->model()->rowCount() == 1;
+        QTest::keyClicks(body->nameEdit(), "Morning");
+        ClickCheck(lists->tvWallList()->view(), Row(walls, "Hall", "Night"));
+        ClickCheck(lists->tvWallList()->view(), Row(walls, "City", "Patrol"));
+        ClickCheck(lists->ambixList()->view(), lists->ambixList()->model()->item(0));
+        ClickCheck(lists->screenList()->view(), lists->screenList()->model()->item(0));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(sawLists);
+    EXPECT_EQ(CardNames(), QStringList({"Plan 1", "Morning"}));
+    const MainPlanInfo added = Card("Morning")->planInfo();
+    EXPECT_EQ(added.screenStatus, 0);
+    ASSERT_EQ(added.tvWallPlans.size(), 2);
+    EXPECT_EQ(added.tvWallPlans[0].tvWallPlanName, "Night");
+    EXPECT_EQ(added.tvWallPlans[1].devIP, "10.4.0.50");
+    EXPECT_EQ(added.ambixPlans.size(), 1);
+    EXPECT_TRUE(FileBytes().contains("MainPlanName=\"Morning\""));
+    EXPECT_EQ(OperatorRows(), QStringList{"add mainpreplan Morning success"});
+
+    // And it runs.
+    EXPECT_EQ(Run("Morning"), QStringList{"Prompt: enable main preplan success"});
+    EXPECT_EQ(Collection("10.4.0.1", 0), "Night");
+    EXPECT_EQ(PlatformTask(), 7);
+}
+
+TEST_F(HomePlansArea, AFailedOkKeepsTheDialogOpenWithItsChoices)
+{
+    Everything(*this);
+    Area(Plans(1));
+    NXGUI::NxMessageBoxScript boxes;
+    bool stillOpen = false;
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QTest::keyClicks(body->nameEdit(), "Plan 1");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        stillOpen = dialog->isVisible() && !body->nameEdit()->isEnabled();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxes.Texts(), QStringList{"The MainPreplan already exist"});
+    EXPECT_EQ(CardNames(), QStringList{"Plan 1"});
+    EXPECT_TRUE(OperatorRows().isEmpty());
+}
+
+TEST_F(HomePlansArea, WithoutOnlineDevicesTheDialogDoesNotOpen)
+{
+    Area(Plans(1));
+    NXGUI::NxMessageBoxScript boxes;
+    QTest::mouseClick(Grid()->addButton(), Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList{"no Device online"});
+    EXPECT_EQ(boxes.Requests()[0].title, "Prompt");
+}
+
+TEST_F(HomePlansArea, EditingRenamesTheCardInPlace)
+{
+    Everything(*this);
+    QVector<MainPlanInfo> plans = Plans(3);
+    plans[0].tvWallPlans = {{"10.4.0.1", "Hall", "Day"}};
+    plans[0].screenStatus = 1;
+    Area(plans);
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    QStringList chips;
+    Drive(Card("Plan 1")->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        EXPECT_EQ(dialog->GetTitle(), "Edit MainPrePlan");
+        EXPECT_EQ(body->nameEdit()->text(), "Plan 1");
+        QTest::mouseClick(body->renameButton(), Qt::LeftButton);
+        body->nameEdit()->selectAll();
+        QTest::keyClicks(body->nameEdit(), "Renamed");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(CardNames(), QStringList({"Renamed", "Plan 2", "Plan 3"}));
+    EXPECT_EQ(Card("Renamed")->planInfo().screenStatus, 1);
+    EXPECT_EQ(Card("Renamed")->planInfo().tvWallPlans.size(), 1);
+    EXPECT_EQ(OperatorRows(), QStringList{"edit mainpreplan Renamed success"});
+    // The file moved it to the end; the next start shows the file's order.
+    const QByteArray file = FileBytes();
+    EXPECT_GT(file.indexOf("\"Renamed\""), file.indexOf("\"Plan 3\""));
+}
+
+TEST_F(HomePlansArea, ADamagedFileIsNamedAndKept)
+{
+    Everything(*this);
+    Area({});
+    QFile file(m_dataDir.filePath("MainPagePrePlan.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<MainPagePreplan><MainPlan");
+    file.close();
+    m_area.reset(new CMainPrePlanDlg(Context()));
+    m_area->resize(1400, 420);
+    m_area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_area.get()));
+    EXPECT_TRUE(m_area->notice()->isVisible());
+    EXPECT_TRUE(m_area->notice()->text().contains(m_dataDir.filePath("MainPagePrePlan.xml")));
+    EXPECT_TRUE(m_area->notice()->text().contains("restored from a backup"));
+    NXGUI::NxMessageBoxScript boxes;
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QTest::keyClicks(body->nameEdit(), "New");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(boxes.Texts(), QStringList{"addOneMainPagePlan failed"});
+    EXPECT_EQ(FileBytes(), QByteArray("<MainPagePreplan><MainPlan"));
+    EXPECT_TRUE(Grid()->items().isEmpty());
+
+    // Restored: the notice goes at the next change that can read it.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<MainPagePreplan/>");
+    file.close();
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QTest::keyClicks(body->nameEdit(), "New");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(m_area->notice()->isVisible());
+    EXPECT_EQ(CardNames(), QStringList{"New"});
+}
+
+} // namespace

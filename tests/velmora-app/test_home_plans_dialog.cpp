@@ -1,0 +1,476 @@
+// The body of the pre-plan add and edit dialogs: the choice lists' rules, the
+// chips, and the name checks of saving, driven with the mouse and the keyboard.
+#include "HomePlansViews.h"
+#include "MainPage/MainPrePlan/MainPrePlanBtnsDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanButton.h"
+#include "MainPage/MainPrePlan/MainPrePlanConfg.h"
+#include "MainPage/MainPrePlan/MainPrePlanDisplayDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanEditDlg.h"
+
+#include <formkit/inputs/PicButton.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+
+namespace {
+
+// Two decoders, each with a wall "Hall" (the same name), one of them with a second
+// wall; a platform; two scene modes of one controller.
+TvWallPlanTree Tree()
+{
+    auto wall = [](const char* name, int id, QStringList plans) {
+        TvWallInfo w;
+        w.name = name;
+        w.tvWallId = id;
+        for (const QString& p : plans)
+            w.plans.insert(p, TvWallPrePlanItem{p, "0"});
+        return w;
+    };
+    TvWallPlanTree tree;
+    TvWallDevInfo a{"10.4.0.1", 1, {}};
+    a.walls.insert("Hall", wall("Hall", 0, {"Day", "Night"}));
+    a.walls.insert("Side", wall("Side", 1, {"Day"}));
+    TvWallDevInfo b{"10.4.0.2", 2, {}};
+    b.walls.insert("Hall", wall("Hall", 0, {"Day"}));
+    tree.insert(a.devIP, a);
+    tree.insert(b.devIP, b);
+    return tree;
+}
+
+const QVector<AmbixPlanInfo> kScenes = {{"127.0.0.1", "Meeting", "scene-1"}, {"127.0.0.1", "Leave", "scene-2"}};
+
+// "check <type> <ip> <wall> <plan> <status>" / "uncheck ..." lines, in order.
+class ChoiceLog {
+public:
+    explicit ChoiceLog(CPrePlanDetails* details)
+    {
+        QObject::connect(details, &CPrePlanDetails::sgDetilsCheckItem, [this](PlanSelectedBtnInfo i) { Add("check", i); });
+        QObject::connect(details, &CPrePlanDetails::sgDetilsUnCheckItem,
+                         [this](PlanSelectedBtnInfo i) { Add("uncheck", i); });
+    }
+    QStringList lines;
+
+private:
+    void Add(const char* what, const PlanSelectedBtnInfo& i)
+    {
+        lines << QString("%1 %2 %3 %4 %5 %6")
+                     .arg(what)
+                     .arg(i.nPlanType)
+                     .arg(i.strDevIP, i.strTVWallName, i.strPlanName)
+                     .arg(i.nScreenStatus);
+    }
+};
+
+class ChoiceListsTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        m_details.reset(new CPrePlanDetails);
+        m_details->resize(760, 330);
+        m_details->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_details.get()));
+        m_log.reset(new ChoiceLog(m_details.get()));
+    }
+
+    QStandardItem* Wall(int n) { return m_details->tvWallList()->model()->item(n); }
+    QStandardItem* WallPlan(int wall, int plan) { return Wall(wall)->child(plan); }
+    void Click(CMainPlanDisplayBase* list, QStandardItem* item) { ClickCheck(list->view(), item); }
+    CPrePlanDetails* Details() { return m_details.get(); }
+
+    std::unique_ptr<CPrePlanDetails> m_details;
+    std::unique_ptr<ChoiceLog> m_log;
+};
+
+TEST_F(ChoiceListsTest, ListsShowTheTreeInKeyOrder)
+{
+    QString error;
+    ASSERT_TRUE(m_details->addPrePlan(Tree(), kScenes, error));
+    QStandardItemModel* walls = m_details->tvWallList()->model();
+    ASSERT_EQ(walls->rowCount(), 3);
+    EXPECT_EQ(walls->item(0)->text(), "Hall");
+    EXPECT_EQ(walls->item(1)->text(), "Side");
+    EXPECT_EQ(walls->item(2)->text(), "Hall");
+    EXPECT_EQ(walls->item(0)->child(1)->text(), "Night");
+    EXPECT_TRUE(walls->item(0)->isUserTristate());
+    EXPECT_EQ(m_details->ambixList()->model()->rowCount(), 2);
+    EXPECT_EQ(m_details->ambixList()->model()->item(0)->text(), "Meeting");
+    EXPECT_EQ(m_details->screenList()->model()->item(0)->text(), "ScreenOn");
+    EXPECT_EQ(m_details->screenList()->model()->item(1)->text(), "ScreenOff");
+    EXPECT_TRUE(m_log->lines.isEmpty());
+}
+
+TEST_F(ChoiceListsTest, EmptyListsFillWithoutError)
+{
+    QString error;
+    EXPECT_TRUE(m_details->addPrePlan(TvWallPlanTree(), {}, error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(m_details->tvWallList()->model()->rowCount(), 0);
+    EXPECT_EQ(m_details->ambixList()->model()->rowCount(), 0);
+    EXPECT_EQ(m_details->screenList()->model()->rowCount(), 2);
+}
+
+// One row per rule: clicks in order, then the choices announced.
+struct RuleCase {
+    const char* name;
+    std::function<void(ChoiceListsTest&)> clicks;
+    QStringList lines;
+    std::function<void(ChoiceListsTest&)> check;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChoiceRules : public ChoiceListsTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(ChoiceRules, Hold)
+{
+    QString error;
+    ASSERT_TRUE(m_details->addPrePlan(Tree(), kScenes, error));
+    GetParam().clicks(*this);
+    EXPECT_EQ(m_log->lines, GetParam().lines);
+    if (GetParam().check)
+        GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChoiceRules,
+    ::testing::Values(
+        RuleCase{"ASecondPlanOfAWallReplacesTheFirst",
+                 [](ChoiceListsTest& t) {
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(0, 0));
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(0, 1));
+                 },
+                 {"check 0 10.4.0.1 Hall Day -1", "check 0 10.4.0.1 Hall Night -1", "uncheck 0 10.4.0.1 Hall Day -1"},
+                 [](ChoiceListsTest& t) {
+                     EXPECT_EQ(t.WallPlan(0, 0)->checkState(), Qt::Unchecked);
+                     EXPECT_EQ(t.WallPlan(0, 1)->checkState(), Qt::Checked);
+                     EXPECT_EQ(t.Wall(0)->checkState(), Qt::PartiallyChecked);
+                 }},
+        RuleCase{"PlansOfTwoWallsStayTogether",
+                 [](ChoiceListsTest& t) {
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(0, 0));
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(1, 0));
+                 },
+                 {"check 0 10.4.0.1 Hall Day -1", "check 0 10.4.0.1 Side Day -1"},
+                 [](ChoiceListsTest& t) {
+                     EXPECT_EQ(t.WallPlan(0, 0)->checkState(), Qt::Checked);
+                     EXPECT_EQ(t.WallPlan(1, 0)->checkState(), Qt::Checked);
+                 }},
+        RuleCase{"UncheckingAPlanClearsItsWall",
+                 [](ChoiceListsTest& t) {
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(0, 0));
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(0, 0));
+                 },
+                 {"check 0 10.4.0.1 Hall Day -1", "uncheck 0 10.4.0.1 Hall Day -1"},
+                 [](ChoiceListsTest& t) { EXPECT_EQ(t.Wall(0)->checkState(), Qt::Unchecked); }},
+        RuleCase{"AClickOnAWallChangesNothing",
+                 [](ChoiceListsTest& t) {
+                     t.Click(t.Details()->tvWallList(), t.Wall(0));
+                     t.Click(t.Details()->tvWallList(), t.Wall(0));
+                 },
+                 {},
+                 [](ChoiceListsTest& t) {
+                     EXPECT_EQ(t.Wall(0)->checkState(), Qt::Unchecked);
+                     EXPECT_EQ(t.WallPlan(0, 0)->checkState(), Qt::Unchecked);
+                 }},
+        RuleCase{"ASecondSceneReplacesTheFirst",
+                 [](ChoiceListsTest& t) {
+                     CMainPlanDisplayBase* list = t.Details()->ambixList();
+                     t.Click(list, list->model()->item(0));
+                     t.Click(list, list->model()->item(1));
+                 },
+                 {"check 1 127.0.0.1  Meeting -1", "check 1 127.0.0.1  Leave -1", "uncheck 1 127.0.0.1  Meeting -1"},
+                 nullptr},
+        RuleCase{"ScreenOnThenOff",
+                 [](ChoiceListsTest& t) {
+                     CMainPlanDisplayBase* list = t.Details()->screenList();
+                     t.Click(list, list->model()->item(0));
+                     t.Click(list, list->model()->item(1));
+                 },
+                 {"check 2   ScreenOn 0", "check 2   ScreenOff 1", "uncheck 2   ScreenOn 0"}, nullptr},
+        RuleCase{"WallsOfOneNameOnTwoDevicesStayApart",
+                 [](ChoiceListsTest& t) {
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(0, 0));
+                     t.Click(t.Details()->tvWallList(), t.WallPlan(2, 0));
+                     PlanSelectedBtnInfo second;
+                     second.nPlanType = 0;
+                     second.strDevIP = "10.4.0.2";
+                     second.strTVWallName = "Hall";
+                     second.strPlanName = "Day";
+                     t.Details()->unCheckItem(second);
+                 },
+                 {"check 0 10.4.0.1 Hall Day -1", "check 0 10.4.0.2 Hall Day -1", "uncheck 0 10.4.0.2 Hall Day -1"},
+                 [](ChoiceListsTest& t) { EXPECT_EQ(t.WallPlan(0, 0)->checkState(), Qt::Checked); }},
+        RuleCase{"UncheckingAnUnknownScreenStatusDoesNothing",
+                 [](ChoiceListsTest& t) {
+                     CMainPlanDisplayBase* list = t.Details()->screenList();
+                     t.Click(list, list->model()->item(1));
+                     PlanSelectedBtnInfo odd;
+                     odd.nPlanType = 2;
+                     odd.nScreenStatus = 5;
+                     t.Details()->unCheckItem(odd);
+                 },
+                 {"check 2   ScreenOff 1"}, nullptr}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChoiceListsTest, EditingRestoresTheStoredChoicesScreenFirst)
+{
+    MainPlanInfo plan;
+    plan.screenStatus = 0;
+    plan.tvWallPlans = {{"10.4.0.1", "Hall", "Night"}, {"10.4.0.2", "Hall", "Day"}};
+    plan.ambixPlans = {{"127.0.0.1", "Leave", ""}};
+    QString error;
+    EXPECT_TRUE(m_details->editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(m_log->lines, QStringList({"check 2   ScreenOn 0", "check 0 10.4.0.1 Hall Night -1",
+                                         "check 0 10.4.0.2 Hall Day -1", "check 1 127.0.0.1  Leave -1"}));
+}
+
+TEST_F(ChoiceListsTest, EditingWithLeaveStatusChecksNoScreenRow)
+{
+    MainPlanInfo plan;
+    QString error;
+    EXPECT_TRUE(m_details->editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_TRUE(m_log->lines.isEmpty());
+}
+
+TEST_F(ChoiceListsTest, AStoredChoiceThatIsGoneLeavesTheRestRestored)
+{
+    MainPlanInfo plan;
+    plan.tvWallPlans = {{"10.4.0.1", "Hall", "Gone"}, {"10.4.0.1", "Side", "Day"}};
+    plan.ambixPlans = {{"127.0.0.1", "Meeting", ""}};
+    QString error;
+    EXPECT_TRUE(m_details->editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_EQ(error, "editTVWallPrePlan failed");
+    EXPECT_EQ(m_log->lines, QStringList({"check 0 10.4.0.1 Side Day -1", "check 1 127.0.0.1  Meeting -1"}));
+
+    plan.ambixPlans = {{"127.0.0.9", "Meeting", ""}};
+    CPrePlanDetails other;
+    EXPECT_FALSE(other.editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_EQ(error, "editAMBIXPrePlan failed");
+}
+
+// ---- the dialog body -----------------------------------------------------------
+
+class EditBodyTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_store.reset(new CMainPrePlanConfg(m_dir.filePath("MainPagePrePlan.xml"), nullptr));
+        ASSERT_TRUE(m_store->addOneMainPagePlan("Stored", {{"10.4.0.1", "Hall", "Day"}}, {}, 1));
+        ASSERT_TRUE(m_store->addOneMainPagePlan("Other", {}, {}, -1));
+    }
+
+    CMainPrePlanEditDlg* Body()
+    {
+        m_body.reset(new CMainPrePlanEditDlg);
+        m_body->setMainPrePlanConfg(m_store.get());
+        m_body->resize(800, 460);
+        m_body->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_body.get()));
+        return m_body.get();
+    }
+    CMainPrePlanEditDlg* AddBody()
+    {
+        QString error;
+        EXPECT_TRUE(Body()->initAddMode(Tree(), kScenes, error));
+        return m_body.get();
+    }
+    CMainPrePlanEditDlg* EditBody(const QString& name)
+    {
+        MainPlanInfo plan;
+        QString error;
+        EXPECT_TRUE(m_store->getOneMainPlanInfo(name, plan, error));
+        Body()->initEditMode(Tree(), kScenes, plan, error);
+        return m_body.get();
+    }
+    void Check(CMainPlanDisplayBase* list, QStandardItem* item) { ClickCheck(list->view(), item); }
+    CMainPrePlanEditDlg* BodyNow() { return m_body.get(); }
+    QStandardItem* HallDay() { return m_body->details()->tvWallList()->model()->item(0)->child(0); }
+    QStandardItem* ScreenOff() { return m_body->details()->screenList()->model()->item(1); }
+    QStandardItem* Meeting() { return m_body->details()->ambixList()->model()->item(0); }
+    QStringList Chips()
+    {
+        QStringList texts;
+        for (CMainPrePlanButton* chip : m_body->chipStrip()->planButtons())
+            texts << chip->planButtonInfo().strPlanName;
+        return texts;
+    }
+    // OK as the grid runs it: check, then save.
+    bool Ok(MainPlanInfo& plan, QString& error)
+    {
+        plan.reset();
+        return m_body->checkSelectedPrePlan(plan, error) && m_body->saveMainPrePlan(plan, error);
+    }
+    void TypeName(const QString& text)
+    {
+        QLineEdit* edit = m_body->nameEdit();
+        if (!edit->isEnabled())
+            QTest::mouseClick(m_body->renameButton(), Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CMainPrePlanConfg> m_store;
+    std::unique_ptr<CMainPrePlanEditDlg> m_body;
+};
+
+TEST_F(EditBodyTest, AddModeStartsWithTheNameReadyForTyping)
+{
+    CMainPrePlanEditDlg* body = AddBody();
+    EXPECT_TRUE(body->nameEdit()->isEnabled());
+    EXPECT_TRUE(body->isNameEditing());
+    EXPECT_TRUE(body->cancelRenameButton()->isVisible());
+    EXPECT_EQ(body->renameButton()->getPicName(), ":/PrePlan/PrePlanNameSave");
+    TypeName("  a name far too long for it ");
+    EXPECT_EQ(body->nameEdit()->text().size(), CMainPrePlanEditDlg::kMaxNameLength);
+    // Cancelling the rename puts back the stored name, which is empty in an add.
+    QTest::mouseClick(body->cancelRenameButton(), Qt::LeftButton);
+    EXPECT_EQ(body->nameEdit()->text(), "");
+    EXPECT_FALSE(body->nameEdit()->isEnabled());
+    EXPECT_FALSE(body->cancelRenameButton()->isVisible());
+}
+
+TEST_F(EditBodyTest, ChipsFollowTheChoicesNewestLeftmost)
+{
+    CMainPrePlanEditDlg* body = AddBody();
+    Check(body->details()->tvWallList(), HallDay());
+    Check(body->details()->ambixList(), Meeting());
+    Check(body->details()->screenList(), ScreenOff());
+    EXPECT_EQ(Chips(), QStringList({"Day", "Meeting", "ScreenOff"}));
+    QApplication::processEvents(); // new chips show and take their places
+    const QVector<CMainPrePlanButton*> chips = body->chipStrip()->planButtons();
+    EXPECT_LT(chips[2]->x(), chips[1]->x());
+    EXPECT_LT(chips[1]->x(), chips[0]->x());
+
+    // Closing a chip unchecks its row; checking again brings it back, leftmost.
+    CMainPrePlanButton* meeting = chips[1];
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(meeting, &enter);
+    ASSERT_TRUE(meeting->closeButton()->isVisible());
+    QTest::mouseClick(meeting->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(Chips(), QStringList({"Day", "ScreenOff"}));
+    EXPECT_EQ(Meeting()->checkState(), Qt::Unchecked);
+    Check(body->details()->ambixList(), Meeting());
+    EXPECT_EQ(Chips(), QStringList({"Day", "ScreenOff", "Meeting"}));
+    QApplication::processEvents();
+    const QVector<CMainPrePlanButton*> again = body->chipStrip()->planButtons();
+    EXPECT_LT(again[2]->x(), again[1]->x());
+}
+
+// One row per save: the choices and the name, the answer, and the file's plans.
+struct SaveCase {
+    const char* name;
+    bool edit; // edit "Stored", else add
+    std::function<void(EditBodyTest&)> choose;
+    QString typed; // null: leave the field as it is
+    QString error; // empty: saved
+    QString savedName;
+    int savedStatus;
+    int savedWalls;
+    int savedScenes;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveRules : public EditBodyTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveRules, CheckTheNameAndTheChoices)
+{
+    const SaveCase& c = GetParam();
+    if (c.edit)
+        EditBody("Stored");
+    else
+        AddBody();
+    if (c.choose)
+        c.choose(*this);
+    if (!c.typed.isNull())
+        TypeName(c.typed);
+    const QByteArray before = [&] {
+        QFile f(m_dir.filePath("MainPagePrePlan.xml"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    MainPlanInfo plan;
+    QString error;
+    const bool saved = Ok(plan, error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(saved, c.error.isEmpty());
+    QFile f(m_dir.filePath("MainPagePrePlan.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    if (!saved) {
+        EXPECT_EQ(f.readAll(), before);
+        return;
+    }
+    QVector<MainPlanInfo> plans;
+    ASSERT_TRUE(m_store->getAllMainPlanInfo(plans, error));
+    ASSERT_FALSE(plans.isEmpty());
+    const MainPlanInfo& last = plans.last(); // an added or edited plan goes to the end
+    EXPECT_EQ(last.mainPlanName, c.savedName);
+    EXPECT_EQ(plan.mainPlanName, c.savedName);
+    EXPECT_EQ(last.screenStatus, c.savedStatus);
+    EXPECT_EQ(last.tvWallPlans.size(), c.savedWalls);
+    EXPECT_EQ(last.ambixPlans.size(), c.savedScenes);
+    EXPECT_EQ(plans.size(), c.edit ? 2 : 3);
+    EXPECT_TRUE(m_body->chipStrip()->planButtons().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveRules,
+    ::testing::Values(
+        SaveCase{"AddWithoutAName", false, nullptr, "", "PlanName is empty", "", 0, 0, 0},
+        SaveCase{"AddWithABlankName", false, nullptr, "   ", "PlanName is empty", "", 0, 0, 0},
+        SaveCase{"EditToABlankName", true, nullptr, " ", "PlanName is empty", "", 0, 0, 0},
+        SaveCase{"AddAnExistingName", false, nullptr, "Other", "The MainPreplan already exist", "", 0, 0, 0},
+        SaveCase{"EditToAnotherPlansName", true, nullptr, "Other", "The preplan already exist", "", 0, 0, 0},
+        SaveCase{"ScreenOffWithoutAWallPlan", false,
+                 [](EditBodyTest& t) { t.Check(t.BodyNow()->details()->screenList(), t.ScreenOff()); }, "New",
+                 "No TVwallPrepaln choosed", "", 0, 0, 0},
+        SaveCase{"ScreenOffWithAWallPlan", false,
+                 [](EditBodyTest& t) {
+                     t.Check(t.BodyNow()->details()->screenList(), t.ScreenOff());
+                     t.Check(t.BodyNow()->details()->tvWallList(), t.HallDay());
+                 },
+                 " New ", "", "New", 1, 1, 0},
+        SaveCase{"OnlyScenes", false,
+                 [](EditBodyTest& t) { t.Check(t.BodyNow()->details()->ambixList(), t.Meeting()); }, "Scenes", "",
+                 "Scenes", -1, 0, 1},
+        SaveCase{"Nothing", false, nullptr, "Empty", "", "Empty", -1, 0, 0},
+        SaveCase{"EditKeepingTheNameReplacesThePlan", true,
+                 [](EditBodyTest& t) { t.Check(t.BodyNow()->details()->ambixList(), t.Meeting()); }, QString(), "",
+                 "Stored", 1, 1, 1},
+        SaveCase{"EditRenames", true, nullptr, "Renamed", "", "Renamed", 1, 1, 0}),
+    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditBodyTest, EditModeRestoresTheChipsWithTheNameLocked)
+{
+    CMainPrePlanEditDlg* body = EditBody("Stored");
+    EXPECT_EQ(body->nameEdit()->text(), "Stored");
+    EXPECT_FALSE(body->nameEdit()->isEnabled());
+    EXPECT_EQ(Chips(), QStringList({"ScreenOff", "Day"}));
+    TypeName("Changed");
+    QTest::mouseClick(body->cancelRenameButton(), Qt::LeftButton);
+    EXPECT_EQ(body->nameEdit()->text(), "Stored");
+    body->resetDialog();
+    EXPECT_TRUE(body->chipStrip()->planButtons().isEmpty());
+}
+
+} // namespace

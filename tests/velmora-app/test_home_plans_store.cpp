@@ -1,0 +1,390 @@
+// Home-page pre-plans: the file store on a temporary data directory, operation by
+// operation against the file's expected bytes, and every file it must refuse.
+#include "LogLines.h"
+#include "MainPage/MainPrePlan/MainPlanText.h"
+#include "MainPage/MainPrePlan/MainPrePlanConfg.h"
+
+#include <FileOverride.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <ostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+const QByteArray kEmptyFile = kDecl + "<MainPagePreplan/>\r\n";
+
+QByteArray File(const QByteArray& plans)
+{
+    return kDecl + "<MainPagePreplan>\r\n" + plans + "</MainPagePreplan>\r\n";
+}
+
+QByteArray EmptyPlan(const QByteArray& name, const QByteArray& status = "-1")
+{
+    return "    <MainPlan ScreenStatus=\"" + status + "\" MainPlanName=\"" + name + "\"/>\r\n";
+}
+
+QByteArray FullPlan(const QByteArray& name, const QByteArray& status)
+{
+    return "    <MainPlan ScreenStatus=\"" + status + "\" MainPlanName=\"" + name + "\">\r\n" +
+           "        <TVWallPrePlans>\r\n"
+           "            <TVWallPlan TVWallPlanName=\"Day\" DevIP=\"10.4.0.1\" TVWallName=\"Hall\"/>\r\n"
+           "            <TVWallPlan TVWallPlanName=\"Patrol\" DevIP=\"10.4.0.50\" TVWallName=\"City\"/>\r\n"
+           "        </TVWallPrePlans>\r\n"
+           "        <AMBIXPrePlans>\r\n"
+           "            <AMBIXPlan AMBIXPlanName=\"Meeting\" DevIP=\"127.0.0.1\"/>\r\n"
+           "        </AMBIXPrePlans>\r\n"
+           "    </MainPlan>\r\n";
+}
+
+const QVector<TvWallPlanInfo> kWalls = {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.50", "City", "Patrol"}};
+const QVector<AmbixPlanInfo> kScenes = {{"127.0.0.1", "Meeting", "scene-9"}};
+
+class HomePlanStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString Path() const { return m_dir.filePath("MainPagePrePlan.xml"); }
+    QByteArray Bytes() const
+    {
+        if (QFileInfo(Path()).exists() && !QFileInfo(Path()).isFile())
+            return "<not a regular file>"; // opening a FIFO would wait for a writer
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void Write(const QByteArray& bytes)
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QVector<MainPlanInfo> All(CMainPrePlanConfg& store)
+    {
+        QVector<MainPlanInfo> plans;
+        QString error;
+        EXPECT_TRUE(store.getAllMainPlanInfo(plans, error)) << qPrintable(error);
+        return plans;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(HomePlanStoreTest, AFreshDataDirectoryGetsAnEmptyFile)
+{
+    CMainPrePlanConfg store(Path(), nullptr);
+    EXPECT_EQ(Bytes(), kEmptyFile);
+    EXPECT_TRUE(All(store).isEmpty());
+    EXPECT_TRUE(store.fileProblem().isEmpty());
+}
+
+TEST_F(HomePlanStoreTest, TheDataDirectoryOfTheEnvironmentHoldsTheFile)
+{
+    const QByteArray before = qgetenv("VELMORA_USER_DIR");
+    qputenv("VELMORA_USER_DIR", m_dir.path().toUtf8());
+    {
+        CMainPrePlanConfg store;
+        EXPECT_EQ(store.filePath(), m_dir.path() + "/MainPagePrePlan.xml");
+        EXPECT_EQ(Bytes(), kEmptyFile);
+    }
+    qputenv("VELMORA_USER_DIR", before);
+}
+
+// One row per operation: what the store does and the file it leaves.
+struct StoreCase {
+    const char* name;
+    QByteArray before; // empty: a fresh file
+    std::function<bool(CMainPrePlanConfg&, QString&)> operation;
+    bool result;
+    QByteArray after;
+    QString error = QString(); // the error text, when the operation has one
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlanStoreTable : public HomePlanStoreTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(HomePlanStoreTable, LeavesTheExpectedBytes)
+{
+    const StoreCase& c = GetParam();
+    if (!c.before.isEmpty())
+        Write(c.before);
+    CMainPrePlanConfg store(Path(), nullptr);
+    QString error;
+    EXPECT_EQ(c.operation(store, error), c.result);
+    EXPECT_EQ(QString::fromUtf8(Bytes()), QString::fromUtf8(c.after));
+    EXPECT_EQ(error, c.error);
+}
+
+bool Add(CMainPrePlanConfg& s, const QString& name, int status = -1, const QVector<TvWallPlanInfo>& walls = {},
+         const QVector<AmbixPlanInfo>& scenes = {})
+{
+    return s.addOneMainPagePlan(name, walls, scenes, status);
+}
+
+const QByteArray kTwoPlans = File(EmptyPlan("A", "0") + FullPlan("B", "1"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, HomePlanStoreTable,
+    ::testing::Values(
+        StoreCase{"AddFull", {}, [](CMainPrePlanConfg& s, QString&) { return Add(s, "B", 1, kWalls, kScenes); },
+                  true, File(FullPlan("B", "1"))},
+        StoreCase{"AddWithoutListsIsOneLine", {}, [](CMainPrePlanConfg& s, QString&) { return Add(s, "A", 0); },
+                  true, File(EmptyPlan("A", "0"))},
+        StoreCase{"OnlyScenesLeavesOutTheWallList", {},
+                  [](CMainPrePlanConfg& s, QString&) { return Add(s, "S", -1, {}, kScenes); }, true,
+                  File("    <MainPlan ScreenStatus=\"-1\" MainPlanName=\"S\">\r\n"
+                       "        <AMBIXPrePlans>\r\n"
+                       "            <AMBIXPlan AMBIXPlanName=\"Meeting\" DevIP=\"127.0.0.1\"/>\r\n"
+                       "        </AMBIXPrePlans>\r\n"
+                       "    </MainPlan>\r\n")},
+        StoreCase{"StatusFiveIsStoredAsMinusOne", {}, [](CMainPrePlanConfg& s, QString&) { return Add(s, "A", 5); },
+                  true, File(EmptyPlan("A", "-1"))},
+        StoreCase{"ReplacingMovesThePlanToTheEnd", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString&) { return Add(s, "A", 1); }, true,
+                  File(FullPlan("B", "1") + EmptyPlan("A", "1"))},
+        StoreCase{"NamesDifferingInCaseAreTwoPlans", File(EmptyPlan("a")),
+                  [](CMainPrePlanConfg& s, QString&) { return Add(s, "A"); }, true,
+                  File(EmptyPlan("a") + EmptyPlan("A"))},
+        StoreCase{"ChineseNames", {},
+                  [](CMainPrePlanConfg& s, QString&) {
+                      return Add(s, QString::fromUtf8("早班"), 0, {{"10.4.0.1", QString::fromUtf8("大厅"), QString::fromUtf8("白天")}});
+                  },
+                  true,
+                  File("    <MainPlan ScreenStatus=\"0\" MainPlanName=\"早班\">\r\n"
+                       "        <TVWallPrePlans>\r\n"
+                       "            <TVWallPlan TVWallPlanName=\"白天\" DevIP=\"10.4.0.1\" TVWallName=\"大厅\"/>\r\n"
+                       "        </TVWallPrePlans>\r\n"
+                       "    </MainPlan>\r\n")},
+        StoreCase{"NamesAreEscaped", {}, [](CMainPrePlanConfg& s, QString&) { return Add(s, "<a & \"b\">"); }, true,
+                  File(EmptyPlan("&lt;a &amp; &quot;b&quot;&gt;"))},
+        StoreCase{"AddWithoutANameWritesNothing", kTwoPlans, [](CMainPrePlanConfg& s, QString&) { return Add(s, ""); },
+                  false, kTwoPlans},
+        StoreCase{"ModifyInPlaceKeepsThePlace", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyOneMainPagePlan("A", kWalls, kScenes, 1, e); },
+                  true, File(FullPlan("A", "1") + FullPlan("B", "1"))},
+        StoreCase{"ModifyAnUnknownPlan", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyOneMainPagePlan("X", {}, {}, 1, e); }, false,
+                  kTwoPlans, "can not find planX"},
+        StoreCase{"ModifyScreenStatus", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyScreenStatus("B", 0, e); }, true,
+                  File(EmptyPlan("A", "0") + FullPlan("B", "0"))},
+        StoreCase{"ModifyScreenStatusOfAnUnknownPlan", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyScreenStatus("X", 0, e); }, false, kTwoPlans,
+                  "Xis not exist"},
+        StoreCase{"ModifyScreenStatusWithoutAName", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyScreenStatus("", 0, e); }, false, kTwoPlans,
+                  "Empty inputs"},
+        StoreCase{"RenameInPlace", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyMainPlanName("C", "A", e); }, true,
+                  File(EmptyPlan("C", "0") + FullPlan("B", "1"))},
+        StoreCase{"RenameToItsOwnName", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyMainPlanName("A", "A", e); }, false,
+                  kTwoPlans, "Aalready exist"},
+        StoreCase{"RenameToAnotherPlansName", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyMainPlanName("B", "A", e); }, false,
+                  kTwoPlans, "Balready exist"},
+        StoreCase{"RenameAnUnknownPlan", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyMainPlanName("C", "X", e); }, false,
+                  kTwoPlans, "Xis not exist"},
+        StoreCase{"RenameWithoutANewName", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) { return s.modifyMainPlanName("", "A", e); }, false,
+                  kTwoPlans, "Empty inputs"},
+        StoreCase{"Delete", kTwoPlans, [](CMainPrePlanConfg& s, QString&) { return s.deleteOneMainPagePlan("A"); },
+                  true, File(FullPlan("B", "1"))},
+        StoreCase{"DeleteTheLastPlan", File(EmptyPlan("A")),
+                  [](CMainPrePlanConfg& s, QString&) { return s.deleteOneMainPagePlan("A"); }, true, kEmptyFile},
+        StoreCase{"DeleteAnUnknownPlanWritesTheFileBack", File(EmptyPlan("A", "junk")),
+                  [](CMainPrePlanConfg& s, QString&) { return s.deleteOneMainPagePlan("X"); }, true,
+                  File(EmptyPlan("A", "0"))},
+        StoreCase{"DeleteTheSceneList", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString&) { return s.deleteSubPlans("B", 1); }, true,
+                  File(EmptyPlan("A", "0") +
+                       "    <MainPlan ScreenStatus=\"1\" MainPlanName=\"B\">\r\n"
+                       "        <TVWallPrePlans>\r\n"
+                       "            <TVWallPlan TVWallPlanName=\"Day\" DevIP=\"10.4.0.1\" TVWallName=\"Hall\"/>\r\n"
+                       "            <TVWallPlan TVWallPlanName=\"Patrol\" DevIP=\"10.4.0.50\" TVWallName=\"City\"/>\r\n"
+                       "        </TVWallPrePlans>\r\n"
+                       "    </MainPlan>\r\n")},
+        StoreCase{"DeleteTheWallListOfAPlanWithout", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString&) { return s.deleteSubPlans("A", 0); }, false, kTwoPlans},
+        StoreCase{"HandEditedAttributesAreReadByPosition",
+                  File("    <MainPlan ScreenStatus=\"0\" MainPlanName=\"P\">\r\n"
+                       "        <TVWallPrePlans>\r\n"
+                       "            <TVWallPlan DevIP=\"10.4.0.1\" TVWallPlanName=\"Day\" TVWallName=\"Hall\"/>\r\n"
+                       "        </TVWallPrePlans>\r\n"
+                       "    </MainPlan>\r\n"),
+                  [](CMainPrePlanConfg& s, QString& e) {
+                      MainPlanInfo plan;
+                      return s.getOneMainPlanInfo("P", plan, e) && plan.tvWallPlans.size() == 1 &&
+                             plan.tvWallPlans[0].tvWallPlanName == "10.4.0.1" && plan.tvWallPlans[0].devIP == "Day";
+                  },
+                  true,
+                  File("    <MainPlan ScreenStatus=\"0\" MainPlanName=\"P\">\r\n"
+                       "        <TVWallPrePlans>\r\n"
+                       "            <TVWallPlan DevIP=\"10.4.0.1\" TVWallPlanName=\"Day\" TVWallName=\"Hall\"/>\r\n"
+                       "        </TVWallPrePlans>\r\n"
+                       "    </MainPlan>\r\n")},
+        StoreCase{"GetAnUnknownPlan", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) {
+                      MainPlanInfo plan;
+                      return s.getOneMainPlanInfo("X", plan, e);
+                  },
+                  false, kTwoPlans, "X not exist"},
+        StoreCase{"GetWithoutAName", kTwoPlans,
+                  [](CMainPrePlanConfg& s, QString& e) {
+                      MainPlanInfo plan;
+                      return s.getOneMainPlanInfo("", plan, e);
+                  },
+                  false, kTwoPlans, "Empty input params"}),
+    [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HomePlanStoreTest, PlansComeBackInFileOrderWithTheirLists)
+{
+    Write(File(EmptyPlan("A", "0") + FullPlan("B", "1") + EmptyPlan("W", "word")));
+    CMainPrePlanConfg store(Path(), nullptr);
+    const QVector<MainPlanInfo> plans = All(store);
+    ASSERT_EQ(plans.size(), 3);
+    EXPECT_EQ(plans[0].mainPlanName, "A");
+    EXPECT_EQ(plans[0].screenStatus, 0);
+    EXPECT_EQ(plans[1].mainPlanName, "B");
+    EXPECT_EQ(plans[1].screenStatus, 1);
+    ASSERT_EQ(plans[1].tvWallPlans.size(), 2);
+    EXPECT_EQ(plans[1].tvWallPlans[1].devIP, "10.4.0.50");
+    EXPECT_EQ(plans[1].tvWallPlans[1].tvWallName, "City");
+    EXPECT_EQ(plans[1].tvWallPlans[1].tvWallPlanName, "Patrol");
+    ASSERT_EQ(plans[1].ambixPlans.size(), 1);
+    EXPECT_EQ(plans[1].ambixPlans[0].planName, "Meeting");
+    EXPECT_TRUE(plans[1].ambixPlans[0].planId.isEmpty()); // never stored
+    EXPECT_EQ(plans[2].screenStatus, 0);                  // a word reads 0
+    EXPECT_TRUE(store.isMainPlanExist("B"));
+    EXPECT_FALSE(store.isMainPlanExist("b"));
+    EXPECT_TRUE(store.isSubPlanExist("B", 0));
+    EXPECT_TRUE(store.isSubPlanExist("B", 1));
+    EXPECT_FALSE(store.isSubPlanExist("A", 0));
+}
+
+TEST_F(HomePlanStoreTest, ShortElementsAreSkippedAndAnyLineEndIsRead)
+{
+    Write("<r>\n<MainPlan ScreenStatus=\"0\"/>\r<x a=\"1\" b=\"ok\">"
+          "<TVWallPrePlans><e a=\"p\" b=\"ip\"/><e a=\"p\" b=\"ip\" c=\"w\"/></TVWallPrePlans>"
+          "<AMBIXPrePlans><e a=\"s\"/><e a=\"s\" b=\"ip\"/></AMBIXPrePlans></x></r>");
+    CMainPrePlanConfg store(Path(), nullptr);
+    const QVector<MainPlanInfo> plans = All(store);
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].mainPlanName, "ok");
+    EXPECT_EQ(plans[0].tvWallPlans.size(), 1);
+    EXPECT_EQ(plans[0].ambixPlans.size(), 1);
+}
+
+// A file that cannot be read: every operation fails, nothing is written, and the
+// cause is named once in the log.
+struct DamagedCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    const char* problem; // a part of the cause
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlanDamagedFile : public HomePlanStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(HomePlanDamagedFile, IsLeftAsItIsAndNamed)
+{
+    GetParam().make(Path());
+    const QByteArray before = Bytes();
+    LogLines log;
+    CMainPrePlanConfg store(Path(), nullptr);
+    QVector<MainPlanInfo> plans;
+    QString error;
+    EXPECT_FALSE(store.getAllMainPlanInfo(plans, error));
+    EXPECT_EQ(error, "Prase xml failed");
+    EXPECT_TRUE(store.fileProblem().contains(GetParam().problem)) << qPrintable(store.fileProblem());
+    EXPECT_FALSE(Add(store, "A"));
+    EXPECT_FALSE(store.deleteOneMainPagePlan("A"));
+    EXPECT_FALSE(store.deleteSubPlans("A", 0));
+    EXPECT_FALSE(store.isMainPlanExist("A"));
+    EXPECT_FALSE(store.modifyMainPlanName("B", "A", error));
+    EXPECT_EQ(error, "Prase xml failed");
+    EXPECT_FALSE(store.modifyScreenStatus("A", 1, error));
+    EXPECT_EQ(error, "Parse xml failed");
+    EXPECT_FALSE(store.modifyOneMainPagePlan("A", {}, {}, 1, error));
+    EXPECT_EQ(error, Path() + " is empty");
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(log.Containing(Path()).size(), 1) << qPrintable(log.Containing(Path()).join('\n'));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HomePlanDamagedFile,
+    ::testing::Values(DamagedCase{"ZeroBytes", [](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); },
+                                  "Error"},
+                      DamagedCase{"BrokenXml",
+                                  [](const QString& p) {
+                                      QFile f(p);
+                                      f.open(QIODevice::WriteOnly);
+                                      f.write("<MainPagePreplan>\r\n    <MainPlan ScreenStatus=\"0\" MainPlanName=\"A\">");
+                                  },
+                                  "Error"},
+                      DamagedCase{"DocumentType",
+                                  [](const QString& p) {
+                                      QFile f(p);
+                                      f.open(QIODevice::WriteOnly);
+                                      f.write("<!DOCTYPE r [<!ENTITY e \"x\">]><r/>");
+                                  },
+                                  "document type"},
+                      DamagedCase{"NotARegularFile", [](const QString& p) { ::mkfifo(QFile::encodeName(p), 0600); },
+                                  "not a regular file"},
+                      DamagedCase{"TooLarge",
+                                  [](const QString& p) {
+                                      QFile f(p);
+                                      f.open(QIODevice::WriteOnly);
+                                      f.resize(static_cast<qint64>(kMainPlanFileMaxBytes) + 1);
+                                  },
+                                  "larger than"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HomePlanStoreTest, WithoutADataDirectoryThereIsNoFile)
+{
+    CMainPrePlanConfg store(QString(), nullptr);
+    QVector<MainPlanInfo> plans;
+    QString error;
+    EXPECT_FALSE(store.getAllMainPlanInfo(plans, error));
+    EXPECT_EQ(error, "file path is empty");
+    EXPECT_FALSE(Add(store, "A"));
+    EXPECT_FALSE(store.deleteOneMainPagePlan("A"));
+    EXPECT_FALSE(store.modifyMainPlanName("B", "A", error));
+    EXPECT_EQ(error, "Empty inputs");
+    EXPECT_FALSE(QFile::exists("/MainPagePrePlan.xml"));
+    EXPECT_FALSE(QFile::exists("MainPagePrePlan.xml"));
+}
+
+TEST_F(HomePlanStoreTest, AFileThatCannotBeWrittenKeepsItsBytes)
+{
+    CMainPrePlanConfg store(Path(), nullptr);
+    ASSERT_TRUE(Add(store, "A"));
+    const QByteArray before = Bytes();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()), 0500), 0);
+    {
+        const testsupport::WithoutFileOverride obeyModes;
+        EXPECT_FALSE(Add(store, "B"));
+    }
+    ::chmod(QFile::encodeName(m_dir.path()), 0700);
+    EXPECT_EQ(Bytes(), before);
+}
+
+} // namespace

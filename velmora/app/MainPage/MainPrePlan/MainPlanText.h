@@ -1,0 +1,43 @@
+#pragma once
+// The text of the home-page pre-plan file "MainPagePrePlan.xml":
+//
+//   <?xml version="1.0" encoding="UTF-8"?>
+//   <MainPagePreplan>
+//       <MainPlan ScreenStatus="-1" MainPlanName="...">
+//           <TVWallPrePlans>
+//               <TVWallPlan TVWallPlanName="..." DevIP="..." TVWallName="..."/>
+//           </TVWallPrePlans>
+//           <AMBIXPrePlans>
+//               <AMBIXPlan AMBIXPlanName="..." DevIP="..."/>
+//           </AMBIXPrePlans>
+//       </MainPlan>
+//   </MainPagePreplan>
+//
+// Attributes are read by position, whatever their names; every child of the
+// root is a plan and every child of a list an entry, whatever its name; the
+// two lists are found by name. Names are local 8-bit text.
+#include "MainPlanRecords.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <cstddef>
+
+// Files above this size are refused unread.
+constexpr std::size_t kMainPlanFileMaxBytes = 16 * 1024 * 1024;
+
+// Parses a whole file's text into its plans, in file order (appended to plans).
+// A text that is not well-formed XML, or has no root element, gives false with
+// the reason in error and no plans. A plan with fewer than two attributes and
+// an entry with fewer than it is read by (three for a TV-wall entry, two for a
+// scene mode) are skipped; a screen status that is no integer reads 0.
+bool ParseMainPlansText(const char* text, std::size_t size, QVector<MainPlanInfo>* plans, QString* error);
+
+// The whole file for these plans: the indented form, lines ending in CR LF.
+// A screen status other than 0 and 1 is written as -1; lists without entries
+// are left out.
+QByteArray PrintMainPlans(const QVector<MainPlanInfo>& plans);
+
+// "1", "0", or "-1" for every other value.
+const char* ScreenStatusText(int screenStatus);

@@ -1,0 +1,352 @@
+#include "MainPrePlan.h"
+
+#include <climolink/AmbixApi.h>
+#include <foundation/Log.h>
+#include <services/devicemgr/DeviceCodes.h>
+#include <services/devicemgr/IDevice.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <services/tvwall/IPrePlan.h>
+#include <services/tvwall/ITVWall.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+#include <toolgrain/Util.h>
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+using DeviceMgr::IDevice;
+using Panolink::IPrePlan;
+using Panolink::ITVWall;
+
+namespace {
+
+// A text of a fixed field that a controller may have filled to the last byte.
+QString FieldText(const char* field, std::size_t size)
+{
+    std::size_t length = 0;
+    while (length < size && field[length])
+        ++length;
+    return QString::fromLocal8Bit(field, static_cast<int>(length));
+}
+
+bool IsTvWallClass(int deviceClass)
+{
+    switch (deviceClass) {
+    case DeviceMgr::DEVICE_CLASS_NVD:
+    case DeviceMgr::DEVICE_CLASS_MATRIX:
+    case DeviceMgr::DEVICE_CLASS_BIGSCREEN:
+    case DeviceMgr::DEVICE_CLASS_TESSARO:
+    case DeviceMgr::DEVICE_CLASS_NIMBRA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CMainPrePlan::CMainPrePlan(SvrBusContext* pContext) : m_pContext(pContext)
+{
+    QString ignored;
+    GetSDK(ignored);
+}
+
+CMainPrePlan::~CMainPrePlan()
+{
+    delete m_deviceMgr;
+}
+
+bool CMainPrePlan::GetSDK(QString& error)
+{
+    if (!m_deviceMgr) {
+        m_deviceMgr = new (std::nothrow) DeviceMgr::SDKDeviceMgrSvr(m_pContext);
+        if (!m_deviceMgr) {
+            error = "New SDKDeviceMgrSvr failed";
+            return false;
+        }
+    }
+    SDKTvWallSvr tvWall(m_pContext);
+    if (!m_tvwall) {
+        m_tvwall = dynamic_cast<ITVWall*>(tvWall.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+        if (!m_tvwall) {
+            error = "Get tvwall sdk failed";
+            return false;
+        }
+    }
+    if (!m_prePlan) {
+        m_prePlan = dynamic_cast<IPrePlan*>(tvWall.getFuncMdl(Panolink::SDK_FUNC_PREPLAN));
+        if (!m_prePlan) {
+            error = "Get preplanSDK failed";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CMainPrePlan::getAllOnlineDeviceObj(QString& error)
+{
+    if (!m_deviceMgr) {
+        Foundation::Log(Foundation::LogLevel::Info, "m_deviceMgr is nullptr");
+        return false;
+    }
+    m_tvWallDevices.clear();
+    m_ambixDevices.clear();
+    const std::vector<long> ids = m_deviceMgr->GetAllDevices();
+    if (ids.empty()) {
+        error = tr("no Device online");
+        return false;
+    }
+    for (long id : ids) {
+        const std::weak_ptr<IDevice> weak = m_deviceMgr->FindDevice(id);
+        const std::shared_ptr<IDevice> device = weak.lock();
+        if (!device) {
+            Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] FindDevice return is null IDevice", __FILE__,
+                            __LINE__);
+            continue;
+        }
+        if (!device->IsOnline())
+            continue;
+        const int deviceClass = device->GetDeviceClass();
+        const QString ip = QString::fromLocal8Bit(device->GetIP());
+        if (IsTvWallClass(deviceClass))
+            m_tvWallDevices.insert(ip, weak);
+        else if (deviceClass == DeviceMgr::DEVICE_CLASS_AMBIX)
+            m_ambixDevices.insert(ip, weak);
+    }
+    return true;
+}
+
+bool CMainPrePlan::getAllTvWallPlanInfo(QString& error)
+{
+    m_planTree.clear();
+    if (!m_tvwall || !m_prePlan) {
+        error = !m_tvwall ? QStringLiteral("Get tvwall sdk failed") : QStringLiteral("Get preplanSDK failed");
+        return false;
+    }
+    for (auto it = m_tvWallDevices.cbegin(); it != m_tvWallDevices.cend(); ++it) {
+        const std::shared_ptr<IDevice> device = it.value().lock();
+        if (!device)
+            continue;
+        TvWallDevInfo info;
+        info.devIP = it.key();
+        info.deviceId = device->GetDeviceId();
+        std::vector<Panolink::TvWallBaseInfo_t> walls;
+        if (m_tvwall->getAllTvWallBaseInfo(info.deviceId, &walls) != 0) {
+            error = tr("getAllTvWallBaseInfo failed");
+            return false;
+        }
+        for (const Panolink::TvWallBaseInfo_t& wall : walls) {
+            if (!wall.enabled)
+                continue;
+            TvWallInfo wallInfo;
+            wallInfo.name = QString::fromLocal8Bit(wall.name.c_str());
+            wallInfo.tvWallId = wall.tvWallId;
+            std::vector<Panolink::PrePlanBasicInfo_t> plans;
+            if (m_prePlan->syncGetPrePlanBasicInfos(info.deviceId, wall.tvWallId, &plans) != 0) {
+                Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] %s syncGetPrePlanBasicInfos failed",
+                                __FILE__, __LINE__, wall.name.c_str());
+                error = tr("syncGetPrePlanBasicInfos failed");
+                continue;
+            }
+            for (const Panolink::PrePlanBasicInfo_t& plan : plans) {
+                TvWallPrePlanItem item;
+                item.name = QString::fromLocal8Bit(plan.planName.c_str());
+                item.planNumber = QString::number(plan.taskId);
+                wallInfo.plans.insert(item.name, item);
+            }
+            info.walls.insert(wallInfo.name, wallInfo);
+        }
+        m_planTree.insert(info.devIP, info);
+    }
+    return true;
+}
+
+bool CMainPrePlan::getAllTvWallPlanInfo(TvWallPlanTree& out, QString& error)
+{
+    if (!getAllTvWallPlanInfo(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallPlanInfo failed : %s", __FILE__,
+                        __LINE__, error.toLocal8Bit().constData());
+        return false;
+    }
+    out = m_planTree;
+    return true;
+}
+
+const TvWallPlanTree& CMainPrePlan::getAllTvWallPlanInfo()
+{
+    QString error;
+    if (!getAllTvWallPlanInfo(error))
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallPlanInfo failed : %s", __FILE__,
+                        __LINE__, error.toLocal8Bit().constData());
+    return m_planTree;
+}
+
+bool CMainPrePlan::getAllAMBIXPlanInfo(QString& error)
+{
+    m_ambixPlans.clear();
+    for (auto it = m_ambixDevices.cbegin(); it != m_ambixDevices.cend(); ++it) {
+        const std::shared_ptr<IDevice> device = it.value().lock();
+        if (!device)
+            continue;
+        // About 100 KB: not on the stack.
+        std::unique_ptr<tagAmbixSceneMode> request(new (std::nothrow) tagAmbixSceneMode);
+        if (!request) {
+            error = tr("get ambixPreplan failed");
+            return false;
+        }
+        std::memset(request.get(), 0, sizeof *request);
+        request->Mode = "Get";
+        if (device->ManagerSceneMode(request.get()) != 0) {
+            error = tr("get ambixPreplan failed");
+            Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] ManagerSceneMode failed", __FILE__, __LINE__);
+            return false;
+        }
+        // The answer counts its scenes; never trust it past the array.
+        int count = request->Count;
+        count = count < 0 ? 0 : (count > AMBIX_MAX_SCENES ? AMBIX_MAX_SCENES : count);
+        for (int i = 0; i < count; ++i) {
+            const tagAmbixSceneItem& scene = request->Scenes[i];
+            AmbixPlanInfo plan;
+            plan.devIP = it.key();
+            plan.planName = FieldText(scene.Name, sizeof scene.Name);
+            plan.planId = FieldText(scene.ID, sizeof scene.ID);
+            m_ambixPlans.append(plan);
+        }
+    }
+    return true;
+}
+
+bool CMainPrePlan::getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& error)
+{
+    if (!getAllAMBIXPlanInfo(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllAMBIXPlanInfo failed : %s", __FILE__,
+                        __LINE__, error.toLocal8Bit().constData());
+        return false;
+    }
+    out = m_ambixPlans;
+    return true;
+}
+
+const QVector<AmbixPlanInfo>& CMainPrePlan::getAllAMBIXPlanInfo()
+{
+    QString error;
+    if (!getAllAMBIXPlanInfo(error))
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllAMBIXPlanInfo failed : %s", __FILE__,
+                        __LINE__, error.toLocal8Bit().constData());
+    return m_ambixPlans;
+}
+
+bool CMainPrePlan::findTvWallPlan(const QString& devIP, const QString& tvWallName, const QString& planName,
+                                  long& deviceId, int& tvWallId, int& planNumber, QString& error)
+{
+    const auto device = m_tvWallDevices.constFind(devIP);
+    if (device == m_tvWallDevices.cend()) {
+        error = tr("TVwall Dev ") + devIP + tr(" can not find");
+        return false;
+    }
+    const std::shared_ptr<IDevice> locked = device.value().lock();
+    if (!locked) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERROR][%s][%d] %s IDevice is nullptr", __FILE__, __LINE__,
+                        devIP.toLocal8Bit().constData());
+        return false;
+    }
+    const long id = locked->GetDeviceId();
+    const auto info = m_planTree.constFind(devIP);
+    if (info == m_planTree.cend()) {
+        error = tr("TVwall Dev ") + devIP + tr(" can not find");
+        return false;
+    }
+    const auto wall = info->walls.constFind(tvWallName);
+    if (wall == info->walls.cend()) {
+        error = tr("TVwall name ") + tvWallName + tr(" not exist");
+        return false;
+    }
+    const auto plan = wall->plans.constFind(planName);
+    if (plan == wall->plans.cend()) {
+        error = tr("TVwall preplan ") + planName + tr(" not exist");
+        return false;
+    }
+    deviceId = id;
+    tvWallId = wall->tvWallId;
+    planNumber = plan->planNumber.toInt();
+    return true;
+}
+
+bool CMainPrePlan::enableMainPrePlan(const QString& devIP, const QString& tvWallName, const QString& planName,
+                                     int screenStatus, QString& error)
+{
+    if (devIP.isEmpty() || tvWallName.isEmpty() || planName.isEmpty())
+        return false;
+    long deviceId = 0;
+    int tvWallId = 0;
+    int planNumber = 0;
+    if (!findTvWallPlan(devIP, tvWallName, planName, deviceId, tvWallId, planNumber, error))
+        return false;
+    if (!m_prePlan) {
+        error = QStringLiteral("Get preplanSDK failed");
+        return false;
+    }
+    if (m_prePlan->syncLoadPrePlan(deviceId, tvWallId, planName.toLocal8Bit().constData(), planNumber) != 0) {
+        error = tr("TVwall preplan ") + planName + tr(" enable failed");
+        return false;
+    }
+    if (screenStatus == -1)
+        return true;
+    if (!setTvWallScreenPower(deviceId, tvWallId, screenStatus == 0, error)) {
+        if (m_tvwall)
+            error = tr("TVwall name ") + tvWallName + tr(" screen power failed");
+        return false;
+    }
+    return true;
+}
+
+bool CMainPrePlan::setTvWallScreenPower(long deviceId, int tvWallId, bool on, QString& error)
+{
+    if (!m_tvwall) {
+        error = "m_tvwall is nullptr";
+        return false;
+    }
+    // An empty composite id with index -1 addresses every screen of the wall.
+    if (m_tvwall->setScreenPower(deviceId, "", tvWallId, -1, on) != 0) {
+        error = tr("setScreenPower failed");
+        return false;
+    }
+    return true;
+}
+
+bool CMainPrePlan::enableAmbixPlan(const AmbixPlanInfo& plan, QString& error)
+{
+    if (m_ambixPlans.isEmpty()) {
+        error = tr("can not find any online ambixdevices");
+        return false;
+    }
+    char sceneId[260] = {};
+    bool found = false;
+    for (const AmbixPlanInfo& known : m_ambixPlans) {
+        if (known.devIP == plan.devIP && known.planName == plan.planName) {
+            UTIL::CUtil::memcpy_x(sceneId, known.planId.toUtf8().constData());
+            found = true;
+            break;
+        }
+    }
+    const auto controller = m_ambixDevices.constFind(plan.devIP);
+    if (controller == m_ambixDevices.cend()) {
+        error = tr("AMBIX Dev ") + plan.devIP + tr(" can not find");
+        return false;
+    }
+    if (!found) {
+        error = tr("AMBIX preplan ") + plan.planName + tr(" not exist");
+        return false;
+    }
+    const std::shared_ptr<IDevice> device = controller.value().lock();
+    if (!device) {
+        error = plan.devIP + "weak_ptr lock failed";
+        return false;
+    }
+    const char* id = sceneId;
+    if (device->ControlSceneMode(&id) != 0) {
+        error = tr("AMBIX preplan ") + plan.planName + tr(" enable failed");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The home page's link to the TV-wall and device-manager services: it sorts the
+// online devices into TV-wall devices and room-equipment controllers, lists the
+// walls and pre-plans of every TV-wall device and the scene modes of every
+// controller, and runs the parts of a home-page pre-plan. A stored plan names
+// walls, pre-plans and scene modes by address text and names; every run lists
+// everything afresh and turns those names into ids. Every call is synchronous
+// on the GUI thread and waits as long as the devices take.
+#include "MainPlanRecords.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+#include <foundation/SvrBusContext.h>
+
+namespace DeviceMgr {
+class IDevice;
+class SDKDeviceMgrSvr;
+} // namespace DeviceMgr
+
+namespace Panolink {
+class ITVWall;
+class IPrePlan;
+} // namespace Panolink
+
+class CMainPrePlan : public QObject {
+    Q_OBJECT
+public:
+    explicit CMainPrePlan(SvrBusContext* pContext);
+    ~CMainPrePlan() override;
+
+    bool GetSDK(QString& error);
+    bool getAllOnlineDeviceObj(QString& error);
+
+    bool getAllTvWallPlanInfo(QString& error);
+    bool getAllTvWallPlanInfo(TvWallPlanTree& out, QString& error);
+    const TvWallPlanTree& getAllTvWallPlanInfo();
+
+    bool getAllAMBIXPlanInfo(QString& error);
+    bool getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& error);
+    const QVector<AmbixPlanInfo>& getAllAMBIXPlanInfo();
+
+    bool enableMainPrePlan(const QString& devIP, const QString& tvWallName, const QString& planName,
+                           int screenStatus, QString& error);
+    bool enableAmbixPlan(const AmbixPlanInfo& plan, QString& error);
+    bool findTvWallPlan(const QString& devIP, const QString& tvWallName, const QString& planName, long& deviceId,
+                        int& tvWallId, int& planNumber, QString& error);
+    bool setTvWallScreenPower(long deviceId, int tvWallId, bool on, QString& error);
+
+private:
+    using DeviceMap = QMap<QString, std::weak_ptr<DeviceMgr::IDevice>>;
+
+    DeviceMap m_tvWallDevices; // online devices of class 7, 8, 9, 11, 12 by address text
+    DeviceMap m_ambixDevices;  // online room-equipment controllers by address text
+    TvWallPlanTree m_planTree;
+    QVector<AmbixPlanInfo> m_ambixPlans;
+    SvrBusContext* m_pContext;
+    DeviceMgr::SDKDeviceMgrSvr* m_deviceMgr = nullptr;
+    Panolink::ITVWall* m_tvwall = nullptr;
+    Panolink::IPrePlan* m_prePlan = nullptr;
+};

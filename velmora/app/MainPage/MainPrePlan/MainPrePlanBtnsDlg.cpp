@@ -1,0 +1,91 @@
+#include "MainPrePlanBtnsDlg.h"
+
+#include "MainPrePlanButton.h"
+
+#include <foundation/Log.h>
+
+#include <QBoxLayout>
+#include <QScrollArea>
+
+#include <new>
+
+namespace {
+
+bool Matches(const PlanSelectedBtnInfo& chip, const PlanSelectedBtnInfo& given)
+{
+    switch (given.nPlanType) {
+    case PlanSelectedBtnInfo::TvWallPlan:
+        return chip.strDevIP == given.strDevIP && chip.strTVWallName == given.strTVWallName &&
+               chip.strPlanName == given.strPlanName;
+    case PlanSelectedBtnInfo::AmbixPlan:
+        return chip.strDevIP == given.strDevIP && chip.strPlanName == given.strPlanName;
+    case PlanSelectedBtnInfo::ScreenSwitch:
+        return chip.strPlanName == given.strPlanName;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CMainPrePlanBtnsDlg::CMainPrePlanBtnsDlg(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("CMainPrePlanBtnsDlg");
+    m_pLayout = new QHBoxLayout(this);
+    m_pLayout->setSpacing(0);
+    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pScrollArea = new QScrollArea(this);
+    m_pScrollArea->setObjectName("prePlanChipArea");
+    m_pScrollArea->setFixedSize(595, 30);
+    m_pScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pScrollArea->setWidgetResizable(true);
+    m_pScrollArea->setFrameShape(QFrame::NoFrame);
+    m_pScrollWidget = new QWidget;
+    m_pScrollWidget->setObjectName("scrollWidget");
+    // Right to left after a stretch: the chips gather at the left edge, the newest first.
+    m_pChipLayout = new QBoxLayout(QBoxLayout::RightToLeft, m_pScrollWidget);
+    m_pChipLayout->setSpacing(10);
+    m_pChipLayout->setContentsMargins(0, 4, 0, 4);
+    m_pChipLayout->addStretch();
+    m_pScrollArea->setWidget(m_pScrollWidget);
+    m_pLayout->addWidget(m_pScrollArea);
+}
+
+void CMainPrePlanBtnsDlg::sltAddOnePrePlan(PlanSelectedBtnInfo info)
+{
+    auto* chip = new (std::nothrow) CMainPrePlanButton(m_pScrollWidget);
+    if (!chip) {
+        Foundation::Console("sltAddOnePrePlan failed : new");
+        return;
+    }
+    connect(chip, &CMainPrePlanButton::sgDelOnePrePlan, this, &CMainPrePlanBtnsDlg::sltDelOnePreplan);
+    chip->setFixedHeight(22);
+    m_pChipLayout->addWidget(chip);
+    chip->setPlanButtonInfo(info, ":/MainPage/ModuleClose");
+    m_buttons.append(chip);
+}
+
+void CMainPrePlanBtnsDlg::sltDelOnePreplan(PlanSelectedBtnInfo info)
+{
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        CMainPrePlanButton* chip = m_buttons[i];
+        if (!Matches(chip->planButtonInfo(), info))
+            continue;
+        m_pChipLayout->removeWidget(chip);
+        chip->disconnect(this);
+        chip->hide();
+        chip->deleteLater(); // it may be inside its own signal
+        m_buttons.remove(i);
+        emit sgDelOnePreplan(info);
+        return;
+    }
+}
+
+void CMainPrePlanBtnsDlg::clearPlanButtons()
+{
+    for (CMainPrePlanButton* chip : m_buttons) {
+        m_pChipLayout->removeWidget(chip);
+        delete chip;
+    }
+    m_buttons.clear();
+}

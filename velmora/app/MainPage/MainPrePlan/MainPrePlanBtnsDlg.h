@@ -1,0 +1,36 @@
+#pragma once
+// The strip of chosen sub-plans in the edit dialog: one chip per choice, the
+// newest leftmost, scrolling sideways when they do not fit.
+#include "MainPlanRecords.h"
+
+#include <QVector>
+#include <QWidget>
+
+class CMainPrePlanButton;
+class QBoxLayout;
+class QHBoxLayout;
+class QScrollArea;
+
+class CMainPrePlanBtnsDlg : public QWidget {
+    Q_OBJECT
+public:
+    explicit CMainPrePlanBtnsDlg(QWidget* parent = nullptr);
+
+    // The chips in the order they were added.
+    const QVector<CMainPrePlanButton*>& planButtons() const { return m_buttons; }
+    void clearPlanButtons();
+
+signals:
+    void sgDelOnePreplan(PlanSelectedBtnInfo info);
+
+public slots:
+    void sltAddOnePrePlan(PlanSelectedBtnInfo info);
+    void sltDelOnePreplan(PlanSelectedBtnInfo info);
+
+private:
+    QHBoxLayout* m_pLayout;
+    QBoxLayout* m_pChipLayout;
+    QScrollArea* m_pScrollArea;
+    QWidget* m_pScrollWidget;
+    QVector<CMainPrePlanButton*> m_buttons;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// One chip of the edit dialog's strip: a chosen sub-plan with a close button
+// that shows while the pointer is over the chip.
+#include "MainPlanRecords.h"
+
+#include <QWidget>
+
+class PicButton;
+class QHBoxLayout;
+class QLabel;
+
+class CMainPrePlanButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit CMainPrePlanButton(QWidget* parent = nullptr);
+
+    void setPlanButtonInfo(const PlanSelectedBtnInfo& info, const QString& closePicture);
+    PlanSelectedBtnInfo planButtonInfo() const { return m_info; }
+    QLabel* label() const { return m_pLabel; }
+    PicButton* closeButton() const { return m_pCloseBtn; }
+
+signals:
+    void sgDelOnePrePlan(PlanSelectedBtnInfo info);
+
+public slots:
+    void sltClose();
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    QHBoxLayout* m_pLayout;
+    QLabel* m_pLabel;
+    PicButton* m_pCloseBtn;
+    PlanSelectedBtnInfo m_info;
+};

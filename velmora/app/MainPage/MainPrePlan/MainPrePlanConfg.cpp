@@ -1,0 +1,263 @@
+#include "MainPrePlanConfg.h"
+
+#include "MainPlanText.h"
+#include "StartupSteps.h"
+
+#include <foundation/Log.h>
+#include <toolgrain/RegularFile.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const char kFileName[] = "MainPagePrePlan.xml";
+
+QString StorePath()
+{
+    const QString dir = GetUserDataPath();
+    return dir.isEmpty() ? QString() : dir + "/" + kFileName;
+}
+
+} // namespace
+
+CMainPrePlanConfg::CMainPrePlanConfg(QObject* parent) : CMainPrePlanConfg(StorePath(), parent) {}
+
+CMainPrePlanConfg::CMainPrePlanConfg(const QString& path, QObject* parent) : QObject(parent), m_strPath(path)
+{
+    if (!initMainPageConfg(m_strPath))
+        Foundation::Console("initMainPageConfg failed\n");
+}
+
+bool CMainPrePlanConfg::initMainPageConfg(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return true;
+    return write(QVector<MainPlanInfo>());
+}
+
+CMainPrePlanConfg::Load CMainPrePlanConfg::load(QVector<MainPlanInfo>* plans)
+{
+    plans->clear();
+    m_strProblem.clear();
+    if (m_strPath.isEmpty())
+        return Load::NoPath;
+    std::string text;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(m_strPath).toStdString(), kMainPlanFileMaxBytes, &text);
+    if (read.status == UTIL::FileRead::Missing)
+        return Load::Missing;
+    QString problem;
+    if (read.status != UTIL::FileRead::Ok)
+        problem = QString::fromLocal8Bit(read.reason.c_str());
+    else if (ParseMainPlansText(text.data(), text.size(), plans, &problem))
+        return Load::Ok;
+    plans->clear();
+    m_strProblem = problem;
+    if (problem != m_strLoggedProblem) {
+        m_strLoggedProblem = problem;
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "[ERR][CMainPrePlanConfg] %s cannot be read (%s); it is left as it is and no change is made",
+                        QFile::encodeName(m_strPath).constData(), problem.toLocal8Bit().constData());
+    }
+    return Load::Damaged;
+}
+
+bool CMainPrePlanConfg::write(const QVector<MainPlanInfo>& plans)
+{
+    if (m_strPath.isEmpty())
+        return false;
+    QSaveFile file(m_strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = PrintMainPlans(plans);
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int CMainPrePlanConfg::find(const QVector<MainPlanInfo>& plans, const QString& name)
+{
+    for (int i = 0; i < plans.size(); ++i) {
+        if (plans[i].mainPlanName == name)
+            return i;
+    }
+    return -1;
+}
+
+bool CMainPrePlanConfg::getAllMainPlanInfo(QVector<MainPlanInfo>& plans, QString& error)
+{
+    QVector<MainPlanInfo> stored;
+    const Load result = load(&stored);
+    if (result == Load::NoPath) {
+        error = "file path is empty";
+        return false;
+    }
+    if (result != Load::Ok) {
+        error = "Prase xml failed";
+        return false;
+    }
+    plans += stored;
+    return true;
+}
+
+bool CMainPrePlanConfg::getOneMainPlanInfo(const QString& name, MainPlanInfo& record, QString& error)
+{
+    if (name.isEmpty() || m_strPath.isEmpty()) {
+        error = "Empty input params";
+        return false;
+    }
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok) {
+        error = "Prase xml failed";
+        return false;
+    }
+    const int i = find(plans, name);
+    if (i < 0) {
+        error = name + " not exist";
+        return false;
+    }
+    record.mainPlanName = plans[i].mainPlanName;
+    record.screenStatus = plans[i].screenStatus;
+    record.tvWallPlans += plans[i].tvWallPlans;
+    record.ambixPlans += plans[i].ambixPlans;
+    return true;
+}
+
+bool CMainPrePlanConfg::isMainPlanExist(const QString& name)
+{
+    QVector<MainPlanInfo> plans;
+    return load(&plans) == Load::Ok && find(plans, name) >= 0;
+}
+
+bool CMainPrePlanConfg::isSubPlanExist(const QString& name, int kind)
+{
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok)
+        return false;
+    const int i = find(plans, name);
+    if (i < 0)
+        return false;
+    return kind == 1 ? !plans[i].ambixPlans.isEmpty() : !plans[i].tvWallPlans.isEmpty();
+}
+
+bool CMainPrePlanConfg::addOneMainPagePlan(const QString& name, const QVector<TvWallPlanInfo>& tvWallPlans,
+                                           const QVector<AmbixPlanInfo>& ambixPlans, int screenStatus)
+{
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok || name.isEmpty())
+        return false;
+    const int i = find(plans, name);
+    if (i >= 0)
+        plans.remove(i);
+    MainPlanInfo plan;
+    plan.mainPlanName = name;
+    plan.screenStatus = screenStatus;
+    plan.tvWallPlans = tvWallPlans;
+    plan.ambixPlans = ambixPlans;
+    plans.append(plan);
+    return write(plans);
+}
+
+bool CMainPrePlanConfg::modifyOneMainPagePlan(const QString& name, const QVector<TvWallPlanInfo>& tvWallPlans,
+                                              const QVector<AmbixPlanInfo>& ambixPlans, int screenStatus,
+                                              QString& error)
+{
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok) {
+        error = m_strPath + " is empty";
+        return false;
+    }
+    const int i = find(plans, name);
+    if (i < 0) {
+        error = "can not find plan" + name;
+        return false;
+    }
+    plans[i].screenStatus = screenStatus;
+    plans[i].tvWallPlans = tvWallPlans;
+    plans[i].ambixPlans = ambixPlans;
+    return write(plans);
+}
+
+bool CMainPrePlanConfg::modifyScreenStatus(const QString& name, int screenStatus, QString& error)
+{
+    if (name.isEmpty() || m_strPath.isEmpty()) {
+        error = "Empty inputs";
+        return false;
+    }
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok) {
+        error = "Parse xml failed";
+        return false;
+    }
+    const int i = find(plans, name);
+    if (i < 0) {
+        error = name + "is not exist";
+        return false;
+    }
+    plans[i].screenStatus = screenStatus;
+    return write(plans);
+}
+
+bool CMainPrePlanConfg::modifyMainPlanName(const QString& newName, const QString& oldName, QString& error)
+{
+    if (newName.isEmpty() || oldName.isEmpty() || m_strPath.isEmpty()) {
+        error = "Empty inputs";
+        return false;
+    }
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok) {
+        error = "Prase xml failed";
+        return false;
+    }
+    const int i = find(plans, oldName);
+    if (i < 0) {
+        error = oldName + "is not exist";
+        return false;
+    }
+    if (find(plans, newName) >= 0) {
+        error = newName + "already exist";
+        return false;
+    }
+    plans[i].mainPlanName = newName;
+    return write(plans);
+}
+
+bool CMainPrePlanConfg::deleteOneMainPagePlan(const QString& name)
+{
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok)
+        return false;
+    const int i = find(plans, name);
+    if (i >= 0)
+        plans.remove(i);
+    return write(plans);
+}
+
+bool CMainPrePlanConfg::deleteSubPlans(const QString& name, int kind)
+{
+    if (name.isEmpty() || m_strPath.isEmpty())
+        return false;
+    QVector<MainPlanInfo> plans;
+    if (load(&plans) != Load::Ok)
+        return false;
+    const int i = find(plans, name);
+    if (i < 0)
+        return false;
+    if (kind == 1) {
+        if (plans[i].ambixPlans.isEmpty())
+            return false;
+        plans[i].ambixPlans.clear();
+    } else {
+        if (plans[i].tvWallPlans.isEmpty())
+            return false;
+        plans[i].tvWallPlans.clear();
+    }
+    return write(plans);
+}

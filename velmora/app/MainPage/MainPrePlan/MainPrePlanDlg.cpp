@@ -1,0 +1,207 @@
+#include "MainPrePlanDlg.h"
+
+#include "MainPlanRecords.h"
+#include "MainPrePlan.h"
+#include "MainPrePlanConfg.h"
+#include "MainPrePlanItem.h"
+#include "MainPrePlanPage.h"
+#include "MainPrePlanPageRadio.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxKitTime.h>
+#include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/Log.h>
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <new>
+
+using NXGUI::NxMessageBox;
+
+namespace {
+
+const int kSuccessBoxMs = 1500;
+
+} // namespace
+
+CMainPrePlanDlg::CMainPrePlanDlg(SvrBusContext* pContext, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    setObjectName("CMainPrePlanDlg");
+    qRegisterMetaType<PlanSelectedBtnInfo>("PlanSelectedBtnInfo");
+    m_pEngine = new (std::nothrow) CMainPrePlan(pContext);
+    if (!m_pEngine) {
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] new CMainPrePlan failed", __FILE__, __LINE__);
+        return;
+    }
+
+    m_pMainLayout = new QVBoxLayout;
+    m_pMainLayout->setContentsMargins(70, 20, 70, 20);
+    m_pTitleLayout = new QHBoxLayout;
+    m_pTitleLayout->setContentsMargins(6, 22, 0, 0);
+    m_pTitle = new QLabel(tr("SystemModel"), this);
+    m_pTitle->setObjectName("prePlanTitle");
+    m_pEditBtn = new QPushButton(this);
+    m_pEditBtn->setObjectName("prePlanEdit");
+    m_pEditBtn->setFixedSize(20, 20);
+    m_pEditBtn->setProperty("edit", false);
+    m_pEditBtn->setToolTip(tr("Edit pre-plans"));
+    m_pTitleLayout->addWidget(m_pTitle);
+    m_pTitleLayout->addStretch();
+    m_pTitleLayout->addWidget(m_pEditBtn);
+
+    m_pPage = new MainPrePlanPage(m_pEngine, this);
+    m_pPage->setMinimumHeight(180);
+    m_pPage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(this, &CMainPrePlanDlg::sgEditBtnClicked, m_pPage, &MainPrePlanPage::enterEditMode);
+
+    m_pRadio = new MainPrePlanPageRadio(this);
+    m_pRadio->setMaxPageCount(m_pPage->pageCount());
+    connect(m_pPage, &MainPrePlanPage::pageCountChanged, m_pRadio, &MainPrePlanPageRadio::setMaxPageCount);
+    connect(m_pPage, &MainPrePlanPage::currentPageIndexChanged, m_pRadio,
+            &MainPrePlanPageRadio::setCurrentPageIndex);
+    connect(m_pPage, &MainPrePlanPage::itemSelected, this, &CMainPrePlanDlg::sltOnItemSelected);
+    connect(m_pRadio, &MainPrePlanPageRadio::sgIndexChanged, m_pPage, &MainPrePlanPage::gotoPage);
+    m_pRadioLayout = new QHBoxLayout;
+    m_pRadioLayout->setSpacing(4);
+    m_pRadioLayout->addWidget(m_pRadio);
+
+    // Says which file cannot be read and how to recover, while that lasts.
+    m_pNotice = new QLabel(this);
+    m_pNotice->setObjectName("prePlanNotice");
+    m_pNotice->setWordWrap(true);
+    m_pNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pNotice->hide();
+    connect(m_pPage, &MainPrePlanPage::fileProblemChanged, this, &CMainPrePlanDlg::showFileProblem);
+    showFileProblem(m_pPage->fileProblem());
+
+    m_pMainLayout->addLayout(m_pTitleLayout);
+    m_pMainLayout->addWidget(m_pNotice);
+    m_pMainLayout->addStretch();
+    m_pMainLayout->addLayout(m_pRadioLayout);
+    setLayout(m_pMainLayout);
+    connect(m_pEditBtn, &QPushButton::clicked, this, &CMainPrePlanDlg::sltGetSubModuleSDK);
+
+    m_pSuccessBox = new NxMessageBox(tr("Prompt"), tr("enable main preplan success"), NxMessageBox::StandardButtons(),
+                                     this, NXGUI::NxDialog::CloseButtonHint, QString(), QString());
+    m_pSuccessBox->setObjectName("prePlanSuccessBox");
+    m_pSuccessBox->resize(300, 164);
+    m_pSuccessBox->SetIconImage(QPixmap(QString("./Skin/%1/NxGui/MessageBox/Success.png").arg(NXGUI::GetSkinVersion())));
+    m_pSuccessTimer = new QTimer(this);
+    m_pSuccessTimer->setSingleShot(true);
+    connect(m_pSuccessTimer, &QTimer::timeout, this, &CMainPrePlanDlg::sltClosePlanSuccessDlg);
+}
+
+CMainPrePlanDlg::~CMainPrePlanDlg()
+{
+    // The grid borrows the engine: it goes first.
+    delete m_pPage;
+    m_pPage = nullptr;
+    delete m_pEngine;
+}
+
+void CMainPrePlanDlg::showFileProblem(const QString& problem)
+{
+    if (problem.isEmpty()) {
+        m_pNotice->hide();
+        return;
+    }
+    const QString path = m_pPage->store()->filePath();
+    m_pNotice->setText(tr("The pre-plan file %1 cannot be read (%2). It is kept as it is, and pre-plans cannot be "
+                          "added, changed or deleted until it is restored from a backup, or removed and Velmora "
+                          "started again to begin without pre-plans.")
+                           .arg(QDir::toNativeSeparators(path), problem));
+    m_pNotice->show();
+}
+
+void CMainPrePlanDlg::sltGetSubModuleSDK()
+{
+    const bool edit = !m_pEditBtn->property("edit").toBool();
+    m_pEditBtn->setProperty("edit", edit);
+    m_pEditBtn->style()->unpolish(m_pEditBtn);
+    m_pEditBtn->style()->polish(m_pEditBtn);
+    m_pEditBtn->update();
+    emit sgEditBtnClicked(edit);
+}
+
+bool CMainPrePlanDlg::runSelectedPlan(QString& error)
+{
+    MainPrePlanItem* item = m_pPage->selectedItem();
+    const MainPlanInfo plan = item ? item->planInfo() : MainPlanInfo();
+    if (!m_pEngine->getAllOnlineDeviceObj(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllOnlineDeviceObj failed.", __FILE__, __LINE__);
+        return false;
+    }
+    if (!m_pEngine->getAllTvWallPlanInfo(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllTvWallPlanInfo failed.", __FILE__, __LINE__);
+        return false;
+    }
+    if (!m_pEngine->getAllAMBIXPlanInfo(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllAMBIXPlanInfo failed.", __FILE__, __LINE__);
+        return false;
+    }
+    for (const TvWallPlanInfo& entry : plan.tvWallPlans) {
+        if (!m_pEngine->enableMainPrePlan(entry.devIP, entry.tvWallName, entry.tvWallPlanName, plan.screenStatus,
+                                          error)) {
+            Foundation::Log(Foundation::LogLevel::Info, "[Error] enableMainPrePlan, %s\n",
+                            error.toLocal8Bit().constData());
+            return false;
+        }
+    }
+    for (const AmbixPlanInfo& entry : plan.ambixPlans) {
+        if (!m_pEngine->enableAmbixPlan(entry, error)) {
+            Foundation::Log(Foundation::LogLevel::Info, "[Error] enableAmbixPlan, %s\n",
+                            error.toLocal8Bit().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+void CMainPrePlanDlg::sltOnItemSelected()
+{
+    QString error = tr("fail to enable main preplan");
+    if (runSelectedPlan(error)) {
+        m_pSuccessTimer->start(NXGUI::KitScaledMs(kSuccessBoxMs));
+        m_pSuccessBox->exec();
+        return;
+    }
+    NxMessageBox::ShowInformation(this, NxMessageBox::Error, tr("Error"), error, NxMessageBox::Yes, tr("Yes"),
+                                  QString());
+    m_pPage->clearSelectedItem();
+}
+
+void CMainPrePlanDlg::sltClosePlanSuccessDlg()
+{
+    if (m_pSuccessBox->isVisible())
+        m_pSuccessBox->accept();
+    m_pSuccessBox->update();
+}
+
+void CMainPrePlanDlg::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void CMainPrePlanDlg::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_pPage)
+        return;
+    const int W = width();
+    const int H = height();
+    const int P = W - 2 * (W / 5) + 292;
+    const int gridHeight = qMax(P / 5, m_pPage->minimumHeight());
+    m_pPage->setGeometry((W - P) / 2, (H - P / 5) / 2 + 20, P, gridHeight);
+}

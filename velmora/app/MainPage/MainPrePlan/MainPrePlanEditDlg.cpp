@@ -1,0 +1,258 @@
+#include "MainPrePlanEditDlg.h"
+
+#include "MainPrePlanBtnsDlg.h"
+#include "MainPrePlanButton.h"
+#include "MainPrePlanConfg.h"
+#include "MainPrePlanDisplayDlg.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/inputs/NxLineEdit.h>
+#include <formkit/inputs/PicButton.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+CMainPrePlanEditDlg::CMainPrePlanEditDlg(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("CMainPrePlanEditDlg");
+    m_pMainLayout = new QVBoxLayout;
+    m_pMainLayout->setSpacing(10);
+    m_pMainLayout->setContentsMargins(0, 12, 0, 12);
+
+    m_pNameLayout = new QHBoxLayout;
+    m_pNameLayout->setSpacing(20);
+    m_pNameLayout->setContentsMargins(50, 0, 0, 0);
+    m_pNameLabel = new QLabel(tr("PlanName"), this);
+    m_pNameLabel->setObjectName("prePlanNameLabel");
+    m_pNameEditLayout = new QHBoxLayout;
+    m_pNameEditLayout->setSpacing(12);
+    m_pNameEditLayout->setContentsMargins(0, 0, 0, 0);
+    m_pNameEdit = new NXGUI::NxLineEdit(this);
+    m_pNameEdit->setObjectName("prePlanNameEdit");
+    m_pNameEdit->setMaxLength(kMaxNameLength);
+    m_pNameEdit->setFixedWidth(140);
+    m_pNameEdit->setEnabled(false);
+    m_pEditBtn = new PicButton(this);
+    m_pEditBtn->setObjectName("btnPlanNameEdit");
+    m_pEditBtn->setPicName(renamePicture());
+    m_pEditBtn->setToolTip(tr("Rename"));
+    m_pCancelEditBtn = new PicButton(this);
+    m_pCancelEditBtn->setObjectName("btnPlanNameCancel");
+    m_pCancelEditBtn->setPicName(":/PrePlan/PrePlanNameReEdit");
+    m_pCancelEditBtn->setToolTip(tr("Cancel renaming"));
+    m_pCancelEditBtn->hide();
+    m_pNameEditLayout->addWidget(m_pNameEdit);
+    m_pNameEditLayout->addWidget(m_pEditBtn, 0, Qt::AlignBottom);
+    m_pNameEditLayout->addWidget(m_pCancelEditBtn, 0, Qt::AlignBottom);
+    m_pNameEditLayout->addStretch();
+    m_pNameLayout->addWidget(m_pNameLabel);
+    m_pNameLayout->addLayout(m_pNameEditLayout);
+    m_pNameLayout->addStretch();
+
+    m_pChoosedLayout = new QHBoxLayout;
+    m_pChoosedLayout->setSpacing(20);
+    m_pChoosedLayout->setContentsMargins(39, 0, 0, 0);
+    m_pBtnsDlg = new CMainPrePlanBtnsDlg(this);
+    m_pChoosedLabel = new QLabel(tr("ChoosedPlan"), this);
+    m_pChoosedLabel->setObjectName("prePlanChosenLabel");
+    m_pBtnsLayout = new QHBoxLayout;
+    m_pBtnsLayout->setSpacing(0);
+    m_pBtnsLayout->addWidget(m_pBtnsDlg);
+    m_pBtnsLayout->addStretch();
+    m_pChoosedLayout->addWidget(m_pChoosedLabel);
+    m_pChoosedLayout->addLayout(m_pBtnsLayout);
+    m_pChoosedLayout->addStretch();
+
+    m_prePlanDetails = new CPrePlanDetails(this);
+    m_pMainLayout->addLayout(m_pNameLayout);
+    m_pMainLayout->addLayout(m_pChoosedLayout);
+    m_pMainLayout->addWidget(m_prePlanDetails);
+    m_pMainLayout->addStretch();
+    setLayout(m_pMainLayout);
+
+    connect(m_prePlanDetails, &CPrePlanDetails::sgDetilsCheckItem, this, &CMainPrePlanEditDlg::sgAddOneSubPrepPlan);
+    connect(m_prePlanDetails, &CPrePlanDetails::sgDetilsUnCheckItem, this, &CMainPrePlanEditDlg::sgDelOneSubPrePlan);
+    connect(this, &CMainPrePlanEditDlg::sgAddOneSubPrepPlan, m_pBtnsDlg, &CMainPrePlanBtnsDlg::sltAddOnePrePlan);
+    connect(this, &CMainPrePlanEditDlg::sgDelOneSubPrePlan, m_pBtnsDlg, &CMainPrePlanBtnsDlg::sltDelOnePreplan);
+    connect(m_pBtnsDlg, &CMainPrePlanBtnsDlg::sgDelOnePreplan, this, &CMainPrePlanEditDlg::sltUnCheckOneSubPrePlan);
+    connect(m_pEditBtn, &PicButton::clicked, this, &CMainPrePlanEditDlg::sltClickPlanEditBtn);
+    connect(m_pCancelEditBtn, &PicButton::clicked, this, &CMainPrePlanEditDlg::sltClickCanceEditPlanBtn);
+}
+
+QString CMainPrePlanEditDlg::renamePicture() const
+{
+    return NXGUI::CommonFun::GetSkinType() != NXGUI::SKIN_TYPE_DEFAULT ? QStringLiteral(":/PrePlan/edit_on")
+                                                                        : QStringLiteral(":/PrePlan/PrePlanNameEdit");
+}
+
+void CMainPrePlanEditDlg::enterNameEdit()
+{
+    m_pCancelEditBtn->show();
+    m_pEditBtn->setPicName(":/PrePlan/PrePlanNameSave");
+    m_pEditBtn->setToolTip(tr("Keep the name"));
+    m_pNameEdit->setEnabled(true);
+    m_pNameEdit->selectAll();
+    m_pNameEdit->setFocus();
+    m_bNameEditing = true;
+}
+
+void CMainPrePlanEditDlg::leaveNameEdit()
+{
+    m_pCancelEditBtn->hide();
+    m_pNameEdit->setEnabled(false);
+    m_pEditBtn->setPicName(renamePicture());
+    m_pEditBtn->setToolTip(tr("Rename"));
+    m_bNameEditing = false;
+}
+
+void CMainPrePlanEditDlg::sltClickPlanEditBtn()
+{
+    if (m_bNameEditing)
+        leaveNameEdit();
+    else
+        enterNameEdit();
+}
+
+void CMainPrePlanEditDlg::sltClickCanceEditPlanBtn()
+{
+    m_pNameEdit->setText(m_strStoredName);
+    leaveNameEdit();
+    update();
+}
+
+void CMainPrePlanEditDlg::sltUnCheckOneSubPrePlan(PlanSelectedBtnInfo info)
+{
+    if (m_prePlanDetails)
+        m_prePlanDetails->unCheckItem(info);
+}
+
+bool CMainPrePlanEditDlg::initAddMode(const TvWallPlanTree& tree, const QVector<AmbixPlanInfo>& scenes,
+                                      QString& error)
+{
+    m_pBtnsDlg->clearPlanButtons();
+    if (!m_prePlanDetails) {
+        error = "m_prePlanDetails is nullptr";
+        return false;
+    }
+    enterNameEdit();
+    const bool result = m_prePlanDetails->addPrePlan(tree, scenes, error);
+    m_bAddMode = true;
+    return result;
+}
+
+bool CMainPrePlanEditDlg::initEditMode(const TvWallPlanTree& tree, const QVector<AmbixPlanInfo>& scenes,
+                                       const MainPlanInfo& plan, QString& error)
+{
+    m_pBtnsDlg->clearPlanButtons();
+    if (!m_prePlanDetails) {
+        error = "m_prePlanDetails is nullptr";
+        return false;
+    }
+    m_pNameEdit->setText(plan.mainPlanName);
+    m_strStoredName = plan.mainPlanName;
+    const bool result = m_prePlanDetails->editPrePlan(tree, scenes, plan, error);
+    m_bAddMode = false;
+    return result;
+}
+
+bool CMainPrePlanEditDlg::getAllSelectedPrePlan(MainPlanInfo& plan)
+{
+    bool switchChosen = false;
+    for (CMainPrePlanButton* chip : m_pBtnsDlg->planButtons()) {
+        if (!chip)
+            return false;
+        const PlanSelectedBtnInfo info = chip->planButtonInfo();
+        switch (info.nPlanType) {
+        case PlanSelectedBtnInfo::TvWallPlan:
+            plan.tvWallPlans.append(TvWallPlanInfo{info.strDevIP, info.strTVWallName, info.strPlanName});
+            break;
+        case PlanSelectedBtnInfo::AmbixPlan:
+            plan.ambixPlans.append(AmbixPlanInfo{info.strDevIP, info.strPlanName, QString()});
+            break;
+        case PlanSelectedBtnInfo::ScreenSwitch:
+            plan.screenStatus = info.nScreenStatus;
+            switchChosen = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!switchChosen)
+        plan.screenStatus = -1;
+    return true;
+}
+
+bool CMainPrePlanEditDlg::checkSelectedPrePlan(MainPlanInfo& plan, QString& error)
+{
+    if (!getAllSelectedPrePlan(plan)) {
+        error = tr("getAllSelectedPrePlan failed");
+        return false;
+    }
+    if (plan.tvWallPlans.isEmpty() && plan.screenStatus != -1) {
+        error = tr("No TVwallPrepaln choosed");
+        return false;
+    }
+    return true;
+}
+
+bool CMainPrePlanEditDlg::saveMainPrePlan(MainPlanInfo& plan, QString& error)
+{
+    plan.mainPlanName = m_pNameEdit->text().trimmed();
+    if (plan.mainPlanName.isEmpty()) {
+        error = tr("PlanName is empty");
+        return false;
+    }
+    leaveNameEdit();
+    if (!m_pConfg) {
+        error = tr("addOneMainPagePlan failed");
+        return false;
+    }
+    if (m_bAddMode) {
+        if (m_pConfg->isMainPlanExist(plan.mainPlanName)) {
+            error = tr("The MainPreplan already exist");
+            return false;
+        }
+        if (plan.tvWallPlans.isEmpty() && plan.screenStatus != -1) {
+            error = tr("No prepaln choosed");
+            return false;
+        }
+    } else {
+        if (!modifyPlanName(plan.mainPlanName, m_strStoredName, error))
+            return false;
+        m_strStoredName = plan.mainPlanName;
+    }
+    if (!m_pConfg->addOneMainPagePlan(plan.mainPlanName, plan.tvWallPlans, plan.ambixPlans, plan.screenStatus)) {
+        error = tr("addOneMainPagePlan failed");
+        return false;
+    }
+    m_pBtnsDlg->clearPlanButtons();
+    return true;
+}
+
+bool CMainPrePlanEditDlg::modifyPlanName(const QString& newName, const QString& oldName, QString& error)
+{
+    if (newName.isEmpty() || oldName.isEmpty()) {
+        error = tr("PlanName is empty");
+        return false;
+    }
+    if (newName == oldName)
+        return true;
+    if (m_pConfg->isMainPlanExist(newName)) {
+        error = tr("The preplan already exist");
+        return false;
+    }
+    QString storeError;
+    if (!m_pConfg->modifyMainPlanName(newName, oldName, storeError)) {
+        error = tr("Modify PlanName failed");
+        return false;
+    }
+    return true;
+}
+
+void CMainPrePlanEditDlg::resetDialog()
+{
+    leaveNameEdit();
+    m_pBtnsDlg->clearPlanButtons();
+}
