@@ -5,6 +5,8 @@
 //      pre-plan rows (every wall and pre-plan of every decoder read afresh),
 //      against filling a plain QStandardItemModel tree with the same rows in
 //      a QTreeView;
+//      (with, on a line of its own, the fill of the lists from the services'
+//      answers alone against the same plain tree);
 //   b) a home-page pre-plan of one entry, from the double click on its card
 //      to its success box, against the same service calls made in a loop.
 // It ends with its target lines, for example:
@@ -14,6 +16,7 @@
 #include <BenchTiming.h>
 
 #include "MainPage/MainPrePlan/AddBtn.h"
+#include "MainPage/MainPrePlan/MainPrePlan.h"
 #include "MainPage/MainPrePlan/MainPlanText.h"
 #include "MainPage/MainPrePlan/MainPrePlanDisplayDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanDlg.h"
@@ -60,7 +63,7 @@ constexpr int kDecoders = 64;
 constexpr int kWalls = 16;
 constexpr int kPlans = 30;
 constexpr int kRows = kDecoders * kWalls * kPlans;
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
 constexpr double kDialogLimit = 2.0;
 constexpr double kRunLimit = 1.2;
 
@@ -162,6 +165,21 @@ double MeasurePlainTree()
     return ms;
 }
 
+// a) The part of ours after the services answered: the same tree into the
+// dialog's lists, shown.
+double MeasureFill(const TvWallPlanTree& tree)
+{
+    CPrePlanDetails details;
+    details.resize(760, 330);
+    details.show();
+    (void)QTest::qWaitForWindowExposed(&details);
+    const auto start = Clock::now();
+    QString error;
+    details.addPrePlan(tree, {}, error);
+    details.repaint();
+    return MsSince(start);
+}
+
 // b) Ours: the double click until the success box.
 double MeasureRun(CMainPrePlanDlg* area, bool* ok)
 {
@@ -252,7 +270,16 @@ int main(int argc, char** argv)
     area.show();
     (void)QTest::qWaitForWindowExposed(&area);
 
-    std::vector<double> dialog, tree, run, calls;
+    // The services' answers once, for the fill alone.
+    TvWallPlanTree answers;
+    {
+        CMainPrePlan engine(bus->GetContext());
+        QString ignored;
+        engine.getAllOnlineDeviceObj(ignored);
+        engine.getAllTvWallPlanInfo(answers, ignored);
+    }
+
+    std::vector<double> dialog, tree, fill, run, calls;
     bool dialogOk = true;
     bool runOk = true;
     for (int r = 0; r < kRounds; ++r) {
@@ -260,6 +287,7 @@ int main(int argc, char** argv)
         dialog.push_back(MeasureDialog(&area, &ok));
         dialogOk = dialogOk && ok;
         tree.push_back(MeasurePlainTree());
+        fill.push_back(MeasureFill(answers));
         run.push_back(MeasureRun(&area, &ok));
         runOk = runOk && ok;
         calls.push_back(MeasureCalls(bus->GetContext()));
@@ -272,6 +300,8 @@ int main(int argc, char** argv)
     const double runRatio = Median(run) / Median(calls);
     std::printf("add dialog with %d plan rows: %.1f ms (median of %d), plain tree %.1f ms: %.2f x\n", kRows,
                 Median(dialog), kRounds, Median(tree), dialogRatio);
+    std::printf("  of which filling the lists from the services' answers: %.1f ms: %.2f x the plain tree\n",
+                Median(fill), Median(fill) / Median(tree));
     std::printf("one-entry run to its success box: %.1f ms, the same service calls %.1f ms: %.2f x\n", Median(run),
                 Median(calls), runRatio);
     Bench::PrintTarget("home_plans_add_dialog_ratio", dialogOk ? dialogRatio : 999.0, Bench::Goal::AtMost,

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -69,6 +71,16 @@ bool LooksDrawn(const QImage& image)
     for (int count : colours)
         largest = std::max(largest, count);
     return colours.size() >= 8 && largest < total * 97 / 100;
+}
+
+int ColourCount(const QImage& image, const QRect& part)
+{
+    QSet<QRgb> colours;
+    const QImage cut = image.copy(part);
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            colours.insert(cut.pixel(x, y));
+    return colours.size();
 }
 
 } // namespace TestSupport

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QImage;
+class QRect;
 
 namespace TestSupport {
 
@@ -36,5 +37,8 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
 // Not blank: at least 8 colours, none covering 97 % of the picture (every
 // second pixel of every second row is looked at).
 bool LooksDrawn(const QImage& image);
+
+// How many colours a part of a capture holds (a blank button or card holds one or two).
+int ColourCount(const QImage& image, const QRect& part);
 
 } // namespace TestSupport

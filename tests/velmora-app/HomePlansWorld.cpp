@@ -59,20 +59,7 @@ std::string HomePlansWorld::WorldText()
 void HomePlansWorld::SetUp()
 {
     ASSERT_TRUE(m_dataDir.isValid());
-    std::string error;
-    ASSERT_TRUE(SimControl::loadWorldText(WorldText(), &error)) << error;
-    SimControl::clearFaults();
-    SimControl::setTimeScale(0.001);
-
-    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    ASSERT_FALSE(appDir.isEmpty()) << "VELMORA_APP_DIR is not set";
-    m_loader.reset(new nsPlatSvrMgr::CPlatSvrMgr(QString::fromLocal8Bit(appDir)));
-    m_bus = m_loader->GetSvrBus();
-    ASSERT_NE(m_bus, nullptr);
-    ASSERT_TRUE(m_loader->LoadSvr(QStringLiteral("Nodolink.dll")));
-    ASSERT_TRUE(m_loader->LoadSvr(QStringLiteral("Panolink.dll")));
-    m_devices.reset(new SDKDeviceMgrSvr(m_bus->GetContext()));
-
+    PanolinkFixture::SetUp();
     m_savedUserDir = qgetenv("VELMORA_USER_DIR");
     qputenv("VELMORA_USER_DIR", m_dataDir.path().toUtf8());
     ASSERT_TRUE(QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "Velmora"));
@@ -84,26 +71,8 @@ void HomePlansWorld::TearDown()
     m_area.reset();
     QOperatorDB::GetInstance()->closeDataBase();
     qputenv("VELMORA_USER_DIR", m_savedUserDir);
-    m_devices.reset();
-    m_loader.reset(); // clears the modules and tears the bus down
+    PanolinkFixture::TearDown();
     m_controller.reset();
-    SimControl::clearFaults();
-}
-
-long HomePlansWorld::LoginDecoder(const std::string& ip)
-{
-    const long id = m_devices->LoginDevice(ip.c_str(), ip.c_str(), 37777, "admin", "admin123", 1);
-    EXPECT_GT(id, 0) << "login to " << ip;
-    Settle();
-    return id;
-}
-
-long HomePlansWorld::LoginPlatform()
-{
-    const long id = m_devices->LoginDevice("city", "10.4.0.50", 443, "system", "platform123", 4);
-    EXPECT_GT(id, 0) << "login to the platform";
-    Settle();
-    return id;
 }
 
 long HomePlansWorld::LoginController()
@@ -125,11 +94,6 @@ void HomePlansWorld::Logout(long deviceId)
     ASSERT_TRUE(device);
     EXPECT_TRUE(m_devices->LogoutDevice(device->GetUniqueId()));
     Settle();
-}
-
-void HomePlansWorld::Settle()
-{
-    m_bus->GetTaskPool()->Wait(0);
 }
 
 std::shared_ptr<DeviceMgr::IDevice> HomePlansWorld::Device(long deviceId)

@@ -1,14 +1,12 @@
 #pragma once
 // The device-manager and TV-wall modules loaded through the program's loader on a
-// simulated world, and a fake room-equipment controller on 127.0.0.1: what the
-// home-page pre-plans list and run. Decoders, platform and controller are logged
-// in through the device-manager service as the device page would.
+// simulated world (the TV-wall service's own fixture), and a fake room-equipment
+// controller on 127.0.0.1: what the home-page pre-plans list and run. Decoders,
+// platform and controller are logged in through the device-manager service.
 #include "MainPage/MainPrePlan/MainPlanRecords.h"
 
+#include <PanolinkFixture.h>
 #include <ambixsim/FakeController.h>
-#include <host/PlatSvrMgr.h>
-#include <host/SvrBus.h>
-#include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <gtest/gtest.h>
 
@@ -22,23 +20,23 @@
 
 class CMainPrePlanDlg;
 
-class HomePlansWorld : public ::testing::Test {
+class HomePlansWorld : public PanolinkFixture {
 public:
     // Decoder 10.4.0.1: wall 0 "Hall" (outputs 0 and 1; collections "Day" and
     // "Night"), wall 1 "Lobby" (disabled; "Late"). Decoder 10.4.0.2: wall 0
     // "Side" ("Day"). Platform 10.4.0.50: wall 3 "City" with tasks 7 "Patrol"
     // and 8 "Alarm".
-    virtual std::string WorldText();
+    std::string WorldText() override;
 
     void SetUp() override;
     void TearDown() override;
 
-    long LoginDecoder(const std::string& ip);
-    long LoginPlatform();
+    long LoginDecoder(const std::string& ip) { return PanolinkFixture::LoginDecoder(ip, kWallDevice); }
+    long LoginPlatform() { return PanolinkFixture::LoginPlatform("10.4.0.50"); }
     // Starts the controller if it is not running and logs it in.
     long LoginController();
     void Logout(long deviceId);
-    void Settle();
+    using PanolinkFixture::Settle;
     SvrBusContext* Context() const { return m_bus->GetContext(); }
     std::shared_ptr<DeviceMgr::IDevice> Device(long deviceId);
 
@@ -67,7 +65,4 @@ public:
     QByteArray m_savedUserDir;
     std::unique_ptr<CMainPrePlanDlg> m_area;
     std::unique_ptr<AmbixSim::FakeController> m_controller;
-    std::unique_ptr<nsPlatSvrMgr::CPlatSvrMgr> m_loader;
-    nsPlatSvrMgr::CSvrBus* m_bus = nullptr;
-    std::unique_ptr<SDKDeviceMgrSvr> m_devices;
 };

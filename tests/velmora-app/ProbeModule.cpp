@@ -1,14 +1,18 @@
 // A stand-in module for the program's tests. Built once per module name; each copy
 // records its load into the file named by VELMORA_PROBE_LOG. The recording copy also
 // records the main window's bus events and, when VELMORA_PROBE_ACTIONS asks for it,
-// drives the running program: snapshot of the shown window, restart request, close.
+// drives the running program: logins through the device-manager service, a double
+// click on a home-page pre-plan card, snapshots of the shown window and of the
+// pre-plan add dialog, restart request, close.
 // The copy named Panolink answers the TV-wall service's unInit and records the call.
+#include <foundation/BusCall.h>
 #include <foundation/ComInvoker.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/ModuleExport.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -16,7 +20,9 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -75,10 +81,30 @@ bool Snapshot(QWidget* window, const QString& path)
     return !pixmap.isNull() && pixmap.save(path, "PNG");
 }
 
+// The home-page pre-plan card of that plan name (its name label's tool tip).
+QWidget* FindPlanCard(QWidget* window, const QString& name)
+{
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (qstrcmp(widget->metaObject()->className(), "MainPrePlanItem") != 0)
+            continue;
+        auto* label = widget->findChild<QLabel*>("nameLabel");
+        if (label && label->toolTip() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Where a widget lies in a capture of `top`.
+QString Place(QWidget* widget, QWidget* top)
+{
+    const QRect r(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    return QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 // Drives the program once its main window is shown.
 class Driver : public QObject {
 public:
-    explicit Driver(const QMap<QString, QString>& actions) : m_actions(actions)
+    Driver(const QMap<QString, QString>& actions, SvrBusContext* context) : m_actions(actions), m_context(context)
     {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
@@ -97,6 +123,45 @@ private:
             Record(QString("shown maximized=%1").arg(window->isMaximized() ? 1 : 0));
         }
         const qint64 since = now - m_shownAt;
+        // "login=name:ip:port:user:password:kind;...": logged in through the bus, in order.
+        if (m_actions.contains("login") && !m_loginDone) {
+            m_loginDone = true;
+            for (const QString& device : m_actions.value("login").split(';', Qt::SkipEmptyParts)) {
+                const QStringList f = device.split(':');
+                if (f.size() != 6)
+                    continue;
+                const QByteArray name = f[0].toUtf8(), ip = f[1].toUtf8(), user = f[3].toUtf8(),
+                                 password = f[4].toUtf8();
+                const long id = Foundation::CallBusMethod<long>(
+                    m_context, "Nodolink", "LoginDevice", 0L, static_cast<const char*>(name.constData()),
+                    static_cast<const char*>(ip.constData()), static_cast<unsigned short>(f[2].toUShort()),
+                    static_cast<const char*>(user.constData()), static_cast<const char*>(password.constData()),
+                    f[5].toInt());
+                Record(QString("login %1 %2").arg(f[1]).arg(id > 0 ? "ok" : "failed"));
+            }
+        }
+        // "run-plan=<name>": a double click on that home-page pre-plan card.
+        if (m_actions.contains("run-plan") && !m_runDone) {
+            m_runDone = true;
+            QWidget* card = FindPlanCard(window, m_actions.value("run-plan"));
+            if (card) {
+                const QPoint at(20, 20);
+                QMouseEvent click(QEvent::MouseButtonDblClick, at, card->mapToGlobal(at), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(card, &click);
+            }
+            Record(QString("run-plan %1 selected=%2")
+                       .arg(card ? "ok" : "missing")
+                       .arg(card && card->property("selected").toBool() ? 1 : 0));
+        }
+        // "click=<object name>": a click on that button of the window.
+        if (m_actions.contains("click") && !m_clickDone) {
+            m_clickDone = true;
+            auto* button = window->findChild<QAbstractButton*>(m_actions.value("click"));
+            if (button)
+                button->click();
+            Record(QString("click %1").arg(button ? "ok" : "missing"));
+        }
         // Give the window time to be painted before it is captured.
         if (m_actions.contains("snapshot") && !m_snapshotDone && since >= 500) {
             m_snapshotDone = true;
@@ -113,9 +178,73 @@ private:
                            .arg(r.width())
                            .arg(r.height()));
             }
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "MainPrePlanItem") == 0)
+                    Record(QString("card %1 selected=%2").arg(Place(widget, window))
+                               .arg(widget->property("selected").toBool() ? 1 : 0));
+            }
         }
         if (m_actions.contains("snapshot") && !m_snapshotDone)
             return;
+        // "snapshot-add=<file>": the pre-plan add dialog, opened from its tile, captured with
+        // where its lists lie, then cancelled. The dialog runs its own loop, in which the
+        // next ticks come.
+        if (m_actions.contains("snapshot-add") && !m_addDone) {
+            if (!m_addOpened) {
+                m_addOpened = true;
+                auto* tile = window->findChild<QAbstractButton*>("addPrePlanBtn");
+                Record(QString("add-tile %1").arg(tile ? "ok" : "missing"));
+                if (!tile) {
+                    m_addDone = true;
+                } else {
+                    QPointer<QAbstractButton> guard(tile);
+                    QTimer::singleShot(0, tile, [guard] {
+                        if (guard)
+                            guard->click();
+                    });
+                }
+                return;
+            }
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (m_addShownAt == 0)
+                m_addShownAt = now;
+            if (now - m_addShownAt < 300)
+                return;
+            // The first choice of each list checked, as by a click, so its chip shows.
+            if (!m_addChecked) {
+                m_addChecked = true;
+                for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>()) {
+                    QAbstractItemModel* model = list->model();
+                    QModelIndex first = model ? model->index(0, 0) : QModelIndex();
+                    if (first.isValid() && model->rowCount(first) > 0)
+                        first = model->index(0, 0, first);
+                    if (first.isValid())
+                        model->setData(first, Qt::Checked, Qt::CheckStateRole);
+                }
+                return;
+            }
+            if (now - m_addShownAt < 600)
+                return;
+            m_addDone = true;
+            QPixmap pixmap = dialog->grab();
+            Record(QString("snapshot-add %1").arg(pixmap.save(m_actions.value("snapshot-add"), "PNG") ? "ok" : "failed"));
+            for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>()) {
+                if (list->isVisible())
+                    Record(QString("list %1 %2 rows=%3")
+                               .arg(list->parentWidget()->objectName(), Place(list, dialog))
+                               .arg(list->model() ? list->model()->rowCount() : -1));
+            }
+            for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+                if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "CMainPrePlanButton") == 0)
+                    Record(QString("chip %1").arg(Place(widget, dialog)));
+            }
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            return;
+        }
+        if (m_actions.contains("snapshot-add") && QApplication::activeModalWidget())
+            return; // closing waits until the dialog has gone
         // Log out and in again with the given password (synchronous: the login is unattended).
         if (m_actions.contains("logout") && !m_logoutDone) {
             m_logoutDone = true;
@@ -148,10 +277,18 @@ private:
     }
 
     QMap<QString, QString> m_actions;
+    SvrBusContext* m_context;
     QTimer m_timer;
     qint64 m_shownAt = 0;
+    qint64 m_addShownAt = 0;
     bool m_snapshotDone = false;
     bool m_logoutDone = false;
+    bool m_loginDone = false;
+    bool m_runDone = false;
+    bool m_clickDone = false;
+    bool m_addOpened = false;
+    bool m_addChecked = false;
+    bool m_addDone = false;
 };
 
 int PageIndexOf(QGridLayout* layout)
@@ -199,7 +336,7 @@ void CreateProbe(SvrBusContext* context, const char*)
         [](const Panoview::AppExitEvent& value) { Record(QString("event AppExitEvent %1").arg(value ? 1 : 0)); });
     const QMap<QString, QString> actions = Actions();
     if (!actions.isEmpty())
-        new Driver(actions); // lives until the process ends
+        new Driver(actions, context); // lives until the process ends
 #else
     (void)context;
 #endif

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSettings>
 
 #include <fcntl.h>
@@ -78,12 +77,7 @@ TEST_P(ProgramSkinScreenTest, MainWindowShowsTheTitleBarAndTheApplicationButtons
             continue;
         seen << f[2];
         ASSERT_TRUE(image.rect().contains(r)) << qPrintable(line);
-        QSet<QRgb> colours;
-        const QImage part = image.copy(r);
-        for (int y = 0; y < part.height(); ++y)
-            for (int x = 0; x < part.width(); ++x)
-                colours.insert(part.pixel(x, y));
-        EXPECT_GE(colours.size(), 3) << "blank: " << qPrintable(line);
+        EXPECT_GE(TestSupport::ColourCount(image, r), 3) << "blank: " << qPrintable(line);
     }
     for (const char* name : {"HomeButton", "SettingButton", "SkinButton", "UserButton", "MinButton", "MaxButton",
                              "CloseButton", "TvWall", "Environment", "DevManager"})

@@ -2,6 +2,212 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>CMainPrePlan</name>
+    <message>
+        <source>no Device online</source>
+        <translation>没有在线设备</translation>
+    </message>
+    <message>
+        <source>getAllTvWallBaseInfo failed</source>
+        <translation>获取电视墙列表失败</translation>
+    </message>
+    <message>
+        <source>syncGetPrePlanBasicInfos failed</source>
+        <translation>获取电视墙预案列表失败</translation>
+    </message>
+    <message>
+        <source>get ambixPreplan failed</source>
+        <translation>获取情景模式失败</translation>
+    </message>
+    <message>
+        <source>TVwall Dev </source>
+        <translation>电视墙设备 </translation>
+    </message>
+    <message>
+        <source> can not find</source>
+        <translation> 未找到</translation>
+    </message>
+    <message>
+        <source>TVwall name </source>
+        <translation>电视墙 </translation>
+    </message>
+    <message>
+        <source> not exist</source>
+        <translation> 不存在</translation>
+    </message>
+    <message>
+        <source>TVwall preplan </source>
+        <translation>电视墙预案 </translation>
+    </message>
+    <message>
+        <source> enable failed</source>
+        <translation> 启用失败</translation>
+    </message>
+    <message>
+        <source> screen power failed</source>
+        <translation> 屏幕开关失败</translation>
+    </message>
+    <message>
+        <source>setScreenPower failed</source>
+        <translation>屏幕开关失败</translation>
+    </message>
+    <message>
+        <source>can not find any online ambixdevices</source>
+        <translation>未找到在线的中控设备</translation>
+    </message>
+    <message>
+        <source>AMBIX Dev </source>
+        <translation>中控设备 </translation>
+    </message>
+    <message>
+        <source>AMBIX preplan </source>
+        <translation>情景模式 </translation>
+    </message>
+</context>
+<context>
+    <name>CMainPrePlanButton</name>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+</context>
+<context>
+    <name>CMainPrePlanDlg</name>
+    <message>
+        <source>SystemModel</source>
+        <translation>系统模式</translation>
+    </message>
+    <message>
+        <source>Edit pre-plans</source>
+        <translation>编辑预案</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>enable main preplan success</source>
+        <translation>启用首页预案成功</translation>
+    </message>
+    <message>
+        <source>The pre-plan file %1 cannot be read (%2). It is kept as it is, and pre-plans cannot be added, changed or deleted until it is restored from a backup, or removed and Velmora started again to begin without pre-plans.</source>
+        <translation>无法读取预案文件 %1（%2）。该文件保持原样；在从备份恢复该文件，或删除该文件并重新启动 Velmora（从无预案开始）之前，无法添加、修改或删除预案。</translation>
+    </message>
+    <message>
+        <source>fail to enable main preplan</source>
+        <translation>启用首页预案失败</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+</context>
+<context>
+    <name>CMainPrePlanEditDlg</name>
+    <message>
+        <source>PlanName</source>
+        <translation>预案名称</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Cancel renaming</source>
+        <translation>取消重命名</translation>
+    </message>
+    <message>
+        <source>ChoosedPlan</source>
+        <translation>已选预案</translation>
+    </message>
+    <message>
+        <source>Keep the name</source>
+        <translation>保留名称</translation>
+    </message>
+    <message>
+        <source>getAllSelectedPrePlan failed</source>
+        <translation>获取已选预案失败</translation>
+    </message>
+    <message>
+        <source>No TVwallPrepaln choosed</source>
+        <translation>未选择电视墙预案</translation>
+    </message>
+    <message>
+        <source>PlanName is empty</source>
+        <translation>预案名称为空</translation>
+    </message>
+    <message>
+        <source>addOneMainPagePlan failed</source>
+        <translation>保存首页预案失败</translation>
+    </message>
+    <message>
+        <source>The MainPreplan already exist</source>
+        <translation>该首页预案已存在</translation>
+    </message>
+    <message>
+        <source>No prepaln choosed</source>
+        <translation>未选择预案</translation>
+    </message>
+    <message>
+        <source>The preplan already exist</source>
+        <translation>该预案已存在</translation>
+    </message>
+    <message>
+        <source>Modify PlanName failed</source>
+        <translation>修改预案名称失败</translation>
+    </message>
+</context>
+<context>
+    <name>CMainScreenStatuDisPlayDlg</name>
+    <message>
+        <source>ScreenOn</source>
+        <translation>开屏</translation>
+    </message>
+    <message>
+        <source>ScreenOff</source>
+        <translation>关屏</translation>
+    </message>
+</context>
+<context>
+    <name>CPrePlanDetails</name>
+    <message>
+        <source>TVwallPlan</source>
+        <translation>电视墙预案</translation>
+    </message>
+    <message>
+        <source>AmbixPrePlan</source>
+        <translation>情景模式</translation>
+    </message>
+    <message>
+        <source>SCreenSwitch</source>
+        <translation>屏幕开关</translation>
+    </message>
+    <message>
+        <source>addTVWallPrePlan faild</source>
+        <translation>加载电视墙预案失败</translation>
+    </message>
+    <message>
+        <source>addAMBIXPrePlan failed</source>
+        <translation>加载情景模式失败</translation>
+    </message>
+    <message>
+        <source>addScreenStatuItem failed</source>
+        <translation>加载屏幕开关失败</translation>
+    </message>
+    <message>
+        <source>editTVWallPrePlan failed</source>
+        <translation>恢复电视墙预案失败</translation>
+    </message>
+    <message>
+        <source>editAMBIXPrePlan failed</source>
+        <translation>恢复情景模式失败</translation>
+    </message>
+</context>
+<context>
     <name>CTitleBar</name>
     <message>
         <source>Setting</source>
@@ -61,6 +267,80 @@
     <message>
         <source>No viewer could open the manual %1.</source>
         <translation>没有可以打开使用手册 %1 的查看程序。</translation>
+    </message>
+</context>
+<context>
+    <name>MainPrePlanItem</name>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>MainPrePlanPage</name>
+    <message>
+        <source>Click to add preplan</source>
+        <translation>点击添加预案</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>enable mainpreplan %1</source>
+        <translation>启用首页预案 %1</translation>
+    </message>
+    <message>
+        <source>Edit MainPrePlan</source>
+        <translation>编辑首页预案</translation>
+    </message>
+    <message>
+        <source>Add MainPrePlan</source>
+        <translation>添加首页预案</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>add mainpreplan %1 success</source>
+        <translation>添加首页预案 %1 成功</translation>
+    </message>
+    <message>
+        <source>edit mainpreplan %1 success</source>
+        <translation>编辑首页预案 %1 成功</translation>
+    </message>
+    <message>
+        <source>Tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete item?</source>
+        <translation>确定要删除该项吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>delete mainpreplan %1 failed</source>
+        <translation>删除首页预案 %1 失败</translation>
+    </message>
+    <message>
+        <source>delete mainpreplan %1 success</source>
+        <translation>删除首页预案 %1 成功</translation>
     </message>
 </context>
 <context>

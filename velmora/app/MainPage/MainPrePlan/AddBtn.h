@@ -15,4 +15,6 @@ protected:
 private:
     QPixmap m_pixAdd;
     QColor m_fillColor;
+    QColor m_textColor;
+    QColor m_edgeColor;
 };

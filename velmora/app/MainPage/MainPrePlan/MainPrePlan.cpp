@@ -161,13 +161,19 @@ bool CMainPrePlan::getAllTvWallPlanInfo(QString& error)
     return true;
 }
 
+bool CMainPrePlan::listTvWallPlans(QString& error)
+{
+    if (getAllTvWallPlanInfo(error))
+        return true;
+    Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallPlanInfo failed : %s", __FILE__, __LINE__,
+                    error.toLocal8Bit().constData());
+    return false;
+}
+
 bool CMainPrePlan::getAllTvWallPlanInfo(TvWallPlanTree& out, QString& error)
 {
-    if (!getAllTvWallPlanInfo(error)) {
-        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallPlanInfo failed : %s", __FILE__,
-                        __LINE__, error.toLocal8Bit().constData());
+    if (!listTvWallPlans(error))
         return false;
-    }
     out = m_planTree;
     return true;
 }
@@ -175,9 +181,7 @@ bool CMainPrePlan::getAllTvWallPlanInfo(TvWallPlanTree& out, QString& error)
 const TvWallPlanTree& CMainPrePlan::getAllTvWallPlanInfo()
 {
     QString error;
-    if (!getAllTvWallPlanInfo(error))
-        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallPlanInfo failed : %s", __FILE__,
-                        __LINE__, error.toLocal8Bit().constData());
+    listTvWallPlans(error);
     return m_planTree;
 }
 
@@ -216,13 +220,19 @@ bool CMainPrePlan::getAllAMBIXPlanInfo(QString& error)
     return true;
 }
 
+bool CMainPrePlan::listAmbixPlans(QString& error)
+{
+    if (getAllAMBIXPlanInfo(error))
+        return true;
+    Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllAMBIXPlanInfo failed : %s", __FILE__, __LINE__,
+                    error.toLocal8Bit().constData());
+    return false;
+}
+
 bool CMainPrePlan::getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& error)
 {
-    if (!getAllAMBIXPlanInfo(error)) {
-        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllAMBIXPlanInfo failed : %s", __FILE__,
-                        __LINE__, error.toLocal8Bit().constData());
+    if (!listAmbixPlans(error))
         return false;
-    }
     out = m_ambixPlans;
     return true;
 }
@@ -230,9 +240,7 @@ bool CMainPrePlan::getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& err
 const QVector<AmbixPlanInfo>& CMainPrePlan::getAllAMBIXPlanInfo()
 {
     QString error;
-    if (!getAllAMBIXPlanInfo(error))
-        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllAMBIXPlanInfo failed : %s", __FILE__,
-                        __LINE__, error.toLocal8Bit().constData());
+    listAmbixPlans(error);
     return m_ambixPlans;
 }
 

@@ -52,6 +52,10 @@ public:
     bool setTvWallScreenPower(long deviceId, int tvWallId, bool on, QString& error);
 
 private:
+    // The listings with their log line on failure.
+    bool listTvWallPlans(QString& error);
+    bool listAmbixPlans(QString& error);
+
     using DeviceMap = QMap<QString, std::weak_ptr<DeviceMgr::IDevice>>;
 
     DeviceMap m_tvWallDevices; // online devices of class 7, 8, 9, 11, 12 by address text

@@ -107,22 +107,29 @@ bool CMainPrePlanConfg::getAllMainPlanInfo(QVector<MainPlanInfo>& plans, QString
     return true;
 }
 
-bool CMainPrePlanConfg::getOneMainPlanInfo(const QString& name, MainPlanInfo& record, QString& error)
+int CMainPrePlanConfg::loadNamed(const QString& name, QVector<MainPlanInfo>* plans, QString& error,
+                                 const NamedTexts& texts)
 {
     if (name.isEmpty() || m_strPath.isEmpty()) {
-        error = "Empty input params";
-        return false;
+        error = texts.empty;
+        return -1;
     }
+    if (load(plans) != Load::Ok) {
+        error = texts.unreadable;
+        return -1;
+    }
+    const int i = find(*plans, name);
+    if (i < 0)
+        error = name + texts.missing;
+    return i;
+}
+
+bool CMainPrePlanConfg::getOneMainPlanInfo(const QString& name, MainPlanInfo& record, QString& error)
+{
     QVector<MainPlanInfo> plans;
-    if (load(&plans) != Load::Ok) {
-        error = "Prase xml failed";
+    const int i = loadNamed(name, &plans, error, {"Empty input params", "Prase xml failed", " not exist"});
+    if (i < 0)
         return false;
-    }
-    const int i = find(plans, name);
-    if (i < 0) {
-        error = name + " not exist";
-        return false;
-    }
     record.mainPlanName = plans[i].mainPlanName;
     record.screenStatus = plans[i].screenStatus;
     record.tvWallPlans += plans[i].tvWallPlans;
@@ -187,40 +194,24 @@ bool CMainPrePlanConfg::modifyOneMainPagePlan(const QString& name, const QVector
 
 bool CMainPrePlanConfg::modifyScreenStatus(const QString& name, int screenStatus, QString& error)
 {
-    if (name.isEmpty() || m_strPath.isEmpty()) {
-        error = "Empty inputs";
-        return false;
-    }
     QVector<MainPlanInfo> plans;
-    if (load(&plans) != Load::Ok) {
-        error = "Parse xml failed";
+    const int i = loadNamed(name, &plans, error, {"Empty inputs", "Parse xml failed", "is not exist"});
+    if (i < 0)
         return false;
-    }
-    const int i = find(plans, name);
-    if (i < 0) {
-        error = name + "is not exist";
-        return false;
-    }
     plans[i].screenStatus = screenStatus;
     return write(plans);
 }
 
 bool CMainPrePlanConfg::modifyMainPlanName(const QString& newName, const QString& oldName, QString& error)
 {
-    if (newName.isEmpty() || oldName.isEmpty() || m_strPath.isEmpty()) {
+    if (newName.isEmpty()) {
         error = "Empty inputs";
         return false;
     }
     QVector<MainPlanInfo> plans;
-    if (load(&plans) != Load::Ok) {
-        error = "Prase xml failed";
+    const int i = loadNamed(oldName, &plans, error, {"Empty inputs", "Prase xml failed", "is not exist"});
+    if (i < 0)
         return false;
-    }
-    const int i = find(plans, oldName);
-    if (i < 0) {
-        error = oldName + "is not exist";
-        return false;
-    }
     if (find(plans, newName) >= 0) {
         error = newName + "already exist";
         return false;

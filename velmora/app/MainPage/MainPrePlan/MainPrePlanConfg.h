@@ -57,6 +57,15 @@ private:
         Damaged
     };
     Load load(QVector<MainPlanInfo>* plans);
+    // The texts an operation on one named plan reports: no name (or no file), a file
+    // that cannot be read, and (after the name) no plan of that name.
+    struct NamedTexts {
+        const char* empty;
+        const char* unreadable;
+        const char* missing;
+    };
+    // Loads the plans and finds the named one: its index, or -1 with the error set.
+    int loadNamed(const QString& name, QVector<MainPlanInfo>* plans, QString& error, const NamedTexts& texts);
     bool write(const QVector<MainPlanInfo>& plans);
     static int find(const QVector<MainPlanInfo>& plans, const QString& name);
 

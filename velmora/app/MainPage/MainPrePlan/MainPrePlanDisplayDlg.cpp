@@ -92,6 +92,16 @@ void CMainPlanDisplayBase::uncheckOthers(QStandardItem* parent, QStandardItem* k
     }
 }
 
+void CMainPlanDisplayBase::applyCheckRule(QStandardItem* item)
+{
+    if (item->checkState() != Qt::Unchecked) {
+        emit sgCheckItem(record(item));
+        uncheckOthers(nullptr, item);
+    } else {
+        emit sgUnCheckItem(record(item));
+    }
+}
+
 void CMainPlanDisplayBase::sltItemChanged(QStandardItem* item)
 {
     if (!item || !item->isCheckable())
@@ -260,16 +270,6 @@ QStandardItem* CMainAMBIXPlanDisPlayDlg::findItem(const PlanSelectedBtnInfo& key
     return nullptr;
 }
 
-void CMainAMBIXPlanDisPlayDlg::applyCheckRule(QStandardItem* item)
-{
-    if (item->checkState() != Qt::Unchecked) {
-        emit sgCheckItem(record(item));
-        uncheckOthers(nullptr, item);
-    } else {
-        emit sgUnCheckItem(record(item));
-    }
-}
-
 // ---- screen switch ----------------------------------------------------------
 
 CMainScreenStatuDisPlayDlg::CMainScreenStatuDisPlayDlg(const QString& title, QWidget* parent)
@@ -300,16 +300,6 @@ QStandardItem* CMainScreenStatuDisPlayDlg::findItem(const PlanSelectedBtnInfo& k
     if (key.nScreenStatus != 0 && key.nScreenStatus != 1)
         return nullptr;
     return model()->item(key.nScreenStatus);
-}
-
-void CMainScreenStatuDisPlayDlg::applyCheckRule(QStandardItem* item)
-{
-    if (item->checkState() != Qt::Unchecked) {
-        emit sgCheckItem(record(item));
-        uncheckOthers(nullptr, item);
-    } else {
-        emit sgUnCheckItem(record(item));
-    }
 }
 
 // ---- the panel ----------------------------------------------------------------

@@ -54,8 +54,9 @@ protected:
     CMainPlanDisplayBase(const QString& title, int planType, QAbstractItemView* view, QWidget* parent);
     // A checkable row holding its choice; null when it cannot be made.
     QStandardItem* makeRow(const QString& text, const PlanSelectedBtnInfo& record) const;
-    // The check rule of the list for a row whose check state changed.
-    virtual void applyCheckRule(QStandardItem* item) = 0;
+    // The check rule of the list for a row whose check state changed. By default the
+    // list holds one choice at most: a new check unchecks the other rows.
+    virtual void applyCheckRule(QStandardItem* item);
     static PlanSelectedBtnInfo record(const QStandardItem* item);
     // Unchecks every other checked row under parent (the model's top level when null).
     void uncheckOthers(QStandardItem* parent, QStandardItem* keep);
@@ -89,9 +90,6 @@ public:
     bool editAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes, const QVector<AmbixPlanInfo>& plans,
                           Qt::CheckState state);
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
-
-protected:
-    void applyCheckRule(QStandardItem* item) override;
 };
 
 class CMainScreenStatuDisPlayDlg : public CMainPlanDisplayBase {
@@ -101,9 +99,6 @@ public:
     bool addScreenStatuItem();
     // The row of that screen status (0 on, 1 off), or null.
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
-
-protected:
-    void applyCheckRule(QStandardItem* item) override;
 };
 
 class CPrePlanDetails : public QWidget {

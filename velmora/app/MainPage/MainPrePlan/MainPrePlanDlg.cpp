@@ -112,6 +112,7 @@ void CMainPrePlanDlg::showFileProblem(const QString& problem)
 {
     if (problem.isEmpty()) {
         m_pNotice->hide();
+        placeGrid();
         return;
     }
     const QString path = m_pPage->store()->filePath();
@@ -120,6 +121,9 @@ void CMainPrePlanDlg::showFileProblem(const QString& problem)
                           "started again to begin without pre-plans.")
                            .arg(QDir::toNativeSeparators(path), problem));
     m_pNotice->show();
+    if (m_pMainLayout)
+        m_pMainLayout->activate();
+    placeGrid();
 }
 
 void CMainPrePlanDlg::sltGetSubModuleSDK()
@@ -197,11 +201,19 @@ void CMainPrePlanDlg::paintEvent(QPaintEvent*)
 void CMainPrePlanDlg::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeGrid();
+}
+
+void CMainPrePlanDlg::placeGrid()
+{
     if (!m_pPage)
         return;
     const int W = width();
     const int H = height();
     const int P = W - 2 * (W / 5) + 292;
     const int gridHeight = qMax(P / 5, m_pPage->minimumHeight());
-    m_pPage->setGeometry((W - P) / 2, (H - P / 5) / 2 + 20, P, gridHeight);
+    int y = (H - P / 5) / 2 + 20;
+    if (m_pNotice && !m_pNotice->isHidden())
+        y = qMax(y, m_pNotice->geometry().bottom() + 10);
+    m_pPage->setGeometry((W - P) / 2, y, P, gridHeight);
 }

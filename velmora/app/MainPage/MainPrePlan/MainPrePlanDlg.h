@@ -48,6 +48,8 @@ private:
     // Runs the selected plan; the error text of the step that stopped it.
     bool runSelectedPlan(QString& error);
     void showFileProblem(const QString& problem);
+    // Centres the grid in the panel, below the notice while it shows.
+    void placeGrid();
 
     QVBoxLayout* m_pMainLayout = nullptr;
     QHBoxLayout* m_pTitleLayout = nullptr;
