@@ -3,9 +3,11 @@
 #include "LogLines.h"
 #include "MainPage/AppsFile.h"
 #include "MainPage/HomePageDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanDlg.h"
 #include "MainPage/ToolButton.h"
 
 #include <formkit/base/NxSetting.h>
+#include <host/PlatSvrMgr.h>
 
 #include <gtest/gtest.h>
 
@@ -136,11 +138,12 @@ TEST_F(HomePageTest, TheDarkSkinReadsTheDarkList)
     }
 }
 
-TEST_F(HomePageTest, ButtonsTakeTheTopHalfAndTheBottomHalfStaysEmpty)
+TEST_F(HomePageTest, ButtonsTakeTheTopHalfAndWithoutModulesTheBottomHalfStaysEmpty)
 {
     HomePageDlg* page =
         Build(QByteArray(kHeader) + "<Apps>" + App("Wall", 1, "Wall") + App("Room", 2, "Room") + "</Apps>");
     page->initPrePlanDlg(nullptr);
+    EXPECT_EQ(page->prePlanArea(), nullptr);
     page->resize(900, 801);
     page->show();
     EXPECT_EQ(page->buttonArea()->geometry(), QRect(0, 0, 900, 400));
@@ -152,6 +155,22 @@ TEST_F(HomePageTest, ButtonsTakeTheTopHalfAndTheBottomHalfStaysEmpty)
         const QRect inPage(child->mapTo(page, QPoint(0, 0)), child->size());
         EXPECT_FALSE(inPage.intersects(bottom)) << child->objectName().toStdString();
     }
+}
+
+TEST_F(HomePageTest, OnceTheModulesLoadedThePrePlanAreaTakesTheBottomHalf)
+{
+    HomePageDlg* page = Build(QByteArray(kHeader) + "<Apps>" + App("Wall", 1, "Wall") + "</Apps>");
+    nsPlatSvrMgr::CPlatSvrMgr loader(m_dir.path()); // a bus without modules
+    page->initPrePlanDlg(&loader);
+    ASSERT_NE(page->prePlanArea(), nullptr);
+    page->initPrePlanDlg(&loader); // built once
+    EXPECT_EQ(page->findChildren<CMainPrePlanDlg*>().size(), 1);
+    page->resize(900, 801);
+    page->show();
+    EXPECT_EQ(page->buttonArea()->geometry(), QRect(0, 0, 900, 400));
+    EXPECT_EQ(page->prePlanArea()->geometry(), QRect(0, 400, 900, 400));
+    EXPECT_TRUE(page->prePlanArea()->isVisible());
+    m_page.reset(); // before the bus it was given
 }
 
 // Malformed lists: a clear log line, no crash; what can be read is read.
