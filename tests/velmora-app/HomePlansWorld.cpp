@@ -18,6 +18,18 @@
 
 using velmora::sim::SimControl;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker records each thread's dynamic thread-local blocks by intercepting
+// __tls_get_addr. In this program (Qt widgets, both modules and the room-equipment
+// library's threads) one such record goes stale, and the checker crashes reading it
+// at exit ("Tracer caught signal 11"), before it reports anything. Without the
+// interception it finds the blocks through the threads themselves and checks as usual.
+extern "C" __attribute__((used)) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 
 const char kDecoderUser[] = "\"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}]";
@@ -59,11 +71,11 @@ std::string HomePlansWorld::WorldText()
 void HomePlansWorld::SetUp()
 {
     ASSERT_TRUE(m_dataDir.isValid());
-    PanolinkFixture::SetUp();
     m_savedUserDir = qgetenv("VELMORA_USER_DIR");
     qputenv("VELMORA_USER_DIR", m_dataDir.path().toUtf8());
     ASSERT_TRUE(QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "Velmora"));
     ASSERT_TRUE(QOperatorDB::GetInstance()->createTable());
+    PanolinkFixture::SetUp();
 }
 
 void HomePlansWorld::TearDown()

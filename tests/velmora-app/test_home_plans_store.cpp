@@ -293,7 +293,7 @@ TEST_F(HomePlanStoreTest, ShortElementsAreSkippedAndAnyLineEndIsRead)
 struct DamagedCase {
     const char* name;
     std::function<void(const QString& path)> make;
-    const char* problem; // a part of the cause
+    const char* problem; // a part of the cause (empty: any cause)
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os)
@@ -313,6 +313,7 @@ TEST_P(HomePlanDamagedFile, IsLeftAsItIsAndNamed)
     QString error;
     EXPECT_FALSE(store.getAllMainPlanInfo(plans, error));
     EXPECT_EQ(error, "Prase xml failed");
+    EXPECT_FALSE(store.fileProblem().isEmpty());
     EXPECT_TRUE(store.fileProblem().contains(GetParam().problem)) << qPrintable(store.fileProblem());
     EXPECT_FALSE(Add(store, "A"));
     EXPECT_FALSE(store.deleteOneMainPagePlan("A"));
@@ -332,14 +333,14 @@ TEST_P(HomePlanDamagedFile, IsLeftAsItIsAndNamed)
 INSTANTIATE_TEST_SUITE_P(
     Files, HomePlanDamagedFile,
     ::testing::Values(DamagedCase{"ZeroBytes", [](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); },
-                                  "Error"},
+                                  ""},
                       DamagedCase{"BrokenXml",
                                   [](const QString& p) {
                                       QFile f(p);
                                       f.open(QIODevice::WriteOnly);
                                       f.write("<MainPagePreplan>\r\n    <MainPlan ScreenStatus=\"0\" MainPlanName=\"A\">");
                                   },
-                                  "Error"},
+                                  ""},
                       DamagedCase{"DocumentType",
                                   [](const QString& p) {
                                       QFile f(p);

@@ -328,7 +328,8 @@ void MainPrePlanPage::sltOnDialogOKBtnClicked()
 {
     auto* dialog = qobject_cast<NxCustomDialog*>(sender());
     auto* body = dialog ? qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget()) : nullptr;
-    if (!body)
+    // A second OK while the accepted dialog fades out would save the plan again.
+    if (!body || dialog->isClosing())
         return;
     m_dialogResult.reset();
     QString error;
