@@ -113,8 +113,9 @@ TEST_P(ProgramPlanScreenTest, HomePageShowsPlanCardsOneSelectedAndTheAddDialogWi
         EXPECT_TRUE(probe.contains(line)) << line << "\n" << qPrintable(probe.join('\n'));
     QFile boxes(m_app.MessageBoxLog());
     ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
-    // The program speaks Chinese: "Prompt", "enable main preplan success".
-    EXPECT_EQ(QString::fromUtf8(boxes.readAll()), QString::fromUtf8("提示\t启用首页预案成功\n"));
+    EXPECT_EQ(QString::fromUtf8(boxes.readAll()), ProgramText("CMainPrePlanDlg", "Prompt") + "\t" +
+                                                       ProgramText("CMainPrePlanDlg", "enable main preplan success") +
+                                                       "\n");
 
     // Four cards, one selected in the skin's accent; none blank.
     QImage image(shot);

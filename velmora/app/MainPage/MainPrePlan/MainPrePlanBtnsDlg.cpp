@@ -2,6 +2,7 @@
 
 #include "MainPrePlanButton.h"
 
+#include <formkit/views/NxScrollBar.h>
 #include <foundation/Log.h>
 
 #include <QBoxLayout>
@@ -38,6 +39,7 @@ CMainPrePlanBtnsDlg::CMainPrePlanBtnsDlg(QWidget* parent) : QWidget(parent)
     m_pScrollArea->setObjectName("prePlanChipArea");
     m_pScrollArea->setFixedSize(595, 30);
     m_pScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pScrollArea->setHorizontalScrollBar(new NXGUI::NxScrollBar(Qt::Horizontal, m_pScrollArea));
     m_pScrollArea->setWidgetResizable(true);
     m_pScrollArea->setFrameShape(QFrame::NoFrame);
     m_pScrollWidget = new QWidget;

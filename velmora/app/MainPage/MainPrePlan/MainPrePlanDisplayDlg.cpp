@@ -1,6 +1,7 @@
 #include "MainPrePlanDisplayDlg.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/views/NxScrollBar.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,9 @@ CMainPlanDisplayBase::CMainPlanDisplayBase(const QString& title, int planType, Q
     m_pTitle = new CMainPrePlanTitleDlg(title, this);
     m_pTitle->setFixedHeight(40);
     m_pView->setParent(this);
+    // The kit's scroll bars take the skin; plain ones would stay light in the dark skin.
+    m_pView->setVerticalScrollBar(new NXGUI::NxScrollBar(Qt::Vertical, m_pView));
+    m_pView->setHorizontalScrollBar(new NXGUI::NxScrollBar(Qt::Horizontal, m_pView));
     m_pModel = new QStandardItemModel(m_pView);
     m_pView->setModel(m_pModel);
     m_pView->setFixedHeight(280);
