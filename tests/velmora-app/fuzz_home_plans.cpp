@@ -10,14 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QVector<MainPlanInfo> plans;
     QString error;
-    if (!ParseMainPlansText(reinterpret_cast<const char*>(data), size, &plans, &error)) {
+    if (!ParseMainPlansText(reinterpret_cast<const char*>(data), size, "input", &plans, &error)) {
         if (error.isEmpty() || !plans.isEmpty())
             std::abort(); // a refusal always says why and gives nothing
         return 0;
     }
     const QByteArray text = PrintMainPlans(plans);
     QVector<MainPlanInfo> again;
-    if (!ParseMainPlansText(text.constData(), static_cast<size_t>(text.size()), &again, &error))
+    if (!ParseMainPlansText(text.constData(), static_cast<size_t>(text.size()), "printed", &again, &error))
         std::abort();
     // Names that hold what XML cannot carry (a NUL, a lone CR) may change on the
     // way; the structure may not.

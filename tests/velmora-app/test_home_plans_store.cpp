@@ -1,5 +1,6 @@
 // Home-page pre-plans: the file store on a temporary data directory, operation by
 // operation against the file's expected bytes, and every file it must refuse.
+#include "HostileXml.h"
 #include "LogLines.h"
 #include "MainPage/MainPrePlan/MainPlanText.h"
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
@@ -348,6 +349,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       f.write("<!DOCTYPE r [<!ENTITY e \"x\">]><r/>");
                                   },
                                   "document type"},
+                      DamagedCase{"NestedThirtyThousandLevels",
+                                  [](const QString& p) {
+                                      QFile f(p);
+                                      f.open(QIODevice::WriteOnly);
+                                      f.write(HostileXml::Nested(30000).c_str());
+                                  },
+                                  "deeper than 64 levels"},
+                      DamagedCase{"EntityBlowUp",
+                                  [](const QString& p) {
+                                      QFile f(p);
+                                      f.open(QIODevice::WriteOnly);
+                                      f.write(HostileXml::Laughs(5000).c_str());
+                                  },
+                                  "entity declaration"},
                       DamagedCase{"NotARegularFile", [](const QString& p) { ::mkfifo(QFile::encodeName(p), 0600); },
                                   "not a regular file"},
                       DamagedCase{"TooLarge",

@@ -1,8 +1,8 @@
 #include "MainPlanText.h"
 
-#include <tinyxml2.h>
+#include <toolgrain/BoundedXmlTiny.h>
 
-#include <cstring>
+#include <tinyxml2.h>
 
 namespace {
 
@@ -10,27 +10,15 @@ using tinyxml2::XMLAttribute;
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
-// The one place the plan file meets an XML parser. Entities other than the
-// predefined ones are never expanded, and declarations are refused.
-bool ParseXml(const char* text, std::size_t size, XMLDocument* doc, QString* error)
+// The one place the plan file meets an XML parser: the bounded reader checks
+// the text (size, depth, no declarations) before tinyxml2 sees it.
+bool ParseXml(const char* text, std::size_t size, const std::string& name, XMLDocument* doc, QString* error)
 {
-    if (size > kMainPlanFileMaxBytes) {
-        *error = QStringLiteral("larger than %1 bytes").arg(kMainPlanFileMaxBytes);
-        return false;
-    }
-    if (doc->Parse(text, size) != tinyxml2::XML_SUCCESS) {
-        const char* detail = doc->ErrorStr();
-        *error = QString::fromUtf8(detail && *detail ? detail : "not well-formed XML");
-        return false;
-    }
-    for (const tinyxml2::XMLNode* node = doc->FirstChild(); node; node = node->NextSibling()) {
-        if (node->ToUnknown()) { // <!DOCTYPE ...> and other declarations
-            *error = QStringLiteral("document type declarations are not accepted");
-            return false;
-        }
-    }
-    if (!doc->RootElement()) {
-        *error = QStringLiteral("no root element");
+    UTIL::XmlLimits limits;
+    limits.maxBytes = kMainPlanFileMaxBytes;
+    const UTIL::XmlCheckResult result = UTIL::ParseBoundedXml(text, size, name, doc, limits);
+    if (!result.ok()) {
+        *error = QString::fromStdString(result.reason);
         return false;
     }
     return true;
@@ -82,12 +70,13 @@ const char* ScreenStatusText(int screenStatus)
     return screenStatus == 1 ? "1" : screenStatus == 0 ? "0" : "-1";
 }
 
-bool ParseMainPlansText(const char* text, std::size_t size, QVector<MainPlanInfo>* plans, QString* error)
+bool ParseMainPlansText(const char* text, std::size_t size, const std::string& name, QVector<MainPlanInfo>* plans,
+                        QString* error)
 {
     XMLDocument doc;
     if (!text)
         size = 0;
-    if (!ParseXml(text ? text : "", size, &doc, error))
+    if (!ParseXml(text ? text : "", size, name, &doc, error))
         return false;
     for (const XMLElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const XMLAttribute* a[2];

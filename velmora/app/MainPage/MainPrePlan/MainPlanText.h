@@ -23,16 +23,19 @@
 #include <QVector>
 
 #include <cstddef>
+#include <string>
 
 // Files above this size are refused unread.
 constexpr std::size_t kMainPlanFileMaxBytes = 16 * 1024 * 1024;
 
 // Parses a whole file's text into its plans, in file order (appended to plans).
-// A text that is not well-formed XML, or has no root element, gives false with
-// the reason in error and no plans. A plan with fewer than two attributes and
+// A text the bounded XML reader refuses (too large, too deep, a declaration,
+// not well-formed, no root element) gives false with the reason, which starts
+// with name, in error and no plans. A plan with fewer than two attributes and
 // an entry with fewer than it is read by (three for a TV-wall entry, two for a
 // scene mode) are skipped; a screen status that is no integer reads 0.
-bool ParseMainPlansText(const char* text, std::size_t size, QVector<MainPlanInfo>* plans, QString* error);
+bool ParseMainPlansText(const char* text, std::size_t size, const std::string& name, QVector<MainPlanInfo>* plans,
+                        QString* error);
 
 // The whole file for these plans: the indented form, lines ending in CR LF.
 // A screen status other than 0 and 1 is written as -1; lists without entries

@@ -54,7 +54,7 @@ CMainPrePlanConfg::Load CMainPrePlanConfg::load(QVector<MainPlanInfo>* plans)
     QString problem;
     if (read.status != UTIL::FileRead::Ok)
         problem = QString::fromLocal8Bit(read.reason.c_str());
-    else if (ParseMainPlansText(text.data(), text.size(), plans, &problem))
+    else if (ParseMainPlansText(text.data(), text.size(), kFileName, plans, &problem))
         return Load::Ok;
     plans->clear();
     m_strProblem = problem;

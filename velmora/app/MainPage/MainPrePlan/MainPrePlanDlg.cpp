@@ -57,6 +57,7 @@ CMainPrePlanDlg::CMainPrePlanDlg(SvrBusContext* pContext, QWidget* parent, Qt::W
     // The title takes the row's room: its style sheet font comes after the first layout pass.
     m_pTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_pTitleLayout->addWidget(m_pTitle);
+    m_pTitleLayout->addStretch();
     m_pTitleLayout->addWidget(m_pEditBtn);
 
     m_pPage = new MainPrePlanPage(m_pEngine, this);
