@@ -197,11 +197,9 @@ int main(int argc, char** argv)
 {
     TestSupport::PrepareQtTestProcess();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString outDir = TestSupport::ProbeOutputFolder(argc, argv);
+    if (outDir.isEmpty())
         return 2;
-    }
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
     const QString appDir = QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"));
     QDir::setCurrent(appDir);
     NXGUI::NxDir::SetCurrentPath(appDir);

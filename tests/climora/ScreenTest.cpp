@@ -16,9 +16,7 @@ TEST(RoomEquipmentUnderX11, BothSkinsShowTheBlankPageThePlansAndTheDialog)
         GTEST_SKIP() << unavailable.toStdString();
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const TestSupport::VirtualXRun run =
-        TestSupport::RunUnderVirtualX(PROBE_PATH, {out.path()}, QProcessEnvironment::systemEnvironment(), QString(),
-                                      out.filePath("dialog-Dark.png"), false);
+    const TestSupport::VirtualXRun run = TestSupport::RunScreenProbe(PROBE_PATH, out.path(), "dialog-Dark.png");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     for (const char* skin : {"DustyBlue", "Dark"}) {

@@ -15,9 +15,7 @@ TEST(WallUnderX11, BothSkinsDrawAndTheDecodedPictureStays)
         GTEST_SKIP() << unavailable.toStdString();
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const TestSupport::VirtualXRun run =
-        TestSupport::RunUnderVirtualX(PROBE_PATH, {out.path()}, QProcessEnvironment::systemEnvironment(), QString(),
-                                      out.filePath("wall-Dark.png"), false);
+    const TestSupport::VirtualXRun run = TestSupport::RunScreenProbe(PROBE_PATH, out.path(), "wall-Dark.png");
     ASSERT_TRUE(run.finished);
     const QString& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output.toStdString();

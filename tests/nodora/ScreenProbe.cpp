@@ -248,11 +248,9 @@ int main(int argc, char** argv)
 {
     TestSupport::PrepareQtTestProcess();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const QString outDir = TestSupport::ProbeOutputFolder(argc, argv);
+    if (outDir.isEmpty())
         return 2;
-    }
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir settings;
     NodoraTest::PreparePageProcess(settings.filePath("SystemConfig.ini"));
     QOperatorDB::GetInstance()->connectDataBase("QSQLITE", "nodora-screen-probe");

@@ -16,9 +16,7 @@ TEST(DeviceManagerUnderX11, BothSkinsShowTheWorldsDevicesAsListAndCards)
         GTEST_SKIP() << unavailable.toStdString();
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const TestSupport::VirtualXRun run =
-        TestSupport::RunUnderVirtualX(PROBE_PATH, {out.path()}, QProcessEnvironment::systemEnvironment(), QString(),
-                                      out.filePath("cards-Dark.png"), false);
+    const TestSupport::VirtualXRun run = TestSupport::RunScreenProbe(PROBE_PATH, out.path(), "cards-Dark.png");
     ASSERT_TRUE(run.finished);
     const QString& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output.toStdString();

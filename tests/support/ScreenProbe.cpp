@@ -15,6 +15,15 @@ int g_failures = 0;
 
 } // namespace
 
+QString ProbeOutputFolder(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return QString();
+    }
+    return QString::fromLocal8Bit(argv[1]);
+}
+
 void Check(bool ok, const QString& what)
 {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.toUtf8().constData());

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace TestSupport {
 
+// The output folder a probe is given, `probe <output folder>`; empty (and
+// the usage printed) when it is missing.
+QString ProbeOutputFolder(int argc, char** argv);
 // Prints the check's line; a failed one counts.
 void Check(bool ok, const QString& what);
 int CheckFailures();

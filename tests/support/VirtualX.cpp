@@ -59,6 +59,12 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
     return run;
 }
 
+VirtualXRun RunScreenProbe(const QString& program, const QString& outDir, const QString& doneName)
+{
+    return RunUnderVirtualX(program, {outDir}, QProcessEnvironment::systemEnvironment(), QString(),
+                            outDir + "/" + doneName, false);
+}
+
 bool LooksDrawn(const QImage& image)
 {
     QHash<QRgb, int> colours;

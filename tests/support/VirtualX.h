@@ -34,6 +34,10 @@ struct VirtualXRun {
 VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
                              const QString& workingDirectory, const QString& done, bool forwardOutput);
 
+// A screen probe, `program <output folder>`, under the virtual X server with
+// this process's environment; `doneName` is the file of the folder it writes last.
+VirtualXRun RunScreenProbe(const QString& program, const QString& outDir, const QString& doneName);
+
 // Not blank: at least 8 colours, none covering 97 % of the picture (every
 // second pixel of every second row is looked at).
 bool LooksDrawn(const QImage& image);
