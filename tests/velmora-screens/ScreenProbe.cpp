@@ -1,6 +1,7 @@
 // Runs under a real X server (xvfb-run): the program's main window as the start-up
 // builds it (its skin, the "zh" translators, the real modules on the default simulated
 // world), then the device-manager page with the world's devices, its dialogs, the
+// room-equipment page with a fake controller's plans and its configuration dialog, the
 // system settings with the log search, the drop-down lists, the skin chooser, the user
 // menu and the about dialog. Each screen is saved as <screen>-<skin>.png and its texts
 // judged (TextInspector). Prints one line per finding and per screen.
@@ -13,8 +14,10 @@
 #include "MainPage/TitleBar.h"
 #include "StartupSteps.h"
 
+#include <FileChooserScript.h>
 #include <QtTestSupport.h>
 #include <ScreenProbe.h>
+#include <ambixsim/FakeController.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -23,6 +26,7 @@
 #include <formkit/views/NxViewItemData.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
+#include <services/devicemgr/DeviceCodes.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <simworld/SimControl.h>
 
@@ -227,6 +231,42 @@ void DevicePage(CMainDlg* dlg)
     Pump(100);
 }
 
+// The room-equipment page: blank, then with the sample layout imported, and its
+// configuration dialog with a fake controller's devices.
+void RoomPage(CMainDlg* dlg)
+{
+    dlg->sltChangePage(2);
+    Pump(300);
+    QWidget* page = dlg->Pages()->currentWidget();
+    auto* manage = page ? page->findChild<QPushButton*>("btnManager") : nullptr;
+    if (!manage) {
+        Fail("the room-equipment page is not shown");
+        return;
+    }
+    Screen("room-blank", dlg);
+    static AmbixSim::FakeController controller;
+    if (!controller.Start()) {
+        Fail("the fake room-equipment controller does not start");
+        return;
+    }
+    DeviceMgr::SDKDeviceMgrSvr proxy(dlg->SvrMgr()->GetSvrBus()->GetContext());
+    proxy.AddDevice("Meeting room", "127.0.0.1", static_cast<unsigned short>(controller.Port()), "", "",
+                    DeviceMgr::DEVICE_KIND_AMBIX);
+    if (!WaitFor([&] { return controller.Subscribers() == 1; }, 20000))
+        Fail("the room-equipment controller did not come online");
+    Pump(300);
+    TestSupport::FileChooserScript files;
+    files.PushAnswer(QStringLiteral(VELMORA_APP_BIN_DIR) + "/Config/room-layout.json");
+    WhileModal("room import box", [&] { QTest::mouseClick(page->findChild<QPushButton*>("btnImport"), Qt::LeftButton); },
+               [&](QWidget* modal) { Screen("room-import-box", modal); });
+    Screen("room-panel", dlg);
+    WhileModal("room configuration dialog", [&] { QTest::mouseClick(manage, Qt::LeftButton); },
+               [&](QWidget* modal) {
+                   Screen("room-config", modal);
+                   DropDown("room-config-devices", modal->findChild<QComboBox*>("cbxDevice"));
+               });
+}
+
 void SystemSettings(CMainDlg* dlg)
 {
     auto* settings = dlg->TitleBar()->findChild<QAbstractButton*>("SettingButton");
@@ -321,6 +361,7 @@ int main(int argc, char** argv)
     Pump(500);
     Screen("home", dlg);
     DevicePage(dlg);
+    RoomPage(dlg);
     SystemSettings(dlg);
     TitleBarPopups(dlg);
     std::printf("done: %d findings, %d failures\n", g_inspector.Findings(), g_problems);
