@@ -1,6 +1,6 @@
-# cmake -DMODULE=<file.so> -DNM=<nm> -P CheckModuleExports.cmake
+# cmake -DMODULE=<file.so> -DNM=<nm> [-DEXTRA=<symbol>,<symbol>] -P CheckModuleExports.cmake
 # Fails unless the module's dynamic symbol table defines exactly the three
-# module entry points.
+# module entry points and the EXTRA symbols the module declares.
 if(NOT MODULE OR NOT EXISTS "${MODULE}")
   message(FATAL_ERROR "module file missing: '${MODULE}'")
 endif()
@@ -25,6 +25,11 @@ foreach(line ${lines})
 endforeach()
 list(SORT found)
 set(expected CheckModule ClearModule LoadImplObjects)
+if(EXTRA)
+  string(REPLACE "," ";" extra_symbols "${EXTRA}")
+  list(APPEND expected ${extra_symbols})
+  list(SORT expected)
+endif()
 if(NOT found STREQUAL expected)
   set(extra ${found})
   list(REMOVE_ITEM extra ${expected})
@@ -32,7 +37,7 @@ if(NOT found STREQUAL expected)
   if(found)
     list(REMOVE_ITEM missing ${found})
   endif()
-  message(FATAL_ERROR "${MODULE} must export exactly CheckModule, LoadImplObjects and ClearModule\n"
+  message(FATAL_ERROR "${MODULE} must export exactly ${expected}\n"
                       "  unexpected: ${extra}\n  missing: ${missing}")
 endif()
-message(STATUS "${MODULE}: exports only the three entry points")
+message(STATUS "${MODULE}: exports only ${expected}")

@@ -8,18 +8,28 @@ set(VELMORA_MODULE_EXPORTS_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckModuleExports.cm
 # A module library loaded at run time by base name: <Name>.so in the application
 # directory, hidden visibility, exporting only CheckModule, LoadImplObjects and ClearModule.
 function(velmora_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # EXPORTS names symbols a module exports besides its three entry points
+  # (a Qt plug-in's entry points); the module then gets a version script of its own.
+  set(exports_map ${VELMORA_MODULE_EXPORTS_MAP})
+  if(ARG_EXPORTS)
+    set(exports_map ${CMAKE_CURRENT_BINARY_DIR}/module-exports-${name}.map)
+    list(JOIN ARG_EXPORTS ";\n    " extra)
+    file(READ ${VELMORA_MODULE_EXPORTS_MAP} map_text)
+    string(REPLACE "ClearModule;" "ClearModule;\n    ${extra};" map_text "${map_text}")
+    file(WRITE ${exports_map} "${map_text}")
+  endif()
   target_link_options(${name} PRIVATE
-    "LINKER:--version-script=${VELMORA_MODULE_EXPORTS_MAP}"
+    "LINKER:--version-script=${exports_map}"
     "LINKER:--no-undefined")
   # A module's own statics (its object registry above all) must never be merged
   # with another module's by the dynamic linker.
   target_compile_options(${name} PRIVATE -fno-gnu-unique)
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${VELMORA_MODULE_EXPORTS_MAP})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports_map})
   # A module's own directory comes first when its dependencies are looked up.
   set_property(TARGET ${name} PROPERTY BUILD_RPATH "$ORIGIN" ${CMAKE_BUILD_RPATH})
   # Every module carries its own copy of the bus contract code (entry points,
@@ -35,9 +45,11 @@ function(velmora_module name)
     set_property(GLOBAL PROPERTY VELMORA_MODULE_LINK_CHECK_DEFERRED TRUE)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velmora_check_module_links)
   endif()
-  # A test fails when the module exports anything beyond its three entry points.
+  # A test fails when the module exports anything beyond its three entry
+  # points and its EXPORTS.
+  string(REPLACE ";" "," extra_list "${ARG_EXPORTS}")
   add_test(NAME module-exports-${name}
-    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM} "-DEXTRA=${extra_list}"
             -P ${VELMORA_MODULE_EXPORTS_CHECK})
   set_tests_properties(module-exports-${name} PROPERTIES LABELS unit)
 endfunction()

@@ -1,9 +1,28 @@
 #include "ControlTable.h"
 
-// The six control classes (7 ordinary lamp, 8 background music, 9 air
-// conditioner, 10 curtain, 11 environment monitor, 12 dimmable lamp) join
-// here with the controls themselves; until then no code has a control.
-QControlComWidget* MakeControl(int, QWidget*)
+#include "QAirconditionerControl.h"
+#include "QCentrolLightControl.h"
+#include "QCurtainControl.h"
+#include "QEnvironmentalDetectorControl.h"
+#include "QLightControl.h"
+#include "QVolumeControl.h"
+
+QControlComWidget* MakeControl(int nType, QWidget* parent)
 {
-    return nullptr;
+    switch (nType) {
+    case 7:
+        return new QCentrolLightControl(parent);
+    case 8:
+        return new QVolumeControl(parent);
+    case 9:
+        return new QAirconditionerControl(parent);
+    case 10:
+        return new QCurtainControl(parent);
+    case 11:
+        return new QEnvironmentalDetectorControl(parent);
+    case 12:
+        return new QLightControl(parent);
+    default:
+        return nullptr;
+    }
 }

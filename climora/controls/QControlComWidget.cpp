@@ -2,6 +2,7 @@
 
 #include "AmbixStatusRecord.h"
 
+#include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
 #include <toolgrain/Util.h>
 
@@ -68,9 +69,10 @@ bool QControlComWidget::readDeviceState()
     std::shared_ptr<DeviceMgr::IDevice> device;
     if (!getDevice(device))
         return false;
-    // A type text of none of the six leaves no record to read into: a failed read.
+    // A type text of none of the six, or of another control's type, leaves
+    // no record this control can show: a failed read.
     const int code = DeviceTypeCode(m_stDeviceInfo.type);
-    if (code < 0)
+    if (code < 0 || code != ownDeviceType())
         return false;
     AmbixStatusRecord record;
     std::memset(&record, 0, sizeof record);
@@ -110,4 +112,35 @@ bool QControlComWidget::bindDevice(AmbixDeviceInfo* info)
     info->bOnline = m_stDeviceInfo.bOnline;
     m_stDeviceInfo.bBind = 1;
     return true;
+}
+
+bool QControlComWidget::IsRecordOfType(const tagAmbixBaseControl* record, int typeCode)
+{
+    const char* text = DeviceTypeText(typeCode);
+    return record && text && std::strncmp(record->DeviceType, text, sizeof record->DeviceType) == 0;
+}
+
+void QControlComWidget::FillRecordHead(tagAmbixBaseControl* head) const
+{
+    UTIL::CUtil::memcpy_x(head->DeviceID, m_stDeviceInfo.ID);
+    UTIL::CUtil::memcpy_x(head->DeviceType, m_stDeviceInfo.type);
+}
+
+bool QControlComWidget::commandAllowed(bool online) const
+{
+    if (!m_bDeviceExist) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is not exist"), NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    if (!online) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    return true;
+}
+
+void QControlComWidget::ShowCommandFailure(const char* text)
+{
+    NXGUI::NxMessageBox::ShowInformation(nullptr, QStringLiteral("提示"), QString::fromUtf8(text),
+                                         NXGUI::NxMessageBox::Yes);
 }

@@ -13,13 +13,17 @@
 
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
+#include <QCoreApplication>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 
 union AmbixStatusRecord;
 
 class QControlComWidget {
+    Q_DECLARE_TR_FUNCTIONS(QControlComWidget)
+
 public:
     QControlComWidget();
     virtual ~QControlComWidget();
@@ -35,8 +39,11 @@ public:
     virtual void setDeviceExist(bool exist);
     virtual void setDeviceMgrSvr(SDKDeviceMgrSvr* proxy);
     // Shows a status record of the bound device: its notification, or what a
-    // status read returned. The record is of the type the binding's type text names.
+    // status read returned. A control reads only a record of its own device
+    // type (ownRecord) and ignores any other.
     virtual void initControl(tagAmbixBaseControl* record) = 0;
+    // The device type code (AMBIX_COMM_LIGHT ..) of the devices this control shows.
+    virtual int ownDeviceType() const = 0;
 
     // Takes a copy of the component, clears the binding and places the control.
     void setComponentInfo(const ComponentConfig& component);
@@ -61,7 +68,48 @@ public:
 protected:
     SDKDeviceMgrSvr* deviceMgrSvr() const { return m_pDeviceMgrSvr; }
 
+    // The record as the control's own type `Record`, or null when its
+    // DeviceType text names another type (it would be read past its end).
+    template <class Record>
+    const Record* ownRecord(const tagAmbixBaseControl* record) const
+    {
+        return IsRecordOfType(record, ownDeviceType()) ? reinterpret_cast<const Record*>(record) : nullptr;
+    }
+
+    // The first steps of every command: false, after telling the operator in
+    // a box, when the device was never seen on its controller or is offline.
+    bool commandAllowed(bool online) const;
+    // A zero-filled command record naming the bound device.
+    template <class Record>
+    Record commandRecord() const
+    {
+        Record record;
+        std::memset(&record, 0, sizeof record);
+        FillRecordHead(reinterpret_cast<tagAmbixBaseControl*>(&record));
+        return record;
+    }
+    // Sends a command record to the bound device's controller: false when the
+    // controller is not found (no box) or answers anything but success (a box
+    // with `failureText`, a text of the operator's language; none when null).
+    template <class Record>
+    bool sendCommand(Record& record, int (DeviceMgr::IDevice::*operation)(Record*), const char* failureText)
+    {
+        std::shared_ptr<DeviceMgr::IDevice> device;
+        if (!getDevice(device))
+            return false;
+        if (((*device).*operation)(&record) != 0) {
+            if (failureText)
+                ShowCommandFailure(failureText);
+            return false;
+        }
+        return true;
+    }
+
 private:
+    static bool IsRecordOfType(const tagAmbixBaseControl* record, int typeCode);
+    void FillRecordHead(tagAmbixBaseControl* head) const;
+    static void ShowCommandFailure(const char* text);
+
     ComponentConfig m_stComponent;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     AmbixDeviceInfo m_stDeviceInfo;

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CurtainForm</name>
+    <message>
+        <source>窗帘开</source>
+        <translation>窗帘开</translation>
+    </message>
+    <message>
+        <source>窗帘关</source>
+        <translation>窗帘关</translation>
+    </message>
+    <message>
+        <source>窗帘停</source>
+        <translation>窗帘停</translation>
+    </message>
+</context>
+<context>
     <name>QAmbixMainWidget</name>
     <message>
         <source>QAmbixMainWidget</source>
@@ -124,6 +139,21 @@
         <source>取消</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>device is not exist</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>device is offline</source>
+        <translation>设备离线</translation>
+    </message>
+</context>
+<context>
+    <name>QControlComWidget</name>
     <message>
         <source>Prompt</source>
         <translation>提示</translation>

@@ -2,7 +2,7 @@
 // bindings it takes from the binding file, the dialog and the controller's
 // device list, the notifications it hands to its controls, and the one write
 // of the binding file a confirm makes.
-#include "ClimoraFixture.h"
+#include "PanelFixture.h"
 #include "ProbeControls.h"
 
 #include "page/QAmbixMainWidget.h"
@@ -20,86 +20,8 @@
 
 namespace {
 
-struct Binding {
-    QString id;
-    QString name;
-    QString type;
-    QString bind;
-};
-
-class Panel : public ClimoraFixture {
+class Panel : public PanelFixture {
 protected:
-    bool LoadClimora() override { return false; }
-
-    void SetUp() override
-    {
-        ClimoraFixture::SetUp();
-        // The module object as the module's creator makes it, on this bus.
-        m_climora = std::make_unique<QClimora>(m_bus->GetContext());
-    }
-
-    void TearDown() override
-    {
-        ClosePage();
-        m_climora.reset();
-        ClimoraFixture::TearDown();
-    }
-
-    // The page as the main window asks for it; a second call is a restart.
-    void OpenPage()
-    {
-        delete m_pagePtr.data();
-        m_page.clear();
-        m_pagePtr = qobject_cast<QAmbixMainWidget*>(RequestPage());
-        ASSERT_TRUE(m_pagePtr);
-    }
-
-    // Imports a layout at the start (the stored path), as a restart does.
-    void StartWithLayout(const std::vector<std::string>& components)
-    {
-        StoreLayoutPath(WriteLayout("room.json", LayoutJson(components)));
-        OpenPage();
-        ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1; }));
-    }
-
-    void WriteBindings(const std::vector<Binding>& bindings)
-    {
-        QDomDocument doc;
-        doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
-        QDomElement root = doc.createElement("AmbixComponentBindInfo");
-        doc.appendChild(root);
-        for (const Binding& b : bindings) {
-            QDomElement e = doc.createElement("Device");
-            e.setAttribute("ID", b.id);
-            e.setAttribute("name", b.name);
-            e.setAttribute("type", b.type);
-            e.setAttribute("bBind", b.bind);
-            root.appendChild(e);
-        }
-        QFile file(BindingFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(doc.toByteArray(4));
-    }
-
-    std::vector<Binding> ReadBindings() const
-    {
-        std::vector<Binding> bindings;
-        QFile file(BindingFilePath());
-        QDomDocument doc;
-        if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
-            return bindings;
-        for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            bindings.push_back({e.attribute("ID"), e.attribute("name"), e.attribute("type"), e.attribute("bBind")});
-        return bindings;
-    }
-
-    QByteArray BindingBytes() const
-    {
-        QFile file(BindingFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
     ProbeControl* Control(int i) const { return static_cast<ProbeControl*>(Operator()->control(i)); }
 
     // Opens the dialog, picks for row i the combo item of text choices[i]
@@ -119,9 +41,6 @@ protected:
             Click(dialog->findChild<QPushButton*>("btnConform"));
         });
     }
-
-    std::unique_ptr<QClimora> m_climora;
-    QPointer<QAmbixMainWidget> m_pagePtr;
 };
 
 TEST_F(Panel, OneControlPerKnownTypeSizedToTheUnionOfTheirRectangles)

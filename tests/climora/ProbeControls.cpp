@@ -1,5 +1,6 @@
 #include "ProbeControls.h"
 
+#include "config/ComponentTypes.h"
 #include "controls/AmbixStatusRecord.h"
 #include "controls/ControlTable.h"
 
@@ -38,6 +39,11 @@ void ProbeControl::initControl(tagAmbixBaseControl* record)
     m_online = code >= 0 && DeviceRecordOnline(code, whole);
     setDeviceExist(true);
     m_records.push_back(std::string(record->DeviceID) + " " + record->DeviceType + " online=" + (m_online ? "1" : "0"));
+}
+
+int ProbeControl::ownDeviceType() const
+{
+    return DeviceTypeCode(GetTypeText(m_type).toLatin1().constData());
 }
 
 std::vector<ProbeControl*> LiveProbes()

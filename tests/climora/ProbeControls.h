@@ -23,6 +23,7 @@ public:
     void setBindStatus(bool bound) override { m_bound = bound; }
     void setOnlineStatus(bool online) override { m_online = online; }
     void initControl(tagAmbixBaseControl* record) override;
+    int ownDeviceType() const override;
 
     int m_type;
     QString m_title;

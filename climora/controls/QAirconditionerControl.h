@@ -1,0 +1,125 @@
+#pragma once
+
+// The control of an air conditioner (component type 9, "AirCondition"): the
+// switch, the set temperature stepped by one degree, and the mode and fan
+// speed chosen from two small pop-up rows of buttons.
+
+#include "ControlParts.h"
+#include "QControlComWidget.h"
+#include "SwitchStatus.h"
+
+#include <QFrame>
+#include <QList>
+
+class QAirconditionerDiaplayWidget;
+class QIconButton;
+class QPushButton;
+
+class QAirconditionerControl : public QFrame, public QControlComWidget {
+    Q_OBJECT
+public:
+    enum AirconditionerMode {
+        ModeAuto = 0,
+        ModeCooling = 1,
+        ModeHeating = 2,
+        ModeVentilation = 3,
+        ModeDehumidification = 4,
+    };
+    enum WindSpeedMode {
+        WindAuto = 0,
+        WindLow = 1,
+        WindMiddle = 2,
+        WindHigh = 3,
+    };
+
+    explicit QAirconditionerControl(QWidget* parent = nullptr);
+    ~QAirconditionerControl() override;
+
+    void Show() override;
+    void SetGeometry() override;
+    void setTitle(const QString& title) override;
+    void setBindStatus(bool bound) override;
+    void setOnlineStatus(bool online) override;
+    void initControl(tagAmbixBaseControl* record) override;
+    int ownDeviceType() const override;
+
+    bool isOnline() const { return m_bOnline; }
+    bool isBinded() const { return m_bBinded; }
+    void setSwitchStatus(SwitchStatus status);
+    void setCurrentTemperature(int temperature);
+    void setAirconditionerMode(AirconditionerMode mode);
+    void setWindSpeedMode(WindSpeedMode speed);
+    SwitchStatus switchStatus() const { return m_eSwitch; }
+    int getCurrentTemperature() const { return m_nTemperature; }
+    AirconditionerMode getAirconditionerMode() const { return m_eMode; }
+    WindSpeedMode getWindSpeedMode() const { return m_eWindSpeed; }
+
+signals:
+    void switchStatusChanged(SwitchStatus airconditionerStatus);
+    void temperatureIncrease();
+    void temperatureDecrease();
+    void airconditionerModeChanged(QAirconditionerControl::AirconditionerMode airconditionerMode);
+    void windSpeedModeChanged(QAirconditionerControl::WindSpeedMode windSpeedMode);
+
+protected slots:
+    void on_m_btnSwitch_clicked();
+    void on_m_btnMode_clicked();
+    void on_m_btnSpeed_clicked();
+    void on_m_btnDecreaseTmp_clicked();
+    void on_m_btnIncreaseTmp_clicked();
+    void onModeAutoClicked();
+    void onModeRefrigerationClicked();
+    void onModeHeatingClicked();
+    void onModeVentilationClicked();
+    void onModeDehumidificationClicked();
+    void onFanAutoClicked();
+    void onFanLowClicked();
+    void onFanMidClicked();
+    void onFanHighClicked();
+
+private:
+    // One pop-up row: its widget, its buttons in value order, the one checked.
+    struct Popup {
+        QWidget* widget = nullptr;
+        QList<QPushButton*> buttons;
+        QPushButton* current = nullptr;
+    };
+
+    void initializationUi();
+    void initStyle();
+    bool controlTemperature(int temperature);
+    bool controlMode(AirconditionerMode mode);
+    bool controlSpeed(WindSpeedMode speed);
+    // Sends one field of a command; false on any refusal (with its box).
+    bool sendField(tagAmbixOptional ControlAirConditioning::*field, int value, const char* failureText);
+    void stepTemperature(int delta);
+    // Builds a pop-up on first use; `which` 0 mode, 1 fan.
+    void buildPopup(Popup& popup, int which, int current);
+    void showPopup(Popup& popup, int which, QWidget* anchor, int index);
+    // Marks `index` of a built pop-up as its current button.
+    static void markCurrent(Popup& popup, int index);
+    // A pop-up button was clicked: it is pending until its command is answered.
+    void choose(Popup& popup, int value);
+    // After a refused choice: the pending button unchecked, the current one checked.
+    void restoreChoice(Popup& popup);
+
+    QString m_strTitle;
+    AirconditionerMode m_eMode = ModeAuto;
+    WindSpeedMode m_eWindSpeed = WindAuto;
+    SwitchStatus m_eSwitch = SwitchOff;
+    int m_nTemperature = 22;
+    bool m_bBinded = false;
+    bool m_bOnline = false;
+    Popup m_modePopup;
+    Popup m_fanPopup;
+    QPushButton* m_pPending = nullptr; // the pop-up button last clicked, of either pop-up
+    ControlTitleBar m_title;
+    QWidget* m_wSwitch = nullptr;
+    QIconButton* m_btnSwitch = nullptr;
+    QAirconditionerDiaplayWidget* m_wAirconditionerTmp = nullptr;
+    QWidget* m_wButtonGroup = nullptr;
+    QIconButton* m_btnMode = nullptr;
+    QIconButton* m_btnSpeed = nullptr;
+    QIconButton* m_btnDecreaseTmp = nullptr;
+    QIconButton* m_btnIncreaseTmp = nullptr;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+// The control of a dimmable lamp (component type 12, "LevelLight"): a
+// switch, dim and brighten buttons (steps of 8) and the lamp's picture,
+// which follows the switch and the brightness.
+
+#include "ControlParts.h"
+#include "QControlComWidget.h"
+#include "SwitchStatus.h"
+
+#include <QFrame>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class QLightControl : public QFrame, public QControlComWidget {
+    Q_OBJECT
+public:
+    explicit QLightControl(QWidget* parent = nullptr);
+    ~QLightControl() override;
+
+    void Show() override;
+    void SetGeometry() override;
+    void setTitle(const QString& title) override;
+    void setBindStatus(bool bound) override;
+    void setOnlineStatus(bool online) override;
+    void initControl(tagAmbixBaseControl* record) override;
+    int ownDeviceType() const override;
+
+    bool isOnline() const { return m_bOnline; }
+    bool isBinded() const { return m_bBinded; }
+    void setSwitchStatus(SwitchStatus status);
+    SwitchStatus switchStatus() const { return m_eSwitch; }
+    // Keeps the level and shows it: picture by level / 33 while online, the
+    // tool tip "亮度<level>" always.
+    void setLightBrightness(int level);
+    int getLightBrightness() const { return m_nBrightness; }
+
+signals:
+    void switchStatusChanged(SwitchStatus status);
+    void brightnessIncrease();
+    void brightnessDecrease();
+
+private slots:
+    void on_m_btnDim_clicked();
+    void on_m_btnBrighten_clicked();
+    void on_m_btnSwitch_clicked();
+
+private:
+    void initializationUi();
+    void initStyle();
+    // Sends the level; the kept level changes only when the caller shows it.
+    bool setBright(int level);
+
+    QString m_strTitle;
+    bool m_bBinded = false;
+    bool m_bOnline = false;
+    SwitchStatus m_eSwitch = SwitchOn;
+    int m_nBrightness = 0;
+    ControlTitleBar m_title;
+    QCheckBox* m_btnSwitch = nullptr;
+    QPushButton* m_btnDim = nullptr;
+    QPushButton* m_btnBrighten = nullptr;
+    QLabel* m_labLight = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "QIconTitleButton.h"
+
+#include "GaugePictures.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+constexpr int kIconSize = 22;
+
+} // namespace
+
+QIconTitleButton::QIconTitleButton(QWidget* parent)
+    : QPushButton(parent), m_pixOnline(SkinPicture("/AMBIX/online.png")),
+      m_pixOffline(SkinPicture("/AMBIX/offline-22.png"))
+{
+}
+
+void QIconTitleButton::setTitle(const QString& title)
+{
+    m_strTitle = title;
+}
+
+void QIconTitleButton::setOnline(bool online)
+{
+    m_bOnline = online;
+    update();
+}
+
+QSize QIconTitleButton::sizeHint() const
+{
+    QSize hint = QPushButton::sizeHint();
+    hint.setWidth(iconSize().width() + 3 * m_nSpacing + QFontMetrics(font()).horizontalAdvance(text()));
+    return hint;
+}
+
+void QIconTitleButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect iconBox(m_nSpacing, 5, kIconSize, kIconSize);
+    const QRect titleBox(kIconSize + 2 * m_nSpacing, 7, width() - kIconSize - 3 * m_nSpacing, height());
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(12);
+    font.setWordSpacing(0);
+    painter.setFont(font);
+    if (IsDarkSkin())
+        painter.setPen(QColor("#f4f4f4"));
+    else
+        painter.setPen(QColor(isEnabled() ? "#272e36" : "#B4B4B4"));
+    painter.drawText(titleBox, Qt::AlignLeft, m_strTitle);
+    painter.drawPixmap(iconBox.topLeft(), m_bOnline ? m_pixOnline : m_pixOffline);
+}

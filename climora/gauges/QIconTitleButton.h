@@ -1,0 +1,33 @@
+#pragma once
+
+// The title bar of a device control: the online or offline icon and the
+// control's title beside it (the button's own text is not painted).
+
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+
+class QIconTitleButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit QIconTitleButton(QWidget* parent = nullptr);
+
+    // Stored for the next paint; no repaint of its own.
+    void setTitle(const QString& title);
+    void setOnline(bool online);
+
+    const QString& title() const { return m_strTitle; }
+    bool isOnline() const { return m_bOnline; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_pixOnline;
+    QPixmap m_pixOffline;
+    int m_nSpacing = 5;
+    bool m_bOnline = false;
+    QString m_strTitle;
+};

@@ -1,0 +1,530 @@
+// The six device controls on the panel, bound to a fake controller's devices
+// through Nodolink over TCP: what a notification shows, what a click sends
+// and changes on the controller, what a refusal tells and keeps, and the
+// look of a device that went offline.
+#include "PanelFixture.h"
+
+#include "controls/QAirconditionerControl.h"
+#include "controls/QCentrolLightControl.h"
+#include "controls/QCurtainControl.h"
+#include "controls/QEnvironmentalDetectorControl.h"
+#include "controls/QLightControl.h"
+#include "controls/QVolumeControl.h"
+#include "gauges/QIconButton.h"
+#include "gauges/QIconTitleButton.h"
+#include "gauges/QVolumeRoundDiaplayWidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// The layout: one component of each type, in the order of the fake's devices.
+const int kTypes[] = {7, 12, 10, 9, 11, 8};
+const char* const kIds[] = {"lamp-1", "dimmer-1", "curtain-1", "aircon-1", "env-1", "audio-1"};
+const char* const kNames[] = {"Ceiling lamp",    "Desk dimmer", "Window curtain",
+                              "Air conditioner", "Room sensor", "Background music"};
+const char* const kTexts[] = {"CommLight", "LevelLight", "Curtain", "AirCondition", "EnvironmentMonitor",
+                              "AudioProcessor"};
+
+// Public: the tables' rows reach the fixture through a pointer.
+class Controls : public PanelFixture {
+public:
+    using ClimoraFixture::Click;
+    using ClimoraFixture::WaitFor;
+
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        std::vector<Binding> bindings;
+        std::vector<std::string> components;
+        for (int i = 0; i < 6; ++i) {
+            bindings.push_back({kIds[i], kNames[i], kTexts[i], "1"});
+            components.push_back(LayoutComponent(kTypes[i], (i % 3) * 620, (i / 3) * 440, 616, 430));
+        }
+        WriteBindings(bindings);
+        StartWithLayout(components);
+        ASSERT_EQ(Operator()->controlCount(), 6);
+        // Sees the barriers of NotifyDevice: queued after the panel's own slot
+        // of the same signal, so everything before a barrier has been shown.
+        QAmbixOperator* panel = Operator();
+        QObject::connect(
+            panel, QOverload<ControlOrdinaryLamp>::of(&QAmbixOperator::sgnEventData), panel,
+            [this](ControlOrdinaryLamp record) {
+                if (std::strncmp(record.DeviceID, "barrier-", 8) == 0)
+                    m_barrier = std::atoi(record.DeviceID + 8);
+            },
+            Qt::QueuedConnection);
+        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+        devices[5].channels = {AmbixSim::SimChannel{0, 0, -20, 0}, AmbixSim::SimChannel{0, 1, -30, 0}};
+        AddController(devices);
+        // The device list binds every control and reads its state once.
+        ASSERT_TRUE(WaitFor([&] { return Audio()->isOnline() && Environment()->getHumidity() == 45; }));
+        m_controller->ClearRequests();
+    }
+
+public:
+    template <class Control>
+    Control* At(int index) const
+    {
+        return dynamic_cast<Control*>(Operator()->control(index));
+    }
+    QCentrolLightControl* Lamp() const { return At<QCentrolLightControl>(0); }
+    QLightControl* Dimmer() const { return At<QLightControl>(1); }
+    QCurtainControl* Curtain() const { return At<QCurtainControl>(2); }
+    QAirconditionerControl* Air() const { return At<QAirconditionerControl>(3); }
+    QEnvironmentalDetectorControl* Environment() const { return At<QEnvironmentalDetectorControl>(4); }
+    QVolumeControl* Audio() const { return At<QVolumeControl>(5); }
+
+    template <class Widget = QWidget>
+    Widget* Part(int index, const char* name) const
+    {
+        return dynamic_cast<QWidget*>(Operator()->control(index))->findChild<Widget*>(name);
+    }
+
+    // Sends a NOTIFY for device `index` with these elements after its ID and
+    // type, and returns once the panel has shown it and every notification
+    // the controller sent before it: a lamp nobody is bound to follows it on
+    // the same connection, and the test waits for that one.
+    void NotifyDevice(int index, const std::string& fields)
+    {
+        m_controller->Notify("<content><Device><DeviceID>" + std::string(kIds[index]) + "</DeviceID><DeviceType>" +
+                             kTexts[index] + "</DeviceType>" + fields + "</Device></content>");
+        const int barrier = ++m_sentBarrier;
+        m_controller->Notify("<content><Device><DeviceID>barrier-" + std::to_string(barrier) +
+                             "</DeviceID><DeviceType>CommLight</DeviceType><Online>1</Online></Device></content>");
+        ASSERT_TRUE(WaitFor([&] { return m_barrier == barrier; }));
+    }
+
+    // The Method lines of every Control request since the last clear.
+    std::vector<std::string> Methods() const
+    {
+        std::vector<std::string> methods;
+        for (const AmbixSim::SeenRequest& r : m_controller->Requests())
+            if (r.action == "Control")
+                methods.insert(methods.end(), r.methods.begin(), r.methods.end());
+        return methods;
+    }
+
+    // A click where a check box takes it: on its indicator.
+    void ClickCheck(QCheckBox* box)
+    {
+        ASSERT_NE(box, nullptr);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    }
+
+    AmbixSim::SimDevice Device(int index) const
+    {
+        AmbixSim::SimDevice device;
+        EXPECT_TRUE(m_controller->Find(kIds[index], &device));
+        return device;
+    }
+
+    int m_sentBarrier = 0;
+    int m_barrier = 0; // the last barrier the panel has handed on
+};
+
+bool HasPicture(QWidget* widget, const QString& file)
+{
+    return widget && widget->styleSheet().contains("/AMBIX/" + file + ")");
+}
+
+TEST_F(Controls, EveryControlShowsTheStateItsDeviceReported)
+{
+    EXPECT_TRUE(Lamp()->isOnline());
+    EXPECT_TRUE(Lamp()->isBinded());
+    EXPECT_EQ(Part<QIconTitleButton>(0, "m_iconTextButton")->title(), "Ceiling lamp");
+    EXPECT_TRUE(Part<QIconTitleButton>(0, "m_iconTextButton")->isOnline());
+    EXPECT_EQ(Dimmer()->getLightBrightness(), 40);
+    EXPECT_EQ(Curtain()->getCurtainStroke(), 100);
+    EXPECT_EQ(Air()->getCurrentTemperature(), 26);
+    EXPECT_EQ(Environment()->getPM(), 12);
+    EXPECT_EQ(Audio()->getVolume(), -20);
+    EXPECT_EQ(Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -20);
+}
+
+struct NotifyCase {
+    const char* name;
+    int device;
+    std::string fields;
+    std::function<void(Controls*)> check;
+};
+
+TEST_F(Controls, ANotificationShowsThePictureToolTipAndCheckState)
+{
+    const auto lampLabel = [](Controls* t) { return t->Part<QLabel>(0, "m_labLight"); };
+    const auto dimmerLabel = [](Controls* t) { return t->Part<QLabel>(1, "m_labLight"); };
+    const auto curtainLabel = [](Controls* t) { return t->Part<QLabel>(2, "m_labCurtain"); };
+    const std::vector<NotifyCase> cases = {
+        {"lamp on", 0, "<Online>1</Online><On>1</On>",
+         [&](Controls* t) {
+             EXPECT_TRUE(HasPicture(lampLabel(t), "light_light_02.png"));
+             EXPECT_TRUE(t->Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+         }},
+        {"lamp off", 0, "<Online>1</Online><On>0</On>",
+         [&](Controls* t) {
+             EXPECT_TRUE(HasPicture(lampLabel(t), "light_light_dis.png"));
+             EXPECT_FALSE(t->Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+         }},
+        {"dimmer off at 80", 1, "<Online>1</Online><On>0</On><Bright>80</Bright>",
+         [&](Controls* t) {
+             EXPECT_TRUE(HasPicture(dimmerLabel(t), "light_light_01.png")) << "the level's picture wins";
+             EXPECT_FALSE(t->Part<QCheckBox>(1, "m_btnSwitch")->isChecked());
+             EXPECT_EQ(dimmerLabel(t)->toolTip(), "亮度80");
+         }},
+        {"dimmer on at 20", 1, "<Online>1</Online><On>1</On><Bright>20</Bright>",
+         [&](Controls* t) {
+             EXPECT_TRUE(HasPicture(dimmerLabel(t), "light_light_00.png")) << "the switch's picture stays";
+             EXPECT_TRUE(t->Part<QCheckBox>(1, "m_btnSwitch")->isChecked());
+             EXPECT_EQ(dimmerLabel(t)->toolTip(), "亮度20");
+         }},
+        {"curtain at 55", 2, "<Online>1</Online><Shading>55</Shading>",
+         [&](Controls* t) {
+             EXPECT_TRUE(HasPicture(curtainLabel(t), "window_pic05_n.png"));
+             EXPECT_EQ(curtainLabel(t)->toolTip(), "行程55%");
+         }},
+        {"curtain at 5", 2, "<Online>1</Online><Shading>5</Shading>",
+         [&](Controls* t) { EXPECT_TRUE(HasPicture(curtainLabel(t), "window_pic10_n.png")); }},
+        {"curtain at 110", 2, "<Online>1</Online><Shading>110</Shading>",
+         [&](Controls* t) {
+             EXPECT_TRUE(HasPicture(curtainLabel(t), "window_pic10_n.png")) << "the picture stays";
+             EXPECT_EQ(curtainLabel(t)->toolTip(), "行程110%");
+             EXPECT_EQ(t->Curtain()->getCurtainStroke(), 110);
+         }},
+        {"air heating, high fan, on", 3,
+         "<Online>1</Online><On>1</On><Temperature>19</Temperature><Mode>2</Mode><WindSpeed>3</WindSpeed>",
+         [&](Controls* t) {
+             EXPECT_TRUE(t->Part<QIconButton>(3, "m_btnMode")->pixmapName().endsWith("/air_hot"));
+             EXPECT_EQ(t->Part<QIconButton>(3, "m_btnMode")->toolTip(), "制热");
+             EXPECT_TRUE(t->Part<QIconButton>(3, "m_btnSpeed")->pixmapName().endsWith("/air_wind03"));
+             EXPECT_EQ(t->Part<QIconButton>(3, "m_btnSwitch")->toolTip(), "状态:开");
+             EXPECT_EQ(t->Air()->getCurrentTemperature(), 19);
+         }},
+        {"air mode 7", 3, "<Online>1</Online><On>1</On><Temperature>19</Temperature><Mode>7</Mode>",
+         [&](Controls* t) {
+             EXPECT_EQ(t->Air()->getAirconditionerMode(), 7);
+             EXPECT_TRUE(t->Part<QIconButton>(3, "m_btnMode")->pixmapName().endsWith("/air_auto"));
+             EXPECT_EQ(t->Part<QIconButton>(3, "m_btnMode")->toolTip(), "制热") << "the previous tool tip";
+         }},
+        {"monitor readings", 4, "<Online>1</Online><Temperature>23</Temperature><Humidity>61</Humidity><PM25>450</PM25>",
+         [&](Controls* t) {
+             EXPECT_EQ(t->Environment()->getHumidity(), 61);
+             EXPECT_EQ(t->Environment()->getPM(), 450) << "stored as it came";
+         }},
+        {"audio muted at -2", 5,
+         "<Online>1</Online><Mute>1</Mute><AudioChannelState><AudioChannel><Type>0</Type><Channel>0</Channel>"
+         "<Volume>-2</Volume><Mute>1</Mute></AudioChannel></AudioChannelState>",
+         [&](Controls* t) {
+             EXPECT_EQ(t->Audio()->getVolume(), -2);
+             EXPECT_TRUE(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->isMute());
+         }},
+    };
+    for (const NotifyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotifyDevice(c.device, c.fields);
+        c.check(this);
+    }
+}
+
+struct ClickCase {
+    const char* name;
+    int device;
+    std::string before; // a notification that sets the state first ("" none)
+    std::function<void(Controls*)> click;
+    std::vector<std::string> methods;
+    std::function<void(Controls*)> check; // after the answer and the controller's notification
+};
+
+TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
+{
+    const auto click = [](const char* name, int index) {
+        return [=](Controls* t) { t->Click(t->Part(index, name)); };
+    };
+    const std::vector<ClickCase> cases = {
+        {"lamp switched on", 0, "<Online>1</Online><On>0</On>",
+         [](Controls* t) { t->ClickCheck(t->Part<QCheckBox>(0, "m_btnSwitch")); }, {"SetPower(On=1)"},
+         [](Controls* t) {
+             EXPECT_EQ(t->Device(0).on, 1);
+             EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOn);
+         }},
+        {"dimmed from 12", 1, "<Online>1</Online><On>1</On><Bright>12</Bright>", click("m_btnDim", 1),
+         {"SetBright(Bright=4)"}, [](Controls* t) { EXPECT_EQ(t->Dimmer()->getLightBrightness(), 4); }},
+        {"dimmed from 10", 1, "<Online>1</Online><On>1</On><Bright>10</Bright>", click("m_btnDim", 1),
+         {"SetBright(Bright=0)"}, [](Controls* t) { EXPECT_EQ(t->Device(1).bright, 0); }},
+        {"brightened from 96", 1, "<Online>1</Online><On>1</On><Bright>96</Bright>", click("m_btnBrighten", 1),
+         {"SetBright(Bright=100)"}, [](Controls* t) { EXPECT_EQ(t->Dimmer()->getLightBrightness(), 100); }},
+        {"brightened at 100", 1, "", click("m_btnBrighten", 1), {"SetBright(Bright=100)"}, nullptr},
+        {"dimmer switched off", 1, "<Online>1</Online><On>1</On><Bright>50</Bright>",
+         [](Controls* t) { t->ClickCheck(t->Part<QCheckBox>(1, "m_btnSwitch")); }, {"SetPower(On=0)"},
+         [](Controls* t) { EXPECT_EQ(t->Dimmer()->switchStatus(), SwitchOff); }},
+        {"curtain closed", 2, "<Online>1</Online><Shading>0</Shading>", click("m_btnClose", 2), {"Close()"},
+         [](Controls* t) { EXPECT_EQ(t->Device(2).shading, 100); }},
+        {"curtain opened", 2, "", click("m_btnOpen", 2), {"Open()"},
+         [](Controls* t) {
+             EXPECT_TRUE(t->WaitFor([&] { return t->Curtain()->getCurtainStroke() == 0; }))
+                 << "the picture follows the controller's notification";
+         }},
+        {"curtain stopped", 2, "", click("m_btnStop", 2), {"Stop()"}, nullptr},
+        {"air switched on", 3, "<Online>1</Online><On>0</On><Temperature>22</Temperature>", click("m_btnSwitch", 3),
+         {"SetPower(On=1)"}, [](Controls* t) { EXPECT_EQ(t->Device(3).on, 1); }},
+        {"air warmer", 3, "<Online>1</Online><On>1</On><Temperature>22</Temperature>", click("m_btnIncreaseTmp", 3),
+         {"SetTemperature(Temperature=23)"}, [](Controls* t) { EXPECT_EQ(t->Device(3).temperature, 23); }},
+        {"air cooler", 3, "<Online>1</Online><On>1</On><Temperature>22</Temperature>", click("m_btnDecreaseTmp", 3),
+         {"SetTemperature(Temperature=21)"}, [](Controls* t) { EXPECT_EQ(t->Air()->getCurrentTemperature(), 21); }},
+        {"air heating from the pop-up", 3, "<Online>1</Online><On>1</On><Mode>0</Mode>",
+         [](Controls* t) {
+             t->Click(t->Part(3, "m_btnMode"));
+             auto* popup = t->Part(3, "ModePopup");
+             ASSERT_NE(popup, nullptr);
+             EXPECT_TRUE(popup->isVisible());
+             EXPECT_TRUE(popup->findChild<QPushButton*>("btnModeAuto")->isChecked());
+             t->Click(popup->findChild<QPushButton*>("btnModeHeating"));
+         },
+         {"SetMode(Mode=2)"},
+         [](Controls* t) {
+             EXPECT_EQ(t->Device(3).mode, 2);
+             EXPECT_TRUE(t->Part<QPushButton>(3, "btnModeHeating")->isChecked());
+             EXPECT_FALSE(t->Part<QPushButton>(3, "btnModeAuto")->isChecked());
+         }},
+        {"air fan high from the pop-up", 3, "<Online>1</Online><On>1</On><WindSpeed>1</WindSpeed>",
+         [](Controls* t) {
+             t->Click(t->Part(3, "m_btnSpeed"));
+             t->Click(t->Part<QPushButton>(3, "btnFanHigh"));
+         },
+         {"SetWindSpeed(WindSpeed=3)"}, [](Controls* t) { EXPECT_EQ(t->Air()->getWindSpeedMode(), 3); }},
+        {"volume up from 10", 5,
+         "<Online>1</Online><Mute>0</Mute><AudioChannelState><AudioChannel><Type>0</Type><Channel>0</Channel>"
+         "<Volume>10</Volume><Mute>0</Mute></AudioChannel></AudioChannelState>",
+         click("m_btnVolumeInc", 5), {"SetVolume(Type=1,Channel=0,Volume=12)", "SetMute(Type=0,Channel=0,Mute=0)"},
+         [](Controls* t) { EXPECT_EQ(t->Device(5).channels[0].volume, 12); }},
+        {"volume up at 12", 5, "", click("m_btnVolumeInc", 5), {"SetMute(Type=0,Channel=0,Mute=0)"}, nullptr},
+        {"volume down from -53", 5,
+         "<Online>1</Online><Mute>0</Mute><AudioChannelState><AudioChannel><Type>0</Type><Channel>0</Channel>"
+         "<Volume>-53</Volume><Mute>0</Mute></AudioChannel></AudioChannelState>",
+         click("m_btnVolumeDec", 5), {"SetVolume(Type=1,Channel=0,Volume=-56)", "SetMute(Type=0,Channel=0,Mute=0)"},
+         [](Controls* t) { EXPECT_EQ(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -56); }},
+        {"volume down at -56", 5, "", click("m_btnVolumeDec", 5), {"SetMute(Type=0,Channel=0,Mute=0)"}, nullptr},
+        {"dial muted", 5, "", click("m_wVolume", 5), {"SetMute(Type=0,Channel=0,Mute=1)"},
+         [](Controls* t) { EXPECT_EQ(t->Device(5).mute, 1); }},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.before.empty())
+            NotifyDevice(c.device, c.before);
+        m_controller->ClearRequests();
+        c.click(this);
+        EXPECT_EQ(Methods(), c.methods);
+        NotifyDevice(4, "<Online>1</Online>"); // the controller's own notification has arrived
+        if (c.check)
+            c.check(this);
+        EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(" | ").toStdString();
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    int device;
+    std::string before;
+    std::function<void(Controls*)> click;
+    QString box; // "" no box
+    std::function<void(Controls*)> check;
+};
+
+TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatThePartSays)
+{
+    const std::vector<RefusalCase> cases = {
+        {"lamp switch", 0, "<Online>1</Online><On>0</On>",
+         [](Controls* t) { t->ClickCheck(t->Part<QCheckBox>(0, "m_btnSwitch")); }, "灯光开关失败",
+         [](Controls* t) {
+             EXPECT_TRUE(t->Part<QCheckBox>(0, "m_btnSwitch")->isChecked()) << "as the operator clicked it";
+             EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOff);
+         }},
+        {"dimmer brighten", 1, "<Online>1</Online><On>1</On><Bright>40</Bright>",
+         [](Controls* t) { t->Click(t->Part(1, "m_btnBrighten")); }, "设置灯光亮度失败",
+         [](Controls* t) { EXPECT_EQ(t->Dimmer()->getLightBrightness(), 40); }},
+        {"curtain open", 2, "", [](Controls* t) { t->Click(t->Part(2, "m_btnOpen")); }, "控制窗帘开关失败", nullptr},
+        {"air switch", 3, "<Online>1</Online><On>0</On><Temperature>22</Temperature>",
+         [](Controls* t) { t->Click(t->Part(3, "m_btnSwitch")); }, "控制空调开关失败",
+         [](Controls* t) { EXPECT_EQ(t->Air()->switchStatus(), SwitchOff); }},
+        {"air temperature", 3, "", [](Controls* t) { t->Click(t->Part(3, "m_btnIncreaseTmp")); }, "调节温度失败",
+         [](Controls* t) { EXPECT_EQ(t->Air()->getCurrentTemperature(), 22); }},
+        {"air fan", 3, "<Online>1</Online><On>1</On><WindSpeed>1</WindSpeed>",
+         [](Controls* t) {
+             t->Click(t->Part(3, "m_btnSpeed"));
+             t->Click(t->Part<QPushButton>(3, "btnFanHigh"));
+         },
+         "",
+         [](Controls* t) {
+             EXPECT_TRUE(t->Part<QPushButton>(3, "btnFanLow")->isChecked()) << "the previous choice";
+             EXPECT_FALSE(t->Part<QPushButton>(3, "btnFanHigh")->isChecked());
+             EXPECT_EQ(t->Air()->getWindSpeedMode(), 1);
+         }},
+        {"volume step", 5,
+         "<Online>1</Online><Mute>0</Mute><AudioChannelState><AudioChannel><Type>0</Type><Channel>0</Channel>"
+         "<Volume>0</Volume><Mute>0</Mute></AudioChannel></AudioChannelState>",
+         [](Controls* t) { t->Click(t->Part(5, "m_btnVolumeInc")); }, "调节音量失败",
+         [](Controls* t) {
+             EXPECT_EQ(t->Audio()->getVolume(), 0) << "the device kept its volume; so does the next step";
+             EXPECT_EQ(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), 0);
+         }},
+        {"dial mute", 5, "", [](Controls* t) { t->Click(t->Part(5, "m_wVolume")); }, "调节静音失败",
+         [](Controls* t) { EXPECT_FALSE(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->isMute()); }},
+    };
+    m_controller->SetControlResult(0);
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.before.empty())
+            NotifyDevice(c.device, c.before);
+        const int boxes = m_boxes.Requests().size();
+        c.click(this);
+        const QStringList texts = m_boxes.Texts().mid(boxes);
+        EXPECT_EQ(texts, c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        if (c.check)
+            c.check(this);
+    }
+    // The step after a refused one starts from the device's volume.
+    m_controller->SetControlResult(-1);
+    m_controller->ClearRequests();
+    Click(Part(5, "m_btnVolumeInc"));
+    EXPECT_EQ(Methods(), std::vector<std::string>({"SetVolume(Type=1,Channel=0,Volume=6)",
+                                                    "SetMute(Type=0,Channel=0,Mute=0)"}));
+}
+
+TEST_F(Controls, ADeviceNeverSeenOrOfflineRefusesBeforeSending)
+{
+    // Offline: every control with buttons says so and sends nothing.
+    for (int i : {0, 1, 2, 3})
+        NotifyDevice(i, "<Online>0</Online>");
+    const QString offline = QCoreApplication::translate("QControlComWidget", "device is offline");
+    const std::vector<std::pair<int, const char*>> buttons = {
+        {0, "m_btnSwitch"}, {1, "m_btnBrighten"}, {2, "m_btnClose"}, {3, "m_btnIncreaseTmp"}, {3, "m_btnSwitch"}};
+    m_controller->ClearRequests();
+    for (const auto& [index, name] : buttons) {
+        SCOPED_TRACE(name);
+        const int before = m_boxes.Requests().size();
+        if (auto* box = Part<QCheckBox>(index, name))
+            ClickCheck(box);
+        else
+            Click(Part(index, name));
+        EXPECT_EQ(m_boxes.Texts().mid(before), QStringList{offline});
+    }
+    EXPECT_FALSE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked()) << "unchecked again before the box";
+    EXPECT_EQ(Air()->switchStatus(), SwitchOff);
+    EXPECT_TRUE(Methods().empty());
+
+    // Never seen on its controller: "device is not exist", also while the controller is online.
+    NotifyDevice(0, "<Online>1</Online><On>0</On>");
+    Lamp()->setDeviceExist(false);
+    const int before = m_boxes.Requests().size();
+    ClickCheck(Part<QCheckBox>(0, "m_btnSwitch"));
+    EXPECT_EQ(m_boxes.Texts().mid(before),
+              QStringList{QCoreApplication::translate("QControlComWidget", "device is not exist")});
+    EXPECT_FALSE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+    EXPECT_TRUE(Methods().empty());
+}
+
+TEST_F(Controls, AnOfflineDeviceShowsItsIdleLook)
+{
+    NotifyDevice(1, "<Online>1</Online><On>1</On><Bright>90</Bright>");
+    NotifyDevice(2, "<Online>1</Online><Shading>30</Shading>");
+    NotifyDevice(3, "<Online>1</Online><On>1</On><Temperature>28</Temperature><Mode>2</Mode><WindSpeed>2</WindSpeed>");
+    LogoutController(); // the panel takes every control offline
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(Part<QIconTitleButton>(i, "m_iconTextButton")->isOnline()) << i;
+    EXPECT_TRUE(HasPicture(Part<QLabel>(0, "m_labLight"), "light_light_dis.png"));
+    EXPECT_TRUE(HasPicture(Part<QLabel>(1, "m_labLight"), "light_light_dis.png"));
+    EXPECT_EQ(Dimmer()->getLightBrightness(), 0);
+    EXPECT_FALSE(Dimmer()->isBinded()) << "only the flag: the widgets stay enabled";
+    EXPECT_TRUE(Part(1, "m_btnDim")->isEnabled());
+    EXPECT_TRUE(HasPicture(Part<QLabel>(2, "m_labCurtain"), "window_pic00_n.png"));
+    EXPECT_EQ(Part<QLabel>(2, "m_labCurtain")->toolTip(), "");
+    EXPECT_EQ(Curtain()->getCurtainStroke(), 100);
+    EXPECT_EQ(Air()->getCurrentTemperature(), 22);
+    EXPECT_EQ(Air()->getAirconditionerMode(), 0);
+    EXPECT_EQ(Air()->getWindSpeedMode(), 0);
+    EXPECT_EQ(Air()->switchStatus(), SwitchOff);
+    EXPECT_EQ(Part(3, "m_btnSwitch")->toolTip(), "");
+    EXPECT_EQ(Environment()->getTemperature(), 0);
+    EXPECT_EQ(Environment()->getHumidity(), 0);
+    EXPECT_EQ(Environment()->getPM(), 0);
+    EXPECT_FALSE(Part(5, "m_wVolume")->isEnabled());
+    EXPECT_EQ(Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -56);
+    EXPECT_EQ(Audio()->getVolume(), -20) << "the kept volume is the device's last";
+}
+
+TEST_F(Controls, ChangesMadeByAnotherClientShow)
+{
+    std::shared_ptr<DeviceMgr::IDevice> device = m_proxy->FindDevice(m_handle).lock();
+    ASSERT_TRUE(device);
+    const auto head = [](auto& record, int index) {
+        std::strcpy(record.DeviceID, kIds[index]);
+        std::strcpy(record.DeviceType, kTexts[index]);
+    };
+    ControlDimmingLamp dimmer = {};
+    head(dimmer, 1);
+    dimmer.Bright = {true, 70};
+    ASSERT_EQ(device->ControlDimmingLamp(&dimmer), 0);
+    ControlOrdinaryLamp lamp = {};
+    head(lamp, 0);
+    lamp.On = 1;
+    ASSERT_EQ(device->ControlOrdinaryLamp(&lamp), 0);
+    ControlCurtains curtain = {};
+    head(curtain, 2);
+    curtain.Shading = {true, 40};
+    ASSERT_EQ(device->ControlCurtains(&curtain), 0);
+    ControlAirConditioning air = {};
+    head(air, 3);
+    air.Mode = {true, 1};
+    ASSERT_EQ(device->ControlAirConditioning(&air), 0);
+    auto bgm = std::make_unique<ControlBGM>();
+    std::memset(bgm.get(), 0, sizeof *bgm);
+    head(*bgm, 5);
+    bgm->Channels[0] = {1, 0, {true, -8}, {false, 0}};
+    ASSERT_EQ(device->ControlBGM(bgm.get()), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return Dimmer()->getLightBrightness() == 70 && Lamp()->switchStatus() == SwitchOn &&
+               Curtain()->getCurtainStroke() == 40 && Air()->getAirconditionerMode() == 1 && Audio()->getVolume() == -8;
+    }));
+    EXPECT_TRUE(HasPicture(Part<QLabel>(1, "m_labLight"), "light_light_01.png"));
+    EXPECT_TRUE(HasPicture(Part<QLabel>(2, "m_labCurtain"), "window_pic06_n.png"));
+
+    // The environment's drift shows too.
+    m_controller->SetDriftPeriodMs(100);
+    const int humidity = Environment()->getHumidity();
+    const int pm = Environment()->getPM();
+    EXPECT_TRUE(WaitFor([&] { return Environment()->getHumidity() != humidity || Environment()->getPM() != pm; }));
+}
+
+TEST_F(Controls, AControlReadsOnlyRecordsOfItsOwnType)
+{
+    // A lamp's small record handed to the volume control is not read as its large one.
+    ControlOrdinaryLamp lamp = {};
+    std::strcpy(lamp.DeviceID, "audio-1");
+    std::strcpy(lamp.DeviceType, "CommLight");
+    lamp.Online = 0;
+    Audio()->initControl(reinterpret_cast<tagAmbixBaseControl*>(&lamp));
+    EXPECT_TRUE(Audio()->isOnline()) << "ignored";
+    EXPECT_EQ(Audio()->getVolume(), -20);
+
+    // A binding of another type is a failed status read, and reads nothing.
+    AmbixDeviceInfo wrong = *Audio()->getDeviceInfo();
+    std::strcpy(wrong.ID, "lamp-1");
+    std::strcpy(wrong.type, "CommLight");
+    Audio()->setDeviceInfo(wrong);
+    m_controller->ClearRequests();
+    EXPECT_FALSE(Audio()->readDeviceState());
+    EXPECT_TRUE(m_controller->Requests().empty());
+}
+
+} // namespace

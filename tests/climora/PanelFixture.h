@@ -1,0 +1,47 @@
+#pragma once
+
+// The page's parts compiled into the test, the module object made on the
+// test's bus, the page opened as the main window opens it, with a layout
+// imported at the start and bindings written to the binding file as an
+// earlier run left them.
+
+#include "ClimoraFixture.h"
+
+#include "page/QAmbixMainWidget.h"
+#include "page/QAmbixOperator.h"
+#include "page/QClimora.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Binding {
+    QString id;
+    QString name;
+    QString type;
+    QString bind;
+};
+
+class PanelFixture : public ClimoraFixture {
+protected:
+    bool LoadClimora() override { return false; }
+    void SetUp() override;
+    void TearDown() override;
+
+    // The page as the main window asks for it; a second call is a restart.
+    void OpenPage();
+    // Imports a layout at the start (the stored path), as a restart does.
+    void StartWithLayout(const std::vector<std::string>& components);
+    void WriteBindings(const std::vector<Binding>& bindings);
+    std::vector<Binding> ReadBindings() const;
+    QByteArray BindingBytes() const;
+
+    QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
+
+    std::unique_ptr<QClimora> m_climora;
+    QPointer<QAmbixMainWidget> m_pagePtr;
+};
