@@ -1,7 +1,7 @@
 #include "CAmbixComponentStore.h"
 
 #include <foundation/Log.h>
-#include <toolgrain/RegularFile.h>
+#include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/Util.h>
 
 #include <QDateTime>
@@ -17,8 +17,15 @@ namespace {
 
 const char kRoot[] = "AmbixComponentBindInfo";
 const char kElement[] = "Device";
-// A panel of the largest layout binds 1024 controls of about 100 bytes each.
-constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+// A panel of the largest layout binds 1024 controls of about 100 bytes each;
+// the file nests two levels.
+UTIL::XmlLimits BindingFileLimits()
+{
+    UTIL::XmlLimits limits;
+    limits.maxBytes = 4 * 1024 * 1024;
+    limits.maxDepth = 8;
+    return limits;
+}
 
 QDomDocument EmptyDocument()
 {
@@ -53,16 +60,19 @@ CAmbixComponentStore* CAmbixComponentStore::GetInstance()
 
 CAmbixComponentStore::Loaded CAmbixComponentStore::Load(QDomDocument* doc)
 {
-    std::string bytes;
-    const UTIL::RegularFileResult read =
-        UTIL::ReadRegularFile(m_strFilePath.toLocal8Bit().toStdString(), kMaxFileBytes, &bytes);
-    if (read.status == UTIL::FileRead::Missing || read.status == UTIL::FileRead::Failed)
-        return Loaded::Missing; // unreadable now (rights, a race) is no proof that the content is bad
+    const UTIL::XmlCheckResult read = UTIL::ReadBoundedXml(m_strFilePath, doc, BindingFileLimits());
+    if (read.status == UTIL::XmlStatus::Missing)
+        return Loaded::Missing;
+    if (read.status == UTIL::XmlStatus::ReadFailed) {
+        // Unreadable now (rights, a race) is no proof that the content is bad:
+        // left where it is, and not written over either.
+        Foundation::Log(Foundation::LogLevel::Error, "[CAmbixComponentStore] %s", read.reason.c_str());
+        return Loaded::Unparsable;
+    }
     QString reason = QString::fromStdString(read.reason);
-    if (read.status == UTIL::FileRead::Ok && ParseDocument(QByteArray::fromStdString(bytes), doc, &reason))
+    if (read.ok() && IsBindingDocument(*doc, m_strFilePath, &reason))
         return Loaded::Ok;
-    Foundation::Log(Foundation::LogLevel::Warning, "[CAmbixComponentStore] %s: %s", m_strFilePath.toUtf8().constData(),
-                    reason.toUtf8().constData());
+    Foundation::Log(Foundation::LogLevel::Warning, "[CAmbixComponentStore] %s", reason.toUtf8().constData());
     // Kept aside for the operator; the store goes on as if there were no file.
     if (!MoveAside())
         return Loaded::Unparsable;
@@ -70,24 +80,12 @@ CAmbixComponentStore::Loaded CAmbixComponentStore::Load(QDomDocument* doc)
     return Loaded::Missing;
 }
 
-bool CAmbixComponentStore::ParseDocument(const QByteArray& bytes, QDomDocument* doc, QString* reason)
+bool CAmbixComponentStore::IsBindingDocument(const QDomDocument& doc, const QString& name, QString* reason)
 {
-    QString error;
-    int line = 0;
-    if (!doc->setContent(bytes, &error, &line)) {
-        *reason = QString("%1 (line %2)").arg(error).arg(line);
-        return false;
-    }
-    // The file is ours: it never declares a document type (nor entities).
-    if (!doc->doctype().isNull() && !doc->doctype().name().isEmpty()) {
-        *reason = "a document type declaration";
-        return false;
-    }
-    if (doc->documentElement().tagName() != kRoot) {
-        *reason = "another root element";
-        return false;
-    }
-    return true;
+    if (doc.documentElement().tagName() == kRoot)
+        return true;
+    *reason = name + ": another root element";
+    return false;
 }
 
 void CAmbixComponentStore::ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out)
@@ -107,7 +105,8 @@ bool CAmbixComponentStore::ParseRecords(const QByteArray& bytes, std::vector<Amb
 {
     QDomDocument doc;
     QString reason;
-    if (!ParseDocument(bytes, &doc, &reason))
+    if (!UTIL::ParseBoundedXml(bytes, "binding file", &doc, BindingFileLimits()).ok() ||
+        !IsBindingDocument(doc, "binding file", &reason))
         return false;
     ReadRecords(doc, out);
     return true;

@@ -8,9 +8,10 @@
 //
 // Every operation reads the file anew; every change writes it whole (a
 // temporary file renamed over it), so the file is either the old one or the
-// new one. A file that cannot be parsed, whenever an operation finds it so,
-// is moved aside as "AmbixComponent.xml.bad-<yyyyMMdd-hhmmss>", reported once
-// (TakeMovedAside), and the store goes on empty; it is never written over.
+// new one. The file is read through the bounded XML reader; one it refuses
+// (or of another root), whenever an operation finds it so, is moved aside as
+// "AmbixComponent.xml.bad-<yyyyMMdd-hhmmss>" with the reason logged, reported
+// once (TakeMovedAside), and the store goes on empty; it is never written over.
 //
 // GUI thread only; no lock.
 
@@ -61,12 +62,13 @@ private:
     enum class Loaded {
         Ok,
         Missing,    // no file, it cannot be opened, or it was just moved aside
-        Unparsable, // damaged and it could not be moved aside
+        Unparsable, // damaged and it could not be moved aside, or unreadable: left as it is
     };
     // Reads and parses the file; a damaged one is moved aside (and an empty
     // one written) first.
     Loaded Load(QDomDocument* doc);
-    static bool ParseDocument(const QByteArray& bytes, QDomDocument* doc, QString* reason);
+    // True for the root of a binding file; else the reason, naming `name`.
+    static bool IsBindingDocument(const QDomDocument& doc, const QString& name, QString* reason);
     static void ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out);
     bool Save(const QDomDocument& doc);
     // Moves an unparsable file aside; false when it stays where it is.

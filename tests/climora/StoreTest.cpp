@@ -169,7 +169,18 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles,
                                            DamagedCase{"another root", "<OrganizationDevice><Device/></OrganizationDevice>"},
                                            DamagedCase{"a doctype with entities",
                                                        "<!DOCTYPE a [<!ENTITY e \"x\">]><AmbixComponentBindInfo>&e;"
-                                                       "<Device/></AmbixComponentBindInfo>"}),
+                                                       "<Device/></AmbixComponentBindInfo>"},
+                                           DamagedCase{"nested deeper than a binding file goes",
+                                                       "<AmbixComponentBindInfo>" + QByteArray(9, 'x').replace("x", "<Device>") +
+                                                           QByteArray(9, 'x').replace("x", "</Device>") +
+                                                           "</AmbixComponentBindInfo>"},
+                                           DamagedCase{"UTF-16 text", QByteArray("\xff\xfe<\0A\0/\0>\0", 10)},
+                                           DamagedCase{"an encoding not read here",
+                                                       "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?>"
+                                                       "<AmbixComponentBindInfo/>"},
+                                           DamagedCase{"larger than any panel's bindings",
+                                                       "<AmbixComponentBindInfo>" + QByteArray(4 * 1024 * 1024, ' ') +
+                                                           "</AmbixComponentBindInfo>"}),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return CaseName(info.param.what); });
 
 TEST_F(BindingFile, AFileDamagedAfterTheStartIsMovedAsideByTheNextOperation)
