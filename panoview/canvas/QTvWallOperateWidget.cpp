@@ -90,6 +90,9 @@ void QTvWallOperateWidget::Init(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgr, QTvWallM
     }
     m_pDeviceMgrSvr = pDeviceMgr;
     m_pWindowManager = pRegistry;
+    if (m_pTvWallWidget)
+        connect(m_pTvWallWidget, &QTvWallWidget::sgnOpenWindowEvent, this, &QTvWallOperateWidget::sltOpenWindowAnswer,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 QTvWallWidget* QTvWallOperateWidget::Page() const
@@ -116,6 +119,7 @@ void QTvWallOperateWidget::loadTvWall(long devId, const Panolink::TVWallLayout_t
         SwitchAllWindowVideo(false);
     }
     m_bLoading = true;
+    ForgetPendingDrop();
     DeleteAllScreen();
     if (layout.screens.empty())
         return;
@@ -263,11 +267,6 @@ void QTvWallOperateWidget::OpenWindows(const QString& compositeId, const std::ve
         const int index = OpenWindow(screen, WallUnits::ToScale(window.rect, interactive), QVariant(window.windowId));
         SetWindowZValue(screen, index, window.zOrder, true);
         RegisterWindow(compositeId, window);
-        if (m_iPendingDrop == 0 || m_iPendingDrop == 1) {
-            m_iPendingDrop = 2;
-            SetSelectedWindowIndexs(screen, index, true);
-            // The drop's payload goes to the new window with the sources.
-        }
     }
 }
 

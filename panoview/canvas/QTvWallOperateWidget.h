@@ -15,12 +15,16 @@
 #include <services/tvwall/ITVWall.h>
 
 #include <QByteArray>
+#include <QPointF>
+#include <QPointer>
 #include <QString>
 
 #include <map>
 #include <utility>
 #include <vector>
 
+class QDropEvent;
+class QMenu;
 class QStandardItem;
 class QTvWallManager;
 class QTvWallWidget;
@@ -32,9 +36,27 @@ namespace Panolink {
 class SDKTvWallSvr;
 }
 
+// The free function a video host calls on its repaints (registered with the
+// kit; the parameter names the canvas by its live-object token).
+void RefreshWindowVideo(const char* param);
+
 class QTvWallOperateWidget : public NXGUI::NxTVWallOperateWnd {
     Q_OBJECT
 public:
+    // The items of a window's context menu (the action's data).
+    enum MenuNumber {
+        MenuSplit4 = 1,
+        MenuSplit9,
+        MenuSplit16,
+        MenuSplit25,
+        MenuSplit36,
+        MenuSplitMxN,
+        MenuCloseChannel,
+        MenuWindowInfo,
+        MenuChannelList,
+        MenuBottom
+    };
+
     explicit QTvWallOperateWidget(QWidget* parent = nullptr);
     ~QTvWallOperateWidget() override;
 
@@ -84,17 +106,39 @@ public:
     void RequestOpenWindows(int screen, const std::vector<NXGUI::StructScaleRect>& rects);
     void ReplaceWindows(long devId, const std::vector<NXGUI::StructScaleRect>& rects);
     void SplitWindow(int screen, int window, int rows, int cols);
+    // One window on the output cell under a drop point (screen pixels).
+    void OpenWindowAtPoint(int screen, QPointF pos);
+    // True (and a toast) when the screen cannot take that many more windows.
+    bool IsOpenLimitReached(int screen, int toOpen, int toClose);
 
     // ---- sources --------------------------------------------------------
+    void ApplyTreeDrop(int screen, int window, const QByteArray& payload);
+    void ApplyPreviewDrop(int screen, int window, const QByteArray& payload);
+    void SetSourceFromTreeItem(int screen, int window, const QStandardItem* pItem);
+    void SetSourceFromPreview(int screen, int window, const PreviewChannel_t& channel);
     void SetTreeItemToSelectedWindow(const QStandardItem* pItem);
     void SetPreviewToSelectedWindow(const PreviewChannel_t& channel);
+    void SetWindowSources(int screen, int window, const std::vector<Panolink::WindowSource_t>& sources);
+    void ClearWindowSource(int screen, int window);
     void SetWindowDisplayRegion(int left, int top, int right, int bottom);
+    bool BuildSourceFromChannel(long devId, int channelId, Panolink::WindowSource_t& out);
+    // A drop waiting for its window to open: 0 tree, 1 preview, 2 none.
+    int PendingDropKind() const { return m_iPendingDrop; }
+
+    // ---- window menu ----------------------------------------------------
+    // The menu of a window (rows per device class and source); the caller owns it.
+    QMenu* BuildWindowMenu(bool platform, bool hasSource);
+    void RunWindowMenuItem(int screen, int window, int number);
 
     // ---- window video ---------------------------------------------------
     void openWindowVideo(int screen, int window);
     void closeWindowVideo(int screen, int window);
     void ReopenWindowVideo(int screen, int window);
     void SwitchAllWindowVideo(bool open);
+    // The real-play module, asked for at each use (null once the service ended).
+    Panolink::IRealPlay* RealPlay() const;
+    // The video host of a window, when one exists (never creates it).
+    QWidget* VideoHost(int screen, int window) const;
 
 public slots:
     void OnOpenWndGeoChanged(int iScreen, int iOpenWindow, NXGUI::StructScaleRect scale);
@@ -111,6 +155,8 @@ public slots:
     void OnWindowPTZBtnClicked(int iScreen, int iWindow);
     void OnLockEvent(QString strLockInfo);
     void sltFirstFrameEvent(Panolink::IRealPlay::FirstFrameEvent event);
+    // The open answer settles a pending drop: its first window takes the source.
+    void sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEvent event);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -121,6 +167,32 @@ private:
     bool IsBackDisplay() const;
     void RegisterWindow(const QString& compositeId, const Panolink::WindowInfo_t& window);
     std::vector<Panolink::TourSource_t> PlatformTourEntries(const QString& compositeId, int windowId);
+    QString ScreenIdOf(int screen) const;
+    int WindowIdOf(int screen, int window) const;
+    // Windows for the scene-preview road: the smallest free ids (the first
+    // window may keep reusedId), stacked above the screen's windows.
+    std::vector<Panolink::WindowInfo_t> LocalWindows(int screen, const std::vector<Panolink::TVWallRect_t>& rects,
+                                                     const std::vector<int>& closing, int reusedId);
+    void RaiseWindow(int screen, int window);
+    void WindowDragEvent(int screen, int window, QDropEvent* pDrop);
+    void ShowWindowMenu(int screen, int window);
+    void ShowWindowInfo(int screen, int window);
+    void ShowChannelList(int screen, int window);
+    std::vector<Panolink::WindowSource_t> SourcesOfTreeItem(const QStandardItem* pItem, bool markRemote);
+    bool RefuseWhileTouring(int screen, int window);
+    bool WindowForBinding(int& screen, int& window);
+    void BindSelectedWindow(int screen, int window, const std::vector<Panolink::WindowSource_t>& sources);
+    void ShowSourceLocally(int screen, int window, const Panolink::WindowSource_t& source);
+    void RefreshTourEntries(std::vector<Panolink::WindowSource_t>& tour);
+    void ForgetPendingDrop();
+    void ApplyPendingDrop(int screen, int window);
+    QWidget* HostOf(int screen, int window);
+    Panolink::WindowSource_t RegisteredSource(int screen, int windowId);
+    int NextPlayKey(int screen, int windowId);
+    int CurrentPlayKey(int screen, int windowId) const;
+    bool PlayWindow(int screen, int windowId, QWidget* pHost, const Panolink::WindowSource_t& source,
+                    bool logHandle);
+    void StopWindow(int screen, int window, int windowId, QWidget* pHost);
 
     Panolink::SDKTvWallSvr* m_pTvWallSvr = nullptr;
     DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
@@ -138,4 +210,10 @@ private:
     bool m_bLoading = false;
     int m_iTimerId = 0;
     std::map<std::pair<int, int>, int> m_mapPlayKey;
+    // The request a pending drop belongs to.
+    long m_lDropDevId = 0;
+    QString m_strDropScreen;
+    // Video hosts asked for, by (screen index, window id).
+    std::map<std::pair<int, int>, QPointer<QWidget>> m_mapHosts;
+    quint64 m_uRefreshToken = 0;
 };

@@ -1,9 +1,413 @@
-// Sources of the canvas's windows: drops from the trees and the preview
-// strip, double-click binding, window tours and the display region. Least
-// stand-ins: nothing is bound yet.
+// Sources of the canvas's windows: drops from the source trees and the
+// preview strip (on a screen a window is opened first; on a window the source
+// is set at once), the page's double-click binding, window tours of up to 16
+// sources, clearing a source and the display region of a window's source.
+// Drag payloads are tokens of live objects (dragdrop/LiveObjects.h): 0, an
+// unknown token or a dead source does nothing.
 #include "QTvWallOperateWidget.h"
 
-void QTvWallOperateWidget::OnScreenEvent(int, QEvent*) {}
-void QTvWallOperateWidget::SetTreeItemToSelectedWindow(const QStandardItem*) {}
-void QTvWallOperateWidget::SetPreviewToSelectedWindow(const PreviewChannel_t&) {}
-void QTvWallOperateWidget::SetWindowDisplayRegion(int, int, int, int) {}
+#include "QTvWallManager.h"
+#include "dragdrop/LiveObjects.h"
+#include "page/QTvWallWidget.h"
+#include "preview/QRealPlayWidget.h"
+#include "trees/AbstractTree.h"
+
+#include <formkit/feedback/NotifyManager.h>
+#include <foundation/Log.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStandardItem>
+
+using Panolink::WindowSource_t;
+
+namespace {
+
+constexpr int kMaxTourSources = 16;
+constexpr int kRoleKind = 256;
+constexpr int kRoleDevice = 257;
+constexpr int kRoleChannel = 258;
+constexpr int kKindChannel = 2;
+
+bool HasDragFormat(const QMimeData* mime)
+{
+    return mime && (mime->hasFormat(Panoview::kTreeDragFormat) || mime->hasFormat(Panoview::kPreviewDragFormat));
+}
+
+void MarkRemote(WindowSource_t& source, long deviceId)
+{
+    source.spareValue1 = 1;
+    source.spareValue2 = static_cast<int>(deviceId);
+}
+
+} // namespace
+
+bool QTvWallOperateWidget::BuildSourceFromChannel(long devId, int channelId, WindowSource_t& out)
+{
+    out.enabled = true;
+    out.streamOption = 10;
+    std::shared_ptr<DeviceMgr::IDevice> pDevice =
+        m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(devId).lock() : nullptr;
+    if (!pDevice || !pDevice->IsOnline())
+        return false;
+    std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(channelId);
+    if (!pChannel) {
+        out.enabled = false;
+        Foundation::Log(Foundation::LogLevel::Info, "[Find source from unique id error]\t[not exist]\tunique id:%d.",
+                        channelId);
+        return false;
+    }
+    auto pVideoIn = std::dynamic_pointer_cast<DeviceMgr::IChannelVideoIn>(pChannel);
+    const bool localInput = pVideoIn && pVideoIn->GetFlag2();
+    out.streamType = localInput ? 5 : 0;
+    out.platform.value5 = localInput ? 5 : 1;
+    out.channelB = channelId;
+    out.device.address = pDevice->GetIP() ? pDevice->GetIP() : "";
+    out.device.port = pDevice->GetPort();
+    out.device.user = pDevice->GetUser() ? pDevice->GetUser() : "";
+    out.device.password = pDevice->GetPassword() ? pDevice->GetPassword() : "";
+    const int deviceClass = pDevice->GetDeviceClass();
+    if (deviceClass == 11 || deviceClass == 12) {
+        out.platform.lead = 1;
+        out.platform.text1 = pChannel->GetDeviceCode();
+        out.platform.text2 = pChannel->GetCode();
+        out.platform.channelName = pChannel->GetName() ? pChannel->GetName() : "";
+        out.platform.value6 = pVideoIn ? pVideoIn->GetChannelNo() : -1;
+        out.platform.value2 = 0;
+        out.platform.value3 = 1;
+        out.platform.value4 = 0;
+        out.platform.value7 = 15;
+        const int extra = pChannel->GetExtra();
+        out.platform.value1 = extra < 0 ? 701 : extra;
+    }
+    return true;
+}
+
+std::vector<WindowSource_t> QTvWallOperateWidget::SourcesOfTreeItem(const QStandardItem* pItem, bool markRemote)
+{
+    std::vector<WindowSource_t> sources;
+    if (!pItem)
+        return sources;
+    auto add = [&](const QStandardItem* item, bool keepInvalid) {
+        WindowSource_t source;
+        const long devId = item->data(kRoleDevice).toLongLong();
+        if (!BuildSourceFromChannel(devId, item->data(kRoleChannel).toInt(), source))
+            return false;
+        if (!source.enabled && !keepInvalid)
+            return false;
+        if (markRemote && devId != m_lDevId)
+            MarkRemote(source, devId);
+        sources.push_back(source);
+        return true;
+    };
+    const int kind = pItem->data(kRoleKind).toInt();
+    if (kind == kKindChannel) {
+        add(pItem, true);
+    } else if (kind == 0 || kind == 1) {
+        for (int row = 0; row < pItem->rowCount() && static_cast<int>(sources.size()) < kMaxTourSources; ++row)
+            if (const QStandardItem* child = pItem->child(row))
+                add(child, false);
+    }
+    return sources;
+}
+
+bool QTvWallOperateWidget::RefuseWhileTouring(int screen, int window)
+{
+    if (!GetWindowTourBtnStatus(screen, window))
+        return false;
+    NotifyManager::addNotify(
+        tr("Is Touring, if you want to change the signal, please stop the window tour first!"), 1);
+    return true;
+}
+
+void QTvWallOperateWidget::SetSourceFromTreeItem(int screen, int window, const QStandardItem* pItem)
+{
+    if (RefuseWhileTouring(screen, window))
+        return;
+    SetWindowSources(screen, window, SourcesOfTreeItem(pItem, true));
+}
+
+void QTvWallOperateWidget::SetSourceFromPreview(int screen, int window, const PreviewChannel_t& channel)
+{
+    if (RefuseWhileTouring(screen, window))
+        return;
+    WindowSource_t source;
+    if (!BuildSourceFromChannel(channel.devId, channel.channelId, source))
+        return;
+    if (channel.devId != m_lDevId)
+        MarkRemote(source, channel.devId);
+    SetWindowSources(screen, window, {source});
+}
+
+void QTvWallOperateWidget::ApplyTreeDrop(int screen, int window, const QByteArray& payload)
+{
+    if (AbstractTree* pTree = Panoview::FindLiveObject<AbstractTree>(Panoview::TokenFromPayload(payload)))
+        SetSourceFromTreeItem(screen, window, pTree->currentSourceItem());
+}
+
+void QTvWallOperateWidget::ApplyPreviewDrop(int screen, int window, const QByteArray& payload)
+{
+    if (QRealPlayWidget* pStrip = Panoview::FindLiveObject<QRealPlayWidget>(Panoview::TokenFromPayload(payload)))
+        SetSourceFromPreview(screen, window, pStrip->CurrentChannel());
+}
+
+bool QTvWallOperateWidget::WindowForBinding(int& screen, int& window)
+{
+    screen = GetSelectedScreenIndex();
+    const QList<int> selected = GetSelectedWindowIndexs();
+    if (screen < 0 || selected.isEmpty()) {
+        NotifyManager::addNotify(tr("Select a window first!"), 1);
+        return false;
+    }
+    window = selected.first();
+    return !RefuseWhileTouring(screen, window);
+}
+
+void QTvWallOperateWidget::BindSelectedWindow(int screen, int window, const std::vector<WindowSource_t>& sources)
+{
+    if (sources.empty())
+        return;
+    if (IsScenePreview()) {
+        ShowSourceLocally(screen, window, sources.front());
+        return;
+    }
+    if (m_pTvWall)
+        m_pTvWall->setWindowTour(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(), WindowIdOf(screen, window),
+                                 sources, false);
+}
+
+void QTvWallOperateWidget::SetTreeItemToSelectedWindow(const QStandardItem* pItem)
+{
+    int screen = -1;
+    int window = -1;
+    if (WindowForBinding(screen, window))
+        BindSelectedWindow(screen, window, SourcesOfTreeItem(pItem, false));
+}
+
+void QTvWallOperateWidget::SetPreviewToSelectedWindow(const PreviewChannel_t& channel)
+{
+    int screen = -1;
+    int window = -1;
+    if (!WindowForBinding(screen, window))
+        return;
+    WindowSource_t source;
+    if (BuildSourceFromChannel(channel.devId, channel.channelId, source))
+        BindSelectedWindow(screen, window, {source});
+}
+
+void QTvWallOperateWidget::ShowSourceLocally(int screen, int window, const WindowSource_t& source)
+{
+    if (m_pWindowManager)
+        m_pWindowManager->SetWindowSource(m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window), source, true);
+    SetWindowText(screen, window, GetSourceText(source));
+    if (IsBackDisplay())
+        ReopenWindowVideo(screen, window);
+}
+
+void QTvWallOperateWidget::RefreshTourEntries(std::vector<WindowSource_t>& tour)
+{
+    std::shared_ptr<DeviceMgr::IDevice> pDevice =
+        m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_lDevId).lock() : nullptr;
+    if (!pDevice)
+        return;
+    for (WindowSource_t& entry : tour) {
+        if (pDevice->GetChannel(entry.channelB)) {
+            entry.device.address = pDevice->GetIP() ? pDevice->GetIP() : "";
+            entry.device.port = pDevice->GetPort();
+            entry.device.user = pDevice->GetUser() ? pDevice->GetUser() : "";
+            entry.device.password = pDevice->GetPassword() ? pDevice->GetPassword() : "";
+        } else {
+            entry.channelB = entry.channelA;
+        }
+    }
+}
+
+void QTvWallOperateWidget::SetWindowSources(int screen, int window, const std::vector<WindowSource_t>& sources)
+{
+    if (sources.empty() || screen < 0 || window < 0)
+        return;
+    const QString compositeId = GetSelectedScreenId();
+    const QByteArray localId = compositeId.toLocal8Bit();
+    const int windowId = WindowIdOf(screen, window);
+    if (IsScenePreview()) {
+        ShowSourceLocally(screen, window, sources.front());
+        return;
+    }
+    if (!m_pTvWall)
+        return;
+    if (sources.size() > 1) {
+        m_pTvWall->setWindowTour(m_lDevId, localId.constData(), windowId, sources, false);
+        return;
+    }
+    std::vector<WindowSource_t> tour;
+    if (m_pWindowManager)
+        m_pWindowManager->GetWindowTourSources(m_lDevId, compositeId, windowId, tour);
+    if (tour.empty()) {
+        m_pTvWall->setWindowSource(m_lDevId, localId.constData(), windowId, &sources.front());
+        return;
+    }
+    if (static_cast<int>(tour.size()) >= kMaxTourSources) {
+        NotifyManager::addNotify(tr("The training signal canot exceed 16!"), 1);
+        return;
+    }
+    if (!m_pDeviceMgrSvr || !m_pDeviceMgrSvr->FindDevice(m_lDevId).lock())
+        return;
+    RefreshTourEntries(tour);
+    tour.push_back(sources.front());
+    m_pTvWall->setWindowTour(m_lDevId, localId.constData(), windowId, tour, false);
+}
+
+void QTvWallOperateWidget::ClearWindowSource(int screen, int window)
+{
+    if (screen < 0 || window < 0)
+        return;
+    const QString compositeId = ScreenIdOf(screen);
+    const int windowId = WindowIdOf(screen, window);
+    if (IsScenePreview()) {
+        if (m_pWindowManager)
+            m_pWindowManager->ClearWindowSource(m_lDevId, compositeId, windowId);
+        SetWindowText(screen, window, QString());
+        return;
+    }
+    if (!m_pTvWall)
+        return;
+    WindowSource_t empty;
+    m_pTvWall->setWindowSource(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, &empty);
+}
+
+void QTvWallOperateWidget::SetWindowDisplayRegion(int left, int top, int right, int bottom)
+{
+    std::shared_ptr<DeviceMgr::IDevice> pDevice =
+        m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_lDevId).lock() : nullptr;
+    const int screen = GetSelectedScreenIndex();
+    const QList<int> selected = GetSelectedWindowIndexs();
+    if (!pDevice || screen < 0 || selected.isEmpty() || !m_pWindowManager || !m_pTvWall)
+        return;
+    const QString compositeId = ScreenIdOf(screen);
+    const int windowId = WindowIdOf(screen, selected.first());
+    std::vector<WindowSource_t> tour;
+    m_pWindowManager->GetWindowTourSources(m_lDevId, compositeId, windowId, tour);
+    if (tour.empty())
+        return;
+    for (WindowSource_t& entry : tour) {
+        if (pDevice->GetChannel(entry.channelB))
+            entry.device.address = pDevice->GetIP() ? pDevice->GetIP() : "";
+        else
+            entry.channelB = entry.channelA;
+    }
+    const char* pszModel = pDevice->GetDeviceModel();
+    const bool lastEntry = pszModel && std::string(pszModel) == "QUILLON";
+    WindowSource_t& target = lastEntry ? tour.back() : tour.front();
+    target.region = Panolink::TVWallRect_t{left, top, right, bottom};
+    m_pTvWall->setWindowTour(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, tour, false);
+}
+
+// Drops on a screen: a window is opened under the drop point and the source
+// follows once it exists (the drop stays pending until the open's answer).
+void QTvWallOperateWidget::OnScreenEvent(int iScreen, QEvent* pEvent)
+{
+    if (!pEvent || iScreen < 0)
+        return;
+    if (pEvent->type() != QEvent::DragEnter && pEvent->type() != QEvent::Drop)
+        return;
+    if (GetSelectedScreenIndex() != iScreen)
+        SetSelectedScreenIndex(iScreen);
+    auto* pDrop = static_cast<QDropEvent*>(pEvent);
+    const QMimeData* mime = pDrop->mimeData();
+    if (pEvent->type() == QEvent::DragEnter) {
+        if (HasDragFormat(mime)) {
+            pDrop->setDropAction(Qt::MoveAction);
+            pDrop->accept();
+        } else {
+            pDrop->ignore();
+        }
+        return;
+    }
+    if (mime && mime->hasFormat(Panoview::kTreeDragFormat)) {
+        m_iPendingDrop = 0;
+        m_baDropData = mime->data(Panoview::kTreeDragFormat);
+    } else if (mime && mime->hasFormat(Panoview::kPreviewDragFormat)) {
+        m_iPendingDrop = 1;
+        m_baDropData = mime->data(Panoview::kPreviewDragFormat);
+    } else {
+        ForgetPendingDrop();
+        return;
+    }
+    pDrop->setDropAction(Qt::MoveAction);
+    pDrop->accept();
+    OpenWindowAtPoint(iScreen, pDrop->posF());
+}
+
+void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* pDrop)
+{
+    if (GetSelectedScreenIndex() != screen)
+        SetSelectedScreenIndex(screen);
+    const QMimeData* mime = pDrop->mimeData();
+    if (pDrop->type() == QEvent::DragEnter) {
+        if (!GetSelectedWindowIndexs().contains(window))
+            SetSelectedWindowIndexs(screen, window, true);
+        if (HasDragFormat(mime)) {
+            pDrop->setDropAction(Qt::MoveAction);
+            pDrop->accept();
+        } else {
+            pDrop->ignore();
+        }
+        return;
+    }
+    if (!HasDragFormat(mime))
+        return;
+    if (!GetSelectedWindowIndexs().contains(window)) {
+        SetSelectedWindowIndexs(screen, window, true);
+        NXGUI::StructScaleRect scale;
+        if (GetWindowScale(screen, window, scale) && scale.bInteractive) {
+            SetWindowZValue(screen, window, GetMaxWindowZValue(screen), true);
+            if (!IsScenePreview() && m_pTvWall)
+                m_pTvWall->setWindowTop(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
+                                        WindowIdOf(screen, window));
+        }
+    }
+    pDrop->setDropAction(Qt::MoveAction);
+    pDrop->accept();
+    if (mime->hasFormat(Panoview::kTreeDragFormat))
+        ApplyTreeDrop(screen, window, mime->data(Panoview::kTreeDragFormat));
+    else
+        ApplyPreviewDrop(screen, window, mime->data(Panoview::kPreviewDragFormat));
+}
+
+// ---- the pending drop: it belongs to the open request it started --------
+
+void QTvWallOperateWidget::ForgetPendingDrop()
+{
+    m_iPendingDrop = 2;
+    m_baDropData.clear();
+    m_lDropDevId = 0;
+    m_strDropScreen.clear();
+}
+
+void QTvWallOperateWidget::ApplyPendingDrop(int screen, int window)
+{
+    const int kind = m_iPendingDrop;
+    const QByteArray payload = m_baDropData;
+    ForgetPendingDrop();
+    if (screen < 0 || window < 0 || kind == 2)
+        return;
+    SetSelectedWindowIndexs(screen, window, true);
+    if (kind == 0)
+        ApplyTreeDrop(screen, window, payload);
+    else
+        ApplyPreviewDrop(screen, window, payload);
+}
+
+void QTvWallOperateWidget::sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEvent event)
+{
+    if (m_iPendingDrop == 2 || event.deviceId != m_lDropDevId ||
+        QString::fromLocal8Bit(event.compositeId.c_str()) != m_strDropScreen)
+        return;
+    if (!event.belowLimit || event.windows.empty()) {
+        ForgetPendingDrop();
+        return;
+    }
+    const int screen = FindScreenIndex(m_strDropScreen);
+    ApplyPendingDrop(screen, FindWindowIndex(screen, event.windows.front().windowId));
+}

@@ -9,6 +9,7 @@
 #include "preview/QRealPlayWidget.h"
 #include "selector/QTvWallNavWidget.h"
 #include "split/QScreenSplitWidget.h"
+#include "windowlist/QWndMgrWidget.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/feedback/NotifyManager.h>
@@ -480,6 +481,24 @@ void QTvWallWidget::OnWindowMgrBtnClicked()
     if (!CheckWallShown())
         return;
     ResetPanelButtons();
+    if (QAbstractButton* pEntry = m_pEllipsisBtnList->FindButton("WindowMgr"))
+        pEntry->setChecked(true);
+    SetButtonLook("WindowMgr", "_S");
+    if (!m_pWndMgrWidget) {
+        m_pWndMgrWidget = new QWndMgrWidget(m_pDeviceMgrSvr, this);
+        connect(m_pWndMgrWidget, &QWndMgrWidget::sngLockWindow, this, &QTvWallWidget::OnWndMgrLockBtnClicked);
+        connect(m_pWndMgrWidget, &QWndMgrWidget::sngDelWindow, this, &QTvWallWidget::OnWndMgrDelBtnClicked);
+        connect(m_pWndMgrWidget, &QWndMgrWidget::sngWindowSelect, this, &QTvWallWidget::OnUpdateScreenState);
+    }
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    std::vector<Panolink::TVWallScreen_t> screens;
+    std::vector<Panolink::TVWallScene_t> scenes;
+    pCanvas->GetScreens(screens);
+    pCanvas->GetCurrentScene(scenes);
+    m_pWndMgrWidget->SetTvWallInfo(pCanvas->GetDeviceId(), pCanvas->GetTvWallId(), m_bNoLockDevice, screens, scenes,
+                                   TvWall());
+    m_pWndMgrWidget->move(PanelPosition(m_pWndMgrWidget, "WindowMgr"));
+    m_pWndMgrWidget->show();
 }
 
 void QTvWallWidget::OnDecodePolicyBtnClicked()
