@@ -139,6 +139,8 @@ public:
     Panolink::IRealPlay* RealPlay() const;
     // The video host of a window, when one exists (never creates it).
     QWidget* VideoHost(int screen, int window) const;
+    // The key of the window's latest video open; 0 before the first.
+    int PlayKey(int screen, int windowId) const;
 
 public slots:
     void OnOpenWndGeoChanged(int iScreen, int iOpenWindow, NXGUI::StructScaleRect scale);
@@ -189,7 +191,6 @@ private:
     QWidget* HostOf(int screen, int window);
     Panolink::WindowSource_t RegisteredSource(int screen, int windowId);
     int NextPlayKey(int screen, int windowId);
-    int CurrentPlayKey(int screen, int windowId) const;
     bool PlayWindow(int screen, int windowId, QWidget* pHost, const Panolink::WindowSource_t& source,
                     bool logHandle);
     void StopWindow(int screen, int window, int windowId, QWidget* pHost);

@@ -70,7 +70,7 @@ int QTvWallOperateWidget::NextPlayKey(int screen, int windowId)
     return ++key;
 }
 
-int QTvWallOperateWidget::CurrentPlayKey(int screen, int windowId) const
+int QTvWallOperateWidget::PlayKey(int screen, int windowId) const
 {
     const auto found = m_mapPlayKey.find(std::make_pair(screen, windowId));
     return found == m_mapPlayKey.end() ? 0 : found->second;
@@ -112,7 +112,7 @@ bool QTvWallOperateWidget::PlayWindow(int screen, int windowId, QWidget* pHost,
 void QTvWallOperateWidget::StopWindow(int screen, int window, int windowId, QWidget* pHost)
 {
     Panolink::IRealPlay* pRealPlay = RealPlay();
-    const int key = CurrentPlayKey(screen, windowId);
+    const int key = PlayKey(screen, windowId);
     const bool closed =
         pRealPlay && pRealPlay->ClosePlayVideo(m_lDevId, screen, windowId, pHost->winId(), key);
     Foundation::Log(Foundation::LogLevel::Info, "[DUBEG][信号源]关闭设备号%ld_电视墙ID%d_视频屏号%d_窗口%d%s", m_lDevId,

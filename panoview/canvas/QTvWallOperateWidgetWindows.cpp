@@ -94,7 +94,8 @@ void QTvWallOperateWidget::RequestOpenWindows(int screen, const std::vector<NXGU
 {
     if (screen < 0 || rects.empty())
         return;
-    const QString compositeId = GetSelectedScreenId();
+    // The drop that asks for the windows has selected this screen.
+    const QString compositeId = ScreenIdOf(screen);
     const std::vector<TVWallRect_t> units = RoundedRects(rects);
     if (IsOpenLimitReached(screen, static_cast<int>(units.size()), 0)) {
         ForgetPendingDrop();
@@ -209,6 +210,8 @@ void QTvWallOperateWidget::ReplaceWindows(long devId, const std::vector<NXGUI::S
     }
     if (!m_pTvWall)
         return;
+    // A drop still waiting (its open was never answered) is not this request's.
+    ForgetPendingDrop();
     const QByteArray localId = compositeId.toLocal8Bit();
     m_pTvWall->openWindow(devId, localId.constData(), count, closing, units);
 }

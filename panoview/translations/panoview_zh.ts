@@ -399,6 +399,78 @@
         <source>Unknown channel</source>
         <translation>未知通道</translation>
     </message>
+    <message>
+        <source>4 Split</source>
+        <translation>4分割</translation>
+    </message>
+    <message>
+        <source>9 Split</source>
+        <translation>9分割</translation>
+    </message>
+    <message>
+        <source>16 Split</source>
+        <translation>16分割</translation>
+    </message>
+    <message>
+        <source>25 Split</source>
+        <translation>25分割</translation>
+    </message>
+    <message>
+        <source>36 Split</source>
+        <translation>36分割</translation>
+    </message>
+    <message>
+        <source>MXN</source>
+        <translation>M×N分割</translation>
+    </message>
+    <message>
+        <source>Close Channel</source>
+        <translation>关闭通道</translation>
+    </message>
+    <message>
+        <source>Window Infomation</source>
+        <translation>窗口信息</translation>
+    </message>
+    <message>
+        <source>Channel List</source>
+        <translation>通道列表</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>置底</translation>
+    </message>
+    <message>
+        <source>Is Touring, if you want to change the signal, please stop the window tour first!</source>
+        <translation>窗口正在轮巡，如需更换信号，请先停止窗口轮巡！</translation>
+    </message>
+    <message>
+        <source>Select a window first!</source>
+        <translation>请先选择窗口！</translation>
+    </message>
+    <message>
+        <source>The training signal canot exceed 16!</source>
+        <translation>轮巡信号不能超过16个！</translation>
+    </message>
+    <message>
+        <source>The number of open windows has reached the upper limit!</source>
+        <translation>开窗数量已达上限！</translation>
+    </message>
+    <message>
+        <source>Split failed! Window is Touring now!</source>
+        <translation>分割失败！窗口正在轮巡！</translation>
+    </message>
+    <message>
+        <source>Split failed! Exceeding the Split capability!</source>
+        <translation>分割失败！超出分割能力！</translation>
+    </message>
+    <message>
+        <source>Window locked!</source>
+        <translation>窗口已锁定！</translation>
+    </message>
+    <message>
+        <source>PTZ unsupported!</source>
+        <translation>不支持云台！</translation>
+    </message>
 </context>
 <context>
     <name>QTvWallWidget</name>
@@ -553,6 +625,96 @@
     <message>
         <source>Split failed! Exceeding the Split capability!</source>
         <translation>分割失败！超出分割能力！</translation>
+    </message>
+</context>
+<context>
+    <name>QWindowInfoDialog</name>
+    <message>
+        <source>WindowInfo</source>
+        <translation>窗口信息</translation>
+    </message>
+    <message>
+        <source>窗口ID</source>
+        <translation>窗口ID</translation>
+    </message>
+    <message>
+        <source>控制编号</source>
+        <translation>控制编号</translation>
+    </message>
+    <message>
+        <source>窗口坐标</source>
+        <translation>窗口坐标</translation>
+    </message>
+    <message>
+        <source>窗口大小</source>
+        <translation>窗口大小</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>宽</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Window locked!</source>
+        <translation>窗口已锁定！</translation>
+    </message>
+    <message>
+        <source>Window coordinate should be even!</source>
+        <translation>窗口坐标应为偶数！</translation>
+    </message>
+    <message>
+        <source>The window must stay inside the screen!</source>
+        <translation>窗口不能超出屏幕！</translation>
+    </message>
+</context>
+<context>
+    <name>QWndMgrWidget</name>
+    <message>
+        <source>电视墙</source>
+        <translation>电视墙</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Channel Info</source>
+        <translation>通道信息</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>No Signal</source>
+        <translation>无信号</translation>
+    </message>
+    <message>
+        <source>Unknown channel</source>
+        <translation>未知通道</translation>
     </message>
 </context>
 </TS>

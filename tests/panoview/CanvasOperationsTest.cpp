@@ -1,0 +1,395 @@
+// The canvas's window operations and sources on the hall decoder's 2x2 wall
+// (hall-top: two windows in a free layout over two cells; hall-bl: four
+// windows, split mode 4; hall-br: empty), driven by real events, on both
+// roads: outside scene preview the device's answer changes the canvas; in
+// scene preview only the canvas and the registry change.
+#include "CanvasDriver.h"
+#include "PageFixture.h"
+
+#include "canvas/QTvWallManager.h"
+#include "dragdrop/LiveObjects.h"
+#include "page/QTvWallWidget.h"
+
+#include "popups/OpenWidgetDialog.h"
+
+#include <ModalDriver.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+#include <simworld/SimControl.h>
+#include <vqnetsdk/VqWallTypes.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+using velmora::sim::SimControl;
+using namespace CanvasDriver;
+
+namespace {
+
+class CanvasOperationsTest : public PageFixture {
+public:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        OpenHall();
+        m_tree = std::make_unique<TestTree>();
+    }
+    void TearDown() override
+    {
+        m_tree.reset();
+        PageFixture::TearDown();
+    }
+    int Screen(const char* block) { return Canvas()->FindScreenIndex(block); }
+    int Windows(const char* block) { return Canvas()->GetWindowCount(Screen(block)); }
+    QJsonObject Block(const char* block)
+    {
+        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                     .object()
+                                     .value("walls")
+                                     .toArray();
+        for (const QJsonValue& b : walls.at(0).toObject().value("blocks").toArray())
+            if (b.toObject().value("id").toString() == block)
+                return b.toObject();
+        return QJsonObject();
+    }
+    int DeviceWindows(const char* block) { return Block(block).value("windows").toArray().size(); }
+    Panolink::WindowSource_t Source(const char* block, int windowId)
+    {
+        Panolink::WindowSource_t source;
+        m_page->WindowRegistry()->GetWindowSource(m_hall, block, windowId, source);
+        return source;
+    }
+    int WindowIdAt(const char* block, int index)
+    {
+        return Canvas()->GetWindowUserData(Screen(block), index).toInt();
+    }
+    QPoint ScreenCentre(const char* block) { return ScreenArea(Canvas(), Screen(block))->viewport()->rect().center(); }
+    void EnterScenePreview()
+    {
+        m_page->OnRealTvBtnClicked();
+        ASSERT_TRUE(m_page->IsScenePreview());
+        QTest::qWait(50);
+    }
+    bool Toasted(const char* text)
+    {
+        return WaitFor([&] { return m_toasts.Texts().contains(QString::fromUtf8(text)); }, 3000);
+    }
+
+    std::unique_ptr<TestTree> m_tree;
+};
+
+TEST_F(CanvasOperationsTest, AChannelDroppedOnAnEmptyScreenOpensAWindowThatTakesIt)
+{
+    m_tree->Choose(m_tree->AddChannel(m_hall, 3));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
+    // Nothing on the canvas before the device answers.
+    EXPECT_EQ(Windows("hall-br"), 0);
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 1; }));
+    const int id = WindowIdAt("hall-br", 0);
+    ASSERT_TRUE(WaitFor([&] { return Source("hall-br", id).channelB == 3; }));
+    EXPECT_EQ(Source("hall-br", id).device.address, kHallIp);
+    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    EXPECT_EQ(Block("hall-br").value("windows").toArray().at(0).toObject().value("source").toObject()
+                  .value("channel").toInt(),
+              3);
+}
+
+TEST_F(CanvasOperationsTest, ADropOpenRefusedForTheLimitIsForgottenWithItsRequest)
+{
+    SimControl::failCall("VQNET_OperateSplit", VQ_ERR_WINDOW_LIMIT, 1, "decoder-hall");
+    m_tree->Choose(m_tree->AddChannel(m_hall, 3));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
+    ASSERT_TRUE(Toasted("The number of open windows has reached the upper limit!"));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->PendingDropKind() == 2; }));
+    // The next window opened for another reason gets no source.
+    Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+    auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 1; }));
+    QTest::qWait(100);
+    EXPECT_FALSE(Source("hall-br", WindowIdAt("hall-br", 0)).enabled);
+}
+
+TEST_F(CanvasOperationsTest, AFullScreenRefusesADropAndASplitBeyondItsCapability)
+{
+    m_tree->Choose(m_tree->AddChannel(m_hall, 3));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    DropOnScreen(Canvas(), Screen("hall-bl"), QPoint(1, 1), mime.get());
+    EXPECT_TRUE(Toasted("The number of open windows has reached the upper limit!"));
+    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    ChooseWindowMenuItem(Canvas(), Screen("hall-bl"), 0, QTvWallOperateWidget::MenuSplit4);
+    EXPECT_TRUE(Toasted("Split failed! Exceeding the Split capability!"));
+    QTest::qWait(100);
+    EXPECT_EQ(DeviceWindows("hall-bl"), 4);
+    EXPECT_EQ(Windows("hall-bl"), 4);
+}
+
+// Drops at the left edge, inside, and on or past the last cell boundary of
+// hall-top (two cells wide), in scene preview: the new window's cell.
+struct DropColumnCase {
+    double x;     // fraction of the screen's width
+    int leftUnit; // the new window's left edge in 0..8192
+};
+
+class DropColumns : public CanvasOperationsTest, public ::testing::WithParamInterface<DropColumnCase> {};
+
+TEST_P(DropColumns, LandInTheCellUnderThePoint)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    const int before = Windows("hall-top");
+    m_tree->Choose(m_tree->AddChannel(m_hall, 5));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    QWidget* viewport = ScreenArea(Canvas(), screen)->viewport();
+    const QPoint pos(static_cast<int>(GetParam().x * viewport->width()), viewport->height() / 2);
+    ASSERT_TRUE(DropOnScreen(Canvas(), screen, pos, mime.get()));
+    ASSERT_EQ(Windows("hall-top"), before + 1);
+    NXGUI::StructScaleRect scale;
+    Canvas()->GetWindowScale(screen, before, scale);
+    EXPECT_EQ(static_cast<int>(scale.dLeft * 8192 + 0.5), GetParam().leftUnit);
+    EXPECT_EQ(static_cast<int>(scale.dRight * 8192 + 0.5), GetParam().leftUnit + 4096);
+    // The dropped channel went to the new window, locally.
+    EXPECT_EQ(Source("hall-top", WindowIdAt("hall-top", before)).channelB, 5);
+    EXPECT_EQ(DeviceWindows("hall-top"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgesAndInside, DropColumns,
+                         ::testing::Values(DropColumnCase{0.0, 0}, DropColumnCase{0.3, 0}, DropColumnCase{0.7, 4096},
+                                           DropColumnCase{0.9999, 4096}, DropColumnCase{1.0, 4096}));
+
+TEST_F(CanvasOperationsTest, ScenePreviewNumbersNewWindowsWithTheSmallestFreeIds)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    // Close window 0 on the canvas (its title close button), leaving 1.
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, Canvas()->FindWindowIndex(screen, 0), "pWindowCloseBtn"));
+    ASSERT_EQ(Windows("hall-top"), 1);
+    EXPECT_EQ(DeviceWindows("hall-top"), 2); // nothing sent
+    Canvas()->RequestOpenWindows(screen, {NXGUI::StructScaleRect(0, 0, 0.5, 0.5, true),
+                                          NXGUI::StructScaleRect(0, 0.5, 0.5, 1, true)});
+    std::vector<Panolink::TVWallScene_t> scenes;
+    Canvas()->GetCurrentScene(scenes);
+    std::vector<int> ids;
+    for (const auto& scene : scenes)
+        if (scene.compositeId == "hall-top")
+            for (const auto& window : scene.windows)
+                ids.push_back(window.windowId);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(CanvasOperationsTest, CloseOutsidePreviewWaitsForTheDevice)
+{
+    const int screen = Screen("hall-top");
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, "pWindowCloseBtn"));
+    EXPECT_EQ(Windows("hall-top"), 2);
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-top") == 1; }));
+    EXPECT_EQ(DeviceWindows("hall-top"), 1);
+}
+
+TEST_F(CanvasOperationsTest, GridWindowsOfAScreenRelayNoTitleButtons)
+{
+    // hall-bl is split into four: its windows are not moved or closed by their title.
+    EnterScenePreview();
+    ClickTitleButton(Canvas(), Screen("hall-bl"), 0, "pWindowCloseBtn");
+    EXPECT_EQ(Windows("hall-bl"), 4);
+}
+
+TEST_F(CanvasOperationsTest, SplittingAWindowIntoThreeByThreeReplacesIt)
+{
+    // hall-br takes any number of windows (free layout): one window, then a 3x3 split.
+    Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+    auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 8192, 8192}});
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 1; }));
+    ChooseWindowMenuItem(Canvas(), Screen("hall-br"), 0, QTvWallOperateWidget::MenuSplit9);
+    ASSERT_TRUE(WaitFor([&] { return DeviceWindows("hall-br") == 9; })) << SimControl::wallsJson("decoder-hall");
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 9; })) << Windows("hall-br");
+    EXPECT_EQ(DeviceWindows("hall-br"), 9);
+}
+
+TEST_F(CanvasOperationsTest, MxNTwoByThreeSplitsAWindowIntoTwoRowsOfThree)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    ModalDriver::WhenModal([](QWidget* dialog) {
+        auto* rows = dialog->findChildren<QLineEdit*>().value(0);
+        auto* cols = dialog->findChildren<QLineEdit*>().value(1);
+        rows->setText("2");
+        cols->setText("3");
+        auto* ok = qobject_cast<OpenWidgetDialog*>(dialog)->OkButton();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ChooseWindowMenuItem(Canvas(), screen, 0, QTvWallOperateWidget::MenuSplitMxN);
+    ASSERT_EQ(Windows("hall-top"), 7);
+    std::set<std::pair<int, int>> corners;
+    for (int index : Canvas()->GetAllWindowIndexs(screen)) {
+        NXGUI::StructScaleRect scale;
+        Canvas()->GetWindowScale(screen, index, scale);
+        if (scale.dRight <= 0.5 + 1e-9)
+            corners.insert({static_cast<int>(scale.dLeft * 8192 + 0.5), static_cast<int>(scale.dTop * 8192 + 0.5)});
+    }
+    EXPECT_EQ(corners.size(), 6u);
+    EXPECT_TRUE(corners.count({0, 4096}));
+    EXPECT_TRUE(corners.count({2731, 0}));
+}
+
+TEST_F(CanvasOperationsTest, MxNOneByOneDoesNothing)
+{
+    EnterScenePreview();
+    ModalDriver::WhenModal([](QWidget* dialog) {
+        dialog->findChildren<QLineEdit*>().value(0)->setText("1");
+        dialog->findChildren<QLineEdit*>().value(1)->setText("1");
+        QTest::mouseClick(qobject_cast<OpenWidgetDialog*>(dialog)->OkButton(), Qt::LeftButton);
+    });
+    ChooseWindowMenuItem(Canvas(), Screen("hall-top"), 0, QTvWallOperateWidget::MenuSplitMxN);
+    EXPECT_EQ(Windows("hall-top"), 2);
+}
+
+TEST_F(CanvasOperationsTest, TheMenuOffersItsRowsByDeviceClassAndSource)
+{
+    const auto rows = WindowMenuRows(Canvas(), Screen("hall-top"), 0);
+    ASSERT_EQ(rows.size(), 10u);
+    for (const auto& [number, enabled] : rows)
+        EXPECT_TRUE(enabled) << number;
+    // A window without a source: "Close Channel" and "Channel List" disabled.
+    std::unique_ptr<QMenu> menu(Canvas()->BuildWindowMenu(false, false));
+    for (QAction* action : menu->actions()) {
+        const int number = action->data().toInt();
+        EXPECT_EQ(action->isEnabled(), number != QTvWallOperateWidget::MenuCloseChannel &&
+                                           number != QTvWallOperateWidget::MenuChannelList)
+            << number;
+    }
+    // A platform: eight rows, no "Window Infomation" and no "Bottom".
+    std::unique_ptr<QMenu> platform(Canvas()->BuildWindowMenu(true, true));
+    std::vector<int> numbers;
+    for (QAction* action : platform->actions())
+        numbers.push_back(action->data().toInt());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9}));
+}
+
+TEST_F(CanvasOperationsTest, BottomInScenePreviewOnlyLowersTheWindowOnTheCanvas)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    const QJsonArray before = Block("hall-top").value("windows").toArray();
+    const int index = Canvas()->FindWindowIndex(screen, 1);
+    const int other = Canvas()->FindWindowIndex(screen, 0);
+    ASSERT_GT(Canvas()->GetWindowZValue(screen, index), Canvas()->GetWindowZValue(screen, other));
+    ChooseWindowMenuItem(Canvas(), screen, index, QTvWallOperateWidget::MenuBottom);
+    EXPECT_EQ(Canvas()->GetWindowZValue(screen, index), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(Block("hall-top").value("windows").toArray(), before);
+}
+
+TEST_F(CanvasOperationsTest, ThePtzButtonOfAWindowWithoutSourceSaysUnsupported)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-br");
+    Canvas()->RequestOpenWindows(screen, {NXGUI::StructScaleRect(0, 0, 1, 1, true)});
+    ASSERT_EQ(Windows("hall-br"), 1);
+    Canvas()->OnWindowPTZBtnClicked(screen, 0);
+    EXPECT_TRUE(Toasted("PTZ unsupported!"));
+}
+
+TEST_F(CanvasOperationsTest, TheTourButtonDoesNothingInScenePreview)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, "pWindowCircleOffBtn"));
+    EXPECT_FALSE(Canvas()->GetWindowTourBtnStatus(screen, 0));
+    EXPECT_FALSE(m_page->WindowRegistry()->IsWindowTouring(m_hall, "hall-top", WindowIdAt("hall-top", 0)));
+}
+
+// Sources dropped on a window.
+TEST_F(CanvasOperationsTest, ADeviceOfTwentyChannelsGivesATourOfSixteen)
+{
+    std::vector<int> channels;
+    for (int i = 0; i < 20; ++i)
+        channels.push_back(i);
+    m_tree->Choose(m_tree->AddDevice(m_hall, channels));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnWindow(Canvas(), Screen("hall-bl"), 0, mime.get()));
+    ASSERT_TRUE(WaitFor([&] {
+        return Block("hall-bl").value("windows").toArray().at(0).toObject().value("tour").toArray().size() == 16;
+    }));
+}
+
+TEST_F(CanvasOperationsTest, OneMoreChannelJoinsATourOfFifteenButNotOfSixteen)
+{
+    const int screen = Screen("hall-bl");
+    std::vector<Panolink::WindowSource_t> tour;
+    for (int i = 0; i < 15; ++i) {
+        Panolink::WindowSource_t source;
+        ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, i, source));
+        tour.push_back(source);
+    }
+    m_page->WindowRegistry()->SetWindowTourSources(m_hall, "hall-bl", WindowIdAt("hall-bl", 0), tour);
+    m_tree->Choose(m_tree->AddChannel(m_hall, 15));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnWindow(Canvas(), screen, 0, mime.get()));
+    ASSERT_TRUE(WaitFor([&] {
+        return Block("hall-bl").value("windows").toArray().at(0).toObject().value("tour").toArray().size() == 16;
+    }));
+    tour.resize(16, tour.front());
+    m_page->WindowRegistry()->SetWindowTourSources(m_hall, "hall-bl", WindowIdAt("hall-bl", 0), tour);
+    ASSERT_TRUE(DropOnWindow(Canvas(), screen, 0, mime.get()));
+    EXPECT_TRUE(Toasted("The training signal canot exceed 16!"));
+}
+
+TEST_F(CanvasOperationsTest, ATouringWindowRefusesANewSource)
+{
+    const int screen = Screen("hall-bl");
+    Canvas()->SetWindowTourBtn(screen, 0, true);
+    m_tree->Choose(m_tree->AddChannel(m_hall, 2));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    DropOnWindow(Canvas(), screen, 0, mime.get());
+    EXPECT_TRUE(Toasted("Is Touring, if you want to change the signal, please stop the window tour first!"));
+}
+
+TEST_F(CanvasOperationsTest, ForeignDataAndUnknownTokensDoNothing)
+{
+    const int screen = Screen("hall-br");
+    const auto foreign = Mime("text/plain", "12345");
+    EXPECT_FALSE(DropOnScreen(Canvas(), screen, ScreenCentre("hall-br"), foreign.get()));
+    // A number that is no live object's token, and one of a destroyed tree.
+    auto gone = std::make_unique<TestTree>();
+    const QByteArray stale = gone->Payload();
+    gone.reset();
+    EnterScenePreview();
+    const int id = WindowIdAt("hall-top", 0);
+    const Panolink::WindowSource_t before = Source("hall-top", id);
+    for (const QByteArray& payload : {QByteArray("140737488355328"), stale, QByteArray("0"), QByteArray("-1x")}) {
+        const auto mime = Mime(Panoview::kTreeDragFormat, payload);
+        DropOnWindow(Canvas(), Screen("hall-top"), 0, mime.get());
+        EXPECT_EQ(Source("hall-top", id).device.address, before.device.address) << payload.constData();
+        EXPECT_EQ(Source("hall-top", id).channelB, before.channelB) << payload.constData();
+    }
+    EXPECT_EQ(Windows("hall-br"), 0);
+}
+
+TEST_F(CanvasOperationsTest, TheDisplayRegionLandsInTheLastEntryOfAQuillonDecoder)
+{
+    const int screen = Screen("hall-bl");
+    std::vector<Panolink::WindowSource_t> tour(2);
+    ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, 1, tour[0]));
+    ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, 2, tour[1]));
+    m_page->WindowRegistry()->SetWindowTourSources(m_hall, "hall-bl", WindowIdAt("hall-bl", 0), tour);
+    Canvas()->SelectWindow(screen, 0);
+    Canvas()->SetWindowDisplayRegion(100, 200, 4000, 5000);
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonArray t = Block("hall-bl").value("windows").toArray().at(0).toObject().value("tour").toArray();
+        return t.size() == 2 && t.at(1).toObject().value("region").toArray() == QJsonArray{100, 200, 4000, 5000};
+    })) << SimControl::wallsJson("decoder-hall");
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// Run under a real X server (xvfb-run): the TV-wall page on the default
+// simulated world with back display on. In each skin every window of the
+// hall wall plays its channel (the camera's pattern with that channel number
+// in the window's video host), the state goes "request" then "play", the
+// window list and a window's menu are captured; back display off leaves no
+// stream. Then, in one skin, the request states against the kit's clock: a
+// stream whose start fails times out after 10 s of it (not at 10), a stale
+// first frame and a four-line refresh parameter change nothing, play keys
+// count 1, 2, 3. Prints one line per check; exit code 0 when all held.
+//
+//   panoview_video_probe <output folder>
+#include "canvas/QTvWallManager.h"
+#include "canvas/QTvWallOperateWidget.h"
+#include "module/QPanoview.h"
+#include "page/QTvWallWidget.h"
+#include "selector/QTvWallNavWidget.h"
+#include "windowlist/QWndMgrWidget.h"
+
+#include <PageRequest.h>
+#include <QtTestSupport.h>
+#include <ScreenProbe.h>
+#include <StartupSteps.h>
+#include <VideoTestSupport.h>
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/NxKitTime.h>
+#include <formkit/base/NxSetting.h>
+#include <foundation/EventBus.h>
+#include <foundation/ImplObjectRegistry.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+#include <simworld/SimControl.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using TestSupport::Check;
+using TestSupport::Pump;
+using TestSupport::WaitFor;
+using velmora::sim::SimControl;
+
+constexpr int kPictureWidth = 1280;
+constexpr int kPictureHeight = 720;
+
+// The kit's clock for the request states: a moment the probe moves.
+QDateTime g_now;
+QDateTime ProbeClock()
+{
+    return g_now;
+}
+
+videotest::PatternReading PatternOf(QWidget* host)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(host->winId()).toImage();
+    if (image.isNull() || image.width() < 8 || image.height() < 8)
+        return videotest::PatternReading();
+    return videotest::readPattern(kPictureWidth, kPictureHeight, [&](int x, int y) {
+        const QRgb c = image.pixel(x * image.width() / kPictureWidth, y * image.height() / kPictureHeight);
+        return videotest::Rgb{qRed(c), qGreen(c), qBlue(c)};
+    });
+}
+
+struct Session {
+    std::unique_ptr<nsPlatSvrMgr::CPlatSvrMgr> loader;
+    nsPlatSvrMgr::CSvrBus* bus = nullptr;
+    std::unique_ptr<QWidget> host;
+    QTvWallWidget* page = nullptr;
+    long hall = 0;
+
+    QTvWallOperateWidget* Canvas() const { return page->Form().pTvWallOperateWidget; }
+};
+
+// The page with the hall decoder's 2x2 wall shown; false when it did not come.
+bool OpenHall(Session& s, const QString& skin)
+{
+    std::string error;
+    Check(SimControl::loadWorldFile(SimControl::defaultWorldPath(), &error), skin + " default world loads");
+    s.loader = std::make_unique<nsPlatSvrMgr::CPlatSvrMgr>(NXGUI::NxDir::GetCurrentPath());
+    s.bus = s.loader->GetSvrBus();
+    const bool loaded = s.bus && s.loader->LoadSvr("Nodolink.dll") && s.loader->LoadSvr("Panolink.dll") &&
+                        Foundation::ImplObjectRegistry::Instance().LoadAll(s.bus->GetContext(), "");
+    Check(loaded, skin + " modules load");
+    if (!loaded)
+        return false;
+    s.host = std::make_unique<QWidget>();
+    s.host->resize(1280, 760);
+    s.page = qobject_cast<QTvWallWidget*>(TestSupport::RequestPage(s.bus, s.host.get(), "TvWallWidget"));
+    Check(s.page != nullptr, skin + " page is built");
+    if (!s.page)
+        return false;
+    s.host->move(0, 0);
+    s.host->show();
+    QTest::qWaitForWindowExposed(s.host.get());
+    WaitFor([&] { return s.page->IsListening(); }, 5000);
+    DeviceMgr::SDKDeviceMgrSvr proxy(s.bus->GetContext());
+    proxy.AddDevice("Hall decoder", "192.168.10.21", 37777, "admin", "admin123", 1);
+    const bool shown = WaitFor(
+        [&] {
+            return s.page->IsReady() && s.page->ShownDeviceId() > 0 && s.Canvas()->GetTotalWindowCount() == 6;
+        },
+        20000);
+    Check(shown, skin + " hall wall shown with its six windows");
+    s.hall = s.page->ShownDeviceId();
+    return shown;
+}
+
+void Close(Session& s)
+{
+    s.host.reset();
+    QApplication::processEvents();
+    s.loader.reset();
+}
+
+struct HostRef {
+    int screen;
+    int window;
+    int channel;
+};
+
+std::vector<HostRef> WindowsWithSources(Session& s)
+{
+    std::vector<HostRef> refs;
+    QTvWallOperateWidget* canvas = s.Canvas();
+    for (int screen = 0; screen < canvas->GetScreenCount(); ++screen)
+        for (int window : canvas->GetAllWindowIndexs(screen)) {
+            Panolink::WindowSource_t source;
+            s.page->WindowRegistry()->GetWindowSource(s.hall, canvas->GetScreenUserData(screen).toString(),
+                                                      canvas->GetWindowUserData(screen, window).toInt(), source);
+            if (source.enabled)
+                refs.push_back({screen, window, source.channelB});
+        }
+    return refs;
+}
+
+QString StateOf(Session& s, const HostRef& ref)
+{
+    QWidget* host = s.Canvas()->VideoHost(ref.screen, ref.window);
+    return host ? host->property("state").toString() : QString();
+}
+
+void ShowSkin(const QString& skin, const QString& outDir)
+{
+    QTemporaryDir user;
+    qputenv("VELMORA_USER_DIR", user.path().toUtf8());
+    NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+    LoadSkin();
+    Session s;
+    if (!OpenHall(s, skin)) {
+        Close(s);
+        return;
+    }
+    const std::vector<HostRef> refs = WindowsWithSources(s);
+    Check(refs.size() == 6, skin + " six windows have sources");
+
+    s.page->OnBackDisplayBtnClicked();
+    bool requested = true;
+    for (const HostRef& ref : refs)
+        requested = requested && StateOf(s, ref) == "request";
+    Check(requested, skin + " every window requests its video");
+    const bool playing = WaitFor(
+        [&] {
+            for (const HostRef& ref : refs)
+                if (StateOf(s, ref) != "play")
+                    return false;
+            return true;
+        },
+        30000);
+    Check(playing, skin + " every window plays");
+    bool right = true;
+    for (const HostRef& ref : refs) {
+        QWidget* host = s.Canvas()->VideoHost(ref.screen, ref.window);
+        const bool shows = host && WaitFor(
+                                       [&] {
+                                           const videotest::PatternReading p = PatternOf(host);
+                                           return p.barsMatch && p.channel == ref.channel;
+                                       },
+                                       15000);
+        if (!shows)
+            std::printf("window %d of screen %d does not show channel %d\n", ref.window, ref.screen, ref.channel);
+        right = right && shows;
+    }
+    Check(right, skin + " every window shows its camera with its channel number");
+    Pump(300);
+    const QImage page = TestSupport::CaptureWindow(s.host.get());
+    page.save(outDir + "/video-" + skin + ".png");
+    Check(TestSupport::Drawn(page, QRect(s.Canvas()->mapTo(s.host.get(), QPoint(0, 0)), s.Canvas()->size())),
+          skin + " wall with video drawn");
+
+    // The window list of the first screen.
+    s.page->OnWindowMgrBtnClicked();
+    QWndMgrWidget* list = s.page->findChild<QWndMgrWidget*>();
+    Check(list && WaitFor([list] { return list->isVisible(); }, 5000), skin + " window list open");
+    if (list) {
+        Pump(300);
+        const QImage listShot = TestSupport::CaptureWindow(list);
+        listShot.save(outDir + "/list-" + skin + ".png");
+        Check(TestSupport::Drawn(listShot, listShot.rect()) && list->Table()->rowCount() > 0,
+              skin + " window list drawn with rows");
+        list->hide();
+    }
+
+    // A window's menu, captured while it is up.
+    const HostRef first = refs.front();
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiArea* area : s.Canvas()->findChildren<QMdiArea*>())
+        for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
+            if (!sub && w->isVisible())
+                sub = w;
+    bool menuShown = false;
+    if (sub) {
+        QTimer::singleShot(400, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menuShown = menu->actions().size() == 10;
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            shot.save(outDir + "/menu-" + skin + ".png");
+            menuShown = menuShown && TestSupport::Drawn(shot, menu->geometry());
+            menu->close();
+        });
+        const QPoint pos = sub->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, sub->mapToGlobal(pos));
+        QApplication::sendEvent(sub, &event);
+    }
+    Check(menuShown, skin + " window menu drawn with ten items");
+    (void)first;
+
+    s.page->OnBackDisplayBtnClicked();
+    Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " back display off leaves no stream");
+    Close(s);
+    qunsetenv("VELMORA_USER_DIR");
+}
+
+// The request states against the kit's clock, on the hall wall.
+void RequestStates()
+{
+    Session s;
+    if (!OpenHall(s, "states"))
+        return;
+    g_now = QDateTime::fromSecsSinceEpoch(1800000000);
+    NXGUI::SetKitClock(&ProbeClock);
+    const std::vector<HostRef> refs = WindowsWithSources(s);
+    const HostRef ref = refs.front();
+    QTvWallOperateWidget* canvas = s.Canvas();
+    // The stream of every window fails to start.
+    SimControl::failCall("VQNET_RealPlayEx", 1, -1, "decoder-hall");
+    s.page->OnBackDisplayBtnClicked();
+    Check(StateOf(s, ref) == "request", "states: a failing stream is requested");
+    g_now = g_now.addSecs(10);
+    Pump(1300);
+    Check(StateOf(s, ref) == "request", "states: still requesting after 10 s");
+    // A first frame for another window handle changes nothing.
+    QWidget* host = canvas->VideoHost(ref.screen, ref.window);
+    Panolink::IRealPlay::FirstFrameEvent stale;
+    stale.screenId = ref.screen;
+    stale.windowId = canvas->GetWindowUserData(ref.screen, ref.window).toInt();
+    stale.windowHandle = host ? host->winId() + 1 : 1;
+    s.bus->GetEventBus()->Publish(stale);
+    Pump(1300);
+    Check(StateOf(s, ref) == "request", "states: a stale first frame changes nothing");
+    // A refresh parameter of four lines is ignored.
+    RefreshWindowVideo("1\n2\n3\n4");
+    Check(StateOf(s, ref) == "request", "states: a four-line refresh parameter changes nothing");
+    g_now = g_now.addSecs(1);
+    Check(WaitFor([&] { return StateOf(s, ref) == "timeout"; }, 3000), "states: timeout after 11 s");
+    // Play keys: the first open was 1; two reopens make 2 and 3.
+    const int windowId = canvas->GetWindowUserData(ref.screen, ref.window).toInt();
+    const int first = canvas->PlayKey(ref.screen, windowId);
+    canvas->ReopenWindowVideo(ref.screen, ref.window);
+    const int second = canvas->PlayKey(ref.screen, windowId);
+    canvas->ReopenWindowVideo(ref.screen, ref.window);
+    Check(first == 1 && second == 2 && canvas->PlayKey(ref.screen, windowId) == 3, "states: play keys 1, 2, 3");
+    SimControl::clearFaults();
+    // With the stream starting, the real first frame makes it play.
+    canvas->ReopenWindowVideo(ref.screen, ref.window);
+    Check(WaitFor([&] { return StateOf(s, ref) == "play"; }, 20000), "states: a started stream plays");
+    s.page->OnBackDisplayBtnClicked();
+    Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), "states: back display off leaves no stream");
+    NXGUI::SetKitClock(nullptr);
+    Close(s);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestSupport::PrepareQtTestProcess();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir settings;
+    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
+    if (!appDir.isEmpty()) {
+        QDir::setCurrent(QString::fromLocal8Bit(appDir));
+        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
+    }
+    NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
+    SimControl::setTimeScale(0.001);
+    for (const QString& skin : {QString("DustyBlue"), QString("Dark")})
+        ShowSkin(skin, outDir);
+    RequestStates();
+    return TestSupport::CheckFailures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+// Window video of the TV-wall page under a real X server (see VideoProbe.cpp).
+#include <VirtualX.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(TvWallVideoUnderX11, EveryWindowPlaysItsCameraInBothSkins)
+{
+    const QString unavailable = TestSupport::VirtualXUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const TestSupport::VirtualXRun run = TestSupport::RunUnderVirtualX(
+        PROBE_PATH, {out.path()}, QProcessEnvironment::systemEnvironment(), QString(), out.filePath("menu-Dark.png"), false);
+    ASSERT_TRUE(run.finished);
+    const QString& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output.toStdString();
+    for (const char* skin : {"DustyBlue", "Dark"}) {
+        for (const char* check :
+             {" every window requests its video", " every window plays",
+              " every window shows its camera with its channel number", " wall with video drawn",
+              " window list drawn with rows", " window menu drawn with ten items",
+              " back display off leaves no stream"})
+            EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
+                                                                         << output.toStdString();
+        for (const char* shot : {"video-", "list-", "menu-"}) {
+            const QImage image(out.filePath(QString(shot) + skin + ".png"));
+            ASSERT_FALSE(image.isNull()) << shot << skin;
+            EXPECT_TRUE(TestSupport::LooksDrawn(image)) << shot << skin;
+        }
+    }
+    for (const char* check : {"still requesting after 10 s", "a stale first frame changes nothing",
+                              "a four-line refresh parameter changes nothing", "timeout after 11 s",
+                              "play keys 1, 2, 3", "a started stream plays", "back display off leaves no stream"})
+        EXPECT_TRUE(output.contains(QString("ok: states: ") + check)) << check << "\n" << output.toStdString();
+}
+
+} // namespace
