@@ -9,6 +9,7 @@
 // count 1, 2, 3. Prints one line per check; exit code 0 when all held.
 //
 //   panoview_video_probe <output folder>
+#include "CanvasDriver.h"
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "module/QPanoview.h"
@@ -37,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,7 +104,7 @@ bool OpenHall(Session& s, const QString& skin)
         return false;
     s.host->move(0, 0);
     s.host->show();
-    QTest::qWaitForWindowExposed(s.host.get());
+    Check(QTest::qWaitForWindowExposed(s.host.get()), skin + " page is on screen");
     WaitFor([&] { return s.page->IsListening(); }, 5000);
     DeviceMgr::SDKDeviceMgrSvr proxy(s.bus->GetContext());
     proxy.AddDevice("Hall decoder", "192.168.10.21", 37777, "admin", "admin123", 1);
@@ -213,11 +215,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
 
     // A window's menu, captured while it is up.
     const HostRef first = refs.front();
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiArea* area : s.Canvas()->findChildren<QMdiArea*>())
-        for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
-            if (!sub && w->isVisible())
-                sub = w;
+    QMdiSubWindow* sub = CanvasDriver::WindowWidget(s.Canvas(), first.screen, first.window);
     bool menuShown = false;
     if (sub) {
         QTimer::singleShot(400, [&] {
@@ -235,7 +233,6 @@ void ShowSkin(const QString& skin, const QString& outDir)
         QApplication::sendEvent(sub, &event);
     }
     Check(menuShown, skin + " window menu drawn with ten items");
-    (void)first;
 
     s.page->OnBackDisplayBtnClicked();
     Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " back display off leaves no stream");
@@ -311,6 +308,7 @@ int main(int argc, char** argv)
     }
     NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
     SimControl::setTimeScale(0.001);
+    InstallTranslators(2); // "zh", as the program does
     for (const QString& skin : {QString("DustyBlue"), QString("Dark")})
         ShowSkin(skin, outDir);
     RequestStates();
