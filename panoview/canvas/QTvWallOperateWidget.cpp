@@ -491,12 +491,16 @@ QString QTvWallOperateWidget::GetSourceText(const WindowSource_t& source)
         return QString();
     if (!source.device.channelName.empty())
         return QString::fromLocal8Bit(source.device.channelName.c_str());
-    QString channelName = tr("Unknown channel");
-    if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(source.channelB))
-        channelName = QString::fromLocal8Bit(pChannel->GetName() ? pChannel->GetName() : "");
     return QString("%1\n%2\n%3")
-        .arg(QString::fromLocal8Bit(source.device.address.c_str()), channelName,
+        .arg(QString::fromLocal8Bit(source.device.address.c_str()), ChannelNameOf(*pDevice, source.channelB),
              GetStreamTypeName(static_cast<unsigned int>(source.streamType)));
+}
+
+QString QTvWallOperateWidget::ChannelNameOf(DeviceMgr::IDevice& device, int channelId)
+{
+    if (std::shared_ptr<DeviceMgr::IChannel> pChannel = device.GetChannel(channelId))
+        return QString::fromLocal8Bit(pChannel->GetName() ? pChannel->GetName() : "");
+    return tr("Unknown channel");
 }
 
 bool QTvWallOperateWidget::IsPlatformDevice(long devId) const

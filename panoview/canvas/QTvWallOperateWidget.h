@@ -30,8 +30,9 @@ class QTvWallManager;
 class QTvWallWidget;
 struct PreviewChannel_t;
 namespace DeviceMgr {
+class IDevice;
 class SDKDeviceMgrSvr;
-}
+} // namespace DeviceMgr
 namespace Panolink {
 class SDKTvWallSvr;
 }
@@ -88,6 +89,8 @@ public:
     bool SetScreenOSDInfo(int screen, std::vector<NXGUI::StructOSDInfo>& items) override;
     QString GetSourceText(const Panolink::WindowSource_t& source);
     static QString GetStreamTypeName(unsigned int streamType);
+    // The name of the device's channel, or "Unknown channel".
+    static QString ChannelNameOf(DeviceMgr::IDevice& device, int channelId);
     bool IsPlatformDevice(long devId) const;
     // Every window on every screen (the confirmation of a wall switch).
     int GetTotalWindowCount() const;
@@ -185,7 +188,8 @@ private:
     bool WindowForBinding(int& screen, int& window);
     void BindSelectedWindow(int screen, int window, const std::vector<Panolink::WindowSource_t>& sources);
     void ShowSourceLocally(int screen, int window, const Panolink::WindowSource_t& source);
-    void RefreshTourEntries(std::vector<Panolink::WindowSource_t>& tour);
+    static void RefreshTourEntries(DeviceMgr::IDevice& device, std::vector<Panolink::WindowSource_t>& tour,
+                                   bool withLogin);
     void ForgetPendingDrop();
     void ApplyPendingDrop(int screen, int window);
     QWidget* HostOf(int screen, int window);

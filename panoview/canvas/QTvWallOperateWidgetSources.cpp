@@ -205,21 +205,22 @@ void QTvWallOperateWidget::ShowSourceLocally(int screen, int window, const Windo
         ReopenWindowVideo(screen, window);
 }
 
-void QTvWallOperateWidget::RefreshTourEntries(std::vector<WindowSource_t>& tour)
+// The wall device's own channels take its address (and login); entries of
+// other devices take their second channel id.
+void QTvWallOperateWidget::RefreshTourEntries(DeviceMgr::IDevice& device, std::vector<WindowSource_t>& tour,
+                                              bool withLogin)
 {
-    std::shared_ptr<DeviceMgr::IDevice> pDevice =
-        m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_lDevId).lock() : nullptr;
-    if (!pDevice)
-        return;
     for (WindowSource_t& entry : tour) {
-        if (pDevice->GetChannel(entry.channelB)) {
-            entry.device.address = pDevice->GetIP() ? pDevice->GetIP() : "";
-            entry.device.port = pDevice->GetPort();
-            entry.device.user = pDevice->GetUser() ? pDevice->GetUser() : "";
-            entry.device.password = pDevice->GetPassword() ? pDevice->GetPassword() : "";
-        } else {
+        if (!device.GetChannel(entry.channelB)) {
             entry.channelB = entry.channelA;
+            continue;
         }
+        entry.device.address = device.GetIP() ? device.GetIP() : "";
+        if (!withLogin)
+            continue;
+        entry.device.port = device.GetPort();
+        entry.device.user = device.GetUser() ? device.GetUser() : "";
+        entry.device.password = device.GetPassword() ? device.GetPassword() : "";
     }
 }
 
@@ -251,9 +252,11 @@ void QTvWallOperateWidget::SetWindowSources(int screen, int window, const std::v
         NotifyManager::addNotify(tr("The training signal canot exceed 16!"), 1);
         return;
     }
-    if (!m_pDeviceMgrSvr || !m_pDeviceMgrSvr->FindDevice(m_lDevId).lock())
+    std::shared_ptr<DeviceMgr::IDevice> pDevice =
+        m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_lDevId).lock() : nullptr;
+    if (!pDevice)
         return;
-    RefreshTourEntries(tour);
+    RefreshTourEntries(*pDevice, tour, true);
     tour.push_back(sources.front());
     m_pTvWall->setWindowTour(m_lDevId, localId.constData(), windowId, tour, false);
 }
@@ -290,12 +293,7 @@ void QTvWallOperateWidget::SetWindowDisplayRegion(int left, int top, int right, 
     m_pWindowManager->GetWindowTourSources(m_lDevId, compositeId, windowId, tour);
     if (tour.empty())
         return;
-    for (WindowSource_t& entry : tour) {
-        if (pDevice->GetChannel(entry.channelB))
-            entry.device.address = pDevice->GetIP() ? pDevice->GetIP() : "";
-        else
-            entry.channelB = entry.channelA;
-    }
+    RefreshTourEntries(*pDevice, tour, false);
     const char* pszModel = pDevice->GetDeviceModel();
     const bool lastEntry = pszModel && std::string(pszModel) == "QUILLON";
     WindowSource_t& target = lastEntry ? tour.back() : tour.front();

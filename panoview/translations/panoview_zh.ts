@@ -712,9 +712,5 @@
         <source>No Signal</source>
         <translation>无信号</translation>
     </message>
-    <message>
-        <source>Unknown channel</source>
-        <translation>未知通道</translation>
-    </message>
 </context>
 </TS>

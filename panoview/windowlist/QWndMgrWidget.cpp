@@ -245,11 +245,9 @@ QString QWndMgrWidget::GetSourceText(const Panolink::WindowSource_t& source)
         return QString();
     if (!source.device.channelName.empty())
         return QString::fromLocal8Bit(source.device.channelName.c_str());
-    QString channelName = tr("Unknown channel");
-    if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(source.channelB))
-        channelName = QString::fromLocal8Bit(pChannel->GetName() ? pChannel->GetName() : "");
     return QString("%1(%2)%3")
-        .arg(channelName, QTvWallOperateWidget::GetStreamTypeName(static_cast<unsigned int>(source.streamType)),
+        .arg(QTvWallOperateWidget::ChannelNameOf(*pDevice, source.channelB),
+             QTvWallOperateWidget::GetStreamTypeName(static_cast<unsigned int>(source.streamType)),
              QString::fromLocal8Bit(source.device.address.c_str()));
 }
 

@@ -59,6 +59,20 @@ bool ClickTitleButton(QTvWallOperateWidget* canvas, int screen, int window, cons
     return true;
 }
 
+void DragWindow(QTvWallOperateWidget* canvas, int screen, int window, const QPoint& delta)
+{
+    QMdiSubWindow* sub = WindowWidget(canvas, screen, window);
+    QMdiArea* area = ScreenArea(canvas, screen);
+    if (!sub || !area)
+        return;
+    QWidget* viewport = area->viewport();
+    const QPoint from = sub->geometry().center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(viewport, from + delta * step / 4);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + delta);
+}
+
 std::unique_ptr<QMimeData> Mime(const char* format, const QByteArray& payload)
 {
     auto mime = std::make_unique<QMimeData>();

@@ -26,6 +26,9 @@ QWidget* TitleChild(QTvWallOperateWidget* canvas, int screen, int window, const 
 // Only windows of a free layout relay their title buttons.
 bool ClickTitleButton(QTvWallOperateWidget* canvas, int screen, int window, const char* objectName);
 
+// Drags the window by its middle (press, moves, release) by that many pixels.
+void DragWindow(QTvWallOperateWidget* canvas, int screen, int window, const QPoint& delta);
+
 // Mime data of that format carrying that payload.
 std::unique_ptr<QMimeData> Mime(const char* format, const QByteArray& payload);
 // Drag enter then drop at pos (widget coordinates); returns whether the drop was accepted.

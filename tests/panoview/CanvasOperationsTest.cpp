@@ -190,10 +190,92 @@ TEST_F(CanvasOperationsTest, ScenePreviewNumbersNewWindowsWithTheSmallestFreeIds
 TEST_F(CanvasOperationsTest, CloseOutsidePreviewWaitsForTheDevice)
 {
     const int screen = Screen("hall-top");
+    SimControl::holdCalls("VQNET_CloseSplitWindow", false, "decoder-hall");
     ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, "pWindowCloseBtn"));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_CloseSplitWindow", 1, 5000));
+    QTest::qWait(50);
     EXPECT_EQ(Windows("hall-top"), 2);
+    SimControl::releaseCalls("VQNET_CloseSplitWindow");
     ASSERT_TRUE(WaitFor([&] { return Windows("hall-top") == 1; }));
     EXPECT_EQ(DeviceWindows("hall-top"), 1);
+}
+
+TEST_F(CanvasOperationsTest, AMoveInScenePreviewChangesOnlyTheCanvas)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    const QJsonArray before = Block("hall-top").value("windows").toArray();
+    NXGUI::StructScaleRect was;
+    Canvas()->GetWindowScale(screen, 0, was);
+    // Window 0 fills the screen's height: it moves sideways.
+    DragWindow(Canvas(), screen, 0, QPoint(40, 0));
+    NXGUI::StructScaleRect now;
+    Canvas()->GetWindowScale(screen, 0, now);
+    EXPECT_GT(now.dLeft, was.dLeft);
+    QTest::qWait(150);
+    EXPECT_EQ(Block("hall-top").value("windows").toArray(), before);
+}
+
+TEST_F(CanvasOperationsTest, AMoveOnTheWallIsSentAndMirroredFromTheAnswer)
+{
+    const int screen = Screen("hall-top");
+    DragWindow(Canvas(), screen, 0, QPoint(40, 0));
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonArray rect = Block("hall-top").value("windows").toArray().at(0).toObject().value("rect").toArray();
+        return rect.at(0).toInt() > 0;
+    })) << SimControl::wallsJson("decoder-hall");
+    const QJsonArray rect = Block("hall-top").value("windows").toArray().at(0).toObject().value("rect").toArray();
+    NXGUI::StructScaleRect scale;
+    ASSERT_TRUE(WaitFor([&] {
+        Canvas()->GetWindowScale(screen, Canvas()->FindWindowIndex(screen, 0), scale);
+        return static_cast<int>(scale.dLeft * 8192 + 0.5) == rect.at(0).toInt();
+    }));
+}
+
+// Title buttons in scene preview only turn on the canvas.
+struct ToggleCase {
+    const char* button;
+    bool (NXGUI::NxTVWallOperateWnd::*status)(int, int) const;
+};
+
+class PreviewToggles : public CanvasOperationsTest, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(PreviewToggles, TurnTheButtonAndSendNothing)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    const QJsonArray before = Block("hall-top").value("windows").toArray();
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, GetParam().button));
+    EXPECT_TRUE((Canvas()->*GetParam().status)(screen, 0));
+    QTest::qWait(150);
+    EXPECT_EQ(Block("hall-top").value("windows").toArray(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PreviewToggles,
+    ::testing::Values(ToggleCase{"pWindowUnLockBtn", &NXGUI::NxTVWallOperateWnd::GetWindowLockBtnStatus},
+                      ToggleCase{"pWindowVolumeOffBtn", &NXGUI::NxTVWallOperateWnd::GetWindowVolumeBtnStatus},
+                      ToggleCase{"pWindowDockOffBtn", &NXGUI::NxTVWallOperateWnd::GetWindowDockBtnStatus}));
+
+TEST_F(CanvasOperationsTest, LockAndAudioOnTheWallTurnWithTheAnswer)
+{
+    const int screen = Screen("hall-top");
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, "pWindowUnLockBtn"));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowLockBtnStatus(screen, 0); }));
+    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(0).toObject().value("locked").toBool());
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 1, "pWindowVolumeOffBtn"));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowVolumeBtnStatus(screen, 1); }));
+    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(1).toObject().value("audio").toBool());
+}
+
+TEST_F(CanvasOperationsTest, ALockedWindowRefusesToDock)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-top");
+    Canvas()->SetWindowLockBtn(screen, 0, true);
+    Canvas()->OnWindowDockBtnClicked(screen, 0);
+    EXPECT_TRUE(Toasted("Window locked!"));
+    EXPECT_FALSE(Canvas()->GetWindowDockBtnStatus(screen, 0));
 }
 
 TEST_F(CanvasOperationsTest, GridWindowsOfAScreenRelayNoTitleButtons)
