@@ -4,16 +4,14 @@
 #include "QTvWallOperateWidget.h"
 
 #include "QTvWallManager.h"
-#include "PrePlan/ChannelListWidget.h"
+#include "channellist/ChannelListDialog.h"
 #include "page/QTvWallWidget.h"
 #include "popups/MenuItem.h"
 #include "popups/OpenWidgetDialog.h"
 #include "windowinfo/QWindowInfoDialog.h"
 
 #include <formkit/base/CommonFun.h>
-#include <formkit/dialogs/NxCustomDialog.h>
 #include <foundation/Log.h>
-#include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QCursor>
 #include <QDropEvent>
@@ -186,29 +184,5 @@ void QTvWallOperateWidget::ShowChannelList(int screen, int window)
     std::vector<Panolink::WindowSource_t> tour;
     if (m_pWindowManager)
         m_pWindowManager->GetWindowTourSources(m_lDevId, compositeId, windowId, tour);
-    std::shared_ptr<DeviceMgr::IDevice> pDevice =
-        m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_lDevId).lock() : nullptr;
-    if (!pDevice) {
-        Foundation::Console("Error, find device failed in window event.\n");
-        return;
-    }
-    const bool platform = IsPlatformDevice(m_lDevId);
-    for (Panolink::WindowSource_t& entry : tour) {
-        if (platform && !entry.device.deviceName.empty())
-            continue;
-        if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(entry.channelB)) {
-            entry.device.deviceName = pChannel->GetName() ? pChannel->GetName() : "";
-        } else {
-            entry.device.deviceName = std::to_string(entry.channelA);
-            Foundation::Console("Error, find channel failed in window event.\n");
-        }
-    }
-    auto* pList = new ChannelListWidget();
-    pList->setWindowSources(m_lDevId, compositeId, windowId, tour, GetWindowTourBtnStatus(screen, window));
-    NXGUI::NxCustomDialog dialog(NXGUI::NxCustomDialog::StandardButtons(), this, NXGUI::NxDialog::CloseButtonHint);
-    dialog.AddCentralWidget(pList);
-    dialog.SetTitle(tr("Channel List"));
-    dialog.setFixedSize(800, 600);
-    dialog.moveToCenter();
-    dialog.exec();
+    OpenChannelListDialog(this, m_lDevId, compositeId, windowId, tour, GetWindowTourBtnStatus(screen, window));
 }

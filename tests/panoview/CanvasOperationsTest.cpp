@@ -7,12 +7,14 @@
 #include "PageFixture.h"
 
 #include "canvas/QTvWallManager.h"
+#include "channellist/ChannelListWidget.h"
 #include "dragdrop/LiveObjects.h"
 #include "page/QTvWallWidget.h"
 
 #include "popups/OpenWidgetDialog.h"
 
 #include <ModalDriver.h>
+#include <services/devicemgr/IDevice.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqWallTypes.h>
@@ -299,6 +301,45 @@ TEST_F(CanvasOperationsTest, SplittingAWindowIntoThreeByThreeReplacesIt)
     EXPECT_EQ(DeviceWindows("hall-br"), 9);
 }
 
+// The menu's splits of a window filling hall-br, in scene preview: the
+// window gives way to that many equal windows covering its place.
+struct SplitCase {
+    int item;
+    int side;
+};
+
+class Splits : public CanvasOperationsTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(Splits, ReplaceTheWindowByEqualCells)
+{
+    EnterScenePreview();
+    const int screen = Screen("hall-br");
+    Canvas()->RequestOpenWindows(screen, {NXGUI::StructScaleRect(0, 0, 1, 1, true)});
+    ASSERT_EQ(Windows("hall-br"), 1);
+    ChooseWindowMenuItem(Canvas(), screen, 0, GetParam().item);
+    const int side = GetParam().side;
+    ASSERT_EQ(Windows("hall-br"), side * side);
+    double area = 0;
+    for (int index : Canvas()->GetAllWindowIndexs(screen)) {
+        NXGUI::StructScaleRect scale;
+        Canvas()->GetWindowScale(screen, index, scale);
+        EXPECT_NEAR(scale.dRight - scale.dLeft, 1.0 / side, 1e-3);
+        area += (scale.dRight - scale.dLeft) * (scale.dBottom - scale.dTop);
+    }
+    EXPECT_NEAR(area, 1.0, 1e-3);
+    EXPECT_EQ(DeviceWindows("hall-br"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuRows, Splits,
+                         ::testing::Values(SplitCase{QTvWallOperateWidget::MenuSplit4, 2},
+                                           SplitCase{QTvWallOperateWidget::MenuSplit9, 3},
+                                           SplitCase{QTvWallOperateWidget::MenuSplit16, 4},
+                                           SplitCase{QTvWallOperateWidget::MenuSplit25, 5},
+                                           SplitCase{QTvWallOperateWidget::MenuSplit36, 6}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return "Side" + std::to_string(info.param.side);
+                         });
+
 TEST_F(CanvasOperationsTest, MxNTwoByThreeSplitsAWindowIntoTwoRowsOfThree)
 {
     EnterScenePreview();
@@ -357,6 +398,31 @@ TEST_F(CanvasOperationsTest, TheMenuOffersItsRowsByDeviceClassAndSource)
     for (QAction* action : platform->actions())
         numbers.push_back(action->data().toInt());
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9}));
+}
+
+TEST_F(CanvasOperationsTest, ChannelListShowsTheWindowsTourWithItsChannelNames)
+{
+    const int screen = Screen("hall-bl");
+    std::vector<Panolink::WindowSource_t> tour(2);
+    ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, 1, tour[0]));
+    ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, 2, tour[1]));
+    m_page->WindowRegistry()->SetWindowTourSources(m_hall, "hall-bl", WindowIdAt("hall-bl", 0), tour);
+    std::vector<Panolink::WindowSource_t> shown;
+    ModalDriver::WhenModal([&](QWidget* dialog) {
+        if (auto* editor = dialog->findChild<ChannelListWidget*>())
+            shown = editor->sources();
+        dialog->close();
+    });
+    ChooseWindowMenuItem(Canvas(), screen, 0, QTvWallOperateWidget::MenuChannelList);
+    ASSERT_EQ(shown.size(), 2u);
+    DeviceMgr::SDKDeviceMgrSvr devices(m_bus->GetContext());
+    auto hall = devices.FindDevice(m_hall).lock();
+    ASSERT_TRUE(hall);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].channelB, tour[i].channelB);
+        EXPECT_EQ(QString::fromStdString(shown[i].device.deviceName),
+                  QTvWallOperateWidget::ChannelNameOf(*hall, tour[i].channelB));
+    }
 }
 
 TEST_F(CanvasOperationsTest, BottomInScenePreviewOnlyLowersTheWindowOnTheCanvas)
