@@ -14,6 +14,13 @@
 //     device stream and a port directly;
 // (d) 16 wall windows opened through that module (proxy, Panolink, pool,
 //     simulator, vqplay) for 10 s: frames dropped.
+// (e) the TV-wall page's canvas with one 4x4 screen on the 16 channels: back
+//     display on to each window's first decoded picture, median and slowest,
+//     against the same 16 OpenPlayVideo into plain native windows of the
+//     windows' size (interleaved rounds); then frames dropped while all 16
+//     play for 10 s;
+// (f) one window drag step (a mouse move and the painting it causes) while
+//     all 16 play, against video off.
 // Drawing needs an X server: without DISPLAY the program runs itself again
 // under xvfb-run when it can, else both sides of (a) only decode.
 // It ends with one line per target, for example:
@@ -21,7 +28,13 @@
 //   target frames dropped, 16 streams for 10 s: 0.00 frames vs 0 frames -> met
 //   target OpenPlayVideo to first picture, median: 45.00 ms vs 200 ms -> met
 //   target frames dropped, 16 wall windows through the service for 10 s: 0.00 frames vs 0 frames -> met
+//   target canvas back display to first pictures, median over plain windows: 1.05 x vs 1.2 x -> met
+//   target canvas back display to the slowest first picture: 80.00 ms vs 200 ms -> met
+//   target frames dropped, 16 canvas windows for 10 s: 0.00 frames vs 0 frames -> met
+//   target window drag step, 16 windows playing, median: 3.00 ms vs 16.7 ms -> met
 // (each "-> missed" when on the wrong side of its limit).
+#include "WallCanvasRuns.h"
+
 #include <BenchTarget.h>
 #include <host/AppDir.h>
 #include <host/PlatSvrMgr.h>
@@ -74,6 +87,9 @@ constexpr int kRounds = 5; // interleaved; the median ratio counts
 constexpr double kRatioTarget = 0.9;
 constexpr int kFirstPictureRounds = 9;
 constexpr double kFirstPictureTargetMs = 200;
+constexpr int kCanvasRounds = 3;
+constexpr double kCanvasRatioTarget = 1.2;
+constexpr double kFrameMs = 16.7;
 
 double seconds(Clock::duration d)
 {
@@ -307,7 +323,6 @@ double directFirstPictureMs(long login, int channel, uint32_t window)
 
 int main(int argc, char** argv)
 {
-    (void)argc;
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("VELMORA_BENCH_UNDER_XVFB")) {
         setenv("VELMORA_BENCH_UNDER_XVFB", "1", 1);
@@ -372,10 +387,14 @@ int main(int argc, char** argv)
     }
 
     // (b)
+    // (e) and (f) show the decoder's 4x4 wall on the canvas.
     std::string error;
-    if (!SimControl::loadWorldText(R"({ "decoders": [ { "id": "bench", "ip": "10.9.0.1", "port": 37777, "channels": 16,
-        "users": [ {"name": "admin", "password": "pw"} ], "video": { "width": 1280, "height": 720, "fps": 25 } } ] })",
-                                   &error)) {
+    const std::string world =
+        R"({ "decoders": [ { "id": "bench", "ip": "10.9.0.1", "port": 37777, "channels": 16,
+        "users": [ {"name": "admin", "password": "pw"} ], "video": { "width": 1280, "height": 720, "fps": 25 },
+        "walls": )" +
+        WallCanvasBench::WallJson("10.9.0.1", 37777, "admin", "pw") + " } ] }";
+    if (!SimControl::loadWorldText(world, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -482,6 +501,41 @@ int main(int argc, char** argv)
         VQNET_Logout(directLogin);
     }
 
+    // (e) and (f): the page's canvas, under X only.
+    WallCanvasBench::Figures canvas;
+    if (drawing) {
+        WallCanvasBench::Hooks hooks;
+        hooks.portStats = [] {
+            std::vector<WallCanvasBench::PortStat> stats;
+            for (const auto& port : portsInUse())
+                stats.push_back({port.first, static_cast<long long>(port.second.nDecoded),
+                                 static_cast<long long>(port.second.nRefused + port.second.nDropped +
+                                                        port.second.nErrors)});
+            return stats;
+        };
+        hooks.plainWindow = [&screen](int x, int y, int w, int h) { return screen.window(x, y, w, h); };
+        hooks.destroyWindow = [&screen](uint32_t window) {
+            xcb_destroy_window(screen.conn, window);
+            xcb_flush(screen.conn);
+        };
+        canvas = WallCanvasBench::Run(argc, argv, "10.9.0.1", 37777, "admin", "pw", kCanvasRounds, kStreamSeconds,
+                                      hooks);
+    } else {
+        canvas.error = "no X server";
+    }
+    if (canvas.ran) {
+        std::printf("(e) the canvas's 4x4 screen, back display on to each window's first decoded picture: median "
+                    "%.1f ms, slowest %.1f ms; 16 OpenPlayVideo into plain native windows: median %.1f ms, slowest "
+                    "%.1f ms (medians of %d rounds); all 16 for %d s: %lld pictures decoded, %lld frames dropped\n",
+                    canvas.oursMedianMs, canvas.oursSlowestMs, canvas.plainMedianMs, canvas.plainSlowestMs,
+                    kCanvasRounds, kStreamSeconds, canvas.decoded, canvas.dropped);
+        std::printf("(f) one window drag step: median %.2f ms (slowest %.2f ms) with 16 windows playing; video off: "
+                    "median %.2f ms (slowest %.2f ms)\n",
+                    canvas.dragPlayingMs, canvas.dragPlayingSlowestMs, canvas.dragStillMs, canvas.dragStillSlowestMs);
+    } else {
+        std::printf("(e), (f) not run: %s\n", canvas.error.c_str());
+    }
+
     Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget, "x");
     Bench::PrintTarget("frames dropped, 16 streams for 10 s", static_cast<double>(lost), Bench::Goal::AtMost, 0,
                        "frames");
@@ -489,5 +543,15 @@ int main(int argc, char** argv)
                        kFirstPictureTargetMs, "ms");
     Bench::PrintTarget("frames dropped, 16 wall windows through the service for 10 s",
                        serviceLost < 0 ? 1e9 : static_cast<double>(serviceLost), Bench::Goal::AtMost, 0, "frames");
+    Bench::PrintTarget("canvas back display to first pictures, median over plain windows",
+                       canvas.ran && canvas.plainMedianMs > 0 ? canvas.oursMedianMs / canvas.plainMedianMs : 1e9,
+                       Bench::Goal::AtMost, kCanvasRatioTarget, "x");
+    Bench::PrintTarget("canvas back display to the slowest first picture", canvas.ran ? canvas.oursSlowestMs : 1e9,
+                       Bench::Goal::AtMost, kFirstPictureTargetMs, "ms");
+    Bench::PrintTarget("frames dropped, 16 canvas windows for 10 s",
+                       canvas.ran && canvas.dropped >= 0 ? static_cast<double>(canvas.dropped) : 1e9,
+                       Bench::Goal::AtMost, 0, "frames");
+    Bench::PrintTarget("window drag step, 16 windows playing, median", canvas.ran ? canvas.dragPlayingMs : 1e9,
+                       Bench::Goal::AtMost, kFrameMs, "ms");
     return 0;
 }
