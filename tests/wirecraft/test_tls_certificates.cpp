@@ -1,11 +1,14 @@
 #include "Support.h"
 #include "TlsPki.h"
 
+#include "Socket/SessionNumber.h"
+
 #include <wirecraft/SessionCache.h>
 #include <wirecraft/SslX509.h>
 
 #include <openssl/ssl.h>
 
+#include <climits>
 #include <ctime>
 
 using namespace WirecraftTest;
@@ -222,6 +225,28 @@ TEST(TlsSessionCache, NumbersCountFromOneAcrossThreads)
     EXPECT_EQ(all.size(), 1000u) << "no number is handed out twice";
     EXPECT_EQ(*all.begin(), 4);
     EXPECT_EQ(*all.rbegin(), 1003);
+}
+
+TEST(TlsSessionCache, NumbersWrapToOneAfterIntMax)
+{
+    struct Case {
+        int next;                  // the counter before
+        std::vector<int> expected; // the numbers taken from it, in order
+    };
+    const Case cases[] = {
+        {1, {1, 2, 3}},
+        {INT_MAX - 1, {INT_MAX - 1, INT_MAX, 1, 2}},
+        {INT_MAX, {INT_MAX, 1}},
+        {0, {1, 2}},
+        {INT_MIN, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        int next = c.next;
+        std::vector<int> taken;
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            taken.push_back(Varnak::Wirecraft::TakeSessionNumber(next));
+        EXPECT_EQ(taken, c.expected) << "from " << c.next;
+    }
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include <wirecraft/SessionCache.h>
 
+#include "SessionNumber.h"
+
 #include <bedrock/Mutex.h>
 
 #include <openssl/ssl.h>
 
-#include <climits>
 #include <ctime>
 #include <map>
 
@@ -84,12 +85,7 @@ int CSessionCache::Remove(const std::string& key)
 int CSessionCache::NextNumber()
 {
     Bedrock::CGuard guard(m_data->mutex);
-    // 1 ... INT_MAX, then 1 again: a signed increment past INT_MAX is undefined.
-    if (m_data->next <= 0)
-        m_data->next = 1;
-    const int number = m_data->next;
-    m_data->next = number == INT_MAX ? 1 : number + 1;
-    return number;
+    return TakeSessionNumber(m_data->next);
 }
 
 int CSessionCache::Size()
