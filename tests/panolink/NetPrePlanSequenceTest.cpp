@@ -171,6 +171,8 @@ public:
 
     TourCalls m_tour;
     long long m_tourHandle = 0;
+    TourCalls m_otherTour; // a second subscription's
+    long long m_otherHandle = 0;
     std::string m_text; // what a row keeps for its check
 
 private:
@@ -536,6 +538,63 @@ const Sequence kSequences[] = {
              EXPECT_TRUE(call.onSimulatorThread);
              EXPECT_EQ(call.handle, t.m_tourHandle);
          }
+     }},
+    {"tour_attach_answered_with_a_negative_handle_fails",
+     [](PrePlanSequenceTest& t) {
+         // Only a handle above 0 is a subscription: the callback of any other would never run.
+         SimControl::giveNextSubscriptionHandle(-7);
+         EXPECT_EQ(t.Plan().attachPrePlanTour(t.Device(), 0, &TourCalls::OnTour, &t.m_tour, &t.m_tourHandle), -1);
+         EXPECT_EQ(t.m_tourHandle, 0);
+     },
+     {},
+     [](PrePlanSequenceTest&, const std::vector<RecordedPrePlanEvent>&) {}},
+    {"tour_handle_of_32_bits_detaches",
+     [](PrePlanSequenceTest& t) {
+         // The handle travels to detach as an int: its 32 bits, not their sign extension, end the subscription.
+         const long wide = 0x80000005L;
+         SimControl::giveNextSubscriptionHandle(wide);
+         ASSERT_EQ(t.Plan().attachPrePlanTour(t.Device(), 0, &TourCalls::OnTour, &t.m_tour, &t.m_tourHandle), 0);
+         EXPECT_EQ(t.m_tourHandle, wide);
+         ASSERT_EQ(SimControl::subscriptionCount(kDecoder), 1);
+         EXPECT_EQ(t.Plan().detachPrePlanTour(static_cast<int>(t.m_tourHandle)), 0);
+         EXPECT_EQ(SimControl::subscriptionCount(kDecoder), 0);
+         EXPECT_EQ(t.Plan().detachPrePlanTour(static_cast<int>(t.m_tourHandle)), -1) << "already ended";
+     },
+     {},
+     [](PrePlanSequenceTest&, const std::vector<RecordedPrePlanEvent>&) {}},
+    {"tour_notices_go_on_while_another_attach_waits_for_its_device",
+     [](PrePlanSequenceTest& t) {
+         ASSERT_EQ(t.Plan().attachPrePlanTour(t.Device(), 0, &TourCalls::OnTour, &t.m_tour, &t.m_tourHandle), 0);
+         // A second attach stands still at the device; the first subscription's notices must not wait for it.
+         SimControl::holdCalls("VQNET_AttachCollectionTour");
+         int otherResult = 1;
+         std::thread other([&t, &otherResult] {
+             otherResult =
+                 t.Plan().attachPrePlanTour(t.Device(), 1, &TourCalls::OnTour, &t.m_otherTour, &t.m_otherHandle);
+         });
+         const bool held = SimControl::waitForHeldCalls("VQNET_AttachCollectionTour", 1, 5000);
+         const PrePlanTour_t tour = Tour(10, {"A", "C"});
+         t.Plan().startPrePlanTour(t.Device(), 0, &tour);
+         const bool heard =
+             held && t.m_tour.WaitFor([](const std::vector<TourCalls::Call>& calls) { return !calls.empty(); });
+         SimControl::releaseCalls("VQNET_AttachCollectionTour");
+         other.join();
+         ASSERT_TRUE(held);
+         EXPECT_TRUE(heard) << "a notice waited for another wall's attach";
+         EXPECT_EQ(otherResult, 0);
+         ASSERT_TRUE(t.Answered(1));
+         t.Plan().stopPrePlanTour(t.Device(), 0);
+         ASSERT_TRUE(t.Answered(2));
+         EXPECT_EQ(t.Plan().detachPrePlanTour(static_cast<int>(t.m_otherHandle)), 0);
+         EXPECT_EQ(t.Plan().detachPrePlanTour(static_cast<int>(t.m_tourHandle)), 0);
+     },
+     {"StartPrePlanTourEvent", "StopPrePlanTourEvent"},
+     [](PrePlanSequenceTest& t, const std::vector<RecordedPrePlanEvent>& events) {
+         EXPECT_TRUE(As<IPrePlan::StartPrePlanTourEvent>(events[0]).success);
+         EXPECT_TRUE(As<IPrePlan::StopPrePlanTourEvent>(events[1]).success);
+         for (const TourCalls::Call& call : t.m_tour.Calls())
+             EXPECT_EQ(call.handle, t.m_tourHandle);
+         EXPECT_TRUE(t.m_otherTour.Calls().empty()) << "wall 1 runs no tour";
      }},
     {"start_with_the_list_write_refused",
      [](PrePlanSequenceTest& t) {

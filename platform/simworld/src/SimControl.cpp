@@ -253,6 +253,11 @@ int SimControl::subscriptionCount(const std::string& decoderId)
     return world().subscriptionCount(decoderId);
 }
 
+void SimControl::giveNextSubscriptionHandle(long handle)
+{
+    world().giveNextSubscriptionHandle(handle);
+}
+
 int SimControl::noticesBegun(const std::string& decoderId)
 {
     return world().noticesBegun(decoderId);

@@ -610,6 +610,7 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
         d->deviceSessions.clear();
         d->platformSessions.clear();
         d->subscriptions.clear();
+        d->givenSubscriptionHandle = 0;
         d->faults.clear();
         d->openAllGates();
         d->configAnswers.clear();
@@ -768,6 +769,7 @@ void World::clearFaults()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.clear();
+    d->givenSubscriptionHandle = 0;
     d->openAllGates();
 }
 

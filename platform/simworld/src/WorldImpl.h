@@ -116,6 +116,7 @@ struct World::Impl {
     long nextPlatformHandle = kPlatformHandleBase;
     uint64_t nextAddressSearch = kAddressSearchGroupBase;
     std::map<long, Subscription> subscriptions;
+    long givenSubscriptionHandle = 0; // 0: the next subscription takes a fresh handle
     WallNoticeSink noticeSink = nullptr;
     uint64_t nextTourRun = 1;
     Scheduler scheduler; // last: stopped and joined before the state goes

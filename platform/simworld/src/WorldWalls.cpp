@@ -257,10 +257,13 @@ long World::subscribe(long handle, const SimSubscription& sub, SimStatus* status
         return 0;
     }
     long id = 0;
-    if (!d->newDeviceHandle(&id)) {
+    if (d->givenSubscriptionHandle != 0 && !d->subscriptions.count(d->givenSubscriptionHandle)) {
+        id = d->givenSubscriptionHandle;
+    } else if (!d->newDeviceHandle(&id)) {
         *status = SimStatus::NoHandles;
         return 0;
     }
+    d->givenSubscriptionHandle = 0;
     d->subscriptions[id] = s;
     *status = SimStatus::Ok;
     return id;
@@ -286,6 +289,12 @@ SimStatus World::decoderTime(long handle, SimDateTime* out) const
         return found;
     *out = dateTimeOf(d->clockNow(dec->clock));
     return SimStatus::Ok;
+}
+
+void World::giveNextSubscriptionHandle(long handle)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->givenSubscriptionHandle = handle;
 }
 
 int World::subscriptionCount(const std::string& id) const

@@ -167,6 +167,8 @@ public:
     long subscribe(long handle, const SimSubscription& sub, SimStatus* status);
     // Returns once no notification of the handle runs (unless called from one).
     SimStatus unsubscribe(long subscription);
+    // The next subscription's handle, in place of one from the device range.
+    void giveNextSubscriptionHandle(long handle);
     SimStatus decoderTime(long handle, SimDateTime* out) const;
     // A call that did its work waits here before it answers while a test
     // holds it (see SimControl::holdCalls); the SDKs' attach calls use it.
