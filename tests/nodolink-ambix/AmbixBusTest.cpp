@@ -4,6 +4,7 @@
 // VELMORA_CLIMOLINK_TIME_SCALE=0.1: 60 s of silence are 6 s, answers wait 500 ms).
 
 #include <NodolinkBusFixture.h>
+#include <SanitizerSlowdown.h>
 
 #include <ambixsim/FakeController.h>
 #include <climolink/AmbixApi.h>
@@ -18,7 +19,7 @@ using namespace DeviceMgr;
 
 namespace {
 
-const int kWaitMs = 10000; // bound of every wait; tests end far sooner
+const int kWaitMs = 10000 * kSanitizerSlowdown; // bound of every wait; tests end far sooner
 
 class AmbixBus : public NodolinkBusFixture {
 protected:
@@ -56,6 +57,12 @@ protected:
     {
         m_controller = std::make_unique<AmbixSim::FakeController>(std::move(devices));
         EXPECT_TRUE(m_controller->Start());
+        return AddStartedController();
+    }
+
+    // Adds m_controller, already started, as a kind-2 record.
+    long long AddStartedController()
+    {
         return AddDeviceAndWait("127.0.0.1", m_controller->Port(), "", "", DEVICE_KIND_AMBIX, kWaitMs,
                                 [](long long uniqueId, const std::vector<std::string>& events) {
                                     const std::string prefix = "org u" + std::to_string(uniqueId) + " ";
@@ -213,6 +220,19 @@ TEST_F(AmbixBus, NotificationsArePublishedAsEventData)
     ASSERT_TRUE(Eventually([&] { return Notices().size() == 2; }));
     EXPECT_EQ(Notices()[0], "2 curtain-1 Curtain device");
     EXPECT_EQ(Notices()[1], "4 env-1 EnvironmentMonitor device");
+}
+
+// A controller that reports its state the moment a client subscribes, before
+// it answers the subscription: the notice reaches the bus.
+TEST_F(AmbixBus, ANotificationRightAfterSubscribingIsNotLost)
+{
+    m_controller = std::make_unique<AmbixSim::FakeController>();
+    m_controller->NotifyOnSubscribe("<content><Device><DeviceType>Curtain</DeviceType><DeviceID>curtain-1</DeviceID>"
+                                    "<Shading>30</Shading></Device></content>");
+    ASSERT_TRUE(m_controller->Start());
+    ASSERT_GT(AddStartedController(), 0);
+    ASSERT_TRUE(Eventually([&] { return !Notices().empty(); }));
+    EXPECT_EQ(Notices()[0], "2 curtain-1 Curtain device");
 }
 
 TEST_F(AmbixBus, ASilentControllerGoesOffline)

@@ -2,6 +2,7 @@
 
 #include "SimTestSupport.h"
 
+#include <SanitizerSlowdown.h>
 #include <foundation/EventBus.h>
 #include <simworld/SimControl.h>
 #include <vqplay/VqPlay.h>
@@ -53,14 +54,8 @@ void RealPlayFixture::TearDown()
     m_log.reset();
 }
 
-// Under a sanitizer the streams, decoders and pool run several times slower
-// (and the whole suite beside them): every wait takes a limit to match.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSanitizerSlowdown = 4;
-#else
-constexpr int kSanitizerSlowdown = 1;
-#endif
-
+// Under a sanitizer the streams, decoders and pool run slower: every wait
+// takes a limit to match.
 bool RealPlayFixture::WaitFor(const std::function<bool()>& pred, int limitMs)
 {
     return simtest::waitFor(pred, limitMs * kSanitizerSlowdown);

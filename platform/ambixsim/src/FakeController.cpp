@@ -239,6 +239,12 @@ void FakeController::Notify(const std::string& body)
     NotifyLocked(body);
 }
 
+void FakeController::NotifyOnSubscribe(const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_subscribeNotice = body;
+}
+
 void FakeController::NotifyLocked(const std::string& body)
 {
     if (m_fault == Fault::Silence)
@@ -372,6 +378,8 @@ void FakeController::Handle(Connection& connection, const std::string& message)
         connection.closed = true;
         return;
     }
+    if (seen.action == "Subscribe" && connection.subscribed && !failed && !m_subscribeNotice.empty())
+        Write(connection, "NOTIFY\r\nSeq:0\r\n" + m_subscribeNotice);
     Write(connection, answer);
     for (const std::string& notice : notices)
         NotifyLocked(notice);

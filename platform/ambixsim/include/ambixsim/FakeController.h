@@ -80,6 +80,10 @@ public:
     std::string AddScene(const std::string& name, const std::vector<std::string>& steps);
     // Sends a NOTIFY with this body to every subscribed connection.
     void Notify(const std::string& body);
+    // A NOTIFY with this body goes to each connection that subscribes, before
+    // the subscription is answered (a controller reporting its state at once);
+    // empty: none.
+    void NotifyOnSubscribe(const std::string& body);
     // Sends these bytes, as they are and in one write, to every connection.
     void SendRaw(const std::string& bytes);
 
@@ -112,6 +116,7 @@ private:
     int m_controlResult = -1;
     int m_driftPeriodMs = 0;
     double m_timeScale = 1.0;
+    std::string m_subscribeNotice;
     long long m_lastDrift = 0;
 
     int m_listener = -1;
