@@ -7,9 +7,16 @@
 #include "RealPlayFixture.h"
 #include "VideoTestSupport.h"
 
+#include <SanitizerSlowdown.h>
+#include <foundation/EventBus.h>
+#include <vqplay/VqPlay.h>
+
 #include <simworld/SimControl.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -151,6 +158,85 @@ TEST_F(RealPlayTest, TwoClosesOfOneSeqEachCloseOneOpen)
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // both closes find the first record
     SimControl::releaseCalls("VQNET_StopRealPlay");
 
+    EXPECT_TRUE(WaitForStreamsAndPorts(0));
+}
+
+// A stream whose stop was refused runs on after its close released its port.
+// Its first packet stands still in a FirstFrameEvent subscriber while the
+// port goes to another user; once the packet goes on, nothing of it may reach
+// that port (a pool of one byte counts every input it is offered as refused).
+TEST_F(RealPlayTest, APortHandedOnNeverTakesTheOldStreamsPackets)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    Foundation::CEventBus* bus = m_bus->GetEventBus();
+    const int subscription = bus->Subscribe<IRealPlay::FirstFrameEvent>([gate](const IRealPlay::FirstFrameEvent&) {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        if (gate->entered)
+            return;
+        gate->entered = true;
+        gate->changed.notify_all();
+        gate->changed.wait_for(lock, std::chrono::seconds(20 * kSanitizerSlowdown), [&] { return gate->open; });
+    });
+    auto openGate = [gate] {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+        gate->changed.notify_all();
+    };
+
+    SimControl::failCall("VQNET_StopRealPlay", 7, 1, "dec");
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, kWallWindow, kScreen, kWindow, "", 11));
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(15 * kSanitizerSlowdown),
+                                           [&] { return gate->entered; }));
+    }
+    const std::vector<std::string> got = m_log->Lines("GetPort=");
+    ASSERT_EQ(got.size(), 1u);
+    const int port = std::stoi(got[0].substr(got[0].find("GetPort=") + 8));
+
+    // The close: the stop is refused, the port released.
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, kWallWindow, 11));
+    const bool released = m_log->WaitForLine("ReleasePort=" + std::to_string(port) + ",", 15000 * kSanitizerSlowdown);
+    // The port goes to a user of our own (ports come round robin: the others are taken first).
+    std::vector<int> others;
+    int mine = 0;
+    for (int i = 0; released && i < VQPLAY_MAX_PORTS && mine != port; ++i) {
+        int next = 0;
+        if (!VQPLAY_GetFreePort(&next) || next == 0)
+            break;
+        if (next == port)
+            mine = next;
+        else
+            others.push_back(next);
+    }
+    for (int other : others)
+        VQPLAY_FreePort(other);
+    const bool opened = mine == port && VQPLAY_SetStreamOpenMode(port, VQPLAY_STREAM_REALTIME) == 1 &&
+                        VQPLAY_OpenStream(port, nullptr, 0, 1) == 1;
+    openGate();
+
+    // A reopen stops the old stream for good (its packet has gone through by
+    // then) before the new one starts and sends its first frame.
+    SimControl::clearFaults();
+    EXPECT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, kWallWindow, kScreen, kWindow, "", 12));
+    EXPECT_TRUE(WaitForFrames(2));
+    ASSERT_TRUE(released);
+    ASSERT_TRUE(opened);
+    VQPLAY_STATISTICS stats{};
+    stats.dwSize = sizeof stats;
+    ASSERT_EQ(VQPLAY_GetStatistics(port, &stats), 1) << "the old record closed the port again";
+    EXPECT_EQ(stats.nRefused, 0) << "the old stream fed the port it had given up";
+    EXPECT_EQ(stats.nQueuedBytes, 0);
+
+    VQPLAY_FreePort(port);
+    bus->Unsubscribe<IRealPlay::FirstFrameEvent>(subscription);
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, kWallWindow, 12));
     EXPECT_TRUE(WaitForStreamsAndPorts(0));
 }
 

@@ -157,6 +157,9 @@ void IRealImp::CloseTask(int nSeq)
         StopStream(*pRecord, StopCause::Close);
         DetachFeed(*pRecord);
         LogCloseDecode(*pRecord, CloseDecode(pRecord->lDecodePort, nSeq));
+        // Released: its number may go to another open, which a later stop of
+        // a stream that would not stop (a reopen, the end) must not close.
+        pRecord->lDecodePort = 0;
     } else {
         LogCloseWithoutStream(*pRecord);
     }
