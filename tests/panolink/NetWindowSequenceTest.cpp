@@ -601,8 +601,7 @@ const Sequence kSequences[] = {
      {"ListRemoteFileEvent", "UploadRemoteFileEvent", "UploadRemoteFileEvent", "RemoveRemoteFileEvent",
       "ListRemoteFileEvent"},
      [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
-         EXPECT_EQ(As<ITVWall::ListRemoteFileEvent>(events[0]).files,
-                   (std::vector<std::string>{"/pictures/a.jpg", "/pictures/b.jpg"}))
+         EXPECT_EQ(As<ITVWall::ListRemoteFileEvent>(events[0]).files, (std::vector<std::string>{"a.jpg", "b.jpg"}))
              << "the folder's files in the device's order";
          EXPECT_TRUE(As<ITVWall::UploadRemoteFileEvent>(events[1]).success);
          EXPECT_TRUE(As<ITVWall::UploadRemoteFileEvent>(events[2]).success);
@@ -610,7 +609,8 @@ const Sequence kSequences[] = {
          EXPECT_TRUE(removed.success);
          EXPECT_EQ(removed.files.size(), 2u);
          EXPECT_EQ(As<ITVWall::ListRemoteFileEvent>(events[4]).files,
-                   (std::vector<std::string>{"/pictures/b.jpg", "/pictures/d.jpg", "top.jpg"}));
+                   (std::vector<std::string>{"pictures/b.jpg", "pictures/d.jpg", "background/top.jpg"}))
+             << "the root lists whole paths; an upload to the root lands in the picture folder";
          EXPECT_EQ(t.Log().Lines("\t[in] pszFolderDst = ").size(), 2u);
      }},
     {"file_upload_and_removal_refused",

@@ -370,7 +370,9 @@ void filesUploadListRemove(WallFixture& t)
     up.pszFileDst = "logo.png";
     up.pszFolderDst = "/pictures";
     ASSERT_EQ(VQNET_UploadRemoteFile(t.m_login, &up, nullptr, 30000), 1);
-    EXPECT_EQ(listFiles(t, "/pictures"), (std::vector<std::string>{"/pictures/a.jpg", "/pictures/logo.png"}));
+    // A folder lists its files by their names in it.
+    EXPECT_EQ(listFiles(t, "/pictures"), (std::vector<std::string>{"a.jpg", "logo.png"}));
+    EXPECT_EQ(listFiles(t, "pictures/"), (std::vector<std::string>{"a.jpg", "logo.png"}));
     EXPECT_TRUE(listFiles(t, "/other").empty());
 
     const std::string missing = dir.filePath("none.png").toStdString();
@@ -386,7 +388,7 @@ void filesUploadListRemove(WallFixture& t)
     EXPECT_EQ(listFiles(t, nullptr).size(), 2u);
     rm.nFileCount = 1;
     ASSERT_EQ(VQNET_RemoveRemoteFiles(t.m_login, &rm, nullptr, 1000), 1);
-    EXPECT_EQ(listFiles(t, ""), std::vector<std::string>{"/pictures/logo.png"});
+    EXPECT_EQ(listFiles(t, ""), std::vector<std::string>{"pictures/logo.png"});
 }
 
 void powerAndScheduleAreKept(WallFixture& t)

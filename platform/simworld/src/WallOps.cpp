@@ -1,5 +1,6 @@
 #include <simworld/WallOps.h>
 
+#include <simworld/PictureFiles.h>
 #include <simworld/WallConfigText.h>
 
 #include <QJsonArray>
@@ -592,7 +593,7 @@ SimStatus setBackground(SimEdit& e, SimBlockRef b, bool on, const std::string& f
     if (on) {
         if (file.empty())
             return SimStatus::InvalidParam;
-        if (std::none_of(e.dec.files.begin(), e.dec.files.end(), [&](const SimFile& f) { return f.path == file; }))
+        if (!pictures::BackgroundFile(e.dec.files, file))
             return SimStatus::NoSuchObject;
     }
     b.block->backgroundOn = on;

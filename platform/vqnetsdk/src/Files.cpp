@@ -1,32 +1,23 @@
-// Picture files of the decoder: listed by folder, uploaded from local files,
-// removed by path.
+// Picture files of the decoder: listed by folder (names within the folder),
+// uploaded from local files (an upload to the root lands in the picture
+// folder), removed by path; the rules are simworld's PictureFiles.
 #include "SplitOps.h"
 
 #include <vqnetsdk/VqNetWall.h>
+
+#include <simworld/PictureFiles.h>
 
 #include <algorithm>
 #include <sys/stat.h>
 
 using namespace vqnet;
 using velmora::sim::SimFile;
+namespace pictures = velmora::sim::pictures;
 
 namespace {
 
 constexpr long long kMaxFileSize = 1LL << 30;
 constexpr std::size_t kMaxFiles = 1024;
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string trimmedFolder(std::string folder)
-{
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder == "/" ? std::string() : folder;
-}
 
 // Size of a readable regular file, -1 when it is none.
 long long localFileSize(const char* path)
@@ -49,13 +40,12 @@ VQNET_API int VQNET_ListRemoteFile(long lLoginId, const VQ_IN_LIST_REMOTE_FILE* 
     return editWalls("VQNET_ListRemoteFile", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) || !validArray(pOutParam->pstuFiles, pOutParam->nMaxFileCount))
             return SimStatus::InvalidParam;
-        const std::string folder = trimmedFolder(textOf(pInParam->pszPath));
+        std::vector<SimFile> listed;
+        if (!pictures::ListFolder(e.dec.files, textOf(pInParam->pszPath),
+                                  static_cast<std::size_t>(std::max(0, pOutParam->nMaxFileCount)), &listed))
+            return SimStatus::InvalidParam;
         int n = 0;
-        for (const SimFile& f : e.dec.files) {
-            if (n >= pOutParam->nMaxFileCount)
-                break;
-            if (!folder.empty() && folderOf(f.path) != folder)
-                continue;
+        for (const SimFile& f : listed) {
             VQ_REMOTE_FILE_INFO& info = pOutParam->pstuFiles[n++];
             std::memset(&info, 0, sizeof info);
             info.dwSize = sizeof info;
@@ -74,18 +64,16 @@ VQNET_API int VQNET_UploadRemoteFile(long lLoginId, const VQ_IN_UPLOAD_REMOTE_FI
         return 0;
     if (!sized(pInParam) || !optionalResult(pOutParam) || !pInParam->pszFileSrc || !pInParam->pszFileDst)
         return fail(VQ_ERR_INVALID_PARAM);
-    const std::string name = pInParam->pszFileDst;
-    const std::string folder = trimmedFolder(textOf(pInParam->pszFolderDst));
-    if (name.empty() || name.find('/') != std::string::npos || folder.size() + name.size() >= 255)
+    std::string path;
+    if (!pictures::UploadPath(pInParam->pszFileDst, textOf(pInParam->pszFolderDst), &path) || path.size() >= 255)
         return fail(VQ_ERR_INVALID_PARAM);
     // The local file is read before the decoder is touched, outside its lock.
     const long long size = localFileSize(pInParam->pszFileSrc);
     if (size < 0 || size > kMaxFileSize)
         return fail(VQ_ERR_FILE);
-    const std::string path = folder.empty() ? name : folder + "/" + name;
     return applyEdit(lLoginId, [&](SimEdit& e) {
         auto& files = e.dec.files;
-        auto it = std::find_if(files.begin(), files.end(), [&](const SimFile& f) { return f.path == path; });
+        auto it = std::find_if(files.begin(), files.end(), [&](const SimFile& f) { return pictures::SamePath(f, path); });
         if (it != files.end()) {
             it->size = size;
             return SimStatus::Ok;
@@ -105,18 +93,19 @@ VQNET_API int VQNET_RemoveRemoteFiles(long lLoginId, const VQ_IN_REMOVE_REMOTE_F
             return SimStatus::InvalidParam;
         std::vector<std::string> paths;
         for (int i = 0; i < pInParam->nFileCount; ++i) {
-            if (!pInParam->pszFiles[i])
+            std::string path;
+            if (!pInParam->pszFiles[i] || !pictures::NormalPath(pInParam->pszFiles[i], &path) || path.empty())
                 return SimStatus::InvalidParam;
-            paths.emplace_back(pInParam->pszFiles[i]);
+            paths.push_back(path);
         }
         auto& files = e.dec.files;
+        auto named = [&](const SimFile& f) {
+            return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return pictures::SamePath(f, p); });
+        };
         for (const auto& p : paths)
-            if (std::none_of(files.begin(), files.end(), [&](const SimFile& f) { return f.path == p; }))
+            if (std::none_of(files.begin(), files.end(), [&](const SimFile& f) { return pictures::SamePath(f, p); }))
                 return SimStatus::NoSuchObject;
-        files.erase(std::remove_if(
-                        files.begin(), files.end(),
-                        [&](const SimFile& f) { return std::find(paths.begin(), paths.end(), f.path) != paths.end(); }),
-                    files.end());
+        files.erase(std::remove_if(files.begin(), files.end(), named), files.end());
         return SimStatus::Ok;
     });
 }
