@@ -129,6 +129,33 @@ bool CRealPlay::closeAllPreview(long long, int, WId, int)
     return allClosed;
 }
 
+bool CRealPlay::closePreview(long long deviceId, int wndIndex, WId, int)
+{
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    // A request still queued for the index must not open it again afterwards.
+    m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
+                                    [&](const PreviewRequest_t& r) {
+                                        return r.wndIndex == wndIndex && r.deviceId == deviceId;
+                                    }),
+                     m_requests.end());
+    bool closed = true;
+    for (auto it = m_openPreviews.begin(); it != m_openPreviews.end();) {
+        if (it->wndIndex != wndIndex || it->deviceId != deviceId) {
+            ++it;
+            continue;
+        }
+        // The open's own handle and sequence close it, whatever the caller holds.
+        if (!ClosePerviewVideo(it->deviceId, it->wndIndex, it->window, it->nSeq)) {
+            closed = false;
+            ++it;
+            continue;
+        }
+        Console("关闭窗口%d\n", it->wndIndex + 1);
+        it = m_openPreviews.erase(it);
+    }
+    return closed;
+}
+
 IRealImp* CRealPlay::FindPreview(long long deviceId, int wndIndex)
 {
     auto it = m_previewMap.find(PreviewKey(wndIndex, deviceId));

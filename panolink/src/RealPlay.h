@@ -55,6 +55,7 @@ public:
                        const char* channelId, int nSeq) override;
     bool ClosePlayVideo(long long deviceId, int screenId, int windowId, WId window, int nSeq) override;
     bool refreshPlayVideo(long long deviceId, int screenId, int windowId, WId window) override;
+    bool closePreview(long long deviceId, int wndIndex, WId window, int nSeq) override;
 
 private:
     typedef std::tuple<int, long long> PreviewKey;   // wndIndex, deviceId

@@ -111,6 +111,27 @@ TEST_F(PreviewQueueTest, CloseAllClosesEveryPreviewAndDropsTheQueue)
     EXPECT_EQ(Streams(), 0);
 }
 
+// closePreview closes only the preview of its key (and a request of that key
+// still queued): the other previews keep their streams.
+TEST_F(PreviewQueueTest, CloseOneClosesOnlyItsKey)
+{
+    OpenPreviews({0, 1, 2});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(m_pRealPlay->closePreview(m_decoder, 1, 0, 0));
+    EXPECT_TRUE(WaitForStreamsAndPorts(2));
+    EXPECT_EQ(ClosedPreviews(), Set({1}));
+    // Another device's key of the same index is not this one: nothing closes.
+    EXPECT_TRUE(m_pRealPlay->closePreview(m_decoder + 1, 2, 0, 0));
+    HoldPool(2);
+    RequestPreview(5);
+    EXPECT_TRUE(m_pRealPlay->closePreview(m_decoder, 5, 0, 0));
+    ReleasePool();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(ClosedPreviews(), Set({1}));
+    EXPECT_TRUE(OpenedPreviews().empty());
+    EXPECT_EQ(Streams(), 2);
+}
+
 // Two previews without a window share the handle 0: both close.
 TEST_F(PreviewQueueTest, TwoPreviewsOnOneHandleBothClose)
 {

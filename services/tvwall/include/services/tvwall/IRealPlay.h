@@ -33,6 +33,10 @@ public:
                                const char* channelId, int nSeq) = 0;
     virtual bool ClosePlayVideo(long long deviceId, int screenId, int windowId, WId window, int nSeq) = 0;
     virtual bool refreshPlayVideo(long long deviceId, int screenId, int windowId, WId window) = 0;
+    // Closes the open preview of one key (window index, device) and drops the
+    // requests queued for that index; the other previews keep running. True
+    // when nothing of that key is left open.
+    virtual bool closePreview(long long deviceId, int wndIndex, WId window, int nSeq) = 0;
 };
 
 } // namespace Panolink
