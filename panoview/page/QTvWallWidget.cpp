@@ -13,6 +13,11 @@
 #include "popups/QTvMenuButton.h"
 #include "preview/QRealPlayWidget.h"
 #include "selector/QTvWallNavWidget.h"
+#include "settings/DecodePolicyWidget.h"
+#include "settings/DisplayRegionWidget.h"
+#include "settings/ImageManageWidget.h"
+#include "settings/QScreenSwitchWidget.h"
+#include "settings/SignalAdjustWidget.h"
 #include "trees/AbstractTree.h"
 
 #include <formkit/base/CommonFun.h>
@@ -222,6 +227,18 @@ QTvWallWidget::~QTvWallWidget()
     m_vecSubscriptions.clear();
     if (g_pTvWallWidget == this)
         g_pTvWallWidget = nullptr;
+    // The settings panels hold the service proxies (the region panel closes its
+    // preview as it goes): they go first.
+    delete m_pDisplayRegionWidget;
+    m_pDisplayRegionWidget = nullptr;
+    delete m_pImageManageWidget;
+    m_pImageManageWidget = nullptr;
+    delete m_pScreenSwitchWidget;
+    m_pScreenSwitchWidget = nullptr;
+    delete m_pDecodePolicyWidget;
+    m_pDecodePolicyWidget = nullptr;
+    delete m_pSignalAdjustWidget;
+    m_pSignalAdjustWidget = nullptr;
     delete m_pTvWallSvr;
     m_pTvWallSvr = nullptr;
     delete m_pDeviceMgrSvr;

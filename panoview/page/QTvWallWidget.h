@@ -14,6 +14,7 @@
 
 #include "QTvWallWidgetForm.h"
 #include "module/PanoviewMetaTypes.h"
+#include "settings/PanelScreen.h"
 
 #include <foundation/SvrBusContext.h>
 
@@ -45,6 +46,7 @@ class QWndMgrWidget;
 class ShadowEffect;
 class SignalAdjustWidget;
 class SubTitleManageWidget;
+struct WindowRecord_t;
 namespace DeviceMgr {
 class SDKDeviceMgrSvr;
 }
@@ -84,6 +86,13 @@ public:
     QPushButton* OverflowButton() const { return m_pEllipsisBtn; }
     QScreenSplitWidget* SplitDialog() const { return m_pScreenSplitWidget; }
     QScenePreviewWidget* PublishBar() const { return m_pScenePreviewWidget; }
+    // The wall settings panels, null until their tools first open them.
+    QScreenSwitchWidget* ScreenSwitchPanel() const { return m_pScreenSwitchWidget; }
+    ImageManageWidget* BackgroundPanel() const { return m_pImageManageWidget; }
+    SubTitleManageWidget* CaptionPanel() const { return m_pSubTitleManageWidget; }
+    DisplayRegionWidget* DisplayRegionPanel() const { return m_pDisplayRegionWidget; }
+    DecodePolicyWidget* DecodePolicyPanel() const { return m_pDecodePolicyWidget; }
+    SignalAdjustWidget* SignalAdjustPanel() const { return m_pSignalAdjustWidget; }
     bool IsReady() const { return m_bReady; }
     long CurrentDeviceId() const { return m_lCurDevId; }
     int CurrentWallId() const { return m_iCurWallId; }
@@ -227,6 +236,12 @@ private:
     void SetShowNumLook(bool shown);
     bool BeginPanelTool(const QString& key);
     QPoint PanelPosition(QWidget* panel, const QString& key);
+    // Settings panels: placed under the bar and shown; the selected window's
+    // registry entry (false, with the toast, when there is none); the canvas's
+    // blocks with their sizes in pixels.
+    void ShowPanel(QWidget* panel, const QString& key);
+    bool SelectedWindowRecord(WindowRecord_t* record);
+    std::vector<PanelScreen_t> CaptionScreens() const;
     void BuildToolBar();
     void CloseAllWindowVideo(const char* where);
     void OnAppExit();

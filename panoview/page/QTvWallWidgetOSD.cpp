@@ -8,6 +8,7 @@
 #include "settings/SubTitleManageWidget.h"
 #include "settings/SubTitleSettingWidget.h"
 
+#include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <foundation/Log.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -153,11 +154,37 @@ void QTvWallWidget::OnOSDEvent(int iScreen, int osdId, int eventId)
         return;
     }
     if (eventId == 1) {
-        if (!m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock()) {
+        std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock();
+        if (!pDevice) {
             Foundation::Console("Error, find device failed!\n");
             return;
         }
-        // The caption editor is a stand-in until the caption panels land.
+        // The editor works in the pixels of the caption's own block.
+        std::vector<PanelScreen_t> screens;
+        for (const PanelScreen_t& screen : CaptionScreens())
+            if (QString::fromLocal8Bit(screen.screen.compositeId.c_str()) == compositeId)
+                screens.push_back(screen);
+        if (screens.empty() || !SubTitleSettingWidget::HasPixelSize(screens.front())) {
+            NotifyManager::addNotify(SubTitleSettingWidget::NoPixelSizeText(), 1);
+            return;
+        }
+        auto* pEditor = new SubTitleSettingWidget();
+        pEditor->setOSDInfo(captions[osdId], false, pDevice->GetDecoderAbility());
+        pEditor->setScreens(screens);
+        NXGUI::NxCustomDialog dialog(NXGUI::NxCustomDialog::Ok | NXGUI::NxCustomDialog::Cancel, this,
+                                     NXGUI::NxDialog::CloseButtonHint);
+        dialog.setObjectName("SubTitleSettingDialog");
+        dialog.SetTitle(tr("SubTitle Setting"));
+        dialog.AddCentralWidget(pEditor);
+        dialog.setFixedSize(530, 475);
+        dialog.moveToCenter();
+        connect(&dialog, &NXGUI::NxCustomDialog::SignalOkButtonClicked, pEditor,
+                &SubTitleSettingWidget::sltOKBtnClicked);
+        connect(pEditor, &SubTitleSettingWidget::sgClose, &dialog, &QDialog::accept);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        captions[osdId] = pEditor->getOSDInfo();
+        OnOSDChanged(compositeId, captions);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "popups/QTvMenuButton.h"
 #include "preview/QRealPlayWidget.h"
 #include "selector/QTvWallNavWidget.h"
+#include "settings/ImageManageWidget.h"
 #include "split/QScreenSplitWidget.h"
 #include "windowlist/QWndMgrWidget.h"
 
@@ -221,11 +222,15 @@ void QTvWallWidget::ResetPanelButtons()
     for (const char* key : kResetOutsidePreview)
         if (m_mapSelected[key])
             SetButtonLook(key, "_N");
+    if (m_pImageManageWidget && m_pImageManageWidget->isVisible())
+        m_pImageManageWidget->hide();
 }
 
 void QTvWallWidget::ResetToolButtons()
 {
     ResetPanelButtons();
+    if (m_pImageManageWidget && m_pImageManageWidget->isVisible())
+        m_pImageManageWidget->hide();
     if (m_pEllipsisBtnList && m_pEllipsisBtnList->isVisible())
         m_pEllipsisBtnList->hide();
 }
@@ -453,29 +458,7 @@ void QTvWallWidget::OnShowScreenNumBtnClicked()
         pTvWall->displayOutputScreen(m_lCurDevId, m_bShowNum);
 }
 
-// Panel tools whose panels are not built yet: the common checks and the look.
-void QTvWallWidget::OnScreenSwitchBtnClicked()
-{
-    if (!CheckWallShown())
-        return;
-    ResetPanelButtons();
-}
-
-void QTvWallWidget::OnVirtualLEDBtnClicked()
-{
-    BeginPanelTool("VirtualLED");
-}
-
-void QTvWallWidget::OnBGPictureBtnClicked()
-{
-    BeginPanelTool("BGPicture");
-}
-
-void QTvWallWidget::OnDisplayRegionBtnClicked()
-{
-    BeginPanelTool("DisplayRegion");
-}
-
+// The window list tool; the settings panels' tools are in QTvWallWidgetSettings.cpp.
 void QTvWallWidget::OnWindowMgrBtnClicked()
 {
     if (!CheckWallShown())
@@ -499,16 +482,6 @@ void QTvWallWidget::OnWindowMgrBtnClicked()
                                    TvWall());
     m_pWndMgrWidget->move(PanelPosition(m_pWndMgrWidget, "WindowMgr"));
     m_pWndMgrWidget->show();
-}
-
-void QTvWallWidget::OnDecodePolicyBtnClicked()
-{
-    BeginPanelTool("DecodePolicy");
-}
-
-void QTvWallWidget::OnSignalAdjustBtnClicked()
-{
-    BeginPanelTool("SignalAdjust");
 }
 
 void QTvWallWidget::OnEllipsisBtnClicked()

@@ -283,6 +283,123 @@
     </message>
 </context>
 <context>
+    <name>DecodePolicyWidget</name>
+    <message>
+        <source>实时性</source>
+        <translation>实时性</translation>
+    </message>
+    <message>
+        <source>流畅性</source>
+        <translation>流畅性</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayRegionWidget</name>
+    <message>
+        <source>左边距</source>
+        <translation>左边距</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>上边距</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>宽</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+</context>
+<context>
+    <name>ImageManageWidget</name>
+    <message>
+        <source>电视墙底图</source>
+        <translation>电视墙底图</translation>
+    </message>
+    <message>
+        <source>底图管理</source>
+        <translation>底图管理</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>TV Wall</source>
+        <translation>电视墙</translation>
+    </message>
+    <message>
+        <source>Background Image</source>
+        <translation>底图</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>support </source>
+        <translation>支持 </translation>
+    </message>
+    <message>
+        <source> images.</source>
+        <translation> 格式的图片。</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Exceed max image count!</source>
+        <translation>超出图片数量上限！</translation>
+    </message>
+    <message>
+        <source>Not support this image type!</source>
+        <translation>不支持该图片类型！</translation>
+    </message>
+    <message>
+        <source>Tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete selected images?</source>
+        <translation>确定删除选中的图片吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Upload image failed!</source>
+        <translation>上传图片失败！</translation>
+    </message>
+    <message>
+        <source>Delete image failed!</source>
+        <translation>删除图片失败！</translation>
+    </message>
+    <message>
+        <source>Set TV wall background image failed!</source>
+        <translation>设置电视墙底图失败！</translation>
+    </message>
+</context>
+<context>
     <name>MenuItem</name>
     <message>
         <source>%1</source>
@@ -318,6 +435,13 @@
     <message>
         <source>Set Window Number</source>
         <translation>设置窗口数</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
     </message>
 </context>
 <context>
@@ -375,6 +499,112 @@
     <message>
         <source>Operation failed!</source>
         <translation>操作失败！</translation>
+    </message>
+</context>
+<context>
+    <name>QScreenSwitchWidget</name>
+    <message>
+        <source>Walls:</source>
+        <translation>屏块：</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Power on</source>
+        <translation>开屏</translation>
+    </message>
+    <message>
+        <source>Power off</source>
+        <translation>关屏</translation>
+    </message>
+    <message>
+        <source>TimerSwitch</source>
+        <translation>定时开关屏</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+</context>
+<context>
+    <name>QScreenTimerWidget</name>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>TimerSwitch</source>
+        <translation>定时开关屏</translation>
+    </message>
+    <message>
+        <source>Walls:</source>
+        <translation>屏块：</translation>
+    </message>
+    <message>
+        <source>Weeks:</source>
+        <translation>星期：</translation>
+    </message>
+    <message>
+        <source>Time%1</source>
+        <translation>时段%1</translation>
+    </message>
+    <message>
+        <source>StartTime</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>EndTime</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>not support timing switch!</source>
+        <translation>不支持定时开关屏！</translation>
+    </message>
+    <message>
+        <source>the[%1]begin time equals end time!</source>
+        <translation>第[%1]时段开始时间等于结束时间！</translation>
+    </message>
+    <message>
+        <source>the[%1]begin time less than end time!</source>
+        <translation>第[%1]时段开始时间应小于结束时间！</translation>
+    </message>
+    <message>
+        <source>time range not correct!</source>
+        <translation>时间段设置不正确！</translation>
+    </message>
+    <message>
+        <source>set Wall[%1] failed!</source>
+        <translation>设置屏块[%1]失败！</translation>
     </message>
 </context>
 <context>
@@ -625,6 +855,251 @@
     <message>
         <source>Split failed! Exceeding the Split capability!</source>
         <translation>分割失败！超出分割能力！</translation>
+    </message>
+    <message>
+        <source>SubTitle Setting</source>
+        <translation>字幕设置</translation>
+    </message>
+    <message>
+        <source>Select a window first!</source>
+        <translation>请先选择窗口！</translation>
+    </message>
+    <message>
+        <source>Invalid video source!</source>
+        <translation>无效的视频源！</translation>
+    </message>
+    <message>
+        <source>Close window cycle first!</source>
+        <translation>请先关闭窗口轮巡！</translation>
+    </message>
+    <message>
+        <source>Source type not correct!</source>
+        <translation>信号源类型不正确！</translation>
+    </message>
+</context>
+<context>
+    <name>SignalAdjustWidget</name>
+    <message>
+        <source>亮度</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>上边距</translation>
+    </message>
+    <message>
+        <source>下边距</source>
+        <translation>下边距</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>左边距</translation>
+    </message>
+    <message>
+        <source>右边距</source>
+        <translation>右边距</translation>
+    </message>
+</context>
+<context>
+    <name>SubTitleManageWidget</name>
+    <message>
+        <source>TV Wall</source>
+        <translation>电视墙</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>SubTitle Add</source>
+        <translation>添加字幕</translation>
+    </message>
+    <message>
+        <source>SubTitle Setting</source>
+        <translation>字幕设置</translation>
+    </message>
+</context>
+<context>
+    <name>SubTitleSettingWidget</name>
+    <message>
+        <source>simSun</source>
+        <translation>宋体</translation>
+    </message>
+    <message>
+        <source>simHei</source>
+        <translation>黑体</translation>
+    </message>
+    <message>
+        <source>simsun</source>
+        <translation>宋体</translation>
+    </message>
+    <message>
+        <source>FZHTFW</source>
+        <translation>方正黑体繁体</translation>
+    </message>
+    <message>
+        <source>FZHTJW</source>
+        <translation>方正黑体简体</translation>
+    </message>
+    <message>
+        <source>FZKTJW</source>
+        <translation>方正楷体简体</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>TV Wall</source>
+        <translation>电视墙</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左边距</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上边距</translation>
+    </message>
+    <message>
+        <source>Back color</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Alpha</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Font type</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Font size</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>Font color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>Font spacing</source>
+        <translation>字间距</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>横排</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>竖排</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>Align middle</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>右对齐</translation>
+    </message>
+    <message>
+        <source>Scroll Type</source>
+        <translation>滚动方向</translation>
+    </message>
+    <message>
+        <source>Scroll Speed</source>
+        <translation>滚动速度</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The screen&apos;s size in pixels is unknown: the caption cannot be placed.</source>
+        <translation>屏块的像素尺寸未知，无法放置字幕。</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>To Right</source>
+        <translation>向右</translation>
+    </message>
+    <message>
+        <source>To Left</source>
+        <translation>向左</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>Caption can&apos;t be empty</source>
+        <translation>字幕不能为空</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,153 @@
+#include "DecodePolicyWidget.h"
+
+#include "PanelSupport.h"
+#include "SliderEx.h"
+#include "module/QPanoview.h"
+#include "page/QTvWallWidget.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/feedback/TipWidget.h>
+#include <services/tvwall/ITVWall.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kMinPolicy = 40;
+constexpr int kMaxPolicy = 480;
+
+} // namespace
+
+DecodePolicyWidget::DecodePolicyWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidget* parent)
+    : QFrame(parent), m_pTvWallSvr(pTvWallSvr)
+{
+    setObjectName("DecodePolicyWidget");
+    setWindowTitle("DecodePolicyWidget");
+    setWindowFlags(Qt::Popup);
+    resize(315, 60);
+    m_pTip = new QLabel("0", this);
+    m_pTip->setObjectName("tip");
+    m_pTip->setGeometry(70, 10, 32, 20);
+    m_pTip->setAlignment(Qt::AlignCenter);
+    m_pTip->hide();
+    auto* pLow = new QLabel(tr("实时性"), this);
+    pLow->setObjectName("label");
+    pLow->setGeometry(10, 30, 50, 20);
+    pLow->setAlignment(Qt::AlignCenter);
+    m_pStepDown = new QPushButton(this);
+    m_pStepDown->setObjectName("pushButton");
+    m_pStepDown->setGeometry(62, 35, 11, 11);
+    m_pStepDown->setFocusPolicy(Qt::NoFocus);
+    m_pSlider = new SliderEx(this);
+    m_pSlider->setObjectName("horizontalSlider");
+    m_pSlider->setGeometry(81, 25, 154, 30);
+    m_pStepUp = new QPushButton(this);
+    m_pStepUp->setObjectName("pushButton_2");
+    m_pStepUp->setGeometry(241, 35, 11, 11);
+    m_pStepUp->setFocusPolicy(Qt::NoFocus);
+    auto* pHigh = new QLabel(tr("流畅性"), this);
+    pHigh->setObjectName("label_2");
+    pHigh->setGeometry(257, 30, 50, 20);
+    pHigh->setAlignment(Qt::AlignCenter);
+
+    m_pSlider->setHandleSize(QSize(30, 30));
+    m_pSlider->setGrooveEndSize(QSize(10, 10));
+    m_pSlider->setRange(kMinPolicy, kMaxPolicy);
+
+    m_pBalloon = new TipWidget(QString(), this);
+    m_pBalloon->setTriangleHeight(5);
+    // Black on the light balloon; the dark skin's balloon is dark, so its text is light.
+    m_pBalloon->setTipTextColor(NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK ? QColor(255, 255, 255)
+                                                                                          : QColor(0, 0, 0, 255));
+    m_pBalloon->hide();
+
+    Panoview::RegisterPanoviewMetaTypes();
+    if (Panoview::QPanoview* pModule = Panoview::g_pPanoview) {
+        connect(pModule, &Panoview::QPanoview::sgGetDecodePolicy, this, &DecodePolicyWidget::sltGetDecodePolicy);
+        connect(pModule, &Panoview::QPanoview::sgSetDecodePolicy, this, &DecodePolicyWidget::sltSetDecodePolicy);
+    }
+    QMetaObject::connectSlotsByName(this);
+}
+
+void DecodePolicyWidget::init(long deviceId, const QString& compositeId, int windowId)
+{
+    m_lDeviceId = deviceId;
+    m_strCompositeId = compositeId;
+    m_iWindowId = windowId;
+    if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
+        pTvWall->getDecodePolicy(deviceId, compositeId.toLocal8Bit().constData(), windowId);
+}
+
+bool DecodePolicyWidget::IsTarget(long deviceId, const std::string& compositeId, int windowId) const
+{
+    return deviceId == m_lDeviceId && compositeId == m_strCompositeId.toLocal8Bit().toStdString() &&
+           windowId == m_iWindowId;
+}
+
+void DecodePolicyWidget::SendPolicy()
+{
+    if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
+        pTvWall->setDecodePolicy(m_lDeviceId, m_strCompositeId.toLocal8Bit().constData(), m_iWindowId,
+                                 m_pSlider->value());
+}
+
+void DecodePolicyWidget::sltGetDecodePolicy(Panolink::ITVWall::GetDecodePolicyEvent event)
+{
+    // A failed read carries no policy (the service answers 0): the slider stays.
+    if (event.success && IsTarget(event.deviceId, event.compositeId, event.windowId))
+        m_pSlider->setValue(event.policy);
+    show();
+}
+
+void DecodePolicyWidget::sltSetDecodePolicy(Panolink::ITVWall::SetDecodePolicyEvent event)
+{
+    // A refused write: the slider shows a value the decoder does not hold, so
+    // it is read again.
+    if (!event.success && IsTarget(event.deviceId, event.compositeId, event.windowId))
+        if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
+            pTvWall->getDecodePolicy(m_lDeviceId, m_strCompositeId.toLocal8Bit().constData(), m_iWindowId);
+}
+
+void DecodePolicyWidget::PlaceBalloon(int numerator, int offset)
+{
+    const int span = m_pSlider->maximum() - m_pSlider->minimum();
+    const int x = (span > 0 ? (m_pSlider->value() - m_pSlider->minimum()) * numerator / span : 0) + offset -
+                  m_pTip->width() / 2;
+    m_pBalloon->adjustSize();
+    m_pBalloon->move(mapToGlobal(QPoint(x, m_pTip->geometry().top() - 18)));
+    m_pBalloon->show();
+}
+
+void DecodePolicyWidget::on_horizontalSlider_valueChanged(int value)
+{
+    m_pBalloon->setTipText(QString::number(value));
+    PlaceBalloon(120, 83);
+}
+
+void DecodePolicyWidget::on_horizontalSlider_sliderReleased()
+{
+    SendPolicy();
+}
+
+void DecodePolicyWidget::on_pushButton_clicked()
+{
+    m_pSlider->setValue(m_pSlider->value() - 1);
+    SendPolicy();
+}
+
+void DecodePolicyWidget::on_pushButton_2_clicked()
+{
+    m_pSlider->setValue(m_pSlider->value() + 1);
+    SendPolicy();
+}
+
+bool DecodePolicyWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::Show)
+        PlaceBalloon(140, 73);
+    else if (e->type() == QEvent::Hide)
+        m_pBalloon->hide();
+    return QFrame::event(e);
+}

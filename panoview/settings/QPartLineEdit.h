@@ -1,0 +1,41 @@
+#pragma once
+
+// One field of a time edit: the hour (0..23) or a minute or second (0..59),
+// one or two digits. Two digits typed move the cursor on to the next field;
+// "." does so early; Backspace in an empty field goes back one; a field left
+// with one digit gets a leading zero, an empty one "00".
+
+#include <formkit/inputs/NxLineEdit.h>
+
+class QPartLineEdit : public NXGUI::NxLineEdit {
+    Q_OBJECT
+public:
+    enum Kind {
+        Hour = 1,
+        MinuteOrSecond = 2
+    };
+
+    QPartLineEdit(QWidget* parent, int kind);
+
+    void setNextPart(QPartLineEdit* part) { m_pNext = part; }
+    void setPrevPart(QPartLineEdit* part) { m_pPrev = part; }
+    void setAutoAdvance(bool on) { m_bAutoAdvance = on; }
+    QPartLineEdit* nextPart() const { return m_pNext; }
+    QPartLineEdit* prevPart() const { return m_pPrev; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private slots:
+    void text_edited(const QString& text);
+
+private:
+    void FocusPart(QPartLineEdit* part);
+
+    int m_iKind;
+    QPartLineEdit* m_pNext = nullptr;
+    QPartLineEdit* m_pPrev = nullptr;
+    bool m_bAutoAdvance = true;
+};

@@ -1,0 +1,628 @@
+// The wall settings panels on the page, opened from their tool buttons with
+// real clicks and keys, against the decoders of the default world (the hall's
+// QUILLON and the control room's default ability record), read back from the
+// simulated decoder.
+#include "PageFixture.h"
+
+#include "canvas/QTvWallOperateWidget.h"
+#include "module/QPanoview.h"
+#include "popups/QTvMenuButton.h"
+#include "settings/DecodePolicyWidget.h"
+#include "settings/DisplayRegionWidget.h"
+#include "settings/ImageManageWidget.h"
+#include "settings/MovableContainer.h"
+#include "settings/QScreenInfoWidget.h"
+#include "settings/QScreenSwitchWidget.h"
+#include "settings/SignalAdjustWidget.h"
+#include "settings/SliderEx.h"
+#include "settings/SubTitleManageWidget.h"
+
+#include <formkit/feedback/TipWidget.h>
+#include <formkit/inputs/NxSwitchButton.h>
+#include <simworld/SimControl.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using velmora::sim::SimControl;
+
+namespace {
+
+class SettingsPanelsTest : public PageFixture {
+public:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        ASSERT_TRUE(m_files.isValid());
+    }
+    // The page wide enough for every tool of the bar.
+    void OpenHallWide()
+    {
+        OpenHall();
+        m_host->resize(1900, 900);
+        QTest::qWait(20);
+    }
+    void Press(const char* key)
+    {
+        QTvMenuButton* tool = m_page->ToolButton(key);
+        ASSERT_NE(tool, nullptr) << key;
+        if (tool->isVisible())
+            QTest::mouseClick(tool, Qt::LeftButton);
+        else
+            tool->click();
+    }
+    QJsonObject Decoder(const char* id = "decoder-hall")
+    {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson(id))).object();
+    }
+    QJsonObject Block(const char* blockId, const char* decoder = "decoder-hall")
+    {
+        for (const QJsonValue& wall : Decoder(decoder).value("walls").toArray())
+            for (const QJsonValue& block : wall.toObject().value("blocks").toArray())
+                if (block.toObject().value("id").toString() == blockId)
+                    return block.toObject();
+        return QJsonObject();
+    }
+    QStringList Files(const char* decoder = "decoder-hall")
+    {
+        QStringList paths;
+        for (const QJsonValue& file : Decoder(decoder).value("files").toArray())
+            paths << file.toObject().value("path").toString();
+        return paths;
+    }
+    QJsonObject Background(const char* blockId, const char* decoder = "decoder-hall")
+    {
+        return Block(blockId, decoder).value("background").toObject();
+    }
+    QList<bool> Powered(const char* blockId)
+    {
+        QList<bool> powered;
+        for (const QJsonValue& output : Block(blockId).value("outputs").toArray())
+            powered << output.toObject().value("powered").toBool();
+        return powered;
+    }
+    QString LocalFile(const QString& name)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(2048, 'p'));
+        return path;
+    }
+    // Clicks the check box at the left of a table cell.
+    void ClickCheck(QTableWidget* table, int row)
+    {
+        const QRect cell = table->visualItemRect(table->item(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.left() + 12, cell.center().y()));
+    }
+    void ClickSwitch(NXGUI::NxSwitchButton* toggle)
+    {
+        ASSERT_NE(toggle, nullptr);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+    }
+    ImageManageWidget* OpenPictures()
+    {
+        Press("BGPicture");
+        ImageManageWidget* panel = m_page->BackgroundPanel();
+        EXPECT_NE(panel, nullptr);
+        if (!panel)
+            return nullptr;
+        EXPECT_TRUE(WaitFor([panel] { return panel->isVisible() && panel->ImageNames().size() >= 2; }));
+        return panel;
+    }
+    QStringList ImageRows(ImageManageWidget* panel)
+    {
+        QStringList names;
+        for (int row = 0; row < panel->ImageTable()->rowCount(); ++row)
+            names << panel->ImageTable()->item(row, 1)->text();
+        return names;
+    }
+    int Toasts() const { return m_toasts.Toasts().size(); }
+    QString LastToast() const { return m_toasts.Toasts().isEmpty() ? QString() : m_toasts.Toasts().last().first; }
+    // Selects a window on the canvas as the operator's click does.
+    void SelectWindow(int screen, int window)
+    {
+        Canvas()->SelectWindow(screen, window);
+        QTest::qWait(10);
+    }
+
+    QTemporaryDir m_files;
+};
+
+// ------------------------------------------------------------------ pictures
+
+TEST_F(SettingsPanelsTest, PicturesShowTheDecodersImagesAndEachBlocksBackground)
+{
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ImageRows(panel), (QStringList{"hall-logo.jpg", "night.jpg"}));
+    QTableWidget* rows = panel->BackgroundTable();
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->item(0, 1)->text(), "Top");
+    // The bottom right block shows its picture, switched on.
+    ASSERT_TRUE(WaitFor([rows] { return rows->item(2, 2)->text() == "hall-logo.jpg"; }));
+    EXPECT_TRUE(panel->EnableSwitch(2)->isToggled());
+    EXPECT_FALSE(panel->EnableSwitch(0)->isToggled());
+    EXPECT_TRUE(rows->item(0, 2)->text().isEmpty());
+}
+
+TEST_F(SettingsPanelsTest, UploadsAreCheckedBeforeTheyLeave)
+{
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+    const struct {
+        QString path;
+        const char* toast; // null: accepted and listed
+        const char* listed;
+    } cases[] = {
+        {LocalFile("lobby.jpg"), nullptr, "lobby.jpg"},
+        {LocalFile("upper.JPG"), nullptr, "upper.JPG"},
+        {LocalFile("mixed.Jpg"), "Not support this image type!", nullptr},
+        {LocalFile("page.mag"), "Not support this image type!", nullptr},
+        {"noslash.jpg", "Not support this image type!", nullptr},
+    };
+    for (const auto& c : cases) {
+        const int toasts = Toasts();
+        panel->PathEdit()->clear();
+        QTest::keyClicks(panel->PathEdit(), c.path);
+        QTest::mouseClick(panel->UploadButton(), Qt::LeftButton);
+        if (c.toast) {
+            ASSERT_EQ(Toasts(), toasts + 1) << c.path.toStdString();
+            EXPECT_EQ(LastToast(), c.toast);
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return panel->ImageNames().contains(c.listed); })) << c.path.toStdString();
+            EXPECT_TRUE(Files().contains(QString("background/") + c.listed));
+            EXPECT_EQ(Toasts(), toasts);
+        }
+    }
+    // A list holding the most the decoder keeps (10 on this model) refuses before anything leaves.
+    Panolink::ITVWall::ListRemoteFileEvent full;
+    full.deviceId = m_hall;
+    for (int i = 0; i < 10; ++i)
+        full.files.push_back("p" + std::to_string(i) + ".jpg");
+    emit Panoview::g_pPanoview->sgListRemoteFile(full);
+    ASSERT_TRUE(WaitFor([panel] { return panel->ImageNames().size() == 10; }));
+    const QStringList before = Files();
+    panel->PathEdit()->setText(LocalFile("more.jpg"));
+    QTest::mouseClick(panel->UploadButton(), Qt::LeftButton);
+    EXPECT_EQ(LastToast(), "Exceed max image count!");
+    QTest::qWait(50);
+    EXPECT_EQ(Files(), before);
+}
+
+// The default ability record takes bmp too and uploads to the decoder's root,
+// where the decoder files the picture under "background".
+TEST_F(SettingsPanelsTest, TheDefaultRecordsDecoderUploadsToItsRoot)
+{
+    OpenPage();
+    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitShown());
+    m_host->resize(1900, 900);
+    Press("BGPicture");
+    ImageManageWidget* panel = m_page->BackgroundPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([panel] { return panel->isVisible() && panel->ImageNames().size() == 2; }));
+    EXPECT_EQ(panel->ImageNames(), (QStringList{"control-room.jpg", "standby.bmp"}));
+    ASSERT_TRUE(WaitFor([panel] { return panel->BackgroundTable()->item(0, 2)->text() == "control-room.jpg"; }));
+    EXPECT_TRUE(panel->EnableSwitch(0)->isToggled());
+    QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"plan.Bmp", false}, {"plan.BMP", true}, {"plan.jpg", true}};
+    for (const auto& c : cases) {
+        const int toasts = Toasts();
+        panel->PathEdit()->setText(LocalFile(c.name));
+        QTest::mouseClick(panel->UploadButton(), Qt::LeftButton);
+        if (!c.accepted) {
+            ASSERT_EQ(Toasts(), toasts + 1) << c.name;
+            EXPECT_EQ(LastToast(), "Not support this image type!");
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return panel->ImageNames().contains(c.name); })) << c.name;
+        EXPECT_TRUE(Files("wall-controller").contains(QString("background/") + c.name)) << c.name;
+    }
+    // Deleted through the row's own button, without a question.
+    const int boxes = m_boxes.Requests().size();
+    const int row = ImageRows(panel).indexOf("plan.jpg");
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(panel->DeleteButton(row), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([panel] { return !panel->ImageNames().contains("plan.jpg"); }));
+    EXPECT_FALSE(Files("wall-controller").contains("background/plan.jpg"));
+    EXPECT_TRUE(Files("wall-controller").contains("background/plan.BMP"));
+    EXPECT_EQ(m_boxes.Requests().size(), boxes);
+}
+
+TEST_F(SettingsPanelsTest, ABackgroundIsChosenByComboAndSwitched)
+{
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    QTableWidget* rows = panel->BackgroundTable();
+    // Switching the top block on without a picture asks for an empty name: the decoder refuses.
+    ClickSwitch(panel->EnableSwitch(0));
+    ASSERT_TRUE(WaitFor([this] { return LastToast() == "Set TV wall background image failed!"; }));
+    EXPECT_FALSE(Background("hall-top").value("enabled").toBool());
+
+    // Chosen in the cell's combo box.
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(0, 2)).center());
+    auto* combo = rows->findChild<QComboBox*>("cbBackgroundImage");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    ASSERT_TRUE(WaitFor([this] { return Background("hall-top").value("file").toString() == "night.jpg"; }));
+    EXPECT_EQ(rows->item(0, 2)->text(), "night.jpg");
+
+    // The switch turns the chosen picture on and off.
+    ClickSwitch(panel->EnableSwitch(0));
+    ASSERT_TRUE(WaitFor([this] { return Background("hall-top").value("enabled").toBool(); }));
+    ClickSwitch(panel->EnableSwitch(0));
+    ASSERT_TRUE(WaitFor([this] { return !Background("hall-top").value("enabled").toBool(); }));
+    EXPECT_EQ(Background("hall-top").value("file").toString(), "night.jpg");
+}
+
+TEST_F(SettingsPanelsTest, CheckedPicturesAreDeletedOnlyOnYes)
+{
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+    QTableWidget* images = panel->ImageTable();
+    const struct {
+        int answer;
+        bool deleted;
+    } cases[] = {{NXGUI::NxMessageBox::No, false}, {0, false}, {NXGUI::NxMessageBox::Yes, true}};
+    for (const auto& c : cases) {
+        ClickCheck(images, 1);
+        ASSERT_EQ(images->item(1, 0)->checkState(), Qt::Checked);
+        EXPECT_EQ(panel->CheckAllBox()->checkState(), Qt::PartiallyChecked);
+        m_boxes.PushAnswer(c.answer);
+        QTest::mouseClick(panel->DeleteCheckedButton(), Qt::LeftButton);
+        if (c.deleted) {
+            ASSERT_TRUE(WaitFor([panel] { return panel->ImageNames() == QStringList{"hall-logo.jpg"}; }));
+            EXPECT_EQ(Files(), QStringList{"background/hall-logo.jpg"});
+        } else {
+            QTest::qWait(50);
+            EXPECT_EQ(Files().size(), 2) << c.answer;
+            ClickCheck(images, 1);
+        }
+    }
+    // All checked through the header box, then unchecked again.
+    QTest::mouseClick(panel->CheckAllBox(), Qt::LeftButton);
+    EXPECT_EQ(images->item(0, 0)->checkState(), Qt::Checked);
+    QTest::mouseClick(panel->CheckAllBox(), Qt::LeftButton);
+    EXPECT_EQ(images->item(0, 0)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(SettingsPanelsTest, AnotherDevicesLateAnswersAreIgnored)
+{
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([panel] { return panel->EnableSwitch(2)->isToggled(); }));
+    Panolink::ITVWall::ListRemoteFileEvent list;
+    list.deviceId = m_hall + 1000;
+    list.files = {"elsewhere.jpg"};
+    emit Panoview::g_pPanoview->sgListRemoteFile(list);
+    Panolink::ITVWall::GetTvWallBGEvent background;
+    background.deviceId = m_hall + 1000;
+    background.success = true;
+    background.compositeId = "hall-top";
+    background.fileName = "hall-logo.jpg";
+    background.enable = true;
+    emit Panoview::g_pPanoview->sgGetTvWallBG(background);
+    QTest::qWait(50);
+    EXPECT_EQ(panel->ImageNames(), (QStringList{"hall-logo.jpg", "night.jpg"}));
+    EXPECT_TRUE(panel->EnableSwitch(2)->isToggled());
+    EXPECT_TRUE(panel->BackgroundTable()->item(0, 2)->text().isEmpty());
+    EXPECT_FALSE(panel->EnableSwitch(0)->isToggled());
+
+    // This device's list without the shown picture clears its row without a send.
+    list.deviceId = m_hall;
+    list.files = {"night.jpg"};
+    emit Panoview::g_pPanoview->sgListRemoteFile(list);
+    ASSERT_TRUE(WaitFor([panel] { return !panel->EnableSwitch(2)->isToggled(); }));
+    EXPECT_TRUE(panel->BackgroundTable()->item(2, 2)->text().isEmpty());
+    QTest::qWait(50);
+    EXPECT_TRUE(Background("hall-br").value("enabled").toBool());
+}
+
+// ------------------------------------------------------------------ screen power
+
+TEST_F(SettingsPanelsTest, AllSwitchesTheCheckedRowsInTheirOrder)
+{
+    OpenHallWide();
+    Press("ScreenSwitch");
+    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    QTableWidget* table = panel->Table();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_TRUE(panel->TimerButton()->isVisibleTo(panel));
+
+    // Nothing checked: On and Off send nothing.
+    QTest::mouseClick(panel->OffButton(), Qt::LeftButton);
+    QTest::qWait(30);
+    EXPECT_EQ(Powered("hall-top"), (QList<bool>{true, true}));
+
+    ClickCheck(table, 2);
+    ClickCheck(table, 0);
+    EXPECT_EQ(panel->CheckedRows(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(panel->HeaderCheckBox()->checkState(), Qt::PartiallyChecked);
+    QTest::mouseClick(panel->OffButton(), Qt::LeftButton);
+    EXPECT_EQ(Powered("hall-top"), (QList<bool>{false, false}));
+    EXPECT_EQ(Powered("hall-br"), QList<bool>{false});
+    EXPECT_EQ(Powered("hall-bl"), QList<bool>{true});
+
+    // The first call (the third block's) refused: its switch stays, the first block's turns on.
+    ASSERT_FALSE(panel->RowSwitch(0)->isToggled());
+    SimControl::failCall("VQNET_SetWallPower", 0x80000017, 1);
+    QTest::mouseClick(panel->OnButton(), Qt::LeftButton);
+    EXPECT_EQ(Powered("hall-br"), QList<bool>{false});
+    EXPECT_EQ(Powered("hall-top"), (QList<bool>{true, true}));
+    EXPECT_TRUE(panel->RowSwitch(0)->isToggled());
+    EXPECT_FALSE(panel->RowSwitch(2)->isToggled());
+
+    // The header box: all rows, then none.
+    QTest::mouseClick(panel->HeaderCheckBox(), Qt::LeftButton);
+    EXPECT_EQ(panel->HeaderCheckBox()->checkState(), Qt::Checked);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table->item(row, 0)->checkState(), Qt::Checked) << row;
+    QTest::mouseClick(panel->HeaderCheckBox(), Qt::LeftButton);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table->item(row, 0)->checkState(), Qt::Unchecked) << row;
+    EXPECT_TRUE(panel->CheckedRows().empty());
+}
+
+TEST_F(SettingsPanelsTest, ARowSwitchRefusedIsPutBack)
+{
+    OpenHallWide();
+    Press("ScreenSwitch");
+    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_NE(panel, nullptr);
+    NXGUI::NxSwitchButton* toggle = panel->RowSwitch(1);
+    ASSERT_NE(toggle, nullptr);
+    const struct {
+        bool fail;
+        bool on;
+        bool powered;
+    } cases[] = {{false, true, true}, {false, false, false}, {true, false, false}, {false, true, true},
+                 {true, true, true}};
+    for (const auto& c : cases) {
+        if (c.fail)
+            SimControl::failCall("VQNET_SetWallPower", 0x80000017, 1);
+        ClickSwitch(toggle);
+        EXPECT_EQ(toggle->isToggled(), c.on) << c.fail;
+        EXPECT_EQ(Powered("hall-bl"), QList<bool>{c.powered}) << c.fail;
+    }
+}
+
+TEST_F(SettingsPanelsTest, TilesSwitchSingleUnits)
+{
+    OpenHallWide();
+    Press("ScreenSwitch");
+    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->WallCombo()->setCurrentIndex(1); // Top: one row of two outputs
+    ASSERT_EQ(panel->Tiles().size(), 2u);
+    EXPECT_FALSE(panel->Table()->isVisible());
+    struct Case {
+        std::vector<int> tiles; // clicked
+        bool on;
+        QList<bool> powered;
+    };
+    const Case cases[] = {{{}, false, {true, true}},
+                          {{1}, false, {true, false}},
+                          {{0, 1}, false, {false, false}},
+                          {{0}, true, {true, false}}};
+    for (const Case& c : cases) {
+        for (int tile : c.tiles)
+            QTest::mouseClick(panel->Tiles()[tile], Qt::LeftButton);
+        QTest::mouseClick(c.on ? panel->OnButton() : panel->OffButton(), Qt::LeftButton);
+        EXPECT_EQ(Powered("hall-top"), c.powered) << c.tiles.size();
+        // Every tile chosen checks "all"; clicking one then clears them all.
+        if (c.tiles.size() == 2u) {
+            EXPECT_EQ(panel->AllTilesBox()->checkState(), Qt::Checked);
+            QTest::mouseClick(panel->Tiles()[0], Qt::LeftButton);
+            for (QScreenInfoWidget* tile : panel->Tiles())
+                EXPECT_FALSE(tile->isSelected());
+        } else {
+            for (int tile : c.tiles)
+                QTest::mouseClick(panel->Tiles()[tile], Qt::LeftButton);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ window panels
+
+TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
+{
+    OpenHallWide();
+    SelectWindow(0, 0);
+    QSignalSpy answers(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy);
+    Press("DecodePolicy");
+    DecodePolicyWidget* panel = m_page->DecodePolicyPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return panel->isVisible() && answers.count() == 1; }));
+    auto policy = [this] {
+        return Block("hall-top").value("windows").toArray().at(0).toObject().value("decodePolicy").toInt();
+    };
+    // The decoder holds 0: shown as the lowest policy.
+    EXPECT_EQ(panel->Slider()->value(), 40);
+
+    // Answers for this window are bounded; another window's, or a failed read, leave the slider.
+    Panolink::ITVWall::GetDecodePolicyEvent answer;
+    answer.deviceId = m_hall;
+    answer.compositeId = "hall-top";
+    answer.windowId = 0;
+    answer.success = true;
+    const struct {
+        int window;
+        bool success;
+        int policy;
+        int shown;
+    } cases[] = {{0, true, 600, 480}, {0, true, 10, 40}, {0, true, 200, 200}, {1, true, 100, 200}, {0, false, 0, 200}};
+    for (const auto& c : cases) {
+        answer.windowId = c.window;
+        answer.success = c.success;
+        answer.policy = c.policy;
+        emit Panoview::g_pPanoview->sgGetDecodePolicy(answer);
+        EXPECT_EQ(panel->Slider()->value(), c.shown) << c.window << " " << c.policy;
+        EXPECT_TRUE(panel->isVisible());
+    }
+
+    // The ends: a step past them sends the end.
+    panel->Slider()->setValue(40);
+    QTest::mouseClick(panel->StepDownButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return policy() == 40; }));
+    panel->Slider()->setValue(480);
+    QTest::mouseClick(panel->StepUpButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return policy() == 480; }));
+
+    // A drag sends once, on release, with where the handle stopped; the balloon follows.
+    SliderEx* slider = panel->Slider();
+    QPushButton* handle = slider->handle();
+    QSignalSpy sets(Panoview::g_pPanoview, &Panoview::QPanoview::sgSetDecodePolicy);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+    for (int x : {100, 60, 20}) {
+        QMouseEvent move(QEvent::MouseMove, handle->mapFromParent(QPoint(x, 15)), slider->mapToGlobal(QPoint(x, 15)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        EXPECT_EQ(panel->Balloon()->textLabel()->text(), QString::number(slider->value()));
+    }
+    const int dragged = slider->value();
+    EXPECT_LT(dragged, 480);
+    QTest::qWait(30);
+    EXPECT_EQ(sets.count(), 0);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return sets.count() == 1; }));
+    EXPECT_EQ(policy(), dragged);
+
+    // A refused write is read again: the slider shows what the decoder holds.
+    SimControl::failCall("VQNET_SetDecodePolicy", 0x80000017, 1);
+    QTest::mouseClick(panel->StepDownButton(), Qt::LeftButton);
+    EXPECT_EQ(slider->value(), dragged - 1);
+    ASSERT_TRUE(WaitFor([&] { return slider->value() == dragged; }));
+    EXPECT_EQ(policy(), dragged);
+}
+
+TEST_F(SettingsPanelsTest, DisplayRegionWritesTheFramesRegion)
+{
+    OpenHallWide();
+    SelectWindow(0, 0);
+    Press("DisplayRegion");
+    DisplayRegionWidget* panel = m_page->DisplayRegionPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->IsPreviewing());
+    // A picture of the simulated camera comes onto the display.
+    ASSERT_TRUE(WaitFor([panel] { return !panel->Display()->pixmap(Qt::ReturnByValue).isNull(); }));
+    // The panel writes the region through the canvas (its window's tour entry).
+    QSignalSpy written(panel, &DisplayRegionWidget::sgRegionWritten);
+    auto region = [&written] {
+        QList<int> r;
+        if (!written.isEmpty())
+            for (const QVariant& v : written.last())
+                r << v.toInt();
+        return r;
+    };
+    // Typed edits are kept within the window and written back.
+    const int width = panel->WidthEdit()->text().toInt();
+    ASSERT_GT(width, 0);
+    panel->LeftEdit()->setText(QString::number(width + 500));
+    EXPECT_EQ(panel->LeftEdit()->text().toInt(), width);
+    EXPECT_EQ(panel->WidthEdit()->text().toInt(), 0);
+    panel->WidthEdit()->setText(QString::number(width / 2));
+    EXPECT_EQ(panel->LeftEdit()->text().toInt(), width - width / 2);
+    EXPECT_EQ(region(), (QList<int>{4096, 0, 8192, 8192}));
+    for (const QList<QVariant>& sent : written)
+        for (const QVariant& v : sent) {
+            EXPECT_GE(v.toInt(), 0);
+            EXPECT_LE(v.toInt(), 8192);
+        }
+
+    // A drag past the display's edge keeps the frame inside at its size.
+    MovableContainer* frame = panel->Frame();
+    const QSize size = frame->size();
+    const QPoint inside = frame->rect().center();
+    QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, inside);
+    QMouseEvent move(QEvent::MouseMove, inside + QPoint(-900, -900), frame->mapToGlobal(inside + QPoint(-900, -900)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &move);
+    QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, frame->rect().center());
+    EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    EXPECT_EQ(frame->size(), size);
+    ASSERT_EQ(region().size(), 4);
+    EXPECT_EQ(region().at(0), 0);
+    EXPECT_EQ(region().at(1), 0);
+
+    // Hiding closes the panel's preview only.
+    panel->hide();
+    EXPECT_FALSE(panel->IsPreviewing());
+}
+
+TEST_F(SettingsPanelsTest, SignalAdjustOpensOnlyOnALocalInput)
+{
+    OpenHallWide();
+    SelectWindow(0, 0);
+    const int toasts = Toasts();
+    Press("SignalAdjust");
+    ASSERT_EQ(Toasts(), toasts + 1);
+    EXPECT_TRUE(LastToast() == "Invalid video source!" || LastToast() == "Source type not correct!")
+        << LastToast().toStdString();
+    EXPECT_TRUE(!m_page->SignalAdjustPanel() || !m_page->SignalAdjustPanel()->isVisible());
+}
+
+TEST_F(SettingsPanelsTest, WindowToolsNeedASelectedWindow)
+{
+    OpenHallWide();
+    for (const char* key : {"DecodePolicy", "DisplayRegion", "SignalAdjust"}) {
+        const int toasts = Toasts();
+        Press(key);
+        ASSERT_EQ(Toasts(), toasts + 1) << key;
+        EXPECT_EQ(LastToast(), "Select a window first!") << key;
+    }
+}
+
+// ------------------------------------------------------------------ captions
+
+TEST_F(SettingsPanelsTest, CaptionsOfABlockAreSwitchedAndDeletedOnTheDecoder)
+{
+    OpenHallWide();
+    Press("VirtualLED");
+    SubTitleManageWidget* panel = m_page->CaptionPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    auto captions = [this] { return Block("hall-top").value("captions").toArray(); };
+    const int shown = panel->Table()->rowCount();
+    ASSERT_GE(shown, 1);
+    EXPECT_EQ(panel->Table()->item(0, 0)->text(), "1");
+    ClickSwitch(panel->EnableSwitch(0));
+    ASSERT_TRUE(WaitFor([&] { return !captions().at(0).toObject().value("enabled").toBool(); }));
+    QTest::mouseClick(panel->DeleteButton(0), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const QJsonValue& c : captions())
+            if (c.toObject().value("text").toString() == "Main hall")
+                return false;
+        return true;
+    }));
+}
+
+} // namespace
