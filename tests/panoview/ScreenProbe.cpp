@@ -1,8 +1,9 @@
 // Run under a real X server (xvfb-run): the TV-wall page, built by its module
 // object with the real device-manager and TV-wall modules on the default
 // simulated world, shows the hall wall in each skin; the screen is captured,
-// every tool button must show a drawing, and the split dialog opens from its
-// tool. Prints one line per check; exit code 0 when all held.
+// every tool button must show a drawing, the split dialog opens from its
+// tool, and each wall settings panel and dialog opens and is drawn. Prints
+// one line per check; exit code 0 when all held.
 //
 //   panoview_screen_probe <output folder>
 #include "PrePlan/PrePlanDlg.h"
@@ -16,6 +17,12 @@
 #include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
+#include "settings/DecodePolicyWidget.h"
+#include "settings/DisplayRegionWidget.h"
+#include "settings/ImageManageWidget.h"
+#include "settings/QScreenSwitchWidget.h"
+#include "settings/SignalAdjustWidget.h"
+#include "settings/SubTitleManageWidget.h"
 #include "split/QScreenSplitWidget.h"
 
 #include <QtTestSupport.h>
@@ -36,11 +43,13 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -142,6 +151,84 @@ void ShowPlans(QTvWallWidget* page, QWidget* host, const QString& skin, const QS
     Check(Drawn(list, list.rect()), skin + " channel list drawn");
 }
 
+// Saves a shown panel's picture and checks it is drawn.
+void CapturePanel(QWidget* panel, const QString& name, const QString& skin, const QString& outDir)
+{
+    const bool open = panel && WaitFor([panel] { return panel->isVisible(); }, 5000);
+    Check(open, skin + " " + name + " open");
+    if (!open)
+        return;
+    WaitFor([] { return false; }, 300);
+    const QImage image = Capture(panel);
+    image.save(outDir + "/" + name + "-" + skin + ".png");
+    Check(Drawn(image, image.rect()), skin + " " + name + " drawn");
+}
+
+// A modal dialog the next call runs: captured once shown, then closed.
+void CaptureNextDialog(const QString& name, const QString& skin, const QString& outDir)
+{
+    QTimer::singleShot(600, [=] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            Check(false, skin + " " + name + " open");
+            return;
+        }
+        CapturePanel(dialog, name, skin, outDir);
+        dialog->close();
+    });
+}
+
+// The wall settings panels, each from its tool button (signal adjust, whose
+// tool the bar does not show, made as its page slot makes it).
+void ShowSettings(QTvWallWidget* page, const QString& skin, const QString& outDir)
+{
+    QTvWallOperateWidget* canvas = page->Form().pTvWallOperateWidget;
+    page->ToolButton("ScreenSwitch")->click();
+    CapturePanel(page->ScreenSwitchPanel(), "power", skin, outDir);
+    if (QScreenSwitchWidget* power = page->ScreenSwitchPanel()) {
+        CaptureNextDialog("power-schedule", skin, outDir);
+        power->TimerButton()->click();
+        power->hide();
+    }
+    page->ToolButton("BGPicture")->click();
+    ImageManageWidget* pictures = page->BackgroundPanel();
+    if (pictures)
+        WaitFor([pictures] { return pictures->ImageNames().size() == 2; }, 5000);
+    CapturePanel(pictures, "pictures", skin, outDir);
+    if (pictures) {
+        pictures->ManagePageButton()->click();
+        CapturePanel(pictures, "pictures-manage", skin, outDir);
+        pictures->hide();
+    }
+    page->ToolButton("VirtualLED")->click();
+    SubTitleManageWidget* captions = page->CaptionPanel();
+    CapturePanel(captions, "captions", skin, outDir);
+    if (captions && captions->EditButton(0)) {
+        CaptureNextDialog("caption-editor", skin, outDir);
+        captions->EditButton(0)->click();
+    }
+    if (captions)
+        captions->hide();
+    canvas->SelectWindow(0, 0);
+    page->ToolButton("DecodePolicy")->click();
+    CapturePanel(page->DecodePolicyPanel(), "decode-policy", skin, outDir);
+    if (page->DecodePolicyPanel())
+        page->DecodePolicyPanel()->hide();
+    page->ToolButton("DisplayRegion")->click();
+    DisplayRegionWidget* region = page->DisplayRegionPanel();
+    if (region)
+        WaitFor([region] { return !region->Display()->pixmap(Qt::ReturnByValue).isNull(); }, 8000);
+    CapturePanel(region, "display-region", skin, outDir);
+    if (region)
+        region->hide();
+    auto* adjust = new SignalAdjustWidget(page->GetSDKTvWallSvr(), page);
+    adjust->init(page->ShownDeviceId(), "hall-top", 0);
+    adjust->move(page->mapToGlobal(QPoint(200, 120)));
+    adjust->show();
+    CapturePanel(adjust, "signal-adjust", skin, outDir);
+    delete adjust;
+}
+
 void ShowSkin(const QString& skin, const QString& outDir)
 {
     QTemporaryDir user;
@@ -230,6 +317,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
         split->hide();
     }
     ShowPlans(page, host.get(), skin, outDir);
+    ShowSettings(page, skin, outDir);
     host.reset();
     QApplication::processEvents();
     qunsetenv("VELMORA_USER_DIR");

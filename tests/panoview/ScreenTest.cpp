@@ -1,5 +1,6 @@
 // The TV-wall page under a real X server: the hall wall in both skins, every
-// tool button drawn, the split dialog open (see ScreenProbe.cpp).
+// tool button drawn, the split dialog and the wall settings panels open and
+// drawn (see ScreenProbe.cpp).
 #include <VirtualX.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,11 @@ TEST(TvWallPageUnderX11, BothSkinsShowTheHallWall)
               " plan tile drawn", " combine chooser drawn", " channel list drawn"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                          << output.toStdString();
+        for (const char* panel : {"power", "power-schedule", "pictures", "pictures-manage", "captions",
+                                  "caption-editor", "decode-policy", "display-region", "signal-adjust"})
+            EXPECT_TRUE(output.contains(QString("ok: ") + skin + " " + panel + " drawn"))
+                << skin << " " << panel << "\n"
+                << output.toStdString();
         const QImage image(out.filePath(QString("page-") + skin + ".png"));
         ASSERT_FALSE(image.isNull()) << skin;
         EXPECT_TRUE(TestSupport::LooksDrawn(image)) << skin;

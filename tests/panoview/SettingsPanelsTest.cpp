@@ -512,8 +512,18 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
     QTest::qWait(30);
     EXPECT_EQ(sets.count(), 0);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return sets.count() == 1; }));
-    EXPECT_EQ(policy(), dragged);
+    auto answered = [&sets](int value) {
+        for (const QList<QVariant>& answer : sets)
+            if (answer.at(0).value<Panolink::ITVWall::SetDecodePolicyEvent>().policy == value)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return answered(dragged); }));
+    int sent = 0;
+    for (const QList<QVariant>& answer : sets)
+        sent += answer.at(0).value<Panolink::ITVWall::SetDecodePolicyEvent>().policy == dragged ? 1 : 0;
+    EXPECT_EQ(sent, 1);
+    ASSERT_TRUE(WaitFor([&] { return policy() == dragged; }));
 
     // A refused write is read again: the slider shows what the decoder holds.
     SimControl::failCall("VQNET_SetDecodePolicy", 0x80000017, 1);

@@ -1,7 +1,12 @@
 // The wall settings' own widgets without a service: the style-sheet slider,
 // the time edit, the caption editor, the caption panel's default caption and
 // the background panel's file-type test.
+#include "RefusingTvWall.h"
+
 #include "settings/ImageManageWidget.h"
+#include "settings/QScreenInfoWidget.h"
+#include "settings/QScreenSwitchWidget.h"
+#include "settings/SignalAdjustWidget.h"
 #include "settings/QMultiEdit.h"
 #include "settings/QPartLineEdit.h"
 #include "settings/SliderEx.h"
@@ -11,11 +16,13 @@
 #include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/ColorSelector.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -434,6 +441,164 @@ TEST(CaptionPanelTest, ANewCaptionStartsFromTheBlocksFirstOutput)
         EXPECT_EQ(caption.backRect.bottom, c.back.bottom);
         EXPECT_EQ(caption.backColor[3], c.alpha);
         EXPECT_TRUE(caption.enable);
+    }
+}
+
+// ---------------------------------------------------------------- signal adjust
+
+// The two calls of the panel, recorded; the service itself reaches no decoder with them.
+class AdjustRecorder : public RefusingTvWall {
+public:
+    int getSignalAdjust(long, const char* compositeId, int windowId) override
+    {
+        reads.push_back(std::string(compositeId) + "/" + std::to_string(windowId));
+        return 0;
+    }
+    int setSignalAdjust(long, const char*, int, const Panolink::SignalAdjust_t* values) override
+    {
+        sent.push_back(*values);
+        return 0;
+    }
+    std::vector<std::string> reads;
+    std::vector<Panolink::SignalAdjust_t> sent;
+};
+
+struct AdjustPanel {
+    AdjustPanel() : bus(&recorder), svr(bus.Context()), panel(&svr)
+    {
+        panel.init(7, "hall-top", 1);
+        panel.show();
+    }
+    AdjustRecorder recorder;
+    StandInTvWallBus bus;
+    Panolink::SDKTvWallSvr svr;
+    SignalAdjustWidget panel;
+};
+
+TEST(SignalAdjustTest, OpensOnTheDefaultsAndSendsNothing)
+{
+    AdjustPanel p;
+    EXPECT_EQ(p.recorder.reads, std::vector<std::string>{"hall-top/1"});
+    EXPECT_TRUE(p.recorder.sent.empty());
+    const char* shown[] = {"50", "50", "50", "0", "0", "0", "0"};
+    for (int row = 0; row < SignalAdjustWidget::RowCount; ++row)
+        EXPECT_EQ(p.panel.Edit(static_cast<SignalAdjustWidget::Row>(row))->text(), shown[row]) << row;
+}
+
+TEST(SignalAdjustTest, ASliderSendsOnReleaseAndAnEditOnEveryKey)
+{
+    AdjustPanel p;
+    QSlider* brightness = p.panel.Slider(SignalAdjustWidget::Brightness);
+    brightness->setSliderDown(true);
+    for (int value = 60; value <= 120; value += 10) {
+        brightness->setValue(value);
+        EXPECT_EQ(p.panel.Edit(SignalAdjustWidget::Brightness)->text(), QString::number(value));
+    }
+    EXPECT_TRUE(p.recorder.sent.empty());
+    brightness->setSliderDown(false);
+    ASSERT_EQ(p.recorder.sent.size(), 1u);
+    const Panolink::SignalAdjust_t& once = p.recorder.sent[0];
+    EXPECT_EQ(once.brightness, 120);
+    EXPECT_EQ(once.contrast, 50);
+    EXPECT_EQ(once.saturation, 50);
+    EXPECT_EQ(once.top, 0);
+    EXPECT_EQ(once.left, 0);
+
+    p.recorder.sent.clear();
+    QLineEdit* contrast = p.panel.Edit(SignalAdjustWidget::Contrast);
+    contrast->clear();
+    p.recorder.sent.clear();
+    QTest::keyClicks(contrast, "30");
+    ASSERT_EQ(p.recorder.sent.size(), 2u);
+    EXPECT_EQ(p.recorder.sent[0].contrast, 3);
+    EXPECT_EQ(p.recorder.sent[1].contrast, 30);
+    EXPECT_EQ(p.recorder.sent[1].brightness, 120);
+}
+
+TEST(SignalAdjustTest, EditsAndSlidersStayInTheirRanges)
+{
+    AdjustPanel p;
+    const struct {
+        SignalAdjustWidget::Row row;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{SignalAdjustWidget::TopMargin, "-60", "-6"},
+                 {SignalAdjustWidget::LeftMargin, "-50", "-50"},
+                 {SignalAdjustWidget::RightMargin, "51", "50"},
+                 {SignalAdjustWidget::Saturation, "2555", "255"}};
+    for (const auto& c : cases) {
+        QLineEdit* edit = p.panel.Edit(c.row);
+        edit->clear();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.kept) << c.typed;
+        QSlider* slider = p.panel.Slider(c.row);
+        EXPECT_GE(slider->value(), slider->minimum());
+        EXPECT_LE(slider->value(), slider->maximum());
+    }
+}
+
+// ---------------------------------------------------------------- screen power
+
+// Power calls, recorded: (block, unit, on).
+class PowerRecorder : public RefusingTvWall {
+public:
+    int setScreenPower(long, const char* compositeId, int, int unit, bool on) override
+    {
+        calls.push_back(std::string(compositeId) + ":" + std::to_string(unit) + (on ? ":on" : ":off"));
+        return 0;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(ScreenPowerTest, TilesOfABlockSendTheirUnits)
+{
+    PowerRecorder recorder;
+    StandInTvWallBus bus(&recorder);
+    Panolink::SDKTvWallSvr svr(bus.Context());
+    QScreenSwitchWidget panel(&svr);
+    Panolink::TVWallScreen_t empty;
+    empty.compositeId = "none";
+    empty.name = "Empty";
+    empty.rect = {1, 0, 0, 0};
+    Panolink::TVWallScreen_t grid;
+    grid.compositeId = "grid";
+    grid.name = "Grid";
+    grid.rect = {0, 0, 2, 1}; // two rows of three
+    panel.init(7, {empty, grid}, 0, 1);
+    panel.show();
+    panel.WallCombo()->setCurrentIndex(1);
+    EXPECT_TRUE(panel.Tiles().empty()) << "a block without grid cells gets no tiles";
+    QTest::mouseClick(panel.OffButton(), Qt::LeftButton);
+    EXPECT_TRUE(recorder.calls.empty());
+    panel.WallCombo()->setCurrentIndex(2);
+    ASSERT_EQ(panel.Tiles().size(), 6u);
+
+    struct Case {
+        std::vector<int> tiles; // clicked, by index (row-major)
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {{{}, {}},
+                          {{1, 3}, {"grid:1:off", "grid:3:off"}},
+                          {{0, 1, 2, 3, 4, 5}, {"grid:-1:off"}}};
+    for (const Case& c : cases) {
+        recorder.calls.clear();
+        for (QScreenInfoWidget* tile : panel.Tiles())
+            if (tile->isSelected())
+                QTest::mouseClick(tile, Qt::LeftButton);
+        for (int tile : c.tiles)
+            QTest::mouseClick(panel.Tiles()[tile], Qt::LeftButton);
+        QTest::mouseClick(panel.OffButton(), Qt::LeftButton);
+        EXPECT_EQ(recorder.calls, c.calls) << c.tiles.size();
+    }
+    EXPECT_EQ(panel.AllTilesBox()->checkState(), Qt::Checked);
+    QTest::mouseClick(panel.Tiles()[2], Qt::LeftButton);
+    for (QScreenInfoWidget* tile : panel.Tiles())
+        EXPECT_FALSE(tile->isSelected()) << "a click while all are chosen leaves none";
+
+    // Platform walls (classes 11, 12) offer no schedule.
+    for (int deviceClass : {11, 12, 1}) {
+        panel.init(7, {grid}, 0, deviceClass);
+        EXPECT_EQ(panel.TimerButton()->isVisibleTo(&panel), deviceClass == 1) << deviceClass;
     }
 }
 

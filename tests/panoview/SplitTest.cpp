@@ -1,4 +1,6 @@
 // The split dialog: the windows it builds, its refusals and its confirmation.
+#include "RefusingTvWall.h"
+
 #include "canvas/QTvWallOperateWidget.h"
 #include "split/QScreenSplitWidget.h"
 
@@ -13,7 +15,7 @@
 namespace {
 
 // Records the split requests of the dialog; every other call is refused.
-class SplitRecorder : public Panolink::ITVWall {
+class SplitRecorder : public RefusingTvWall {
 public:
     struct Split {
         long devId;
@@ -22,66 +24,11 @@ public:
         std::vector<Panolink::TVWallRect_t> rects;
     };
     std::vector<Split> splits;
-    int type() override { return 0; }
     int tvWallSplit(long devId, int wallId, const char* compositeId, std::vector<Panolink::TVWallRect_t> rects) override
     {
         splits.push_back({devId, wallId, compositeId, rects});
         return 0;
     }
-#define REFUSE(sig) sig override { return -1; }
-    REFUSE(int reserved2())
-    REFUSE(int reserved3())
-    REFUSE(int reserved4())
-    REFUSE(int reserved5())
-    REFUSE(int reserved6(int, int))
-    REFUSE(int reserved7(int, int))
-    REFUSE(int getTVWallLayout(long))
-    REFUSE(int getTVWallScene(long, int, std::vector<Panolink::TVWallScene_t>))
-    REFUSE(int setTVWallScene(long, int, std::vector<Panolink::TVWallScene_t>))
-    REFUSE(int attachOnTVWall(long, int))
-    REFUSE(int detachOnTVWall(long, int))
-    REFUSE(int getSingleTVWall(long, int, std::string))
-    REFUSE(int setTVWallLock(long, int, bool))
-    REFUSE(int getScreenSplitCaps(long, const char*))
-    REFUSE(int setScreenSplitMode(long, const char*, int))
-    REFUSE(int reserved17(long, int, int, bool))
-    REFUSE(int displayOutputScreen(long, bool))
-    REFUSE(int openWindow(long, const char*, int, std::vector<int>, std::vector<Panolink::TVWallRect_t>))
-    REFUSE(int closeWindow(long, const char*, int))
-    REFUSE(int moveWindow(long, const char*, int, const Panolink::TVWallRect_t*))
-    REFUSE(int setWindowTop(long, const char*, int))
-    REFUSE(int setWindowBottom(long, const char*, int))
-    REFUSE(int getWindowInfo(long, const char*, int))
-    REFUSE(int getWindowSource(long, const char*, int))
-    REFUSE(int setWindowSource(long, const char*, int, const Panolink::WindowSource_t*))
-    REFUSE(int getWindowTourSource(long, const char*, int))
-    REFUSE(int setWindowTour(long, const char*, int, std::vector<Panolink::WindowSource_t>, bool))
-    REFUSE(int enableWindowTour(long, const char*, int, bool))
-    REFUSE(int queryWindowTourStatus(long, const char*, int))
-    REFUSE(int attachWindowTour(long, const char*))
-    REFUSE(int detachWindowTour(long))
-    REFUSE(int getAudioStatus(long, const char*))
-    REFUSE(int setAudioStatus(long, const char*, int, bool))
-    REFUSE(int getOSD(long, const char*, int))
-    REFUSE(int setOSD(long, const char*, int, std::vector<Panolink::OSDInfo_t>))
-    REFUSE(int getDecodePolicy(long, const char*, int))
-    REFUSE(int setDecodePolicy(long, const char*, int, int))
-    REFUSE(int getSignalAdjust(long, const char*, int))
-    REFUSE(int setSignalAdjust(long, const char*, int, const Panolink::SignalAdjust_t*))
-    REFUSE(int setMeetingMode(long, const char*, int, bool))
-    REFUSE(int setWindowLock(long, const char*, int, bool))
-    REFUSE(int setWindowDock(long, const char*, int, bool))
-    REFUSE(int listRemoteFile(long, const char*))
-    REFUSE(int uploadRemoteFile(long, const char*, const char*, const char*))
-    REFUSE(int removeRemoteFiles(long, const std::vector<std::string>*))
-    REFUSE(int setTvWallBG(long, const char*, const char*, bool))
-    REFUSE(int getTvWallBG(long, const char*))
-    REFUSE(bool syncGetTvWallBG(long, const char*))
-    REFUSE(int setScreenPower(long, const char*, int, int, bool))
-    REFUSE(int getScreenPowerSchedule(long, const char*, int, Panolink::ScreenPowerSchedule_t*))
-    REFUSE(int setScreenPowerSchedule(long, const char*, int, Panolink::ScreenPowerSchedule_t))
-    REFUSE(int getAllTvWallBaseInfo(long, std::vector<Panolink::TvWallBaseInfo_t>*))
-#undef REFUSE
 };
 
 ScreenSplitInfo_t TwoScreens(Panolink::ITVWall* pTVWall, int splitModeA)

@@ -33,22 +33,6 @@ const PictureRecord kRecords[] = {
     {"no_folder_given", "background", "", nullptr, "background/"},
 };
 
-std::vector<std::string> listFiles(long login, const char* folder)
-{
-    std::vector<VQ_REMOTE_FILE_INFO> files(64);
-    auto in = sizedRecord<VQ_IN_LIST_REMOTE_FILE>();
-    in.pszPath = folder;
-    in.nReserved1 = 1;
-    auto out = sizedRecord<VQ_OUT_LIST_REMOTE_FILE>();
-    out.pstuFiles = files.data();
-    out.nMaxFileCount = 64;
-    EXPECT_EQ(VQNET_ListRemoteFile(login, &in, &out, 1000), 1);
-    std::vector<std::string> names;
-    for (int i = 0; i < out.nRetFileCount; ++i)
-        names.emplace_back(files[i].szPath);
-    return names;
-}
-
 int upload(long login, const std::string& src, const std::string& name, const char* folder)
 {
     auto up = sizedRecord<VQ_IN_UPLOAD_REMOTE_FILE>();

@@ -7,6 +7,7 @@
 
 using simtest::SimControl;
 using simtest::sizedRecord;
+using simtest::listFiles;
 using simtest::WallFixture;
 
 namespace {
@@ -341,22 +342,6 @@ void backgroundNeedsAFileOfTheDecoder(WallFixture& t)
     EXPECT_EQ(VQNET_GetLastError(), VQ_ERR_NOT_FOUND);
 }
 
-std::vector<std::string> listFiles(WallFixture& t, const char* folder)
-{
-    std::vector<VQ_REMOTE_FILE_INFO> files(64);
-    auto in = sizedRecord<VQ_IN_LIST_REMOTE_FILE>();
-    in.pszPath = folder;
-    in.nReserved1 = 1;
-    auto out = sizedRecord<VQ_OUT_LIST_REMOTE_FILE>();
-    out.pstuFiles = files.data();
-    out.nMaxFileCount = 64;
-    EXPECT_EQ(VQNET_ListRemoteFile(t.m_login, &in, &out, 1000), 1);
-    std::vector<std::string> paths;
-    for (int i = 0; i < out.nRetFileCount; ++i)
-        paths.emplace_back(files[i].szPath);
-    return paths;
-}
-
 void filesUploadListRemove(WallFixture& t)
 {
     QTemporaryDir dir;
@@ -371,9 +356,9 @@ void filesUploadListRemove(WallFixture& t)
     up.pszFolderDst = "/pictures";
     ASSERT_EQ(VQNET_UploadRemoteFile(t.m_login, &up, nullptr, 30000), 1);
     // A folder lists its files by their names in it.
-    EXPECT_EQ(listFiles(t, "/pictures"), (std::vector<std::string>{"a.jpg", "logo.png"}));
-    EXPECT_EQ(listFiles(t, "pictures/"), (std::vector<std::string>{"a.jpg", "logo.png"}));
-    EXPECT_TRUE(listFiles(t, "/other").empty());
+    EXPECT_EQ(listFiles(t.m_login, "/pictures"), (std::vector<std::string>{"a.jpg", "logo.png"}));
+    EXPECT_EQ(listFiles(t.m_login, "pictures/"), (std::vector<std::string>{"a.jpg", "logo.png"}));
+    EXPECT_TRUE(listFiles(t.m_login, "/other").empty());
 
     const std::string missing = dir.filePath("none.png").toStdString();
     up.pszFileSrc = missing.c_str();
@@ -385,10 +370,10 @@ void filesUploadListRemove(WallFixture& t)
     rm.pszFiles = both;
     rm.nFileCount = 2;
     EXPECT_EQ(VQNET_RemoveRemoteFiles(t.m_login, &rm, nullptr, 1000), 0) << "all or nothing";
-    EXPECT_EQ(listFiles(t, nullptr).size(), 2u);
+    EXPECT_EQ(listFiles(t.m_login, nullptr).size(), 2u);
     rm.nFileCount = 1;
     ASSERT_EQ(VQNET_RemoveRemoteFiles(t.m_login, &rm, nullptr, 1000), 1);
-    EXPECT_EQ(listFiles(t, ""), std::vector<std::string>{"pictures/logo.png"});
+    EXPECT_EQ(listFiles(t.m_login, ""), std::vector<std::string>{"pictures/logo.png"});
 }
 
 void powerAndScheduleAreKept(WallFixture& t)

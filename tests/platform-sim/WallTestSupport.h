@@ -54,6 +54,23 @@ Record sizedRecord()
     return r;
 }
 
+// The names the decoder lists for a folder (null, empty or "/": the root).
+inline std::vector<std::string> listFiles(long login, const char* folder)
+{
+    std::vector<VQ_REMOTE_FILE_INFO> files(64);
+    auto in = sizedRecord<VQ_IN_LIST_REMOTE_FILE>();
+    in.pszPath = folder;
+    in.nReserved1 = 1;
+    auto out = sizedRecord<VQ_OUT_LIST_REMOTE_FILE>();
+    out.pstuFiles = files.data();
+    out.nMaxFileCount = 64;
+    EXPECT_EQ(VQNET_ListRemoteFile(login, &in, &out, 1000), 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < out.nRetFileCount; ++i)
+        names.emplace_back(files[i].szPath);
+    return names;
+}
+
 class WallFixture : public ::testing::Test {
 public:
     void SetUp() override

@@ -1,0 +1,184 @@
+// The weekly power schedule dialog of the hall wall's blocks: times typed key
+// by key, the checks of the day on display, and what reaches the decoder.
+#include "PageFixture.h"
+
+#include "canvas/QTvWallOperateWidget.h"
+#include "popups/QTvMenuButton.h"
+#include "settings/QMultiEdit.h"
+#include "settings/QPartLineEdit.h"
+#include "settings/QScreenSwitchWidget.h"
+#include "settings/QScreenTimerWidget.h"
+
+#include <simworld/SimControl.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using velmora::sim::SimControl;
+
+namespace {
+
+constexpr int kRefused = 0x80000017;
+
+class ScheduleDialogTest : public PageFixture {
+public:
+    // The hall's blocks: hall-top, hall-bl, hall-br.
+    std::unique_ptr<QScreenTimerWidget> Open()
+    {
+        std::vector<Panolink::TVWallScreen_t> screens;
+        Canvas()->GetScreens(screens);
+        auto dialog = std::make_unique<QScreenTimerWidget>(m_hall, m_page->GetSDKTvWallSvr(), screens,
+                                                           m_page->ShownWallId(), m_page);
+        dialog->show();
+        return dialog;
+    }
+    // Types a time into an edit part by part, as the operator's keys do.
+    static void Type(QMultiEdit* edit, const QString& time)
+    {
+        const QStringList fields = time.split(':');
+        QPartLineEdit* parts[] = {edit->hourPart(), edit->minutePart(), edit->secondPart()};
+        for (int i = 0; i < 3; ++i) {
+            parts[i]->selectAll();
+            QTest::keyClicks(parts[i], fields.value(i));
+        }
+    }
+    void SetRange(QScreenTimerWidget* dialog, int range, const QString& begin, const QString& end, bool on = true)
+    {
+        if (dialog->RangeBox(range)->isChecked() != on)
+            QTest::mouseClick(dialog->RangeBox(range), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+        Type(dialog->BeginEdit(range), begin);
+        Type(dialog->EndEdit(range), end);
+    }
+    // The block's ranges of a day on the decoder: [enable, h, m, s, h, m, s] each.
+    QJsonArray Day(const char* blockId, int day)
+    {
+        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                     .object()
+                                     .value("walls")
+                                     .toArray();
+        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
+            if (block.toObject().value("id").toString() == blockId)
+                return block.toObject().value("schedule").toArray().at(day).toArray();
+        return QJsonArray();
+    }
+    QString Said() const { return m_boxes.Texts().isEmpty() ? QString() : m_boxes.Texts().last(); }
+};
+
+TEST_F(ScheduleDialogTest, TheDayOnDisplayIsCheckedBeforeAnythingIsWritten)
+{
+    OpenHall();
+    struct Range {
+        int range;
+        const char* begin;
+        const char* end;
+        bool on;
+    };
+    struct Case {
+        std::vector<Range> ranges;
+        const char* said; // null: written and closed
+    };
+    const Case cases[] = {
+        {{{0, "08:00:00", "12:00:00", true}, {1, "12:00:00", "18:00:00", true}}, "time range not correct!"},
+        {{{1, "10:00:00", "09:00:00", true}}, "the[2]begin time less than end time!"},
+        {{{2, "06:00:00", "06:00:00", true}}, "the[3]begin time equals end time!"},
+        {{{0, "08:00:00", "12:00:00", true}, {1, "11:00:00", "13:00:00", false}}, "time range not correct!"},
+        {{{0, "00:00:00", "00:00:00", true}, {1, "07:05:30", "09:00:00", true}, {2, "09:00:01", "23:59:59", true}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        const QJsonArray before = Day("hall-top", 0);
+        std::unique_ptr<QScreenTimerWidget> dialog = Open();
+        ASSERT_EQ(dialog->WallCombo()->count(), 3);
+        ASSERT_EQ(dialog->WeekCombo()->count(), 7);
+        for (const Range& r : c.ranges)
+            SetRange(dialog.get(), r.range, r.begin, r.end, r.on);
+        const int said = m_boxes.Texts().size();
+        emit dialog->SignalOkButtonClicked();
+        if (c.said) {
+            ASSERT_EQ(m_boxes.Texts().size(), said + 1) << c.said;
+            EXPECT_EQ(Said(), c.said);
+            EXPECT_NE(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(Day("hall-top", 0), before) << c.said;
+        } else {
+            EXPECT_EQ(m_boxes.Texts().size(), said);
+            EXPECT_TRUE(WaitFor([&] { return dialog->result() == QDialog::Accepted; }, 3000));
+            const QJsonArray day = Day("hall-top", 0);
+            EXPECT_EQ(day.at(1).toArray(), (QJsonArray{1, 7, 5, 30, 9, 0, 0}));
+            EXPECT_EQ(day.at(2).toArray(), (QJsonArray{1, 9, 0, 1, 23, 59, 59}));
+        }
+    }
+}
+
+TEST_F(ScheduleDialogTest, DaysKeepTheirEditsUntilAnotherBlockIsChosen)
+{
+    OpenHall();
+    std::unique_ptr<QScreenTimerWidget> dialog = Open();
+    dialog->WeekCombo()->setCurrentIndex(1); // Monday
+    Type(dialog->BeginEdit(0), "07:05:30");
+    Type(dialog->EndEdit(0), "08:00:00");
+    dialog->WeekCombo()->setCurrentIndex(2);
+    dialog->WeekCombo()->setCurrentIndex(1);
+    EXPECT_EQ(dialog->BeginEdit(0)->text(), "07:05:30");
+    EXPECT_EQ(dialog->Schedule(0).days[1][0][1], 7);
+    // Another block and back: read again, the edit is gone.
+    dialog->WallCombo()->setCurrentIndex(1);
+    dialog->WallCombo()->setCurrentIndex(0);
+    EXPECT_NE(dialog->BeginEdit(0)->text(), "07:05:30");
+}
+
+TEST_F(ScheduleDialogTest, BlocksNeverReadAreNotWritten)
+{
+    OpenHall();
+    // The reads fail as the dialog opens: the first block's stops the reading, nothing is shown.
+    SimControl::failCall("VQNET_GetWallPowerSchedule", kRefused, -1);
+    std::unique_ptr<QScreenTimerWidget> dialog = Open();
+    SimControl::clearFaults();
+    EXPECT_EQ(dialog->WallCombo()->count(), 1);
+    EXPECT_EQ(dialog->WeekCombo()->count(), 0);
+    const QJsonArray top = Day("hall-top", 3);
+    const QJsonArray bottom = Day("hall-br", 3);
+    emit dialog->SignalOkButtonClicked();
+    EXPECT_TRUE(WaitFor([&] { return dialog->result() == QDialog::Accepted; }, 3000));
+    EXPECT_EQ(Day("hall-top", 3), top);
+    EXPECT_EQ(Day("hall-br", 3), bottom);
+
+    // Refused writes name their blocks, every block is still tried, the dialog stays.
+    std::unique_ptr<QScreenTimerWidget> second = Open();
+    ASSERT_EQ(second->WallCombo()->count(), 3);
+    SimControl::failCall("VQNET_SetWallPowerSchedule", kRefused, -1);
+    const int said = m_boxes.Texts().size();
+    emit second->SignalOkButtonClicked();
+    SimControl::clearFaults();
+    ASSERT_EQ(m_boxes.Texts().size(), said + 3);
+    EXPECT_EQ(m_boxes.Texts().mid(said), (QStringList{"set Wall[Top] failed!", "set Wall[Bottom left] failed!",
+                                                      "set Wall[Bottom right] failed!"}));
+    EXPECT_NE(second->result(), QDialog::Accepted);
+}
+
+TEST_F(ScheduleDialogTest, TheTimerButtonOpensTheDialogOnTheWall)
+{
+    OpenHall();
+    m_host->resize(1900, 900);
+    m_page->ToolButton("ScreenSwitch")->click();
+    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_NE(panel, nullptr);
+    bool seen = false;
+    QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<QScreenTimerWidget*>(QApplication::activeModalWidget());
+        seen = dialog && dialog->WallCombo()->count() == 3 && dialog->WeekCombo()->currentIndex() == 0;
+        if (dialog)
+            dialog->reject();
+    });
+    QTest::mouseClick(panel->TimerButton(), Qt::LeftButton);
+    EXPECT_TRUE(seen);
+}
+
+} // namespace
