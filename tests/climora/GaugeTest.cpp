@@ -123,8 +123,9 @@ TEST(Gauges, TheDialMutesOnALeftPressInsideItsCircleOnly)
         QTest::mousePress(&dial, p.button, Qt::NoModifier, p.at);
         EXPECT_EQ(dial.isMute(), p.toggles) << p.at.x() << "," << p.at.y();
         ASSERT_EQ(spy.count(), p.toggles ? 1 : 0);
-        if (p.toggles)
+        if (p.toggles) {
             EXPECT_TRUE(spy.at(0).at(0).toBool());
+        }
     }
 }
 
@@ -197,8 +198,9 @@ TEST(Gauges, TheIconButtonPaintsThePictureOfItsState)
         QImage picture(52, 52, QImage::Format_ARGB32);
         picture.fill(colour);
         ASSERT_TRUE(picture.save(dir.filePath(QString("full%1.png").arg(suffix))));
-        if (QString(suffix) != "_d")
+        if (QString(suffix) != "_d") {
             ASSERT_TRUE(picture.save(dir.filePath(QString("nodis%1.png").arg(suffix))));
+        }
     }
     QIconButton button;
     button.setGeometry(4000, 4000, 52, 52); // far from the pointer: not hovered
