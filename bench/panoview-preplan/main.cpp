@@ -3,8 +3,8 @@
 // until every tile is painted, against as many plain frames with a label, two
 // line edits and three buttons built and painted; and a repaint of 30 tiles
 // against the same rectangles painted with QPainter. It ends with:
-//   target plan list to tiles: 1.40 x vs 2 x -> met
-//   target repaint of 30 tiles frame: 6.00 ms vs 16.7 ms -> met
+//   target plan list to tiles: <ratio> x vs 2 x -> met or missed
+//   target repaint of 30 tiles frame: <ms> ms vs 16.7 ms -> met or missed
 #include "PrePlan/PrePlanDlg.h"
 #include "PrePlan/PrePlanMgr.h"
 #include "PrePlan/PrePlanThumbnail.h"

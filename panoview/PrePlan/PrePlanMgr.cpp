@@ -14,6 +14,7 @@
 #include <services/tvwall/SDKTvWallSvr.h>
 
 #include <new>
+#include <utility>
 
 using Panolink::IPrePlan;
 using Panolink::PrePlanInfo_t;
@@ -169,8 +170,10 @@ void CTVWallPrePlan::sltDealWithGetPrePlanDetails(IPrePlan::GetPrePlanDetailsEve
         return;
     }
     m_pCache->clearAll();
-    for (const PrePlanInfo_t& plan : event.plans)
-        m_pCache->addPrePlan(plan.planType == 2 || plan.planType == 3 ? plan.planType : 1, plan);
+    for (PrePlanInfo_t& plan : event.plans) {
+        const int type = plan.planType == 2 || plan.planType == 3 ? plan.planType : 1;
+        m_pCache->addPrePlan(type, std::move(plan));
+    }
     QString error;
     m_pVideoDlg->setTVWallInfo(m_lDeviceID, m_nTVWallID, m_pCache);
     m_pTourDlg->setTVWallInfo(m_lDeviceID, m_nTVWallID, m_pCache);

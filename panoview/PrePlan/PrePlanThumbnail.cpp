@@ -29,9 +29,6 @@ using Panolink::PrePlanInfo_t;
 
 namespace {
 
-// The idle look of both edits, set once on the tile rather than on each edit:
-// a style sheet per widget costs more than the rest of a tile.
-const char* const kTileStyle = "QLineEdit{background:transparent;border:none;border-style:outset}";
 const int kElideWidth = 100;
 
 bool IsDark()
@@ -91,7 +88,6 @@ CPrePlanThumbNailDlg::~CPrePlanThumbNailDlg() = default;
 void CPrePlanThumbNailDlg::buildWidgets()
 {
     setObjectName("CPrePlanThumbNailDlg");
-    setStyleSheet(kTileStyle);
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(3, 3, 1, 3);

@@ -1,5 +1,7 @@
 #include "PrePlanThumbnailCache.h"
 
+#include <utility>
+
 using Panolink::PrePlanInfo_t;
 
 bool SamePlanName(const std::string& stored, const QString& name)
@@ -45,6 +47,12 @@ void CPrePlanCache::addPrePlan(int type, const PrePlanInfo_t& info)
 {
     if (QVector<PrePlanInfo_t>* list = List(type))
         list->append(info);
+}
+
+void CPrePlanCache::addPrePlan(int type, PrePlanInfo_t&& info)
+{
+    if (QVector<PrePlanInfo_t>* list = List(type))
+        list->append(std::move(info));
 }
 
 void CPrePlanCache::getPrePlans(int type, QVector<PrePlanInfo_t>& out) const

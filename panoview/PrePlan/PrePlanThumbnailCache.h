@@ -20,6 +20,8 @@ public:
 
     void clearAll();
     void addPrePlan(int type, const Panolink::PrePlanInfo_t& info);
+    // For a plan list answer the caller owns: its windows are not copied.
+    void addPrePlan(int type, Panolink::PrePlanInfo_t&& info);
     void getPrePlans(int type, QVector<Panolink::PrePlanInfo_t>& out) const;
     // False for an empty name or another type; true otherwise, found or not.
     bool removePrePlan(int type, const QString& name);
