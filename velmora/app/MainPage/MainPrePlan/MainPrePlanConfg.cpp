@@ -137,18 +137,21 @@ bool CMainPrePlanConfg::getOneMainPlanInfo(const QString& name, MainPlanInfo& re
     return true;
 }
 
+int CMainPrePlanConfg::loadAndFind(const QString& name, QVector<MainPlanInfo>* plans)
+{
+    return load(plans) == Load::Ok ? find(*plans, name) : -1;
+}
+
 bool CMainPrePlanConfg::isMainPlanExist(const QString& name)
 {
     QVector<MainPlanInfo> plans;
-    return load(&plans) == Load::Ok && find(plans, name) >= 0;
+    return loadAndFind(name, &plans) >= 0;
 }
 
 bool CMainPrePlanConfg::isSubPlanExist(const QString& name, int kind)
 {
     QVector<MainPlanInfo> plans;
-    if (load(&plans) != Load::Ok)
-        return false;
-    const int i = find(plans, name);
+    const int i = loadAndFind(name, &plans);
     if (i < 0)
         return false;
     return kind == 1 ? !plans[i].ambixPlans.isEmpty() : !plans[i].tvWallPlans.isEmpty();
@@ -236,9 +239,7 @@ bool CMainPrePlanConfg::deleteSubPlans(const QString& name, int kind)
     if (name.isEmpty() || m_strPath.isEmpty())
         return false;
     QVector<MainPlanInfo> plans;
-    if (load(&plans) != Load::Ok)
-        return false;
-    const int i = find(plans, name);
+    const int i = loadAndFind(name, &plans);
     if (i < 0)
         return false;
     if (kind == 1) {

@@ -68,6 +68,9 @@ private:
     int loadNamed(const QString& name, QVector<MainPlanInfo>* plans, QString& error, const NamedTexts& texts);
     bool write(const QVector<MainPlanInfo>& plans);
     static int find(const QVector<MainPlanInfo>& plans, const QString& name);
+    // Loads the plans and finds the named one: its index, or -1 when the file
+    // cannot be read or holds no plan of that name.
+    int loadAndFind(const QString& name, QVector<MainPlanInfo>* plans);
 
     QString m_strPath;
     QString m_strProblem;
