@@ -162,6 +162,34 @@ TEST_F(DeviceQuery, LateAnswersTimeOutAgainstTheCallersWait)
     EXPECT_EQ(error, 4242);
 }
 
+// A device on a network answers each call after its own time (the world's
+// "answerMs"), login included; a wait shorter than that times out.
+TEST_F(DeviceQuery, ADeviceAnswersEachCallAfterItsAnswerTime)
+{
+    std::string text;
+    ASSERT_TRUE(SimControl::addDecoder(R"({"id": "slow", "ip": "10.0.0.9", "answerMs": 3000,
+                                           "users": [{"name": "admin", "password": "pw1"}]})",
+                                       &text))
+        << text;
+    const auto realMs = [](int simMs) {
+        return std::chrono::microseconds(static_cast<long>(simMs * SimControl::timeScale() * 1000));
+    };
+    auto start = std::chrono::steady_clock::now();
+    const long slow = VQNET_Login("10.0.0.9", 37777, "admin", "pw1", nullptr, nullptr);
+    ASSERT_GT(slow, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, realMs(3000));
+
+    int error = 0;
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(VQNET_GetDevConfig(slow, "ChannelTitle", -1, m_text.data(), kTextLen, &error, 5000), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, realMs(3000));
+    EXPECT_EQ(VQNET_GetDevConfig(slow, "ChannelTitle", -1, m_text.data(), kTextLen, &error, 1000), 0);
+    EXPECT_EQ(error, VQ_ERR_TIMEOUT);
+    // The other devices keep answering within any wait.
+    EXPECT_EQ(VQNET_GetDevConfig(m_dec, "ChannelTitle", -1, m_text.data(), kTextLen, &error, 1), 1);
+    VQNET_Logout(slow);
+}
+
 TEST_F(DeviceQuery, WallCamerasFollowTheRemoteDeviceTable)
 {
     std::vector<VQ_MATRIX_CAMERA_INFO> cams(16);

@@ -91,6 +91,7 @@ SimStatus World::enterCall(const char* call, const std::string& target, int wait
     d->passGate(call, target, false);
     Fault fault;
     bool found = false;
+    int answerMs = 0;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         for (auto it = d->faults.begin(); it != d->faults.end(); ++it) {
@@ -102,17 +103,18 @@ SimStatus World::enterCall(const char* call, const std::string& target, int wait
                 d->faults.erase(it);
             break;
         }
+        answerMs = d->answerMsOf(target);
     }
-    if (!found)
-        return SimStatus::Ok;
-    if (fault.delayMs > 0) {
-        if (waitMs >= 0 && fault.delayMs > waitMs) {
+    // The device's own answer time, then what a test added to this call.
+    const int delayMs = answerMs + (found ? std::max(0, fault.delayMs) : 0);
+    if (delayMs > 0) {
+        if (waitMs >= 0 && delayMs > waitMs) {
             simSleep(waitMs);
             return SimStatus::Timeout;
         }
-        simSleep(fault.delayMs);
+        simSleep(delayMs);
     }
-    if (fault.code != 0) {
+    if (found && fault.code != 0) {
         if (injectedCode)
             *injectedCode = fault.code;
         return SimStatus::Injected;

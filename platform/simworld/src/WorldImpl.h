@@ -127,6 +127,21 @@ struct World::Impl {
         return std::chrono::microseconds(static_cast<long long>(ms * 1000.0));
     }
 
+    // The answer time of the decoder or platform with that world id; 0 for
+    // none. Called with the lock held.
+    int answerMsOf(const std::string& id) const
+    {
+        if (id.empty())
+            return 0;
+        for (const auto& dec : data.decoders)
+            if (dec.id == id)
+                return dec.answerMs;
+        for (const auto& p : data.platforms)
+            if (p.id == id)
+                return p.answerMs;
+        return 0;
+    }
+
     SimDecoder* decoderById(const std::string& id)
     {
         for (auto& dec : data.decoders)

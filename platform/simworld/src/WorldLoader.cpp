@@ -106,6 +106,7 @@ void readEndpoint(Device& d, const QJsonObject& o, const QString& path, int defa
     d.name = text(o, path, "name", d.id);
     d.accounts = accounts(o, path);
     d.lockAfterFailures = integer(o, path, "lockAfterFailures", 0, 0, 1000);
+    d.answerMs = integer(o, path, "answerMs", 0, 0, 60000);
 }
 
 // What the cameras of a decoder's or platform's channels send.
@@ -202,6 +203,7 @@ SimDecoder decoder(const QJsonObject& o, const QString& path, GeneratedItems& ge
                     "port",
                     "users",
                     "lockAfterFailures",
+                    "answerMs",
                     "model",
                     "vendorType",
                     "deviceType",
@@ -351,8 +353,8 @@ SimPlatform platform(const QJsonObject& o, const QString& path, GeneratedItems& 
     checkUniqueCodes(p.root, at(path, "organisation"), &groups, &devices);
     readPlatformWalls(o, path, &p);
     checkKnownKeys(o, path,
-                   {"id", "name", "ip", "port", "users", "lockAfterFailures", "serverType", "transport", "linkUp",
-                    "organisation", "video", "walls"},
+                   {"id", "name", "ip", "port", "users", "lockAfterFailures", "answerMs", "serverType", "transport",
+                    "linkUp", "organisation", "video", "walls"},
                    &p.extra);
     return p;
 }

@@ -32,6 +32,7 @@ struct SIMWORLD_API SimDecoder {
     int port = 37777;
     std::vector<SimAccount> accounts;
     int lockAfterFailures = 0; // 0 = never lock
+    int answerMs = 0;          // every SDK call to it answers after this many simulated ms
     std::string model;
     int vendorType = 26;                // login information byte 51
     std::string deviceTypeText = "NVD"; // shown by a search
@@ -94,6 +95,7 @@ struct SIMWORLD_API SimPlatform {
     int port = 443;
     std::vector<SimAccount> accounts;
     int lockAfterFailures = 0;
+    int answerMs = 0;              // every SDK call to it answers after this many simulated ms
     int serverType = 1;            // 1 Nimbra, 2 Tessaro
     std::string transport = "any"; // "any", "https" or "http"
     bool linkUp = true;
