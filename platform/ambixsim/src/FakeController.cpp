@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -145,6 +146,12 @@ void FakeController::SetTimeScale(double scale)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_timeScale = scale;
+}
+
+void FakeController::SetAnswerDelayUs(int delayUs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answerDelayUs = std::max(0, delayUs);
 }
 
 std::vector<SeenRequest> FakeController::Requests() const
@@ -318,7 +325,7 @@ void FakeController::Serve(Connection& connection)
 {
     char buffer[65536];
     const ssize_t n = ::recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
         connection.closed = true;
         return;
@@ -330,6 +337,13 @@ void FakeController::Serve(Connection& connection)
     while (!connection.closed && (nul = connection.input.find('\0')) != std::string::npos) {
         const std::string message = connection.input.substr(0, nul);
         connection.input.erase(0, nul + 1);
+        if (m_answerDelayUs > 0) {
+            // Connections live until Stop, which joins this thread first.
+            const std::chrono::microseconds delay(m_answerDelayUs);
+            lock.unlock();
+            std::this_thread::sleep_for(delay);
+            lock.lock();
+        }
         Handle(connection, message);
     }
 }

@@ -65,6 +65,10 @@ public:
     void SetDriftPeriodMs(int periodMs);
     // Scales the controller's own waits (drift, pauses between split pieces).
     void SetTimeScale(double scale);
+    // Each request is answered this long after it arrived whole, as a
+    // controller on the local network does (0: at once). The controller
+    // serves one request at a time.
+    void SetAnswerDelayUs(int delayUs);
 
     std::vector<SeenRequest> Requests() const;
     void ClearRequests();
@@ -117,6 +121,7 @@ private:
     int m_driftPeriodMs = 0;
     double m_timeScale = 1.0;
     std::string m_subscribeNotice;
+    int m_answerDelayUs = 0;
     long long m_lastDrift = 0;
 
     int m_listener = -1;
