@@ -1,10 +1,13 @@
 #include "MonitorWallConfig.h"
 
 #include "NetRecords.h"
+#include "ReusedRecords.h"
 
 #include <foundation/Log.h>
 #include <vqconfigsdk/VqConfigSdk.h>
 #include <vqnetsdk/VqNetSdk.h>
+
+#include <algorithm>
 
 namespace Panolink {
 
@@ -15,7 +18,7 @@ const int kTextBufferBytes = 1048576;
 MonitorWallRead ReadMonitorWall(long deviceId, int waitMs, const char* operation)
 {
     MonitorWallRead read;
-    VendorArray<char> text(kTextBufferBytes);
+    ReusedRecords<char> text(kTextBufferBytes);
     if (!text.ok()) {
         Foundation::Console("new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
         read.outcome = MonitorWallRead::kNoTextMemory;
@@ -31,8 +34,9 @@ MonitorWallRead ReadMonitorWall(long deviceId, int waitMs, const char* operation
         read.outcome = MonitorWallRead::kNoRecordMemory;
         return read;
     }
-    if (!VQNET_ParseData(VQ_CFG_MONITOR_WALL, text.get(), read.walls.get(), static_cast<uint32_t>(read.walls.bytes()),
-                         nullptr)) {
+    int parsed = 0;
+    if (!VQNET_ParseDataEx(VQ_CFG_MONITOR_WALL, text.get(), read.walls.get(), static_cast<uint32_t>(read.walls.bytes()),
+                           &parsed)) {
         Foundation::Log(Foundation::LogLevel::Info,
                         "[Debug][CTVWallNetSDK::%s] MonitorWall does not parse! \t DevID: %ld, errorCode: [%u].\n",
                         operation, deviceId, static_cast<unsigned>(VQNET_GetLastError()));
@@ -40,6 +44,9 @@ MonitorWallRead ReadMonitorWall(long deviceId, int waitMs, const char* operation
         read.outcome = MonitorWallRead::kBadText;
         return read;
     }
+    // Walls an earlier read left behind the ones this text holds.
+    for (std::size_t i = static_cast<std::size_t>(std::max(parsed, 0)); i < read.walls.size(); ++i)
+        read.walls[i].nBlockCount = 0;
     read.outcome = MonitorWallRead::kParsed;
     return read;
 }

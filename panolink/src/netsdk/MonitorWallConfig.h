@@ -2,9 +2,9 @@
 
 // The walls of a decoder as its "MonitorWall" configuration describes them:
 // the text read from the device into 1 MiB, parsed by the configuration SDK
-// into 16 wall records.
+// into 16 wall records, both kept between reads (ReusedRecords.h).
 
-#include "VendorArray.h"
+#include "ReusedRecords.h"
 
 #include <vqconfigsdk/VqConfigTypes.h>
 
@@ -19,7 +19,8 @@ struct MonitorWallRead {
         kParsed,
     };
     Outcome outcome = kReadFailed;
-    VendorArray<AV_CFG_MonitorWall> walls; // when parsed
+    // When parsed: 16 walls; those the text does not hold have no blocks.
+    ReusedRecords<AV_CFG_MonitorWall> walls;
 };
 
 // operation names the caller in the log line of a text that does not parse.

@@ -114,6 +114,15 @@ void FillSceneWindow(const WindowInfo_t& window, VQ_SPLIT_WINDOW* record)
     CUtil::memcpy_x(remote.szPassword, source.device.password);
 }
 
+void SizeWindowRecords(VQ_SPLIT_WINDOW* records, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        records[i].dwSize = sizeof(VQ_SPLIT_WINDOW);
+        records[i].stuSource.dwSize = sizeof records[i].stuSource;
+        records[i].stuSource.stuRemoteDevice.dwSize = sizeof records[i].stuSource.stuRemoteDevice;
+    }
+}
+
 WindowSource_t SourceFromSplitSource(const VQ_SPLIT_SOURCE& record)
 {
     WindowSource_t source;
@@ -194,22 +203,15 @@ void FillCaptionRecord(const OSDInfo_t& caption, const std::string& text, VQ_SPL
     CUtil::memcpy_x(record->szFontType, caption.fontType);
 }
 
-VendorArray<AV_CFG_MonitorWall> NewMonitorWallRecords()
+ReusedRecords<AV_CFG_MonitorWall> NewMonitorWallRecords()
 {
-    VendorArray<AV_CFG_MonitorWall> walls(NetRoom::kWalls);
-    for (AV_CFG_MonitorWall& wall : walls) {
+    ReusedRecords<AV_CFG_MonitorWall> walls(NetRoom::kWalls);
+    for (AV_CFG_MonitorWall& wall : walls)
         wall.dwSize = sizeof wall;
-        for (AV_CFG_MonitorWallBlock& block : wall.stuBlocks) {
-            block.dwSize = sizeof block;
-            block.stuRect.dwSize = sizeof block.stuRect;
-            for (AV_CFG_MonitorWallOutput& output : block.stuOutputs)
-                output.dwSize = sizeof output;
-        }
-    }
     return walls;
 }
 
-void AppendWalls(const VendorArray<AV_CFG_MonitorWall>& walls, std::vector<TvWallBaseInfo_t>* out)
+void AppendWalls(const ReusedRecords<AV_CFG_MonitorWall>& walls, std::vector<TvWallBaseInfo_t>* out)
 {
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const AV_CFG_MonitorWall& wall = walls[i];

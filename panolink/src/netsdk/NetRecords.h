@@ -7,6 +7,7 @@
 // through the bounded copy, cut to the field's room.
 
 #include "NetLimits.h"
+#include "ReusedRecords.h"
 #include "VendorArray.h"
 
 #include <services/tvwall/TVWallRecords.h>
@@ -45,6 +46,9 @@ WindowInfo_t WindowOfBlockRead(const VQ_SPLIT_WINDOW& record);
 // source with channel A, stream type, address, port, user, password and
 // display region.
 void FillSceneWindow(const WindowInfo_t& window, VQ_SPLIT_WINDOW* record);
+// Sets the size fields a window read checks (the record's, its source's and
+// the source's remote device's) in each of count records.
+void SizeWindowRecords(VQ_SPLIT_WINDOW* records, std::size_t count);
 
 // ---- sources (VQ_SPLIT_SOURCE) ---------------------------------------------
 
@@ -68,12 +72,14 @@ void FillCaptionRecord(const OSDInfo_t& caption, const std::string& text, VQ_SPL
 
 // ---- walls (AV_CFG_MonitorWall) --------------------------------------------
 
-// The "MonitorWall" records that the configuration SDK fills: 16 walls with
-// their size fields, and those of every block, rectangle and output, set.
-VendorArray<AV_CFG_MonitorWall> NewMonitorWallRecords();
+// The "MonitorWall" records that the configuration SDK fills: 16 walls, kept
+// between reads (ReusedRecords.h), with their own size fields set. The SDK
+// clears and sizes each wall it fills, with its blocks, rectangles and
+// outputs; the caller empties the others.
+ReusedRecords<AV_CFG_MonitorWall> NewMonitorWallRecords();
 // Appends one entry per wall that has blocks, by index: its id, whether it
 // is enabled and its name.
-void AppendWalls(const VendorArray<AV_CFG_MonitorWall>& walls, std::vector<TvWallBaseInfo_t>* out);
+void AppendWalls(const ReusedRecords<AV_CFG_MonitorWall>& walls, std::vector<TvWallBaseInfo_t>* out);
 // A wall record's blocks and outputs as far as the records and the service's
 // lists have room (80 each).
 int BlockCount(const AV_CFG_MonitorWall& wall);

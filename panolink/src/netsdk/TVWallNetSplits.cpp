@@ -6,6 +6,7 @@
 #include "NetLimits.h"
 #include "NetLog.h"
 #include "NetRecords.h"
+#include "ReusedRecords.h"
 #include "VendorArray.h"
 
 #include <foundation/Log.h>
@@ -107,16 +108,12 @@ int CTVWallNetSDK::readBlockWindows(long deviceId, const std::string& compositeI
                                     std::vector<WindowInfo_t>* windows)
 {
     const int room = Bounded(capacity, NetRoom::kWindows);
-    VendorArray<VQ_SPLIT_WINDOW> records(room);
+    ReusedRecords<VQ_SPLIT_WINDOW> records(static_cast<std::size_t>(room));
     if (!records.ok()) {
         Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[stuOutParam.stuScene.nMaxWndCount] failed\n");
         return -1;
     }
-    for (VQ_SPLIT_WINDOW& record : records) {
-        record.dwSize = sizeof record;
-        record.stuSource.dwSize = sizeof record.stuSource;
-        record.stuSource.stuRemoteDevice.dwSize = sizeof record.stuSource.stuRemoteDevice;
-    }
+    SizeWindowRecords(records.get(), records.size());
     VQ_IN_SPLIT_GET_WINDOWS in{sizeof(VQ_IN_SPLIT_GET_WINDOWS), getCompositeChannel(deviceId, compositeId),
                                compositeId.c_str()};
     VQ_OUT_SPLIT_GET_WINDOWS out{};

@@ -7,6 +7,7 @@
 #include "NetLimits.h"
 #include "NetLog.h"
 #include "NetRecords.h"
+#include "ReusedRecords.h"
 #include "VendorArray.h"
 
 #include <foundation/Log.h>
@@ -212,29 +213,30 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
         return -1;
 
     // Room for every block the device reports (as far as its answer can
-    // list them); windows only for the blocks that are read out.
+    // list them); windows only for the blocks that are read out, all in one
+    // block of records kept between reads.
     const int blockCount = Bounded(caps.nMaxSplitSceneCount, NetRoom::kSceneBlocks);
     VendorArray<VQ_SPLIT_SCENE> blocks(blockCount);
     if (!blocks.ok()) {
         Foundation::Console("new(std::nothrow) VQ_SPLIT_SCENE[stuOutParam.stuScene.nMaxSplitSceneCount] failed\n");
         return -1;
     }
-    std::vector<VendorArray<VQ_SPLIT_WINDOW>> windows(blockCount);
+    std::size_t windowCount = 0;
+    for (int i = 0; i < std::min(blockCount, NetRoom::kBlocks); ++i)
+        windowCount += static_cast<std::size_t>(Bounded(caps.nMaxWndCount[i], NetRoom::kWindows));
+    ReusedRecords<VQ_SPLIT_WINDOW> windows(windowCount);
+    if (!windows.ok()) {
+        Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[stuSplit.nMaxWndCount] failed\n");
+        return -1;
+    }
+    SizeWindowRecords(windows.get(), windowCount);
+    std::size_t firstWindow = 0;
     for (int i = 0; i < blockCount; ++i) {
         VQ_SPLIT_SCENE& block = blocks[i];
         block.dwSize = sizeof block;
         block.nMaxWndCount = i < NetRoom::kBlocks ? Bounded(caps.nMaxWndCount[i], NetRoom::kWindows) : 0;
-        windows[i] = VendorArray<VQ_SPLIT_WINDOW>(block.nMaxWndCount);
-        if (!windows[i].ok()) {
-            Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[stuSplit.nMaxWndCount] failed\n");
-            return -1;
-        }
-        for (VQ_SPLIT_WINDOW& window : windows[i]) {
-            window.dwSize = sizeof window;
-            window.stuSource.dwSize = sizeof window.stuSource;
-            window.stuSource.stuRemoteDevice.dwSize = sizeof window.stuSource.stuRemoteDevice;
-        }
-        block.pWindows = windows[i].get();
+        block.pWindows = block.nMaxWndCount > 0 ? &windows[firstWindow] : nullptr;
+        firstWindow += static_cast<std::size_t>(block.nMaxWndCount);
     }
     VQ_OUT_MONITORWALL_GET_SCENE out{};
     out.dwSize = sizeof out;
@@ -256,7 +258,7 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
         const int channel = getCompositeChannel(deviceId, scene.compositeId);
         const int windowCount = Bounded(block.nRetWndCount, block.nMaxWndCount);
         for (int k = 0; k < windowCount; ++k) {
-            const VQ_SPLIT_WINDOW& record = windows[i][k];
+            const VQ_SPLIT_WINDOW& record = block.pWindows[k];
             WindowInfo_t window;
             window.windowId = record.nWindowID;
             window.name = FieldText(record.szWndName);
