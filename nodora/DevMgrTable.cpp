@@ -180,6 +180,13 @@ void CDevMgrWidget::InitTableView()
     m_pTimerFile->setSingleShot(true);
     m_pTimerFile->setInterval(kFileWriteDelayMs);
     connect(m_pTimerFile, &QTimer::timeout, this, &CDevMgrWidget::WriteFileChanges);
+    m_pTimerTake = new QTimer(this);
+    m_pTimerTake->setSingleShot(true);
+    connect(m_pTimerTake, &QTimer::timeout, this, &CDevMgrWidget::TakeQueuedAnswers);
+    m_pTimerSort = new QTimer(this);
+    m_pTimerSort->setSingleShot(true);
+    m_pTimerSort->setInterval(kSortDelayMs);
+    connect(m_pTimerSort, &QTimer::timeout, this, &CDevMgrWidget::FlushAnswers);
 }
 
 void CDevMgrWidget::SetHeaderTexts()
@@ -474,20 +481,28 @@ void CDevMgrWidget::WriteFileChanges()
 
 void CDevMgrWidget::ScheduleFlush()
 {
-    if (m_bFlushPending)
-        return;
-    m_bFlushPending = true;
-    // A loop turn later: an answer handled inside the page's own AddDevice or
+    // Later in any case: an answer handled inside the page's own AddDevice or
     // UpdateDevice runs under the event bus's lock, where nothing may run a
     // slot that publishes.
-    QMetaObject::invokeMethod(this, "FlushAnswers", Qt::QueuedConnection);
+    if (!m_bFlushPending) {
+        m_bFlushPending = true;
+        m_sortOwedSince.start();
+        ui.tableView->setUpdatesEnabled(false);
+    }
+    if (!m_pTimerSort->isActive() || m_sortOwedSince.elapsed() < kSortMaxDelayMs)
+        m_pTimerSort->start();
 }
 
 void CDevMgrWidget::FlushAnswers()
 {
-    // Answers that came in meanwhile join this re-sort (still pending, so
-    // they schedule no other).
-    TakeQueuedAnswers();
+    if (!m_bFlushPending)
+        return; // an earlier call did it
+    // Answers still waiting join this re-sort, a moment later.
+    if (HasQueuedAnswers()) {
+        m_pTimerSort->start();
+        return;
+    }
+    m_pTimerSort->stop();
     m_bFlushPending = false;
     if (!m_pProxyModel->filterRegExp().isEmpty())
         m_pProxyModel->invalidate();
@@ -496,6 +511,7 @@ void CDevMgrWidget::FlushAnswers()
     UpdateDeviceCounts();
     if (m_bCardsBuilt && ui.btnChart->isChecked())
         LayoutDeviceCards(m_setShownCard);
+    ui.tableView->setUpdatesEnabled(true);
     // The file waits until the table is quiet again.
     if (!m_vecFileChanges.empty() && m_fileChangesSince.elapsed() < kFileWriteMaxDelayMs)
         m_pTimerFile->start();

@@ -29,6 +29,9 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 using DeviceMgr::SDKDeviceMgrSvr;
 
 CDevMgrWidget::CDevMgrWidget(SvrBusContext* pContext, QWidget* parent)
@@ -92,7 +95,7 @@ void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
 {
     if (QThread::currentThread() == thread()) {
         // Answers queued before this one go first.
-        TakeQueuedAnswers();
+        TakeAllQueuedAnswers();
         DealWithAnswers({record});
         return;
     }
@@ -102,8 +105,8 @@ void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
     bool first = false;
     {
         const std::lock_guard<std::mutex> lock(m_mtxQueuedAnswers);
-        first = m_vecQueuedAnswers.empty();
-        m_vecQueuedAnswers.push_back(record);
+        first = m_queuedAnswers.empty();
+        m_queuedAnswers.push_back(record);
     }
     // Posted before any later hand-over of this thread (the replay's end),
     // so those find every earlier answer taken.
@@ -113,12 +116,51 @@ void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
 
 void CDevMgrWidget::TakeQueuedAnswers()
 {
+    // Answers that follow a turn closely gather until it is kAnswersGatherMs
+    // ago: taken as they came, each would cost a hand-over of its own.
+    const qint64 sinceTurn = m_lastTurnEnd.isValid() ? m_lastTurnEnd.elapsed() : kAnswersGatherMs;
+    if (sinceTurn < kAnswersGatherMs) {
+        m_pTimerTake->start(static_cast<int>(kAnswersGatherMs - sinceTurn));
+        return;
+    }
+    const bool more = TakeAnswersForATurn();
+    m_lastTurnEnd.start();
+    // Paints, timers and input get their turn between turns.
+    if (more)
+        QMetaObject::invokeMethod(this, "TakeQueuedAnswers", Qt::QueuedConnection);
+}
+
+bool CDevMgrWidget::HasQueuedAnswers()
+{
+    const std::lock_guard<std::mutex> lock(m_mtxQueuedAnswers);
+    return !m_queuedAnswers.empty();
+}
+
+bool CDevMgrWidget::TakeAnswersForATurn()
+{
+    QElapsedTimer turn;
+    turn.start();
+    bool more = false;
+    do
+        more = TakeAnswers(kAnswersPerBlock);
+    while (more && turn.elapsed() < kAnswersTurnMs);
+    return more;
+}
+
+bool CDevMgrWidget::TakeAnswers(std::size_t limit)
+{
     std::vector<OrgDevice_t> answers;
+    bool more = false;
     {
         const std::lock_guard<std::mutex> lock(m_mtxQueuedAnswers);
-        answers.swap(m_vecQueuedAnswers);
+        const std::size_t count = std::min(limit, m_queuedAnswers.size());
+        answers.assign(std::make_move_iterator(m_queuedAnswers.begin()),
+                       std::make_move_iterator(m_queuedAnswers.begin() + static_cast<std::ptrdiff_t>(count)));
+        m_queuedAnswers.erase(m_queuedAnswers.begin(), m_queuedAnswers.begin() + static_cast<std::ptrdiff_t>(count));
+        more = !m_queuedAnswers.empty();
     }
     DealWithAnswers(answers);
+    return more;
 }
 
 void CDevMgrWidget::DealWithAnswers(const std::vector<OrgDevice_t>& records)
@@ -195,6 +237,9 @@ bool CDevMgrWidget::AddToService(const TabDevice_t& device)
 
 void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable)
 {
+    // Every answer of the replay was queued before this call: slices of them
+    // may still wait.
+    TakeAllQueuedAnswers();
     m_bReplaying = false;
     if (!serviceAvailable) {
         Foundation::Log(Foundation::LogLevel::Warning,

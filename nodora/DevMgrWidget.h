@@ -31,6 +31,8 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -128,12 +130,22 @@ protected:
 private slots:
     void OnSystemLog(QString text);
     void OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable);
+    // The queued answers of one turn; again a turn later while more wait.
     void TakeQueuedAnswers();
+    // The re-sort, once no answer waits.
     void FlushAnswers();
     void WriteFileChanges();
 
 private:
     friend class CThread;
+
+    // Takes queued answers for about kAnswersTurnMs; true when more wait.
+    bool TakeAnswersForATurn();
+    bool HasQueuedAnswers();
+    // Takes at most `limit` queued answers; true when more wait.
+    bool TakeAnswers(std::size_t limit);
+    // Every queued answer, where what follows must find them all taken.
+    void TakeAllQueuedAnswers() { TakeAnswers(SIZE_MAX); }
 
     // Set-up.
     void InitTableView();
@@ -166,12 +178,16 @@ private:
     void EraseCard(CDeviceWidget* card);
     void LayoutShownOrAllCards();
 
-    // Answers wait one loop turn, so a burst of answers costs one re-sort,
-    // one renumbering and one layout; file changes wait until no change came
-    // for kFileWriteDelayMs (WriteFileChanges), so a burst costs one rewrite
-    // of the file, made after the table shows the burst.
+    // The re-sort waits until no answer came for kSortDelayMs (and never more
+    // than kSortMaxDelayMs after the first), so a burst of answers costs one
+    // re-sort, one renumbering and one layout, and the table, not repainted
+    // meanwhile, shows the burst sorted; file changes wait until no change
+    // came for kFileWriteDelayMs (WriteFileChanges), so a burst costs one
+    // rewrite of the file, made after the table shows the burst.
     void ScheduleFlush();
     void QueueFileChange(const COrganizationDeviceStore::Change& change);
+    static constexpr int kSortDelayMs = 5;
+    static constexpr int kSortMaxDelayMs = 250;
     static constexpr int kFileWriteDelayMs = 50;
     static constexpr int kFileWriteMaxDelayMs = 1000;
     // Replay bookkeeping (GUI thread).
@@ -208,6 +224,8 @@ private:
     QTimer* m_pTimerWaiting = nullptr;
     WaitingWidget* m_pWaitingWidget = nullptr;
     QTimer* m_pTimerFile = nullptr;
+    QTimer* m_pTimerSort = nullptr;
+    QElapsedTimer m_sortOwedSince;
     CThread* m_pLoadThread = nullptr;
     ShadowEffect* m_pShadow = nullptr;
     ShadowEffect* m_pShadowShow = nullptr;
@@ -239,10 +257,18 @@ private:
     std::atomic<qint64> m_nReplayAnswerId{-1};
 
     // Answers published on other threads wait here for the GUI thread, which
-    // takes all that arrived meanwhile in one go: one hand-over per burst,
-    // not one per answer.
+    // takes what arrived meanwhile for at most kAnswersTurnMs a turn of its
+    // event loop (in blocks of kAnswersPerBlock rows), and after a turn that
+    // took every answer lets the next ones gather for kAnswersGatherMs: a
+    // burst costs a few hand-overs, not one per answer, and even thousands
+    // never hold the page still for long.
+    static constexpr std::size_t kAnswersPerBlock = 50;
+    static constexpr int kAnswersTurnMs = 8;
+    static constexpr int kAnswersGatherMs = 4;
+    QTimer* m_pTimerTake = nullptr;
+    QElapsedTimer m_lastTurnEnd;
     std::mutex m_mtxQueuedAnswers;
-    std::vector<OrgDevice_t> m_vecQueuedAnswers;
+    std::deque<OrgDevice_t> m_queuedAnswers;
 
     int m_nOrgDeviceSubscription = -1;
     int m_nDisconnectSubscription = -1;

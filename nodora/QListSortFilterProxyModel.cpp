@@ -24,10 +24,12 @@ void NumberRowsInViewOrder(const QSortFilterProxyModel* proxy, QStandardItemMode
         for (int i = 0; i < rows; ++i) {
             const QModelIndex source = proxy->mapToSource(proxy->index(i, column));
             QStandardItem* item = model->itemFromIndex(source);
-            const QString number = QString::number(i + 1);
-            if (!item || item->data(Qt::DisplayRole).toString() == number)
+            // Numbers as numbers: thousands of rows renumbered after a sort
+            // make no texts and compare none.
+            const QVariant shown = item ? item->data(Qt::DisplayRole) : QVariant();
+            if (!item || (shown.userType() == QMetaType::Int && shown.toInt() == i + 1))
                 continue;
-            item->setData(number, Qt::DisplayRole);
+            item->setData(i + 1, Qt::DisplayRole);
             first = std::min(first, source.row());
             last = std::max(last, source.row());
         }
