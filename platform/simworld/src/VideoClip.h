@@ -1,9 +1,10 @@
 #pragma once
 // One camera's looping clip: the test pattern for a channel number, encoded
-// once through libavcodec as H.264 (Annex B, closed groups of pictures, no
-// B-frames, parameter sets before every key frame). Encoding runs on a thread
-// of the clip, frame after frame, so a stream can start as soon as the first
-// key frame exists; encoding is far faster than the frame rate.
+// once as H.264 by the clip encoder library (ClipEncoderApi.h; Annex B, closed
+// groups of pictures, no B-frames, parameter sets before every key frame).
+// Encoding runs on a thread of the clip, frame after frame, so a stream can
+// start as soon as the first key frame exists; encoding is far faster than the
+// frame rate.
 
 #include <simworld/VideoPattern.h>
 

@@ -1,11 +1,10 @@
 #include "WorldFile.h"
 
 #include <simworld/WorldLoader.h>
+#include <toolgrain/SiblingLibrary.h>
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <dlfcn.h>
 
 namespace velmora {
 namespace sim {
@@ -13,10 +12,10 @@ namespace sim {
 QString defaultWorldPath()
 {
     // The library lies in the application directory; so does Config/.
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&defaultWorldPath), &info) && info.dli_fname) {
-        const QString dir = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-        const QString path = dir + "/Config/default-world.json";
+    const std::string dir = UTIL::LibraryDirOf(reinterpret_cast<const void*>(&defaultWorldPath));
+    if (!dir.empty()) {
+        const QString path =
+            QFileInfo(QString::fromLocal8Bit(dir.c_str())).absoluteFilePath() + "/Config/default-world.json";
         if (QFileInfo::exists(path))
             return path;
     }

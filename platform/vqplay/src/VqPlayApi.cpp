@@ -1,4 +1,5 @@
-// The C entry points of the decode SDK over the port table.
+// The decode SDK's functions over the port table, as the engine library
+// exports them to libvqplay's entry points (EntryPoints.cpp).
 #include "PortTable.h"
 
 #include <vqplay/VqPlay.h>
