@@ -2,11 +2,13 @@
 // line of main on can be logged.
 #include "ModuleNames.h"
 #include "StartupSteps.h"
+#include "StartupTimes.h"
 
 #include <QTextCodec>
 
 namespace {
 const bool g_bLogInitialised = [] {
+    StartupTimes::Mark(StartupTimes::Entered);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     SetLoginModuleFileName(ModuleFileName("Portalon"));
     InitLog();

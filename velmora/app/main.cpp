@@ -2,6 +2,7 @@
 #include "MainPage/ConfigBackup.h"
 #include "MainPage/MainDlg.h"
 #include "StartupSteps.h"
+#include "StartupTimes.h"
 
 #include <crash/DumpPruning.h>
 #include <crash/MiniDumper.h>
@@ -40,8 +41,14 @@ int main(int argc, char* argv[])
     CMiniDumper::Install("Velmora");
     PruneCrashDumps();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Every window draws with Qt's raster engine; the GL integration of the X11
+    // platform would map Mesa's GLX driver (and LLVM with it) at every start
+    // for nothing. One chosen by the user still holds.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 
     QApplication app(argc, argv);
+    StartupTimes::Mark(StartupTimes::Application);
     QApplication::setWindowIcon(QIcon(":/MainPage/AppIco"));
     // Without a data folder of this user's own nothing is read or written.
     const UserDataDir dataDir = ResolveUserDataDir();
@@ -56,6 +63,7 @@ int main(int argc, char* argv[])
 
     LoadSkin();
     InstallTranslators(2);
+    StartupTimes::Mark(StartupTimes::Skin);
 
     QString lockFailure;
     if (IsAppRunning("Velmora", &lockFailure)) {
@@ -71,18 +79,22 @@ int main(int argc, char* argv[])
 
     InitHttps();
     InitOperatorDb();
+    StartupTimes::Mark(StartupTimes::OperatorLog);
 
     int exitCode = -1;
     bool loopReturned = false;
     bool restart = false;
     try {
         std::unique_ptr<CMainDlg> mainDlg(new CMainDlg(nullptr, Qt::WindowFlags()));
+        StartupTimes::Mark(StartupTimes::Modules);
         if (RunLoginPlugin(mainDlg.get(), false) != 0) {
             mainDlg.reset();
             NXGUI::NxSetting::GetInstance()->sync();
             ShutdownLog();
             return -1;
         }
+        StartupTimes::Mark(StartupTimes::Login);
+        StartupTimes::LogAfterFirstPaint(mainDlg.get());
         ShowMainWindow(mainDlg.get());
         exitCode = app.exec();
         loopReturned = true;
