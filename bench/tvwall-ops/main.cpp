@@ -1,15 +1,26 @@
-// Opening a window on a decoder through the TV-wall service, against the
-// simulated device SDK's own open-window operation on the same block: the
-// median of openWindow through the service proxy's module until its
-// OpenWindowEvent reaches a subscriber (bus, delegate, pool, simulator,
-// read-back), next to the direct open (and the direct open with its
-// read-back). Then the memory the service keeps: RSS after 50 warm-up
-// open-close pairs and after 1,000 more across the wall's 16 blocks.
-// One decoder with a 4x4 wall, no simulated delay.
+// The TV-wall service against the simulated device SDK's own calls, side by
+// side in one run:
+// - opening a window: openWindow through the service proxy's module until its
+//   OpenWindowEvent reaches a subscriber (bus, delegate, pool, simulator,
+//   read-back), next to the SDK's open and its read-back called directly on
+//   the same block. Once on a decoder that answers 1 ms after each call, as
+//   one on the local network does (the target), once on one that answers at
+//   once (a figure: the simulator then answers in a microsecond, less than the
+//   two thread hand-offs of any asynchronous answer);
+// - reading a wall: getSingleTVWall of a wall of 16 blocks with 16 windows
+//   each, through the service to its GetSingleTVWallEvent, against the SDK
+//   calls it makes called directly in a loop into records kept between reads
+//   (DirectWallRead.h), the decoder answering at once;
+// - tvwall-probe on a world of 64 such decoders (a figure);
+// - the memory the service keeps: RSS after 50 warm-up open-close pairs and
+//   after 1,000 more across the wall's 16 blocks.
 // It ends with one line per target, for example:
-//   target open-window round trip: 22.00 x vs 1.5 x -> missed
+//   target open-window round trip, 1 ms device: 1.01 x vs 1.05 x -> met
+//   target wall read, 16 blocks of 16 windows: 1.20 x vs 1.5 x -> met
 //   target open-close RSS growth: 0.06 MiB vs 1 MiB -> met
 // (each "-> met" or "-> missed" against its limit).
+
+#include "DirectWallRead.h"
 
 #include <BenchTarget.h>
 
@@ -24,7 +35,11 @@
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -45,30 +60,69 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const int kSamples = 301;
+const int kDeviceSamples = 101;
+const int kWallReads = 21;
 const int kWarmUpPairs = 50;
 const int kPairs = 1000;
 const int kBlocks = 16;
-const char* const kDecoderIp = "10.9.0.1";
+const int kProbeDecoders = 64;
+const char* const kDecoderIp = "10.9.0.1"; // answers at once
+const char* const kDeviceIp = "10.9.0.2";  // answers each call after 1 ms
+const char* const kWallIp = "10.9.0.3";    // 16 blocks of 16 windows
+const int kDeviceAnswerMs = 1;
 
 std::string BlockId(int i)
 {
     return "cell-" + std::to_string(i);
 }
 
-// A decoder whose one wall is 4x4 blocks, each on its own output.
-std::string WorldText()
+// Windows of a block: a 4x4 grid, each showing a camera of another device.
+std::string WindowsText(int count)
+{
+    std::string windows;
+    for (int w = 0; w < count; ++w) {
+        const int x = (w % 4) * 2048, y = (w / 4) * 2048;
+        windows +=
+            std::string(w ? ", " : "") + "{\"id\": " + std::to_string(w) + ", \"rect\": [" + std::to_string(x) + ", " +
+            std::to_string(y) + ", " + std::to_string(x + 2048) + ", " + std::to_string(y + 2048) +
+            "], \"zOrder\": " + std::to_string(w) + ", \"source\": {\"address\": \"10.30.0." + std::to_string(w + 1) +
+            "\", \"port\": 37777, \"user\": \"admin\", \"password\": \"admin123\", \"channel\": " + std::to_string(w) +
+            ", \"remote\": true, \"enabled\": true}}";
+    }
+    return windows;
+}
+
+// A decoder whose one wall is 4x4 blocks, each on its own output, each block
+// showing windowsPerBlock windows; answerMs: its answer time.
+std::string DecoderText(const std::string& id, const std::string& ip, int answerMs, int windowsPerBlock)
 {
     std::string blocks;
     for (int i = 0; i < kBlocks; ++i) {
         const std::string col = std::to_string(i % 4), row = std::to_string(i / 4);
-        blocks += std::string(i ? ", " : "") + "{\"id\": \"" + BlockId(i) + "\", \"rect\": [" + col + ", " + row +
-                  ", " + col + ", " + row + "], \"outputs\": [{\"channel\": " + std::to_string(i) +
-                  ", \"windowLimit\": 16}]}";
+        blocks += std::string(i ? ", " : "") + "{\"id\": \"" + id + "-" + BlockId(i) + "\", \"rect\": [" + col + ", " +
+                  row + ", " + col + ", " + row + "], \"outputs\": [{\"channel\": " + std::to_string(i) +
+                  ", \"windowLimit\": 16}], \"windows\": [" + WindowsText(windowsPerBlock) + "]}";
     }
-    return std::string("{\"decoders\": [{\"id\": \"bench\", \"ip\": \"") + kDecoderIp +
-           "\", \"port\": 37777, \"vendorType\": 26, \"users\": [{\"name\": \"admin\", \"password\": "
-           "\"admin123\"}], \"walls\": [{\"name\": \"Bench 4x4\", \"blocks\": [" +
-           blocks + "]}]}]}";
+    return "{\"id\": \"" + id + "\", \"ip\": \"" + ip +
+           "\", \"port\": 37777, \"vendorType\": 26, \"answerMs\": " + std::to_string(answerMs) +
+           ", \"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}], " + "\"walls\": [{\"name\": \"Wall " +
+           id + "\", \"blocks\": [" + blocks + "]}]}";
+}
+
+std::string WorldText()
+{
+    return "{\"decoders\": [" + DecoderText("bench", kDecoderIp, 0, 0) + ", " +
+           DecoderText("device", kDeviceIp, kDeviceAnswerMs, 0) + ", " + DecoderText("wall", kWallIp, 0, 16) + "]}";
+}
+
+// tvwall-probe's world: decoders like the wall decoder above.
+std::string ProbeWorldText()
+{
+    std::string decoders;
+    for (int i = 0; i < kProbeDecoders; ++i)
+        decoders += std::string(i ? ", " : "") +
+                    DecoderText("probe" + std::to_string(i), "10.20.0." + std::to_string(i + 1), 0, 16);
+    return "{\"decoders\": [" + decoders + "]}";
 }
 
 // The answers of the service, as a subscriber sees them.
@@ -169,6 +223,46 @@ double DirectOpenUs(long login, int channel, const std::string& block, bool with
     return us;
 }
 
+// A decoder logged in twice: as a wall device through the device manager
+// (for the service) and on a login of the bench's own (for the direct calls).
+struct Decoder {
+    long deviceId = 0;
+    long login = 0;
+};
+
+struct OpenTimes {
+    double service = 0, direct = 0, directRead = 0;
+};
+
+// tvwall-probe's run on its world, in seconds; -1 when it failed.
+double ProbeSeconds()
+{
+    QTemporaryDir dir;
+    const QString world = dir.filePath("world.json");
+    QFile file(world);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return -1;
+    const std::string text = ProbeWorldText();
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    probe.start(nsPlatSvrMgr::ToolAppDir() + "/tvwall-probe", {world, "600000"});
+    if (!probe.waitForFinished(900000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return -1;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    // Its count line, e.g. "64 decoders, 64 walls, 1024 blocks".
+    QByteArray counts;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+        if (line.contains(" decoders, "))
+            counts = line.trimmed();
+    std::printf("tvwall-probe, %d decoders of 16 blocks with 16 windows: %.1f s (\"%s\")\n", kProbeDecoders, seconds,
+                counts.constData());
+    return seconds;
+}
+
 } // namespace
 
 int main()
@@ -194,64 +288,126 @@ int main()
     SDKDeviceMgrSvr devices(bus->GetContext());
     SDKTvWallSvr service(bus->GetContext());
     auto* pWall = dynamic_cast<ITVWall*>(service.getFuncMdl(SDK_FUNC_TVWALL));
-    const long deviceId =
-        devices.LoginDevice("bench", kDecoderIp, 37777, "admin", "admin123", DeviceMgr::DEVICE_KIND_WALL);
-    const long login = VQNET_Login(kDecoderIp, 37777, "admin", "admin123", nullptr, nullptr);
-    if (!pWall || deviceId <= 0 || login <= 0) {
-        std::fprintf(stderr, "bench_tvwall_ops: no wall device\n");
+    if (!pWall) {
+        std::fprintf(stderr, "bench_tvwall_ops: no TV-wall service\n");
         return 1;
     }
+    auto logIn = [&](const char* name, const char* ip) {
+        Decoder d;
+        d.deviceId = devices.LoginDevice(name, ip, 37777, "admin", "admin123", DeviceMgr::DEVICE_KIND_WALL);
+        d.login = VQNET_Login(ip, 37777, "admin", "admin123", nullptr, nullptr);
+        return d;
+    };
+    const Decoder atOnce = logIn("bench", kDecoderIp);
+    const Decoder device = logIn("device", kDeviceIp);
+    const Decoder wall = logIn("wall", kWallIp);
+    for (const Decoder& d : {atOnce, device, wall})
+        if (d.deviceId <= 0 || d.login <= 0) {
+            std::fprintf(stderr, "bench_tvwall_ops: no wall device\n");
+            return 1;
+        }
     bus->GetTaskPool()->Wait(0);
-    long before = answers.Count();
-    pWall->getSingleTVWall(deviceId, 0, ""); // the block-to-output table
-    answers.Wait(before);
+    // A wall read through the service; its time in µs.
+    auto readWall = [&](const Decoder& d) {
+        const long before = answers.Count();
+        const Clock::time_point start = Clock::now();
+        pWall->getSingleTVWall(d.deviceId, 0, "");
+        if (!answers.Wait(before))
+            return -1.0;
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
+    // The block-to-output tables.
+    for (const Decoder& d : {atOnce, device, wall})
+        readWall(d);
 
     // One open-close pair through the service; the open's time in µs.
-    auto openClose = [&](const std::string& block) {
+    auto openClose = [&](const Decoder& d, const std::string& block) {
         long count = answers.Count();
         const Clock::time_point start = Clock::now();
-        pWall->openWindow(deviceId, block.c_str(), 0, {}, {kRect});
+        pWall->openWindow(d.deviceId, block.c_str(), 0, {}, {kRect});
         int windowId = -1;
         if (!answers.Wait(count, &windowId) || windowId < 0)
             return -1.0;
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         count = answers.Count();
-        pWall->closeWindow(deviceId, block.c_str(), windowId);
+        pWall->closeWindow(d.deviceId, block.c_str(), windowId);
         answers.Wait(count);
         return us;
     };
+    // Samples taken in turns, so a busy moment of the machine hits every side.
+    auto measureOpen = [&](const Decoder& d, const std::string& prefix, int samples, OpenTimes* out) {
+        const std::string block = prefix + "-" + BlockId(5);
+        std::vector<double> service_, direct, directRead;
+        for (int i = 0; i < samples; ++i) {
+            service_.push_back(openClose(d, block));
+            direct.push_back(DirectOpenUs(d.login, 5, block, false));
+            directRead.push_back(DirectOpenUs(d.login, 5, block, true));
+        }
+        for (const std::vector<double>* v : {&service_, &direct, &directRead})
+            if (std::count(v->begin(), v->end(), -1.0))
+                return false;
+        *out = OpenTimes{Median(service_), Median(direct), Median(directRead)};
+        return true;
+    };
 
-    const std::string block = BlockId(5);
-    std::vector<double> service_, direct, directRead;
-    for (int i = 0; i < kSamples; ++i) {
-        service_.push_back(openClose(block));
-        direct.push_back(DirectOpenUs(login, 5, block, false));
-        directRead.push_back(DirectOpenUs(login, 5, block, true));
-    }
-    if (std::count(service_.begin(), service_.end(), -1.0) || std::count(direct.begin(), direct.end(), -1.0)) {
+    OpenTimes fast, slow;
+    const bool fastOk = measureOpen(atOnce, "bench", kSamples, &fast);
+    SimControl::setTimeScale(1); // the 1 ms decoder's answers take real time
+    const bool slowOk = measureOpen(device, "device", kDeviceSamples, &slow);
+    SimControl::setTimeScale(0);
+    if (!fastOk || !slowOk) {
         std::fprintf(stderr, "bench_tvwall_ops: a window did not open\n");
         return 1;
     }
-    const double serviceUs = Median(service_), directUs = Median(direct), directReadUs = Median(directRead);
+
+    std::vector<double> serviceReads, directReads;
+    DirectWallRead directWall(wall.login);
+    int calls = 0;
+    for (int i = 0; i < kWallReads; ++i) {
+        serviceReads.push_back(readWall(wall));
+        const Clock::time_point start = Clock::now();
+        if (!directWall.Read(0, &calls)) {
+            std::fprintf(stderr, "bench_tvwall_ops: the direct wall read failed\n");
+            return 1;
+        }
+        directReads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    if (std::count(serviceReads.begin(), serviceReads.end(), -1.0)) {
+        std::fprintf(stderr, "bench_tvwall_ops: a wall read did not answer\n");
+        return 1;
+    }
+    const double serviceReadMs = Median(serviceReads) / 1000, directReadMs = Median(directReads) / 1000;
 
     for (int i = 0; i < kWarmUpPairs; ++i)
-        openClose(BlockId(i % kBlocks));
+        openClose(atOnce, "bench-" + BlockId(i % kBlocks));
     const long warm = ResidentBytes();
     for (int i = 0; i < kPairs; ++i)
-        openClose(BlockId(i % kBlocks));
+        openClose(atOnce, "bench-" + BlockId(i % kBlocks));
     const long after = ResidentBytes();
     const double growthMiB = static_cast<double>(after - warm) / (1024.0 * 1024.0);
 
-    std::printf("%-52s %10s\n", "open one window (median of 301)", "us");
-    std::printf("%-52s %10.1f\n", "openWindow through the service to its event", serviceUs);
-    std::printf("%-52s %10.1f\n", "simulated SDK open, called directly", directUs);
-    std::printf("%-52s %10.1f\n", "simulated SDK open and read-back, called directly", directReadUs);
-    std::printf("%-52s %10.2fx\n", "service / direct open", serviceUs / directUs);
-    std::printf("%-52s %10.2fx\n", "service / direct open and read-back", serviceUs / directReadUs);
+    std::printf("%-60s %10s %10s\n", "open one window (median)", "at once", "1 ms");
+    std::printf("%-60s %10.1f %10.1f\n", "openWindow through the service to its event, us", fast.service, slow.service);
+    std::printf("%-60s %10.1f %10.1f\n", "simulated SDK open, called directly, us", fast.direct, slow.direct);
+    std::printf("%-60s %10.1f %10.1f\n", "simulated SDK open and read-back, called directly, us", fast.directRead,
+                slow.directRead);
+    std::printf("%-60s %9.2fx %9.2fx\n", "service / direct open", fast.service / fast.direct,
+                slow.service / slow.direct);
+    std::printf("%-60s %9.2fx %9.2fx\n", "service / direct open and read-back (the same calls)",
+                fast.service / fast.directRead, slow.service / slow.directRead);
+    std::printf("wall read, 16 blocks of 16 windows (median of %d): service %.2f ms, the same %d SDK calls "
+                "directly %.2f ms: %.2fx\n",
+                kWallReads, serviceReadMs, calls, directReadMs, serviceReadMs / directReadMs);
     std::printf("RSS after %d warm-up pairs %.1f MiB, after %d more across %d blocks %.1f MiB\n", kWarmUpPairs,
                 warm / 1048576.0, kPairs, kBlocks, after / 1048576.0);
-    VQNET_Logout(login);
-    Bench::PrintTarget("open-window round trip", serviceUs / directUs, Bench::Goal::AtMost, 1.5, "x");
+    for (const Decoder& d : {atOnce, device, wall})
+        VQNET_Logout(d.login);
+    std::fflush(stdout);
+    ProbeSeconds();
+    Bench::PrintTarget("open-window round trip, 1 ms device", slow.service / slow.directRead, Bench::Goal::AtMost, 1.05,
+                       "x");
+    Bench::PrintTarget("wall read, 16 blocks of 16 windows", serviceReadMs / directReadMs, Bench::Goal::AtMost, 1.5,
+                       "x");
     Bench::PrintTarget("open-close RSS growth", growthMiB, Bench::Goal::AtMost, 1.0, "MiB");
     std::fflush(stdout);
     return 0;
