@@ -18,9 +18,9 @@ const int kRegisterAfterMs = 10000;
 const int kDropAfterMs = 60000;
 const int kWalkPauseMs = 10;
 
-// The library stays loaded once initialised: its threads, the reactor's and
-// the base runtime's run until the process ends, whoever unloads the module
-// that linked it.
+// The library stays loaded once its threads run: they, the reactor's and the
+// base runtime's, run until the process ends, whoever unloads the module that
+// linked it.
 void PinLibrary()
 {
     Dl_info info;
@@ -73,7 +73,13 @@ bool CAmbixSessionManager::Init(fAmbixDisconnectCallBack callback, void* user)
         m_pDisconnectUser = user;
     }
     std::lock_guard<std::mutex> init(m_initMutex);
-    if (m_initialised)
+    m_initialised = true;
+    return true;
+}
+
+bool CAmbixSessionManager::StartReactor()
+{
+    if (m_reactorStarted)
         return true;
     if (Varnak::Wirecraft::CNetThread::CreateThreadPool(4, true) < 0) {
         AMBIX_INFO("创建线程池失败!\n");
@@ -87,7 +93,7 @@ bool CAmbixSessionManager::Init(fAmbixDisconnectCallBack callback, void* user)
         m_bStop = false;
     }
     m_keepAliveThread = std::thread(&CAmbixSessionManager::KeepAliveLoop, this);
-    m_initialised = true;
+    m_reactorStarted = true;
     return true;
 }
 
@@ -101,9 +107,12 @@ bool CAmbixSessionManager::UnInit()
         if (!m_sessions.empty())
             return false; // their connections run on the reactor
     }
-    StopKeepAlive();
-    if (Varnak::Wirecraft::CNetThread::DestroyThreadPool() != 0)
-        return false;
+    if (m_reactorStarted) {
+        StopKeepAlive();
+        if (Varnak::Wirecraft::CNetThread::DestroyThreadPool() != 0)
+            return false;
+        m_reactorStarted = false;
+    }
     m_initialised = false;
     return true;
 }
@@ -113,7 +122,7 @@ long CAmbixSessionManager::Login(const char* ip, int port, int* error)
     long handle = 0;
     {
         std::lock_guard<std::mutex> init(m_initMutex);
-        if (!m_initialised) {
+        if (!m_initialised || !StartReactor()) {
             *error = 9;
             return 0;
         }

@@ -15,6 +15,9 @@ namespace Climolink {
 
 // The one process-wide manager: the login sessions by handle, the network
 // framework's public pool, the keep-alive thread and the disconnect callback.
+// The pool and the keep-alive thread start with the first login: a program
+// that initialises the library at start but never reaches a controller does
+// not start their threads.
 //
 // Locks: the session list's mutex is held only to look up, add or remove a
 // session, never across a request, a sleep or a callback. A session is kept
@@ -37,6 +40,8 @@ private:
     bool Remove(const std::shared_ptr<CAmbixSession>& session);
     void StopKeepAlive();
     static void GuardExit();
+    // Starts the pool and the keep-alive thread once; m_initMutex held.
+    bool StartReactor();
 
     std::mutex m_hListMutex;
     std::map<long, std::shared_ptr<CAmbixSession>> m_sessions; // in login order
@@ -48,6 +53,7 @@ private:
 
     std::mutex m_initMutex;
     bool m_initialised = false;
+    bool m_reactorStarted = false; // with m_initialised, from the first login on
     std::thread m_keepAliveThread;
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
