@@ -8,7 +8,9 @@
 // connection and platform plug-in), skin and translations, the operator-log
 // database (with the single-instance lock), module loading (with the
 // simulators and their world), the login with its 600,000-round password
-// hash, and the first paint. Beside it the same hash alone, in this process.
+// hash, and the first paint. Beside it the processor time of the start (all
+// its threads; a busy machine stretches it far less than the wall clock) and
+// the same hash alone, in this process.
 // It ends with its target line, for example:
 //   target start-up besides the password hash: 240.00 ms vs 300 ms -> met
 // ("-> met" at 300 ms or less).
@@ -30,9 +32,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -154,7 +156,22 @@ bool ReadStartupLine(const QString& dir, std::vector<double>* numbers)
 
 struct Start {
     double loader = 0, libraries = 0, skin = 0, operatorLog = 0, modules = 0, login = 0, paint = 0, total = 0;
+    double cpu = 0; // processor time of all the program's threads until then
 };
+
+// Processor time the process's threads have run so far, in ms (what a
+// shared machine's load does not stretch as it stretches the wall clock).
+double ProcessorMs(pid_t pid)
+{
+    double ns = 0;
+    QDirIterator tasks(QString("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile stat(tasks.next() + "/schedstat");
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
 
 // One start in a folder of its own (the program log lands below it).
 bool TimeStart(const std::string& program, const std::vector<std::string>& env, const QString& dir, Start* out)
@@ -172,11 +189,12 @@ bool TimeStart(const std::string& program, const std::vector<std::string>& env, 
         if (!found && ::waitpid(pid, nullptr, WNOHANG) == pid)
             return false;
     }
+    const double cpu = found ? ProcessorMs(pid) : 0;
     Stop(pid);
     if (!found)
         return false;
     const double entered = n[0] - MonotonicMs(exec);
-    *out = Start{entered, entered + n[1], n[2], n[3], n[4], n[5], n[6], n[7] - MonotonicMs(exec)};
+    *out = Start{entered, entered + n[1], n[2], n[3], n[4], n[5], n[6], n[7] - MonotonicMs(exec), cpu};
     return true;
 }
 
@@ -260,6 +278,7 @@ int main()
         std::max_element(starts.begin(), starts.end(), [](const Start& a, const Start& b) {
             return a.total < b.total;
         })->total);
+    std::printf("  %-52s %8.1f\n", "processor time of the whole start, all threads", median(&Start::cpu));
     std::printf("  %-52s %8.1f\n", "the same password hash alone (600,000 rounds)", hash);
     std::printf("  %-52s %8.1f\n", "whole start less the hash", total - hash);
     Bench::PrintTarget("start-up besides the password hash", total - hash, Bench::Goal::AtMost, kLimitMs, "ms");
