@@ -114,6 +114,12 @@ TEST(BoundedXml, DepthLimitIsTheCallers)
     EXPECT_EQ(CheckXmlText(three.data(), three.size(), "f", limits).status, XmlStatus::TooDeep);
     const std::string two = Nested(2);
     EXPECT_TRUE(CheckXmlText(two.data(), two.size(), "f", limits).ok());
+    // An empty element below the deepest allowed level is one level too many,
+    // as it is in the tree a parser builds.
+    const std::string emptyThird = "<a><b><c/></b></a>";
+    EXPECT_EQ(CheckXmlText(emptyThird.data(), emptyThird.size(), "f", limits).status, XmlStatus::TooDeep);
+    const std::string emptySecond = "<a><b/></a>";
+    EXPECT_TRUE(CheckXmlText(emptySecond.data(), emptySecond.size(), "f", limits).ok());
 }
 
 TEST(BoundedXml, ReadsOnlyRegularFilesAndHandsBackCheckedText)

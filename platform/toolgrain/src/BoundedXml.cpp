@@ -181,9 +181,13 @@ XmlCheckResult Scanner::Run()
             if (endTag) {
                 if (--depth < 0)
                     return Refuse(XmlStatus::Malformed, pos, "has an end tag without its start tag");
-            } else if (m_data[close - 1] != '/' && ++depth > m_limits.maxDepth) {
-                return Refuse(XmlStatus::TooDeep, pos,
-                              "nests elements deeper than " + std::to_string(m_limits.maxDepth) + " levels");
+            } else {
+                // An empty element is a level of the tree too, though it opens none.
+                if (depth + 1 > m_limits.maxDepth)
+                    return Refuse(XmlStatus::TooDeep, pos,
+                                  "nests elements deeper than " + std::to_string(m_limits.maxDepth) + " levels");
+                if (m_data[close - 1] != '/')
+                    ++depth;
             }
             pos = close + 1;
         }
