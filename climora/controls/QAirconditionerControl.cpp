@@ -42,7 +42,7 @@ QIconButton* IconButton(QWidget* parent, const char* name)
 
 } // namespace
 
-QAirconditionerControl::QAirconditionerControl(QWidget* parent) : QFrame(parent)
+QAirconditionerControl::QAirconditionerControl(QWidget* parent) : QControlFrame(parent)
 {
     setObjectName("AirConditionerForm");
     resize(416, 430);
@@ -103,26 +103,9 @@ void QAirconditionerControl::initializationUi()
 
 void QAirconditionerControl::initStyle() {}
 
-void QAirconditionerControl::Show()
-{
-    show();
-}
-
-void QAirconditionerControl::SetGeometry()
-{
-    const ComponentConfig& c = componentInfo();
-    setGeometry(c.nX, c.nY, c.nWidth, c.nHeight);
-}
-
 int QAirconditionerControl::ownDeviceType() const
 {
     return AMBIX_AIR_CONDITION;
-}
-
-void QAirconditionerControl::setTitle(const QString& title)
-{
-    m_strTitle = title;
-    m_title.title->setTitle(title);
 }
 
 void QAirconditionerControl::setBindStatus(bool bound)

@@ -4,18 +4,16 @@
 // switch, the set temperature stepped by one degree, and the mode and fan
 // speed chosen from two small pop-up rows of buttons.
 
-#include "ControlParts.h"
-#include "QControlComWidget.h"
+#include "QControlFrame.h"
 #include "SwitchStatus.h"
 
-#include <QFrame>
 #include <QList>
 
 class QAirconditionerDiaplayWidget;
 class QIconButton;
 class QPushButton;
 
-class QAirconditionerControl : public QFrame, public QControlComWidget {
+class QAirconditionerControl : public QControlFrame {
     Q_OBJECT
 public:
     enum AirconditionerMode {
@@ -35,16 +33,11 @@ public:
     explicit QAirconditionerControl(QWidget* parent = nullptr);
     ~QAirconditionerControl() override;
 
-    void Show() override;
-    void SetGeometry() override;
-    void setTitle(const QString& title) override;
     void setBindStatus(bool bound) override;
     void setOnlineStatus(bool online) override;
     void initControl(tagAmbixBaseControl* record) override;
     int ownDeviceType() const override;
 
-    bool isOnline() const { return m_bOnline; }
-    bool isBinded() const { return m_bBinded; }
     void setSwitchStatus(SwitchStatus status);
     void setCurrentTemperature(int temperature);
     void setAirconditionerMode(AirconditionerMode mode);
@@ -103,17 +96,13 @@ private:
     // After a refused choice: the pending button unchecked, the current one checked.
     void restoreChoice(Popup& popup);
 
-    QString m_strTitle;
     AirconditionerMode m_eMode = ModeAuto;
     WindSpeedMode m_eWindSpeed = WindAuto;
     SwitchStatus m_eSwitch = SwitchOff;
     int m_nTemperature = 22;
-    bool m_bBinded = false;
-    bool m_bOnline = false;
     Popup m_modePopup;
     Popup m_fanPopup;
     QPushButton* m_pPending = nullptr; // the pop-up button last clicked, of either pop-up
-    ControlTitleBar m_title;
     QWidget* m_wSwitch = nullptr;
     QIconButton* m_btnSwitch = nullptr;
     QAirconditionerDiaplayWidget* m_wAirconditionerTmp = nullptr;

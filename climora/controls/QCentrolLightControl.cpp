@@ -18,7 +18,7 @@ const char kLampOn[] = "light_light_02.png";
 
 } // namespace
 
-QCentrolLightControl::QCentrolLightControl(QWidget* parent) : QFrame(parent)
+QCentrolLightControl::QCentrolLightControl(QWidget* parent) : QControlFrame(parent)
 {
     setObjectName("CentralLightForm");
     resize(331, 230);
@@ -65,26 +65,9 @@ void QCentrolLightControl::initStyle()
     SetStyleIfChanged(m_labLight, PlainPictureStyle(kLampOff));
 }
 
-void QCentrolLightControl::Show()
-{
-    show();
-}
-
-void QCentrolLightControl::SetGeometry()
-{
-    const ComponentConfig& c = componentInfo();
-    setGeometry(c.nX, c.nY, c.nWidth, c.nHeight);
-}
-
 int QCentrolLightControl::ownDeviceType() const
 {
     return AMBIX_COMM_LIGHT;
-}
-
-void QCentrolLightControl::setTitle(const QString& title)
-{
-    m_strTitle = title;
-    m_title.title->setTitle(title);
 }
 
 void QCentrolLightControl::setBindStatus(bool bound)

@@ -20,7 +20,7 @@ QString CurtainPicture(int number, bool bound)
 
 } // namespace
 
-QCurtainControl::QCurtainControl(QWidget* parent) : QFrame(parent)
+QCurtainControl::QCurtainControl(QWidget* parent) : QControlFrame(parent)
 {
     setObjectName("CurtainForm");
     resize(288, 214);
@@ -70,26 +70,9 @@ void QCurtainControl::initStyle()
     m_title.bound->setStyleSheet(UnboundMarkerStyle());
 }
 
-void QCurtainControl::Show()
-{
-    show();
-}
-
-void QCurtainControl::SetGeometry()
-{
-    const ComponentConfig& c = componentInfo();
-    setGeometry(c.nX, c.nY, c.nWidth, c.nHeight);
-}
-
 int QCurtainControl::ownDeviceType() const
 {
     return AMBIX_CURTAIN;
-}
-
-void QCurtainControl::setTitle(const QString& title)
-{
-    m_strTitle = title;
-    m_title.title->setTitle(title);
 }
 
 void QCurtainControl::setBindStatus(bool bound)

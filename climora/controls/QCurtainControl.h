@@ -3,15 +3,12 @@
 // The control of a curtain (component type 10, "Curtain"): the stroke as
 // one of eleven pictures, and open, close and stop buttons.
 
-#include "ControlParts.h"
-#include "QControlComWidget.h"
-
-#include <QFrame>
+#include "QControlFrame.h"
 
 class QLabel;
 class QPushButton;
 
-class QCurtainControl : public QFrame, public QControlComWidget {
+class QCurtainControl : public QControlFrame {
     Q_OBJECT
 public:
     // No code of the program emits or reads these; the signal is for others.
@@ -25,13 +22,10 @@ public:
     explicit QCurtainControl(QWidget* parent = nullptr);
     ~QCurtainControl() override;
 
-    void setTitle(const QString& title) override;
     void setBindStatus(bool bound) override;
     void setOnlineStatus(bool online) override;
     int ownDeviceType() const override;
 
-    bool isOnline() const { return m_bOnline; }
-    bool isBinded() const { return m_bBinded; }
     void setCurtainOpen();
     void setCurtainClose();
     void setCurtainStop();
@@ -52,8 +46,6 @@ private slots:
     void on_m_btnStop_clicked();
 
 private:
-    void Show() override;
-    void SetGeometry() override;
     void initControl(tagAmbixBaseControl* record) override;
     void initializationUi();
     void initStyle();
@@ -62,10 +54,6 @@ private:
     void runAction(int action);
 
     int m_nStroke = 0;
-    bool m_bBinded = false;
-    bool m_bOnline = false;
-    QString m_strTitle;
-    ControlTitleBar m_title;
     QLabel* m_labCurtain = nullptr;
     QPushButton* m_btnOpen = nullptr;
     QPushButton* m_btnClose = nullptr;

@@ -10,7 +10,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-QEnvironmentalDetectorControl::QEnvironmentalDetectorControl(QWidget* parent) : QFrame(parent)
+QEnvironmentalDetectorControl::QEnvironmentalDetectorControl(QWidget* parent) : QControlFrame(parent)
 {
     setObjectName("EnvironmentalDetectorForm");
     resize(616, 235);
@@ -64,26 +64,9 @@ void QEnvironmentalDetectorControl::initStyle()
     m_title.bound->setStyleSheet(UnboundMarkerStyle());
 }
 
-void QEnvironmentalDetectorControl::Show()
-{
-    show();
-}
-
-void QEnvironmentalDetectorControl::SetGeometry()
-{
-    const ComponentConfig& c = componentInfo();
-    setGeometry(c.nX, c.nY, c.nWidth, c.nHeight);
-}
-
 int QEnvironmentalDetectorControl::ownDeviceType() const
 {
     return AMBIX_ENVIRONMENT_MONITOR;
-}
-
-void QEnvironmentalDetectorControl::setTitle(const QString& title)
-{
-    m_strTitle = title;
-    m_title.title->setTitle(title);
 }
 
 void QEnvironmentalDetectorControl::setReadoutsOnline(bool online)

@@ -4,32 +4,24 @@
 // "EnvironmentMonitor"): temperature, humidity and PM2.5 of the room on
 // three painted read-outs. It sends no commands.
 
-#include "ControlParts.h"
-#include "QControlComWidget.h"
-
-#include <QFrame>
+#include "QControlFrame.h"
 
 class QCpuControl;
 class QHumidityWidget;
 class QTemperatureWidget;
 
-class QEnvironmentalDetectorControl : public QFrame, public QControlComWidget {
+class QEnvironmentalDetectorControl : public QControlFrame {
     Q_OBJECT
 public:
     explicit QEnvironmentalDetectorControl(QWidget* parent = nullptr);
     ~QEnvironmentalDetectorControl() override;
 
-    void Show() override;
-    void SetGeometry() override;
-    void setTitle(const QString& title) override;
     void setBindStatus(bool bound) override;
     void setOnlineStatus(bool online) override;
     // Shows the record; it does not set the exists flag (nothing reads it here).
     void initControl(tagAmbixBaseControl* record) override;
     int ownDeviceType() const override;
 
-    bool isOnline() const { return m_bOnline; }
-    bool isBinded() const { return m_bBinded; }
     void setTemperature(int temperature);
     void setHumidity(int humidity);
     void setPM(int value);
@@ -48,13 +40,9 @@ private:
     // Binding and online state both drive the read-outs' colours; the last call wins.
     void setReadoutsOnline(bool online);
 
-    QString m_strTitle;
     int m_nTemperature = 0;
     int m_nHumidity = 0;
     int m_nPM = 0;
-    bool m_bBinded = false;
-    bool m_bOnline = false;
-    ControlTitleBar m_title;
     QTemperatureWidget* m_wTemperature = nullptr;
     QHumidityWidget* m_wHumidity = nullptr;
     QCpuControl* m_wPM25 = nullptr;

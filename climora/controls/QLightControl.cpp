@@ -23,7 +23,7 @@ constexpr int kStep = 8;
 
 } // namespace
 
-QLightControl::QLightControl(QWidget* parent) : QFrame(parent)
+QLightControl::QLightControl(QWidget* parent) : QControlFrame(parent)
 {
     setObjectName("LightForm");
     resize(350, 242);
@@ -96,26 +96,9 @@ void QLightControl::initStyle()
     m_title.bound->setStyleSheet(UnboundMarkerStyle());
 }
 
-void QLightControl::Show()
-{
-    show();
-}
-
-void QLightControl::SetGeometry()
-{
-    const ComponentConfig& c = componentInfo();
-    setGeometry(c.nX, c.nY, c.nWidth, c.nHeight);
-}
-
 int QLightControl::ownDeviceType() const
 {
     return AMBIX_LEVEL_LIGHT;
-}
-
-void QLightControl::setTitle(const QString& title)
-{
-    m_strTitle = title;
-    m_title.title->setTitle(title);
 }
 
 void QLightControl::setBindStatus(bool bound)

@@ -4,32 +4,25 @@
 // switch, dim and brighten buttons (steps of 8) and the lamp's picture,
 // which follows the switch and the brightness.
 
-#include "ControlParts.h"
-#include "QControlComWidget.h"
+#include "QControlFrame.h"
 #include "SwitchStatus.h"
 
-#include <QFrame>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class QLightControl : public QFrame, public QControlComWidget {
+class QLightControl : public QControlFrame {
     Q_OBJECT
 public:
     explicit QLightControl(QWidget* parent = nullptr);
     ~QLightControl() override;
 
-    void Show() override;
-    void SetGeometry() override;
-    void setTitle(const QString& title) override;
     void setBindStatus(bool bound) override;
     void setOnlineStatus(bool online) override;
     void initControl(tagAmbixBaseControl* record) override;
     int ownDeviceType() const override;
 
-    bool isOnline() const { return m_bOnline; }
-    bool isBinded() const { return m_bBinded; }
     void setSwitchStatus(SwitchStatus status);
     SwitchStatus switchStatus() const { return m_eSwitch; }
     // Keeps the level and shows it: picture by level / 33 while online, the
@@ -53,12 +46,8 @@ private:
     // Sends the level; the kept level changes only when the caller shows it.
     bool setBright(int level);
 
-    QString m_strTitle;
-    bool m_bBinded = false;
-    bool m_bOnline = false;
     SwitchStatus m_eSwitch = SwitchOn;
     int m_nBrightness = 0;
-    ControlTitleBar m_title;
     QCheckBox* m_btnSwitch = nullptr;
     QPushButton* m_btnDim = nullptr;
     QPushButton* m_btnBrighten = nullptr;

@@ -19,7 +19,7 @@ constexpr int kStep = 6;
 
 } // namespace
 
-QVolumeControl::QVolumeControl(QWidget* parent) : QFrame(parent)
+QVolumeControl::QVolumeControl(QWidget* parent) : QControlFrame(parent)
 {
     setObjectName("VolumeForm");
     resize(530, 243);
@@ -78,26 +78,9 @@ void QVolumeControl::initStyle()
     m_title.bound->setStyleSheet(UnboundMarkerStyle());
 }
 
-void QVolumeControl::Show()
-{
-    show();
-}
-
-void QVolumeControl::SetGeometry()
-{
-    const ComponentConfig& c = componentInfo();
-    setGeometry(c.nX, c.nY, c.nWidth, c.nHeight);
-}
-
 int QVolumeControl::ownDeviceType() const
 {
     return AMBIX_AUDIO_PROCESSOR;
-}
-
-void QVolumeControl::setTitle(const QString& title)
-{
-    m_strTitle = title;
-    m_title.title->setTitle(title);
 }
 
 void QVolumeControl::setBindStatus(bool bound)

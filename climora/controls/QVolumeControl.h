@@ -4,30 +4,22 @@
 // "AudioProcessor"): the first channel's volume on a dial, stepped by 6
 // between -56 and 12 with two buttons; a click on the dial mutes or unmutes.
 
-#include "ControlParts.h"
-#include "QControlComWidget.h"
-
-#include <QFrame>
+#include "QControlFrame.h"
 
 class QPushButton;
 class QVolumeRoundDiaplayWidget;
 
-class QVolumeControl : public QFrame, public QControlComWidget {
+class QVolumeControl : public QControlFrame {
     Q_OBJECT
 public:
     explicit QVolumeControl(QWidget* parent = nullptr);
     ~QVolumeControl() override;
 
-    void Show() override;
-    void SetGeometry() override;
-    void setTitle(const QString& title) override;
     void setBindStatus(bool bound) override;
     void setOnlineStatus(bool online) override;
     void initControl(tagAmbixBaseControl* record) override;
     int ownDeviceType() const override;
 
-    bool isOnline() const { return m_bOnline; }
-    bool isBinded() const { return m_bBinded; }
     // Keeps and shows a value limited to 0..100 (not the buttons' range).
     void setVolume(int volume);
     int getVolume() const { return m_nVolume; }
@@ -56,11 +48,7 @@ private:
     void stepVolume(int delta);
 
     int m_nVolume = 0;
-    QString m_strTitle;
-    bool m_bBinded = false;
-    bool m_bOnline = false;
     bool m_bMute = false;
-    ControlTitleBar m_title;
     QVolumeRoundDiaplayWidget* m_wVolume = nullptr;
     QWidget* m_wVolumeControl = nullptr;
     QPushButton* m_btnVolumeInc = nullptr;

@@ -1,0 +1,22 @@
+#include "QControlFrame.h"
+
+#include "gauges/QIconTitleButton.h"
+
+QControlFrame::QControlFrame(QWidget* parent) : QFrame(parent) {}
+
+void QControlFrame::Show()
+{
+    show();
+}
+
+void QControlFrame::SetGeometry()
+{
+    const ComponentConfig& c = componentInfo();
+    setGeometry(c.nX, c.nY, c.nWidth, c.nHeight);
+}
+
+void QControlFrame::setTitle(const QString& title)
+{
+    m_strTitle = title;
+    m_title.title->setTitle(title);
+}
