@@ -11,6 +11,7 @@
 #include "page/QTvWallWidget.h"
 #include "preview/QRealPlayWidget.h"
 #include "trees/AbstractTree.h"
+#include "trees/TreeRoles.h"
 
 #include <formkit/feedback/NotifyManager.h>
 #include <foundation/Log.h>
@@ -25,10 +26,10 @@ using Panolink::WindowSource_t;
 namespace {
 
 constexpr int kMaxTourSources = 16;
-constexpr int kRoleKind = 256;
-constexpr int kRoleDevice = 257;
-constexpr int kRoleChannel = 258;
-constexpr int kKindChannel = 2;
+constexpr int kRoleKind = KindRole;
+constexpr int kRoleDevice = DeviceIdRole;
+constexpr int kRoleChannel = ChannelRole;
+constexpr int kKindChannel = SourceKindChannel;
 
 bool HasDragFormat(const QMimeData* mime)
 {
@@ -133,10 +134,10 @@ void QTvWallOperateWidget::SetSourceFromPreview(int screen, int window, const Pr
     if (RefuseWhileTouring(screen, window))
         return;
     WindowSource_t source;
-    if (!BuildSourceFromChannel(channel.devId, channel.channelId, source))
+    if (!BuildSourceFromChannel(channel.deviceId, channel.channelId, source))
         return;
-    if (channel.devId != m_lDevId)
-        MarkRemote(source, channel.devId);
+    if (channel.deviceId != m_lDevId)
+        MarkRemote(source, channel.deviceId);
     SetWindowSources(screen, window, {source});
 }
 
@@ -149,7 +150,7 @@ void QTvWallOperateWidget::ApplyTreeDrop(int screen, int window, const QByteArra
 void QTvWallOperateWidget::ApplyPreviewDrop(int screen, int window, const QByteArray& payload)
 {
     if (QRealPlayWidget* pStrip = Panoview::FindLiveObject<QRealPlayWidget>(Panoview::TokenFromPayload(payload)))
-        SetSourceFromPreview(screen, window, pStrip->CurrentChannel());
+        SetSourceFromPreview(screen, window, pStrip->GetDragChannel());
 }
 
 bool QTvWallOperateWidget::WindowForBinding(int& screen, int& window)
@@ -192,7 +193,7 @@ void QTvWallOperateWidget::SetPreviewToSelectedWindow(const PreviewChannel_t& ch
     if (!WindowForBinding(screen, window))
         return;
     WindowSource_t source;
-    if (BuildSourceFromChannel(channel.devId, channel.channelId, source))
+    if (BuildSourceFromChannel(channel.deviceId, channel.channelId, source))
         BindSelectedWindow(screen, window, {source});
 }
 

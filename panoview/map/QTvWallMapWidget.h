@@ -1,10 +1,15 @@
 #pragma once
 
-// The wall map: the area that holds the wall canvas and, later, zooms and
-// scrolls it with an eagle eye. Least stand-in: it holds the canvas and
-// reports its resizes.
+// The wall map: holds the wall canvas, paints the wall background and zooms
+// with the mouse wheel up to ten times its view, keeping the wall point under
+// the cursor in place. Its offsets inside the view are zero or negative (the
+// map moves up and left when larger than the view); the page keeps its scroll
+// bars in step through the map's signals and SetOffset. The eagle eye floats
+// in the view's bottom-right corner.
 
 #include <QWidget>
+
+class TVWallEagleEye;
 
 class QTvWallMapWidget : public QWidget {
     Q_OBJECT
@@ -12,19 +17,36 @@ public:
     explicit QTvWallMapWidget(QWidget* parent = nullptr);
 
     void SetTvWallRowCol(int rows, int cols);
-    void SetScrollValues(int horizontal, int vertical);
-    // A window of the canvas was pressed or changed.
-    void OnWindowEvent();
+    // The page's scroll values: offsets := (-horizontal, -vertical).
+    void SetOffset(int horizontal, int vertical);
+    void CollapseEagleEye();
+
+    TVWallEagleEye* EagleEye() const { return m_pEagleEye; }
+    QPointF Offset() const { return QPointF(m_fOffsetX, m_fOffsetY); }
+    QSizeF ViewSize() const { return QSizeF(m_fViewWidth, m_fViewHeight); }
 
 signals:
-    void sgnWheelEvent(int h, int v);
+    void sgnWheelEvent(int nHorOffset, int nVerOffset);
     void sgnResizeEvent();
     void sgnEagleEyeLocated(float fX, float fY);
 
+public slots:
+    void OnEagleEyeAreaChanged();
+    void OnEagleEyeLocated(float fX, float fY);
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    int m_iRows = 1;
-    int m_iCols = 1;
+    bool HasView() const { return m_fViewWidth > 0 && m_fViewHeight > 0; }
+    void UpdateEagleEyeArea();
+
+    TVWallEagleEye* m_pEagleEye = nullptr;
+    float m_fOffsetX = 0;
+    float m_fOffsetY = 0;
+    float m_fViewWidth = 0;
+    float m_fViewHeight = 0;
 };

@@ -18,7 +18,8 @@
 #include "settings/ImageManageWidget.h"
 #include "settings/QScreenSwitchWidget.h"
 #include "settings/SignalAdjustWidget.h"
-#include "trees/AbstractTree.h"
+#include "trees/FavoriteTree.h"
+#include "trees/GroupTree.h"
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/ShadowEffect.h>
@@ -382,7 +383,7 @@ void QTvWallWidget::OnEagleEyeLocated(float fX, float fY)
 
 void QTvWallWidget::OnScrollBarChanged(int)
 {
-    ui.pTvWallMapWidget->SetScrollValues(m_pScrollArea->horizontalScrollBar()->value(),
+    ui.pTvWallMapWidget->SetOffset(m_pScrollArea->horizontalScrollBar()->value(),
                                          m_pScrollArea->verticalScrollBar()->value());
 }
 
@@ -397,7 +398,7 @@ void QTvWallWidget::OnWindowEvent()
     if (m_pEllipsisBtnList->isVisible())
         m_pEllipsisBtnList->hide();
     m_pEllipsisBtnList->UncheckExclusive();
-    ui.pTvWallMapWidget->OnWindowEvent();
+    ui.pTvWallMapWidget->CollapseEagleEye();
 }
 
 void QTvWallWidget::mousePressEvent(QMouseEvent* event)

@@ -335,9 +335,9 @@ void QTvWallWidget::OnPreviewBtnClicked()
     if (!CheckWallShown())
         return;
     Foundation::Console("[ QTvWallWidget::OnPreviewBtnClicked()]打开预监\n");
-    ui.wgtPreview->OpenPreview(m_lCurDevId);
-    ui.wgtPreview->show();
     m_bPreviewShown = true;
+    ui.wgtPreview->show();
+    emit ui.wgtPreview->SignalOpen(m_lCurDevId);
     SetButtonLook("Preview", "_S");
 }
 

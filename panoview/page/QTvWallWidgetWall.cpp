@@ -441,7 +441,7 @@ void QTvWallWidget::detachWindowTour(long deviceId, int64_t)
 
 void QTvWallWidget::CloseRealplay(long deviceId)
 {
-    if (m_bPreviewShown && ui.wgtPreview->ShownDeviceId() == deviceId) {
+    if (m_bPreviewShown && ui.wgtPreview->GetDeviceID() == deviceId) {
         emit ui.wgtPreview->SignalClose();
         emit ui.wgtPreview->sgnClearPlatWidget();
     }

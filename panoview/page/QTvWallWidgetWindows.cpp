@@ -234,7 +234,7 @@ void QTvWallWidget::OnWindowBindSource()
 void QTvWallWidget::OnWindowBindPreviewSource()
 {
     if (sender() == ui.wgtPreview)
-        ui.pTvWallOperateWidget->SetPreviewToSelectedWindow(ui.wgtPreview->CurrentChannel());
+        ui.pTvWallOperateWidget->SetPreviewToSelectedWindow(ui.wgtPreview->GetDragChannel());
 }
 
 void QTvWallWidget::OnWndMgrLockBtnClicked(long lDevID, QString strComsiteID, int iWindowID, bool bLock)

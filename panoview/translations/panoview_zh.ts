@@ -456,6 +456,13 @@
     </message>
 </context>
 <context>
+    <name>QRealPlayWidget</name>
+    <message>
+        <source>CRealPlayWidget</source>
+        <translation>实时预览</translation>
+    </message>
+</context>
+<context>
     <name>QScenePreviewWidget</name>
     <message>
         <source>Publish</source>

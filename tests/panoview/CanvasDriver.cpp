@@ -103,7 +103,7 @@ bool DropOnWindow(QTvWallOperateWidget* canvas, int screen, int window, const QM
     return sub && DropOn(sub, sub->rect().center(), mime);
 }
 
-TestTree::TestTree() : AbstractTree(nullptr, nullptr)
+TestTree::TestTree() : AbstractTree(nullptr)
 {
     setModel(&m_model);
 }

@@ -47,6 +47,9 @@ public:
     const QStandardItem* currentSourceItem() const override { return m_current; }
     QByteArray Payload();
 
+protected:
+    void reloadModel() override {}
+
 private:
     QStandardItemModel m_model;
     QStandardItem* m_current = nullptr;

@@ -15,6 +15,11 @@
 #include "module/QPanoview.h"
 #include "page/QTvWallWidget.h"
 #include "selector/QTvWallNavWidget.h"
+#include "map/QTvWallMapWidget.h"
+#include "map/TVWallEagleEye.h"
+#include "preview/QRealPlayWidget.h"
+#include "preview/QVideoWidget.h"
+#include "trees/GroupTree.h"
 #include "windowlist/QWndMgrWidget.h"
 
 #include <PageRequest.h>
@@ -152,6 +157,48 @@ QString StateOf(Session& s, const HostRef& ref)
     return host ? host->property("state").toString() : QString();
 }
 
+// The preview strip under the hall wall: its first seven tiles play their
+// channels; the page is captured with the trees, the strip and the open
+// eagle eye.
+void PreviewStrip(Session& s, const QString& skin, const QString& outDir)
+{
+    s.page->OnPreviewBtnClicked();
+    QRealPlayWidget* strip = s.page->Form().wgtPreview;
+    Check(strip->isVisible() && strip->StripChannels().size() >= 7, skin + " preview strip open with its channels");
+    if (strip->StripChannels().size() < 7)
+        return;
+    const std::vector<PreviewChannel_t> channels = strip->StripChannels();
+    bool right = true;
+    for (int i = 0; i < 7; ++i) {
+        QVideoWidget* tile = strip->TileAt(i);
+        QWidget* video = tile ? tile->findChild<QWidget*>("videoWgt") : nullptr;
+        const bool shows = video && WaitFor(
+                                        [&] {
+                                            const videotest::PatternReading p = PatternOf(video);
+                                            return p.barsMatch && p.channel == channels[i].channelId;
+                                        },
+                                        15000);
+        if (!shows)
+            std::printf("tile %d does not show channel %d\n", i, channels[i].channelId);
+        right = right && shows;
+    }
+    Check(right, skin + " the first seven tiles show their channels");
+    TVWallEagleEye* eye = s.page->Form().pTvWallMapWidget->EagleEye();
+    QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    Check(!eye->IsCollapsed(), skin + " eagle eye open");
+    Pump(300);
+    const QImage page = TestSupport::CaptureWindow(s.host.get());
+    page.save(outDir + "/sources-" + skin + ".png");
+    const auto drawn = [&](QWidget* widget) {
+        return TestSupport::Drawn(page, QRect(widget->mapTo(s.host.get(), QPoint(0, 0)), widget->size()));
+    };
+    Check(drawn(s.page->findChild<GroupTree*>()), skin + " source tree drawn");
+    Check(drawn(eye), skin + " eagle eye drawn");
+    Check(drawn(strip), skin + " preview strip drawn");
+    s.page->OnPreviewBtnClicked();
+    Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " closing the strip leaves no stream");
+}
+
 void ShowSkin(const QString& skin, const QString& outDir)
 {
     QTemporaryDir user;
@@ -236,6 +283,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
 
     s.page->OnBackDisplayBtnClicked();
     Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " back display off leaves no stream");
+    PreviewStrip(s, skin, outDir);
     Close(s);
     qunsetenv("VELMORA_USER_DIR");
 }

@@ -7,6 +7,8 @@
 
 namespace {
 
+// Also the preview strip's first seven tiles, the source trees and the open
+// eagle eye, in both skins.
 TEST(TvWallVideoUnderX11, EveryWindowPlaysItsCameraInBothSkins)
 {
     const QString unavailable = TestSupport::VirtualXUnavailable();
@@ -24,10 +26,12 @@ TEST(TvWallVideoUnderX11, EveryWindowPlaysItsCameraInBothSkins)
              {" every window requests its video", " every window plays",
               " every window shows its camera with its channel number", " wall with video drawn",
               " window list drawn with rows", " window menu drawn with ten items",
-              " back display off leaves no stream"})
+              " back display off leaves no stream", " preview strip open with its channels",
+              " the first seven tiles show their channels", " eagle eye open", " source tree drawn",
+              " eagle eye drawn", " preview strip drawn", " closing the strip leaves no stream"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                          << output.toStdString();
-        for (const char* shot : {"video-", "list-", "menu-"}) {
+        for (const char* shot : {"video-", "list-", "menu-", "sources-"}) {
             const QImage image(out.filePath(QString(shot) + skin + ".png"));
             ASSERT_FALSE(image.isNull()) << shot << skin;
             EXPECT_TRUE(TestSupport::LooksDrawn(image)) << shot << skin;

@@ -122,6 +122,21 @@ TEST_F(StreamTest, DeviceStreamStartsAtKeyFrameAndKeepsRealTimePace)
     EXPECT_LT(ms, 15 * 20 * 4.0);
 }
 
+// A remote device's inputs are numbered after the decoder's own channels and
+// each has a camera of its own: the stream shows that channel's number.
+TEST_F(StreamTest, RemoteSourceStreamsItsOwnCamera)
+{
+    for (int channel : {4, 5}) {
+        std::vector<std::vector<uint8_t>> clip;
+        ASSERT_TRUE(SimControl::cameraClip(worldVideo(), channel, &clip));
+        Recorder<Packet> got;
+        const long stream = startDevice(channel, &got);
+        ASSERT_TRUE(waitFor([&] { return got.size() >= 2; })) << "channel " << channel;
+        ASSERT_EQ(VQNET_StopRealPlay(stream), 1);
+        EXPECT_EQ(got.entries()[0].data, clip[0]) << "channel " << channel;
+    }
+}
+
 TEST_F(StreamTest, PlatformStreamSendsTheCameraOfItsCode)
 {
     std::vector<std::vector<uint8_t>> clip;
@@ -195,7 +210,7 @@ TEST_P(StreamStartFailure, GivesItsCode)
 INSTANTIATE_TEST_SUITE_P(
     Table, StreamStartFailure,
     ::testing::Values(StartFailure{"device_channel_below", nothing, false, -1, VQ_RTYPE_MAIN, VQ_ERR_BAD_CHANNEL},
-                      StartFailure{"device_channel_beyond", nothing, false, 4, VQ_RTYPE_MAIN, VQ_ERR_BAD_CHANNEL},
+                      StartFailure{"device_channel_beyond", nothing, false, 6, VQ_RTYPE_MAIN, VQ_ERR_BAD_CHANNEL},
                       StartFailure{"device_stream_type", nothing, false, 0, 7, VQ_ERR_BAD_STREAM_TYPE},
                       StartFailure{"device_link_down", dropDecoder, false, 0, VQ_RTYPE_MAIN, VQ_ERR_NETWORK},
                       StartFailure{"device_injected", failDeviceStart, false, 0, VQ_RTYPE_MAIN, 4242},

@@ -35,14 +35,17 @@ inline bool waitFor(const std::function<bool()>& pred, int limitMs = 15000)
 using velmora::sim::SimControl;
 using velmora::sim::SimVideo;
 
-// A decoder with four channels and a platform with an online and an offline
-// camera, both sending 320 x 240 at 50 frames a second.
+// A decoder with four channels and a remote device of two inputs (channels 4
+// and 5), and a platform with an online and an offline camera, all sending
+// 320 x 240 at 50 frames a second.
 inline const char* videoWorld()
 {
     return R"({
   "decoders": [
     { "id": "dec", "ip": "10.2.0.1", "port": 37777, "channels": 4,
       "users": [ {"name": "admin", "password": "pw"} ],
+      "configs": { "RemoteDevice": [ { "Id": "uuid:remote", "Enable": true, "Address": "10.2.0.9", "Port": 37777,
+                                       "VideoInputs": 2, "Name": "Remote camera" } ] },
       "video": { "width": 320, "height": 240, "fps": 50 } }
   ],
   "platforms": [

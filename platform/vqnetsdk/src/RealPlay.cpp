@@ -3,6 +3,10 @@
 
 #include <simworld/SimStreams.h>
 
+#include <QJsonObject>
+
+#include <algorithm>
+
 using namespace vqnet;
 using velmora::sim::SimFrame;
 using velmora::sim::SimStreams;
@@ -34,6 +38,20 @@ bool beginStreamCall(const char* call, long stream)
     return true;
 }
 
+// Channels that have a camera: the decoder's own, then one per video input of
+// each remote device it lists, numbered on from there (as the matrix camera
+// query numbers them), so a remote source previews like a local one.
+int videoSources(const SimDecoder& dec)
+{
+    int count = dec.channels;
+    const auto it = dec.configs.find("RemoteDevice");
+    if (it == dec.configs.end())
+        return count;
+    for (const auto& value : it->second)
+        count += std::max(1, value.toObject().value("VideoInputs").toInt(1));
+    return count;
+}
+
 } // namespace
 
 VQNET_API long VQNET_RealPlayEx(long lLoginId, int nChannel, VQ_HWND hWnd, int rType)
@@ -43,7 +61,7 @@ VQNET_API long VQNET_RealPlayEx(long lLoginId, int nChannel, VQ_HWND hWnd, int r
         return 0;
     if (hWnd != 0)
         return fail(VQ_ERR_UNSUPPORTED);
-    if (nChannel < 0 || nChannel >= dec.channels)
+    if (nChannel < 0 || nChannel >= videoSources(dec))
         return fail(VQ_ERR_BAD_CHANNEL);
     if (rType < VQ_RTYPE_REALPLAY || rType > VQ_RTYPE_EXTRA2)
         return fail(VQ_ERR_BAD_STREAM_TYPE);

@@ -1,0 +1,296 @@
+// The source trees and the live preview strip on the page, with the real
+// device-manager and TV-wall modules on the default world: events come from
+// the modules' own threads, drags and double-clicks bind through the
+// simulator.
+#include "CanvasDriver.h"
+#include "PageFixture.h"
+
+#include "canvas/QTvWallManager.h"
+#include "dragdrop/LiveObjects.h"
+#include "preview/QRealPlayWidget.h"
+#include "preview/QVideoWidget.h"
+#include "selector/QTvWallNav.h"
+#include "selector/QTvWallNavWidget.h"
+#include "trees/FavoriteTree.h"
+#include "trees/FilterProxyModel.h"
+#include "trees/GroupTree.h"
+#include "trees/TreeRoles.h"
+
+#include <services/devicemgr/IDevice.h>
+#include <simworld/SimControl.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace CanvasDriver;
+
+namespace {
+
+constexpr char kEastIp[] = "192.168.10.31";
+
+class SourcesTest : public PageFixture {
+public:
+    GroupTree* Sources() const { return m_page->findChild<GroupTree*>(); }
+    FavoriteTree* Groups() const { return m_page->findChild<FavoriteTree*>(); }
+
+    // Shows the wall of that name, paging the selector when needed.
+    bool ShowWall(const QString& name)
+    {
+        QTvWallNav* wanted = nullptr;
+        if (!WaitFor([&] {
+                for (QTvWallNav* nav : Selector()->Buttons())
+                    if (nav->GetTvWallName() == name)
+                        wanted = nav;
+                return wanted != nullptr;
+            }))
+            return false;
+        if (m_page->ShownDeviceId() != wanted->GetDevID() || m_page->ShownWallId() != wanted->GetLayoutID()) {
+            for (int i = 0; i < 4 && wanted->isHidden(); ++i)
+                Selector()->nextPage();
+            QTest::mouseClick(wanted->Button(), Qt::LeftButton);
+        }
+        return WaitFor([&] {
+            return m_page->IsReady() && m_page->ShownDeviceId() == wanted->GetDevID() &&
+                   m_page->ShownWallId() == wanted->GetLayoutID();
+        });
+    }
+    void OpenWithAllDevices()
+    {
+        OpenPage();
+        AddWorldDevices();
+        ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastIp, 37777, "admin", "admin123", 0));
+        ASSERT_TRUE(WaitFor([this] { return DeviceIdOf(kEastIp) != 0; }));
+    }
+    static QStringList Texts(const QStandardItem* parent)
+    {
+        QStringList out;
+        for (int row = 0; parent && row < parent->rowCount(); ++row)
+            out << parent->child(row)->text();
+        return out;
+    }
+    static QStringList AllTexts(const QStandardItem* parent)
+    {
+        QStringList out;
+        for (int row = 0; parent && row < parent->rowCount(); ++row) {
+            out << parent->child(row)->text();
+            out << AllTexts(parent->child(row));
+        }
+        return out;
+    }
+    QStandardItem* Root() const
+    {
+        QStandardItemModel* model = Sources()->itemModel();
+        return model->rowCount() > 0 ? model->item(0) : nullptr;
+    }
+    static QStandardItem* Child(QStandardItem* parent, const QString& text)
+    {
+        for (int row = 0; parent && row < parent->rowCount(); ++row)
+            if (parent->child(row)->text() == text)
+                return parent->child(row);
+        return nullptr;
+    }
+    long long UniqueIdOf(const char* ip)
+    {
+        for (long id : m_devices->GetAllDevices())
+            if (auto device = m_devices->FindDevice(id).lock())
+                if (std::string(device->GetIP()) == ip)
+                    return device->GetUniqueId();
+        return -1;
+    }
+};
+
+const QStringList kControlRoomRows = {"HDMI 1",          "HDMI 2",      "DVI 1",        "VGA 1",
+                                      "Entrance camera", "Yard camera", "East recorder"};
+
+TEST_F(SourcesTest, ControlRoomWallListsItsInputsRemoteSourcesAndOtherDevices)
+{
+    OpenWithAllDevices();
+    ASSERT_TRUE(ShowWall("Control room 2x2"));
+    ASSERT_TRUE(WaitFor([&] { return Root() && Texts(Root()) == kControlRoomRows; }))
+        << Texts(Root()).join(", ").toStdString();
+    EXPECT_EQ(Root()->text(), QString::fromUtf8("信号树"));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(Root()->child(row)->data(KindRole).toInt(), SourceKindChannel) << row;
+    // The yard camera is offline on the wall controller; the others are not.
+    EXPECT_FALSE(Child(Root(), "Yard camera")->data(OnlineRole).toBool());
+    EXPECT_TRUE(Child(Root(), "Entrance camera")->data(OnlineRole).toBool());
+    EXPECT_TRUE(Child(Root(), "East recorder")->data(OnlineRole).toBool());
+    EXPECT_EQ(Child(Root(), "East recorder")->rowCount(), 4);
+    // Never a wall controller nor a platform.
+    const QStringList all = AllTexts(Sources()->itemModel()->invisibleRootItem());
+    EXPECT_FALSE(all.contains("Hall decoder"));
+    EXPECT_FALSE(all.contains("City platform"));
+
+    // Its signal groups: the first two under their fixed names.
+    ASSERT_TRUE(WaitFor([&] { return Groups()->itemModel()->rowCount() >= 2; }));
+    EXPECT_EQ(Groups()->itemModel()->item(0)->text(), QString::fromUtf8("自定义"));
+    EXPECT_EQ(Groups()->itemModel()->item(1)->text(), QString::fromUtf8("收藏夹"));
+}
+
+TEST_F(SourcesTest, LogoutAndDeleteOfADeviceRebuildTheTree)
+{
+    OpenWithAllDevices();
+    ASSERT_TRUE(ShowWall("Control room 2x2"));
+    ASSERT_TRUE(WaitFor([&] { return Root() && Texts(Root()) == kControlRoomRows; }));
+    const long long east = UniqueIdOf(kEastIp);
+    ASSERT_TRUE(m_devices->LogoutDevice(east));
+    // A logged-out device keeps its channels, shown offline.
+    ASSERT_TRUE(WaitFor([&] {
+        QStandardItem* item = Child(Root(), "East recorder");
+        return item && !item->data(OnlineRole).toBool();
+    }));
+    ASSERT_TRUE(m_devices->DeleteDevice(east));
+    ASSERT_TRUE(WaitFor([&] { return Root() && !Texts(Root()).contains("East recorder"); }));
+    EXPECT_EQ(Texts(Root()).mid(0, 6), kControlRoomRows.mid(0, 6));
+}
+
+TEST_F(SourcesTest, PlatformWallGrowsFromBatchesAndHasNoSignalGroups)
+{
+    OpenWithAllDevices();
+    ASSERT_TRUE(ShowWall("City 2x2"));
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList all = AllTexts(Sources()->itemModel()->invisibleRootItem());
+        return all.contains("North district") && all.contains("North gate main") && all.contains("Square 5") &&
+               all.contains("Harbour camera 12");
+    })) << AllTexts(Sources()->itemModel()->invisibleRootItem()).join(", ").toStdString();
+    EXPECT_EQ(Sources()->itemModel()->item(0)->text(), "City");
+    EXPECT_FALSE(AllTexts(Sources()->itemModel()->invisibleRootItem()).contains("East recorder"));
+    EXPECT_TRUE(WaitFor([&] { return Groups()->itemModel()->rowCount() == 0; }));
+
+    // Back to a device wall: the device list again, not the organisation.
+    ASSERT_TRUE(ShowWall("Control room 2x2"));
+    ASSERT_TRUE(WaitFor([&] { return Root() && Texts(Root()) == kControlRoomRows; }));
+    EXPECT_TRUE(WaitFor([&] { return Groups()->itemModel()->rowCount() >= 2; }));
+}
+
+struct SearchCase {
+    const char* name;
+    const char* text;
+    QStringList shown; // channel rows the filtered view shows, depth first
+};
+
+class SourcesSearch : public SourcesTest, public ::testing::WithParamInterface<SearchCase> {};
+
+QStringList ShownChannels(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex())
+{
+    QStringList out;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data(KindRole).toInt() == SourceKindChannel)
+            out << index.data().toString();
+        out << ShownChannels(model, index);
+    }
+    return out;
+}
+
+TEST_P(SourcesSearch, TypedTextFiltersTheTree)
+{
+    OpenWithAllDevices();
+    ASSERT_TRUE(ShowWall("Control room 2x2"));
+    ASSERT_TRUE(WaitFor([&] { return Root() && Texts(Root()) == kControlRoomRows; }));
+    auto* search = m_page->findChild<QLineEdit*>("searchEdit0");
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search, QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(ShownChannels(Sources()->model()), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SourcesSearch,
+                         ::testing::Values(SearchCase{"input", "HDMI 2", {"HDMI 2"}},
+                                           SearchCase{"device_keeps_its_channels", "Yard camera",
+                                                      {"Yard camera 1", "Yard camera 2"}},
+                                           SearchCase{"nothing", "Nowhere", {}}),
+                         [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SourcesTest, DragAndDoubleClickBindThroughTheDeviceAForgedPayloadDoesNothing)
+{
+    OpenHall();
+    ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastIp, 37777, "admin", "admin123", 0));
+    // The tree is rebuilt as the devices report their channels: wait for
+    // the last build before choosing an item.
+    ASSERT_TRUE(WaitFor([&] {
+        QStandardItem* east = Child(Root(), "East recorder");
+        return east && east->rowCount() == 4;
+    }));
+    ASSERT_TRUE(WaitFor([&] {
+        QStandardItemModel* before = Sources()->itemModel();
+        QTest::qWait(400);
+        return Sources()->itemModel() == before;
+    }));
+    QStandardItem* east = Child(Root(), "East recorder");
+    ASSERT_TRUE(east);
+    GroupTree* tree = Sources();
+    const int screen = Canvas()->FindScreenIndex("hall-top");
+    ASSERT_GE(screen, 0);
+    const int windowId = Canvas()->GetWindowUserData(screen, 0).toInt();
+    // What the decoder shows in that window.
+    struct Shown {
+        std::string address;
+        int channel = -1;
+        std::vector<std::pair<std::string, int>> tour;
+    };
+    auto source = [&] {
+        Shown out;
+        const QJsonArray walls =
+            QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson("decoder-hall")))
+                .object()
+                .value("walls")
+                .toArray();
+        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
+            if (block.toObject().value("id").toString() == "hall-top")
+                for (const QJsonValue& window : block.toObject().value("windows").toArray())
+                    if (window.toObject().value("id").toInt() == windowId) {
+                        const QJsonObject source = window.toObject().value("source").toObject();
+                        out.address = source.value("address").toString().toStdString();
+                        out.channel = source.value("channel").toInt();
+                        for (const QJsonValue& entry : window.toObject().value("tour").toArray())
+                            out.tour.emplace_back(entry.toObject().value("address").toString().toStdString(),
+                                                  entry.toObject().value("channel").toInt());
+                    }
+        return out;
+    };
+
+    // A drag of the second channel onto the window.
+    QModelIndex channel = tree->filterModel()->mapFromSource(east->child(1)->index());
+    tree->setCurrentIndex(channel);
+    std::unique_ptr<QMimeData> mime = Mime(Panoview::kTreeDragFormat, Panoview::DragPayload(tree));
+    ASSERT_TRUE(DropOnWindow(Canvas(), screen, 0, mime.get()));
+    ASSERT_TRUE(WaitFor([&] { return source().address == kEastIp && source().channel == 1; }))
+        << source().address << " " << source().channel;
+
+    // A forged payload (an address, a foreign token, garbage) changes nothing.
+    for (const QByteArray& payload : {QByteArray::number(reinterpret_cast<qulonglong>(tree)),
+                                      QByteArray("18446744073709551615"), QByteArray("-1"), QByteArray("tree")}) {
+        std::unique_ptr<QMimeData> forged = Mime(Panoview::kTreeDragFormat, payload);
+        DropOnWindow(Canvas(), screen, 0, forged.get());
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(source().channel, 1);
+
+    // A double-click on the fourth channel binds it to the selected window.
+    QTest::mouseClick(WindowWidget(Canvas(), screen, 0), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    channel = tree->filterModel()->mapFromSource(east->child(3)->index());
+    tree->expand(channel.parent());
+    tree->scrollTo(channel);
+    ASSERT_TRUE(tree->isVisible());
+    ASSERT_TRUE(tree->visualRect(channel).isValid());
+    const QPoint at = tree->visualRect(channel).center();
+    QSignalSpy doubleClicks(tree, &AbstractTree::sgItemDbClicked);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(doubleClicks.count(), 1);
+    EXPECT_EQ(tree->currentSource().channel(), 3);
+    EXPECT_EQ(Canvas()->GetSelectedScreenIndex(), screen);
+    EXPECT_EQ(Canvas()->GetSelectedWindowIndexs().size(), 1);
+    // The window's tour list becomes that one channel.
+    const std::vector<std::pair<std::string, int>> chosen{{kEastIp, 3}};
+    EXPECT_TRUE(WaitFor([&] { return source().tour == chosen; }))
+        << m_toasts.Texts().join(", ").toStdString() << " " << source().tour.size();
+}
+
+} // namespace
