@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QStandardItemModel>
 
+#include <functional>
+
 namespace {
 
 struct IconFile {
@@ -96,6 +98,13 @@ void AbstractTree::sltSetFilter(QString text)
     m_bFiltering = true;
     m_pProxy->ClearExpandSet();
     m_pProxy->setFilterRegularExpression(QRegularExpression(text));
+    // The proxy filters a row's children only when they are first asked for:
+    // ask for every row that stays, so that the whole tree is filtered now.
+    std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int row = 0; row < m_pProxy->rowCount(parent); ++row)
+            visit(m_pProxy->index(row, 0, parent));
+    };
+    visit(QModelIndex());
     if (text.isEmpty()) {
         collapseAll();
         for (int row = 0; row < m_pSourceModel->rowCount(); ++row)
