@@ -51,6 +51,11 @@ public:
         ++closes;
         return true;
     }
+    bool closePreview(long long, int, WId, int) override
+    {
+        ++closes;
+        return true;
+    }
     bool setDisplayRegion(long long, int, int, int, int, int) override { return false; }
     bool capturePicture(long long, int, char*, int, int*) override { return false; }
     bool getPictureSize(long long, int, int*, int*) override { return false; }
