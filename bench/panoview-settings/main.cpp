@@ -9,6 +9,7 @@
 #include "settings/DisplayRegionWidget.h"
 
 #include <BenchTarget.h>
+#include <ScreenProbe.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -50,18 +49,6 @@ struct Camera {
 
 const Camera kCameras[] = {{"decoder-hall", "192.168.10.21", "hall-top", 1920, 1080},
                            {"wall-controller", "192.168.10.22", "ctrl-1", 3840, 2160}};
-
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 double Median(std::vector<double> values)
 {
@@ -128,7 +115,7 @@ int main(int argc, char** argv)
     for (const Camera& camera : kCameras) {
         devices.AddDevice(camera.decoder, camera.ip, 37777, "admin", "admin123", 1);
         long deviceId = 0;
-        WaitFor(
+        TestSupport::WaitFor(
             [&] {
                 for (long id : devices.GetAllDevices())
                     if (auto device = devices.FindDevice(id).lock())
@@ -143,7 +130,7 @@ int main(int argc, char** argv)
         }
         DisplayRegionWidget panel(&tvWall, nullptr);
         panel.init(deviceId, camera.block, 0, camera.width, camera.height, Panolink::WindowSource_t());
-        if (!WaitFor([&] { panel.RefreshPreview(); return !panel.Display()->pixmap(Qt::ReturnByValue).isNull(); },
+        if (!TestSupport::WaitFor([&] { panel.RefreshPreview(); return !panel.Display()->pixmap(Qt::ReturnByValue).isNull(); },
                      20000)) {
             std::fprintf(stderr, "no picture from %s\n", camera.decoder);
             return 1;

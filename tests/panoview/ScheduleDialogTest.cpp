@@ -163,6 +163,41 @@ TEST_F(ScheduleDialogTest, BlocksNeverReadAreNotWritten)
     EXPECT_NE(second->result(), QDialog::Accepted);
 }
 
+// Lets the next `calls` calls of that name through and refuses the one after.
+void RefuseAfter(const char* call, int calls)
+{
+    if (calls > 0)
+        SimControl::delayCall(call, 0, calls);
+    SimControl::failCall(call, kRefused, 1);
+}
+
+TEST_F(ScheduleDialogTest, TheMiddleBlockFailing)
+{
+    OpenHall();
+    // Opening reads block 0 twice (as the first block becomes current, then in the
+    // list's own pass) before block 1: its read fails, the list ends with it.
+    RefuseAfter("VQNET_GetWallPowerSchedule", 2);
+    std::unique_ptr<QScreenTimerWidget> opened = Open();
+    SimControl::clearFaults();
+    EXPECT_EQ(opened->WallCombo()->count(), 2);
+    EXPECT_EQ(opened->WeekCombo()->count(), 0);
+    opened.reset();
+
+    // Writing: the middle block's write fails, the third block is still written
+    // and the dialog stays open.
+    std::unique_ptr<QScreenTimerWidget> dialog = Open();
+    ASSERT_EQ(dialog->WallCombo()->count(), 3);
+    dialog->WallCombo()->setCurrentIndex(2);
+    SetRange(dialog.get(), 0, "01:02:03", "04:05:06");
+    RefuseAfter("VQNET_SetWallPowerSchedule", 1);
+    const int said = m_boxes.Texts().size();
+    emit dialog->SignalOkButtonClicked();
+    SimControl::clearFaults();
+    EXPECT_EQ(m_boxes.Texts().mid(said), QStringList{"set Wall[Bottom left] failed!"});
+    EXPECT_EQ(Day("hall-br", 0).at(0).toArray(), (QJsonArray{1, 1, 2, 3, 4, 5, 6}));
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+}
+
 TEST_F(ScheduleDialogTest, TheTimerButtonOpensTheDialogOnTheWall)
 {
     OpenHall();

@@ -75,6 +75,21 @@ public:
                     return block.toObject();
         return QJsonObject();
     }
+    // The regions of every tour entry of every window the decoder holds.
+    QList<QList<int>> TourRegions(const char* decoder = "decoder-hall")
+    {
+        QList<QList<int>> regions;
+        for (const QJsonValue& wall : Decoder(decoder).value("walls").toArray())
+            for (const QJsonValue& block : wall.toObject().value("blocks").toArray())
+                for (const QJsonValue& window : block.toObject().value("windows").toArray())
+                    for (const QJsonValue& entry : window.toObject().value("tour").toArray()) {
+                        QList<int> r;
+                        for (const QJsonValue& v : entry.toObject().value("region").toArray())
+                            r << v.toInt();
+                        regions << r;
+                    }
+        return regions;
+    }
     QStringList Files(const char* decoder = "decoder-hall")
     {
         QStringList paths;
@@ -562,6 +577,8 @@ TEST_F(SettingsPanelsTest, DisplayRegionWritesTheFramesRegion)
     panel->WidthEdit()->setText(QString::number(width / 2));
     EXPECT_EQ(panel->LeftEdit()->text().toInt(), width - width / 2);
     EXPECT_EQ(region(), (QList<int>{4096, 0, 8192, 8192}));
+    // ... and the decoder holds it in the window's tour entry.
+    ASSERT_TRUE(WaitFor([&] { return TourRegions().contains(QList<int>{4096, 0, 8192, 8192}); }));
     for (const QList<QVariant>& sent : written)
         for (const QVariant& v : sent) {
             EXPECT_GE(v.toInt(), 0);
