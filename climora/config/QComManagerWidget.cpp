@@ -1,16 +1,10 @@
 #include "QComManagerWidget.h"
 
 #include "QComponentWidget.h"
+#include "TileGrid.h"
 
 #include <algorithm>
 #include <map>
-
-namespace {
-
-constexpr int kRowsPerLine = 3;
-constexpr int kGap = 10;
-
-} // namespace
 
 QComManagerWidget::QComManagerWidget(QWidget* parent) : QWidget(parent)
 {
@@ -42,17 +36,7 @@ void QComManagerWidget::Init(const QList<ComponentConfig>* components, const std
 
 void QComManagerWidget::LayoutRows()
 {
-    for (std::size_t i = 0; i < m_vecRows.size(); ++i) {
-        QComponentWidget* row = m_vecRows[i];
-        const int column = static_cast<int>(i % kRowsPerLine);
-        const int line = static_cast<int>(i / kRowsPerLine);
-        row->move(5 + column * (row->width() + kGap), 5 + line * (row->height() + kGap));
-    }
-    if (m_vecRows.empty())
-        return;
-    const int lines = static_cast<int>((m_vecRows.size() - 1) / kRowsPerLine + 1);
-    const int height = m_vecRows.back()->height();
-    setFixedHeight(lines * height + lines * kGap);
+    LayOutTiles(this, m_vecRows);
 }
 
 void QComManagerWidget::GetOtherSelections(std::vector<AmbixDeviceInfo*>& out, int rowIndex)

@@ -1,6 +1,7 @@
 #include "QConfigManager.h"
 
 #include "QComManagerWidget.h"
+#include "plans/QProManagerWidget.h"
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/dialogs/NxMessageBox.h>
@@ -83,6 +84,9 @@ void Ui::QConfigManager::setupUi(QWidget* form)
     pageProgram = Named(new QWidget(), "pageProgram");
     gridLayout_4 = PageLayout(pageProgram, "gridLayout_4", 9, 5, 8, 10);
     scrollAreaPro = PageScroll(pageProgram, "scrollAreaPro");
+    wgtProgram = new QProManagerWidget();
+    wgtProgram->setGeometry(0, 0, 100, 30);
+    scrollAreaPro->setWidget(wgtProgram);
     gridLayout_4->addWidget(scrollAreaPro, 0, 0);
     stackedWidget->addWidget(pageProgram);
 
@@ -118,7 +122,7 @@ QConfigManager::QConfigManager(QWidget* parent)
     connect(ui.btnConform, &QPushButton::clicked, this, &QConfigManager::sltConfirm);
     connect(ui.btnCancel, &QPushButton::clicked, this, &QConfigManager::sltCancel);
     connect(this, &QConfigManager::sgnUpdateKvmDevice, ui.wgtComponent, &QComManagerWidget::sltUpdateKvmDevice);
-    // sgnUpdateKvmPlan reaches the plan page's sltUpdateKvmPlan when the plan page comes.
+    connect(this, &QConfigManager::sgnUpdateKvmPlan, ui.wgtProgram, &QProManagerWidget::sltUpdateKvmPlan);
     ui.stackedWidget->setCurrentIndex(0);
     SetTitle(QString::fromLocal8Bit("配置管理"));
     if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK) {
@@ -175,7 +179,7 @@ void QConfigManager::sltOpenProgram()
         return;
     }
     ShowPage(1);
-    // The plan page reads the controller's plans here when it comes.
+    ui.wgtProgram->loadPlans(m_pDeviceMgrSvr, m_lAmbixDeviceId);
 }
 
 void QConfigManager::ShowPage(int index)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QComManagerWidget;
+class QProManagerWidget;
 class QGridLayout;
 class QPushButton;
 class QScrollArea;
@@ -38,6 +39,7 @@ struct QConfigManager {
     QWidget* pageProgram;
     QGridLayout* gridLayout_4;
     QScrollArea* scrollAreaPro;
+    QProManagerWidget* wgtProgram;
     QWidget* widget;
     QPushButton* btnConform;
     QPushButton* btnCancel;
@@ -60,6 +62,7 @@ public:
 
     QComManagerWidget* componentPage() const { return ui.wgtComponent; }
     QWidget* planPage() const { return ui.pageProgram; }
+    QProManagerWidget* planManager() const { return ui.wgtProgram; }
 
 signals:
     void sgnUpdateKvmDevice();

@@ -7,6 +7,9 @@
 #include "config/ComponentTypes.h"
 #include "config/QComManagerWidget.h"
 #include "config/QConfigManager.h"
+#include "plans/QPlanWidget.h"
+#include "plans/QProManagerWidget.h"
+#include "plans/SceneRecords.h"
 #include "store/CAmbixComponentStore.h"
 #include "store/CSetting.h"
 
@@ -72,9 +75,6 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
 
     ui.wgtImport->installEventFilter(this);
     InitButtonIcons();
-    // The new-plan dialog comes with the plan family of the page; until then
-    // the button shows where it will be.
-    ui.btnNewPlan->setEnabled(false);
 
     const QVariant stored = CSetting::GetInstance()->value(kSettingsGroup, kSettingsKey, QVariant());
     if (stored.type() == QVariant::String && !stored.toString().isEmpty()) {
@@ -250,10 +250,7 @@ void QAmbixMainWidget::AutoLoadPlans()
     std::shared_ptr<IDevice> device;
     if (!FindController(device))
         return;
-    // About 100 KB: on the heap.
-    auto mode = std::make_unique<tagAmbixSceneMode>();
-    std::memset(mode.get(), 0, sizeof *mode);
-    mode->Mode = "Get";
+    std::unique_ptr<tagAmbixSceneMode> mode = NewSceneMode("Get");
     bool loaded = false;
     for (int attempt = 1; attempt <= 5 && !loaded; ++attempt) {
         if (device->ManagerSceneMode(mode.get()) == 0) {
@@ -270,10 +267,8 @@ void QAmbixMainWidget::AutoLoadPlans()
     const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
     for (int i = 0; i < count; ++i) {
         const tagAmbixSceneItem& scene = mode->Scenes[i];
-        const int nameLength = static_cast<int>(strnlen(scene.Name, sizeof scene.Name));
-        const int idLength = static_cast<int>(strnlen(scene.ID, sizeof scene.ID));
-        if (nameLength > 0 && idLength > 0)
-            sltNewButton(QString::fromLocal8Bit(scene.Name, nameLength), QString::fromUtf8(scene.ID, idLength));
+        if (scene.Name[0] != '\0' && scene.ID[0] != '\0')
+            sltNewButton(FieldText(scene.Name, sizeof scene.Name, true), FieldText(scene.ID, sizeof scene.ID, false));
     }
 }
 
@@ -366,8 +361,8 @@ void QAmbixMainWidget::sltManager()
                    m_bDeviceOnline.load(), m_bDeviceExist.load());
     connect(dialog.componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
             &QAmbixOperator::sltUpdateKvmControl);
-    // The plan page's sgnDelProgram and sgnUpdateProgram join sltDelProgram
-    // and sltUpdateProgram here when the plan page comes.
+    connect(dialog.planManager(), &QProManagerWidget::sgnDelProgram, this, &QAmbixMainWidget::sltDelProgram);
+    connect(dialog.planManager(), &QProManagerWidget::sgnUpdateProgram, this, &QAmbixMainWidget::sltUpdateProgram);
     connect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog.componentPage(),
             &QComManagerWidget::sltGetKvmControl);
     ui.wgtOperator->getControlInfos(infos);
@@ -375,4 +370,14 @@ void QAmbixMainWidget::sltManager()
     dialog.exec();
 }
 
-void QAmbixMainWidget::sltNewPlan() {}
+void QAmbixMainWidget::sltNewPlan()
+{
+    QPlanWidget dialog(this);
+    connect(this, &QAmbixMainWidget::sgnDeviceMgrSvr, &dialog, &QPlanWidget::sltDeviceMgrSvr);
+    connect(&dialog, &QPlanWidget::sgnNewPlan, this, &QAmbixMainWidget::sltNewButton);
+    emit sgnDeviceMgrSvr(m_pDeviceMgrSvr.get());
+    std::vector<AmbixDeviceInfo*> infos;
+    ui.wgtOperator->getControlInfos(infos);
+    dialog.setComponents(m_listComponent, infos, m_bDeviceOnline.load(), m_bDeviceExist.load());
+    dialog.exec();
+}

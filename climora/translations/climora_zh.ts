@@ -87,6 +87,52 @@
     </message>
 </context>
 <context>
+    <name>QComManagerWidgetPlan</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>get bind device[devive:%1]info failed</source>
+        <translation>读取绑定设备[设备:%1]状态失败</translation>
+    </message>
+    <message>
+        <source>No Bind Device</source>
+        <translation>没有绑定设备</translation>
+    </message>
+    <message>
+        <source>No Select Device</source>
+        <translation>没有选择设备</translation>
+    </message>
+    <message>
+        <source>Select Device Error</source>
+        <translation>选择设备出错</translation>
+    </message>
+</context>
+<context>
+    <name>QComponentPlanWidget</name>
+    <message>
+        <source>QComponentPlanWidget</source>
+        <translation>预案组件</translation>
+    </message>
+    <message>
+        <source>电量延迟</source>
+        <translation>电量延迟</translation>
+    </message>
+    <message>
+        <source>秒(0-60)</source>
+        <translation>秒(0-60)</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>device is offline</source>
+        <translation>设备离线</translation>
+    </message>
+</context>
+<context>
     <name>QComponentWidget</name>
     <message>
         <source>QComponentWidget</source>
@@ -176,6 +222,71 @@
     <message>
         <source>get bind info [ID=%1]failed</source>
         <translation>获取绑定信息[ID=%1]失败</translation>
+    </message>
+</context>
+<context>
+    <name>QPlanWidget</name>
+    <message>
+        <source>QPlanWidget</source>
+        <translation>新建预案</translation>
+    </message>
+    <message>
+        <source>预案名称</source>
+        <translation>预案名称</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>device is not exist</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>device is offline</source>
+        <translation>设备离线</translation>
+    </message>
+    <message>
+        <source>Plan Name can not empty</source>
+        <translation>预案名称不能为空</translation>
+    </message>
+    <message>
+        <source>Plan Num is too more,only 16</source>
+        <translation>预案数量过多，最多16个</translation>
+    </message>
+</context>
+<context>
+    <name>QProManagerWidget</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>device is offline</source>
+        <translation>设备离线</translation>
+    </message>
+</context>
+<context>
+    <name>QProgramWidget</name>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete this plan</source>
+        <translation>确定删除此预案吗</translation>
     </message>
 </context>
 </TS>

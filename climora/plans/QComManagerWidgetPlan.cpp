@@ -1,0 +1,105 @@
+#include "QComManagerWidgetPlan.h"
+
+#include "QComponentPlanWidget.h"
+#include "SceneRecords.h"
+#include "config/TileGrid.h"
+
+#include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/Log.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+// The components that are never a step of a plan.
+bool TakesNoStep(int type)
+{
+    return type == 11 || type == 8;
+}
+
+} // namespace
+
+QComManagerWidgetPlan::QComManagerWidgetPlan(QWidget* parent) : QFrame(parent)
+{
+    setObjectName("QComManagerWidgetPlan");
+    resize(400, 300);
+}
+
+QComManagerWidgetPlan::~QComManagerWidgetPlan()
+{
+    clearRows();
+}
+
+void QComManagerWidgetPlan::clearRows()
+{
+    for (QComponentPlanWidget* row : m_vecRows)
+        delete row;
+    m_vecRows.clear();
+}
+
+void QComManagerWidgetPlan::initComponents(SDKDeviceMgrSvr* pDeviceMgrSvr, const QList<ComponentConfig>& components,
+                                           const std::vector<AmbixDeviceInfo*>& bindings)
+{
+    clearRows();
+    for (int i = 0; i < components.size() && static_cast<std::size_t>(i) < bindings.size(); ++i) {
+        if (TakesNoStep(components[i].nType))
+            continue;
+        auto* row = new QComponentPlanWidget(pDeviceMgrSvr, components[i], bindings[i], this);
+        row->show();
+        m_vecRows.push_back(row);
+    }
+    layoutRows();
+}
+
+void QComManagerWidgetPlan::layoutRows()
+{
+    LayOutTiles(this, m_vecRows);
+}
+
+bool QComManagerWidgetPlan::collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixSceneMode* plan,
+                                         std::shared_ptr<DeviceMgr::IDevice>& device)
+{
+    tagAmbixSceneItem& scene = plan->Scenes[0];
+    int bound = 0;
+    int selected = 0;
+    std::map<QByteArray, int> stepCounts;
+    for (QComponentPlanWidget* row : m_vecRows) {
+        if (!row->isBinded())
+            continue;
+        ++bound;
+        if (!row->isSelected())
+            continue;
+        ++selected;
+        const AmbixDeviceInfo info = row->bindInfo();
+        const QByteArray type(info.type, static_cast<int>(strnlen(info.type, sizeof info.type)));
+        int& taken = stepCounts[type];
+        if (taken >= AMBIX_SCENE_SLOTS)
+            continue; // a type holds five steps
+        if (type == "EnvironmentMonitor") {
+            // Ends the walk: the steps so far make the plan.
+            Foundation::Console("EnvironmentMonitor\n");
+            break;
+        }
+        // Read into a zero-filled record of the type, then take its place.
+        const std::size_t size = SceneStepSize(type);
+        alignas(8) unsigned char record[sizeof(ControlBGM)] = {};
+        auto* step = size ? reinterpret_cast<tagAmbixBaseControl*>(record) : nullptr;
+        if (!row->fillStep(pDeviceMgrSvr, step)) {
+            const QString name = QString::fromLocal8Bit(info.name, static_cast<int>(strnlen(info.name, sizeof info.name)));
+            NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("get bind device[devive:%1]info failed").arg(name),
+                                                 NXGUI::NxMessageBox::Yes);
+            return false;
+        }
+        // The plan goes to the controller of the last row taken.
+        device = row->lockDevice();
+        std::memcpy(SceneStep(scene, type, taken), record, size);
+        ++taken;
+    }
+    if (bound == 0 || selected == 0 || !device) {
+        const QString text = bound == 0 ? tr("No Bind Device") : selected == 0 ? tr("No Select Device") : tr("Select Device Error");
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), text, NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    return true;
+}

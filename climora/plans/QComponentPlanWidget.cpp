@@ -1,0 +1,124 @@
+#include "QComponentPlanWidget.h"
+
+#include "config/ComponentTypes.h"
+#include "page/SkinFolder.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/NxMessageBox.h>
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegExpValidator>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxDelaySeconds = 60;
+
+template <typename T>
+T* Placed(T* widget, const char* name, const QRect& geometry)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+void Ui::QComponentPlanWidget::setupUi(QWidget* row)
+{
+    row->setObjectName("QComponentPlanWidget");
+    row->resize(270, 138);
+    cbxSelect = Placed(new QCheckBox(row), "cbxSelect", QRect(6, 6, 13, 13));
+    labelType = Placed(new QLabel(row), "labelType", QRect(95, 20, 151, 16));
+    label = Placed(new QLabel(row), "label", QRect(90, 50, 54, 12));
+    label_2 = Placed(new QLabel(row), "label_2", QRect(190, 50, 54, 12));
+    labelTip = Placed(new QLabel(row), "labelTip", QRect(120, 10, 54, 12));
+    labelPic = Placed(new QLabel(row), "labelPic", QRect(21, 19, 50, 50));
+    edtTime = Placed(new QLineEdit(row), "edtTime", QRect(140, 42, 41, 25));
+    retranslateUi(row);
+    // The captions take the height their font needs, centred on the delay box.
+    for (QLabel* caption : {label, label_2, labelType}) {
+        const int height = qMax(caption->height(), QFontMetrics(caption->font()).height());
+        caption->setGeometry(caption->x(), caption->y() - (height - caption->height()) / 2, caption->width(), height);
+    }
+    // The tick takes its indicator's size in the style of the skin.
+    cbxSelect->resize(cbxSelect->sizeHint().expandedTo(cbxSelect->size()));
+}
+
+void Ui::QComponentPlanWidget::retranslateUi(QWidget* row)
+{
+    row->setWindowTitle(::QComponentPlanWidget::tr("QComponentPlanWidget"));
+    label->setText(::QComponentPlanWidget::tr("电量延迟"));
+    label_2->setText(::QComponentPlanWidget::tr("秒(0-60)"));
+}
+
+QComponentPlanWidget::QComponentPlanWidget(SDKDeviceMgrSvr* pDeviceMgrSvr, const ComponentConfig& component,
+                                           const AmbixDeviceInfo* binding, QWidget* parent)
+    : QFrame(parent), m_stComponent(component), m_pDeviceMgrSvr(pDeviceMgrSvr)
+{
+    std::memset(&m_stBinding, 0, sizeof m_stBinding);
+    if (binding)
+        m_stBinding = *binding;
+    ui.setupUi(this);
+    QMetaObject::connectSlotsByName(this);
+    initializationUi();
+    const bool dark = NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
+    m_pShadow = new ShadowEffect(dark ? QColor(30, 30, 30, 255) : QColor(120, 120, 120, 255), 5, 15, false, 80);
+    m_pShadow->attachWidget(this);
+}
+
+QComponentPlanWidget::~QComponentPlanWidget()
+{
+    delete m_pShadow.data();
+}
+
+void QComponentPlanWidget::initializationUi()
+{
+    if (m_stBinding.ID[0] != '\0') {
+        const QString name = QString::fromLocal8Bit(m_stBinding.name, static_cast<int>(strnlen(m_stBinding.name, sizeof m_stBinding.name)));
+        ui.labelType->setText(QFontMetrics(ui.labelType->font()).elidedText(name, Qt::ElideRight, ui.labelType->width()));
+        ui.labelType->setToolTip(name);
+    } else {
+        ui.labelType->setText(QString::fromLocal8Bit("设备未绑定！"));
+    }
+    const QString icon = GetTypeIcon(m_stComponent.nType);
+    if (!icon.isEmpty())
+        ui.labelPic->setPixmap(QPixmap(g_strSkinFolder + "/AMBIX/" + icon));
+    ui.edtTime->setValidator(new QRegExpValidator(QRegExp("[0-9]+$", Qt::CaseSensitive), ui.edtTime));
+    ui.edtTime->setText("0");
+}
+
+bool QComponentPlanWidget::isSelected() const
+{
+    return ui.cbxSelect->checkState() == Qt::Checked;
+}
+
+void QComponentPlanWidget::on_edtTime_textChanged(QString text)
+{
+    if (text.isEmpty())
+        ui.edtTime->setText("0");
+    else if (text.toLongLong() > kMaxDelaySeconds)
+        ui.edtTime->setText(QString::number(kMaxDelaySeconds));
+}
+
+bool QComponentPlanWidget::fillStep(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixBaseControl* step)
+{
+    m_pDevice = pDeviceMgrSvr ? pDeviceMgrSvr->FindDevice(m_stBinding.deviceId).lock() : nullptr;
+    if (!m_pDevice) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    tagAMBIX_DEVICE_ID key;
+    key.DeviceID = m_stBinding.ID;
+    key.DeviceType = m_stBinding.type;
+    if (!step)
+        return false; // a device type without a step record: nothing to read into
+    step->DelayTime = std::atoi(ui.edtTime->text().toLocal8Bit().constData());
+    return m_pDevice->GetDeviceStatusByID(&key, step) == 0;
+}

@@ -1,0 +1,158 @@
+#include "QPlanWidget.h"
+
+#include "QComManagerWidgetPlan.h"
+#include "SceneRecords.h"
+#include "page/QAmbixMainWidget.h"
+
+#include <formkit/dialogs/NxMessageBox.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+// The main page holds at most this many plans.
+constexpr int kMaxPlans = 16;
+
+template <typename T>
+T* Named(T* object, const char* name)
+{
+    object->setObjectName(name);
+    return object;
+}
+
+template <typename T>
+T* Placed(T* widget, const char* name, const QRect& geometry)
+{
+    Named(widget, name)->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+// The dialog's content below the kit's own title bar.
+void Ui::QPlanWidget::setupUi(QWidget* form)
+{
+    form->setObjectName("QPlanWidgetForm");
+    form->setFixedSize(860, 516);
+
+    widget = Placed(new QWidget(form), "widget", QRect(0, 6, 860, 37));
+    widget->setMinimumSize(0, 31);
+    label = Placed(new QLabel(widget), "label", QRect(10, 8, 54, 16));
+    label->setMinimumSize(54, 12);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    letPlanName = Placed(new QLineEdit(widget), "letPlanName", QRect(70, 2, 141, 27));
+
+    wgtNewPlan = Placed(new QWidget(form), "wgtNewPlan", QRect(0, 43, 860, 431));
+    gridLayout = Named(new QGridLayout(wgtNewPlan), "gridLayout");
+    gridLayout->setSpacing(0);
+    gridLayout->setContentsMargins(10, 5, 10, 10);
+    scrollAreaNewPlan = Named(new QScrollArea(wgtNewPlan), "scrollAreaNewPlan");
+    scrollAreaNewPlan->setWidgetResizable(true);
+    wgtComManager = new QComManagerWidgetPlan();
+    wgtComManager->setGeometry(0, 0, 838, 414);
+    scrollAreaNewPlan->setWidget(wgtComManager);
+    gridLayout->addWidget(scrollAreaNewPlan, 0, 0);
+
+    widget_2 = Placed(new QWidget(form), "widget_2", QRect(0, 471, 860, 45));
+    widget_2->setMinimumSize(0, 30);
+    btnConform = Placed(new QPushButton(widget_2), "btnConform", QRect(696, 9, 70, 28));
+    btnCancel = Placed(new QPushButton(widget_2), "btnCancel", QRect(778, 9, 70, 28));
+    retranslateUi(form);
+    // The caption takes the width its text needs, right-aligned before the box.
+    const int width = qMax(label->width(), label->sizeHint().width());
+    label->setGeometry(label->x() + label->width() - width, label->y(), width, label->height());
+}
+
+void Ui::QPlanWidget::retranslateUi(QWidget* form)
+{
+    form->setWindowTitle(::QPlanWidget::tr("QPlanWidget"));
+    label->setText(::QPlanWidget::tr("预案名称"));
+    btnConform->setText(::QPlanWidget::tr("确认"));
+    btnCancel->setText(::QPlanWidget::tr("取消"));
+}
+
+QPlanWidget::QPlanWidget(QWidget* parent)
+    : NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::StandardButtons(), parent, NXGUI::NxDialog::CloseButtonHint)
+{
+    setObjectName("QPlanWidget");
+    auto* form = new QWidget();
+    ui.setupUi(form);
+    AddCentralWidget(form);
+    connect(ui.btnConform, &QPushButton::clicked, this, &QPlanWidget::sltConfirm);
+    connect(ui.btnCancel, &QPushButton::clicked, this, &QPlanWidget::sltCancel);
+    connect(ui.letPlanName, &QLineEdit::textChanged, this, &QPlanWidget::on_letPlanName_textChanged);
+    SetTitle(QString::fromLocal8Bit("新建预案"));
+}
+
+QPlanWidget::~QPlanWidget() = default;
+
+void QPlanWidget::sltDeviceMgrSvr(SDKDeviceMgrSvr* pSvr)
+{
+    if (pSvr)
+        m_pDeviceMgrSvr = pSvr;
+}
+
+void QPlanWidget::setComponents(const QList<ComponentConfig>& components, const std::vector<AmbixDeviceInfo*>& bindings,
+                                bool bDeviceOnline, bool bDeviceExist)
+{
+    m_bDeviceOnline = bDeviceOnline;
+    m_bDeviceExist = bDeviceExist;
+    ui.wgtComManager->initComponents(m_pDeviceMgrSvr, components, bindings);
+}
+
+void QPlanWidget::on_letPlanName_textChanged(QString text)
+{
+    if (FitsPlanName(text))
+        m_strPlanName = text;
+    else
+        ui.letPlanName->setText(m_strPlanName);
+}
+
+void QPlanWidget::sltConfirm()
+{
+    if (!m_pDeviceMgrSvr) {
+        accept();
+        return;
+    }
+    if (!m_bDeviceExist) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is not exist"), NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    if (!m_bDeviceOnline) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    const QString name = ui.letPlanName->text();
+    if (name.isEmpty()) {
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Name can not empty"), NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    auto* page = qobject_cast<QAmbixMainWidget*>(parentWidget());
+    if (page && page->GetPlanButtonCount() >= kMaxPlans) {
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Num is too more,only 16"),
+                                             NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    std::unique_ptr<tagAmbixSceneMode> plan = NewSceneMode("New");
+    plan->Count = 1;
+    SetSceneName(plan->Scenes[0], name);
+    std::shared_ptr<DeviceMgr::IDevice> device;
+    if (!ui.wgtComManager->collectSteps(m_pDeviceMgrSvr, plan.get(), device))
+        return;
+    if (device->ManagerSceneMode(plan.get()) != 0) {
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), QString::fromLocal8Bit("新建预案失败"),
+                                             NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    emit sgnNewPlan(name, FieldText(plan->Scenes[0].ID, sizeof plan->Scenes[0].ID, false));
+    accept();
+}
+
+void QPlanWidget::sltCancel()
+{
+    close();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The new-plan dialog ("新建预案"): a name and the room's components; the
+// ticked ones become the plan's steps, each in the state its device is found
+// in now and with its own delay, and the plan is created on the controller.
+
+#include "store/AmbixRecords.h"
+
+#include <formkit/dialogs/NxCustomDialog.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class QComManagerWidgetPlan;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace Ui {
+
+struct QPlanWidget {
+    QWidget* widget;
+    QLabel* label;
+    QLineEdit* letPlanName;
+    QWidget* widget_2;
+    QPushButton* btnConform;
+    QPushButton* btnCancel;
+    QWidget* wgtNewPlan;
+    QGridLayout* gridLayout;
+    QScrollArea* scrollAreaNewPlan;
+    QComManagerWidgetPlan* wgtComManager;
+
+    void setupUi(QWidget* form);
+    void retranslateUi(QWidget* form);
+};
+
+} // namespace Ui
+
+class QPlanWidget : public NXGUI::NxCustomDialog {
+    Q_OBJECT
+public:
+    explicit QPlanWidget(QWidget* parent = nullptr);
+    ~QPlanWidget() override;
+
+    // The layout's components and the panel's binding records, in the panel's order.
+    void setComponents(const QList<ComponentConfig>& components, const std::vector<AmbixDeviceInfo*>& bindings,
+                       bool bDeviceOnline, bool bDeviceExist);
+
+    QComManagerWidgetPlan* componentList() const { return ui.wgtComManager; }
+
+signals:
+    void sgnNewPlan(QString strPlanName, QString strModeID);
+
+public slots:
+    void sltDeviceMgrSvr(SDKDeviceMgrSvr* pSvr);
+    void sltConfirm();
+    void sltCancel();
+    void on_letPlanName_textChanged(QString text);
+
+private:
+    Ui::QPlanWidget ui;
+    SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
+    QString m_strPlanName;
+    bool m_bDeviceExist = false;
+    bool m_bDeviceOnline = false;
+};

@@ -1,0 +1,173 @@
+#include "QProgramWidget.h"
+
+#include "SceneRecords.h"
+
+#include <formkit/base/CommonFun.h>
+#include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/NxMessageBox.h>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyleOption>
+
+#include <cstring>
+
+namespace {
+
+template <typename T>
+T* Placed(T* widget, const char* name, const QRect& geometry)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+void Ui::QProgramWidget::setupUi(QWidget* tile)
+{
+    tile->setObjectName("QProgramWidget");
+    tile->resize(270, 72);
+    btnUpdate = Placed(new QPushButton(tile), "btnUpdate", QRect(220, 8, 16, 16));
+    btnDelete = Placed(new QPushButton(tile), "btnDelete", QRect(240, 8, 16, 16));
+    btnConfirm = Placed(new QPushButton(tile), "btnConfirm", QRect(160, 28, 41, 25));
+    labelPlanPic = Placed(new QLabel(tile), "labelPlanPic", QRect(22, 28, 33, 25));
+    labelPlanPic->setAlignment(Qt::AlignCenter);
+    letName = Placed(new QLineEdit(tile), "letName", QRect(70, 30, 131, 26));
+    letName->setMinimumSize(131, 0);
+    letName->setMaximumSize(131, QWIDGETSIZE_MAX);
+    retranslateUi(tile);
+}
+
+void Ui::QProgramWidget::retranslateUi(QWidget*)
+{
+    btnConfirm->setText(::QProgramWidget::tr("确认"));
+}
+
+QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device,
+                               QWidget* parent)
+    : QWidget(parent), m_stPlan(plan), m_pDevice(device.lock())
+{
+    ui.setupUi(this);
+    connect(ui.btnUpdate, &QPushButton::clicked, this, &QProgramWidget::sltUpdatePlan);
+    connect(ui.btnDelete, &QPushButton::clicked, this, &QProgramWidget::sltDelPlan);
+    connect(ui.letName, &QLineEdit::textChanged, this, &QProgramWidget::on_letName_textChanged);
+    ui.btnConfirm->hide();
+    initializationUi();
+    const bool dark = NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
+    m_pShadow = new ShadowEffect(dark ? QColor(30, 30, 30, 255) : QColor(120, 120, 120, 255), 5, 15, false, 80);
+    m_pShadow->attachWidget(this);
+}
+
+QProgramWidget::~QProgramWidget()
+{
+    delete m_pShadow.data();
+}
+
+void QProgramWidget::initializationUi()
+{
+    // "Get" hands names over in the controller's local code.
+    m_strReadName = FieldText(m_stPlan.Name, sizeof m_stPlan.Name, true);
+    // A name read that is too long for the page (made elsewhere) has no
+    // accepted name until the operator types one; it is shown as it is.
+    if (FitsPlanName(m_strReadName))
+        m_strPlanName = m_strReadName;
+    ui.letName->setToolTip(m_strReadName);
+    showElided();
+    ui.letName->installEventFilter(this);
+}
+
+QString QProgramWidget::shownName() const
+{
+    return m_strPlanName.isEmpty() ? m_strReadName : m_strPlanName;
+}
+
+void QProgramWidget::showElided()
+{
+    const QFont font = parentWidget() ? parentWidget()->font() : this->font();
+    const QSignalBlocker block(ui.letName);
+    ui.letName->setText(QFontMetrics(font).elidedText(shownName(), Qt::ElideRight, ui.letName->width()));
+    ui.letName->setCursorPosition(0);
+}
+
+void QProgramWidget::on_letName_textChanged(QString text)
+{
+    if (FitsPlanName(text))
+        m_strPlanName = text;
+    else
+        showElided();
+}
+
+bool QProgramWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.letName) {
+        if (event->type() == QEvent::FocusOut)
+            showElided();
+        else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            ui.letName->setToolTip(shownName());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QProgramWidget::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void QProgramWidget::sltUpdatePlan()
+{
+    if (!m_bEditing) {
+        ui.letName->setEnabled(true);
+        ui.letName->setStyleSheet(NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK
+                                      ? "border: 1px solid #747474"
+                                      : "border: 1px solid #cccccc");
+    } else {
+        ui.letName->setStyleSheet("border: none");
+    }
+    m_bEditing = !m_bEditing;
+}
+
+void QProgramWidget::sltDelPlan()
+{
+    if (NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("Are you sure to delete this plan"),
+                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) !=
+        NXGUI::NxMessageBox::Ok)
+        return;
+    std::unique_ptr<tagAmbixSceneMode> mode = NewSceneMode("Delete");
+    mode->Count = 1;
+    std::memcpy(mode->Scenes[0].ID, m_stPlan.ID, sizeof m_stPlan.ID);
+    if (!m_pDevice || m_pDevice->ManagerSceneMode(mode.get()) != 0) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
+                                             QString::fromLocal8Bit("删除预案失败"), NXGUI::NxMessageBox::Yes);
+        return;
+    }
+    emit sgnDelPlan(this);
+}
+
+bool QProgramWidget::isRenamed() const
+{
+    return !m_strPlanName.isEmpty() && m_strPlanName != m_strReadName;
+}
+
+bool QProgramWidget::modifyPlan(QString& name)
+{
+    std::unique_ptr<tagAmbixSceneMode> mode = NewSceneMode("Modify");
+    mode->Count = 1;
+    mode->Scenes[0] = m_stPlan;
+    SetSceneName(mode->Scenes[0], m_strPlanName);
+    if (!m_pDevice || m_pDevice->ManagerSceneMode(mode.get()) != 0) {
+        NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
+                                             QString::fromLocal8Bit("修改预案失败"), NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    name = m_strPlanName;
+    return true;
+}

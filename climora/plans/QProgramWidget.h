@@ -1,0 +1,78 @@
+#pragma once
+
+// One tile of the plan page: a controller's plan with its name, a button that
+// turns the rename look on and off, and one that deletes the plan on the
+// controller after a question.
+
+#include <climolink/AmbixApi.h>
+#include <services/devicemgr/IDevice.h>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ShadowEffect;
+
+namespace Ui {
+
+struct QProgramWidget {
+    QPushButton* btnUpdate;
+    QPushButton* btnDelete;
+    QPushButton* btnConfirm;
+    QLabel* labelPlanPic;
+    QLineEdit* letName;
+
+    void setupUi(QWidget* tile);
+    void retranslateUi(QWidget* tile);
+};
+
+} // namespace Ui
+
+class QProgramWidget : public QWidget {
+    Q_OBJECT
+public:
+    QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device, QWidget* parent = nullptr);
+    ~QProgramWidget() override;
+
+    // True when the operator gave the plan a name other than the one read
+    // (only such a plan is sent again: what was read may be cut).
+    bool isRenamed() const;
+    // Sends the plan with its current name; `name` = the name sent.
+    bool modifyPlan(QString& name);
+    const tagAmbixSceneItem& sceneItem() const { return m_stPlan; }
+    // The plan's current name ("" while a name read too long for the page has
+    // not been replaced).
+    const QString& planName() const { return m_strPlanName; }
+
+signals:
+    void sgnDelPlan(QProgramWidget* pWgt);
+
+public slots:
+    void sltDelPlan();
+    void sltUpdatePlan();
+    void on_letName_textChanged(QString text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void initializationUi();
+    // The name shown: the accepted one, else the one read.
+    QString shownName() const;
+    // Puts the name, elided to the box, into the box without taking it as typed.
+    void showElided();
+
+    Ui::QProgramWidget ui;
+    tagAmbixSceneItem m_stPlan;
+    std::shared_ptr<DeviceMgr::IDevice> m_pDevice;
+    bool m_bEditing = false;
+    QPointer<ShadowEffect> m_pShadow; // lives beside the tile, on the page
+    QString m_strPlanName;
+    QString m_strReadName; // the name as "Get" gave it
+};
