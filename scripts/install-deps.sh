@@ -10,7 +10,7 @@ PACKAGES=(
   liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev openssl zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei qttranslations5-l10n
-  libavcodec-dev libavutil-dev libswscale-dev libxcb1-dev libxcb-shm0-dev
+  libavcodec-dev libavutil-dev libswscale-dev libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev
 )
 
 # One query for all of them: a start with nothing to install takes a fraction of a second.

@@ -1,0 +1,250 @@
+// Preloaded into the program by the operator's-day test (LD_PRELOAD), never
+// shipped: the test's eyes inside the program. It moves nothing and clicks
+// nothing (the test does that through the X server, as an operator would); it
+// only answers what is on screen and what the simulated devices hold.
+//
+// When VELMORA_PROBE_INSPECTOR names a local socket, the program listens on it
+// from the moment its application object exists and answers one line per
+// request with one line of JSON:
+//   ping                  {"pid": …} once the event loop (or a modal's) runs
+//   widgets               every shown widget: classes, object name, texts,
+//                         place on the screen, state, and the visible items of
+//                         item views and menus
+//   grab <file>           the whole X screen as the server shows it, to a PNG
+//   walls <decoder id>    the simulated decoder's walls (simworld's snapshot)
+//   platform <id>         the simulated platform's walls
+//   sessions <id>         how many sessions the simulated device has open
+// A restarted program (its own restart after a restore) listens again on the
+// same name.
+#include <simworld/SimControl.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QWidget>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+QJsonObject Place(const QRect& global)
+{
+    return QJsonObject{{"x", global.x()}, {"y", global.y()}, {"w", global.width()}, {"h", global.height()}};
+}
+
+QString Classes(const QObject* object)
+{
+    QStringList names;
+    for (const QMetaObject* meta = object->metaObject(); meta && names.size() < 8; meta = meta->superClass())
+        names << QString::fromLatin1(meta->className());
+    return names.join(',');
+}
+
+QString TextOf(const QWidget* widget)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(widget))
+        return text->toPlainText();
+    if (auto* text = qobject_cast<const QTextEdit*>(widget))
+        return text->toPlainText();
+    if (widget->isWindow())
+        return widget->windowTitle();
+    return QString();
+}
+
+// The items of a view that lie in its viewport, with their path of parents'
+// texts; bounded, so a view of a million rows answers quickly.
+void AddViewItems(const QAbstractItemView* view, QJsonArray* items)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const QWidget* viewport = view->viewport();
+    const QRect shown = viewport->rect();
+    auto* tree = qobject_cast<const QTreeView*>(view);
+    int visited = 0;
+    std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent,
+                                                                       const QString& path) {
+        const int rows = model->rowCount(parent);
+        const int columns = model->columnCount(parent);
+        for (int row = 0; row < rows && visited < 4000; ++row) {
+            for (int column = 0; column < columns && visited < 4000; ++column, ++visited) {
+                const QModelIndex index = model->index(row, column, parent);
+                const QRect rect = view->visualRect(index);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (rect.isValid() && rect.intersects(shown)) {
+                    QJsonObject item = Place(QRect(viewport->mapToGlobal(rect.topLeft()), rect.size()));
+                    item["t"] = text;
+                    item["p"] = path;
+                    item["r"] = row;
+                    item["c"] = column;
+                    const QVariant check = index.data(Qt::CheckStateRole);
+                    if (check.isValid())
+                        item["chk"] = check.toInt();
+                    items->append(item);
+                }
+                if (column == 0 && model->hasChildren(index) && (!tree || tree->isExpanded(index)))
+                    walk(index, path.isEmpty() ? text : path + "/" + text);
+            }
+        }
+    };
+    walk(view->rootIndex(), QString());
+}
+
+void AddMenuItems(const QMenu* menu, QJsonArray* items)
+{
+    for (QAction* action : menu->actions()) {
+        const QRect rect = menu->actionGeometry(action);
+        if (action->isSeparator() || !action->isVisible() || rect.isEmpty())
+            continue;
+        QJsonObject item = Place(QRect(menu->mapToGlobal(rect.topLeft()), rect.size()));
+        item["t"] = action->text();
+        item["n"] = action->objectName();
+        item["en"] = action->isEnabled();
+        items->append(item);
+    }
+}
+
+void AddTabs(const QTabBar* bar, QJsonArray* items)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect rect = bar->tabRect(i);
+        QJsonObject item = Place(QRect(bar->mapToGlobal(rect.topLeft()), rect.size()));
+        item["t"] = bar->tabText(i);
+        item["r"] = i;
+        items->append(item);
+    }
+}
+
+QJsonArray Widgets()
+{
+    QJsonArray widgets;
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* popup = QApplication::activePopupWidget();
+    const QWidget* focus = QApplication::focusWidget();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QList<QWidget*> all{top};
+        all += top->findChildren<QWidget*>();
+        for (QWidget* widget : all) {
+            // Windows parented to another window are listed as windows of their own.
+            if (!widget->isVisible() || widget->window() != top)
+                continue;
+            const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            QJsonObject entry = Place(global);
+            entry["c"] = Classes(widget);
+            entry["n"] = widget->objectName();
+            entry["t"] = TextOf(widget);
+            entry["tip"] = widget->toolTip();
+            entry["en"] = widget->isEnabled();
+            entry["top"] = widget->isWindow();
+            entry["win"] = QString::number(quintptr(top), 16);
+            entry["id"] = QString::number(quintptr(widget), 16);
+            if (widget == modal)
+                entry["modal"] = true;
+            if (widget == popup)
+                entry["popup"] = true;
+            if (widget == focus)
+                entry["focus"] = true;
+            if (widget->isWindow() && widget->isActiveWindow())
+                entry["active"] = true;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isCheckable())
+                entry["chk"] = button->isChecked();
+            QJsonArray items;
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                AddViewItems(view, &items);
+            else if (auto* menu = qobject_cast<QMenu*>(widget))
+                AddMenuItems(menu, &items);
+            else if (auto* bar = qobject_cast<QTabBar*>(widget))
+                AddTabs(bar, &items);
+            if (!items.isEmpty())
+                entry["items"] = items;
+            widgets.append(entry);
+        }
+    }
+    return widgets;
+}
+
+QJsonObject Grab(const QString& path)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
+    return QJsonObject{{"ok", !shot.isNull() && shot.save(path, "PNG")}};
+}
+
+QJsonObject Answer(const QByteArray& request)
+{
+    const QString line = QString::fromUtf8(request).trimmed();
+    const QString verb = line.section(' ', 0, 0);
+    const QString argument = line.section(' ', 1);
+    if (verb == "ping")
+        return QJsonObject{{"pid", static_cast<qint64>(::getpid())}};
+    if (verb == "widgets")
+        return QJsonObject{{"widgets", Widgets()}};
+    if (verb == "grab")
+        return Grab(argument);
+    if (verb == "walls")
+        return QJsonObject{{"json", QString::fromStdString(velmora::sim::SimControl::wallsJson(argument.toStdString()))}};
+    if (verb == "sessions")
+        return QJsonObject{{"count", velmora::sim::SimControl::sessionCount(argument.toStdString())}};
+    if (verb == "platform")
+        return QJsonObject{
+            {"json", QString::fromStdString(velmora::sim::SimControl::platformWallsJson(argument.toStdString()))}};
+    return QJsonObject{{"error", "unknown request: " + line}};
+}
+
+void Listen()
+{
+    const QString name = QString::fromLocal8Bit(qgetenv("VELMORA_PROBE_INSPECTOR"));
+    if (name.isEmpty())
+        return;
+    auto* server = new QLocalServer(QCoreApplication::instance());
+    QLocalServer::removeServer(name);
+    if (!server->listen(name))
+        return;
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+                while (socket->canReadLine()) {
+                    const QByteArray answer = QJsonDocument(Answer(socket->readLine())).toJson(QJsonDocument::Compact);
+                    socket->write(answer + '\n');
+                    socket->flush();
+                }
+            });
+        }
+    });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Listen)

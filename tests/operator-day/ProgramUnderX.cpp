@@ -1,0 +1,346 @@
+#include "ProgramUnderX.h"
+
+#include <VirtualX.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+QRect RectOf(const QJsonObject& o)
+{
+    return QRect(o["x"].toInt(), o["y"].toInt(), o["w"].toInt(), o["h"].toInt());
+}
+
+bool Alive(qint64 pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Reads one line of a process's standard output (bounded); empty when none came.
+QByteArray ReadLine(QProcess& process, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine() && clock.elapsed() < timeoutMs && process.state() != QProcess::NotRunning)
+        process.waitForReadyRead(100);
+    return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
+} // namespace
+
+bool ShownWidget::Is(const char* className) const
+{
+    return classes.split(',').contains(QString::fromLatin1(className));
+}
+
+ProgramUnderX::ProgramUnderX()
+{
+    QDir root(m_root.path());
+    root.mkpath("data");
+    root.mkpath("start");
+    m_socketName = m_root.filePath("inspector");
+}
+
+ProgramUnderX::~ProgramUnderX()
+{
+    m_socket.abort();
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(10000);
+    }
+    if (Alive(m_pid) && m_pid != 0)
+        ::kill(static_cast<pid_t>(m_pid), SIGKILL);
+    if (m_controller.state() != QProcess::NotRunning) {
+        m_controller.terminate();
+        if (!m_controller.waitForFinished(5000)) {
+            m_controller.kill();
+            m_controller.waitForFinished(5000);
+        }
+    }
+    m_hands.reset();
+    if (m_server.state() != QProcess::NotRunning) {
+        // The holder ends when its input closes; xvfb-run then stops the server.
+        m_server.closeWriteChannel();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+}
+
+QString ProgramUnderX::StartServer()
+{
+    const QString unavailable = TestSupport::VirtualXUnavailable();
+    if (!unavailable.isEmpty())
+        return unavailable;
+    QString why;
+    // -a picks a free display number; another server starting at the same moment
+    // can take it first, so a failed start is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start(TestSupport::XvfbRun(), {"-a", "-s", "-screen 0 1280x800x24 -nolisten tcp", "sh", "-c",
+                                                "echo \"$DISPLAY $XAUTHORITY\"; exec cat >/dev/null"});
+        const QList<QByteArray> line = ReadLine(m_server, 30000).split(' ');
+        if (line.size() == 2 && !line[0].isEmpty()) {
+            m_display = line[0];
+            m_authority = line[1];
+            m_hands = std::make_unique<XTestHands>(m_display, m_authority);
+            if (m_hands->IsValid())
+                return QString();
+            why = m_hands->Error();
+        } else {
+            why = QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed();
+        }
+        m_server.closeWriteChannel();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    return "no virtual X server could start: " + why;
+}
+
+int ProgramUnderX::StartController()
+{
+    // The shipped world on a free port, so that runs side by side never meet.
+    QFile shipped(QStringLiteral(VELMORA_APP_BIN_DIR "/Config/ambix-world.json"));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return 0;
+    QJsonDocument world = QJsonDocument::fromJson(shipped.readAll());
+    QJsonObject top = world.object();
+    QJsonArray controllers = top["controllers"].toArray();
+    if (controllers.isEmpty())
+        return 0;
+    QJsonObject first = controllers[0].toObject();
+    first["port"] = 0;
+    controllers[0] = first;
+    top["controllers"] = controllers;
+    const QString path = m_root.filePath("ambix-world.json");
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(QJsonDocument(top).toJson()) <= 0)
+        return 0;
+    copy.close();
+    m_controller.setProcessChannelMode(QProcess::SeparateChannels);
+    m_controller.start(QStringLiteral(VELMORA_APP_BIN_DIR "/ambix-controller"), {path});
+    const QRegularExpressionMatch match =
+        QRegularExpression("on 127\\.0\\.0\\.1:(\\d+) ").match(QString::fromUtf8(ReadLine(m_controller, 20000)));
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+bool ProgramUnderX::StartProgram(const QString& skin)
+{
+    if (!skin.isEmpty()) {
+        QSettings settings(DataDir() + "/SystemConfig.ini", QSettings::IniFormat);
+        settings.setValue("SkinStyle/SkinFolder", skin);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromLocal8Bit(m_display));
+    env.insert("XAUTHORITY", QString::fromLocal8Bit(m_authority));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("VELMORA_LOGIN_USER");
+    env.remove("VELMORA_LOGIN_PASSWORD");
+    env.remove("VELMORA_SIM_WORLD");
+    env.insert("VELMORA_USER_DIR", DataDir());
+    env.insert("VELMORA_PROBE_INSPECTOR", m_socketName);
+    QStringList preload;
+#ifdef VELMORA_SANITIZER_RUNTIME
+    preload << QStringLiteral(VELMORA_SANITIZER_RUNTIME);
+#endif
+    preload << QStringLiteral(VELMORA_DAY_INSPECTOR);
+    env.insert("LD_PRELOAD", preload.join(':'));
+    // In sanitizer builds: the program keeps its modules and bus until it ends, on purpose.
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "detect_leaks=0");
+    m_program.setProcessEnvironment(env);
+    m_program.setWorkingDirectory(m_root.filePath("start"));
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.start(QStringLiteral(VELMORA_APP_BIN_DIR "/Velmora"), QStringList());
+    if (!m_program.waitForStarted(20000))
+        return false;
+    return Connect(60000);
+}
+
+bool ProgramUnderX::Connect(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        m_socket.abort();
+        m_socket.connectToServer(m_socketName);
+        if (m_socket.waitForConnected(500)) {
+            const QJsonObject pong = Ask("ping", 5000);
+            if (pong.contains("pid")) {
+                m_pid = pong["pid"].toVariant().toLongLong();
+                return true;
+            }
+        }
+        ProgramOutput();
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+int ProgramUnderX::WaitForExit(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (m_program.state() != QProcess::NotRunning && m_pid == m_program.processId()) {
+        if (!m_program.waitForFinished(timeoutMs))
+            return -1000;
+        ProgramOutput();
+        return static_cast<signed char>(m_program.exitCode() & 0xff);
+    }
+    // A restarted program is no child of ours: its end is the end of its process.
+    while (Alive(m_pid) && clock.elapsed() < timeoutMs)
+        QThread::msleep(50);
+    return Alive(m_pid) ? -1000 : 0;
+}
+
+bool ProgramUnderX::WaitForRestart(int timeoutMs)
+{
+    const qint64 before = m_pid;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (Connect(std::max<qint64>(1, std::min<qint64>(2000, timeoutMs - clock.elapsed()))) && m_pid != before)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QJsonObject ProgramUnderX::Ask(const QString& request, int timeoutMs)
+{
+    if (m_socket.state() != QLocalSocket::ConnectedState)
+        return QJsonObject();
+    m_socket.write(request.toUtf8() + '\n');
+    m_socket.flush();
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_socket.canReadLine() && clock.elapsed() < timeoutMs &&
+           m_socket.state() == QLocalSocket::ConnectedState)
+        m_socket.waitForReadyRead(100);
+    if (!m_socket.canReadLine())
+        return QJsonObject();
+    return QJsonDocument::fromJson(m_socket.readLine()).object();
+}
+
+Screen ProgramUnderX::Look()
+{
+    Screen screen;
+    for (const QJsonValue& value : Ask("widgets")["widgets"].toArray()) {
+        const QJsonObject o = value.toObject();
+        ShownWidget w;
+        w.classes = o["c"].toString();
+        w.name = o["n"].toString();
+        w.text = o["t"].toString();
+        w.tip = o["tip"].toString();
+        w.rect = RectOf(o);
+        w.enabled = o["en"].toBool(true);
+        w.top = o["top"].toBool();
+        w.modal = o["modal"].toBool();
+        w.popup = o["popup"].toBool();
+        w.active = o["active"].toBool();
+        w.focus = o["focus"].toBool();
+        w.checked = o.contains("chk") ? int(o["chk"].toBool()) : -1;
+        w.window = o["win"].toString();
+        w.id = o["id"].toString();
+        for (const QJsonValue& itemValue : o["items"].toArray()) {
+            const QJsonObject i = itemValue.toObject();
+            ShownItem item;
+            item.text = i["t"].toString();
+            item.name = i["n"].toString();
+            item.path = i["p"].toString();
+            item.rect = RectOf(i);
+            item.row = i["r"].toInt(-1);
+            item.column = i["c"].toInt(-1);
+            item.check = i["chk"].toInt(-1);
+            item.enabled = i["en"].toBool(true);
+            w.items.push_back(item);
+        }
+        screen.push_back(w);
+    }
+    return screen;
+}
+
+ShownWidget ProgramUnderX::WaitWidget(const std::function<bool(const ShownWidget&)>& pred, int timeoutMs)
+{
+    ShownWidget found;
+    WaitScreen(
+        [&](const Screen& screen) {
+            for (const ShownWidget& w : screen) {
+                if (pred(w)) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool ProgramUnderX::WaitScreen(const std::function<bool(const Screen&)>& pred, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (pred(Look()))
+            return true;
+        QThread::msleep(40);
+    } while (clock.elapsed() < timeoutMs);
+    return pred(Look());
+}
+
+bool ProgramUnderX::Grab(const QString& path)
+{
+    return Ask("grab " + path, 30000)["ok"].toBool();
+}
+
+QString ProgramUnderX::ProgramOutput()
+{
+    m_programOutput += m_program.readAll();
+    return QString::fromLocal8Bit(m_programOutput.right(8000));
+}
+
+const ShownWidget* FindNamed(const Screen& screen, const QString& name)
+{
+    for (const ShownWidget& w : screen)
+        if (w.name == name)
+            return &w;
+    return nullptr;
+}
+
+const ShownWidget* FindText(const Screen& screen, const QString& text, const char* className)
+{
+    for (const ShownWidget& w : screen)
+        if (w.text == text && (!className || w.Is(className)))
+            return &w;
+    return nullptr;
+}
+
+const ShownWidget* FindModal(const Screen& screen)
+{
+    for (const ShownWidget& w : screen)
+        if (w.modal)
+            return &w;
+    return nullptr;
+}
+
+const ShownItem* FindItem(const ShownWidget& widget, const QString& text)
+{
+    for (const ShownItem& item : widget.items)
+        if (item.text == text)
+            return &item;
+    return nullptr;
+}

@@ -1,0 +1,113 @@
+// The operator's day's stage: a virtual X server started by xvfb-run, the
+// room-equipment controller (ambix-controller) on 127.0.0.1, and the real
+// program from the build's application directory on a data directory of its
+// own, with the day inspector preloaded (what is on screen, what the simulated
+// devices hold) and the operator's hands on the X server (XTestHands).
+#pragma once
+
+#include "XTestHands.h"
+
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A visible item of an item view, a menu entry or a tab.
+struct ShownItem {
+    QString text;
+    QString name; // a menu entry's action
+    QString path; // texts of its parents, "/"-separated
+    QRect rect;   // on the screen
+    int row = -1;
+    int column = -1;
+    int check = -1;
+    bool enabled = true;
+};
+
+// A shown widget as the inspector saw it.
+struct ShownWidget {
+    QString classes; // its class and its bases, ","-separated
+    QString name;
+    QString text;
+    QString tip;
+    QRect rect; // on the screen
+    bool enabled = true;
+    bool top = false;
+    bool modal = false;
+    bool popup = false;
+    bool active = false;
+    bool focus = false;
+    int checked = -1; // -1: not checkable
+    QString window; // its top-level window's token
+    QString id;
+    std::vector<ShownItem> items;
+
+    bool Is(const char* className) const;
+    QPoint Centre() const { return rect.center(); }
+};
+
+using Screen = std::vector<ShownWidget>;
+
+class ProgramUnderX {
+public:
+    ProgramUnderX();
+    ~ProgramUnderX();
+    ProgramUnderX(const ProgramUnderX&) = delete;
+    ProgramUnderX& operator=(const ProgramUnderX&) = delete;
+
+    // Why the day cannot run here (no xvfb-run, no X server could start), empty when it can.
+    QString StartServer();
+    // The controller from a copy of the shipped controller world on a free port; its port, 0 on failure.
+    int StartController();
+    // The program on the data directory; false when it did not answer the inspector in time.
+    bool StartProgram(const QString& skin);
+    // Waits (bounded) for the program's end; its exit code, -1000 when it did not end.
+    int WaitForExit(int timeoutMs);
+    // Waits for a program of another process id (a restart) to answer.
+    bool WaitForRestart(int timeoutMs);
+    qint64 ProgramPid() const { return m_pid; }
+
+    XTestHands& Hands() { return *m_hands; }
+    QString DataDir() const { return m_root.filePath("data"); }
+    QString WorkDir() const { return m_root.path(); }
+
+    // One request to the inspector; an empty object when the program did not answer.
+    QJsonObject Ask(const QString& request, int timeoutMs = 15000);
+    Screen Look();
+    // Looks until pred finds the widget (bounded); a widget with an empty class when not.
+    ShownWidget WaitWidget(const std::function<bool(const ShownWidget&)>& pred, int timeoutMs = 10000);
+    bool WaitScreen(const std::function<bool(const Screen&)>& pred, int timeoutMs = 10000);
+    // The whole screen to a PNG; false when it was not written.
+    bool Grab(const QString& path);
+
+    // Output of the program and the controller so far (for failure messages).
+    QString ProgramOutput();
+
+private:
+    bool Connect(int timeoutMs);
+
+    QTemporaryDir m_root;
+    QProcess m_server;
+    QProcess m_controller;
+    QProcess m_program;
+    QByteArray m_display;
+    QByteArray m_authority;
+    std::unique_ptr<XTestHands> m_hands;
+    QLocalSocket m_socket;
+    QString m_socketName;
+    qint64 m_pid = 0;
+    QByteArray m_programOutput;
+};
+
+// Finders for Look()'s results.
+const ShownWidget* FindNamed(const Screen& screen, const QString& name);
+const ShownWidget* FindText(const Screen& screen, const QString& text, const char* className = nullptr);
+const ShownWidget* FindModal(const Screen& screen);
+const ShownItem* FindItem(const ShownWidget& widget, const QString& text);
