@@ -207,16 +207,21 @@ void QTvWallOperateWidget::ShowSourceLocally(int screen, int window, const Windo
 }
 
 // The wall device's own channels take its address (and login); entries of
-// other devices take their second channel id.
+// other devices take their second channel id. An entry is the wall device's
+// own only when it also names the wall device's address (or none): channel
+// numbers repeat from device to device, and a camera touring on the wall must
+// not be rewritten as the decoder's input of the same number.
 void QTvWallOperateWidget::RefreshTourEntries(DeviceMgr::IDevice& device, std::vector<WindowSource_t>& tour,
                                               bool withLogin)
 {
+    const std::string wallAddress = device.GetIP() ? device.GetIP() : "";
     for (WindowSource_t& entry : tour) {
-        if (!device.GetChannel(entry.channelB)) {
+        const bool ownAddress = entry.device.address.empty() || entry.device.address == wallAddress;
+        if (!ownAddress || !device.GetChannel(entry.channelB)) {
             entry.channelB = entry.channelA;
             continue;
         }
-        entry.device.address = device.GetIP() ? device.GetIP() : "";
+        entry.device.address = wallAddress;
         if (!withLogin)
             continue;
         entry.device.port = device.GetPort();

@@ -95,6 +95,51 @@ public:
                 return parent->child(row);
         return nullptr;
     }
+    // What the hall decoder shows in a window of a block.
+    struct Shown {
+        std::string address;
+        int channel = -1;
+        std::vector<std::pair<std::string, int>> tour;
+        std::vector<std::string> tourPasswords;
+    };
+    static Shown ShownOnHall(const char* blockId, int windowId)
+    {
+        Shown out;
+        const QJsonArray walls =
+            QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson("decoder-hall")))
+                .object()
+                .value("walls")
+                .toArray();
+        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
+            if (block.toObject().value("id").toString() == blockId)
+                for (const QJsonValue& window : block.toObject().value("windows").toArray())
+                    if (window.toObject().value("id").toInt() == windowId) {
+                        const QJsonObject source = window.toObject().value("source").toObject();
+                        out.address = source.value("address").toString().toStdString();
+                        out.channel = source.value("channel").toInt();
+                        for (const QJsonValue& entry : window.toObject().value("tour").toArray()) {
+                            out.tour.emplace_back(entry.toObject().value("address").toString().toStdString(),
+                                                  entry.toObject().value("channel").toInt());
+                            out.tourPasswords.push_back(entry.toObject().value("password").toString().toStdString());
+                        }
+                    }
+        return out;
+    }
+    // Waits until the tree holds the East recorder's four channels and no
+    // build follows.
+    bool EastRecorderListed()
+    {
+        if (!WaitFor([&] {
+                QStandardItem* east = Child(Root(), "East recorder");
+                return east && east->rowCount() == 4;
+            }))
+            return false;
+        return WaitFor([&] {
+            QStandardItemModel* before = Sources()->itemModel();
+            QTest::qWait(400);
+            return Sources()->itemModel() == before;
+        });
+    }
     long long UniqueIdOf(const char* ip)
     {
         for (long id : m_devices->GetAllDevices())
@@ -213,47 +258,14 @@ TEST_F(SourcesTest, DragAndDoubleClickBindThroughTheDeviceAForgedPayloadDoesNoth
     ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastIp, 37777, "admin", "admin123", 0));
     // The tree is rebuilt as the devices report their channels: wait for
     // the last build before choosing an item.
-    ASSERT_TRUE(WaitFor([&] {
-        QStandardItem* east = Child(Root(), "East recorder");
-        return east && east->rowCount() == 4;
-    }));
-    ASSERT_TRUE(WaitFor([&] {
-        QStandardItemModel* before = Sources()->itemModel();
-        QTest::qWait(400);
-        return Sources()->itemModel() == before;
-    }));
+    ASSERT_TRUE(EastRecorderListed());
     QStandardItem* east = Child(Root(), "East recorder");
     ASSERT_TRUE(east);
     GroupTree* tree = Sources();
     const int screen = Canvas()->FindScreenIndex("hall-top");
     ASSERT_GE(screen, 0);
     const int windowId = Canvas()->GetWindowUserData(screen, 0).toInt();
-    // What the decoder shows in that window.
-    struct Shown {
-        std::string address;
-        int channel = -1;
-        std::vector<std::pair<std::string, int>> tour;
-    };
-    auto source = [&] {
-        Shown out;
-        const QJsonArray walls =
-            QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson("decoder-hall")))
-                .object()
-                .value("walls")
-                .toArray();
-        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
-            if (block.toObject().value("id").toString() == "hall-top")
-                for (const QJsonValue& window : block.toObject().value("windows").toArray())
-                    if (window.toObject().value("id").toInt() == windowId) {
-                        const QJsonObject source = window.toObject().value("source").toObject();
-                        out.address = source.value("address").toString().toStdString();
-                        out.channel = source.value("channel").toInt();
-                        for (const QJsonValue& entry : window.toObject().value("tour").toArray())
-                            out.tour.emplace_back(entry.toObject().value("address").toString().toStdString(),
-                                                  entry.toObject().value("channel").toInt());
-                    }
-        return out;
-    };
+    auto source = [&] { return ShownOnHall("hall-top", windowId); };
 
     // A drag of the second channel onto the window.
     QModelIndex channel = tree->filterModel()->mapFromSource(east->child(1)->index());
@@ -291,6 +303,39 @@ TEST_F(SourcesTest, DragAndDoubleClickBindThroughTheDeviceAForgedPayloadDoesNoth
     const std::vector<std::pair<std::string, int>> chosen{{kEastIp, 3}};
     EXPECT_TRUE(WaitFor([&] { return source().tour == chosen; }))
         << m_toasts.Texts().join(", ").toStdString() << " " << source().tour.size();
+}
+
+// The hall's "Yard" window tours two cameras of other devices; a channel
+// dropped on it is appended, and the entries of the other devices keep their
+// own address and login even where their channel number is also one of the
+// decoder's.
+TEST_F(SourcesTest, ADropAppendsToATourAndKeepsTheOtherDevicesEntries)
+{
+    OpenHall();
+    ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastIp, 37777, "admin", "admin123", 0));
+    ASSERT_TRUE(EastRecorderListed());
+    const int screen = Canvas()->FindScreenIndex("hall-top");
+    ASSERT_GE(screen, 0);
+    int yard = -1;
+    for (int i = 0; i < 4 && yard < 0; ++i)
+        if (Canvas()->GetWindowUserData(screen, i).toInt() == 1)
+            yard = i;
+    ASSERT_GE(yard, 0);
+    const Shown before = ShownOnHall("hall-top", 1);
+    ASSERT_EQ(before.tour.size(), 2u);
+
+    GroupTree* tree = Sources();
+    tree->setCurrentIndex(tree->filterModel()->mapFromSource(Child(Root(), "East recorder")->child(1)->index()));
+    std::unique_ptr<QMimeData> mime = Mime(Panoview::kTreeDragFormat, Panoview::DragPayload(tree));
+    ASSERT_TRUE(DropOnWindow(Canvas(), screen, yard, mime.get()));
+    ASSERT_TRUE(WaitFor([&] { return ShownOnHall("hall-top", 1).tour.size() == 3; }))
+        << m_toasts.Texts().join(", ").toStdString();
+    const Shown after = ShownOnHall("hall-top", 1);
+    EXPECT_EQ(after.tour[0], before.tour[0]);
+    EXPECT_EQ(after.tour[1], before.tour[1]);
+    EXPECT_EQ(after.tourPasswords[0], before.tourPasswords[0]);
+    EXPECT_EQ(after.tourPasswords[1], before.tourPasswords[1]);
+    EXPECT_EQ(after.tour[2], (std::pair<std::string, int>{kEastIp, 1}));
 }
 
 } // namespace
