@@ -422,6 +422,12 @@ void CPrePlanDlg::sltModifyPrePlanCtrID(QString strPlanName, QString strNewCtrID
     // The tile hands its previous control id first.
     if (m_pCache)
         m_pCache->changePrePlanCtrID(m_nPlanType, strPlanName, strNewCtrID);
+    // The tile already carries its new id.
+    for (CPrePlanThumbNailDlg* tile : m_listThumbNails)
+        if (tile && tile->getPrePlanCtrID() == strNewCtrID) {
+            emit sgModifyTourPrePlanCtrID(m_nPlanType, tile->getPrePlanName(), strPlanName, strNewCtrID);
+            return;
+        }
 }
 
 void CPrePlanDlg::sltReplacePrePlan(QString strPrePlanName, QString strCtrID)

@@ -100,6 +100,8 @@ signals:
     void sgDelTourPreplan(int nPrePlanType, QString strPrePlanName, QString strPrePlanCtrID);
     void sgModifyTourPrePlanName(int nPrePlanType, QString strOldPrePlanName, QString strNewPrePlanName,
                                  QString strPrePlanCtrID);
+    // A plan's new control id, for the tour list.
+    void sgModifyTourPrePlanCtrID(int nPrePlanType, QString strPrePlanName, QString strOldCtrID, QString strNewCtrID);
 
 public slots:
     void sltDelPrePlan(QString strPlanName);

@@ -3,7 +3,8 @@
 #include "PrePlanDlg.h"
 #include "PrePlanModules.h"
 #include "PrePlanThumbnailCache.h"
-#include "PrePlanTourDlg.h"
+#include "plantour/PrePlanTourDlg.h"
+#include "plantour/PrePlanTourNotice.h"
 #include "module/QPanoview.h"
 #include "page/QTvWallWidget.h"
 
@@ -118,9 +119,19 @@ bool CTVWallPrePlan::init(int deviceClass)
     }
     m_pFolderBar->setObjectName("PrePlanFolderBar");
     connect(m_pVideoDlg, &CPrePlanDlg::sgnLoadPrePlan, this, &CTVWallPrePlan::sgnLoadPrePlan);
-    // The tour editor's rows of this table (sgUpdateTourPreplan,
-    // sgDelTourPreplan, sgModifyTourPrePlanName of the pages, and the
-    // notifier's sgSendTourInfo2) come with the editor itself.
+    // Every page tells the tour list of deleted, renamed, renumbered and
+    // overwritten plans (the combined page too: a tour names its plans).
+    for (CPrePlanDlg* page : {m_pVideoDlg, m_pAddtionDlg, m_pCombineDlg}) {
+        if (!page)
+            continue;
+        connect(page, &CPrePlanDlg::sgUpdateTourPreplan, m_pTourDlg, &CPrePlanTourDlg::sltUpdateTourPreplan);
+        connect(page, &CPrePlanDlg::sgDelTourPreplan, m_pTourDlg, &CPrePlanTourDlg::sltDelTourPreplan);
+        connect(page, &CPrePlanDlg::sgModifyTourPrePlanName, m_pTourDlg, &CPrePlanTourDlg::sltModifyTourPrePlanName);
+        connect(page, &CPrePlanDlg::sgModifyTourPrePlanCtrID, m_pTourDlg,
+                &CPrePlanTourDlg::sltModifyTourPrePlanCtrID);
+    }
+    if (CPrePlanTourNotice* notice = m_pTourDlg->getTourNotice())
+        connect(notice, &CPrePlanTourNotice::sgSendTourInfo2, this, &CTVWallPrePlan::sgSendTourInfo1);
     if (m_pAddtionDlg && m_pCombineDlg) {
         connect(m_pAddtionDlg, &CPrePlanDlg::sgnLoadPrePlan, this, &CTVWallPrePlan::sgnLoadPrePlan);
         connect(m_pVideoDlg, &CPrePlanDlg::sgDelCombinePrePlan, m_pCombineDlg, &CPrePlanDlg::sltDelCombinePrePlan);
@@ -154,9 +165,8 @@ QWidget* CTVWallPrePlan::loadPrePlanWidget(long devId, int wallId, QString& /*er
 
 bool CTVWallPrePlan::stopPrePlanTour()
 {
-    // The tour notifier comes with the tour editor; until then there is no
-    // tour this panel started.
-    return false;
+    CPrePlanTourNotice* notice = m_pTourDlg ? m_pTourDlg->getTourNotice() : nullptr;
+    return notice && notice->stopPrePlanTour();
 }
 
 void CTVWallPrePlan::sltDealWithGetPrePlanDetails(IPrePlan::GetPrePlanDetailsEvent event)
@@ -184,21 +194,30 @@ void CTVWallPrePlan::sltDealWithGetPrePlanDetails(IPrePlan::GetPrePlanDetailsEve
         ok = m_pAddtionDlg->resetPrePlanThumbNail(error) && ok;
         ok = m_pCombineDlg->resetPrePlanThumbNail(error) && ok;
     }
-    (void)ok; // the tour status and contents follow with the tour editor
+    if (!ok)
+        return;
+    if (IPrePlan* pPrePlan = PrePlanModule())
+        pPrePlan->getPrePlanTourStatus(m_lDeviceID, m_nTVWallID);
 }
 
 void CTVWallPrePlan::sltDealWithGetPrePlanTourStatus(IPrePlan::GetPrePlanTourStatusEvent event)
 {
-    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID)
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || !m_bReady)
         return;
     m_bTouring = event.touring;
+    if (IPrePlan* pPrePlan = PrePlanModule())
+        pPrePlan->getPrePlanTour(m_lDeviceID, m_nTVWallID);
 }
 
 void CTVWallPrePlan::sltDealWithGetPrePlanTour(IPrePlan::GetPrePlanTourEvent event)
 {
-    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID)
+    if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || !m_bReady)
         return;
-    // The tour list is the tour editor's, which comes next.
+    if (!m_pTourDlg->addTouringThumbNails(event.tour) || !m_bTouring)
+        return;
+    if (!m_pTourDlg->regPrePalnTourCallBack(m_lDeviceID, m_nTVWallID))
+        return;
+    m_pTourDlg->setTourRunning(m_lDeviceID, QString::number(event.tour.interval), true);
 }
 
 // ---- CTVWallPrePlanMgr ------------------------------------------------------------------------

@@ -61,6 +61,12 @@ void CPrePlanCache::getPrePlans(int type, QVector<PrePlanInfo_t>& out) const
         out = *list;
 }
 
+void CPrePlanCache::getAllPrePlans(QVector<PrePlanInfo_t>& out) const
+{
+    out.reserve(out.size() + m_video.size() + m_addtion.size() + m_combine.size());
+    out << m_video << m_addtion << m_combine;
+}
+
 bool CPrePlanCache::removePrePlan(int type, const QString& name)
 {
     QVector<PrePlanInfo_t>* list = List(type);
@@ -120,6 +126,28 @@ bool CPrePlanCache::findPrePlan(int type, const QString& name, PrePlanInfo_t& ou
             out = plan;
             return true;
         }
+    return false;
+}
+
+bool CPrePlanCache::findPrePlan(int type, const QString& name, const QString& ctrID, PrePlanInfo_t& out) const
+{
+    const QVector<PrePlanInfo_t>* list = List(type);
+    if (name.isEmpty() || ctrID.isEmpty() || !list)
+        return false;
+    const std::string id = ctrID.toLocal8Bit().toStdString();
+    for (const PrePlanInfo_t& plan : *list)
+        if (plan.ctrlId == id && SamePlanName(plan.planName, name)) {
+            out = plan;
+            return true;
+        }
+    return false;
+}
+
+bool CPrePlanCache::findPrePlanInAll(const QString& name, PrePlanInfo_t& out) const
+{
+    for (int type : {1, 2, 3})
+        if (findPrePlan(type, name, out))
+            return true;
     return false;
 }
 

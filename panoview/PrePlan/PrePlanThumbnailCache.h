@@ -23,6 +23,8 @@ public:
     // For a plan list answer the caller owns: its windows are not copied.
     void addPrePlan(int type, Panolink::PrePlanInfo_t&& info);
     void getPrePlans(int type, QVector<Panolink::PrePlanInfo_t>& out) const;
+    // Appends video, then additional, then combined plans to out.
+    void getAllPrePlans(QVector<Panolink::PrePlanInfo_t>& out) const;
     // False for an empty name or another type; true otherwise, found or not.
     bool removePrePlan(int type, const QString& name);
     void renamePrePlan(int type, const QString& oldName, const QString& newName);
@@ -31,6 +33,10 @@ public:
     void replacePrePlanContent(const QString& name, const QString& ctrID, int type,
                                const Panolink::PrePlanInfo_t& info);
     bool findPrePlan(int type, const QString& name, Panolink::PrePlanInfo_t& out) const;
+    // By name and control id; false when either is empty.
+    bool findPrePlan(int type, const QString& name, const QString& ctrID, Panolink::PrePlanInfo_t& out) const;
+    // The first plan of that name among video, then additional, then combined plans.
+    bool findPrePlanInAll(const QString& name, Panolink::PrePlanInfo_t& out) const;
     void getVideoAndAddtionNames(QStringList& videoNames, QStringList& addtionNames) const;
 
 private:

@@ -4,7 +4,7 @@
 #include "QTvWallWidget.h"
 
 #include "PrePlan/PrePlanMgr.h"
-#include "PrePlan/QPrePlanTourWidget.h"
+#include "plantour/QPrePlanTourWidget.h"
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "map/QTvWallMapWidget.h"

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CPlanTourSelectorDlg</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>CPrePlanDlg</name>
     <message>
         <source>Add preplan</source>
@@ -157,6 +168,71 @@
     <message>
         <source>loadPrePlans failed</source>
         <translation>调用预案失败</translation>
+    </message>
+</context>
+<context>
+    <name>CPrePlanTourDlg</name>
+    <message>
+        <source>Add will be toured plans</source>
+        <translation>添加要轮巡的预案</translation>
+    </message>
+    <message>
+        <source>Clear tour plans</source>
+        <translation>清空轮巡预案</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>Seconds(10-300)</source>
+        <translation>秒(10-300)</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>new CPrePlanTourThumbNailDlg failed</source>
+        <translation>创建轮巡预案缩略图失败</translation>
+    </message>
+    <message>
+        <source> has been added</source>
+        <translation> 已添加</translation>
+    </message>
+    <message>
+        <source>The current plan list is empty!</source>
+        <translation>当前预案列表为空！</translation>
+    </message>
+    <message>
+        <source>Whether to delete the plan list</source>
+        <translation>是否删除预案列表</translation>
+    </message>
+    <message>
+        <source>Please Input tour interval</source>
+        <translation>请输入轮巡间隔</translation>
+    </message>
+    <message>
+        <source>Please select tours</source>
+        <translation>请选择轮巡预案</translation>
+    </message>
+    <message>
+        <source>Start PrePlantour failed</source>
+        <translation>启动预案轮巡失败</translation>
+    </message>
+</context>
+<context>
+    <name>CPrePlanTourNotice</name>
+    <message>
+        <source>Start PrePlantour failed</source>
+        <translation>启动预案轮巡失败</translation>
+    </message>
+</context>
+<context>
+    <name>CPrePlanTourThumbNailDlg</name>
+    <message>
+        <source>Whether to delete the plan of the plan list?</source>
+        <translation>是否从预案列表中删除该预案？</translation>
     </message>
 </context>
 <context>
@@ -451,8 +527,8 @@
         <translation>停止</translation>
     </message>
     <message>
-        <source>A plan is touring</source>
-        <translation>预案轮巡中</translation>
+        <source>当前轮巡：</source>
+        <translation>当前轮巡：</translation>
     </message>
 </context>
 <context>
@@ -885,6 +961,92 @@
     </message>
 </context>
 <context>
+    <name>QWindowInfoDialog</name>
+    <message>
+        <source>WindowInfo</source>
+        <translation>窗口信息</translation>
+    </message>
+    <message>
+        <source>窗口ID</source>
+        <translation>窗口ID</translation>
+    </message>
+    <message>
+        <source>控制编号</source>
+        <translation>控制编号</translation>
+    </message>
+    <message>
+        <source>窗口坐标</source>
+        <translation>窗口坐标</translation>
+    </message>
+    <message>
+        <source>窗口大小</source>
+        <translation>窗口大小</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>宽</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Window locked!</source>
+        <translation>窗口已锁定！</translation>
+    </message>
+    <message>
+        <source>Window coordinate should be even!</source>
+        <translation>窗口坐标应为偶数！</translation>
+    </message>
+    <message>
+        <source>The window must stay inside the screen!</source>
+        <translation>窗口不能超出屏幕！</translation>
+    </message>
+</context>
+<context>
+    <name>QWndMgrWidget</name>
+    <message>
+        <source>电视墙</source>
+        <translation>电视墙</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Channel Info</source>
+        <translation>通道信息</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>No Signal</source>
+        <translation>无信号</translation>
+    </message>
+</context>
+<context>
     <name>SignalAdjustWidget</name>
     <message>
         <source>亮度</source>
@@ -1107,92 +1269,6 @@
     <message>
         <source>Caption can&apos;t be empty</source>
         <translation>字幕不能为空</translation>
-    </message>
-</context>
-<context>
-    <name>QWindowInfoDialog</name>
-    <message>
-        <source>WindowInfo</source>
-        <translation>窗口信息</translation>
-    </message>
-    <message>
-        <source>窗口ID</source>
-        <translation>窗口ID</translation>
-    </message>
-    <message>
-        <source>控制编号</source>
-        <translation>控制编号</translation>
-    </message>
-    <message>
-        <source>窗口坐标</source>
-        <translation>窗口坐标</translation>
-    </message>
-    <message>
-        <source>窗口大小</source>
-        <translation>窗口大小</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>宽</source>
-        <translation>宽</translation>
-    </message>
-    <message>
-        <source>高</source>
-        <translation>高</translation>
-    </message>
-    <message>
-        <source>Window locked!</source>
-        <translation>窗口已锁定！</translation>
-    </message>
-    <message>
-        <source>Window coordinate should be even!</source>
-        <translation>窗口坐标应为偶数！</translation>
-    </message>
-    <message>
-        <source>The window must stay inside the screen!</source>
-        <translation>窗口不能超出屏幕！</translation>
-    </message>
-</context>
-<context>
-    <name>QWndMgrWidget</name>
-    <message>
-        <source>电视墙</source>
-        <translation>电视墙</translation>
-    </message>
-    <message>
-        <source>Lock</source>
-        <translation>锁定</translation>
-    </message>
-    <message>
-        <source>Unlock</source>
-        <translation>解锁</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>No.</source>
-        <translation>序号</translation>
-    </message>
-    <message>
-        <source>Channel Info</source>
-        <translation>通道信息</translation>
-    </message>
-    <message>
-        <source>Operation</source>
-        <translation>操作</translation>
-    </message>
-    <message>
-        <source>No Signal</source>
-        <translation>无信号</translation>
     </message>
 </context>
 </TS>

@@ -76,6 +76,14 @@ TEST(PrePlanCache, OperationsTable)
     EXPECT_TRUE(cache.removePrePlan(1, "B"));
     EXPECT_EQ(Names(cache, 1), QStringList({"A/20"}));
 
+    QVector<PrePlanInfo_t> all{Plan("kept", "0")};
+    cache.getAllPrePlans(all);
+    QStringList allNames;
+    for (const PrePlanInfo_t& plan : all)
+        allNames << QString::fromStdString(plan.planName);
+    EXPECT_EQ(allNames, QStringList({"kept", "A", QString::fromUtf8("Ö-Plan"), "C"}))
+        << "appended: video, additional, combined";
+
     QStringList video{"first"}, addtion;
     cache.getVideoAndAddtionNames(video, addtion);
     EXPECT_EQ(video, QStringList({"first", "A"})) << "appended";
@@ -83,6 +91,46 @@ TEST(PrePlanCache, OperationsTable)
     cache.clearAll();
     EXPECT_TRUE(Names(cache, 1).isEmpty());
     EXPECT_TRUE(Names(cache, 3).isEmpty());
+}
+
+// The lookups of the tour list: by name and control id, and by name over
+// every type, video first.
+TEST(PrePlanCache, TourLookups)
+{
+    CPrePlanCache cache;
+    cache.addPrePlan(3, Plan("Same", "30", 3));
+    cache.addPrePlan(2, Plan("Same", "20", 2));
+    cache.addPrePlan(1, Plan("Same", "10"));
+    cache.addPrePlan(1, Plan("Same", "11"));
+    cache.addPrePlan(2, Plan("Only2", "21", 2));
+    struct Case {
+        int type;
+        QString name, ctrId;
+        bool found;
+        std::string foundId;
+    };
+    for (const Case& c : std::vector<Case>{{1, "Same", "11", true, "11"},
+                                           {1, "Same", "10", true, "10"},
+                                           {1, "Same", "20", false, ""},
+                                           {2, "Same", "20", true, "20"},
+                                           {3, "Same", "30", true, "30"},
+                                           {1, "", "10", false, ""},
+                                           {1, "Same", "", false, ""},
+                                           {4, "Same", "10", false, ""}}) {
+        PrePlanInfo_t out;
+        EXPECT_EQ(cache.findPrePlan(c.type, c.name, c.ctrId, out), c.found)
+            << c.type << c.name.toStdString() << c.ctrId.toStdString();
+        if (c.found) {
+            EXPECT_EQ(out.ctrlId, c.foundId);
+        }
+    }
+    PrePlanInfo_t out;
+    ASSERT_TRUE(cache.findPrePlanInAll("Same", out));
+    EXPECT_EQ(out.ctrlId, "10") << "video before additional and combined, first of the list";
+    ASSERT_TRUE(cache.findPrePlanInAll("Only2", out));
+    EXPECT_EQ(out.ctrlId, "21");
+    EXPECT_FALSE(cache.findPrePlanInAll("", out));
+    EXPECT_FALSE(cache.findPrePlanInAll("None", out));
 }
 
 TEST(PrePlanChecks, ControlIdIsAPositiveNumber)

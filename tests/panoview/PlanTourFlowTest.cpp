@@ -1,0 +1,460 @@
+// Plan tours on the TV-wall page with the real Nodolink and Panolink on the
+// simulated world: plans chosen and numbered in the "PlanTour" section,
+// started on the device, each step's notice (from the simulator's own thread)
+// shown on the current-tour bar, stopped from the bar; the stored tour and a
+// running one found again when the wall is shown; faults of the device.
+#include "PrePlanPage.h"
+
+#include "module/QPanoview.h"
+#include "plantour/PlanTourSelectorDlg.h"
+#include "plantour/PrePlanTourDlg.h"
+#include "plantour/PrePlanTourNotice.h"
+#include "plantour/PrePlanTourThumbnail.h"
+#include "plantour/QPrePlanTourWidget.h"
+#include "selector/QTvWallNav.h"
+#include "selector/QTvWallNavWidget.h"
+
+#include <simworld/SimControl.h>
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+using velmora::sim::SimControl;
+
+namespace {
+
+QJsonObject HallWall(int index = 0)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+        .object()["walls"]
+        .toArray()[index]
+        .toObject();
+}
+
+QStringList HallTourNames()
+{
+    QStringList names;
+    for (const QJsonValue& name : HallWall()["tour"].toObject()["collections"].toArray())
+        names << name.toString();
+    return names;
+}
+
+QJsonObject CityJson()
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::platformWallsJson("platform-city"))).object();
+}
+
+// Task ids of the steps of the city wall's project file, in step order.
+QList<int> CityProjectSteps()
+{
+    QList<int> ids;
+    const QJsonObject files = CityJson()["projectFiles"].toObject();
+    for (const QString& name : files.keys())
+        for (const QJsonValue& project : files[name].toObject()["projects"].toArray())
+            for (const QJsonValue& step : project.toObject()["steps"].toArray())
+                ids << step.toObject()["task"].toInt();
+    return ids;
+}
+
+bool CityRunsProject()
+{
+    return CityJson()["walls"].toArray()[0].toObject()["showing"].toObject()["kind"].toInt() == 1;
+}
+
+} // namespace
+
+class PlanTourPage : public PrePlanPage {
+public:
+    CPrePlanTourDlg* Editor() const { return Panel() ? Panel()->tourEditor() : nullptr; }
+    QPrePlanTourWidget* Bar() const { return m_page->findChild<QPrePlanTourWidget*>("pPrePlanTourWidget"); }
+    CPrePlanTourThumbNailDlg* TourTile(const QString& name) const
+    {
+        for (CPrePlanTourThumbNailDlg* tile : Editor()->thumbNails())
+            if (tile->planName() == name)
+                return tile;
+        return nullptr;
+    }
+    QStringList TourNames() const
+    {
+        QStringList names;
+        for (CPrePlanTourThumbNailDlg* tile : Editor()->thumbNails())
+            names << tile->planName();
+        return names;
+    }
+    // name -> order number (-1 unnumbered) of every tour tile.
+    QMap<QString, int> Numbers() const
+    {
+        QMap<QString, int> numbers;
+        for (CPrePlanTourThumbNailDlg* tile : Editor()->thumbNails())
+            numbers[tile->planName()] = tile->isNumbered() ? tile->orderNumber() : -1;
+        return numbers;
+    }
+    // Opens the chooser, checks the named plans and presses OK.
+    void Choose(const QStringList& names)
+    {
+        QTest::mouseClick(Editor()->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(Editor()->selector()->isVisible());
+        for (CPlanTourThumbNailDlg* tile : Editor()->selector()->tiles())
+            if (names.contains(tile->nameLabel()->text()))
+                QTest::mouseClick(tile->checkBox(), Qt::LeftButton);
+        QTest::mouseClick(Editor()->selector()->okButton(), Qt::LeftButton);
+    }
+    void ClickTiles(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            ASSERT_TRUE(TourTile(name)) << name.toStdString();
+            QTest::mouseClick(TourTile(name), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+        }
+    }
+    void TypeInterval(const QString& text)
+    {
+        Editor()->intervalEdit()->clear();
+        QTest::keyClicks(Editor()->intervalEdit(), text);
+        emit Editor()->intervalEdit()->editingFinished();
+    }
+    // The stored tour of the hall wall, numbered, once the plan list arrived.
+    bool WaitStoredTour(const QStringList& names)
+    {
+        return WaitFor([&] { return Editor() && TourNames() == names; });
+    }
+    bool BarShows(const QString& text) const { return Bar()->isVisible() && Bar()->planNameLabel()->text() == text; }
+};
+
+TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    OpenSection("PlanTour");
+    // The stored tour, numbered in its order.
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Morning", 1}, {"Day", 2}}));
+    EXPECT_FALSE(Bar()->isVisible());
+
+    // Clear (asked first), then choose a video, an additional and the combined plan.
+    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+    QTest::mouseClick(Editor()->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(Editor()->thumbNails().isEmpty());
+    Choose({"Morning", "Captions", "Day"});
+    ASSERT_EQ(TourNames().size(), 3);
+    EXPECT_FALSE(Editor()->selector()->isVisible());
+    ClickTiles({"Captions", "Day", "Morning"});
+    EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Captions", 1}, {"Day", 2}, {"Morning", 3}}));
+    TypeInterval("10");
+
+    // Every notice arrives on the simulator's own thread.
+    std::atomic<int> notices{0}, offThread{0};
+    QObject::connect(Editor()->getTourNotice(), &CPrePlanTourNotice::sgSendTourInfo2, Editor()->getTourNotice(),
+                     [&](int status, long, int, QString) {
+                         if (status != 2)
+                             return;
+                         ++notices;
+                         if (!SimControl::onSimulatorThread())
+                             ++offThread;
+                     },
+                     Qt::DirectConnection);
+    SimControl::setTimeScale(0.03); // a 10 s step lasts 300 ms
+    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    EXPECT_TRUE(Bar()->isVisible()); // running at once, before any notice
+    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
+    EXPECT_EQ(HallTourNames(), QStringList({"Captions", "Day", "Morning"}));
+    EXPECT_EQ(HallWall()["tour"].toObject()["interval"].toInt(), 10);
+    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions + 1);
+
+    // Each step: the bar names the collection the decoder shows.
+    for (const QString& name : QStringList{"Captions", "Day", "Morning", "Captions"})
+        ASSERT_TRUE(WaitFor([&] {
+            return BarShows(name) && HallWall()["currentCollection"].toString() == name;
+        })) << name.toStdString();
+    EXPECT_TRUE(Bar()->captionLabel()->isVisible());
+    EXPECT_GE(notices.load(), 4);
+    EXPECT_EQ(offThread.load(), 0);
+
+    // Stop: once, the bar goes at once and the decoder's tour ends.
+    QSignalSpy stops(Bar(), &QPrePlanTourWidget::stopPrePlan);
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_FALSE(Bar()->isVisible());
+    ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
+    QTest::qWait(100);
+    EXPECT_FALSE(Bar()->isVisible());
+
+    // Showing the wall again rebuilds the stored tour, numbered.
+    SimControl::setTimeScale(0.001);
+    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
+    ASSERT_TRUE(WaitShown());
+    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0; }));
+    ASSERT_TRUE(WaitShown());
+    ASSERT_TRUE(WaitStoredTour({"Captions", "Day", "Morning"}));
+    EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Captions", 1}, {"Day", 2}, {"Morning", 3}}));
+    EXPECT_FALSE(Bar()->isVisible());
+}
+
+TEST_F(PlanTourPage, ARunningTourIsFoundWhenTheWallIsShown)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    // The stored tour (interval 30) started by another client.
+    const long hall = m_hall;
+    ASSERT_EQ(PrePlanModule()->enablePrePlanTour(hall, 0, true), 0);
+    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
+    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
+    ASSERT_TRUE(WaitShown());
+    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    // The panel registers, shows the interval and the bar.
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0 && Bar()->isVisible(); }));
+    EXPECT_EQ(Editor()->intervalEdit()->text(), "30");
+    EXPECT_TRUE(Panel()->isTouring());
+    EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Morning", 1}, {"Day", 2}}));
+    // Its next step names the plan.
+    ASSERT_TRUE(WaitFor([&] { return BarShows(HallWall()["currentCollection"].toString()) && BarShows("Day"); }));
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
+}
+
+TEST_F(PlanTourPage, CityTourRunsTheProjectFileWithTheTaskIds)
+{
+    OpenCity();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    OpenSection("PlanTour");
+    Choose({"Morning", "VideoPlan2"});
+    ClickTiles({"VideoPlan2", "Morning"});
+    TypeInterval("20");
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    // The bar's fixed text: platforms tell no plan; Stop stays.
+    ASSERT_TRUE(Bar()->isVisible());
+    EXPECT_EQ(Bar()->planNameLabel()->text(), QString::fromUtf8("   预案正在轮巡中"));
+    EXPECT_FALSE(Bar()->captionLabel()->isVisible());
+    EXPECT_TRUE(Bar()->stopButton()->isVisible());
+    ASSERT_TRUE(WaitFor(CityRunsProject));
+    EXPECT_EQ(CityProjectSteps(), (QList<int>{2, 1}));
+
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(Bar()->isVisible());
+    ASSERT_TRUE(WaitFor([] { return !CityRunsProject(); }));
+}
+
+struct StartFault {
+    const char* label;
+    const char* call;
+    bool barStays; // the bar shows before the device's answer
+};
+
+class PlanTourFaults : public PlanTourPage, public ::testing::WithParamInterface<StartFault> {};
+
+// A refused registration sends nothing; a refused tour write takes the bar down.
+TEST_P(PlanTourFaults, StartRefused)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    TypeInterval("15");
+    const QStringList before = HallTourNames();
+    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    SimControl::failCall(GetParam().call, 1, 1, "decoder-hall");
+    ClearToasts();
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    EXPECT_EQ(Bar()->isVisible(), GetParam().barStays);
+    ASSERT_TRUE(WaitToast("Start PrePlantour failed"));
+    EXPECT_FALSE(Bar()->isVisible());
+    QTest::qWait(100);
+    EXPECT_FALSE(HallWall()["touring"].toBool());
+    EXPECT_EQ(HallTourNames(), before);
+    EXPECT_EQ(HallWall()["tour"].toObject()["interval"].toInt(), 30);
+    EXPECT_LE(SimControl::subscriptionCount("decoder-hall"), subscriptions + 1);
+    EXPECT_EQ(Toasts().count("Start PrePlantour failed"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, PlanTourFaults,
+                         ::testing::Values(StartFault{"RegistrationRefused", "VQNET_AttachCollectionTour", false},
+                                           StartFault{"TourWriteRefused", "VQNET_SetDevConfig", true}),
+                         [](const ::testing::TestParamInfo<StartFault>& info) { return std::string(info.param.label); });
+
+TEST_F(PlanTourPage, TwoStartsKeepOneSubscriptionAndOtherWallsNeverReachTheBar)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    CTVWallPrePlan* hall2x2 = Panel();
+    TypeInterval("10");
+    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions + 1);
+
+    // Every notice once: the tour alternates its two plans, so a notice
+    // delivered twice shows as the same plan twice in a row.
+    std::mutex lock;
+    QStringList shown;
+    QObject::connect(Editor()->getTourNotice(), &CPrePlanTourNotice::sgSendTourInfo2, Editor()->getTourNotice(),
+                     [&](int status, long, int, QString plan) {
+                         std::lock_guard<std::mutex> guard(lock);
+                         if (status == 2)
+                             shown << plan;
+                     },
+                     Qt::DirectConnection);
+    SimControl::setTimeScale(0.005);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return shown.size() >= 4;
+    }));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (int i = 1; i < shown.size(); ++i)
+            EXPECT_NE(shown[i], shown[i - 1]) << shown.join(",").toStdString();
+    }
+    SimControl::setTimeScale(0.001);
+
+    // Another wall's panel (3x3, never current again) changes nothing on the bar.
+    ASSERT_TRUE(Bar()->isVisible());
+    QString error;
+    PrePlanManager()->getPrePlanWidget(m_hall, 1, "Hall 3x3", 1, error);
+    CTVWallPrePlan* other = PrePlanManager()->findPrePlan(m_hall, "Hall 3x3");
+    ASSERT_TRUE(other);
+    PrePlanManager()->getPrePlanWidget(m_hall, 0, "Hall 2x2", 1, error);
+    ASSERT_EQ(Panel(), hall2x2);
+    other->tourEditor()->getTourNotice()->sendTourInfo(0, m_hall, 1, "Elsewhere");
+    other->tourEditor()->getTourNotice()->sendTourInfo(2, m_hall, 1, "Elsewhere");
+    QTest::qWait(50);
+    EXPECT_TRUE(Bar()->isVisible());
+    EXPECT_NE(Bar()->planNameLabel()->text(), "Elsewhere");
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
+}
+
+TEST_F(PlanTourPage, APanelRemovedWhileNoticesArriveGetsNoneAfterItsEnd)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    TypeInterval("10");
+    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    SimControl::setTimeScale(0.002); // a step every 20 ms
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
+    const QString first = HallWall()["currentCollection"].toString();
+    ASSERT_TRUE(WaitFor([&] { return HallWall()["currentCollection"].toString() != first; }));
+    QSignalSpy relayed(PrePlanManager(), &CTVWallPrePlanMgr::sgSendTourInfo);
+    ASSERT_TRUE(PrePlanManager()->removePrePlan(m_hall, "Hall 2x2"));
+    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions);
+    relayed.clear();
+    // The decoder goes on touring; its notices reach nobody.
+    const QString showing = HallWall()["currentCollection"].toString();
+    ASSERT_TRUE(WaitFor([&] { return HallWall()["currentCollection"].toString() != showing; }));
+    QTest::qWait(100);
+    EXPECT_TRUE(HallWall()["touring"].toBool());
+    EXPECT_EQ(relayed.count(), 0);
+    PrePlanModule()->stopPrePlanTour(m_hall, 0);
+    ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
+}
+
+// The notifier reads the record as the device hands it: the state, and the
+// name within the size given and its 128 bytes.
+TEST_F(PlanTourPage, NotifierTurnsNoticesIntoStatuses)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    CPrePlanTourNotice* notice = Editor()->getTourNotice();
+    ASSERT_EQ(notice->attachPrePlanTour(m_hall, 0), 0);
+    struct Case {
+        const char* label;
+        int state;
+        bool nullRecord;
+        int nameBytes; // -1: a NUL-terminated "Morning"
+        int size;      // -1: the whole record
+        QList<int> statuses;
+        QString name;
+    };
+    const QString full(128, QChar('N'));
+    const std::vector<Case> cases = {
+        {"showing", 1, false, -1, -1, {2}, "Morning"},
+        {"stopped", 2, false, -1, -1, {0}, "Morning"},
+        {"state 0", 0, false, -1, -1, {}, ""},
+        {"state 3", 3, false, -1, -1, {}, ""},
+        {"null record", 1, true, -1, -1, {}, ""},
+        {"128 bytes without NUL", 1, false, 128, -1, {2}, full},
+        {"size ends inside the name", 1, false, 128, 12 + 4, {2}, "NNNN"},
+        {"size ends before the state", 1, false, -1, 6, {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::mutex lock;
+        QList<int> statuses;
+        QString name;
+        QMetaObject::Connection connection = QObject::connect(
+            notice, &CPrePlanTourNotice::sgSendTourInfo2, notice,
+            [&](int status, long devId, int wallId, QString plan) {
+                std::lock_guard<std::mutex> guard(lock);
+                statuses << status;
+                name = plan;
+                EXPECT_EQ(devId, m_hall);
+                EXPECT_EQ(wallId, 0);
+            },
+            Qt::DirectConnection);
+        // A record with bytes after the name, so a read past 128 bytes shows.
+        struct {
+            Panolink::PrePlanTourState_t state;
+            char after[16];
+        } record;
+        std::memset(&record, 'X', sizeof record);
+        record.state.state = c.state;
+        if (c.nameBytes < 0)
+            std::strcpy(record.state.planName, "Morning");
+        else
+            std::memset(record.state.planName, 'N', static_cast<std::size_t>(c.nameBytes));
+        const int size = c.size < 0 ? static_cast<int>(sizeof record.state) : c.size;
+        std::thread sdk([&] {
+            CPrePlanTourNotice::tourStateCallBack(m_hall, notice->handle(), c.nullRecord ? nullptr : &record.state,
+                                                  size, notice);
+        });
+        sdk.join();
+        QObject::disconnect(connection);
+        EXPECT_EQ(statuses, c.statuses) << c.label;
+        if (!c.statuses.isEmpty()) {
+            EXPECT_EQ(name, c.name) << c.label;
+        }
+    }
+    EXPECT_TRUE(notice->detachPrePlanTour());
+}
+
+// A device keeps 64 plans in a tour: 65 numbered tiles are refused before
+// anything is registered or sent.
+TEST_F(PlanTourPage, MoreThanSixtyFourNumberedPlansAreRefused)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    for (int i = 0; i < 63; ++i) {
+        Panolink::PrePlanInfo_t plan;
+        plan.planName = "Extra" + std::to_string(i);
+        plan.ctrlId = std::to_string(500 + i);
+        plan.planType = 1;
+        QString error;
+        ASSERT_TRUE(Editor()->addPrePlanTourThumbNail(plan, error));
+    }
+    for (CPrePlanTourThumbNailDlg* tile : Editor()->thumbNails())
+        if (!tile->isNumbered())
+            QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    ASSERT_EQ(Editor()->thumbNails().size(), 65);
+    TypeInterval("10");
+    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    ClearToasts();
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    EXPECT_EQ(Toasts(), QStringList({"Start PrePlantour failed"}));
+    EXPECT_FALSE(Bar()->isVisible());
+    QTest::qWait(100);
+    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions);
+    EXPECT_EQ(HallTourNames(), QStringList({"Morning", "Day"}));
+    EXPECT_FALSE(HallWall()["touring"].toBool());
+}
