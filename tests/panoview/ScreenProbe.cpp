@@ -24,6 +24,10 @@
 #include "settings/SignalAdjustWidget.h"
 #include "settings/SubTitleManageWidget.h"
 #include "split/QScreenSplitWidget.h"
+#include "plantour/PlanTourSelectorDlg.h"
+#include "plantour/PrePlanTourDlg.h"
+#include "plantour/PrePlanTourThumbnail.h"
+#include "plantour/QPrePlanTourWidget.h"
 
 #include <QtTestSupport.h>
 #include <StartupSteps.h>
@@ -149,6 +153,50 @@ void ShowPlans(QTvWallWidget* page, QWidget* host, const QString& skin, const QS
     const QImage list = Capture(dialog.get());
     list.save(outDir + "/channellist-" + skin + ".png");
     Check(Drawn(list, list.rect()), skin + " channel list drawn");
+}
+
+// The "PlanTour" section with the stored tour, its chooser, and the bar over
+// the canvas while a tour runs (one step lasts long enough to look at it).
+void ShowTours(QTvWallWidget* page, QWidget* host, const QString& skin, const QString& outDir)
+{
+    CTVWallPrePlan* panel = PrePlanManager() ? PrePlanManager()->currentPrePlan() : nullptr;
+    if (!panel)
+        return;
+    CPrePlanTourDlg* editor = panel->tourEditor();
+    for (QPushButton* header : panel->folderBar()->findChildren<QPushButton*>())
+        if (header->text() == CTVWallPrePlan::tr("PlanTour"))
+            QTest::mouseClick(header, Qt::LeftButton);
+    Check(WaitFor([editor] { return editor->thumbNails().size() == 2 && editor->isVisible(); }, 10000),
+          skin + " stored tour shown");
+    QTest::mouseClick(editor->addButton(), Qt::LeftButton);
+    CPlanTourSelectorDlg* chooser = editor->selector();
+    Check(QTest::qWaitForWindowExposed(chooser), skin + " tour chooser on screen");
+    if (!chooser->tiles().isEmpty())
+        chooser->tiles().last()->setChecked(true);
+    WaitFor([] { return false; }, 300);
+    const QImage chosen = Capture(chooser);
+    chosen.save(outDir + "/tourchooser-" + skin + ".png");
+    Check(Drawn(chosen, chosen.rect()), skin + " tour chooser drawn");
+    QTest::mouseClick(chooser->cancelButton(), Qt::LeftButton);
+
+    editor->intervalEdit()->setText("300");
+    SimControl::setTimeScale(1.0);
+    QTest::mouseClick(editor->startButton(), Qt::LeftButton);
+    QPrePlanTourWidget* bar = page->findChild<QPrePlanTourWidget*>("pPrePlanTourWidget");
+    Check(bar && WaitFor([bar] { return bar->isVisible() && !bar->planNameLabel()->text().isEmpty(); }, 10000),
+          skin + " current-tour bar shows the plan");
+    WaitFor([] { return false; }, 300);
+    const QImage shot = Capture(host);
+    shot.save(outDir + "/tours-" + skin + ".png");
+    Check(Drawn(shot, QRect(editor->mapTo(host, QPoint(0, 0)), editor->size())), skin + " tour section drawn");
+    if (bar) {
+        QWidget* strip = bar->findChild<QWidget*>("widget");
+        Check(strip && Drawn(shot, QRect(strip->mapTo(host, QPoint(0, 0)), strip->size())),
+              skin + " current-tour bar drawn");
+        QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
+    }
+    SimControl::setTimeScale(0.001);
+    WaitFor([] { return false; }, 300);
 }
 
 // Saves a shown panel's picture and checks it is drawn.
@@ -317,6 +365,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
         split->hide();
     }
     ShowPlans(page, host.get(), skin, outDir);
+    ShowTours(page, host.get(), skin, outDir);
     ShowSettings(page, skin, outDir);
     host.reset();
     QApplication::processEvents();

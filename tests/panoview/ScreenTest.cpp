@@ -25,7 +25,8 @@ TEST(TvWallPageUnderX11, BothSkinsShowTheHallWall)
     for (const char* skin : {"DustyBlue", "Dark"}) {
         for (const char* check :
              {" hall wall shown with its six windows", " tool buttons drawn", " wall drawn", " split dialog open",
-              " plan tile drawn", " combine chooser drawn", " channel list drawn"})
+              " plan tile drawn", " combine chooser drawn", " channel list drawn", " tour chooser drawn",
+              " tour section drawn", " current-tour bar drawn"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                          << output.toStdString();
         for (const char* panel : {"power", "power-schedule", "pictures", "pictures-manage", "captions",
