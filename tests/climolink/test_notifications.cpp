@@ -16,6 +16,7 @@ struct Delivered {
     int on;      // CommLight / LevelLight / AirCondition
     bool onSet;  // LevelLight
     int shading; // Curtain
+    int online;  // CommLight
 };
 
 class Notifications : public ControllerFixture {
@@ -24,9 +25,11 @@ protected:
     {
         auto* self = static_cast<Notifications*>(user);
         const auto* head = static_cast<const tagAmbixBaseControl*>(record);
-        Delivered d{handle, type, head->DeviceID, head->DeviceType, 0, false, 0};
-        if (type == AMBIX_COMM_LIGHT)
+        Delivered d{handle, type, head->DeviceID, head->DeviceType, 0, false, 0, -1};
+        if (type == AMBIX_COMM_LIGHT) {
             d.on = static_cast<const ControlOrdinaryLamp*>(record)->On;
+            d.online = static_cast<const ControlOrdinaryLamp*>(record)->Online;
+        }
         if (type == AMBIX_LEVEL_LIGHT) {
             d.on = static_cast<const ControlDimmingLamp*>(record)->On.Value;
             d.onSet = static_cast<const ControlDimmingLamp*>(record)->On.Set;
@@ -68,6 +71,41 @@ TEST_F(Notifications, AControlIsNotifiedWithItsNewState)
     EXPECT_EQ(d.typeText, "LevelLight");
     EXPECT_TRUE(d.onSet) << "values read from a notification are set, also when 0";
     EXPECT_EQ(d.on, 0);
+}
+
+TEST_F(Notifications, ADeviceTakenOfflineAndOnlineAgainIsNotifiedOnEachChange)
+{
+    Subscribe();
+    EXPECT_FALSE(m_controller->SetDeviceOnline("no-such-lamp", false));
+    ASSERT_TRUE(m_controller->SetDeviceOnline("lamp-1", false));
+    ASSERT_TRUE(eventually([&] { return Events().size() == 1; }));
+    EXPECT_EQ(Events()[0].id, "lamp-1");
+    EXPECT_EQ(Events()[0].online, 0);
+    auto state = Zeroed<ControlOrdinaryLamp>();
+    tagAMBIX_DEVICE_ID key = {"lamp-1", "CommLight"};
+    ASSERT_EQ(AMBIX_API_GetDeviceStatusByID(m_handle, &key, reinterpret_cast<tagAmbixBaseControl*>(&state)), 0);
+    EXPECT_EQ(state.Online, 0) << "a status read says so too";
+
+    ASSERT_TRUE(m_controller->SetDeviceOnline("lamp-1", false)) << "no change: no notification";
+    ASSERT_TRUE(m_controller->SetDeviceOnline("lamp-1", true));
+    ASSERT_TRUE(eventually([&] { return Events().size() >= 2; }));
+    EXPECT_EQ(Events().size(), 2u);
+    EXPECT_EQ(Events()[1].online, 1);
+}
+
+TEST_F(Notifications, ADeviceWithAFlapPeriodGoesOfflineAndOnlineInTurn)
+{
+    std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+    devices[0].flapMs = 40;
+    ASSERT_NO_FATAL_FAILURE(StartController(devices));
+    Subscribe();
+    const auto seen = [&](int online) {
+        for (const Delivered& d : Events())
+            if (d.id == "lamp-1" && d.online == online)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(eventually([&] { return seen(0) && seen(1); }, 5000));
 }
 
 TEST_F(Notifications, TwoInOneReadAreBothDeliveredInOrder)

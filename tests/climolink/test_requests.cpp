@@ -184,9 +184,9 @@ TEST_F(ControllerFixture, StatusOfMusicFillsTheChannelsTheControllerHas)
     out.Channels[2].Type = 77;
     tagAMBIX_DEVICE_ID key = {"audio-1", "AudioProcessor"};
     ASSERT_EQ(AMBIX_API_GetDeviceStatusByID(m_handle, &key, reinterpret_cast<tagAmbixBaseControl*>(&out)), 0);
-    EXPECT_EQ(out.Channels[0].Volume.Value, 50);
+    EXPECT_EQ(out.Channels[0].Volume.Value, AmbixSim::kSimStartVolume) << "within the controls' -56..12";
     EXPECT_EQ(out.Channels[1].Channel, 1);
-    EXPECT_EQ(out.Channels[1].Volume.Value, 30);
+    EXPECT_EQ(out.Channels[1].Volume.Value, -30);
     EXPECT_EQ(out.Channels[2].Type, 77) << "entries beyond the answer stay as they were";
     EXPECT_TRUE(out.CurrentPreset.Set);
 

@@ -112,8 +112,16 @@ bool ReadControllerWorld(const std::string& path, std::vector<ControllerSpec>* o
             device.bright = d.value("bright").toInt(device.bright);
             device.shading = d.value("shading").toInt(device.shading);
             device.temperature = d.value("temperature").toInt(device.temperature);
+            const QJsonValue online = d.value("online");
+            device.online = (online.isBool() ? online.toBool() : online.toInt(1) != 0) ? 1 : 0;
+            device.flapMs = d.value("flapMs").toInt(0);
+            const int volume = d.value("volume").toInt(kSimStartVolume);
+            if (volume < -56 || volume > 12 || device.flapMs < 0) {
+                *error = place + ".devices[" + std::to_string(k) + "]: volume runs from -56 to 12, flapMs from 0";
+                return false;
+            }
             for (int ch = 0; ch < d.value("channels").toInt(0); ++ch)
-                device.channels.push_back(SimChannel{0, ch, 50, 0});
+                device.channels.push_back(SimChannel{0, ch, volume, 0});
             spec.devices.push_back(device);
         }
         if (!ReadScenes(c.value("scenes").toArray(), place, &spec, error))

@@ -301,6 +301,7 @@ void FakeController::Run()
                 Accept();
         }
         Drift();
+        Flap();
     }
 }
 
@@ -419,6 +420,40 @@ void FakeController::Drift()
     }
     for (const std::string& notice : notices)
         Notify(notice);
+}
+
+bool FakeController::SetDeviceOnline(const std::string& id, bool online)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SimDevice& d : m_devices) {
+        if (d.id != id)
+            continue;
+        if (d.online != (online ? 1 : 0)) {
+            d.online = online ? 1 : 0;
+            NotifyLocked(DeviceNotice(d));
+        }
+        return true;
+    }
+    return false;
+}
+
+void FakeController::Flap()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_fault == Fault::Silence)
+        return;
+    const long long now = NowMs();
+    for (SimDevice& d : m_devices) {
+        const long long period = static_cast<long long>(d.flapMs * m_timeScale);
+        if (d.flapMs <= 0 || period <= 0)
+            continue;
+        // Online in even periods, offline in odd ones.
+        const int online = (now / period) % 2 == 0 ? 1 : 0;
+        if (d.online != online) {
+            d.online = online;
+            NotifyLocked(DeviceNotice(d));
+        }
+    }
 }
 
 } // namespace AmbixSim

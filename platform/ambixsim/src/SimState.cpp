@@ -53,7 +53,7 @@ std::vector<SimDevice> DefaultDevices()
     }
     devices[1].bright = 40;
     devices[2].shading = 100;
-    devices[5].channels = {SimChannel{0, 0, 50, 0}, SimChannel{0, 1, 30, 0}};
+    devices[5].channels = {SimChannel{0, 0, kSimStartVolume, 0}, SimChannel{0, 1, -30, 0}};
     return devices;
 }
 

@@ -82,6 +82,9 @@ public:
     // Stores a scene as a "New" request would (steps: printed "Device"
     // elements, as SimScene keeps them) and returns its new id.
     std::string AddScene(const std::string& name, const std::vector<std::string>& steps);
+    // Takes a device offline or online again; a change is notified as the
+    // device's state. False when there is no such device.
+    bool SetDeviceOnline(const std::string& id, bool online);
     // Sends a NOTIFY with this body to every subscribed connection.
     void Notify(const std::string& body);
     // A NOTIFY with this body goes to each connection that subscribes, before
@@ -103,6 +106,8 @@ private:
     // Notify's body, m_mutex held.
     void NotifyLocked(const std::string& body);
     void Drift();
+    // Devices with a flapMs go offline and online in turn (scaled).
+    void Flap();
     int CountOpen(bool subscribedOnly) const;
     bool OpenListener();
 

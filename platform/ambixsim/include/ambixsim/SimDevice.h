@@ -5,10 +5,13 @@
 
 namespace AmbixSim {
 
+// The controls' volume runs from -56 to 12; a channel starts within it.
+constexpr int kSimStartVolume = -20;
+
 struct SimChannel {
     int type = 0;
     int channel = 0;
-    int volume = 50;
+    int volume = kSimStartVolume;
     int mute = 0;
 };
 
@@ -32,6 +35,8 @@ struct SimDevice {
     int preset = 1;
     int mute = 0;
     std::vector<SimChannel> channels;
+    // Taken offline and online again every flapMs (0: never), each change notified.
+    int flapMs = 0;
 };
 
 // A meeting room: one device of each of the six types.
