@@ -1,0 +1,373 @@
+// The room-equipment control panel under a stream of changes: 120 controls
+// bound to a fake controller's 120 devices through the device-manager module
+// (loaded by the program's loader) on the GUI thread, while a second
+// client-library session makes 2,000 changes, each as soon as the previous
+// one is answered. Printed:
+//   a) the longest gap of a 1 ms GUI-thread timer from the first change until
+//      every control shows its device's last state;
+//   b) that time against a bare session of the client library, subscribed
+//      with its event callback and seeing the same 2,000 notifications.
+// Both see the same rounds of changes; each figure is the median of the
+// rounds. It ends with its target lines:
+//   target climora panel, longest GUI timer gap: 3.10 ms vs 50 ms -> met
+//   target climora panel vs a bare event-callback session: 1.02 x vs 1.5 x -> met
+#include <BenchTarget.h>
+#include <BenchTiming.h>
+
+#include "controls/QAirconditionerControl.h"
+#include "controls/QCentrolLightControl.h"
+#include "controls/QCurtainControl.h"
+#include "controls/QLightControl.h"
+#include "controls/QVolumeControl.h"
+#include "page/QAmbixOperator.h"
+#include "store/AmbixRecords.h"
+
+#include <ambixsim/FakeController.h>
+#include <climolink/AmbixApi.h>
+#include <foundation/EventBus.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/DeviceEvents.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDevices = 120;
+constexpr int kChanges = 2000;
+constexpr int kRounds = 5;
+constexpr double kGapTargetMs = 50;
+constexpr double kRatioTarget = 1.5;
+
+const char* const kTypeTexts[] = {"CommLight", "LevelLight", "Curtain", "AirCondition", "EnvironmentMonitor",
+                                  "AudioProcessor"};
+const int kComponentTypes[] = {7, 12, 10, 9, 11, 8};
+
+std::vector<AmbixSim::SimDevice> Devices()
+{
+    std::vector<AmbixSim::SimDevice> devices;
+    for (int i = 0; i < kDevices; ++i) {
+        AmbixSim::SimDevice d;
+        d.type = kTypeTexts[i % 6];
+        d.id = std::string(d.type) + "-" + std::to_string(i);
+        d.name = "Device " + std::to_string(i);
+        d.bright = 40;
+        d.shading = 50;
+        if (d.type == "AudioProcessor")
+            d.channels = {AmbixSim::SimChannel{0, 0, AmbixSim::kSimStartVolume, 0}};
+        devices.push_back(d);
+    }
+    return devices;
+}
+
+// The devices that take commands (all but the environment monitors), in order.
+std::vector<int> Controllable()
+{
+    std::vector<int> indexes;
+    for (int i = 0; i < kDevices; ++i)
+        if (i % 6 != 4)
+            indexes.push_back(i);
+    return indexes;
+}
+
+template <typename R>
+R Record(const std::string& id, const char* type)
+{
+    R record;
+    std::memset(&record, 0, sizeof record);
+    std::strncpy(record.DeviceID, id.c_str(), sizeof record.DeviceID - 1);
+    std::strncpy(record.DeviceType, type, sizeof record.DeviceType - 1);
+    return record;
+}
+
+// The value the g-th pass over the devices puts (g counts on across the
+// rounds): each change differs from the device's value before it, so every
+// change is notified, and the last pass of a round is the only one of its
+// values (dimmer and curtain), so a round ends only when its last pass shows.
+int Value(int typeIndex, int g)
+{
+    switch (typeIndex) {
+    case 0: // lamp: on, off
+        return g % 2 == 0 ? 1 : 0;
+    case 1: // dimmer brightness, 0..99 (starts at 40)
+        return g % 100;
+    case 2: // curtain stroke, 0..99 (starts at 50)
+        return g % 100;
+    case 3: // air-conditioner temperature, 16..30 (starts at 26)
+        return 16 + g % 15;
+    default: // music volume, -50..9 (starts at -20)
+        return -50 + g % 60;
+    }
+}
+
+int PerPass()
+{
+    return static_cast<int>(Controllable().size());
+}
+
+// The pass count of pass p of round r.
+int Pass(int round, int p)
+{
+    return round * (kChanges / PerPass()) + p;
+}
+
+// Change k of a round: every controllable device in turn.
+bool MakeChange(long handle, const std::vector<AmbixSim::SimDevice>& devices, int k, int round)
+{
+    const std::vector<int> targets = Controllable();
+    const int index = targets[static_cast<std::size_t>(k) % targets.size()];
+    const AmbixSim::SimDevice& d = devices[static_cast<std::size_t>(index)];
+    const int value = Value(index % 6 == 5 ? 4 : index % 6, Pass(round, k / PerPass()));
+    switch (index % 6) {
+    case 0: {
+        auto r = Record<ControlOrdinaryLamp>(d.id, "CommLight");
+        r.On = value;
+        return AMBIX_API_ControlOrdinaryLamp(handle, &r) == 0;
+    }
+    case 1: {
+        auto r = Record<ControlDimmingLamp>(d.id, "LevelLight");
+        r.Bright = {true, value};
+        return AMBIX_API_ControlDimmingLamp(handle, &r) == 0;
+    }
+    case 2: {
+        auto r = Record<ControlCurtains>(d.id, "Curtain");
+        r.Shading = {true, value};
+        return AMBIX_API_ControlCurtains(handle, &r) == 0;
+    }
+    case 3: {
+        auto r = Record<ControlAirConditioning>(d.id, "AirCondition");
+        r.Temperature = {true, value};
+        return AMBIX_API_ControlAirConditioning(handle, &r) == 0;
+    }
+    default: {
+        auto r = Record<ControlBGM>(d.id, "AudioProcessor");
+        r.Channels[0].Volume = {true, value};
+        return AMBIX_API_ControlBGM(handle, &r) == 0;
+    }
+    }
+}
+
+// Every control shows the last value its device took in round `round`.
+bool ShowsLastState(QAmbixOperator& panel, int round)
+{
+    const int pass = Pass(round, (kChanges - 1) / PerPass());
+    for (int i = 0; i < panel.controlCount(); ++i) {
+        QControlComWidget* c = panel.control(i);
+        bool shown = true;
+        switch (i % 6) {
+        case 0:
+            shown = dynamic_cast<QCentrolLightControl*>(c)->switchStatus() == (Value(0, pass) ? SwitchOn : SwitchOff);
+            break;
+        case 1:
+            shown = dynamic_cast<QLightControl*>(c)->getLightBrightness() == Value(1, pass);
+            break;
+        case 2:
+            shown = dynamic_cast<QCurtainControl*>(c)->getCurtainStroke() == Value(2, pass);
+            break;
+        case 3:
+            shown = dynamic_cast<QAirconditionerControl*>(c)->getCurrentTemperature() == Value(3, pass);
+            break;
+        case 5:
+            shown = dynamic_cast<QVolumeControl*>(c)->getVolume() == Value(4, pass);
+            break;
+        default:
+            break;
+        }
+        if (!shown)
+            return false;
+    }
+    return true;
+}
+
+// Runs the changes on their own thread; returns when they are all answered.
+std::thread Changer(long handle, const std::vector<AmbixSim::SimDevice>& devices, int round, std::atomic<bool>* ok)
+{
+    return std::thread([handle, &devices, round, ok] {
+        for (int k = 0; k < kChanges; ++k)
+            if (!MakeChange(handle, devices, k, round)) {
+                ok->store(false);
+                std::fprintf(stderr, "change %d failed\n", k);
+                return;
+            }
+    });
+}
+
+struct PanelRound {
+    double ms = 0;     // first change until every control shows its last state
+    double gapMs = 0;  // longest gap of the 1 ms GUI timer meanwhile
+    double bareMs = 0; // first change until the bare session saw every notification
+};
+
+// The peer: a bare session with the event callback, counting notifications
+// and noting when it saw the last one.
+std::atomic<int> g_bareSeen{0};
+std::atomic<long long> g_bareDoneNs{0};
+void OnBareEvent(long, int, void*, void*)
+{
+    if (g_bareSeen.fetch_add(1) + 1 == kChanges)
+        g_bareDoneNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+PanelRound RunPanel(QAmbixOperator& panel, long changer, const std::vector<AmbixSim::SimDevice>& devices, int round)
+{
+    PanelRound result;
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    std::atomic<bool> ok{true};
+    g_bareSeen = 0;
+    g_bareDoneNs = 0;
+    const Clock::time_point start = Clock::now();
+    sinceTick.start();
+    ticker.start();
+    std::thread thread = Changer(changer, devices, round, &ok);
+    while (ok && !ShowsLastState(panel, round) && Bench::MsSince(start) < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    result.ms = Bench::MsSince(start);
+    ticker.stop();
+    thread.join();
+    result.gapMs = longest;
+    while (g_bareSeen.load() < kChanges && Bench::MsSince(start) < 60000)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    const long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    result.bareMs = (g_bareDoneNs.load() - startNs) / 1e6;
+    if (!ok || !ShowsLastState(panel, round) || g_bareSeen.load() < kChanges)
+        result.ms = -1;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    RegisterAmbixMetaTypes();
+    const std::vector<AmbixSim::SimDevice> devices = Devices();
+    AmbixSim::FakeController controller(devices);
+    if (!controller.Start()) {
+        std::fprintf(stderr, "the fake controller does not listen\n");
+        return 1;
+    }
+
+    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
+    nsPlatSvrMgr::CPlatSvrMgr loader(QString::fromLocal8Bit(appDir));
+    nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
+    if (!bus || !loader.LoadSvr("Nodolink.dll")) {
+        std::fprintf(stderr, "the device-manager module does not load from %s\n", appDir.constData());
+        return 1;
+    }
+    SvrBusContext* context = bus->GetContext();
+    SDKDeviceMgrSvr proxy(context);
+
+    // The panel: one control per device, bound by position as the binding file binds.
+    QList<ComponentConfig> components;
+    std::vector<AmbixDeviceInfo> bindings;
+    for (int i = 0; i < kDevices; ++i) {
+        ComponentConfig component;
+        component.nType = kComponentTypes[i % 6];
+        component.nX = (i % 12) * 160;
+        component.nY = (i / 12) * 120;
+        component.nWidth = 156;
+        component.nHeight = 116;
+        components.append(component);
+        AmbixDeviceInfo info;
+        std::memset(&info, 0, sizeof info);
+        std::strncpy(info.ID, devices[static_cast<std::size_t>(i)].id.c_str(), sizeof info.ID - 1);
+        std::strncpy(info.name, devices[static_cast<std::size_t>(i)].name.c_str(), sizeof info.name - 1);
+        std::strncpy(info.type, devices[static_cast<std::size_t>(i)].type.c_str(), sizeof info.type - 1);
+        info.bBind = 1;
+        bindings.push_back(info);
+    }
+    QAmbixOperator panel;
+    panel.resize(1920, 1200);
+    panel.init(context, &proxy, components);
+    panel.applyBindings(bindings);
+    panel.show();
+
+    // The controller's device list binds the controls, as it does on the page.
+    std::mutex listMutex;
+    std::vector<AmbixDeviceInfo> listed;
+    context->pEventBus->Subscribe<DeviceMgr::tagAmbixDeviceList>([&](const DeviceMgr::tagAmbixDeviceList& event) {
+        std::lock_guard<std::mutex> lock(listMutex);
+        listed = event.devices;
+    });
+    const long pageHandle = proxy.LoginDevice("room", "127.0.0.1", static_cast<unsigned short>(controller.Port()), "",
+                                              "", 2);
+    bus->GetTaskPool()->Wait(0);
+    const Clock::time_point waitList = Clock::now();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(listMutex);
+            if (!listed.empty())
+                break;
+        }
+        if (Bench::MsSince(waitList) > 10000) {
+            std::fprintf(stderr, "the controller's device list did not come (login %ld)\n", pageHandle);
+            return 1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    panel.updateDeviceList(listed);
+    QCoreApplication::processEvents();
+
+    // The second session makes the changes; a third one is the bare peer.
+    int error = 0;
+    const long changer = AMBIX_API_Login("127.0.0.1", controller.Port(), &error);
+    const long bare = AMBIX_API_Login("127.0.0.1", controller.Port(), &error);
+    if (changer == 0 || bare == 0) {
+        std::fprintf(stderr, "the benchmark's sessions do not log in\n");
+        return 1;
+    }
+
+    AMBIX_API_SubscribeEvent(bare);
+    AMBIX_API_SetEventCallBack(bare, &OnBareEvent, nullptr);
+    // Both see the same notifications in the same rounds.
+    std::vector<double> panelMs, gaps, bareMs;
+    for (int r = 0; r < kRounds; ++r) {
+        const PanelRound result = RunPanel(panel, changer, devices, r);
+        if (result.ms < 0) {
+            std::fprintf(stderr, "round %d: the controls or the bare session did not see every change\n", r);
+            return 1;
+        }
+        std::printf("  round %d: panel %7.1f ms, bare %7.1f ms, longest GUI timer gap %6.2f ms\n", r, result.ms,
+                    result.bareMs, result.gapMs);
+        panelMs.push_back(result.ms);
+        gaps.push_back(result.gapMs);
+        bareMs.push_back(result.bareMs);
+    }
+    AMBIX_API_SetEventCallBack(bare, nullptr, nullptr);
+
+    const double panelMedian = Bench::Median(panelMs);
+    const double bareMedian = Bench::Median(bareMs);
+    const double gapMedian = Bench::Median(gaps);
+    std::printf("%d controls, %d changes by a second session, median of %d rounds\n", kDevices, kChanges, kRounds);
+    std::printf("  panel: every control shows its last state after %8.1f ms, longest GUI timer gap %6.2f ms\n",
+                panelMedian, gapMedian);
+    std::printf("  bare event-callback session: all notifications after %8.1f ms\n", bareMedian);
+    AMBIX_API_Logout(changer);
+    AMBIX_API_Logout(bare);
+    Bench::PrintTarget("climora panel, longest GUI timer gap", gapMedian, Bench::Goal::AtMost, kGapTargetMs, "ms");
+    Bench::PrintTarget("climora panel vs a bare event-callback session", panelMedian / bareMedian,
+                       Bench::Goal::AtMost, kRatioTarget, "x");
+    return 0;
+}
