@@ -2,6 +2,7 @@
 
 #include "ComponentTypes.h"
 #include "QComManagerWidget.h"
+#include "page/FormParts.h"
 #include "page/SkinFolder.h"
 
 #include <formkit/base/CommonFun.h>
@@ -35,14 +36,6 @@ int NameRoom(QComboBox* box)
 QString Local8Bit(const char (&text)[32])
 {
     return QString::fromLocal8Bit(text, static_cast<int>(strnlen(text, sizeof text)));
-}
-
-template <typename T>
-T* Placed(T* widget, const char* name, const QRect& geometry)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
 }
 
 QLabel* Caption(QWidget* parent, const char* name, int height)
@@ -111,9 +104,7 @@ QComponentWidget::QComponentWidget(const ComponentConfig& component, const std::
     connect(ui.cbxDevice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &QComponentWidget::slotCurrentIndexChanged);
     InitUi();
-    const bool dark = NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
-    m_pShadow = new ShadowEffect(dark ? QColor(30, 30, 30, 255) : QColor(120, 120, 120, 255), 5, 15, false, 80);
-    m_pShadow->attachWidget(this);
+    m_pShadow = AttachTileShadow(this);
 }
 
 QComponentWidget::~QComponentWidget()

@@ -1,6 +1,7 @@
 #include "QConfigManager.h"
 
 #include "QComManagerWidget.h"
+#include "page/FormParts.h"
 #include "plans/QProManagerWidget.h"
 
 #include <formkit/base/CommonFun.h>
@@ -13,13 +14,6 @@
 #include <QStackedWidget>
 
 namespace {
-
-template <typename T>
-T* Named(T* object, const char* name)
-{
-    object->setObjectName(name);
-    return object;
-}
 
 QGridLayout* PageLayout(QWidget* page, const char* name, int left, int top, int right, int bottom)
 {
@@ -34,6 +28,7 @@ QScrollArea* PageScroll(QWidget* page, const char* name)
     auto* area = Named(new QScrollArea(page), name);
     area->setStyleSheet("border:none;\n");
     area->setWidgetResizable(true);
+    UseKitScrollBars(area);
     return area;
 }
 

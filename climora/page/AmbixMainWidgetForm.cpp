@@ -1,5 +1,7 @@
 #include "AmbixMainWidgetForm.h"
 
+#include "FormParts.h"
+
 #include "QAmbixMainWidget.h"
 #include "QAmbixOperator.h"
 #include "WPushButton.h"
@@ -15,13 +17,6 @@
 namespace Ui {
 
 namespace {
-
-template <typename T>
-T* Named(T* object, const char* name)
-{
-    object->setObjectName(name);
-    return object;
-}
 
 // The blank page's invitation: its picture over its text, both centred in a
 // box as wide as the text needs (at least 170 pixels).
@@ -117,6 +112,7 @@ void QAmbixMainWidget::setupUi(QWidget* page)
     scrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     scrollArea->setStyleSheet("border:none;\n");
     scrollArea->setWidgetResizable(true);
+    UseKitScrollBars(scrollArea);
     wgtOperator = new QAmbixOperator();
     wgtOperator->setGeometry(0, 0, 100, 30);
     scrollArea->setWidget(wgtOperator);

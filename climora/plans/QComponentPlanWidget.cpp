@@ -1,6 +1,7 @@
 #include "QComponentPlanWidget.h"
 
 #include "config/ComponentTypes.h"
+#include "page/FormParts.h"
 #include "page/SkinFolder.h"
 
 #include <formkit/base/CommonFun.h>
@@ -19,14 +20,6 @@
 namespace {
 
 constexpr int kMaxDelaySeconds = 60;
-
-template <typename T>
-T* Placed(T* widget, const char* name, const QRect& geometry)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 } // namespace
 
@@ -68,9 +61,7 @@ QComponentPlanWidget::QComponentPlanWidget(SDKDeviceMgrSvr* pDeviceMgrSvr, const
     ui.setupUi(this);
     QMetaObject::connectSlotsByName(this);
     initializationUi();
-    const bool dark = NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
-    m_pShadow = new ShadowEffect(dark ? QColor(30, 30, 30, 255) : QColor(120, 120, 120, 255), 5, 15, false, 80);
-    m_pShadow->attachWidget(this);
+    m_pShadow = AttachTileShadow(this);
 }
 
 QComponentPlanWidget::~QComponentPlanWidget()

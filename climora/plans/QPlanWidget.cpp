@@ -2,6 +2,7 @@
 
 #include "QComManagerWidgetPlan.h"
 #include "SceneRecords.h"
+#include "page/FormParts.h"
 #include "page/QAmbixMainWidget.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
@@ -16,20 +17,6 @@ namespace {
 
 // The main page holds at most this many plans.
 constexpr int kMaxPlans = 16;
-
-template <typename T>
-T* Named(T* object, const char* name)
-{
-    object->setObjectName(name);
-    return object;
-}
-
-template <typename T>
-T* Placed(T* widget, const char* name, const QRect& geometry)
-{
-    Named(widget, name)->setGeometry(geometry);
-    return widget;
-}
 
 } // namespace
 
@@ -52,6 +39,7 @@ void Ui::QPlanWidget::setupUi(QWidget* form)
     gridLayout->setContentsMargins(10, 5, 10, 10);
     scrollAreaNewPlan = Named(new QScrollArea(wgtNewPlan), "scrollAreaNewPlan");
     scrollAreaNewPlan->setWidgetResizable(true);
+    UseKitScrollBars(scrollAreaNewPlan);
     wgtComManager = new QComManagerWidgetPlan();
     wgtComManager->setGeometry(0, 0, 838, 414);
     scrollAreaNewPlan->setWidget(wgtComManager);

@@ -1,6 +1,7 @@
 #include "QProgramWidget.h"
 
 #include "SceneRecords.h"
+#include "page/FormParts.h"
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/ShadowEffect.h>
@@ -16,18 +17,6 @@
 #include <QStyleOption>
 
 #include <cstring>
-
-namespace {
-
-template <typename T>
-T* Placed(T* widget, const char* name, const QRect& geometry)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-} // namespace
 
 void Ui::QProgramWidget::setupUi(QWidget* tile)
 {
@@ -59,9 +48,7 @@ QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<Devi
     connect(ui.letName, &QLineEdit::textChanged, this, &QProgramWidget::on_letName_textChanged);
     ui.btnConfirm->hide();
     initializationUi();
-    const bool dark = NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
-    m_pShadow = new ShadowEffect(dark ? QColor(30, 30, 30, 255) : QColor(120, 120, 120, 255), 5, 15, false, 80);
-    m_pShadow->attachWidget(this);
+    m_pShadow = AttachTileShadow(this);
 }
 
 QProgramWidget::~QProgramWidget()

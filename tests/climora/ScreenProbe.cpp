@@ -1,10 +1,12 @@
 // Run under a real X server (xvfb-run): the room-equipment page, loaded
 // through the program's loader with the device-manager service and a fake
 // controller, in each skin: the blank page, the plan buttons of the
-// controller's scenes after the sample layout's import, and the
-// configuration dialog with a row per component. Each is captured and every
-// picture, label and button must show a drawing. Prints one line per check;
-// exit code 0 when all held.
+// controller's scenes after the sample layout's import, the configuration
+// dialog with a row per component, the panel with every control bound to the
+// controller's device of its type, the air conditioner's mode pop-up open,
+// the new-plan dialog and the configuration dialog's plan page. Each is
+// captured and every picture, label and button must show a drawing. Prints
+// one line per check; exit code 0 when all held.
 //
 //   climora_screen_probe <output folder>
 #include <FileChooserScript.h>
@@ -31,7 +33,9 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -91,6 +95,34 @@ void MakeScene(DeviceMgr::IDevice& device, const char* name)
     std::strcpy(mode->Scenes[0].CommLight[0].DeviceType, "CommLight");
     mode->Scenes[0].CommLight[0].On = 1;
     device.ManagerSceneMode(mode.get());
+}
+
+// Clicks `opener`, and once its modal dialog shows runs `look` on it and
+// captures it into `file`; `look` counts the dialog's items and may click on;
+// a dialog still open afterwards is closed. True when the capture holds
+// `expected` items and no blank part.
+bool CaptureModal(QWidget* opener, const QString& file, int expected,
+                  const std::function<int(QDialog*)>& count, const std::function<void(QDialog*)>& after)
+{
+    bool drawn = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const int items = count(dialog);
+        Pump(300);
+        const QImage image = TestSupport::CaptureWindow(dialog);
+        image.save(file);
+        const int blankParts = BlankParts(image, dialog, dialog);
+        drawn = !image.isNull() && items == expected && blankParts == 0;
+        std::printf("%s: %d items, %d blank parts\n", file.toUtf8().constData(), items, blankParts);
+        after(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    Pump(100);
+    return drawn;
 }
 
 void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
@@ -168,24 +200,66 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     plans.save(outDir + "/plans-" + skin + ".png");
     Check(BlankParts(plans, host.get(), page->findChild<QWidget*>("menuWgt")) == 0, skin + " plan buttons drawn");
 
-    bool drawn = false;
-    QTimer::singleShot(300, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        Pump(300);
-        const QImage image = TestSupport::CaptureWindow(dialog);
-        image.save(outDir + "/dialog-" + skin + ".png");
-        const int rows = dialog->findChildren<QWidget*>("QComponentWidget").size();
-        const int blankParts = BlankParts(image, dialog, dialog);
-        drawn = !image.isNull() && rows == 6 && blankParts == 0;
-        std::printf("%s dialog: %d rows, %d blank parts\n", skin.toUtf8().constData(), rows, blankParts);
-        dialog->reject();
-    });
-    QTest::mouseClick(page->findChild<QPushButton*>("btnManager"), Qt::LeftButton);
-    Pump(100);
+    // Each row proposes the controller's device of its type: confirming binds the controls.
+    const bool drawn = CaptureModal(
+        page->findChild<QPushButton*>("btnManager"), outDir + "/dialog-" + skin + ".png", 6,
+        [](QDialog* dialog) { return dialog->findChildren<QWidget*>("QComponentWidget").size(); },
+        [](QDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>("btnConform"), Qt::LeftButton); });
     Check(drawn, skin + " configuration dialog drawn");
     Check(boxes.Texts() == QStringList({"import file success"}), skin + " only the import's box was shown");
+
+    // Every control bound reads its device's state.
+    const auto statusReads = [&] {
+        int reads = 0;
+        for (const AmbixSim::SeenRequest& r : controller.Requests())
+            reads += r.action == "GetStatus";
+        return reads;
+    };
+    Check(WaitFor([&] { return statusReads() >= 6; }, 10000), skin + " controls bound");
+    Pump(300);
+    auto* area = page->findChild<QScrollArea*>("scrollArea");
+    QWidget* panel = area ? area->widget() : nullptr;
+    const QImage controls = TestSupport::CaptureWindow(host.get());
+    controls.save(outDir + "/controls-" + skin + ".png");
+    Check(panel && BlankParts(controls, host.get(), panel) == 0, skin + " bound controls drawn");
+
+    // The air conditioner's mode pop-up, over the panel.
+    if (auto* mode = page->findChild<QWidget*>("m_btnMode"))
+        QTest::mouseClick(mode, Qt::LeftButton, Qt::NoModifier, QPoint(mode->width() / 2, mode->height() / 2));
+    Pump(300);
+    QWidget* popup = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "ModePopup" && top->isVisible())
+            popup = top;
+    // The pop-up is a window of its own: drawn over the page's capture where it shows.
+    QImage overPage = TestSupport::CaptureWindow(host.get());
+    const QImage popupImage = popup ? TestSupport::CaptureWindow(popup) : QImage();
+    if (popup) {
+        QPainter painter(&overPage);
+        painter.drawImage(popup->mapToGlobal(QPoint(0, 0)) - host->mapToGlobal(QPoint(0, 0)), popupImage);
+    }
+    overPage.save(outDir + "/popup-" + skin + ".png");
+    Check(popup && BlankParts(popupImage, popup, popup) == 0, skin + " mode pop-up drawn");
+    if (popup)
+        popup->hide();
+    Pump(100);
+
+    // The new-plan dialog: a row per lamp, dimmer, curtain and air conditioner.
+    Check(CaptureModal(
+              page->findChild<QPushButton*>("btnNewPlan"), outDir + "/new-plan-" + skin + ".png", 4,
+              [](QDialog* dialog) { return dialog->findChildren<QWidget*>("QComponentPlanWidget").size(); },
+              [](QDialog*) {}),
+          skin + " new-plan dialog drawn");
+    // The configuration dialog's plan page: a tile per scene.
+    Check(CaptureModal(
+              page->findChild<QPushButton*>("btnManager"), outDir + "/plan-page-" + skin + ".png", 2,
+              [](QDialog* dialog) {
+                  QTest::mouseClick(dialog->findChild<QPushButton*>("btnProgram"), Qt::LeftButton);
+                  return dialog->findChildren<QWidget*>("QProgramWidget").size();
+              },
+              [](QDialog*) {}),
+          skin + " plan page drawn");
+    Check(boxes.Texts() == QStringList({"import file success"}), skin + " no box but the import's");
 
     host.reset();
     QApplication::processEvents();
