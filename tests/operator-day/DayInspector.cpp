@@ -106,6 +106,8 @@ void AddViewItems(const QAbstractItemView* view, QJsonArray* items)
                     item["p"] = path;
                     item["r"] = row;
                     item["c"] = column;
+                    if (column == 0 && model->hasChildren(index))
+                        item["open"] = tree && tree->isExpanded(index);
                     const QVariant check = index.data(Qt::CheckStateRole);
                     if (check.isValid())
                         item["chk"] = check.toInt();

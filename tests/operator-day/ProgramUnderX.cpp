@@ -266,6 +266,7 @@ Screen ProgramUnderX::Look()
             item.column = i["c"].toInt(-1);
             item.check = i["chk"].toInt(-1);
             item.enabled = i["en"].toBool(true);
+            item.expanded = i.contains("open") ? int(i["open"].toBool()) : -1;
             w.items.push_back(item);
         }
         screen.push_back(w);

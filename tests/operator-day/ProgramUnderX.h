@@ -29,6 +29,7 @@ struct ShownItem {
     int column = -1;
     int check = -1;
     bool enabled = true;
+    int expanded = -1; // -1: no children
 };
 
 // A shown widget as the inspector saw it.

@@ -6,17 +6,23 @@
 // result where it lands: the data directory, the simulated devices, the controller.
 #include "ProgramUnderX.h"
 
+#include <climolink/AmbixApi.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
-
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
 #include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -45,12 +51,16 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_shots));
         m_controllerPort = m_day.StartController();
         ASSERT_GT(m_controllerPort, 0) << "ambix-controller did not start";
+        ASSERT_EQ(AMBIX_API_Init(nullptr, nullptr), 1);
+        m_climolink = true;
     }
 
     void TearDown() override
     {
         if (HasFailure() && !m_shots.isEmpty())
             Keep("failure");
+        if (m_climolink)
+            AMBIX_API_UnInit();
     }
 
     // The picture of a step, and what the screen held (for a person reading a failure).
@@ -65,7 +75,7 @@ protected:
         for (const ShownWidget& w : m_day.Look()) {
             out << w.classes.section(',', 0, 0) << " '" << w.name << "' '" << w.text << "' " << w.rect.x() << ','
                 << w.rect.y() << ' ' << w.rect.width() << 'x' << w.rect.height() << (w.modal ? " modal" : "")
-                << (w.enabled ? "" : " disabled") << (w.checked == 1 ? " checked" : "") << '\n';
+                << (w.enabled ? "" : " disabled") << (w.active ? " active" : "") << (w.focus ? " focus" : "") << (w.checked == 1 ? " checked" : "") << '\n';
             for (const ShownItem& item : w.items)
                 out << "    item '" << item.path << "' '" << item.text << "' " << item.rect.x() << ','
                     << item.rect.y() << ' ' << item.rect.width() << 'x' << item.rect.height() << '\n';
@@ -113,6 +123,40 @@ protected:
         m_day.Hands().Click(w.Centre());
     }
     void ClickAt(const QPoint& at) { m_day.Hands().Click(at); }
+    // A child of that name inside the shown widget of another name (a control of the room panel).
+    ShownWidget Inside(const QString& outer, const QString& name, int timeoutMs = 10000)
+    {
+        ShownWidget found;
+        m_day.WaitScreen(
+            [&](const Screen& s) {
+                const ShownWidget* form = FindNamed(s, outer);
+                for (const ShownWidget& w : s) {
+                    if (form && w.name == name && w.enabled && w.window == form->window && form->rect.contains(w.rect)) {
+                        found = w;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+    // Presses at one place, moves there in steps (each one handled by the program
+    // before the next) and lets go: a drag as a hand makes it.
+    void Drag(const QPoint& from, const QPoint& to)
+    {
+        XTestHands& hands = m_day.Hands();
+        hands.MoveTo(from);
+        hands.Press();
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            hands.MoveTo(from + (to - from) * i / steps);
+            ASSERT_TRUE(m_day.Ask("ping").contains("pid")) << "the program stopped answering during a drag";
+        }
+        hands.MoveTo(to);
+        ASSERT_TRUE(m_day.Ask("ping").contains("pid"));
+        hands.Release();
+    }
 
     // Clicks into the field, clears it and types; waits until the field holds the text.
     void TypeInto(const ShownWidget& field, const QString& text, bool echoed = true)
@@ -138,6 +182,20 @@ protected:
         })) << "the field " << field.name.toStdString() << " does not show " << text.toStdString();
     }
 
+    // Answers the message box that is up with its first button (Ok, Yes); its text.
+    QString AnswerBox(int timeoutMs = 10000)
+    {
+        const ShownWidget text = InModal("msgbox_label", timeoutMs);
+        const ShownWidget ok = InModal("MsgBtnOk", 1000);
+        if (text.classes.isEmpty() || ok.classes.isEmpty())
+            return QString();
+        Click(ok);
+        // The box stays modal while its closing animation runs.
+        if (!m_day.WaitScreen([&](const Screen& s) { return !FindModal(s) && !FindNamed(s, "msgbox_label"); }, timeoutMs))
+            return "the box stayed: " + text.text;
+        return text.text;
+    }
+
     bool NoModal(int timeoutMs = 10000)
     {
         return m_day.WaitScreen([](const Screen& s) { return FindModal(s) == nullptr; }, timeoutMs);
@@ -147,6 +205,8 @@ protected:
     void AddDevice(const QString& name, int kind, const QString& ip, int port, const QString& user,
                    const QString& password, bool keep = false);
     void Devices();
+    void TvWall();
+    void Room();
     void LogOutAndIn();
     void ExitAndStartAgain();
     // The device table's rows that show the address and 「在线」 (online).
@@ -157,6 +217,7 @@ protected:
     QString m_shots;
     int m_shot = 0;
     int m_controllerPort = 0;
+    bool m_climolink = false;
 };
 
 // 1. First start: the operator is set up, the home page shows its tiles.
@@ -253,6 +314,252 @@ void OperatorDay::Devices()
     Keep("devices-online");
 }
 
+// The colour bars of the simulated cameras' test pattern along the middle of the
+// place's upper half: how many of the seven bar colours show there.
+int BarColours(const QImage& image, const QRect& place)
+{
+    static const QColor bars[] = {QColor(192, 192, 192), QColor(192, 192, 0), QColor(0, 192, 192), QColor(0, 192, 0),
+                                  QColor(192, 0, 192),   QColor(192, 0, 0),   QColor(0, 0, 192)};
+    bool seen[7] = {};
+    const int y = place.top() + place.height() / 4;
+    for (int x = place.left() + 2; x < place.right() - 2 && y >= 0 && y < image.height() && x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        for (int i = 0; i < 7; ++i)
+            seen[i] = seen[i] || (std::abs(c.red() - bars[i].red()) < 40 && std::abs(c.green() - bars[i].green()) < 40 &&
+                                  std::abs(c.blue() - bars[i].blue()) < 40);
+    }
+    return static_cast<int>(std::count(std::begin(seen), std::end(seen), true));
+}
+
+// The windows of a block of the simulated decoder's wall, by their source's channel name.
+QStringList WindowSources(const QString& wallsJson, const QString& wall, const QString& block)
+{
+    QStringList names;
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray()) {
+        if (w.toObject()["name"].toString() != wall)
+            continue;
+        for (const QJsonValue& b : w.toObject()["blocks"].toArray()) {
+            if (b.toObject()["id"].toString() != block)
+                continue;
+            for (const QJsonValue& window : b.toObject()["windows"].toArray())
+                names << window.toObject()["source"].toObject()["channelName"].toString();
+        }
+    }
+    return names;
+}
+
+// 3. The TV wall: the hall's wall with live video in its windows; a camera of the
+// source tree dropped on the empty screen opens a window that shows its picture.
+void OperatorDay::TvWall()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("TvWall")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted("Hall 2x2", "QPushButton", 30000)));
+    auto windows = [](const Screen& s) {
+        return std::count_if(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("NXGUI::NxTVWallDisplayWindow"); });
+    };
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return windows(s) == 6; }, 20000)) << "the hall's wall did not load";
+
+    // Window video on ("回显" among the tool bar's further tools).
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("回显"), "QPushButton")));
+    m_day.Hands().Key(XTestHands::kEscape);
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); }); }))
+        << "the further tools stayed open";
+
+    // Every node of the source tree opened.
+    for (int round = 0; round < 8; ++round) {
+        const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree"); });
+        const auto closed = std::find_if(tree.items.begin(), tree.items.end(), [](const ShownItem& i) { return i.expanded == 0; });
+        if (closed == tree.items.end())
+            break;
+        ClickAt(QPoint(closed->rect.x() - 10, closed->rect.center().y()));
+        m_day.WaitWidget([&](const ShownWidget& w) {
+            if (!w.Is("GroupTree"))
+                return false;
+            for (const ShownItem& i : w.items)
+                if (i.rect == closed->rect && i.text == closed->text)
+                    return i.expanded == 1;
+            return false;
+        });
+    }
+    const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree"); });
+    const ShownItem* channel = FindItem(tree, "Channel 3");
+    ASSERT_NE(channel, nullptr) << "the source tree does not list the decoder's channel 3";
+
+    // The empty bottom right screen of the wall.
+    const Screen before = m_day.Look();
+    const ShownWidget* empty = nullptr;
+    for (const ShownWidget& w : before) {
+        if (!w.Is("NXGUI::NxTVWallDisplayScreen"))
+            continue;
+        const bool holdsWindow = std::any_of(before.begin(), before.end(), [&](const ShownWidget& o) {
+            return o.Is("NXGUI::NxTVWallDisplayWindow") && w.rect.contains(o.rect.center());
+        });
+        if (!holdsWindow)
+            empty = &w;
+    }
+    ASSERT_NE(empty, nullptr) << "no empty screen on the hall's wall";
+    const QRect screenPlace = empty->rect;
+    ASSERT_NO_FATAL_FAILURE(Drag(channel->rect.center(), screenPlace.center()));
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+
+    // The new window fills the screen and shows the camera's colour bars.
+    const QString shot = m_day.WorkDir() + "/wall.png";
+    int bars = 0;
+    qint64 firstPicture = -1;
+    while (sinceDrop.elapsed() < 20000) {
+        if (m_day.Grab(shot) && (bars = BarColours(QImage(shot), screenPlace.adjusted(4, 24, -4, -4))) >= 5) {
+            firstPicture = sinceDrop.elapsed();
+            break;
+        }
+        QThread::msleep(20);
+    }
+    EXPECT_GE(bars, 5) << "the new window shows no live picture";
+    std::printf("operator-day: drop to the first picture seen on the wall: %lld ms\n", static_cast<long long>(firstPicture));
+    // The decoder shows the channel in a window of that screen, the canvas a window there.
+    EXPECT_TRUE(m_day.WaitScreen(
+        [&](const Screen&) {
+            return WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-br")
+                .contains("Channel 3");
+        },
+        20000))
+        << "the decoder shows no window of channel 3 on the bottom right screen";
+    EXPECT_FALSE(m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.Is("NXGUI::NxTVWallDisplayWindow") && screenPlace.contains(w.rect.center());
+    }).classes.isEmpty()) << "the canvas shows no window on that screen";
+    Keep("tv-wall-live-video");
+}
+
+// A second client of the room-equipment controller: what it holds, and changes
+// another operator makes.
+class SecondClient {
+public:
+    explicit SecondClient(int port)
+    {
+        int error = 0;
+        m_handle = AMBIX_API_Login("127.0.0.1", port, &error);
+    }
+    ~SecondClient()
+    {
+        if (m_handle)
+            AMBIX_API_Logout(m_handle);
+    }
+    bool IsValid() const { return m_handle != 0; }
+    // -1 when the controller did not answer.
+    int LampOn()
+    {
+        ControlOrdinaryLamp lamp{};
+        tagAMBIX_DEVICE_ID key = {"lamp-1", "CommLight"};
+        return AMBIX_API_GetDeviceStatusByID(m_handle, &key, reinterpret_cast<tagAmbixBaseControl*>(&lamp)) == 0 ? lamp.On : -1;
+    }
+    int CurtainShading()
+    {
+        ControlCurtains curtain{};
+        tagAMBIX_DEVICE_ID key = {"curtain-1", "Curtain"};
+        if (AMBIX_API_GetDeviceStatusByID(m_handle, &key, reinterpret_cast<tagAmbixBaseControl*>(&curtain)) != 0)
+            return -1;
+        return curtain.Shading.Set ? curtain.Shading.Value : -1;
+    }
+    bool SetLamp(bool on)
+    {
+        ControlOrdinaryLamp lamp{};
+        std::snprintf(lamp.DeviceID, sizeof lamp.DeviceID, "lamp-1");
+        std::snprintf(lamp.DeviceType, sizeof lamp.DeviceType, "CommLight");
+        lamp.On = on ? 1 : 0;
+        return AMBIX_API_ControlOrdinaryLamp(m_handle, &lamp) == 0;
+    }
+
+private:
+    long m_handle = 0;
+};
+
+bool Eventually(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(30);
+    }
+    return true;
+}
+
+// The check state of a control's own child (lamp switch) on the room panel.
+int ControlChecked(const Screen& screen, const QString& control, const QString& child)
+{
+    const ShownWidget* form = FindNamed(screen, control);
+    if (!form)
+        return -1;
+    for (const ShownWidget& w : screen)
+        if (w.name == child && form->rect.contains(w.rect) && w.window == form->window)
+            return w.checked;
+    return -1;
+}
+
+// 6. Room equipment: the sample layout imported, its controls bound to the
+// controller's devices, the lamp switched and the curtain opened, the lamp
+// changed by a second client and followed on the panel, a scene mode run.
+void OperatorDay::Room()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("Environment")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnImport")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("fileNameEdit"), VELMORA_APP_BIN_DIR "/Config/room-layout.json"));
+    m_day.Hands().Key(XTestHands::kReturn);
+    EXPECT_EQ(AnswerBox(), QString::fromUtf8("导入文件成功"));
+
+    // Each component proposes the controller's device of its type: the lamp and the curtain too.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnManager")));
+    ASSERT_FALSE(InModal("QComManagerWidget").classes.isEmpty()) << "no configuration dialog";
+    const Screen dialog = m_day.Look();
+    QStringList proposed;
+    for (const ShownWidget& w : dialog)
+        if (w.name == "cbxDevice")
+            proposed << w.text;
+    EXPECT_TRUE(proposed.contains("Ceiling lamp") && proposed.contains("Window curtain")) << proposed.join(", ").toStdString();
+    Keep("room-bindings");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("btnConform")));
+    ASSERT_TRUE(NoModal());
+    QFile bindings(m_day.DataDir() + "/AmbixComponent.xml");
+    ASSERT_TRUE(Eventually([&] { return bindings.exists(); })) << "no binding file";
+    ASSERT_TRUE(bindings.open(QIODevice::ReadOnly));
+    const QByteArray bound = bindings.readAll();
+    EXPECT_TRUE(bound.contains("lamp-1") && bound.contains("curtain-1")) << bound.toStdString();
+
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid()) << "the second client cannot reach the controller";
+    ASSERT_EQ(other.LampOn(), 0);
+    ASSERT_EQ(other.CurtainShading(), 100);
+
+    // The lamp switched on, the curtain opened from the panel.
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 0; }))
+        << "the lamp control does not show the lamp off";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CentralLightForm", "m_btnSwitch")));
+    EXPECT_TRUE(Eventually([&] { return other.LampOn() == 1; })) << "the controller's lamp is not on";
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 1; }));
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CurtainForm", "m_btnOpen")));
+    EXPECT_TRUE(Eventually([&] { return other.CurtainShading() == 0; })) << "the controller's curtain did not open";
+    Keep("room-lamp-on-curtain-open");
+
+    // Another client switches the lamp off: the control follows.
+    ASSERT_TRUE(other.SetLamp(false));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 0; }))
+        << "the lamp control did not follow the other client";
+
+    // The "Meeting" scene: lamp on, curtain closed.
+    ASSERT_NO_FATAL_FAILURE(Click(Texted("Meeting", "QPushButton")));
+    EXPECT_TRUE(Eventually([&] { return other.LampOn() == 1 && other.CurtainShading() == 100; }))
+        << "the scene did not reach the controller";
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 1; }))
+        << "the lamp control does not show the scene's lamp";
+    if (m_day.WaitScreen([](const Screen& s) { return FindNamed(s, "msgbox_label") != nullptr; }, 1000))
+        AnswerBox();
+    Keep("room-scene-meeting");
+}
+
 // 9a. Log out from the user menu and in again.
 void OperatorDay::LogOutAndIn()
 {
@@ -294,6 +601,8 @@ TEST_P(OperatorDay, AnOperatorsDay)
 {
     ASSERT_NO_FATAL_FAILURE(FirstStart());
     ASSERT_NO_FATAL_FAILURE(Devices());
+    ASSERT_NO_FATAL_FAILURE(TvWall());
+    ASSERT_NO_FATAL_FAILURE(Room());
     ASSERT_NO_FATAL_FAILURE(LogOutAndIn());
     ASSERT_NO_FATAL_FAILURE(ExitAndStartAgain());
 }
