@@ -201,12 +201,19 @@ protected:
         return m_day.WaitScreen([](const Screen& s) { return FindModal(s) == nullptr; }, timeoutMs);
     }
 
+    // Grabs the screen until the place shows the camera test pattern's colour bars
+    // (bounded); how long that took, -1 when it never did.
+    qint64 WaitForPicture(const QRect& place, int timeoutMs = 20000);
     void FirstStart();
     void AddDevice(const QString& name, int kind, const QString& ip, int port, const QString& user,
                    const QString& password, bool keep = false);
     void Devices();
     void TvWall();
     void Room();
+    void WallPlan();
+    void HomePlan();
+    void CloseHallWindow();
+    void Tick(const QString& list, const QString& parent, const QString& text);
     void LogOutAndIn();
     void ExitAndStartAgain();
     // The device table's rows that show the address and 「在线」 (online).
@@ -218,6 +225,8 @@ protected:
     int m_shot = 0;
     int m_controllerPort = 0;
     bool m_climolink = false;
+    QRect m_hallBottomRight; // the hall's empty screen, where the day's window opens
+    QString m_wallPlan;
 };
 
 // 1. First start: the operator is set up, the home page shows its tiles.
@@ -348,6 +357,19 @@ QStringList WindowSources(const QString& wallsJson, const QString& wall, const Q
     return names;
 }
 
+qint64 OperatorDay::WaitForPicture(const QRect& place, int timeoutMs)
+{
+    const QString shot = m_day.WorkDir() + "/screen.png";
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (m_day.Grab(shot) && BarColours(QImage(shot), place) >= 5)
+            return clock.elapsed();
+        QThread::msleep(20);
+    }
+    return -1;
+}
+
 // 3. The TV wall: the hall's wall with live video in its windows; a camera of the
 // source tree dropped on the empty screen opens a window that shows its picture.
 void OperatorDay::TvWall()
@@ -401,22 +423,14 @@ void OperatorDay::TvWall()
     }
     ASSERT_NE(empty, nullptr) << "no empty screen on the hall's wall";
     const QRect screenPlace = empty->rect;
+    m_hallBottomRight = screenPlace;
     ASSERT_NO_FATAL_FAILURE(Drag(channel->rect.center(), screenPlace.center()));
     QElapsedTimer sinceDrop;
     sinceDrop.start();
 
     // The new window fills the screen and shows the camera's colour bars.
-    const QString shot = m_day.WorkDir() + "/wall.png";
-    int bars = 0;
-    qint64 firstPicture = -1;
-    while (sinceDrop.elapsed() < 20000) {
-        if (m_day.Grab(shot) && (bars = BarColours(QImage(shot), screenPlace.adjusted(4, 24, -4, -4))) >= 5) {
-            firstPicture = sinceDrop.elapsed();
-            break;
-        }
-        QThread::msleep(20);
-    }
-    EXPECT_GE(bars, 5) << "the new window shows no live picture";
+    const qint64 firstPicture = WaitForPicture(screenPlace.adjusted(4, 24, -4, -4));
+    EXPECT_GE(firstPicture, 0) << "the new window shows no live picture";
     std::printf("operator-day: drop to the first picture seen on the wall: %lld ms\n", static_cast<long long>(firstPicture));
     // The decoder shows the channel in a window of that screen, the canvas a window there.
     EXPECT_TRUE(m_day.WaitScreen(
@@ -560,6 +574,183 @@ void OperatorDay::Room()
     Keep("room-scene-meeting");
 }
 
+// The name of the decoder's wall's current collection, and whether it holds one of that name.
+QString CurrentCollection(const QString& wallsJson, const QString& wall, bool* holds = nullptr, const QString& name = QString())
+{
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray()) {
+        const QJsonObject o = w.toObject();
+        if (o["name"].toString() != wall)
+            continue;
+        if (holds) {
+            *holds = false;
+            for (const QJsonValue& c : o["collections"].toArray())
+                *holds = *holds || c.toObject()["name"].toString() == name;
+        }
+        return o["currentCollection"].toString();
+    }
+    return QString();
+}
+
+// The day's window on the hall's bottom right screen closed from its title bar
+// (a click on the window selects it and shows its title buttons).
+void OperatorDay::CloseHallWindow()
+{
+    const ShownWidget window = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
+    });
+    ASSERT_FALSE(window.classes.isEmpty()) << "no window on the hall's bottom right screen";
+    ClickAt(window.Centre());
+    const ShownWidget close = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "pWindowCloseBtn" && window.rect.contains(w.rect) && w.enabled;
+    });
+    ASSERT_FALSE(close.classes.isEmpty()) << "the selected window shows no close button";
+    Click(close);
+    EXPECT_TRUE(Eventually([&] {
+        return !WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-br").contains("Channel 3");
+    })) << "the window of channel 3 did not close on the decoder";
+}
+
+// 4. The wall saved as a plan, changed, and the plan loaded back.
+void OperatorDay::WallPlan()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
+    auto planNames = [](const Screen& s) {
+        QStringList names;
+        const ShownWidget* panel = FindNamed(s, "CPrePlanDlg1");
+        for (const ShownWidget& w : s)
+            if (panel && w.name == "planNameEdit" && panel->rect.contains(w.rect))
+                names << w.text;
+        return names;
+    };
+    QStringList before;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !(before = planNames(s)).isEmpty(); }))
+        << "the video plans did not show";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CPrePlanDlg1", "PrePlanAddBtn")));
+    QString added;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        for (const QString& name : planNames(s))
+            if (!before.contains(name))
+                added = name;
+        return !added.isEmpty();
+    })) << "no new plan tile";
+    bool held = false;
+    EXPECT_TRUE(Eventually([&] {
+        CurrentCollection(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", &held, added);
+        return held;
+    })) << "the decoder holds no plan " << added.toStdString();
+    Keep("wall-plan-saved");
+
+    // The wall changed: the window of channel 3 closed from its title bar.
+    ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
+    Keep("wall-changed");
+
+    // The plan loaded back with a double click on its tile.
+    const ShownWidget tile = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "CPrePlanThumbNailDlg" && w.rect.y() < 700;
+    });
+    Screen screen = m_day.Look();
+    QPoint at;
+    for (const ShownWidget& w : screen)
+        if (w.name == "planNameEdit" && w.text == added)
+            at = QPoint(w.rect.center().x(), w.rect.top() - 40);
+    ASSERT_FALSE(at.isNull());
+    m_day.Hands().DoubleClick(at);
+    EXPECT_TRUE(Eventually([&] {
+        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
+        return WindowSources(json, "Hall 2x2", "hall-br").contains("Channel 3") && CurrentCollection(json, "Hall 2x2") == added;
+    })) << "the plan did not come back on the decoder";
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        return std::any_of(s.begin(), s.end(), [&](const ShownWidget& w) {
+            return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
+        });
+    })) << "the canvas shows no window of the plan on the bottom right screen";
+    EXPECT_GE(WaitForPicture(m_hallBottomRight.adjusted(4, 24, -4, -4)), 0) << "the plan's window shows no live picture";
+    Keep("wall-plan-loaded");
+    m_wallPlan = added;
+}
+
+// The item view inside a shown widget of that name (the home-plan dialog's lists).
+const ShownWidget* ViewIn(const Screen& screen, const QString& outer)
+{
+    const ShownWidget* form = FindNamed(screen, outer);
+    for (const ShownWidget& w : screen)
+        if (form && !w.items.empty() && w.window == form->window && form->rect.contains(w.rect.center()) &&
+            w.Is("QAbstractItemView"))
+            return &w;
+    return nullptr;
+}
+
+// Ticks the row of that text (below that parent) in a list of the home-plan dialog.
+void OperatorDay::Tick(const QString& list, const QString& parent, const QString& text)
+{
+    auto row = [&](const Screen& s) -> const ShownItem* {
+        const ShownWidget* view = ViewIn(s, list);
+        if (!view)
+            return nullptr;
+        for (const ShownItem& item : view->items)
+            if (item.text == text && item.path == parent)
+                return &item;
+        return nullptr;
+    };
+    Screen screen = m_day.Look();
+    const ShownItem* item = row(screen);
+    ASSERT_NE(item, nullptr) << "no row " << text.toStdString() << " in " << list.toStdString();
+    // The check box leads the row.
+    ClickAt(QPoint(item->rect.x() + 10, item->rect.center().y()));
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* ticked = row(s);
+        return ticked && ticked->check == Qt::Checked;
+    })) << "the row " << text.toStdString() << " is not ticked";
+}
+
+// 7. A home-page plan that loads the wall plan and runs the scene, used after both changed.
+void OperatorDay::HomePlan()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("addPrePlanBtn")));
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ViewIn(s, "tvWallPlanList") && ViewIn(s, "ambixPlanList"); }, 60000))
+        << "the home-plan dialog did not list the plans";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("prePlanNameEdit"), "Hall opening"));
+    ASSERT_NO_FATAL_FAILURE(Tick("tvWallPlanList", "Hall 2x2", m_wallPlan));
+    ASSERT_NO_FATAL_FAILURE(Tick("ambixPlanList", QString(), "Meeting"));
+    Keep("home-plan-dialog");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal(20000)) << "the home-plan dialog stayed";
+    const ShownWidget card = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "nameLabel" && w.text == "Hall opening"; });
+    ASSERT_FALSE(card.classes.isEmpty()) << "no card for the new home-page plan";
+    QFile store(m_day.DataDir() + "/MainPagePrePlan.xml");
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll().contains("Hall opening"));
+
+    // Both changed: the wall's window closed on the TV-wall page, the lamp switched off and the curtain opened by another client.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid());
+    ASSERT_TRUE(other.SetLamp(false));
+    ASSERT_EQ(other.LampOn(), 0);
+
+    // The plan used from its card.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    const ShownWidget item = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "MainPrePlanItem" && w.rect.contains(card.rect.center());
+    });
+    ASSERT_FALSE(item.classes.isEmpty());
+    m_day.Hands().DoubleClick(item.Centre());
+    EXPECT_TRUE(Eventually([&] {
+        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
+        return WindowSources(json, "Hall 2x2", "hall-br").contains("Channel 3") && CurrentCollection(json, "Hall 2x2") == m_wallPlan;
+    }, 30000)) << "the home-page plan did not load the wall plan";
+    EXPECT_TRUE(Eventually([&] { return other.LampOn() == 1 && other.CurtainShading() == 100; }, 30000))
+        << "the home-page plan did not run the scene";
+    EXPECT_FALSE(m_day.WaitWidget([](const ShownWidget& w) { return w.name == "prePlanSuccessBox"; }, 30000).classes.isEmpty())
+        << "the home page did not tell that the plan ran";
+    Keep("home-plan-used");
+    // The box closes by itself.
+    EXPECT_TRUE(NoModal(30000)) << "the success box stayed";
+}
+
 // 9a. Log out from the user menu and in again.
 void OperatorDay::LogOutAndIn()
 {
@@ -603,6 +794,8 @@ TEST_P(OperatorDay, AnOperatorsDay)
     ASSERT_NO_FATAL_FAILURE(Devices());
     ASSERT_NO_FATAL_FAILURE(TvWall());
     ASSERT_NO_FATAL_FAILURE(Room());
+    ASSERT_NO_FATAL_FAILURE(WallPlan());
+    ASSERT_NO_FATAL_FAILURE(HomePlan());
     ASSERT_NO_FATAL_FAILURE(LogOutAndIn());
     ASSERT_NO_FATAL_FAILURE(ExitAndStartAgain());
 }
