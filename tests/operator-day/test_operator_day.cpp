@@ -781,6 +781,17 @@ void OperatorDay::ExitAndStartAgain()
     ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
     ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
     ASSERT_TRUE(NoModal(20000));
+    // The home-page plan is there, the room page binds its controls again.
+    EXPECT_FALSE(Texted("Hall opening", "QLabel", 30000).classes.isEmpty()) << "the home-page plan is gone";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("Environment")));
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid());
+    // The home-page plan left the lamp on; an unbound control would show it off.
+    const int lamp = other.LampOn();
+    EXPECT_EQ(lamp, 1);
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == lamp; }, 20000))
+        << "the lamp control does not show the controller's lamp after the second start";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager", 30000)));
     const QStringList addresses{kHallDecoder, kWallController, kCityPlatform, kLocalAddress};
     EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return OnlineRows(s, addresses) == 4; }, 20000))
