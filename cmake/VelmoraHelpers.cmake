@@ -278,6 +278,23 @@ function(velmora_add_part_folders)
   endforeach()
 endfunction()
 
+# velmora_sanitizer_runtime(<var>): the path of this build's sanitizer runtime (ASan or
+# TSan) in <var>, empty without one. Tests that preload libraries into a program put it
+# first, as the runtime must be the first library of the process.
+function(velmora_sanitizer_runtime var)
+  set(path "")
+  if(VELMORA_SANITIZE STREQUAL "address" OR VELMORA_SANITIZE STREQUAL "thread")
+    if(VELMORA_SANITIZE STREQUAL "address")
+      set(runtime libasan.so)
+    else()
+      set(runtime libtsan.so)
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(${var} "${path}" PARENT_SCOPE)
+endfunction()
+
 # velmora_add_area_folders(): adds every subfolder of the current folder that has a
 # CMakeLists.txt and is named <deliverable> or <deliverable>-<what>, when that
 # deliverable is among VELMORA_FOLDERS (tests and benchmarks follow the folder filter).
