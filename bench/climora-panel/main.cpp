@@ -75,12 +75,15 @@ std::vector<AmbixSim::SimDevice> Devices()
 }
 
 // The devices that take commands (all but the environment monitors), in order.
-std::vector<int> Controllable()
+const std::vector<int>& Controllable()
 {
-    std::vector<int> indexes;
-    for (int i = 0; i < kDevices; ++i)
-        if (i % 6 != 4)
-            indexes.push_back(i);
+    static const std::vector<int> indexes = [] {
+        std::vector<int> list;
+        for (int i = 0; i < kDevices; ++i)
+            if (i % 6 != 4)
+                list.push_back(i);
+        return list;
+    }();
     return indexes;
 }
 
@@ -128,7 +131,7 @@ int Pass(int round, int p)
 // Change k of a round: every controllable device in turn.
 bool MakeChange(long handle, const std::vector<AmbixSim::SimDevice>& devices, int k, int round)
 {
-    const std::vector<int> targets = Controllable();
+    const std::vector<int>& targets = Controllable();
     const int index = targets[static_cast<std::size_t>(k) % targets.size()];
     const AmbixSim::SimDevice& d = devices[static_cast<std::size_t>(index)];
     const int value = Value(index % 6 == 5 ? 4 : index % 6, Pass(round, k / PerPass()));

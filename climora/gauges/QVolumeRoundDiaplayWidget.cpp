@@ -4,7 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPen>
 
 #include <cmath>
 
@@ -96,12 +96,11 @@ void QVolumeRoundDiaplayWidget::paintEvent(QPaintEvent*)
 void QVolumeRoundDiaplayWidget::drawArc(QPainter* painter, double outerRadius, int startAngle, int sweepAngle,
                                         double thickness)
 {
-    const QRectF outer(-outerRadius, -outerRadius, 2 * outerRadius, 2 * outerRadius);
-    QPainterPath ring;
-    ring.arcTo(outer, startAngle, sweepAngle);
-    QPainterPath hole;
-    hole.addEllipse(outer.adjusted(thickness, thickness, -thickness, -thickness));
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor("#2080d8"));
-    painter->drawPath(ring.subtracted(hole));
+    // A flat-capped pen along the ring's middle: the same band as the pie
+    // less its hole, without clipping one path by another at every paint.
+    const double middle = outerRadius - thickness / 2;
+    const QRectF circle(-middle, -middle, 2 * middle, 2 * middle);
+    painter->setPen(QPen(QColor("#2080d8"), thickness, Qt::SolidLine, Qt::FlatCap));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawArc(circle, startAngle * 16, sweepAngle * 16);
 }
