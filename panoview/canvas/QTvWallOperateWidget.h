@@ -178,6 +178,8 @@ private:
     // window may keep reusedId), stacked above the screen's windows.
     std::vector<Panolink::WindowInfo_t> LocalWindows(int screen, const std::vector<Panolink::TVWallRect_t>& rects,
                                                      const std::vector<int>& closing, int reusedId);
+    // The window's stacking value above every other window's (a press, a drop).
+    void StackOnTop(int screen, int window);
     void RaiseWindow(int screen, int window);
     void WindowDragEvent(int screen, int window, QDropEvent* pDrop);
     void ShowWindowMenu(int screen, int window);

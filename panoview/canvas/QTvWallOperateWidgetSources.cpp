@@ -365,7 +365,7 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
         SetSelectedWindowIndexs(screen, window, true);
         NXGUI::StructScaleRect scale;
         if (GetWindowScale(screen, window, scale) && scale.bInteractive) {
-            SetWindowZValue(screen, window, GetMaxWindowZValue(screen), true);
+            StackOnTop(screen, window);
             if (!IsScenePreview() && m_pTvWall)
                 m_pTvWall->setWindowTop(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
                                         WindowIdOf(screen, window));

@@ -273,13 +273,23 @@ void QTvWallOperateWidget::OnCloseWindow(int iScreen, int iWindow)
     m_pTvWall->closeWindow(m_lDevId, localId.constData(), windowId);
 }
 
+void QTvWallOperateWidget::StackOnTop(int screen, int window)
+{
+    // Renumbering closes the gap only above a stacking value greater than 0,
+    // and decoders number their windows from 0: a window of value 0 would only
+    // tie with the top one (and a tie leaves the other on top), so it goes one
+    // above instead.
+    const int top = GetMaxWindowZValue(screen);
+    SetWindowZValue(screen, window, GetWindowZValue(screen, window) == 0 && top > 0 ? top + 1 : top, true);
+}
+
 void QTvWallOperateWidget::RaiseWindow(int screen, int window)
 {
     if (GetSelectedScreenIndex() != screen)
         SetSelectedScreenIndex(screen);
     if (!GetSelectedWindowIndexs().contains(window))
         SetSelectedWindowIndexs(screen, window, true);
-    SetWindowZValue(screen, window, GetMaxWindowZValue(screen), true);
+    StackOnTop(screen, window);
     if (IsScenePreview() || !m_pTvWall)
         return;
     const QByteArray localId = ScreenIdOf(screen).toLocal8Bit();

@@ -35,6 +35,8 @@ using namespace CanvasDriver;
 
 namespace {
 
+constexpr char kEastIp[] = "192.168.10.31";
+
 class CanvasOperationsTest : public PageFixture {
 public:
     void SetUp() override
@@ -268,6 +270,103 @@ TEST_F(CanvasOperationsTest, LockAndAudioOnTheWallTurnWithTheAnswer)
     ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 1, "pWindowVolumeOffBtn"));
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowVolumeBtnStatus(screen, 1); }));
     EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(1).toObject().value("audio").toBool());
+}
+
+// The window title bar has no meeting-mode button: the facade's signal stands
+// for the request. Both switch only with the decoder's answer.
+TEST_F(CanvasOperationsTest, MeetingAndDockOnTheWallTurnWithTheAnswer)
+{
+    const int screen = Screen("hall-top");
+    emit Canvas()->SignalWindowMeetingBtnClicked(screen, 0);
+    EXPECT_FALSE(Canvas()->GetWindowMeetingBtnStatus(screen, 0));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowMeetingBtnStatus(screen, 0); }));
+    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(0).toObject().value("meeting").toBool());
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 1, "pWindowDockOffBtn"));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowDockBtnStatus(screen, 1); }));
+    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(1).toObject().value("docked").toBool());
+}
+
+TEST_F(CanvasOperationsTest, PressingALowerWindowRaisesItOnTheWall)
+{
+    const int screen = Screen("hall-top");
+    const int lower = Canvas()->FindWindowIndex(screen, 0);
+    const int upper = Canvas()->FindWindowIndex(screen, 1);
+    ASSERT_LT(Canvas()->GetWindowZValue(screen, lower), Canvas()->GetWindowZValue(screen, upper));
+    QMdiSubWindow* sub = WindowWidget(Canvas(), screen, lower);
+    ASSERT_TRUE(sub);
+    QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->rect().center());
+    EXPECT_GT(Canvas()->GetWindowZValue(screen, lower), Canvas()->GetWindowZValue(screen, upper));
+    auto zOf = [&](int id) {
+        for (const QJsonValue& w : Block("hall-top").value("windows").toArray())
+            if (w.toObject().value("id").toInt() == id)
+                return w.toObject().value("zOrder").toInt();
+        return -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return zOf(0) > zOf(1); }));
+    // The device's order, applied without restacking, keeps the window on top.
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowZValue(screen, lower) == zOf(0); }));
+    EXPECT_GT(Canvas()->GetWindowZValue(screen, lower), Canvas()->GetWindowZValue(screen, upper));
+}
+
+// hall-top's second window (its first one's title bar lies under the hall's
+// caption, which stays above the windows).
+TEST_F(CanvasOperationsTest, TheTourButtonOnTheWallStartsTheWindowsTour)
+{
+    const int screen = Screen("hall-top");
+    const int index = Canvas()->FindWindowIndex(screen, 1);
+    m_tree->Choose(m_tree->AddDevice(m_hall, {4, 5}));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnWindow(Canvas(), screen, index, mime.get()));
+    auto window = [&] {
+        for (const QJsonValue& w : Block("hall-top").value("windows").toArray())
+            if (w.toObject().value("id").toInt() == 1)
+                return w.toObject();
+        return QJsonObject();
+    };
+    auto tourChannels = [&] {
+        std::set<int> channels;
+        for (const QJsonValue& entry : window().value("tour").toArray())
+            channels.insert(entry.toObject().value("channel").toInt());
+        return channels;
+    };
+    ASSERT_TRUE(WaitFor([&] { return tourChannels() == std::set<int>{4, 5}; }));
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, index, "pWindowCircleOffBtn"));
+    // The button and the registry turn at once.
+    EXPECT_TRUE(Canvas()->GetWindowTourBtnStatus(screen, index));
+    EXPECT_TRUE(m_page->WindowRegistry()->IsWindowTouring(m_hall, "hall-top", 1));
+    ASSERT_TRUE(WaitFor([&] { return window().value("touring").toBool(); }));
+    // The decoder steps through both channels.
+    std::set<int> shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown.insert(window().value("source").toObject().value("channel").toInt());
+        return shown == std::set<int>{4, 5};
+    }));
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, index, "pWindowCircleOnBtn"));
+    EXPECT_FALSE(Canvas()->GetWindowTourBtnStatus(screen, index));
+    EXPECT_FALSE(m_page->WindowRegistry()->IsWindowTouring(m_hall, "hall-top", 1));
+    ASSERT_TRUE(WaitFor([&] { return !window().value("touring").toBool(); }));
+}
+
+// A logged-out device keeps its channels in the trees: a drop of one opens
+// the window and gives it no source.
+TEST_F(CanvasOperationsTest, AChannelOfAnOfflineDeviceOpensAWindowWithoutSource)
+{
+    ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastIp, 37777, "admin", "admin123", 0));
+    ASSERT_TRUE(WaitFor([&] { return DeviceIdOf(kEastIp) > 0; }));
+    const long east = DeviceIdOf(kEastIp);
+    auto device = m_devices->FindDevice(east).lock();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(m_devices->LogoutDevice(device->GetUniqueId()));
+    ASSERT_FALSE(device->IsOnline());
+    device.reset();
+    m_tree->Choose(m_tree->AddChannel(east, 1));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 1 && DeviceWindows("hall-br") == 1; }));
+    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    QTest::qWait(150);
+    EXPECT_FALSE(Source("hall-br", WindowIdAt("hall-br", 0)).enabled);
+    EXPECT_FALSE(Block("hall-br").value("windows").toArray().at(0).toObject().contains("source"));
 }
 
 TEST_F(CanvasOperationsTest, ALockedWindowRefusesToDock)
@@ -538,6 +637,32 @@ TEST_F(CanvasOperationsTest, TheDisplayRegionLandsInTheLastEntryOfAQuillonDecode
         const QJsonArray t = Block("hall-bl").value("windows").toArray().at(0).toObject().value("tour").toArray();
         return t.size() == 2 && t.at(1).toObject().value("region").toArray() == QJsonArray{100, 200, 4000, 5000};
     })) << SimControl::wallsJson("decoder-hall");
+}
+
+// A video-wall controller (class 9) docks a window on the canvas only.
+class ControllerCanvasTest : public PageFixture {};
+
+TEST_F(ControllerCanvasTest, DockOnlyTurnsTheButton)
+{
+    OpenPage();
+    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitShown());
+    const long control = DeviceIdOf(kControlIp);
+    ASSERT_EQ(m_page->ShownDeviceId(), control);
+    ASSERT_EQ(m_page->GetDeviceType(control), 9);
+    Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+    auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    tvWall->openWindow(control, "ctrl-1", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+    const int screen = Canvas()->FindScreenIndex("ctrl-1");
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(screen) == 1; }));
+    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, "pWindowDockOffBtn"));
+    EXPECT_TRUE(Canvas()->GetWindowDockBtnStatus(screen, 0));
+    QTest::qWait(150);
+    const QJsonObject walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("wall-controller")))
+                                  .object();
+    EXPECT_FALSE(walls.value("walls").toArray().at(0).toObject().value("blocks").toArray().at(0).toObject()
+                     .value("windows").toArray().at(0).toObject().value("docked").toBool())
+        ;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "preview/QRealPlayWidget.h"
 #include "preview/QVideoWidget.h"
 #include "trees/GroupTree.h"
+#include "windowinfo/QWindowInfoDialog.h"
 #include "windowlist/QWndMgrWidget.h"
 
 #include <PageRequest.h>
@@ -40,6 +41,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
@@ -280,6 +282,24 @@ void ShowSkin(const QString& skin, const QString& outDir)
         QApplication::sendEvent(sub, &event);
     }
     Check(menuShown, skin + " window menu drawn with ten items");
+
+    // The window's information dialog, shown as its menu item shows it.
+    if (sub) {
+        NXGUI::StructScaleRect scale;
+        s.Canvas()->GetWindowScale(first.screen, first.window, scale);
+        QWindowInfoDialog info(s.page->ShownDeviceId(), s.Canvas()->GetScreenUserData(first.screen).toString(),
+                               s.Canvas()->GetWindowUserData(first.screen, first.window).toInt(), "Entrance", scale,
+                               nullptr, false, false, s.Canvas());
+        info.moveToCenter();
+        info.show();
+        Check(QTest::qWaitForWindowExposed(&info), skin + " window information open");
+        Pump(300);
+        const QImage infoShot = TestSupport::CaptureWindow(&info);
+        infoShot.save(outDir + "/window-info-" + skin + ".png");
+        Check(TestSupport::Drawn(infoShot, infoShot.rect()) && !info.WidthEdit()->text().isEmpty(),
+              skin + " window information drawn with its values");
+        info.close();
+    }
 
     s.page->OnBackDisplayBtnClicked();
     Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " back display off leaves no stream");

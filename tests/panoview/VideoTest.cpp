@@ -25,13 +25,14 @@ TEST(TvWallVideoUnderX11, EveryWindowPlaysItsCameraInBothSkins)
         for (const char* check :
              {" every window requests its video", " every window plays",
               " every window shows its camera with its channel number", " wall with video drawn",
-              " window list drawn with rows", " window menu drawn with ten items",
+              " window list drawn with rows", " window menu drawn with ten items", " window information open",
+              " window information drawn with its values",
               " back display off leaves no stream", " preview strip open with its channels",
               " the first seven tiles show their channels", " eagle eye open", " source tree drawn",
               " eagle eye drawn", " preview strip drawn", " closing the strip leaves no stream"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                          << output.toStdString();
-        for (const char* shot : {"video-", "list-", "menu-", "sources-"}) {
+        for (const char* shot : {"video-", "list-", "menu-", "window-info-", "sources-"}) {
             const QImage image(out.filePath(QString(shot) + skin + ".png"));
             ASSERT_FALSE(image.isNull()) << shot << skin;
             EXPECT_TRUE(TestSupport::LooksDrawn(image)) << shot << skin;
