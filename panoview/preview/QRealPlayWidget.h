@@ -21,6 +21,8 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
@@ -116,6 +118,9 @@ private:
     Panolink::SDKTvWallSvr* m_pTvWallSvr = nullptr;
     std::vector<Record> m_records;  // every channel, device and platform, in creation order
     std::vector<int> m_strip;       // indexes into m_records, in strip order
+    // The preview keys (device, strip index) this strip asked for since it
+    // last closed: closing ends these only, not other panels' previews.
+    std::set<std::pair<long long, int>> m_previewKeys;
     std::vector<QVideoWidget*> m_tiles; // tile widgets, reused
     int m_iTileWidth = 0;
     int m_iFirstVisible = 0;

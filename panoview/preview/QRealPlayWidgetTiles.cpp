@@ -107,6 +107,7 @@ void QRealPlayWidget::RequestPreview(Panolink::IRealPlay* pRealPlay, int stripIn
     const QByteArray code = record.channel.channelCode.toLocal8Bit();
     pRealPlay->addPreviewRequest(record.channel.deviceId, record.channel.channelId, 3, stripIndex,
                                  tile->GetVideoWindowId(), code.constData(), ++record.sequence);
+    m_previewKeys.insert({record.channel.deviceId, stripIndex});
 }
 
 bool QRealPlayWidget::SlotOpenVideo(long lDeviceID)
@@ -163,8 +164,11 @@ bool QRealPlayWidget::SlotCloseVideo()
 {
     Panolink::IRealPlay* pRealPlay = RealPlay();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // Only the strip's own previews: the display-region panel keeps its own.
     if (pRealPlay)
-        pRealPlay->closeAllPreview(0, 0, 0, 0);
+        for (const auto& key : m_previewKeys)
+            pRealPlay->closePreview(key.first, key.second, 0, 0);
+    m_previewKeys.clear();
     const int before = static_cast<int>(m_records.size());
     RemoveRecords(false);
     Foundation::Console("清除%d个窗口\n", before - static_cast<int>(m_records.size()));

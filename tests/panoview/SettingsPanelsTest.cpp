@@ -8,6 +8,7 @@
 #include "module/QPanoview.h"
 #include "popups/QTvMenuButton.h"
 #include "settings/DecodePolicyWidget.h"
+#include "preview/QRealPlayWidget.h"
 #include "settings/DisplayRegionWidget.h"
 #include "settings/ImageManageWidget.h"
 #include "settings/MovableContainer.h"
@@ -546,6 +547,28 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
     EXPECT_EQ(slider->value(), dragged - 1);
     ASSERT_TRUE(WaitFor([&] { return slider->value() == dragged; }));
     EXPECT_EQ(policy(), dragged);
+}
+
+// The preview strip and the region panel preview at once; hiding the strip
+// closes its own previews only.
+TEST_F(SettingsPanelsTest, HidingThePreviewStripKeepsTheRegionPanelsPreview)
+{
+    OpenHallWide();
+    Press("Preview");
+    ASSERT_TRUE(m_page->Form().wgtPreview->isVisible());
+    ASSERT_TRUE(WaitFor([] { return SimControl::streamCount() > 0; }));
+    SelectWindow(0, 0);
+    Press("DisplayRegion");
+    DisplayRegionWidget* panel = m_page->DisplayRegionPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([panel] { return !panel->Display()->pixmap(Qt::ReturnByValue).isNull(); }));
+    Press("Preview");
+    ASSERT_FALSE(m_page->Form().wgtPreview->isVisible());
+    // Several of the panel's preview ticks later its picture is still there.
+    QTest::qWait(400);
+    EXPECT_TRUE(panel->IsPreviewing());
+    EXPECT_FALSE(panel->Display()->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_TRUE(WaitFor([] { return SimControl::streamCount() == 1; }));
 }
 
 TEST_F(SettingsPanelsTest, DisplayRegionWritesTheFramesRegion)

@@ -21,6 +21,8 @@
 #include <QTimer>
 
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -48,12 +50,13 @@ public:
     }
     bool closeAllPreview(long long, int, WId, int) override
     {
-        ++closes;
+        ++closesOfAll;
         return true;
     }
-    bool closePreview(long long, int, WId, int) override
+    bool closePreview(long long deviceId, int wndIndex, WId, int) override
     {
-        ++closes;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        closed.insert({deviceId, wndIndex});
         return true;
     }
     bool setDisplayRegion(long long, int, int, int, int, int) override { return false; }
@@ -73,8 +76,20 @@ public:
     }
 
     std::mutex m_mutex;
+    // Every key asked for; the strip closes them one by one, never all
+    // previews (the display-region panel has its own).
+    std::set<std::pair<long long, int>> Keys()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::set<std::pair<long long, int>> out;
+        for (const Request& r : requests)
+            out.insert({r.deviceId, r.index});
+        return out;
+    }
+
     std::vector<Request> requests;
-    int closes = 0;
+    std::set<std::pair<long long, int>> closed;
+    int closesOfAll = 0;
 };
 
 // The TV-wall service's function modules as a bus of their own offers them.
@@ -165,6 +180,7 @@ TEST_F(StripTest, OpensInOrderPreviewsTheFirstSevenAndScrollsByTiles)
     }
 
     // Scrolled so that the fourth tile is the first in view: eight requests from it.
+    const auto firstKeys = m_realPlay.realPlay.Keys();
     m_realPlay.realPlay.requests.clear();
     const int step = m_strip->TileWidth() + 10;
     m_strip->ScrollArea()->horizontalScrollBar()->setValue(3 * step);
@@ -172,9 +188,12 @@ TEST_F(StripTest, OpensInOrderPreviewsTheFirstSevenAndScrollsByTiles)
     EXPECT_EQ(m_realPlay.realPlay.Indexes(), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(m_realPlay.realPlay.requests.front().sequence, 2) << "a tile's sequence grows per request";
 
-    // Hiding closes every preview and drops the device tiles.
+    // Hiding closes each of its previews and drops the device tiles.
+    auto asked = m_realPlay.realPlay.Keys();
+    asked.insert(firstKeys.begin(), firstKeys.end());
     emit m_strip->SignalClose();
-    EXPECT_EQ(m_realPlay.realPlay.closes, 1);
+    EXPECT_EQ(m_realPlay.realPlay.closed, asked);
+    EXPECT_EQ(m_realPlay.realPlay.closesOfAll, 0);
     EXPECT_TRUE(m_strip->StripChannels().empty());
     EXPECT_EQ(m_strip->TileCount(), 0);
 }
@@ -280,11 +299,13 @@ TEST_F(StripTest, ChangingToNoWallClosesWithoutReopening)
     AddControlRoomAndRecorder();
     Show(DeviceIdOf(kControlIp));
     ASSERT_FALSE(m_strip->StripChannels().empty());
+    const auto asked = m_realPlay.realPlay.Keys();
+    ASSERT_FALSE(asked.empty());
     m_realPlay.realPlay.requests.clear();
     m_strip->sltTvWallDeviceChanged(-1);
     QTest::qWait(10);
     EXPECT_TRUE(m_strip->StripChannels().empty());
-    EXPECT_EQ(m_realPlay.realPlay.closes, 1);
+    EXPECT_EQ(m_realPlay.realPlay.closed, asked);
     EXPECT_TRUE(m_realPlay.realPlay.requests.empty());
 }
 
