@@ -66,6 +66,30 @@ TEST_F(CaptionsTest, TheDecodersLimitsRefuseWithToasts)
     }
 }
 
+// A wall device the device manager no longer knows (deleted while shown)
+// takes eight captions of each kind.
+TEST_F(CaptionsTest, AnUnknownDeviceTakesEightCaptions)
+{
+    OpenHall();
+    auto device = m_devices->FindDevice(m_hall).lock();
+    ASSERT_TRUE(device);
+    const long long uniqueId = device->GetUniqueId();
+    device.reset();
+    ASSERT_TRUE(m_devices->DeleteDevice(uniqueId));
+    ASSERT_TRUE(WaitFor([this] { return !m_devices->FindDevice(m_hall).lock(); }));
+    QTest::qWait(50);
+    const int toasts = m_toasts.Toasts().size();
+    m_page->OnOSDChanged("hall-top", std::vector<Panolink::OSDInfo_t>(9, Caption(0, 0, 1000, 1000)));
+    ASSERT_EQ(m_toasts.Toasts().size(), toasts + 1);
+    EXPECT_EQ(m_toasts.Toasts().last().first, "Exceed max led count.");
+    m_page->OnOSDChanged("hall-top", std::vector<Panolink::OSDInfo_t>(8, Caption(0, 0, 1000, 1000)));
+    // Eight time captions, each inside one cell, pass too.
+    m_page->OnOSDChanged("hall-top", std::vector<Panolink::OSDInfo_t>(8, Caption(0, 0, 1000, 1000, 2)));
+    m_page->OnOSDChanged("hall-top", std::vector<Panolink::OSDInfo_t>(9, Caption(0, 0, 1000, 1000, 2)));
+    EXPECT_EQ(m_toasts.Toasts().size(), toasts + 2);
+    EXPECT_EQ(m_toasts.Toasts().last().first, "Exceed max led count.");
+}
+
 TEST_F(CaptionsTest, AnEdgePastTheScreenIsSentAsTheScreensEdge)
 {
     OpenHall();

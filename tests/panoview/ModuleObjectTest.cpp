@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <thread>
 
@@ -83,6 +86,108 @@ TEST_F(ModuleObjectTest, DeviceEventsAreRelayedInOrderWithWidenedIds)
     ASSERT_EQ(lists.count(), 1);
     EXPECT_EQ(lists.first().at(0).value<Panolink::ITVWall::ListRemoteFileEvent>().files,
               std::vector<std::string>({"a.jpg"}));
+}
+
+namespace {
+
+// One relayed event type: published with a key (its device id, or the window
+// id of a first frame), the module object's signal must carry that key.
+struct RelayRow {
+    const char* name;
+    std::function<std::unique_ptr<QSignalSpy>(Panoview::QPanoview*)> spy;
+    std::function<void(nsPlatSvrMgr::CSvrBus*, long)> publish;
+    std::function<long(const QList<QVariant>&)> key;
+};
+
+// The signal carries the event itself.
+template <typename E, typename F, typename Signal>
+RelayRow EventRow(const char* name, Signal signal, F E::*field)
+{
+    return {name, [signal](Panoview::QPanoview* m) { return std::make_unique<QSignalSpy>(m, signal); },
+            [field](nsPlatSvrMgr::CSvrBus* bus, long key) {
+                E event;
+                event.*field = static_cast<F>(key);
+                PublishFromPool(bus, event);
+            },
+            [field](const QList<QVariant>& args) { return static_cast<long>(args.at(0).value<E>().*field); }};
+}
+
+// The signal carries the device id first.
+template <typename E, typename Signal>
+RelayRow IdRow(const char* name, Signal signal)
+{
+    return {name, [signal](Panoview::QPanoview* m) { return std::make_unique<QSignalSpy>(m, signal); },
+            [](nsPlatSvrMgr::CSvrBus* bus, long key) {
+                E event;
+                event.deviceId = key;
+                PublishFromPool(bus, event);
+            },
+            [](const QList<QVariant>& args) { return args.at(0).value<long>(); }};
+}
+
+std::vector<RelayRow> RelayRows()
+{
+    using Panoview::QPanoview;
+    using Panolink::IPrePlan;
+    using Panolink::ITVWall;
+    return {
+        IdRow<DeviceMgr::DeviceUpdatedEvent>("DeviceUpdated", &QPanoview::sgDeviceUpdatedEvent),
+        IdRow<DeviceMgr::DeviceDeletedEvent>("DeviceDeleted", &QPanoview::sgDeviceDeletedEvent),
+        IdRow<DeviceMgr::DeviceLogoutEvent>("DeviceLogout", &QPanoview::sgDeviceLogoutEvent),
+        IdRow<DeviceMgr::DeviceRealplayEvent>("DeviceRealplay", &QPanoview::sgDeviceRealplayEvent),
+        IdRow<DeviceMgr::IDevice::ChannelsUpdatedEvent>("ChannelsUpdated", &QPanoview::sgChannelsUpdated),
+        EventRow("GetDecodePolicy", &QPanoview::sgGetDecodePolicy, &ITVWall::GetDecodePolicyEvent::deviceId),
+        EventRow("SetDecodePolicy", &QPanoview::sgSetDecodePolicy, &ITVWall::SetDecodePolicyEvent::deviceId),
+        EventRow("GetSignalAdjust", &QPanoview::sgGetSignalAdjust, &ITVWall::GetSignalAdjustEvent::deviceId),
+        EventRow("ListRemoteFile", &QPanoview::sgListRemoteFile, &ITVWall::ListRemoteFileEvent::deviceId),
+        EventRow("RemoveRemoteFile", &QPanoview::sgRemoveRemoteFiles, &ITVWall::RemoveRemoteFileEvent::deviceId),
+        EventRow("UploadRemoteFile", &QPanoview::sgUploadRemoteFile, &ITVWall::UploadRemoteFileEvent::deviceId),
+        EventRow("GetTvWallBG", &QPanoview::sgGetTvWallBG, &ITVWall::GetTvWallBGEvent::deviceId),
+        EventRow("SetTvWallBG", &QPanoview::sgSetTvWallBG, &ITVWall::SetTvWallBGEvent::deviceId),
+        IdRow<ITVWall::GetTvWallUpdateStatus>("TvWallUpdateStatus", &QPanoview::sgGetTvWallUpdateStatus),
+        EventRow("FirstFrame", &QPanoview::sgFirstFrameEvent, &Panolink::IRealPlay::FirstFrameEvent::windowId),
+        EventRow("GetOrgsAsync", &QPanoview::sgGetOrgsAsyncEvent, &DeviceMgr::GetOrgsAsyncEvent::deviceId),
+        EventRow("GetPrePlanDetails", &QPanoview::sgnGetPrePlanDetailsEvent,
+                 &IPrePlan::GetPrePlanDetailsEvent::deviceId),
+        EventRow("GetPrePlanTour", &QPanoview::sgnGetPrePlanTourEvent, &IPrePlan::GetPrePlanTourEvent::deviceId),
+        EventRow("GetPrePlanTourStatus", &QPanoview::sgnGetPrePlanTourStatusEvent,
+                 &IPrePlan::GetPrePlanTourStatusEvent::deviceId),
+        EventRow("SavePrePlan", &QPanoview::sgnSavePrePlanEvent, &IPrePlan::SavePrePlanEvent::deviceId),
+        EventRow("AddCombinePrePlan", &QPanoview::sgnAddCombinePrePlanEvent,
+                 &IPrePlan::AddCombinePrePlanEvent::deviceId),
+        EventRow("DeletePrePlan", &QPanoview::sgnDeletePrePlanEvent, &IPrePlan::DeletePrePlanEvent::deviceId),
+        EventRow("DeleteAllPrePlan", &QPanoview::sgnDeleteAllPrePlanEvent,
+                 &IPrePlan::DeleteAllPrePlanEvent::deviceId),
+        EventRow("ModifyPrePlanName", &QPanoview::sgnModifyPrePlanNameEvent,
+                 &IPrePlan::ModifyPrePlanNameEvent::deviceId),
+        EventRow("ModefyPrePlanCtrID", &QPanoview::sgnModefyPrePlanCtrIDEvent,
+                 &IPrePlan::ModefyPrePlanCtrIDEvent::deviceId),
+        EventRow("ReplacePrePlan", &QPanoview::sgnReplacePrePlanEvent, &IPrePlan::ReplacePrePlanEvent::deviceId),
+        EventRow("LoadPrePlans", &QPanoview::sgnLoadPrePlansEvent, &IPrePlan::LoadPrePlansEvent::deviceId),
+        EventRow("StartPrePlanTour", &QPanoview::sgnStartPrePlanTourEvent,
+                 &IPrePlan::StartPrePlanTourEvent::deviceId),
+        EventRow("StopPrePlanTour", &QPanoview::sgnStopPrePlanTourEvent, &IPrePlan::StopPrePlanTourEvent::deviceId),
+        IdRow<IPrePlan::GetTvWallUpdateStatus>("PrePlanUpdateStatus", &QPanoview::sgGetTvWallUpdateStatus),
+    };
+}
+
+} // namespace
+
+// Every relayed type but the page request (its own tests follow), published
+// from a pool thread: its signal fires once, with the event's key.
+TEST_F(ModuleObjectTest, EveryRelayedTypeReachesItsSignal)
+{
+    Panoview::QPanoview* module = Panoview::g_pPanoview;
+    const std::vector<RelayRow> rows = RelayRows();
+    EXPECT_EQ(rows.size(), 30u);
+    long key = 5000;
+    for (const RelayRow& row : rows) {
+        ++key;
+        const std::unique_ptr<QSignalSpy> spy = row.spy(module);
+        row.publish(m_bus, key);
+        ASSERT_EQ(spy->count(), 1) << row.name;
+        EXPECT_EQ(row.key(spy->first()), key) << row.name;
+    }
 }
 
 TEST_F(ModuleObjectTest, OnePageForTheFirstTvWallRequestOnly)

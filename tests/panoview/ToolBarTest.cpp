@@ -6,12 +6,15 @@
 #include "popups/QScenePreviewWidget.h"
 #include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNavWidget.h"
+#include "split/QScreenSplitWidget.h"
 
+#include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -177,6 +180,43 @@ TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
     EXPECT_FALSE(m_page->IsScenePreview());
 }
 
+// The split dialog in scene preview puts the grid on the canvas only; the
+// published scene then gives the block that grid.
+TEST_F(ToolBarTest, ASplitInScenePreviewReachesTheBlockWithThePublish)
+{
+    OpenHallAt(2400);
+    Press("ScenePreview");
+    ASSERT_TRUE(m_page->IsScenePreview());
+    Press("SplitScreen");
+    auto* dialog = m_page->findChild<QScreenSplitWidget*>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const int entry = dialog->ScreenCombo()->findText("Bottom left");
+    ASSERT_GE(entry, 0);
+    dialog->ScreenCombo()->setCurrentIndex(entry);
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("pLayout1Btn"), Qt::LeftButton);
+    const int screen = Canvas()->FindScreenIndex("hall-bl");
+    ASSERT_EQ(Canvas()->GetWindowCount(screen), 1);
+    NXGUI::StructScaleRect scale;
+    ASSERT_TRUE(Canvas()->GetWindowScale(screen, 0, scale));
+    EXPECT_EQ(QRectF(QPointF(scale.dLeft, scale.dTop), QPointF(scale.dRight, scale.dBottom)), QRectF(0, 0, 1, 1));
+    auto blockWindows = [this] {
+        for (const QJsonValue& block : HallWall().value("blocks").toArray())
+            if (block.toObject().value("id").toString() == "hall-bl")
+                return block.toObject().value("windows").toArray();
+        return QJsonArray();
+    };
+    QTest::qWait(100);
+    EXPECT_EQ(blockWindows().size(), 4) << "nothing sent before the publish";
+    QTest::mouseClick(m_page->PublishBar()->PublishButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonArray windows = blockWindows();
+        return windows.size() == 1 &&
+               windows.at(0).toObject().value("rect").toArray() == QJsonArray({0, 0, 8192, 8192});
+    }));
+    EXPECT_EQ(HallWindows(), 3);
+}
+
 TEST_F(ToolBarTest, AutoLayoutPlacesTheWindowsOnAGrid)
 {
     OpenHallAt(2400);
@@ -196,3 +236,63 @@ TEST_F(ToolBarTest, AutoLayoutPlacesTheWindowsOnAGrid)
     EXPECT_EQ(walls.find("\"address\":\"192.168.10.21\""), std::string::npos) << walls;
     EXPECT_NE(walls.find("\"address\":\"192.168.10.101\""), std::string::npos);
 }
+
+namespace {
+
+// The grid a scene of n windows is laid out on.
+struct GridCase {
+    int windows;
+    int rows;
+    int columns;
+};
+
+class AutoLayoutGrids : public ToolBarTest, public ::testing::WithParamInterface<GridCase> {};
+
+std::string GridName(const ::testing::TestParamInfo<GridCase>& info)
+{
+    return std::to_string(info.param.windows) + "Windows";
+}
+
+} // namespace
+
+TEST_P(AutoLayoutGrids, PlaceEachWindowInItsCell)
+{
+    const GridCase grid = GetParam();
+    OpenHallAt(2400);
+    // The empty bottom-right screen gets n small windows from another client.
+    Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+    auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    ASSERT_NE(tvWall, nullptr);
+    std::vector<Panolink::TVWallRect_t> rects;
+    for (int i = 0; i < grid.windows; ++i)
+        rects.push_back(Panolink::TVWallRect_t{i * 100, i * 100, i * 100 + 1000, i * 100 + 1000});
+    tvWall->openWindow(m_hall, "hall-br", 0, {}, rects);
+    const int screen = Canvas()->FindScreenIndex("hall-br");
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(screen) == grid.windows; }));
+    auto windowsOf = [this] {
+        for (const QJsonValue& block : HallWall().value("blocks").toArray())
+            if (block.toObject().value("id").toString() == "hall-br")
+                return block.toObject().value("windows").toArray();
+        return QJsonArray();
+    };
+    auto cell = [&grid](int i) {
+        const int row = i / grid.columns;
+        const int column = i % grid.columns;
+        auto edge = [](int k, int parts) { return static_cast<int>(k * 8192.0 / parts + 0.5); };
+        return QJsonArray({edge(column, grid.columns), edge(row, grid.rows), edge(column + 1, grid.columns),
+                           edge(row + 1, grid.rows)});
+    };
+    Press("AutoLayout");
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonArray windows = windowsOf();
+        if (windows.size() != grid.windows)
+            return false;
+        for (int i = 0; i < grid.windows; ++i)
+            if (windows.at(i).toObject().value("rect").toArray() != cell(i))
+                return false;
+        return true;
+    })) << QJsonDocument(windowsOf()).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AutoLayoutGrids,
+                         ::testing::Values(GridCase{5, 2, 3}, GridCase{7, 3, 3}), GridName);

@@ -154,3 +154,40 @@ TEST_F(WindowAnswersTest, PtzTypesReachTheDecoder)
         }
     }
 }
+
+// A window showing another logged-in device's camera steers that device.
+TEST_F(WindowAnswersTest, PtzOfARemoteSourceReachesItsDevice)
+{
+    OpenHallWithService();
+    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([this] { return DeviceIdOf(kControlIp) > 0; }));
+    const long control = DeviceIdOf(kControlIp);
+    Panolink::WindowSource_t source;
+    source.enabled = true;
+    source.device.address = kControlIp;
+    source.device.port = 37777;
+    source.device.user = "admin";
+    source.device.password = "admin123";
+    source.device.remoteDevice = true;
+    source.channelB = 1;
+    source.channelA = 1;
+    m_tvWall->setWindowSource(m_hall, "hall-top", 0, &source);
+    ASSERT_TRUE(WaitFor([&] {
+        Panolink::WindowSource_t shown;
+        m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, shown);
+        return IsRemoteSource(shown) && RemoteDeviceId(shown) == control;
+    }));
+    auto countOf = [](const char* decoder) {
+        velmora::sim::SimPtzCommand last;
+        return SimControl::lastPtzCommand(decoder, &last) ? last.count : 0;
+    };
+    const long long hallBefore = countOf("decoder-hall");
+    const long long controlBefore = countOf("wall-controller");
+    const int screen = Canvas()->FindScreenIndex("hall-top");
+    m_page->OnPTZEvent(screen, Canvas()->FindWindowIndex(screen, 0), 2, 4, false);
+    EXPECT_EQ(countOf("wall-controller"), controlBefore + 1);
+    EXPECT_EQ(countOf("decoder-hall"), hallBefore);
+    velmora::sim::SimPtzCommand last;
+    ASSERT_TRUE(SimControl::lastPtzCommand("wall-controller", &last));
+    EXPECT_EQ(last.channel, 1);
+}
