@@ -64,8 +64,12 @@ std::string WorldText()
            groups + "]}}]}";
 }
 
-// Pumps the GUI thread until done; the longest gap of a 1 ms timer meanwhile.
-double PumpUntil(const std::function<bool()>& done)
+// How long a recording or a fill may take before the run gives up.
+constexpr int kLimitMs = 180000;
+
+// Pumps the GUI thread until done (false when the limit passed first); the
+// longest gap of a 1 ms timer meanwhile.
+bool PumpUntil(const std::function<bool()>& done, double* longestGap)
 {
     QElapsedTimer clock;
     clock.start();
@@ -79,9 +83,12 @@ double PumpUntil(const std::function<bool()>& done)
         last = now;
     });
     tick.start();
-    while (!done() && clock.elapsed() < 600000)
+    bool finished = false;
+    while (!(finished = done()) && clock.elapsed() < kLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return static_cast<double>(longest);
+    if (longestGap)
+        *longestGap = static_cast<double>(longest);
+    return finished;
 }
 
 int CountItems(const QStandardItem* parent)
@@ -165,6 +172,10 @@ int main(int argc, char** argv)
         setenv("VELMORA_APP_DIR", VELMORA_BENCH_APP_DIR, 1);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The device manager pauses 20 ms after each organisation batch, which
+    // would make the recording of 10,000 batches take minutes; the measured
+    // runs replay the recorded batches, so the recording goes unpaced.
+    setenv("VELMORA_NODOLINK_TIME_SCALE", "0", 1);
     QApplication app(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     Panoview::RegisterPanoviewMetaTypes();
@@ -193,8 +204,9 @@ int main(int argc, char** argv)
             return 1;
         }
         device->GetGroupTree();
-        if (!recorder.WaitForFinishes(1, 600000)) {
-            std::fprintf(stderr, "bench_source_trees: the organisation did not load\n");
+        if (!recorder.WaitForFinishes(1, kLimitMs)) {
+            std::fprintf(stderr, "bench_source_trees: the organisation did not load within %d s (%zu batches)\n",
+                         kLimitMs / 1000, recorder.Snapshot().size());
             return 1;
         }
         batches = recorder.Snapshot();
@@ -232,8 +244,13 @@ int main(int argc, char** argv)
                                           Q_ARG(DeviceMgr::GetOrgsAsyncEvent, event));
             },
             &sentCount, &sent);
-        treeGap = PumpUntil([&] { return sent.load() && tree.pendingBatches() == 0; });
+        const bool filled = PumpUntil([&] { return sent.load() && tree.pendingBatches() == 0; }, &treeGap);
         publisher.join();
+        if (!filled) {
+            std::fprintf(stderr, "bench_source_trees: the tree did not take every batch within %d s\n",
+                         kLimitMs / 1000);
+            return 1;
+        }
         QCoreApplication::processEvents();
         treeMs = Bench::MsSince(start);
         treeItems = CountItems(tree.itemModel()->invisibleRootItem());
@@ -253,8 +270,14 @@ int main(int argc, char** argv)
                 QMetaObject::invokeMethod(&plain, [&plain, group] { plain.Add(group); }, Qt::QueuedConnection);
             },
             &sentCount, &sent);
-        PumpUntil([&] { return sent.load() && plain.applied.load() >= sentCount.load(); });
+        const bool filled =
+            PumpUntil([&] { return sent.load() && plain.applied.load() >= sentCount.load(); }, nullptr);
         publisher.join();
+        if (!filled) {
+            std::fprintf(stderr, "bench_source_trees: the plain tree did not take every batch within %d s\n",
+                         kLimitMs / 1000);
+            return 1;
+        }
         plainMs = Bench::MsSince(start);
         plainItems = CountItems(plain.model.invisibleRootItem());
     }
