@@ -9,8 +9,12 @@
 #include <wirecraft/SockAddr.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Varnak::Wirecraft;
 
@@ -21,6 +25,64 @@ const unsigned kRecvBufferSize = 0x100000;
 const int kConnectMs = 5000;
 const int kAnswerMs = 5000;
 const int kSpinMicroseconds = 200;
+// Times the socket turning readable may start a short look for the answer
+// during one request (other traffic, such as notifications, also does).
+const int kSocketWakes = 4;
+
+// An eventfd of the calling thread, made at its first request: the reactor
+// signals it when the request is answered. -1 when none could be made (the
+// caller then waits on the connection's condition alone).
+class ThreadWakeFd {
+public:
+    ThreadWakeFd() : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~ThreadWakeFd()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    ThreadWakeFd(const ThreadWakeFd&) = delete;
+    ThreadWakeFd& operator=(const ThreadWakeFd&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int CallerWakeFd()
+{
+    thread_local ThreadWakeFd wake;
+    return wake.fd();
+}
+
+// Called after bAnswered or the connection's end was set; only a caller that
+// went to sleep needs the write (both flags are sequentially consistent, so
+// either the caller sees the answer or this sees the caller asleep).
+void Signal(const AmbixRequest* request)
+{
+    if (request->nWakeFd < 0 || !request->bSleeping.load())
+        return;
+    const std::uint64_t one = 1;
+    ssize_t written;
+    do
+        written = write(request->nWakeFd, &one, sizeof one);
+    while (written < 0 && errno == EINTR);
+}
+
+// Takes back a signal left on the caller's wake-up, so its next request starts clear.
+void Drain(int wakeFd)
+{
+    std::uint64_t value;
+    if (wakeFd >= 0)
+        while (read(wakeFd, &value, sizeof value) < 0 && errno == EINTR) {
+        }
+}
+
+void SpinFor(const AmbixRequest* request, int microseconds)
+{
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    while (!request->bAnswered.load() && std::chrono::steady_clock::now() < spinUntil)
+        std::this_thread::yield();
+}
 
 } // namespace
 
@@ -139,6 +201,7 @@ void CTcpClient::OnMessage(const std::string& text)
     (*it)->nCode = message.code;
     (*it)->strBody = message.body;
     (*it)->bAnswered = true;
+    Signal(*it);
     m_changed.notify_all();
 }
 
@@ -154,16 +217,21 @@ void CTcpClient::MarkClosed()
     m_closed = true;
     if (m_connectState == ConnectState::Pending)
         m_connectState = ConnectState::Failed; // a refused attempt can show as readable first
+    for (const AmbixRequest* request : m_pending)
+        Signal(request);
     m_changed.notify_all();
 }
 
 int CTcpClient::SendAndWait(const std::string& text, AmbixRequest* request)
 {
+    request->nWakeFd = CallerWakeFd();
+    int sockFd = -1;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_closed || m_connectState != ConnectState::Up)
             return -1;
         m_pending.push_back(request);
+        sockFd = m_sock.GetHandle();
     }
     int sent = -1;
     {
@@ -171,18 +239,53 @@ int CTcpClient::SendAndWait(const std::string& text, AmbixRequest* request)
         sent = m_sock.Send_n(text.data(), static_cast<unsigned>(text.size()),
                              static_cast<int>(Scaled(kAnswerMs).count() * 1000));
     }
+    const auto deadline = std::chrono::steady_clock::now() + Scaled(kAnswerMs);
     if (sent == static_cast<int>(text.size())) {
         // A loopback or LAN answer often comes within microseconds: look for
         // it briefly before sleeping, which saves the wake-up of the caller.
-        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
-        while (!request->bAnswered.load() && std::chrono::steady_clock::now() < spinUntil)
-            std::this_thread::yield();
+        SpinFor(request, kSpinMicroseconds);
+        if (!request->bAnswered.load())
+            WaitForAnswer(request, sockFd, deadline);
     }
     std::unique_lock<std::mutex> lock(m_lock);
     if (sent == static_cast<int>(text.size()))
-        m_changed.wait_for(lock, Scaled(kAnswerMs), [&] { return request->bAnswered.load() || m_closed; });
+        m_changed.wait_until(lock, deadline, [&] { return request->bAnswered.load() || m_closed; });
     m_pending.remove(request);
+    // Nothing signals the request any more.
+    if (request->bSleeping.load())
+        Drain(request->nWakeFd);
     return request->bAnswered ? 0 : -1;
+}
+
+void CTcpClient::WaitForAnswer(AmbixRequest* request, int sockFd, std::chrono::steady_clock::time_point deadline)
+{
+    if (request->nWakeFd < 0)
+        return; // the condition alone
+    // The answer's bytes wake this thread and a reactor thread at once; this
+    // one then looks for the answer briefly, so the reactor's hand-over costs
+    // no second wake-up in a row. The wake-up fd ends the wait in any case.
+    int socketWakes = sockFd >= 0 ? kSocketWakes : 0;
+    request->bSleeping.store(true);
+    {
+        std::lock_guard<std::mutex> lock(m_lock); // a MarkClosed before this did not signal
+        if (m_closed)
+            return;
+    }
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || request->bAnswered.load())
+            return;
+        pollfd fds[2] = {{request->nWakeFd, POLLIN, 0}, {sockFd, POLLIN, 0}};
+        const int ready = poll(fds, socketWakes > 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (fds[0].revents & POLLIN) != 0)
+            return;
+        if (fds[1].revents != 0) {
+            --socketWakes;
+            SpinFor(request, kSpinMicroseconds);
+        }
+    }
 }
 
 int CTcpClient::Disconnect()

@@ -6,6 +6,7 @@
 #include <wirecraft/SockStream.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -23,6 +24,8 @@ struct AmbixRequest {
     int nCode = 0;                      // 404 when the answer carries no code
     std::string strBody;                // the answer's body line
     std::atomic<bool> bAnswered{false}; // written under the connection's lock
+    int nWakeFd = -1;                   // the caller's wake-up, signalled once answered or closed
+    std::atomic<bool> bSleeping{false}; // the caller waits on nWakeFd (a signal is needed)
 };
 
 // The TCP connection to one controller: a reactor handler of the network
@@ -68,6 +71,9 @@ private:
     // The socket is gone: every waiting request fails now, later ones at once.
     void MarkClosed();
     void SetConnectState(ConnectState state);
+    // Waits until the request is answered or the connection is gone, at most
+    // until deadline, watching the socket as well as the request's wake-up.
+    void WaitForAnswer(AmbixRequest* request, int sockFd, std::chrono::steady_clock::time_point deadline);
 
     Varnak::Wirecraft::CSockStream m_sock;
     std::mutex m_inputLock; // held by handle_input for its whole run and by Disconnect
