@@ -1,15 +1,51 @@
 #include <formkit/inputs/PicButton.h>
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+
+namespace {
+
+// A picture by name. Pictures built into the program (":/...") never change,
+// so each is read once for all buttons; a file is read afresh each time.
+QPixmap LoadPicture(const QString& name)
+{
+    if (!name.startsWith(QLatin1String(":/")))
+        return QPixmap(name);
+    static QHash<QString, QPixmap> s_builtIn;
+    auto found = s_builtIn.constFind(name);
+    if (found == s_builtIn.constEnd())
+        found = s_builtIn.insert(name, QPixmap(name));
+    return found.value();
+}
+
+} // namespace
 
 PicButton::PicButton(QWidget* parent) : QPushButton(parent) {}
 
 void PicButton::setPicName(const QString& name)
 {
     m_strPicName = name;
-    setFixedSize(QPixmap(name).size());
+    for (bool& loaded : m_loaded)
+        loaded = false;
+    m_pictures[0] = LoadPicture(name);
+    m_loaded[0] = true;
+    setFixedSize(m_pictures[0].size());
+}
+
+const QPixmap& PicButton::picture(int state)
+{
+    if (!m_loaded[state]) {
+        QString name = m_strPicName;
+        if (state == 1)
+            name += QStringLiteral("_hover");
+        else if (state == 2)
+            name += QStringLiteral("_pressed");
+        m_pictures[state] = LoadPicture(name);
+        m_loaded[state] = true;
+    }
+    return m_pictures[state];
 }
 
 QString PicButton::getPicName() const
@@ -50,12 +86,7 @@ void PicButton::leaveEvent(QEvent*)
 
 void PicButton::paintEvent(QPaintEvent*)
 {
-    QString name = m_strPicName;
-    if (m_nState == 1)
-        name += QStringLiteral("_hover");
-    else if (m_nState == 2)
-        name += QStringLiteral("_pressed");
-    const QPixmap pixmap(name);
+    const QPixmap& pixmap = picture(m_nState);
     if (pixmap.isNull())
         return;
     QPainter painter(this);

@@ -2,6 +2,7 @@
 
 #include <formkit/FormkitExport.h>
 
+#include <QPixmap>
 #include <QPushButton>
 
 // A button drawn entirely from three pictures (normal, "_hover", "_pressed"),
@@ -24,7 +25,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The picture of a state, read at its first paint after setPicName.
+    const QPixmap& picture(int state);
+
     bool m_bPressed = false;
     QString m_strPicName;
     int m_nState = 0;
+    QPixmap m_pictures[3];
+    bool m_loaded[3] = {false, false, false};
 };

@@ -117,7 +117,9 @@ void CPrePlanDlg::setTVWallInfo(long devId, int wallId, CPrePlanCache* cache)
 
 bool CPrePlanDlg::addPrePlanThumbNail(const PrePlanInfo_t& info, QString& errorText)
 {
-    auto* tile = new (std::nothrow) CPrePlanThumbNailDlg();
+    // Built in its container: its widgets take the container's style once,
+    // instead of each being styled again when the layout adopts the tile.
+    auto* tile = new (std::nothrow) CPrePlanThumbNailDlg(m_pThumbContainer);
     if (!tile) {
         errorText = "CPrePlanThumbNailDlg failed";
         return false;
@@ -186,7 +188,9 @@ bool CPrePlanDlg::resetPrePlanThumbNail(QString& errorText)
         return true;
     QVector<PrePlanInfo_t> plans;
     m_pCache->getPrePlans(m_nPlanType, plans);
-    for (const PrePlanInfo_t& plan : plans)
+    // Read through a const vector: it shares the cache's plans, and a
+    // non-const loop would copy them all first.
+    for (const PrePlanInfo_t& plan : qAsConst(plans))
         if (!addPrePlanThumbNail(plan, errorText)) {
             Foundation::Console("addPrePlanThumbNail failed\n");
             return false;
