@@ -6,6 +6,7 @@
 #include "NetLimits.h"
 #include "NetRecords.h"
 #include "PrePlanNetRoom.h"
+#include "ReusedRecords.h"
 #include "VendorArray.h"
 
 #include <foundation/Log.h>
@@ -20,15 +21,21 @@ namespace Panolink {
 namespace {
 
 // Every collection record with its size set and, when blocks are given, its
-// own 80 blocks wired in, each with its own 80 outputs.
-void WireCollections(const VendorArray<VQ_MONITORWALL_COLLECTION>& collections,
-                     const VendorArray<VQ_MONITORWALL_BLOCK>* blocks, const VendorArray<VQ_MONITORWALL_OUTPUT>* outputs)
+// own 80 blocks wired in, each with its own 80 outputs; without blocks, none
+// (the records are kept between reads: a block pointer of an earlier read
+// must not stay behind).
+void WireCollections(const ReusedRecords<VQ_MONITORWALL_COLLECTION>& collections,
+                     const ReusedRecords<VQ_MONITORWALL_BLOCK>* blocks,
+                     const ReusedRecords<VQ_MONITORWALL_OUTPUT>* outputs)
 {
     for (std::size_t c = 0; c < collections.size(); ++c) {
         VQ_MONITORWALL_COLLECTION& collection = collections[c];
         collection.dwSize = sizeof collection;
-        if (!blocks)
+        if (!blocks) {
+            collection.stuScene.pBlocks = nullptr;
+            collection.stuScene.nMaxBlockCount = 0;
             continue;
+        }
         collection.stuScene.dwSize = sizeof collection.stuScene;
         collection.stuScene.pBlocks = blocks->get() + c * PrePlanRoom::kBlocks;
         collection.stuScene.nMaxBlockCount = PrePlanRoom::kBlocks;
@@ -52,7 +59,7 @@ void WireCollections(const VendorArray<VQ_MONITORWALL_COLLECTION>& collections,
 
 // The read of a collection list: 30 records; false when the device refused.
 // *result is the call's result.
-bool ListOnDevice(long deviceId, int tvWallId, const VendorArray<VQ_MONITORWALL_COLLECTION>& collections, int waitMs,
+bool ListOnDevice(long deviceId, int tvWallId, const ReusedRecords<VQ_MONITORWALL_COLLECTION>& collections, int waitMs,
                   int* count, int* result)
 {
     VQ_IN_WALL_COLLECTIONS in{};
@@ -150,7 +157,9 @@ CPrePlanNetSDK::~CPrePlanNetSDK()
 
 int CPrePlanNetSDK::listCollections(long deviceId, int tvWallId, std::vector<PrePlanBasicInfo_t>* out)
 {
-    VendorArray<VQ_MONITORWALL_COLLECTION> collections(PrePlanRoom::kCollections);
+    // 30 records of about 1 MiB: kept between reads, as a list is read for
+    // every wall of every device when the home page lists its plans.
+    ReusedRecords<VQ_MONITORWALL_COLLECTION> collections(PrePlanRoom::kCollections);
     if (!collections.ok()) {
         Foundation::Console("new(std::nothrow) VQ_MONITORWALL_COLLECTION[stuOutParam.nMaxCollectionsCount] failed\n");
         return -1;
@@ -166,19 +175,19 @@ int CPrePlanNetSDK::listCollections(long deviceId, int tvWallId, std::vector<Pre
 
 int CPrePlanNetSDK::getCollectionDetails(long deviceId, int tvWallId, std::vector<PrePlanInfo_t>* out)
 {
-    VendorArray<VQ_MONITORWALL_COLLECTION> collections(PrePlanRoom::kCollections);
+    ReusedRecords<VQ_MONITORWALL_COLLECTION> collections(PrePlanRoom::kCollections);
     if (!collections.ok()) {
         Foundation::Console("new(std::nothrow) VQ_MONITORWALL_COLLECTION failed\n");
         return -1;
     }
-    VendorArray<VQ_MONITORWALL_BLOCK> blocks(PrePlanRoom::kCollections * PrePlanRoom::kBlocks);
+    ReusedRecords<VQ_MONITORWALL_BLOCK> blocks(PrePlanRoom::kCollections * PrePlanRoom::kBlocks);
     if (!blocks.ok()) {
         Foundation::Console(" new(std::nothrow) "
                             "VQ_MONITORWALL_BLOCK[ZEKSDK_TVWALL_MAX_SCHEME_COUNT][ZEKSDK_TVWALL_MAX_SCREEN_COUNT] "
                             "failed \n");
         return -1;
     }
-    VendorArray<VQ_MONITORWALL_OUTPUT> outputs(PrePlanRoom::kCollections * PrePlanRoom::kBlocks *
+    ReusedRecords<VQ_MONITORWALL_OUTPUT> outputs(PrePlanRoom::kCollections * PrePlanRoom::kBlocks *
                                                PrePlanRoom::kOutputs);
     if (!outputs.ok()) {
         Foundation::Console("new(std::nothrow) VQ_MONITORWALL_OUTPUT[ZEKSDK_TVWALL_MAX_SCHEME_COUNT]"
