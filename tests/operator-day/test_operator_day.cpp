@@ -212,6 +212,14 @@ protected:
     void Room();
     void WallPlan();
     void HomePlan();
+    void PlanTour();
+    void WallSettings();
+    void ChooseRow(const ShownWidget& combo, int row);
+    // A tool of the TV-wall page's bar (its name carries its look: "_N", "_S").
+    ShownWidget Tool(const QString& name)
+    {
+        return m_day.WaitWidget([&](const ShownWidget& w) { return w.name.startsWith(name + "_") && w.enabled && !w.rect.isEmpty(); });
+    }
     void CloseHallWindow();
     void Tick(const QString& list, const QString& parent, const QString& text);
     void LogOutAndIn();
@@ -751,6 +759,233 @@ void OperatorDay::HomePlan()
     EXPECT_TRUE(NoModal(30000)) << "the success box stayed";
 }
 
+// The widget of that name whose rect lies inside the shown widget of another name.
+const ShownWidget* NamedIn(const Screen& screen, const QString& outer, const QString& name, const QString& text = QString())
+{
+    const ShownWidget* form = FindNamed(screen, outer);
+    for (const ShownWidget& w : screen)
+        if (form && w.name == name && (text.isNull() || w.text == text) && w.window == form->window &&
+            form->rect.contains(w.rect.center()))
+            return &w;
+    return nullptr;
+}
+
+// 4 (tours). Two wall plans toured from the "PlanTour" section with the least
+// interval: the decoder changes between them, the current-tour bar names the
+// plan on show; the tour stopped from the bar.
+void OperatorDay::PlanTour()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("预案轮巡"), "QPushButton")));
+    // The sections slide: wait until the tour editor stands whole on the screen.
+    ShownWidget add;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* editor = FindNamed(s, "CPrePlanTourDlg");
+        const ShownWidget* start = FindNamed(s, "StartTourBtn");
+        const ShownWidget* plus = FindNamed(s, "AddTourBtn");
+        if (!editor || !start || !plus || start->rect.bottom() > 720 || editor->rect.top() > 300)
+            return false;
+        add = *plus;
+        return true;
+    })) << "the PlanTour section did not open";
+
+    // The stored tour cleared (asked first).
+    const ShownWidget clear = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "ClearAllBtn" && w.rect.center().y() == add.rect.center().y() && w.rect.x() > add.rect.x();
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(clear));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "clearing the tour asked nothing";
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "CPrePlanTourThumbNailDlg"); }))
+        << "the stored tour's tiles stayed";
+
+    // The chooser: the morning plan and the day's plan ticked.
+    const QStringList tour{"Morning", m_wallPlan};
+    ASSERT_NO_FATAL_FAILURE(Click(add));
+    for (const QString& name : tour) {
+        QPoint box;
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            const ShownWidget* area = FindNamed(s, "planTourSelectorArea");
+            const ShownWidget* label = NamedIn(s, "CPlanTourSelectorDlg", "preplanTourThumbNailName", name);
+            if (!area || !label)
+                return false;
+            for (const ShownWidget& tile : s)
+                if (tile.name == "CPlanTourThumbNailDlg" && tile.rect.contains(label->rect))
+                    for (const ShownWidget& w : s)
+                        if (w.Is("QCheckBox") && tile.rect.contains(w.rect) && area->rect.contains(w.rect.center()))
+                            box = w.Centre();
+            return !box.isNull();
+        })) << "the chooser offers no plan " << name.toStdString();
+        ClickAt(box);
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.Is("QCheckBox") && w.rect.contains(box))
+                    return w.checked == 1;
+            return false;
+        })) << name.toStdString() << " is not ticked";
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(Named("AddPreplanTourBtn")));
+
+    // Numbered in the tour's order by clicks on their tiles.
+    for (int n = 0; n < tour.size(); ++n) {
+        QRect tile;
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.name == "preplanTourName" && w.text == tour[n])
+                    for (const ShownWidget& t : s)
+                        if (t.name == "CPrePlanTourThumbNailDlg" && t.rect.contains(w.rect))
+                            tile = t.rect;
+            return !tile.isNull();
+        })) << "no tour tile " << tour[n].toStdString();
+        ClickAt(tile.topLeft() + QPoint(40, 40));
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.name == "preplanTourNumber" && tile.contains(w.rect))
+                    return w.text == QString::number(n + 1);
+            return false;
+        })) << tour[n].toStdString() << " got no number " << n + 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Named("tourIntervalEdit"), "10"));
+    Keep("plan-tour-chosen");
+    ASSERT_NO_FATAL_FAILURE(Click(Named("StartTourBtn")));
+
+    // Each step: the decoder shows the plan and the bar names it (10 s a step).
+    auto touring = [&](bool* on) {
+        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
+        for (const QJsonValue& w : QJsonDocument::fromJson(json.toUtf8()).object()["walls"].toArray())
+            if (w.toObject()["name"].toString() == "Hall 2x2")
+                *on = w.toObject()["touring"].toBool();
+        return CurrentCollection(json, "Hall 2x2");
+    };
+    for (int n = 0; n < tour.size(); ++n) {
+        bool on = false;
+        EXPECT_TRUE(m_day.WaitScreen(
+            [&](const Screen& s) {
+                const ShownWidget* name = NamedIn(s, "pPrePlanTourWidget", "prePlanName");
+                return name && name->text == tour[n] && touring(&on) == tour[n] && on;
+            },
+            40000))
+            << "the tour did not show " << tour[n].toStdString() << " on the decoder and the bar";
+        Keep(QString("plan-tour-step-%1").arg(n + 1));
+    }
+
+    // Stopped from the bar: the bar goes, the decoder's tour ends.
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("pPrePlanTourWidget", "pushButton")));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "pPrePlanTourWidget"); })) << "the bar stayed";
+    EXPECT_TRUE(Eventually([&] {
+        bool on = true;
+        touring(&on);
+        return !on;
+    })) << "the decoder's tour did not stop";
+    Keep("plan-tour-stopped");
+}
+
+// The hall decoder's block of that id, as the inspector reads the simulator.
+QJsonObject HallBlock(const QString& wallsJson, const QString& blockId)
+{
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray())
+        for (const QJsonValue& b : w.toObject()["blocks"].toArray())
+            if (b.toObject()["id"].toString() == blockId)
+                return b.toObject();
+    return QJsonObject();
+}
+
+// Opens the combo box's list with a click and clicks the row.
+void OperatorDay::ChooseRow(const ShownWidget& combo, int row)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(combo));
+    const ShownWidget list = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("QListView") && !w.items.empty(); });
+    ASSERT_FALSE(list.classes.isEmpty()) << "the list of " << combo.name.toStdString() << " did not open";
+    const auto item = std::find_if(list.items.begin(), list.items.end(), [&](const ShownItem& i) { return i.row == row; });
+    ASSERT_NE(item, list.items.end()) << "no row " << row << " in " << combo.name.toStdString();
+    ClickAt(item->rect.center());
+    // A table cell's combo box goes with its list once it took the row.
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        if (std::any_of(s.begin(), s.end(), [&](const ShownWidget& o) { return o.id == list.id; }))
+            return false;
+        for (const ShownWidget& w : s)
+            if (w.id == combo.id)
+                return w.text == item->text;
+        return true;
+    })) << combo.name.toStdString() << " did not take " << item->text.toStdString();
+}
+
+// 5. Wall settings: another background picture chosen for the hall's bottom
+// right block, and a weekly power-on time set for it; the decoder holds both.
+void OperatorDay::WallSettings()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    // The pictures panel ("底图" among the further tools).
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("底图"), "QPushButton")));
+    ASSERT_FALSE(Named("ImageManageWidget").classes.isEmpty()) << "no pictures panel";
+    if (m_day.WaitScreen([](const Screen& s) { return std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); }); }, 500)) {
+        m_day.Hands().Key(XTestHands::kEscape);
+        ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); }); }))
+            << "the further tools stayed open";
+    }
+    // The row of the bottom right block, its picture cell clicked: a list of the decoder's pictures.
+    QRect cell;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* table = NamedIn(s, "ImageManageWidget", "tableWidget");
+        if (!table)
+            return false;
+        for (const ShownItem& name : table->items)
+            if (name.column == 1 && name.text == "Bottom right")
+                for (const ShownItem& picture : table->items)
+                    if (picture.row == name.row && picture.column == 2 && picture.text == "hall-logo.jpg")
+                        cell = picture.rect;
+        return !cell.isNull();
+    })) << "the pictures panel shows no row of the bottom right block with its picture";
+    ClickAt(cell.center());
+    const ShownWidget combo = Named("cbBackgroundImage");
+    ASSERT_FALSE(combo.classes.isEmpty()) << "the picture cell offers no list";
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(combo, 1));
+    EXPECT_TRUE(Eventually([&] {
+        const QJsonObject background = HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-br")["background"].toObject();
+        return background["file"].toString() == "night.jpg" && background["enabled"].toBool();
+    })) << "the decoder's bottom right block does not hold the night picture";
+    Keep("wall-background");
+    // The power schedule: Saturday of the bottom right block, on from 07:30 to 18:45
+    // (another tool puts the pictures panel away).
+    ASSERT_NO_FATAL_FAILURE(Click(Tool("pScreenSwitchBtn")));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "ImageManageWidget"); })) << "the pictures panel stayed";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("QScreenSwitchWidget", "btnTime")));
+    ASSERT_FALSE(InModal("QScreenTimerWidget").classes.isEmpty()) << "no schedule dialog";
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(InModal("cbxWalls"), 2));
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(InModal("cbxWeeks"), 6));
+    const ShownWidget range = InModal("cbxTime1");
+    ASSERT_FALSE(range.classes.isEmpty());
+    if (range.checked != 1) {
+        ClickAt(QPoint(range.rect.x() + 8, range.rect.center().y()));
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.id == range.id)
+                    return w.checked == 1;
+            return false;
+        })) << "the first range is not ticked";
+    }
+    const QStringList begin{"07", "30", "00"}, end{"18", "45", "00"};
+    const char* const parts[] = {"hourPart", "minutePart", "secondPart"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(Inside("letSTime1", parts[i]), begin[i]));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(Inside("letETime1", parts[i]), end[i]));
+    }
+    Keep("wall-power-schedule");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the schedule dialog stayed";
+    EXPECT_TRUE(Eventually([&] {
+        const QJsonArray saturday =
+            HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-br")["schedule"].toArray().at(6).toArray();
+        return saturday.at(0).toArray() == QJsonArray{1, 7, 30, 0, 18, 45, 0};
+    })) << "the decoder's bottom right block has no Saturday range 07:30-18:45: "
+        << QJsonDocument(HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-br")["schedule"].toArray()).toJson(QJsonDocument::Compact).toStdString();
+    // The switch panel is a pop-up: Escape closes it if the dialog did not.
+    if (!m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "QScreenSwitchWidget"); }, 1000))
+        m_day.Hands().Key(XTestHands::kEscape);
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "QScreenSwitchWidget"); })) << "the switch panel stayed";
+}
+
 // 9a. Log out from the user menu and in again.
 void OperatorDay::LogOutAndIn()
 {
@@ -807,6 +1042,8 @@ TEST_P(OperatorDay, AnOperatorsDay)
     ASSERT_NO_FATAL_FAILURE(Room());
     ASSERT_NO_FATAL_FAILURE(WallPlan());
     ASSERT_NO_FATAL_FAILURE(HomePlan());
+    ASSERT_NO_FATAL_FAILURE(PlanTour());
+    ASSERT_NO_FATAL_FAILURE(WallSettings());
     ASSERT_NO_FATAL_FAILURE(LogOutAndIn());
     ASSERT_NO_FATAL_FAILURE(ExitAndStartAgain());
 }
