@@ -778,22 +778,26 @@ void OperatorDay::PlanTour()
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
     ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("预案轮巡"), "QPushButton")));
-    // The sections slide: wait until the tour editor stands whole on the screen.
-    ShownWidget add;
+    // The sections slide: wait until the tour editor stands whole and still on the screen.
+    ShownWidget add, clear;
+    QRect last;
     ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
         const ShownWidget* editor = FindNamed(s, "CPrePlanTourDlg");
         const ShownWidget* start = FindNamed(s, "StartTourBtn");
         const ShownWidget* plus = FindNamed(s, "AddTourBtn");
         if (!editor || !start || !plus || start->rect.bottom() > 720 || editor->rect.top() > 300)
             return false;
+        const bool still = plus->rect == last;
+        last = plus->rect;
         add = *plus;
-        return true;
+        // The stored tour cleared from the button beside it (asked first).
+        const auto beside = std::find_if(s.begin(), s.end(), [&](const ShownWidget& w) {
+            return w.name == "ClearAllBtn" && w.rect.center().y() == plus->rect.center().y() && w.rect.x() > plus->rect.x();
+        });
+        if (beside != s.end())
+            clear = *beside;
+        return still && beside != s.end();
     })) << "the PlanTour section did not open";
-
-    // The stored tour cleared (asked first).
-    const ShownWidget clear = m_day.WaitWidget([&](const ShownWidget& w) {
-        return w.name == "ClearAllBtn" && w.rect.center().y() == add.rect.center().y() && w.rect.x() > add.rect.x();
-    });
     ASSERT_NO_FATAL_FAILURE(Click(clear));
     EXPECT_FALSE(AnswerBox().isEmpty()) << "clearing the tour asked nothing";
     ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "CPrePlanTourThumbNailDlg"); }))
