@@ -214,6 +214,8 @@ protected:
     void HomePlan();
     void PlanTour();
     void WallSettings();
+    void SplitAndDrop();
+    void AddCaption();
     void ChooseRow(const ShownWidget& combo, int row);
     // A tool of the TV-wall page's bar (its name carries its look: "_N", "_S").
     ShownWidget Tool(const QString& name)
@@ -990,6 +992,84 @@ void OperatorDay::WallSettings()
     EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "QScreenSwitchWidget"); })) << "the switch panel stayed";
 }
 
+// 3 (rest). The hall's top screen split 2 x 2 from the split tool, and a second
+// camera dropped on its top left quarter: the decoder holds four windows there,
+// one of them showing the camera, and the quarter shows its picture.
+void OperatorDay::SplitAndDrop()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Tool("pSplitScreenBtn")));
+    ASSERT_FALSE(Named("QScreenSplitWidget").classes.isEmpty()) << "no split panel";
+    // The panel opens on the first screen, the top one.
+    ASSERT_EQ(Inside("QScreenSplitWidget", "comboBox").text, "Top");
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("QScreenSplitWidget", "pLayout4Btn")));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "the split asked nothing";
+    auto topWindows = [&] {
+        return WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-top");
+    };
+    EXPECT_TRUE(Eventually([&] { return topWindows().size() == 4; })) << "the decoder's top block is not split in four";
+
+    // The four quarters on the canvas; the top left one takes channel 5 from the source tree.
+    QRect topScreen;
+    QRect quarter;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        topScreen = QRect();
+        for (const ShownWidget& w : s)
+            if (w.Is("NXGUI::NxTVWallDisplayScreen") && (topScreen.isNull() || w.rect.top() < topScreen.top()))
+                topScreen = w.rect;
+        int inside = 0;
+        quarter = QRect();
+        for (const ShownWidget& w : s)
+            if (w.Is("NXGUI::NxTVWallDisplayWindow") && topScreen.contains(w.rect.center())) {
+                ++inside;
+                if (quarter.isNull() || w.rect.top() + w.rect.left() < quarter.top() + quarter.left())
+                    quarter = w.rect;
+            }
+        return inside == 4;
+    })) << "the canvas does not show four windows on the top screen";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("signSourceBtn")));
+    const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree") && FindItem(w, "Channel 5"); });
+    ASSERT_FALSE(tree.classes.isEmpty()) << "the source tree does not list channel 5";
+    const ShownItem* channel = FindItem(tree, "Channel 5");
+    ASSERT_TRUE(tree.rect.contains(channel->rect.center()));
+    ASSERT_NO_FATAL_FAILURE(Drag(channel->rect.center(), quarter.center()));
+    EXPECT_TRUE(Eventually([&] {
+        const QStringList sources = topWindows();
+        return sources.size() == 4 && sources.contains("Channel 5");
+    }, 20000)) << "the decoder's top block shows no window of channel 5: " << topWindows().join(", ").toStdString();
+    EXPECT_GE(WaitForPicture(quarter.adjusted(4, 24, -4, -4)), 0) << "the quarter shows no live picture";
+    Keep("split-second-camera");
+}
+
+// 3 (caption). A caption added to the hall's top screen from the captions
+// panel ("字幕" among the further tools): the decoder's top block holds it.
+void OperatorDay::AddCaption()
+{
+    const QString text = "Shift change at seven";
+    auto captions = [&] {
+        QStringList texts;
+        for (const QJsonValue& c : HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-top")["captions"].toArray())
+            texts << c.toObject()["text"].toString();
+        return texts;
+    };
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("字幕"), "QPushButton")));
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(Inside("SubTitleManageWidget", "comboBox"), 0));
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("SubTitleManageWidget", "btnAdd")));
+    const ShownWidget edit = InModal("editText", 20000);
+    ASSERT_FALSE(edit.classes.isEmpty()) << "no caption dialog";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(edit, text, false));
+    Keep("caption-dialog");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the caption dialog stayed";
+    EXPECT_TRUE(Eventually([&] { return captions().contains(text); }, 20000))
+        << "the decoder's top block holds no caption \"" << text.toStdString() << "\": " << captions().join(", ").toStdString();
+    // The panel (a pop-up) went before the dialog came.
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "SubTitleManageWidget"); })) << "the captions panel stayed";
+    Keep("caption-added");
+}
+
 // 9a. Log out from the user menu and in again.
 void OperatorDay::LogOutAndIn()
 {
@@ -1048,6 +1128,8 @@ TEST_P(OperatorDay, AnOperatorsDay)
     ASSERT_NO_FATAL_FAILURE(HomePlan());
     ASSERT_NO_FATAL_FAILURE(PlanTour());
     ASSERT_NO_FATAL_FAILURE(WallSettings());
+    ASSERT_NO_FATAL_FAILURE(SplitAndDrop());
+    ASSERT_NO_FATAL_FAILURE(AddCaption());
     ASSERT_NO_FATAL_FAILURE(LogOutAndIn());
     ASSERT_NO_FATAL_FAILURE(ExitAndStartAgain());
 }
