@@ -2,13 +2,27 @@
 // 30 plans per page (each 16 blocks of 16 windows) handled by the wall's panel
 // until every tile is painted, against as many plain frames with a label, two
 // line edits and three buttons built and painted; and a repaint of 30 tiles
-// against the same rectangles painted with QPainter. It ends with:
+// against the same rectangles painted with QPainter; the tour plan chooser
+// filled with the 90 plans and painted, and 64 numbered tour tiles repainted,
+// each against the same rectangles painted with QPainter; a tour notice from
+// a thread of its own (as the device SDK calls the notifier) until the
+// current-tour bar shows the plan, against a bare queued signal between the
+// same threads. It ends with:
 //   target plan list to tiles: <ratio> x vs 2 x -> met or missed
 //   target repaint of 30 tiles frame: <ms> ms vs 16.7 ms -> met or missed
+//   target tour chooser of 90 plans frame: <ms> ms vs 16.7 ms -> met or missed
+//   target repaint of 64 tour tiles frame: <ms> ms vs 16.7 ms -> met or missed
+//   target tour notice to the bar: <ms> ms vs 16.7 ms -> met or missed
 #include "PrePlan/PrePlanDlg.h"
 #include "PrePlan/PrePlanMgr.h"
 #include "PrePlan/PrePlanThumbnail.h"
+#include "PrePlan/PrePlanThumbnailCache.h"
 #include "module/PanoviewMetaTypes.h"
+#include "plantour/PlanTourSelectorDlg.h"
+#include "plantour/PrePlanTourDlg.h"
+#include "plantour/PrePlanTourNotice.h"
+#include "plantour/PrePlanTourThumbnail.h"
+#include "plantour/QPrePlanTourWidget.h"
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -18,6 +32,8 @@
 #include <BenchTiming.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
@@ -30,6 +46,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -99,6 +118,49 @@ QFrame* PlainFrame(int n)
     column->addLayout(row);
     return frame;
 }
+
+// The peer of a miniature: its blocks and windows as plain rectangles.
+void PaintRectangles(QPainter& painter, const QRect& area)
+{
+    painter.fillRect(area, QColor("#d9dbdf"));
+    const int cell = area.width() / kGrid, cellH = area.height() / kGrid;
+    for (int b = 0; b < kGrid * kGrid; ++b) {
+        const int bx = area.x() + (b % kGrid) * cell, by = area.y() + (b / kGrid) * cellH;
+        painter.setPen(Qt::black);
+        painter.drawRect(bx, by, cell, cellH);
+        painter.setPen(QPen(QColor(132, 132, 135), 2));
+        for (int w = 0; w < kGrid * kGrid; ++w) {
+            const QRect r(bx + (w % kGrid) * cell / kGrid + 2, by + (w / kGrid) * cellH / kGrid + 2,
+                          cell / kGrid - 2, cellH / kGrid - 2);
+            painter.drawRect(r);
+            painter.fillRect(r, QColor("#e9eaec"));
+        }
+    }
+}
+
+// Median of runs of ours and of the peer, interleaved.
+std::pair<double, double> Compare(const std::function<void()>& ours, const std::function<void()>& peer, int runs)
+{
+    ours();
+    peer();
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(Ms(ours));
+        b.push_back(Ms(peer));
+    }
+    return {Bench::Median(a), Bench::Median(b)};
+}
+
+// Receives the peer's bare queued signal on the GUI thread.
+class Echo : public QObject {
+    Q_OBJECT
+signals:
+    void sgPing(int n);
+
+public:
+    std::atomic<int> last{-1};
+    void onPing(int n) { last = n; }
+};
 
 } // namespace
 
@@ -203,7 +265,129 @@ int main(int argc, char** argv)
     std::printf("repaint of %d tiles               median %8.2f ms\n", kPlans, tilesMs);
     std::printf("  same rectangles with QPainter   median %8.2f ms  (ratio %.2fx)\n", rectMs, tilesMs / rectMs);
 
+    // The tour plan chooser filled with every plan of the wall and painted.
+    CPrePlanTourDlg* editor = panel.tourEditor();
+    CPlanTourSelectorDlg* chooser = editor->selector();
+    QVector<PrePlanInfo_t> all;
+    panel.cache()->getAllPrePlans(all);
+    QVector<PrePlanInfo_t> fewer = all;
+    fewer.removeLast();
+    bool flip = false;
+    auto fillChooser = [&] {
+        // Alternating counts: every fill makes its 90 (or 89) tiles anew.
+        flip = !flip;
+        QString err;
+        chooser->setPlans(flip ? all : fewer, err);
+        chooser->adjustSize();
+        QImage image(192, 96 * all.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        int y = 0;
+        for (CPlanTourThumbNailDlg* tile : chooser->tiles()) {
+            tile->resize(190, 60);
+            tile->render(&painter, QPoint(0, y));
+            y += 60;
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QImage chooserPeerImage(192, 96 * all.size(), QImage::Format_ARGB32_Premultiplied);
+    auto chooserPeer = [&] {
+        QPainter painter(&chooserPeerImage);
+        for (int i = 0; i < all.size(); ++i)
+            PaintRectangles(painter, QRect(30, i * 60 + 5, 80, 50));
+    };
+    const auto columnMs = Compare(fillChooser, chooserPeer, kRuns);
+    std::printf("tour chooser, all %d tiles made and painted median %8.2f ms\n", all.size(), columnMs.first);
+    std::printf("  same rectangles with QPainter   median %8.2f ms  (ratio %.2fx)\n", columnMs.second,
+                columnMs.first / columnMs.second);
+    // The frame the operator sees: the chooser filled and drawn as shown
+    // (192 x 342, the tiles in view), against the rectangles in view.
+    QImage shown(192, 342, QImage::Format_ARGB32_Premultiplied);
+    auto showChooser = [&] {
+        flip = !flip;
+        QString err;
+        chooser->setPlans(flip ? all : fewer, err);
+        chooser->render(&shown);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto shownPeer = [&] {
+        QPainter painter(&shown);
+        painter.fillRect(shown.rect(), Qt::white);
+        for (int i = 0; i * 60 < 342; ++i)
+            PaintRectangles(painter, QRect(30, i * 60 + 5, 80, 50));
+    };
+    const auto chooserMs = Compare(showChooser, shownPeer, kRuns);
+    std::printf("tour chooser of %d plans filled, frame median %8.2f ms\n", all.size(), chooserMs.first);
+    std::printf("  rectangles in view with QPainter median %8.2f ms  (ratio %.2fx)\n", chooserMs.second,
+                chooserMs.first / chooserMs.second);
+
+    // 64 numbered tour tiles repainted.
+    for (int i = 0; i < 64; ++i) {
+        QString err;
+        editor->addPrePlanTourThumbNail(all[i % all.size()], err);
+        editor->thumbNails().last()->setNumbered(i + 1);
+        editor->thumbNails().last()->adjustSize();
+    }
+    QImage tourCanvas(200, 130 * 64, QImage::Format_ARGB32_Premultiplied);
+    auto tourRepaint = [&] {
+        QPainter painter(&tourCanvas);
+        int y = 0;
+        for (CPrePlanTourThumbNailDlg* tile : editor->thumbNails()) {
+            tile->render(&painter, QPoint(0, y));
+            y += tile->height();
+        }
+    };
+    auto tourPeer = [&] {
+        QPainter painter(&tourCanvas);
+        for (int i = 0; i < 64; ++i) {
+            PaintRectangles(painter, QRect(4, i * 130 + 4, 174, 86));
+            painter.fillRect(QRect(5, i * 130 + 5, 15, 15), QColor("#00B0FF"));
+        }
+    };
+    const auto tourMs = Compare(tourRepaint, tourPeer, kRuns * 4);
+    std::printf("repaint of 64 numbered tour tiles median %8.2f ms\n", tourMs.first);
+    std::printf("  same rectangles with QPainter   median %8.2f ms  (ratio %.2fx)\n", tourMs.second,
+                tourMs.first / tourMs.second);
+
+    // A tour notice from another thread until the bar names the plan: the
+    // notifier's callback, its queued signal through panel and manager, the bar.
+    QPrePlanTourWidget tourBar;
+    QObject::connect(&panel, &CTVWallPrePlan::sgSendTourInfo1, &tourBar,
+                     [&](int, long, int, QString name) { tourBar.setTourInfo(name, false); });
+    CPrePlanTourNotice* notice = editor->getTourNotice();
+    Echo echo;
+    QObject::connect(&echo, &Echo::sgPing, &echo, &Echo::onPing, Qt::QueuedConnection);
+    std::vector<double> noticeMs, pingMs;
+    for (int i = 0; i < kRuns * 4; ++i) {
+        Panolink::PrePlanTourState_t state{};
+        state.state = 1;
+        const std::string name = "Plan1-" + std::to_string(i);
+        std::strncpy(state.planName, name.c_str(), sizeof state.planName - 1);
+        const QString expected = QString::fromStdString(name);
+        auto start = Clock::now();
+        std::thread sdk([&] { CPrePlanTourNotice::tourStateCallBack(7, 0, &state, sizeof state, notice); });
+        while (tourBar.planNameLabel()->text() != expected)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        noticeMs.push_back(Bench::MsSince(start));
+        sdk.join();
+
+        start = Clock::now();
+        std::thread other([&] { emit echo.sgPing(i); });
+        while (echo.last.load() != i)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        pingMs.push_back(Bench::MsSince(start));
+        other.join();
+    }
+    const double noticeMedian = Bench::Median(noticeMs), pingMedian = Bench::Median(pingMs);
+    std::printf("tour notice to the bar's text     median %8.3f ms\n", noticeMedian);
+    std::printf("  bare queued signal, same threads median %8.3f ms  (ratio %.2fx)\n", pingMedian,
+                noticeMedian / pingMedian);
+
     Bench::PrintTarget("plan list to tiles", listMs / plainMs, Bench::Goal::AtMost, 2.0, "x");
     Bench::PrintTarget("repaint of 30 tiles frame", tilesMs, Bench::Goal::AtMost, 16.7, "ms");
+    Bench::PrintTarget("tour chooser of 90 plans frame", chooserMs.first, Bench::Goal::AtMost, 16.7, "ms");
+    Bench::PrintTarget("repaint of 64 tour tiles frame", tourMs.first, Bench::Goal::AtMost, 16.7, "ms");
+    Bench::PrintTarget("tour notice to the bar", noticeMedian, Bench::Goal::AtMost, 16.7, "ms");
     return 0;
 }
+
+#include "main.moc"

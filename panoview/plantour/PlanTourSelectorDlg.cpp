@@ -41,7 +41,9 @@ CPlanTourSelectorDlg::CPlanTourSelectorDlg(QWidget* parent, Qt::WindowFlags flag
     m_pTileLayout->setAlignment(Qt::AlignTop);
     m_pScrollArea = new QScrollArea(this);
     m_pScrollArea->setObjectName("planTourSelectorArea");
-    m_pScrollArea->setStyleSheet("border : 0px");
+    // Selectors keep these to the area and its column: a bare rule would
+    // reach every tile and hide their own looks.
+    m_pScrollArea->setStyleSheet("QScrollArea#planTourSelectorArea { border : 0px; }");
     m_pScrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pScrollArea->setWidgetResizable(true);
@@ -50,9 +52,10 @@ CPlanTourSelectorDlg::CPlanTourSelectorDlg(QWidget* parent, Qt::WindowFlags flag
     m_pTileContainer->setLayout(m_pTileLayout);
     m_pScrollArea->setWidget(m_pTileContainer);
     if (NXGUI::CommonFun::GetSkinType() == 1)
-        m_pScrollArea->setStyleSheet("border: 0px; background-color: #1d1d1d;");
+        m_pScrollArea->setStyleSheet("QScrollArea#planTourSelectorArea, QWidget#planTourSelectorTiles "
+                                     "{ border: 0px; background-color: #1d1d1d; }");
     else
-        m_pTileContainer->setStyleSheet("background-color:white; border:0px;");
+        m_pTileContainer->setStyleSheet("QWidget#planTourSelectorTiles { background-color:white; border:0px; }");
 
     mainLayout->addWidget(m_pScrollArea);
     mainLayout->addLayout(buttons);

@@ -11,6 +11,7 @@
 #include <foundation/Log.h>
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,8 @@ void CPrePlanTourDlg::buildWidgets()
     m_pThumbContainer->setLayout(m_pThumbLayout);
     m_pScrollArea->setWidget(m_pThumbContainer);
 
+    // The interval and its unit, then Start below the unit: the section is
+    // 200 pixels wide, too narrow for the four side by side.
     m_pBottomLayout = new QHBoxLayout();
     m_pBottomLayout->setSpacing(4);
     m_pBottomLayout->setContentsMargins(5, 0, 5, 0);
@@ -103,6 +106,7 @@ void CPrePlanTourDlg::buildWidgets()
     m_pIntervalEdit->setObjectName("tourIntervalEdit");
     m_pIntervalEdit->setPlaceholderText("10~300");
     m_pIntervalEdit->setMaxLength(3);
+    m_pIntervalEdit->setFixedWidth(QFontMetrics(m_pIntervalEdit->font()).horizontalAdvance("10~300") + 14);
     connect(m_pIntervalEdit, &QLineEdit::editingFinished, this, &CPrePlanTourDlg::sltCheckTourInterval);
     connect(m_pIntervalEdit, &QLineEdit::textChanged, this, &CPrePlanTourDlg::sltAutoFixedTourInterval);
     auto* secondsLabel = new QLabel(tr("Seconds(10-300)"), this);
@@ -113,12 +117,18 @@ void CPrePlanTourDlg::buildWidgets()
     connect(m_pStartBtn, &QPushButton::clicked, this, &CPrePlanTourDlg::sltStartTour);
     m_pBottomLayout->addWidget(intervalLabel);
     m_pBottomLayout->addWidget(m_pIntervalEdit);
-    m_pBottomLayout->addWidget(secondsLabel);
-    m_pBottomLayout->addWidget(m_pStartBtn);
+    m_pBottomLayout->addStretch();
+    auto* startRow = new QHBoxLayout();
+    startRow->setSpacing(4);
+    startRow->setContentsMargins(5, 0, 5, 5);
+    startRow->addWidget(secondsLabel);
+    startRow->addStretch();
+    startRow->addWidget(m_pStartBtn);
 
     m_pMainLayout->addLayout(m_pTopLayout);
     m_pMainLayout->addWidget(m_pScrollArea);
     m_pMainLayout->addLayout(m_pBottomLayout);
+    m_pMainLayout->addLayout(startRow);
 }
 
 void CPrePlanTourDlg::paintEvent(QPaintEvent*)

@@ -69,14 +69,14 @@ CPlanTourThumbNailDlg::CPlanTourThumbNailDlg(const PrePlanInfo_t& plan, QWidget*
 {
     setObjectName("CPlanTourThumbNailDlg");
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("CPlanTourThumbNailDlg {border-bottom: 1px solid gray;}");
+    // Its line and the miniature's background come from the skin's style sheet:
+    // a style sheet per tile costs more than the rest of the tile.
     auto* row = new QHBoxLayout(this);
     row->setAlignment(Qt::AlignLeft);
     m_pCheckBox = new QCheckBox(this);
     m_pLayoutLabel = new QLabel(this);
     m_pLayoutLabel->setObjectName("preplanTourThumbNailLayout");
     m_pLayoutLabel->setFixedSize(80, 50);
-    m_pLayoutLabel->setStyleSheet(IsDark() ? "background-color:#515151;" : "background-color:#d9dbdf;");
     m_pLayoutLabel->installEventFilter(this);
     m_pNameLabel = new QLabel(Decoded(plan.planName), this);
     m_pNameLabel->setObjectName("preplanTourThumbNailName");

@@ -458,3 +458,38 @@ TEST_F(PlanTourPage, MoreThanSixtyFourNumberedPlansAreRefused)
     EXPECT_EQ(HallTourNames(), QStringList({"Morning", "Day"}));
     EXPECT_FALSE(HallWall()["touring"].toBool());
 }
+
+// The panel goes while a tour tile or the editor asks its question: the
+// answer finds nothing to act on. Clean under ASan.
+TEST_F(PlanTourPage, PanelGoneDuringAQuestion)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    QPointer<CPrePlanTourThumbNailDlg> tile = TourTile("Morning");
+    QPointer<CPrePlanTourDlg> editor = Editor();
+    {
+        LogoutDuringQuestion capture([&] {
+            ASSERT_TRUE(PrePlanManager()->removePrePlan(m_hall, "Hall 2x2"));
+        });
+        QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
+    }
+    EXPECT_TRUE(tile.isNull());
+    EXPECT_TRUE(editor.isNull());
+
+    // Shown again: a fresh panel; its clear question outlived by the panel.
+    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
+    ASSERT_TRUE(WaitShown());
+    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0; }));
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    editor = Editor();
+    {
+        LogoutDuringQuestion capture([&] {
+            ASSERT_TRUE(PrePlanManager()->removePrePlan(m_hall, "Hall 2x2"));
+        });
+        QTest::mouseClick(editor->clearButton(), Qt::LeftButton);
+    }
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(HallTourNames(), QStringList({"Morning", "Day"})) << "nothing was sent";
+}

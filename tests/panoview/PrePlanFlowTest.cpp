@@ -434,26 +434,6 @@ TEST_F(PrePlanPage, PendingRequestsEndWithTheNextPlanList)
 
 // The device goes while a tile asks its question: the answer finds no tile,
 // and nothing is sent. Clean under ASan.
-class LogoutDuringQuestion : public NXGUI::NxMessageBoxCapture {
-public:
-    explicit LogoutDuringQuestion(std::function<void()> during) : m_during(std::move(during))
-    {
-        m_previous = NXGUI::NxMessageBox::Capture();
-        NXGUI::NxMessageBox::SetCapture(this);
-    }
-    ~LogoutDuringQuestion() override { NXGUI::NxMessageBox::SetCapture(m_previous); }
-    bool OnMessageBox(const NXGUI::NxMessageBoxRequest&, int* answer) override
-    {
-        m_during();
-        *answer = NXGUI::NxMessageBox::Ok;
-        return true;
-    }
-
-private:
-    std::function<void()> m_during;
-    NXGUI::NxMessageBoxCapture* m_previous;
-};
-
 TEST_F(PrePlanPage, DeviceGoneDuringAQuestion)
 {
     OpenHall();
