@@ -237,22 +237,8 @@ int main(int argc, char** argv)
     auto rectangles = [&] {
         QPainter painter(&canvas);
         painter.fillRect(canvas.rect(), QColor("#d9dbdf"));
-        const int cell = 180 / kGrid, cellH = 88 / kGrid;
-        for (int t = 0; t < kPlans; ++t) {
-            const int y = t * 160;
-            for (int b = 0; b < kGrid * kGrid; ++b) {
-                const int bx = (b % kGrid) * cell, by = y + (b / kGrid) * cellH;
-                painter.setPen(Qt::black);
-                painter.drawRect(bx, by, cell, cellH);
-                painter.setPen(QPen(QColor(132, 132, 135), 2));
-                for (int w = 0; w < kGrid * kGrid; ++w) {
-                    const QRect r(bx + (w % kGrid) * cell / kGrid + 2, by + (w / kGrid) * cellH / kGrid + 2,
-                                  cell / kGrid - 2, cellH / kGrid - 2);
-                    painter.drawRect(r);
-                    painter.fillRect(r, QColor("#e9eaec"));
-                }
-            }
-        }
+        for (int t = 0; t < kPlans; ++t)
+            PaintRectangles(painter, QRect(0, t * 160, 180, 88));
     };
     repaint();
     rectangles();
