@@ -124,6 +124,11 @@ function(velmora_test name)
   if(VELMORA_SANITIZE STREQUAL "thread")
     # Qt is not built for the sanitizer: its own hand-offs are suppressed by a reviewed list.
     list(APPEND env "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+  elseif(VELMORA_SANITIZE STREQUAL "address")
+    # Undefined behaviour fails the test like a memory fault does (by default it is only
+    # printed); leaks inside the system's libraries are suppressed by a reviewed list.
+    list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
   endif()
   if("offscreen" IN_LIST ARG_LABELS)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
