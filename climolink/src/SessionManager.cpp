@@ -18,9 +18,9 @@ const int kRegisterAfterMs = 10000;
 const int kDropAfterMs = 60000;
 const int kWalkPauseMs = 10;
 
-// The library stays loaded once its threads run: they, the reactor's and the
-// base runtime's, run until the process ends, whoever unloads the module that
-// linked it.
+// The library stays loaded once its manager exists: the manager, and once
+// they run its threads, the reactor's and the base runtime's, live until the
+// process ends, whoever unloads the module that linked it.
 void PinLibrary()
 {
     Dl_info info;
@@ -31,10 +31,14 @@ void PinLibrary()
 } // namespace
 
 // The manager lives until the process ends: sessions still open then are
-// left to the end of the process with the reactor they run on.
+// left to the end of the process with the reactor they run on. So does the
+// library that holds it, also when no login ever started its threads.
 CAmbixSessionManager& CAmbixSessionManager::Instance()
 {
-    static CAmbixSessionManager* const s_manager = new CAmbixSessionManager();
+    static CAmbixSessionManager* const s_manager = [] {
+        PinLibrary();
+        return new CAmbixSessionManager();
+    }();
     return *s_manager;
 }
 
@@ -86,7 +90,6 @@ bool CAmbixSessionManager::StartReactor()
         Varnak::Wirecraft::CNetThread::DestroyThreadPool();
         return false;
     }
-    PinLibrary();
     GuardExit();
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
