@@ -73,7 +73,7 @@ TEST_F(RealPlayEndTest, CloseOfUnknownSeqEndsAtOnce)
     Settle(); // nothing waits on the pool
 
     RequestPreview(0);
-    EXPECT_TRUE(WaitFor([&] { return OpenedPreviews().size() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return OpenedPreviews() == std::set<int>{0}; }));
     EXPECT_TRUE(WaitForStreamsAndPorts(3));
 
     // A second close of a closed open is unknown as well.

@@ -120,8 +120,8 @@ std::set<int> NumbersOf(const std::vector<std::string>& lines, const std::regex&
 
 std::set<int> RealPlayFixture::OpenedPreviews() const
 {
-    // The window number of a preview is its index + 1.
-    static const std::regex opened("^窗口号=([0-9]+)】【打开视频】");
+    // The window number of a preview is its index + 1; wall windows' opens log 0.
+    static const std::regex opened("^窗口号=([1-9][0-9]*)】【打开视频】");
     return NumbersOf(m_log->Lines("【打开视频】"), opened, -1);
 }
 
