@@ -20,9 +20,12 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -525,6 +528,44 @@ TEST_F(Controls, AControlReadsOnlyRecordsOfItsOwnType)
     m_controller->ClearRequests();
     EXPECT_FALSE(Audio()->readDeviceState());
     EXPECT_TRUE(m_controller->Requests().empty());
+}
+
+// The layout is imported again, so the panel's controls are made anew, while
+// the controller keeps notifying from Nodolink's threads (its readings drift,
+// another client switches the lamp): no notification reaches a control on its
+// way out, and the new controls show the next one. Run under ASan and TSan.
+TEST_F(Controls, ThePanelIsRebuiltWhileTheControllerKeepsNotifying)
+{
+    std::vector<std::string> components;
+    for (int i = 0; i < 6; ++i)
+        components.push_back(LayoutComponent(kTypes[i], (i % 3) * 620, (i / 3) * 440, 616, 430));
+    const QString layout = WriteLayout("again.json", LayoutJson(components));
+    m_controller->SetDriftPeriodMs(1);
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        for (int i = 0; !stop; ++i) {
+            m_controller->Notify("<content><Device><DeviceID>lamp-1</DeviceID><DeviceType>CommLight</DeviceType>"
+                                 "<Online>1</Online><On>" +
+                                 std::to_string(i % 2) + "</On></Device></content>");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    QPointer<QWidget> first = dynamic_cast<QWidget*>(Operator()->control(0));
+    ASSERT_FALSE(first.isNull());
+    for (int round = 0; round < 5; ++round) {
+        m_pagePtr->sltAutoImport(layout);
+        Pump(20);
+    }
+    stop = true;
+    other.join();
+    m_controller->SetDriftPeriodMs(0);
+    EXPECT_TRUE(first.isNull()) << "the controls were made anew";
+    ASSERT_EQ(Operator()->controlCount(), 6);
+
+    NotifyDevice(0, "<Online>1</Online><On>1</On>");
+    EXPECT_TRUE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+    NotifyDevice(0, "<Online>1</Online><On>0</On>");
+    EXPECT_FALSE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
 }
 
 } // namespace
