@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -147,15 +148,17 @@ protected:
     }
 
     // Notes whether one of the dialog's waiting dialogs shows, polling until
-    // the test ends.
-    void WatchWaiting(bool* seen)
+    // the dialog goes; the flag is shared, as the poll outlives the caller's frame.
+    std::shared_ptr<bool> WatchWaiting()
     {
+        auto seen = std::make_shared<bool>(false);
         auto* poll = new QTimer(m_dialog);
         QObject::connect(poll, &QTimer::timeout, [this, seen] {
             for (QDialog* waiting : m_dialog->findChildren<QDialog*>("WaitingWidget"))
                 *seen = *seen || waiting->isVisible();
         });
         poll->start(1);
+        return seen;
     }
 
     QPointer<QWidget> m_dialog;
@@ -222,12 +225,11 @@ TEST_P(SearchRangeBoxTest, BadRangesStartNothing)
     const RangeCase& c = GetParam();
     InSearchDialog([&](QWidget* dialog) {
         Segment(c.start, c.end);
-        bool busy = false;
-        WatchWaiting(&busy);
+        const std::shared_ptr<bool> busy = WatchWaiting();
         QTest::mouseClick(dialog->findChild<QPushButton*>(c.button), Qt::LeftButton);
         QTest::qWait(50);
         // No busy dialog ran, and nothing is found.
-        EXPECT_FALSE(busy);
+        EXPECT_FALSE(*busy);
         EXPECT_TRUE(Listed().isEmpty());
     });
     EXPECT_EQ(m_boxes.Texts(), c.boxes);
