@@ -36,6 +36,18 @@ bool HasDragFormat(const QMimeData* mime)
     return mime && (mime->hasFormat(Panoview::kTreeDragFormat) || mime->hasFormat(Panoview::kPreviewDragFormat));
 }
 
+// A drag enters a screen or a window: taken as a move when it carries a
+// source the canvas knows, refused otherwise.
+void AnswerDragEnter(QDropEvent* pDrop)
+{
+    if (HasDragFormat(pDrop->mimeData())) {
+        pDrop->setDropAction(Qt::MoveAction);
+        pDrop->accept();
+    } else {
+        pDrop->ignore();
+    }
+}
+
 void MarkRemote(WindowSource_t& source, long deviceId)
 {
     source.spareValue1 = 1;
@@ -320,12 +332,7 @@ void QTvWallOperateWidget::OnScreenEvent(int iScreen, QEvent* pEvent)
     auto* pDrop = static_cast<QDropEvent*>(pEvent);
     const QMimeData* mime = pDrop->mimeData();
     if (pEvent->type() == QEvent::DragEnter) {
-        if (HasDragFormat(mime)) {
-            pDrop->setDropAction(Qt::MoveAction);
-            pDrop->accept();
-        } else {
-            pDrop->ignore();
-        }
+        AnswerDragEnter(pDrop);
         return;
     }
     if (mime && mime->hasFormat(Panoview::kTreeDragFormat)) {
@@ -351,12 +358,7 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
     if (pDrop->type() == QEvent::DragEnter) {
         if (!GetSelectedWindowIndexs().contains(window))
             SetSelectedWindowIndexs(screen, window, true);
-        if (HasDragFormat(mime)) {
-            pDrop->setDropAction(Qt::MoveAction);
-            pDrop->accept();
-        } else {
-            pDrop->ignore();
-        }
+        AnswerDragEnter(pDrop);
         return;
     }
     if (!HasDragFormat(mime))

@@ -7,6 +7,8 @@
 #include "plantour/PrePlanTourThumbnail.h"
 #include "plantour/QPrePlanTourWidget.h"
 
+#include "PlanRecords.h"
+
 #include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/PicButton.h>
 
@@ -24,15 +26,6 @@
 using Panolink::PrePlanInfo_t;
 
 namespace {
-
-PrePlanInfo_t Plan(const std::string& name, const std::string& ctrlId, int type = 1)
-{
-    PrePlanInfo_t plan;
-    plan.planName = name;
-    plan.ctrlId = ctrlId;
-    plan.planType = type;
-    return plan;
-}
 
 class TourEditor : public ::testing::Test {
 public:

@@ -3,6 +3,7 @@
 #include "PrePlan/PrePlanThumbnail.h"
 #include "PrePlan/PrePlanThumbnailCache.h"
 #include "planlayout/PlanLayout.h"
+#include "PlanRecords.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,15 +16,6 @@ using Panolink::TVWallScreen_t;
 using Panolink::WindowInfo_t;
 
 namespace {
-
-PrePlanInfo_t Plan(const std::string& name, const std::string& ctrlId, int type = 1)
-{
-    PrePlanInfo_t plan;
-    plan.planName = name;
-    plan.ctrlId = ctrlId;
-    plan.planType = type;
-    return plan;
-}
 
 QStringList Names(const CPrePlanCache& cache, int type)
 {
