@@ -2,12 +2,12 @@
 // the local encoding, the application directory as the current directory (the
 // skin lies there), the kit's settings in a private file with the light skin.
 #include <QtTestSupport.h>
+#include <KitEnvironment.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,9 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir settings;
-    const QString appDir = QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"));
-    QDir::setCurrent(appDir);
-    NXGUI::NxDir::SetCurrentPath(appDir);
+    TestSupport::EnterApplicationDirectory();
     NXGUI::NxSetting::setIniPath(settings.filePath("KitConfig.ini"));
     NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue");
     NXGUI::SetSkinVersion("DustyBlue");

@@ -2,12 +2,12 @@
 // local encoding, the application directory as current directory (the skin
 // lies there) and a private settings file with the light skin.
 #include <QtTestSupport.h>
+#include <KitEnvironment.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,11 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir settings;
-    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    if (!appDir.isEmpty()) {
-        QDir::setCurrent(QString::fromLocal8Bit(appDir));
-        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
-    }
+    TestSupport::EnterApplicationDirectory();
     NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
     NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue");
     NXGUI::SetSkinVersion("DustyBlue");

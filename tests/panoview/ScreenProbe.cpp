@@ -30,6 +30,7 @@
 #include "plantour/QPrePlanTourWidget.h"
 
 #include <QtTestSupport.h>
+#include <KitEnvironment.h>
 #include <StartupSteps.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -384,11 +385,7 @@ int main(int argc, char** argv)
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir settings;
-    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    if (!appDir.isEmpty()) {
-        QDir::setCurrent(QString::fromLocal8Bit(appDir));
-        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
-    }
+    TestSupport::EnterApplicationDirectory();
     NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
     SimControl::setTimeScale(0.001);
     for (const QString& skin : {QString("DustyBlue"), QString("Dark")})

@@ -25,6 +25,7 @@
 
 #include <PageRequest.h>
 #include <QtTestSupport.h>
+#include <KitEnvironment.h>
 #include <ScreenProbe.h>
 #include <StartupSteps.h>
 #include <VideoTestSupport.h>
@@ -369,11 +370,7 @@ int main(int argc, char** argv)
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir settings;
-    const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    if (!appDir.isEmpty()) {
-        QDir::setCurrent(QString::fromLocal8Bit(appDir));
-        NXGUI::NxDir::SetCurrentPath(QString::fromLocal8Bit(appDir));
-    }
+    TestSupport::EnterApplicationDirectory();
     NXGUI::NxSetting::setIniPath(settings.filePath("SystemConfig.ini"));
     SimControl::setTimeScale(0.001);
     InstallTranslators(2); // "zh", as the program does
