@@ -25,7 +25,9 @@ bool SameText(const char (&a)[32], const char (&b)[32])
 
 } // namespace
 
-QAmbixOperator::QAmbixOperator(QWidget* parent) : QWidget(parent)
+QAmbixOperator::QAmbixOperator(QWidget* parent)
+    : QWidget(parent),
+      m_relay([this](int type, tagAmbixBaseControl* record) { emitEventData(type, record); })
 {
     // Picture paths of the skin are relative to the application directory.
     QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
@@ -33,6 +35,7 @@ QAmbixOperator::QAmbixOperator(QWidget* parent) : QWidget(parent)
     resize(400, 300);
     setWindowTitle(tr("QAmbixOperator"));
     RegisterAmbixMetaTypes();
+    // The relay emits the records on the GUI thread, one slice at a time.
     connect(this, QOverload<ControlOrdinaryLamp>::of(&QAmbixOperator::sgnEventData), this,
             QOverload<ControlOrdinaryLamp>::of(&QAmbixOperator::sltEventData));
     connect(this, QOverload<ControlDimmingLamp>::of(&QAmbixOperator::sgnEventData), this,
@@ -49,7 +52,8 @@ QAmbixOperator::QAmbixOperator(QWidget* parent) : QWidget(parent)
 
 QAmbixOperator::~QAmbixOperator()
 {
-    // Takes the bus lock: a notification being delivered right now ends first.
+    // Takes the bus lock: a notification being delivered right now ends
+    // first. Records still waiting in the relay go with it.
     if (m_nEventSubscription != 0)
         m_pContext->pEventBus->Unsubscribe<DeviceMgr::tagEventData>(m_nEventSubscription);
     clearControls();
@@ -171,26 +175,29 @@ void QAmbixOperator::sltExistBindDevice()
 
 void QAmbixOperator::onEventData(const DeviceMgr::tagEventData& event)
 {
-    if (!event.record)
-        return;
-    switch (event.type) {
+    m_relay.post(event.type, event.record);
+}
+
+void QAmbixOperator::emitEventData(int type, const tagAmbixBaseControl* record)
+{
+    switch (type) {
     case AMBIX_COMM_LIGHT:
-        emit sgnEventData(*static_cast<const ControlOrdinaryLamp*>(event.record));
+        emit sgnEventData(*reinterpret_cast<const ControlOrdinaryLamp*>(record));
         break;
     case AMBIX_LEVEL_LIGHT:
-        emit sgnEventData(*static_cast<const ControlDimmingLamp*>(event.record));
+        emit sgnEventData(*reinterpret_cast<const ControlDimmingLamp*>(record));
         break;
     case AMBIX_CURTAIN:
-        emit sgnEventData(*static_cast<const ControlCurtains*>(event.record));
+        emit sgnEventData(*reinterpret_cast<const ControlCurtains*>(record));
         break;
     case AMBIX_AIR_CONDITION:
-        emit sgnEventData(*static_cast<const ControlAirConditioning*>(event.record));
+        emit sgnEventData(*reinterpret_cast<const ControlAirConditioning*>(record));
         break;
     case AMBIX_ENVIRONMENT_MONITOR:
-        emit sgnEventData(*static_cast<const EnvironmentMonitor*>(event.record));
+        emit sgnEventData(*reinterpret_cast<const EnvironmentMonitor*>(record));
         break;
     case AMBIX_AUDIO_PROCESSOR:
-        emit sgnEventData(*static_cast<const ControlBGM*>(event.record));
+        emit sgnEventData(*reinterpret_cast<const ControlBGM*>(record));
         break;
     default:
         break;

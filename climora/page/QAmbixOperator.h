@@ -6,7 +6,11 @@
 // configuration dialog or a controller's device list), relays the
 // controllers' status notifications from the bus to the matching control on
 // the GUI thread, and takes every control offline when the controller goes.
+// Notifications reach the GUI thread through a StatusRelay: a device that
+// changes faster than the controls can show it is shown at its latest state,
+// in slices that leave the event loop its turn.
 
+#include "StatusRelay.h"
 #include "store/AmbixRecords.h"
 
 #include <foundation/SvrBusContext.h>
@@ -65,9 +69,11 @@ public slots:
     void sltEventData(ControlBGM record);
 
 private:
-    // Bus callback, on the publishing thread: copies the record into a
-    // queued signal of its type.
+    // Bus callback, on the publishing thread: hands a copy of the record to
+    // the relay.
     void onEventData(const DeviceMgr::tagEventData& event);
+    // GUI thread: the relay's record goes out as the signal of its type.
+    void emitEventData(int type, const tagAmbixBaseControl* record);
     // The first control bound to the record's device gets the record.
     void dispatchEventData(int type, tagAmbixBaseControl* record);
     void clearControls();
@@ -76,4 +82,5 @@ private:
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed
+    StatusRelay m_relay;          // records on their way to the GUI thread
 };

@@ -14,12 +14,16 @@
 #include "gauges/QIconTitleButton.h"
 #include "gauges/QVolumeRoundDiaplayWidget.h"
 
+#include <foundation/EventBus.h>
+#include <services/devicemgr/DeviceEvents.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -99,8 +103,20 @@ public:
     // the same connection, and the test waits for that one.
     void NotifyDevice(int index, const std::string& fields)
     {
-        m_controller->Notify("<content><Device><DeviceID>" + std::string(kIds[index]) + "</DeviceID><DeviceType>" +
-                             kTexts[index] + "</DeviceType>" + fields + "</Device></content>");
+        m_controller->Notify("<content>" + DeviceXml(index, fields) + "</content>");
+        Barrier();
+    }
+
+    // A device element of a NOTIFY.
+    static std::string DeviceXml(int index, const std::string& fields)
+    {
+        return "<Device><DeviceID>" + std::string(kIds[index]) + "</DeviceID><DeviceType>" + kTexts[index] +
+               "</DeviceType>" + fields + "</Device>";
+    }
+
+    // Returns once the panel has shown every notification sent before.
+    void Barrier()
+    {
         const int barrier = ++m_sentBarrier;
         m_controller->Notify("<content><Device><DeviceID>barrier-" + std::to_string(barrier) +
                              "</DeviceID><DeviceType>CommLight</DeviceType><Online>1</Online></Device></content>");
@@ -566,6 +582,98 @@ TEST_F(Controls, ThePanelIsRebuiltWhileTheControllerKeepsNotifying)
     EXPECT_TRUE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
     NotifyDevice(0, "<Online>1</Online><On>0</On>");
     EXPECT_FALSE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+}
+
+// A burst of notifications while the GUI thread is busy: the records wait
+// for it, a device's later state takes the place of the earlier ones it makes
+// needless, and every control ends as if it had shown each one in turn: the
+// dimmer that went offline stays marked unbound, the curtain's stroke without
+// a picture keeps the picture of the stroke before, the unknown mode keeps
+// the mode before's tool tip.
+TEST_F(Controls, ABurstOfNotificationsEndsWithEveryControlOnItsDevicesLastState)
+{
+    constexpr int kRounds = 121;
+    std::vector<int> monitorTemperatures; // as the monitor got them
+    QObject::connect(Operator(), QOverload<EnvironmentMonitor>::of(&QAmbixOperator::sgnEventData), Operator(),
+                     [&](EnvironmentMonitor record) { monitorTemperatures.push_back(record.Temperature); });
+    const auto round = [](int r) {
+        const int stroke = r == kRounds ? 130 : r == kRounds - 1 ? 42 : (r * 37) % 101;
+        const int mode = r == kRounds ? 7 : r == kRounds - 1 ? 3 : r % 5;
+        return "<content>" + DeviceXml(0, "<Online>1</Online><On>" + std::to_string(r % 2) + "</On>") +
+               DeviceXml(1, "<Online>" + std::to_string(r % 5 != 0) + "</Online><On>1</On><Bright>" +
+                                std::to_string(r) + "</Bright>") +
+               DeviceXml(2, "<Online>1</Online><Shading>" + std::to_string(stroke) + "</Shading>") +
+               DeviceXml(3, "<Online>1</Online><On>1</On><Temperature>" + std::to_string(16 + r % 15) +
+                                "</Temperature><Mode>" + std::to_string(mode) + "</Mode><WindSpeed>" +
+                                std::to_string(r % 4) + "</WindSpeed>") +
+               DeviceXml(4, "<Online>1</Online><Temperature>" + std::to_string(r) + "</Temperature><Humidity>" +
+                                std::to_string(40 + r % 20) + "</Humidity><PM25>" + std::to_string(r) + "</PM25>") +
+               DeviceXml(5, "<Online>1</Online><Mute>0</Mute><AudioChannelState><AudioChannel><Type>0</Type>"
+                                "<Channel>0</Channel><Volume>" +
+                                std::to_string(-56 + r % 68) +
+                                "</Volume><Mute>0</Mute></AudioChannel></AudioChannelState>") +
+               "</content>";
+    };
+    // The GUI thread waits for the sender meanwhile: what arrives waits for it.
+    std::thread sender([&] {
+        for (int r = 1; r <= kRounds; ++r)
+            m_controller->Notify(round(r));
+    });
+    sender.join();
+    Barrier();
+
+    EXPECT_EQ(Lamp()->switchStatus(), SwitchOn);
+    EXPECT_TRUE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+    EXPECT_EQ(Dimmer()->getLightBrightness(), kRounds);
+    EXPECT_TRUE(Dimmer()->isOnline());
+    EXPECT_FALSE(Dimmer()->isBinded()) << "it went offline during the burst";
+    EXPECT_EQ(Part<QLabel>(1, "m_labLight")->toolTip(), "亮度121");
+    EXPECT_EQ(Curtain()->getCurtainStroke(), 130);
+    EXPECT_TRUE(HasPicture(Part<QLabel>(2, "m_labCurtain"), "window_pic06_n.png")) << "the picture of stroke 42";
+    EXPECT_EQ(Part<QLabel>(2, "m_labCurtain")->toolTip(), "行程130%");
+    EXPECT_EQ(Air()->getCurrentTemperature(), 17);
+    EXPECT_EQ(Air()->getAirconditionerMode(), 7);
+    EXPECT_EQ(Part(3, "m_btnMode")->toolTip(), "通风") << "the tool tip of mode 3";
+    EXPECT_EQ(Air()->getWindSpeedMode(), 1);
+    EXPECT_EQ(Environment()->getTemperature(), kRounds);
+    EXPECT_EQ(Environment()->getHumidity(), 41);
+    EXPECT_EQ(Environment()->getPM(), kRounds);
+    EXPECT_EQ(Audio()->getVolume(), -3);
+    ASSERT_FALSE(monitorTemperatures.empty());
+    EXPECT_EQ(monitorTemperatures.back(), kRounds);
+    EXPECT_TRUE(std::is_sorted(monitorTemperatures.begin(), monitorTemperatures.end()) &&
+                std::adjacent_find(monitorTemperatures.begin(), monitorTemperatures.end()) ==
+                    monitorTemperatures.end())
+        << "one device's records in the order they came";
+}
+
+// The page goes while notifications wait for the GUI thread: they reach
+// nobody, and nothing of the panel is touched after it went. Run under ASan
+// and TSan.
+TEST_F(Controls, ThePanelGoesWhileNotificationsWaitForTheGuiThread)
+{
+    constexpr int kNotifications = 200;
+    // Subscribed after the panel: it sees each event after the panel took it.
+    std::atomic<int> published{0};
+    Foundation::CEventBus* bus = m_bus->GetEventBus();
+    const int subscription =
+        bus->Subscribe<DeviceMgr::tagEventData>([&](const DeviceMgr::tagEventData&) { ++published; });
+    for (int i = 0; i < kNotifications; ++i)
+        m_controller->Notify("<content>" +
+                             DeviceXml(4, "<Online>1</Online><Temperature>" + std::to_string(i) +
+                                              "</Temperature><Humidity>50</Humidity><PM25>9</PM25>") +
+                             DeviceXml(0, "<Online>1</Online><On>" + std::to_string(i % 2) + "</On>") + "</content>");
+    // Without a turn of the GUI thread's loop: everything waits in the panel.
+    const auto start = std::chrono::steady_clock::now();
+    while (published < 2 * kNotifications &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kWaitMs))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(published.load(), 2 * kNotifications);
+    QPointer<QWidget> panel = Operator();
+    ClosePage();
+    EXPECT_TRUE(panel.isNull());
+    Pump(50);
+    bus->Unsubscribe<DeviceMgr::tagEventData>(subscription);
 }
 
 } // namespace
