@@ -61,6 +61,7 @@ std::string LampStep(const std::string& id, int on)
 
 class Plans : public PanelFixture {
 public:
+    using ClimoraFixture::DeleteController;
     using ClimoraFixture::m_controller;
 
 protected:
@@ -177,6 +178,10 @@ protected:
             count += r.action == "GetStatus";
         return count;
     }
+
+    // A controller the test moved aside to add another; it goes after the
+    // device manager.
+    std::unique_ptr<AmbixSim::FakeController> m_firstController;
 };
 
 // ---- the new-plan dialog ----------------------------------------------------
@@ -340,6 +345,7 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
         std::function<void(Plans*)> before;
         std::vector<const char*> boxes;
         int reads;
+        std::function<void(Plans*)> whileOpen = nullptr; // after the dialog took the page's state
     };
     const std::vector<Case> cases = {
         {"empty name", "", true, nullptr, {"Plan Name can not empty"}, 0},
@@ -349,6 +355,11 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
          {"get bind device[devive:Ceiling lamp]info failed"}, 1},
         {"New refused", "Plan", true,
          [](Plans* t) { t->m_controller->FailNextAnswers(1, 500, "ConfigSceneMode"); }, {"新建预案失败"}, 1},
+        // Last: the controller stays gone. The dialog still has the page's
+        // word that it is there, so the row's own lookup finds nothing.
+        {"the row's controller gone while the dialog is open", "Plan", true, nullptr,
+         {"device is offline", "get bind device[devive:Ceiling lamp]info failed"}, 0,
+         [](Plans* t) { t->DeleteController(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,6 +372,8 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
             name->setText(c.name);
             if (c.tick)
                 Tick(Rows(dialog)[0]);
+            if (c.whileOpen)
+                c.whileOpen(this);
             Confirm(dialog);
             EXPECT_TRUE(dialog->isVisible() && !dialog->isClosing()) << "the dialog stays";
             EXPECT_EQ(name->text(), c.name) << "inputs kept";
@@ -374,6 +387,110 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
         EXPECT_TRUE(m_controller->Scenes().empty());
         EXPECT_TRUE(PlanButtons().empty());
     }
+}
+
+TEST_F(Plans, ConfirmingAgainAfterARefusedNewReadsTheStatesAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenRoom(kRoom, RoomDevices()));
+    AmbixSim::SimDevice lamp;
+    ASSERT_TRUE(m_controller->Find("lamp-1", &lamp));
+    const int before = lamp.on;
+    m_controller->FailNextAnswers(1, 500, "ConfigSceneMode");
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        dialog->findChild<QLineEdit*>("letPlanName")->setText("Evening");
+        Tick(Rows(dialog)[0], "7");
+        Confirm(dialog);
+        ASSERT_EQ(m_boxes.Texts(), QStringList({QString::fromUtf8("新建预案失败")}));
+        ASSERT_EQ(StatusReads(), 1);
+        // Another client switches the lamp before the operator tries again.
+        std::shared_ptr<DeviceMgr::IDevice> device = m_proxy->FindDevice(m_handle).lock();
+        ASSERT_TRUE(device);
+        ControlOrdinaryLamp other{};
+        std::strcpy(other.DeviceID, "lamp-1");
+        std::strcpy(other.DeviceType, "CommLight");
+        other.On = before ? 0 : 1;
+        ASSERT_EQ(device->ControlOrdinaryLamp(&other), 0);
+        Confirm(dialog);
+        EXPECT_TRUE(!dialog->isVisible() || dialog->isClosing()) << "closed after the controller took it";
+    });
+    EXPECT_EQ(m_boxes.Texts().size(), 1) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(StatusReads(), 2) << "the second confirmation read the lamp again";
+    EXPECT_EQ(SceneModes(), std::vector<std::string>({"New", "New"}));
+    const std::vector<AmbixSim::SimScene> scenes = m_controller->Scenes();
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].name, "Evening");
+    ASSERT_EQ(scenes[0].steps.size(), 1u);
+    EXPECT_NE(scenes[0].steps[0].find("<DelayTime>7</DelayTime>"), std::string::npos) << scenes[0].steps[0];
+    EXPECT_NE(scenes[0].steps[0].find(std::string("<Power>") + (before ? "Off" : "On") + "</Power>"),
+              std::string::npos)
+        << "the lamp's state at the second confirmation: " << scenes[0].steps[0];
+    EXPECT_EQ(PlanTexts(), QStringList({"Evening"}));
+}
+
+TEST_F(Plans, RowsOnTwoControllersGoToTheControllerOfTheLastTickedRow)
+{
+    // Row 0 and 2 on the page's first controller, row 1 on a second one that
+    // arrives after it.
+    const std::vector<Component> room = {kRoom[0], {7, "hall-lamp", "Hall lamp", "CommLight"}, kRoom[1]};
+    AmbixSim::SimDevice hallLamp;
+    hallLamp.id = "hall-lamp";
+    hallLamp.name = "Hall lamp";
+    hallLamp.type = "CommLight";
+    hallLamp.on = 1;
+    std::vector<Binding> bindings;
+    std::vector<std::string> components;
+    for (std::size_t i = 0; i < room.size(); ++i) {
+        bindings.push_back({room[i].id, room[i].name, room[i].typeText, "1"});
+        components.push_back(LayoutComponent(room[i].type, static_cast<int>(i) * 620, 0, 616, 430));
+    }
+    WriteBindings(bindings);
+    ASSERT_NO_FATAL_FAILURE(StartWithLayout(components));
+    ASSERT_NO_FATAL_FAILURE(AddController(RoomDevices()));
+    AmbixSim::FakeController* first = m_controller.get();
+    const long firstHandle = m_handle;
+    m_firstController = std::move(m_controller);
+    ASSERT_NO_FATAL_FAILURE(AddController({hallLamp}));
+    AmbixSim::FakeController* second = m_controller.get();
+    ASSERT_TRUE(WaitFor([&] { return BoundControls() == 3 && m_pagePtr->deviceOnline(); }));
+    std::vector<AmbixDeviceInfo*> infos;
+    Operator()->getControlInfos(infos);
+    ASSERT_EQ(infos[0]->deviceId, firstHandle);
+    ASSERT_EQ(infos[1]->deviceId, m_handle);
+    Pump();
+
+    struct Case {
+        const char* what;
+        std::vector<int> ticked;
+        AmbixSim::FakeController* gets;
+        AmbixSim::FakeController* other;
+        std::vector<const char*> steps; // device IDs, in order
+    };
+    const std::vector<Case> cases = {
+        {"the second controller's row last", {0, 1}, second, first, {"lamp-1", "hall-lamp"}},
+        {"the first controller's row last", {1, 2}, first, second, {"hall-lamp", "dimmer-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first->ClearRequests();
+        second->ClearRequests();
+        const std::size_t scenesBefore = c.gets->Scenes().size();
+        const std::size_t otherBefore = c.other->Scenes().size();
+        RunPlanDialog([&](QPlanWidget* dialog) {
+            dialog->findChild<QLineEdit*>("letPlanName")->setText(c.gets == first ? "To the first" : "To the second");
+            for (int row : c.ticked)
+                Tick(Rows(dialog)[static_cast<std::size_t>(row)]);
+            Confirm(dialog);
+            EXPECT_TRUE(!dialog->isVisible() || dialog->isClosing()) << m_boxes.Texts().join("|").toStdString();
+        });
+        const std::vector<AmbixSim::SimScene> scenes = c.gets->Scenes();
+        ASSERT_EQ(scenes.size(), scenesBefore + 1);
+        ASSERT_EQ(scenes.back().steps.size(), c.steps.size()) << "all steps";
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_NE(scenes.back().steps[i].find("<DeviceID>" + std::string(c.steps[i]) + "<"), std::string::npos)
+                << scenes.back().steps[i];
+        EXPECT_EQ(c.other->Scenes().size(), otherBefore) << "nothing on the other controller";
+    }
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join("|").toStdString();
 }
 
 TEST_F(Plans, SixteenPlansAreTheMostAndNothingIsReadBeyond)
