@@ -25,6 +25,8 @@
 #include <foundation/TaskPool.h>
 
 #include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,6 +74,13 @@ struct AnswerAndNotice {
     std::optional<N> notice;
 };
 
+// The lane of one window's setting for PostInOrder ("tour", "policy", ...).
+inline std::string WindowLane(const char* kind, long deviceId, const char* compositeId, int windowId)
+{
+    return std::string(kind) + '/' + std::to_string(deviceId) + '/' + (compositeId ? compositeId : "") + '/' +
+           std::to_string(windowId);
+}
+
 class CTaskPoster {
 public:
     explicit CTaskPoster(const SvrBusContext& context);
@@ -83,21 +92,23 @@ public:
     template <typename Self, typename Body, typename... Args>
     int Post(Self* self, Body body, const Args&... args)
     {
-        static_assert(std::is_empty<Body>::value,
-                      "a task body captures nothing: pass what it needs as arguments of Post");
-        Foundation::CEventBus* pEventBus = m_pEventBus;
-        auto task = [self, body, pEventBus, ticket = Ticket(m_pTracker),
-                     copies = std::tuple<TaskArgType<Args>...>(TaskArg<std::decay_t<Args>>::Copy(args)...)]() {
-            auto run = [&]() {
-                return std::apply([&](const auto&... values) { return body(self, values...); }, copies);
-            };
-            if constexpr (std::is_void<decltype(run())>::value)
-                run();
-            else
-                Answer(pEventBus, run());
-        };
         if (m_pTaskPool)
-            m_pTaskPool->Schedule(std::move(task), this);
+            m_pTaskPool->Schedule(MakeTask(self, body, args...), this);
+        return 0;
+    }
+
+    // As Post, but the tasks of one lane run one after another in the order
+    // they were posted. The pool's workers start tasks in order yet run them
+    // side by side, so two writes of one setting could reach the device the
+    // wrong way round and leave it holding the older value; a lane (say, one
+    // window's tour) keeps the last write the one the device ends with.
+    template <typename Self, typename Body, typename... Args>
+    int PostInOrder(const std::string& lane, Self* self, Body body, const Args&... args)
+    {
+        if (m_pTaskPool) {
+            auto task = MakeTask(self, body, args...);
+            Enqueue(lane, std::make_shared<LaneTask::Body<decltype(task)>>(std::move(task)));
+        }
         return 0;
     }
 
@@ -109,6 +120,36 @@ public:
     int LiveTasks() const;
 
 private:
+    template <typename Self, typename Body, typename... Args>
+    auto MakeTask(Self* self, Body body, const Args&... args)
+    {
+        static_assert(std::is_empty<Body>::value,
+                      "a task body captures nothing: pass what it needs as arguments of Post");
+        Foundation::CEventBus* pEventBus = m_pEventBus;
+        return [self, body, pEventBus, ticket = Ticket(m_pTracker),
+                copies = std::tuple<TaskArgType<Args>...>(TaskArg<std::decay_t<Args>>::Copy(args)...)]() {
+            auto run = [&]() {
+                return std::apply([&](const auto&... values) { return body(self, values...); }, copies);
+            };
+            if constexpr (std::is_void<decltype(run())>::value)
+                run();
+            else
+                Answer(pEventBus, run());
+        };
+    }
+
+    // One queued task of a lane (its closure is move-only: it holds a Ticket).
+    struct LaneTask {
+        virtual ~LaneTask() = default;
+        virtual void Run() = 0;
+        template <typename F>
+        struct Body;
+    };
+    struct Lanes;
+    void Enqueue(const std::string& lane, std::shared_ptr<LaneTask> pTask);
+    static void RunLane(const std::shared_ptr<Lanes>& pLanes, const std::string& lane);
+    static void ScheduleLane(const std::shared_ptr<Lanes>& pLanes, const std::string& lane);
+
     // Counts the live task closures of one poster.
     struct Tracker {
         std::mutex mutex;
@@ -154,6 +195,14 @@ private:
     Foundation::CEventBus* m_pEventBus;
     Foundation::TaskPool* m_pTaskPool;
     std::shared_ptr<Tracker> m_pTracker;
+    std::shared_ptr<Lanes> m_pLanes;
+};
+
+template <typename F>
+struct CTaskPoster::LaneTask::Body : CTaskPoster::LaneTask {
+    explicit Body(F&& task) : task(std::move(task)) {}
+    void Run() override { task(); }
+    F task;
 };
 
 } // namespace Panolink

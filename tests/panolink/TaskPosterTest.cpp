@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -246,6 +247,89 @@ TEST_F(TaskPosterTest, EndDropsQueuedTasksAndWaitsForRunningOnes)
     opener.join();
     m_pool.Wait(0);
     EXPECT_EQ(others.load(), 1) << "another owner's task is kept";
+}
+
+// Writes of one lane reach the device in the order they were posted, even on
+// a pool of many workers whose tasks take uneven times; other lanes go on
+// beside them.
+TEST(TaskPosterLanes, ALanesTasksRunOneAfterAnotherInPostingOrder)
+{
+    Foundation::CEventBus events;
+    Foundation::TaskPool pool(8);
+    SvrBusContext context{};
+    context.pEventBus = &events;
+    context.pTaskPool = &pool;
+    struct Log {
+        std::mutex mutex;
+        std::map<std::string, std::vector<int>> order;
+        std::atomic<int> inLane{0};
+        std::atomic<int> overlapped{0};
+        std::atomic<int> otherLaneRan{0};
+    } log;
+    {
+        CTaskPoster poster(context);
+        for (int i = 0; i < 40; ++i) {
+            poster.PostInOrder(
+                "tour/1/top/0", &log,
+                [](Log* pLog, int i) {
+                    if (++pLog->inLane != 1)
+                        ++pLog->overlapped;
+                    // Early writes take longest: side by side they would finish last.
+                    std::this_thread::sleep_for(std::chrono::microseconds((40 - i) * 50));
+                    {
+                        std::lock_guard<std::mutex> lock(pLog->mutex);
+                        pLog->order["tour/1/top/0"].push_back(i);
+                    }
+                    --pLog->inLane;
+                },
+                i);
+            poster.PostInOrder(
+                "tour/1/top/1", &log, [](Log* pLog) { ++pLog->otherLaneRan; });
+        }
+        ASSERT_TRUE(WaitUntil([&] { return poster.LiveTasks() == 0; }));
+    }
+    std::vector<int> expected(40);
+    for (int i = 0; i < 40; ++i)
+        expected[i] = i;
+    EXPECT_EQ(log.order["tour/1/top/0"], expected);
+    EXPECT_EQ(log.overlapped.load(), 0);
+    EXPECT_EQ(log.otherLaneRan.load(), 40);
+    pool.Wait(0);
+}
+
+// The end of the poster drops a lane's waiting tasks and waits for its running one.
+TEST_F(TaskPosterTest, EndDropsALanesWaitingTasksAndWaitsForItsRunningOne)
+{
+    std::atomic<int> ran{0};
+    std::atomic<bool> started{false};
+    Gate gate;
+    std::unique_ptr<CTaskPoster> pPoster(new CTaskPoster(m_context));
+    pPoster->PostInOrder(
+        "policy/1/top/0", this,
+        [](TaskPosterTest*, std::atomic<int>* pRan, std::atomic<bool>* pStarted, Gate* pGate) {
+            pStarted->store(true);
+            pGate->Wait();
+            ++*pRan;
+        },
+        &ran, &started, &gate);
+    for (int i = 0; i < 3; ++i)
+        pPoster->PostInOrder(
+            "policy/1/top/0", this, [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
+    // A lane whose first task is still queued behind the gate's.
+    pPoster->PostInOrder(
+        "policy/1/top/1", this, [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+    EXPECT_EQ(pPoster->LiveTasks(), 5);
+
+    std::thread opener([this, &gate] {
+        WaitUntil([this] { return m_pool.PendingCount() == 0; });
+        gate.Open();
+    });
+    pPoster.reset();
+    EXPECT_EQ(ran.load(), 1) << "the running task ended before the poster; the waiting ones never ran";
+    opener.join();
+    m_pool.Wait(0);
+    EXPECT_EQ(ran.load(), 1);
 }
 
 } // namespace

@@ -69,8 +69,9 @@ int CTVWallNetSDK::getDecodePolicy(long deviceId, const char* compositeId, int w
 
 int CTVWallNetSDK::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy)
 {
-    return m_tasks.Post(
-        this,
+    // Step buttons send at the pace of clicks: the last one is what the decoder keeps.
+    return m_tasks.PostInOrder(
+        WindowLane("policy", deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, int policy) {
             VQ_IN_SET_DECODE_POLICY in{sizeof(VQ_IN_SET_DECODE_POLICY),
                                        self->getCompositeChannel(deviceId, compositeId), windowId, policy};

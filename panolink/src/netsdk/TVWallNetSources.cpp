@@ -127,8 +127,9 @@ int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int win
                                  std::vector<WindowSource_t> tourSources, bool)
 {
     // Whether the window keeps touring is the decoder's affair: not sent.
-    return m_tasks.Post(
-        this,
+    // One window's writes keep their order: each carries the whole list.
+    return m_tasks.PostInOrder(
+        WindowLane("tour", deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
            const std::vector<WindowSource_t>& tourSources) -> std::optional<ITVWall::GetWindowTourSourceEvent> {
             ITVWall::GetWindowTourSourceEvent event;
