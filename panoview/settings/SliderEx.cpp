@@ -79,8 +79,12 @@ bool SliderEx::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::MouseMove: {
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPos();
-        if (m_bPressed) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QPoint global = move->globalPos();
+        // Only a move with the button held drags: Qt also sends button-less
+        // moves (a widget shown or hidden under the cursor) to the pressed
+        // widget, carrying wherever the cursor is.
+        if (m_bPressed && (move->buttons() & Qt::LeftButton)) {
             const int value = valueAt(mapFromGlobal(global).x());
             if (value != m_iValue) {
                 m_iValue = value;

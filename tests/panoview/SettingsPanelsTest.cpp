@@ -472,11 +472,18 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
 {
     OpenHallWide();
     SelectWindow(0, 0);
-    QSignalSpy answers(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy);
+    // The read is held until an observer queued behind the panel's own
+    // handler is in place: once the observer ran, the panel has the answer.
+    SimControl::holdCalls("VQNET_GetDecodePolicy");
     Press("DecodePolicy");
     DecodePolicyWidget* panel = m_page->DecodePolicyPanel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return panel->isVisible() && answers.count() == 1; }));
+    int handled = 0;
+    QObject::connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy, panel,
+                     [&handled](const Panolink::ITVWall::GetDecodePolicyEvent&) { ++handled; });
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDecodePolicy", 1, kWaitMs));
+    SimControl::releaseCalls("VQNET_GetDecodePolicy");
+    ASSERT_TRUE(WaitFor([&] { return panel->isVisible() && handled == 1; }));
     auto policy = [this] {
         return Block("hall-top").value("windows").toArray().at(0).toObject().value("decodePolicy").toInt();
     };
@@ -534,7 +541,15 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitFor([&] { return answered(dragged); }));
+    auto sentPolicies = [&sets] {
+        QStringList policies;
+        for (const QList<QVariant>& answer : sets)
+            policies << QString::number(answer.at(0).value<Panolink::ITVWall::SetDecodePolicyEvent>().policy);
+        return policies.join(",").toStdString();
+    };
+    ASSERT_TRUE(WaitFor([&] { return answered(dragged); }))
+        << "dragged " << dragged << ", slider " << slider->value() << ", decoder " << policy() << ", answers "
+        << sentPolicies() << ", panel shown " << panel->isVisible();
     int sent = 0;
     for (const QList<QVariant>& answer : sets)
         sent += answer.at(0).value<Panolink::ITVWall::SetDecodePolicyEvent>().policy == dragged ? 1 : 0;

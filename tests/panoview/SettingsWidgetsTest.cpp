@@ -9,6 +9,7 @@
 #include "settings/SignalAdjustWidget.h"
 #include "settings/QMultiEdit.h"
 #include "settings/QPartLineEdit.h"
+#include "settings/MovableContainer.h"
 #include "settings/SliderEx.h"
 #include "settings/SubTitleManageWidget.h"
 #include "settings/SubTitleSettingWidget.h"
@@ -111,12 +112,53 @@ TEST(SliderExTest, DragsEndAtTheEndsAndAStillClickOnlyReleases)
     EXPECT_EQ(released.count(), 1);
     EXPECT_EQ(changed.count(), 0);
 
+    // A move with no button held between press and release (Qt sends one to
+    // the pressed widget when something shows under the cursor) is no drag.
+    changed.clear();
+    released.clear();
+    f.slider.setValue(200);
+    QPushButton* handle = f.slider.handle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+    QMouseEvent hover(QEvent::MouseMove, handle->mapFromParent(QPoint(-400, 15)), f.slider.mapToGlobal(QPoint(-400, 15)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &hover);
+    EXPECT_EQ(f.slider.value(), 200);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+    EXPECT_EQ(released.count(), 1);
+    f.slider.setValue(40);
+    changed.clear();
+
     // Disabled: the handle is too, no drag starts.
     f.slider.setEnabled(false);
     EXPECT_FALSE(f.slider.handle()->isEnabled());
     f.Drag(5000);
     EXPECT_EQ(f.slider.value(), 40);
     EXPECT_EQ(changed.count(), 0);
+}
+
+// ---------------------------------------------------------------- region frame
+
+// The region frame follows moves with the button held only; one without it
+// between press and release leaves the frame where it is.
+TEST(MovableContainerTest, OnlyMovesWithTheButtonHeldDragTheFrame)
+{
+    QWidget display;
+    display.resize(256, 144);
+    auto* frame = new MovableContainer(new QWidget(), &display);
+    frame->setGeometry(50, 30, 100, 60);
+    display.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&display));
+    const QPoint inside = frame->rect().center();
+    auto moveTo = [frame](const QPoint& local, Qt::MouseButtons buttons) {
+        QMouseEvent move(QEvent::MouseMove, local, frame->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(frame, &move);
+    };
+    QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, inside);
+    moveTo(inside + QPoint(40, 20), Qt::NoButton);
+    EXPECT_EQ(frame->pos(), QPoint(50, 30));
+    moveTo(inside + QPoint(10, 5), Qt::LeftButton);
+    EXPECT_EQ(frame->pos(), QPoint(60, 35));
+    QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, inside);
 }
 
 // ---------------------------------------------------------------- time edit
