@@ -2,6 +2,7 @@
 
 #include "canvas/QTvWallOperateWidget.h"
 #include "module/QPanoview.h"
+#include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
 #include <foundation/EventBus.h>
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QPushButton>
 #include <QTest>
 
 using velmora::sim::SimControl;
@@ -103,6 +105,25 @@ QTvWallNavWidget* PageFixture::Selector() const
 bool PageFixture::WaitShown()
 {
     return WaitFor([this] { return m_page->IsReady() && m_page->ShownDeviceId() > 0; });
+}
+
+bool PageFixture::ShowWall(QTvWallNav* nav)
+{
+    if (!nav || !WaitShown())
+        return false;
+    const long device = nav->GetDevID();
+    const int wall = nav->GetLayoutID();
+    if (m_page->ShownDeviceId() != device || m_page->ShownWallId() != wall) {
+        for (int i = 0; i < 4 && nav->isHidden(); ++i)
+            Selector()->nextPage();
+        QTest::mouseClick(nav->Button(), Qt::LeftButton);
+    }
+    return WaitFor([&] { return m_page->IsReady() && m_page->ShownDeviceId() == device && m_page->ShownWallId() == wall; });
+}
+
+bool PageFixture::ShowWall(int button)
+{
+    return button < Selector()->Buttons().size() && ShowWall(Selector()->Buttons()[button]);
 }
 
 void PageFixture::OpenHall()

@@ -22,6 +22,7 @@
 #include <string>
 
 class QTvWallOperateWidget;
+class QTvWallNav;
 class QTvWallNavWidget;
 
 constexpr int kWaitMs = 15000;
@@ -43,6 +44,11 @@ public:
     QTvWallNavWidget* Selector() const;
     // Waits until no wall request is pending and a wall is shown.
     bool WaitShown();
+    // Shows the wall of a selector button as the operator does: once the
+    // page is idle (a click while a wall loads is ignored), paging the
+    // selector to the button, then waits until the page shows it.
+    bool ShowWall(QTvWallNav* nav);
+    bool ShowWall(int button);
     // The page with the hall decoder only: its two walls, the 2x2 (six
     // windows) shown; m_hall is its device id.
     void OpenHall();

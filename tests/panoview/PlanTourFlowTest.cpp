@@ -162,13 +162,13 @@ TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
                      },
                      Qt::DirectConnection);
     SimControl::setTimeScale(0.03); // a 10 s step lasts 300 ms
-    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    const int subscriptions = SimControl::planTourSubscriptionCount("decoder-hall");
     QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
     EXPECT_TRUE(Bar()->isVisible()); // running at once, before any notice
     ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
     EXPECT_EQ(HallTourNames(), QStringList({"Captions", "Day", "Morning"}));
     EXPECT_EQ(HallWall()["tour"].toObject()["interval"].toInt(), 10);
-    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions + 1);
+    EXPECT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions + 1);
 
     // Each step: the bar names the collection the decoder shows.
     for (const QString& name : QStringList{"Captions", "Day", "Morning", "Captions"})
@@ -190,12 +190,10 @@ TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
 
     // Showing the wall again rebuilds the stored tour, numbered.
     SimControl::setTimeScale(0.001);
-    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(1));
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
-    ASSERT_TRUE(WaitShown());
-    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(0));
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0; }));
-    ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(WaitStoredTour({"Captions", "Day", "Morning"}));
     EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Captions", 1}, {"Day", 2}, {"Morning", 3}}));
     EXPECT_FALSE(Bar()->isVisible());
@@ -209,10 +207,9 @@ TEST_F(PlanTourPage, ARunningTourIsFoundWhenTheWallIsShown)
     const long hall = m_hall;
     ASSERT_EQ(PrePlanModule()->enablePrePlanTour(hall, 0, true), 0);
     ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
-    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(1));
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
-    ASSERT_TRUE(WaitShown());
-    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(0));
     // The panel registers, shows the interval and the bar.
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0 && Bar()->isVisible(); }));
     EXPECT_EQ(Editor()->intervalEdit()->text(), "30");
@@ -263,7 +260,7 @@ TEST_P(PlanTourFaults, StartRefused)
     ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
     TypeInterval("15");
     const QStringList before = HallTourNames();
-    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    const int subscriptions = SimControl::planTourSubscriptionCount("decoder-hall");
     SimControl::failCall(GetParam().call, 1, 1, "decoder-hall");
     ClearToasts();
     QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
@@ -274,7 +271,7 @@ TEST_P(PlanTourFaults, StartRefused)
     EXPECT_FALSE(HallWall()["touring"].toBool());
     EXPECT_EQ(HallTourNames(), before);
     EXPECT_EQ(HallWall()["tour"].toObject()["interval"].toInt(), 30);
-    EXPECT_LE(SimControl::subscriptionCount("decoder-hall"), subscriptions + 1);
+    EXPECT_LE(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions + 1);
     EXPECT_EQ(Toasts().count("Start PrePlantour failed"), 1);
 }
 
@@ -289,12 +286,12 @@ TEST_F(PlanTourPage, TwoStartsKeepOneSubscriptionAndOtherWallsNeverReachTheBar)
     ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
     CTVWallPrePlan* hall2x2 = Panel();
     TypeInterval("10");
-    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    const int subscriptions = SimControl::planTourSubscriptionCount("decoder-hall");
     QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
     QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
     QTest::qWait(100);
-    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions + 1);
+    EXPECT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions + 1);
 
     // Every notice once: the tour alternates its two plans, so a notice
     // delivered twice shows as the same plan twice in a row.
@@ -311,7 +308,10 @@ TEST_F(PlanTourPage, TwoStartsKeepOneSubscriptionAndOtherWallsNeverReachTheBar)
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard<std::mutex> guard(lock);
         return shown.size() >= 4;
-    }));
+    })) << [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return shown.join(",").toStdString();
+    }() << " touring " << HallWall()["touring"].toBool();
     {
         std::lock_guard<std::mutex> guard(lock);
         for (int i = 1; i < shown.size(); ++i)
@@ -341,7 +341,7 @@ TEST_F(PlanTourPage, APanelRemovedWhileNoticesArriveGetsNoneAfterItsEnd)
     OpenHall();
     ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
     TypeInterval("10");
-    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    const int subscriptions = SimControl::planTourSubscriptionCount("decoder-hall");
     SimControl::setTimeScale(0.002); // a step every 20 ms
     QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
@@ -349,7 +349,7 @@ TEST_F(PlanTourPage, APanelRemovedWhileNoticesArriveGetsNoneAfterItsEnd)
     ASSERT_TRUE(WaitFor([&] { return HallWall()["currentCollection"].toString() != first; }));
     QSignalSpy relayed(PrePlanManager(), &CTVWallPrePlanMgr::sgSendTourInfo);
     ASSERT_TRUE(PrePlanManager()->removePrePlan(m_hall, "Hall 2x2"));
-    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions);
+    EXPECT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions);
     relayed.clear();
     // The decoder goes on touring; its notices reach nobody.
     const QString showing = HallWall()["currentCollection"].toString();
@@ -448,13 +448,13 @@ TEST_F(PlanTourPage, MoreThanSixtyFourNumberedPlansAreRefused)
             QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
     ASSERT_EQ(Editor()->thumbNails().size(), 65);
     TypeInterval("10");
-    const int subscriptions = SimControl::subscriptionCount("decoder-hall");
+    const int subscriptions = SimControl::planTourSubscriptionCount("decoder-hall");
     ClearToasts();
     QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
     EXPECT_EQ(Toasts(), QStringList({"Start PrePlantour failed"}));
     EXPECT_FALSE(Bar()->isVisible());
     QTest::qWait(100);
-    EXPECT_EQ(SimControl::subscriptionCount("decoder-hall"), subscriptions);
+    EXPECT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions);
     EXPECT_EQ(HallTourNames(), QStringList({"Morning", "Day"}));
     EXPECT_FALSE(HallWall()["touring"].toBool());
 }
@@ -477,10 +477,9 @@ TEST_F(PlanTourPage, PanelGoneDuringAQuestion)
     EXPECT_TRUE(editor.isNull());
 
     // Shown again: a fresh panel; its clear question outlived by the panel.
-    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(1));
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
-    ASSERT_TRUE(WaitShown());
-    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(0));
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0; }));
     ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
     editor = Editor();

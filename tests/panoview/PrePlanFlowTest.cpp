@@ -339,14 +339,12 @@ TEST_F(PrePlanPage, PanelsPerWallAndClass)
     ASSERT_TRUE(hall2x2);
     // Show the 3x3, then the 2x2 again: its panel is reused and asks again.
     ASSERT_TRUE(Selector()->Buttons().size() == 2);
-    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(1));
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel() != hall2x2; }));
-    ASSERT_TRUE(WaitShown());
     EXPECT_EQ(PrePlanManager()->panelCount(), 2);
     EXPECT_TRUE(Page(1)->thumbNails().isEmpty());
-    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(0));
     ASSERT_TRUE(WaitFor([&] { return Panel() == hall2x2; }));
-    ASSERT_TRUE(WaitShown());
     EXPECT_EQ(PrePlanManager()->panelCount(), 2);
     ASSERT_TRUE(WaitTiles(1, {"Morning"}));
 
@@ -360,7 +358,7 @@ TEST_F(PrePlanPage, PanelsPerWallAndClass)
     // The class-9 wall controller keeps video plans only.
     ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
     ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
-    QTest::mouseClick(Selector()->Buttons()[2]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(2));
     ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->deviceId() == DeviceIdOf(kControlIp); }));
     EXPECT_TRUE(Panel()->videoPage());
     EXPECT_FALSE(Panel()->addtionPage());
@@ -425,9 +423,8 @@ TEST_F(PrePlanPage, PendingRequestsEndWithTheNextPlanList)
     ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SaveMonitorWallCollection", 1, kWaitMs));
     EXPECT_TRUE(video->isSavePending());
     // Showing the wall again asks for its plans: Add works again.
-    QTest::mouseClick(Selector()->Buttons()[1]->Button(), Qt::LeftButton);
-    ASSERT_TRUE(WaitShown());
-    QTest::mouseClick(Selector()->Buttons()[0]->Button(), Qt::LeftButton);
+    ASSERT_TRUE(ShowWall(1));
+    ASSERT_TRUE(ShowWall(0));
     ASSERT_TRUE(WaitFor([&] { return !video->isSavePending(); }));
     SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
 }

@@ -39,6 +39,7 @@ public:
     GroupTree* Sources() const { return m_page->findChild<GroupTree*>(); }
     FavoriteTree* Groups() const { return m_page->findChild<FavoriteTree*>(); }
 
+    using PageFixture::ShowWall;
     // Shows the wall of that name, paging the selector when needed.
     bool ShowWall(const QString& name)
     {
@@ -50,15 +51,7 @@ public:
                 return wanted != nullptr;
             }))
             return false;
-        if (m_page->ShownDeviceId() != wanted->GetDevID() || m_page->ShownWallId() != wanted->GetLayoutID()) {
-            for (int i = 0; i < 4 && wanted->isHidden(); ++i)
-                Selector()->nextPage();
-            QTest::mouseClick(wanted->Button(), Qt::LeftButton);
-        }
-        return WaitFor([&] {
-            return m_page->IsReady() && m_page->ShownDeviceId() == wanted->GetDevID() &&
-                   m_page->ShownWallId() == wanted->GetLayoutID();
-        });
+        return PageFixture::ShowWall(wanted);
     }
     void OpenWithAllDevices()
     {

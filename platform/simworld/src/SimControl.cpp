@@ -253,6 +253,11 @@ int SimControl::subscriptionCount(const std::string& decoderId)
     return world().subscriptionCount(decoderId);
 }
 
+int SimControl::planTourSubscriptionCount(const std::string& decoderId)
+{
+    return world().subscriptionCount(decoderId, SimNoticeKind::CollectionTour);
+}
+
 void SimControl::giveNextSubscriptionHandle(long handle)
 {
     world().giveNextSubscriptionHandle(handle);

@@ -306,6 +306,15 @@ int World::subscriptionCount(const std::string& id) const
     return n;
 }
 
+int World::subscriptionCount(const std::string& id, SimNoticeKind kind) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    int n = 0;
+    for (const auto& [h, s] : d->subscriptions)
+        n += s.deviceId == id && s.kind == kind;
+    return n;
+}
+
 bool World::setDecoderClock(const std::string& id, long long seconds, bool running)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

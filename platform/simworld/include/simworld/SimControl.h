@@ -92,6 +92,8 @@ public:
     static bool changeScene(const std::string& decoderId, int wall, const std::string& blocksJson, std::string* error);
     // Live wall-scene, window-tour and collection-tour subscriptions.
     static int subscriptionCount(const std::string& decoderId);
+    // Live collection-tour (plan tour) subscriptions only.
+    static int planTourSubscriptionCount(const std::string& decoderId);
     // The next subscription gets this handle in place of a fresh one, as a
     // device whose handles use all 32 bits (or a broken one answering a
     // negative handle) would give it; once, and never one in use.

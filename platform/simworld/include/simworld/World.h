@@ -238,6 +238,7 @@ public:
     // Platform walls seen from outside, by id.
     SimStatus editPlatformById(const std::string& id, PlatformEdit edit, void* ctx, PlatWallStatus* result);
     int subscriptionCount(const std::string& id) const;
+    int subscriptionCount(const std::string& id, SimNoticeKind kind) const;
     bool setDecoderClock(const std::string& id, long long seconds, bool running);
     bool decoderClock(const std::string& id, long long* seconds) const;
     void holdCalls(const std::string& call, bool afterWork, const std::string& target);
