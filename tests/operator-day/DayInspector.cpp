@@ -233,6 +233,10 @@ void Listen()
     QLocalServer::removeServer(name);
     if (!server->listen(name))
         return;
+    // A program that restarts itself starts its successor after its event loop
+    // ended, and the successor listens on the same name: the server goes with the
+    // loop, so that closing it later cannot remove the successor's socket file.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, server, &QLocalServer::close);
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -149,7 +150,11 @@ bool ProgramUnderX::StartProgram(const QString& skin)
     env.remove("WAYLAND_DISPLAY");
     env.remove("VELMORA_LOGIN_USER");
     env.remove("VELMORA_LOGIN_PASSWORD");
-    env.remove("VELMORA_SIM_WORLD");
+    // The shipped world, as the devices hold it (a restart the program makes itself reads it too).
+    if (!QFile::exists(WorldFile()) &&
+        !QFile::copy(QStringLiteral(VELMORA_APP_BIN_DIR "/Config/default-world.json"), WorldFile()))
+        return false;
+    env.insert("VELMORA_SIM_WORLD", WorldFile());
     env.insert("VELMORA_USER_DIR", DataDir());
     env.insert("VELMORA_PROBE_INSPECTOR", m_socketName);
     QStringList preload;
@@ -161,9 +166,19 @@ bool ProgramUnderX::StartProgram(const QString& skin)
     // In sanitizer builds: the program keeps its modules and bus until it ends, on purpose.
     const QString asan = env.value("ASAN_OPTIONS");
     env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "detect_leaks=0");
+    // The first program's process after it restarted itself (its successor, writing
+    // to the same output, has ended by now).
+    if (m_program.state() != QProcess::NotRunning) {
+        if (Alive(m_pid) && m_pid != m_program.processId())
+            return false;
+        m_program.waitForFinished(10000);
+    }
     m_program.setProcessEnvironment(env);
     m_program.setWorkingDirectory(m_root.filePath("start"));
+    // The output goes to a file, not a pipe: a program that restarts itself hands
+    // it on, and its successor must not write into a pipe nobody reads any more.
     m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.setStandardOutputFile(m_root.filePath("program.log"), QIODevice::Append);
     m_program.start(QStringLiteral(VELMORA_APP_BIN_DIR "/Velmora"), QStringList());
     if (!m_program.waitForStarted(20000))
         return false;
@@ -184,7 +199,6 @@ bool ProgramUnderX::Connect(int timeoutMs)
                 return true;
             }
         }
-        ProgramOutput();
         QThread::msleep(50);
     }
     return false;
@@ -197,7 +211,6 @@ int ProgramUnderX::WaitForExit(int timeoutMs)
     if (m_program.state() != QProcess::NotRunning && m_pid == m_program.processId()) {
         if (!m_program.waitForFinished(timeoutMs))
             return -1000;
-        ProgramOutput();
         return static_cast<signed char>(m_program.exitCode() & 0xff);
     }
     // A restarted program is no child of ours: its end is the end of its process.
@@ -217,6 +230,42 @@ bool ProgramUnderX::WaitForRestart(int timeoutMs)
         QThread::msleep(100);
     }
     return false;
+}
+
+bool ProgramUnderX::KeepDecoderState(const QString& decoderId)
+{
+    const QJsonObject state =
+        QJsonDocument::fromJson(Ask("walls " + decoderId)["json"].toString().toUtf8()).object();
+    if (!state.contains("walls"))
+        return false;
+    QFile file(WorldFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject world = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray decoders = world["decoders"].toArray();
+    bool found = false;
+    for (int i = 0; i < decoders.size(); ++i) {
+        QJsonObject decoder = decoders[i].toObject();
+        if (decoder["id"].toString() != decoderId)
+            continue;
+        // What runs (a tour, the plan on show) is not kept: a device starts still.
+        QJsonArray walls = state["walls"].toArray();
+        for (int w = 0; w < walls.size(); ++w) {
+            QJsonObject wall = walls[w].toObject();
+            for (const char* running : {"touring", "tourIndex", "currentCollection"})
+                wall.remove(running);
+            walls[w] = wall;
+        }
+        decoder["walls"] = walls;
+        if (state.contains("files"))
+            decoder["files"] = state["files"];
+        decoders[i] = decoder;
+        found = true;
+    }
+    world["decoders"] = decoders;
+    return found && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(QJsonDocument(world).toJson()) > 0;
 }
 
 QJsonObject ProgramUnderX::Ask(const QString& request, int timeoutMs)
@@ -310,8 +359,11 @@ bool ProgramUnderX::Grab(const QString& path)
 
 QString ProgramUnderX::ProgramOutput()
 {
-    m_programOutput += m_program.readAll();
-    return QString::fromLocal8Bit(m_programOutput.right(8000));
+    QFile log(m_root.filePath("program.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    log.seek(std::max<qint64>(0, log.size() - 8000));
+    return QString::fromLocal8Bit(log.readAll());
 }
 
 const ShownWidget* FindNamed(const Screen& screen, const QString& name)

@@ -73,22 +73,31 @@ public:
     int WaitForExit(int timeoutMs);
     // Waits for a program of another process id (a restart) to answer.
     bool WaitForRestart(int timeoutMs);
+    // A real decoder keeps its walls, stored plans and files while the program
+    // restarts; the simulated one lives in the program's process. This writes the
+    // decoder's state as it stands into the world file every later start reads.
+    bool KeepDecoderState(const QString& decoderId);
     qint64 ProgramPid() const { return m_pid; }
 
     XTestHands& Hands() { return *m_hands; }
     QString DataDir() const { return m_root.filePath("data"); }
     QString WorkDir() const { return m_root.path(); }
+    QString WorldFile() const { return m_root.filePath("world.json"); }
 
     // One request to the inspector; an empty object when the program did not answer.
     QJsonObject Ask(const QString& request, int timeoutMs = 15000);
+    // How long a step waits for its result by default. Waits end as soon as the
+    // result is there; the limit is for a slow, loaded two-core machine, where the
+    // program can stand still for seconds while a camera's clip is encoded.
+    static constexpr int kPatienceMs = 30000;
     Screen Look();
     // Looks until pred finds the widget (bounded); a widget with an empty class when not.
-    ShownWidget WaitWidget(const std::function<bool(const ShownWidget&)>& pred, int timeoutMs = 10000);
-    bool WaitScreen(const std::function<bool(const Screen&)>& pred, int timeoutMs = 10000);
+    ShownWidget WaitWidget(const std::function<bool(const ShownWidget&)>& pred, int timeoutMs = kPatienceMs);
+    bool WaitScreen(const std::function<bool(const Screen&)>& pred, int timeoutMs = kPatienceMs);
     // The whole screen to a PNG; false when it was not written.
     bool Grab(const QString& path);
 
-    // Output of the program and the controller so far (for failure messages).
+    // The program's output so far, its last 8000 bytes (for failure messages).
     QString ProgramOutput();
 
 private:
@@ -104,7 +113,6 @@ private:
     QLocalSocket m_socket;
     QString m_socketName;
     qint64 m_pid = 0;
-    QByteArray m_programOutput;
 };
 
 // Finders for Look()'s results.

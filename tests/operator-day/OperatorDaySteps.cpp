@@ -1,0 +1,1182 @@
+#include "OperatorDay.h"
+
+namespace OperatorDayTest {
+
+// 1. First start: the operator is set up, the home page shows its tiles.
+void OperatorDay::FirstStart()
+{
+    ASSERT_TRUE(m_day.StartProgram(GetParam())) << m_day.ProgramOutput().toStdString();
+    ShownWidget user = InModal("LoginUserEdit", 60000);
+    ASSERT_FALSE(user.classes.isEmpty()) << "no set-up dialog";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(user, kOperator));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginConfirmEdit"), kPassword, false));
+    Keep("operator-set-up");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+
+    // The home page with its application tiles.
+    for (const char* tile : {"TvWall", "Environment", "DevManager"})
+        ASSERT_FALSE(Named(tile, 30000).classes.isEmpty()) << "no home-page tile " << tile;
+    EXPECT_TRUE(NoModal());
+    EXPECT_TRUE(QFile::exists(m_day.DataDir() + "/Operators.json"));
+    Keep("home-page");
+}
+
+// The add dialog of the device-manager page filled in as the README's table says.
+void OperatorDay::AddDevice(const QString& name, int kind, const QString& ip, int port, const QString& user,
+                            const QString& password, bool keep)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnAdd")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("editDevName"), name));
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("cmbDevType")));
+    const ShownWidget list = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("QListView") && !w.items.empty(); });
+    ASSERT_FALSE(list.classes.isEmpty()) << "the kind list did not open";
+    const auto item = std::find_if(list.items.begin(), list.items.end(), [&](const ShownItem& i) { return i.row == kind; });
+    ASSERT_NE(item, list.items.end());
+    ClickAt(item->rect.center());
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* combo = FindNamed(s, "cmbDevType");
+        return combo && combo->text == item->text && !std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.popup; });
+    })) << "the kind was not taken";
+    // The address is typed into its first part; a full part or a dot moves on to the next.
+    const QStringList parts = ip.split('.');
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("ipPart0"), parts[0]));
+    m_day.Hands().Type(ip.mid(parts[0].size()));
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        for (int i = 0; i < 4; ++i) {
+            const ShownWidget* part = FindNamed(s, QString("ipPart%1").arg(i));
+            if (!part || part->text != parts.value(i))
+                return false;
+        }
+        return true;
+    })) << "the address parts do not show " << ip.toStdString();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("editDevPort"), QString::number(port)));
+    // A controller's dialog asks for no credentials.
+    if (kind != kIntelligence) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("editUserName"), user));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("editPassWord"), password, false));
+    }
+    if (keep)
+        Keep("add-device");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal());
+}
+
+int OperatorDay::OnlineRows(const Screen& screen, const QStringList& addresses)
+{
+    const ShownWidget* table = FindNamed(screen, "tableView");
+    if (!table)
+        return 0;
+    int online = 0;
+    for (const ShownItem& address : table->items) {
+        if (!addresses.contains(address.text))
+            continue;
+        for (const ShownItem& cell : table->items)
+            online += cell.row == address.row && cell.text == QString::fromUtf8("在线");
+    }
+    return online;
+}
+
+// 2. The device manager: the hall decoder, the wall controller and the platform
+// from the README's table, and the controller as a room-equipment device; all online.
+void OperatorDay::Devices()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager")));
+    ASSERT_NO_FATAL_FAILURE(AddDevice("Hall decoder", kWallDevice, kHallDecoder, 37777, "admin", "admin123", true));
+    ASSERT_NO_FATAL_FAILURE(AddDevice("Control room wall", kWallDevice, kWallController, 37777, "admin", "admin123"));
+    ASSERT_NO_FATAL_FAILURE(AddDevice("City platform", kPlatform, kCityPlatform, 443, "system", "platform123"));
+    ASSERT_NO_FATAL_FAILURE(
+        AddDevice("Meeting room controller", kIntelligence, "127.0.0.1", m_controllerPort, "any", "any"));
+    const QStringList addresses{kHallDecoder, kWallController, kCityPlatform, kLocalAddress};
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return OnlineRows(s, addresses) == 4; }, ProgramUnderX::kPatienceMs))
+        << "not every device came online";
+    // The simulated devices hold the program's sessions.
+    for (const char* id : {"decoder-hall", "wall-controller", "platform-city"})
+        EXPECT_GE(m_day.Ask(QString("sessions ") + id)["count"].toInt(), 1) << id;
+    Keep("devices-online");
+}
+
+// The colour bars of the simulated cameras' test pattern along the middle of the
+// place's upper half: how many of the seven bar colours show there.
+int BarColours(const QImage& image, const QRect& place)
+{
+    static const QColor bars[] = {QColor(192, 192, 192), QColor(192, 192, 0), QColor(0, 192, 192), QColor(0, 192, 0),
+                                  QColor(192, 0, 192),   QColor(192, 0, 0),   QColor(0, 0, 192)};
+    bool seen[7] = {};
+    const int y = place.top() + place.height() / 4;
+    for (int x = place.left() + 2; x < place.right() - 2 && y >= 0 && y < image.height() && x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        for (int i = 0; i < 7; ++i)
+            seen[i] = seen[i] || (std::abs(c.red() - bars[i].red()) < 40 && std::abs(c.green() - bars[i].green()) < 40 &&
+                                  std::abs(c.blue() - bars[i].blue()) < 40);
+    }
+    return static_cast<int>(std::count(std::begin(seen), std::end(seen), true));
+}
+
+QStringList WindowSources(const QString& wallsJson, const QString& wall, const QString& block)
+{
+    QStringList names;
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray()) {
+        if (w.toObject()["name"].toString() != wall)
+            continue;
+        for (const QJsonValue& b : w.toObject()["blocks"].toArray()) {
+            if (b.toObject()["id"].toString() != block)
+                continue;
+            for (const QJsonValue& window : b.toObject()["windows"].toArray())
+                names << window.toObject()["source"].toObject()["channelName"].toString();
+        }
+    }
+    return names;
+}
+
+qint64 OperatorDay::WaitForPicture(const QRect& place, int timeoutMs)
+{
+    const QString shot = m_day.WorkDir() + "/screen.png";
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (m_day.Grab(shot) && BarColours(QImage(shot), place) >= 5)
+            return clock.elapsed();
+        QThread::msleep(20);
+    }
+    return -1;
+}
+
+void OperatorDay::WindowVideoOn()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("回显"), "QPushButton")));
+    m_day.Hands().Key(XTestHands::kEscape);
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); }); }))
+        << "the further tools stayed open";
+}
+
+// Every node of the page's source tree opened by its arrow.
+void OperatorDay::OpenSourceTree()
+{
+    for (int round = 0; round < 8; ++round) {
+        const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree"); });
+        const auto closed = std::find_if(tree.items.begin(), tree.items.end(), [](const ShownItem& i) { return i.expanded == 0; });
+        if (closed == tree.items.end())
+            break;
+        ClickAt(QPoint(closed->rect.x() - 10, closed->rect.center().y()));
+        m_day.WaitWidget([&](const ShownWidget& w) {
+            if (!w.Is("GroupTree"))
+                return false;
+            for (const ShownItem& i : w.items)
+                if (i.rect == closed->rect && i.text == closed->text)
+                    return i.expanded == 1;
+            return false;
+        });
+    }
+}
+
+// 3. The TV wall: the hall's wall with live video in its windows; a camera of the
+// source tree dropped on the empty screen opens a window that shows its picture.
+void OperatorDay::TvWall()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("TvWall")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted("Hall 2x2", "QPushButton", 30000)));
+    auto windows = [](const Screen& s) {
+        return std::count_if(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("NXGUI::NxTVWallDisplayWindow"); });
+    };
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return windows(s) == 6; }, ProgramUnderX::kPatienceMs)) << "the hall's wall did not load";
+
+    ASSERT_NO_FATAL_FAILURE(WindowVideoOn());
+    ASSERT_NO_FATAL_FAILURE(OpenSourceTree());
+    const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree"); });
+    const ShownItem* channel = FindItem(tree, "Channel 3");
+    ASSERT_NE(channel, nullptr) << "the source tree does not list the decoder's channel 3";
+
+    // The empty bottom right screen of the wall.
+    const Screen before = m_day.Look();
+    const ShownWidget* empty = nullptr;
+    for (const ShownWidget& w : before) {
+        if (!w.Is("NXGUI::NxTVWallDisplayScreen"))
+            continue;
+        const bool holdsWindow = std::any_of(before.begin(), before.end(), [&](const ShownWidget& o) {
+            return o.Is("NXGUI::NxTVWallDisplayWindow") && w.rect.contains(o.rect.center());
+        });
+        if (!holdsWindow)
+            empty = &w;
+    }
+    ASSERT_NE(empty, nullptr) << "no empty screen on the hall's wall";
+    const QRect screenPlace = empty->rect;
+    m_hallBottomRight = screenPlace;
+    ASSERT_NO_FATAL_FAILURE(Drag(channel->rect.center(), screenPlace.center()));
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+
+    // The new window fills the screen and shows the camera's colour bars.
+    const qint64 firstPicture = WaitForPicture(screenPlace.adjusted(4, 24, -4, -4));
+    EXPECT_GE(firstPicture, 0) << "the new window shows no live picture";
+    std::printf("operator-day: drop to the first picture seen on the wall: %lld ms\n", static_cast<long long>(firstPicture));
+    // The decoder shows the channel in a window of that screen, the canvas a window there.
+    EXPECT_TRUE(m_day.WaitScreen(
+        [&](const Screen&) {
+            return WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-br")
+                .contains("Channel 3");
+        },
+        ProgramUnderX::kPatienceMs))
+        << "the decoder shows no window of channel 3 on the bottom right screen";
+    EXPECT_FALSE(m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.Is("NXGUI::NxTVWallDisplayWindow") && screenPlace.contains(w.rect.center());
+    }).classes.isEmpty()) << "the canvas shows no window on that screen";
+    Keep("tv-wall-live-video");
+}
+
+// A second client of the room-equipment controller: what it holds, and changes
+// another operator makes.
+class SecondClient {
+public:
+    explicit SecondClient(int port)
+    {
+        int error = 0;
+        m_handle = AMBIX_API_Login("127.0.0.1", port, &error);
+    }
+    ~SecondClient()
+    {
+        if (m_handle)
+            AMBIX_API_Logout(m_handle);
+    }
+    bool IsValid() const { return m_handle != 0; }
+    // -1 when the controller did not answer.
+    int LampOn()
+    {
+        ControlOrdinaryLamp lamp{};
+        tagAMBIX_DEVICE_ID key = {"lamp-1", "CommLight"};
+        return AMBIX_API_GetDeviceStatusByID(m_handle, &key, reinterpret_cast<tagAmbixBaseControl*>(&lamp)) == 0 ? lamp.On : -1;
+    }
+    int CurtainShading()
+    {
+        ControlCurtains curtain{};
+        tagAMBIX_DEVICE_ID key = {"curtain-1", "Curtain"};
+        if (AMBIX_API_GetDeviceStatusByID(m_handle, &key, reinterpret_cast<tagAmbixBaseControl*>(&curtain)) != 0)
+            return -1;
+        return curtain.Shading.Set ? curtain.Shading.Value : -1;
+    }
+    bool SetLamp(bool on)
+    {
+        ControlOrdinaryLamp lamp{};
+        std::snprintf(lamp.DeviceID, sizeof lamp.DeviceID, "lamp-1");
+        std::snprintf(lamp.DeviceType, sizeof lamp.DeviceType, "CommLight");
+        lamp.On = on ? 1 : 0;
+        return AMBIX_API_ControlOrdinaryLamp(m_handle, &lamp) == 0;
+    }
+    // The names of the scenes the controller stores.
+    QStringList SceneNames()
+    {
+        auto modes = std::make_unique<tagAmbixSceneMode>();
+        modes->Mode = "Get";
+        QStringList names;
+        if (AMBIX_API_ManagerContextualMode(m_handle, modes.get()) != 0)
+            return names;
+        for (int i = 0; i < modes->Count && i < AMBIX_MAX_SCENES; ++i)
+            names << QString::fromUtf8(modes->Scenes[i].Name, int(strnlen(modes->Scenes[i].Name, sizeof modes->Scenes[i].Name)));
+        return names;
+    }
+
+private:
+    long m_handle = 0;
+};
+
+bool Eventually(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(30);
+    }
+    return true;
+}
+
+// The check state of a control's own child (lamp switch) on the room panel.
+int ControlChecked(const Screen& screen, const QString& control, const QString& child)
+{
+    const ShownWidget* form = FindNamed(screen, control);
+    if (!form)
+        return -1;
+    for (const ShownWidget& w : screen)
+        if (w.name == child && form->rect.contains(w.rect) && w.window == form->window)
+            return w.checked;
+    return -1;
+}
+
+// 6. Room equipment: the sample layout imported, its controls bound to the
+// controller's devices, the lamp switched and the curtain opened, the lamp
+// changed by a second client and followed on the panel, a scene mode run.
+void OperatorDay::Room()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("Environment")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnImport")));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(VELMORA_APP_BIN_DIR "/Config/room-layout.json"));
+    EXPECT_EQ(AnswerBox(), QString::fromUtf8("导入文件成功"));
+
+    // Each component proposes the controller's device of its type: the lamp and the curtain too.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnManager")));
+    ASSERT_FALSE(InModal("QComManagerWidget").classes.isEmpty()) << "no configuration dialog";
+    const Screen dialog = m_day.Look();
+    QStringList proposed;
+    for (const ShownWidget& w : dialog)
+        if (w.name == "cbxDevice")
+            proposed << w.text;
+    EXPECT_TRUE(proposed.contains("Ceiling lamp") && proposed.contains("Window curtain")) << proposed.join(", ").toStdString();
+    Keep("room-bindings");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("btnConform")));
+    ASSERT_TRUE(NoModal());
+    QFile bindings(m_day.DataDir() + "/AmbixComponent.xml");
+    ASSERT_TRUE(Eventually([&] { return bindings.exists(); })) << "no binding file";
+    ASSERT_TRUE(bindings.open(QIODevice::ReadOnly));
+    const QByteArray bound = bindings.readAll();
+    EXPECT_TRUE(bound.contains("lamp-1") && bound.contains("curtain-1")) << bound.toStdString();
+
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid()) << "the second client cannot reach the controller";
+    ASSERT_EQ(other.LampOn(), 0);
+    ASSERT_EQ(other.CurtainShading(), 100);
+
+    // The lamp switched on, the curtain opened from the panel.
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 0; }))
+        << "the lamp control does not show the lamp off";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CentralLightForm", "m_btnSwitch")));
+    EXPECT_TRUE(Eventually([&] { return other.LampOn() == 1; })) << "the controller's lamp is not on";
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 1; }));
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CurtainForm", "m_btnOpen")));
+    EXPECT_TRUE(Eventually([&] { return other.CurtainShading() == 0; })) << "the controller's curtain did not open";
+    Keep("room-lamp-on-curtain-open");
+
+    // Another client switches the lamp off: the control follows.
+    ASSERT_TRUE(other.SetLamp(false));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 0; }))
+        << "the lamp control did not follow the other client";
+
+    // The "Meeting" scene: lamp on, curtain closed.
+    ASSERT_NO_FATAL_FAILURE(Click(Texted("Meeting", "QPushButton")));
+    EXPECT_TRUE(Eventually([&] { return other.LampOn() == 1 && other.CurtainShading() == 100; }))
+        << "the scene did not reach the controller";
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 1; }))
+        << "the lamp control does not show the scene's lamp";
+    if (m_day.WaitScreen([](const Screen& s) { return FindNamed(s, "msgbox_label") != nullptr; }, 1000))
+        AnswerBox();
+    Keep("room-scene-meeting");
+}
+
+// 6 (new plan). A room plan made on the panel: the lamp off, the new-plan
+// dialog names the plan and ticks the lamp's row; the controller stores the
+// plan, the page offers its button, and after another client switched the lamp
+// on, the button switches it off again.
+void OperatorDay::RoomPlan()
+{
+    const QString plan = "Evening";
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid());
+    ASSERT_TRUE(other.SetLamp(false));
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 0; }))
+        << "the lamp control does not show the lamp off";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnNewPlan")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("letPlanName"), plan));
+    // The row of the bound lamp, ticked by its box.
+    QPoint box;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        for (const ShownWidget& row : s)
+            if (row.name == "QComponentPlanWidget")
+                for (const ShownWidget& label : s)
+                    if (label.name == "labelType" && label.text == "Ceiling lamp" && row.rect.contains(label.rect))
+                        for (const ShownWidget& tick : s)
+                            if (tick.name == "cbxSelect" && row.rect.contains(tick.rect))
+                                box = tick.Centre();
+        return !box.isNull();
+    })) << "the new-plan dialog shows no row of the bound lamp";
+    ClickAt(box);
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        for (const ShownWidget& w : s)
+            if (w.name == "cbxSelect" && w.rect.contains(box))
+                return w.checked == 1;
+        return false;
+    })) << "the lamp's row is not ticked";
+    Keep("room-new-plan");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("btnConform")));
+    ASSERT_TRUE(NoModal()) << "the new-plan dialog stayed";
+    EXPECT_TRUE(Eventually([&] { return other.SceneNames().contains(plan); }))
+        << "the controller stores no plan " << plan.toStdString() << ": " << other.SceneNames().join(", ").toStdString();
+    const ShownWidget button = Texted(plan, "QPushButton");
+    ASSERT_FALSE(button.classes.isEmpty()) << "the page offers no button of the new plan";
+
+    // Another client switches the lamp on; the plan's button switches it off.
+    ASSERT_TRUE(other.SetLamp(true));
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 1; }))
+        << "the lamp control did not follow the other client";
+    ASSERT_NO_FATAL_FAILURE(Click(button));
+    EXPECT_TRUE(Eventually([&] { return other.LampOn() == 0; })) << "the new plan did not switch the controller's lamp off";
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 0; }))
+        << "the lamp control does not show the plan's lamp";
+    if (m_day.WaitScreen([](const Screen& s) { return FindNamed(s, "msgbox_label") != nullptr; }, 1000))
+        AnswerBox();
+    Keep("room-new-plan-run");
+}
+
+// The name of the decoder's wall's current collection, and whether it holds one of that name.
+QString CurrentCollection(const QString& wallsJson, const QString& wall, bool* holds = nullptr, const QString& name = QString())
+{
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray()) {
+        const QJsonObject o = w.toObject();
+        if (o["name"].toString() != wall)
+            continue;
+        if (holds) {
+            *holds = false;
+            for (const QJsonValue& c : o["collections"].toArray())
+                *holds = *holds || c.toObject()["name"].toString() == name;
+        }
+        return o["currentCollection"].toString();
+    }
+    return QString();
+}
+
+// The day's window on the hall's bottom right screen closed from its title bar
+// (a click on the window selects it and shows its title buttons).
+void OperatorDay::CloseHallWindow()
+{
+    const ShownWidget window = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
+    });
+    ASSERT_FALSE(window.classes.isEmpty()) << "no window on the hall's bottom right screen";
+    ClickAt(window.Centre());
+    const ShownWidget close = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "pWindowCloseBtn" && window.rect.contains(w.rect) && w.enabled;
+    });
+    ASSERT_FALSE(close.classes.isEmpty()) << "the selected window shows no close button";
+    Click(close);
+    EXPECT_TRUE(Eventually([&] {
+        return !WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-br").contains("Channel 3");
+    })) << "the window of channel 3 did not close on the decoder";
+}
+
+// The names of the video plans the wall's plan panel shows.
+QStringList PlanNames(const Screen& s)
+{
+    QStringList names;
+    const ShownWidget* panel = FindNamed(s, "CPrePlanDlg1");
+    for (const ShownWidget& w : s)
+        if (panel && w.name == "planNameEdit" && panel->rect.contains(w.rect))
+            names << w.text;
+    return names;
+}
+
+// 4. The wall saved as a plan, changed, and the plan loaded back.
+void OperatorDay::WallPlan()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
+    auto planNames = PlanNames;
+    QStringList before;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !(before = planNames(s)).isEmpty(); }))
+        << "the video plans did not show";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CPrePlanDlg1", "PrePlanAddBtn")));
+    QString added;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        for (const QString& name : planNames(s))
+            if (!before.contains(name))
+                added = name;
+        return !added.isEmpty();
+    })) << "no new plan tile";
+    bool held = false;
+    EXPECT_TRUE(Eventually([&] {
+        CurrentCollection(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", &held, added);
+        return held;
+    })) << "the decoder holds no plan " << added.toStdString();
+    Keep("wall-plan-saved");
+
+    // The wall changed: the window of channel 3 closed from its title bar.
+    ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
+    Keep("wall-changed");
+
+    // The plan loaded back with a double click on its tile.
+    const ShownWidget tile = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "CPrePlanThumbNailDlg" && w.rect.y() < 700;
+    });
+    Screen screen = m_day.Look();
+    QPoint at;
+    for (const ShownWidget& w : screen)
+        if (w.name == "planNameEdit" && w.text == added)
+            at = QPoint(w.rect.center().x(), w.rect.top() - 40);
+    ASSERT_FALSE(at.isNull());
+    m_day.Hands().DoubleClick(at);
+    EXPECT_TRUE(Eventually([&] {
+        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
+        return WindowSources(json, "Hall 2x2", "hall-br").contains("Channel 3") && CurrentCollection(json, "Hall 2x2") == added;
+    })) << "the plan did not come back on the decoder";
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        return std::any_of(s.begin(), s.end(), [&](const ShownWidget& w) {
+            return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
+        });
+    })) << "the canvas shows no window of the plan on the bottom right screen";
+    EXPECT_GE(WaitForPicture(m_hallBottomRight.adjusted(4, 24, -4, -4)), 0) << "the plan's window shows no live picture";
+    Keep("wall-plan-loaded");
+    m_wallPlan = added;
+}
+
+// The item view inside a shown widget of that name (the home-plan dialog's lists).
+const ShownWidget* ViewIn(const Screen& screen, const QString& outer)
+{
+    const ShownWidget* form = FindNamed(screen, outer);
+    for (const ShownWidget& w : screen)
+        if (form && !w.items.empty() && w.window == form->window && form->rect.contains(w.rect.center()) &&
+            w.Is("QAbstractItemView"))
+            return &w;
+    return nullptr;
+}
+
+// Ticks the row of that text (below that parent) in a list of the home-plan dialog.
+void OperatorDay::Tick(const QString& list, const QString& parent, const QString& text)
+{
+    auto row = [&](const Screen& s) -> const ShownItem* {
+        const ShownWidget* view = ViewIn(s, list);
+        if (!view)
+            return nullptr;
+        for (const ShownItem& item : view->items)
+            if (item.text == text && item.path == parent)
+                return &item;
+        return nullptr;
+    };
+    Screen screen = m_day.Look();
+    const ShownItem* item = row(screen);
+    ASSERT_NE(item, nullptr) << "no row " << text.toStdString() << " in " << list.toStdString();
+    // The check box leads the row.
+    ClickAt(QPoint(item->rect.x() + 10, item->rect.center().y()));
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* ticked = row(s);
+        return ticked && ticked->check == Qt::Checked;
+    })) << "the row " << text.toStdString() << " is not ticked";
+}
+
+// 7. A home-page plan that loads the wall plan and runs the scene, used after both changed.
+void OperatorDay::HomePlan()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("addPrePlanBtn")));
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ViewIn(s, "tvWallPlanList") && ViewIn(s, "ambixPlanList"); }, 60000))
+        << "the home-plan dialog did not list the plans";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("prePlanNameEdit"), "Hall opening"));
+    ASSERT_NO_FATAL_FAILURE(Tick("tvWallPlanList", "Hall 2x2", m_wallPlan));
+    ASSERT_NO_FATAL_FAILURE(Tick("ambixPlanList", QString(), "Meeting"));
+    Keep("home-plan-dialog");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the home-plan dialog stayed";
+    const ShownWidget card = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "nameLabel" && w.text == "Hall opening"; });
+    ASSERT_FALSE(card.classes.isEmpty()) << "no card for the new home-page plan";
+    QFile store(m_day.DataDir() + "/MainPagePrePlan.xml");
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll().contains("Hall opening"));
+
+    // Both changed: the wall's window closed on the TV-wall page, the lamp switched off and the curtain opened by another client.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid());
+    ASSERT_TRUE(other.SetLamp(false));
+    ASSERT_EQ(other.LampOn(), 0);
+
+    // The plan used from its card.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    const ShownWidget item = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "MainPrePlanItem" && w.rect.contains(card.rect.center());
+    });
+    ASSERT_FALSE(item.classes.isEmpty());
+    m_day.Hands().DoubleClick(item.Centre());
+    EXPECT_TRUE(Eventually([&] {
+        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
+        return WindowSources(json, "Hall 2x2", "hall-br").contains("Channel 3") && CurrentCollection(json, "Hall 2x2") == m_wallPlan;
+    }, 30000)) << "the home-page plan did not load the wall plan";
+    EXPECT_TRUE(Eventually([&] { return other.LampOn() == 1 && other.CurtainShading() == 100; }, 30000))
+        << "the home-page plan did not run the scene";
+    EXPECT_FALSE(m_day.WaitWidget([](const ShownWidget& w) { return w.name == "prePlanSuccessBox"; }, 30000).classes.isEmpty())
+        << "the home page did not tell that the plan ran";
+    Keep("home-plan-used");
+    // The box closes by itself.
+    EXPECT_TRUE(NoModal(30000)) << "the success box stayed";
+}
+
+// The hall decoder's block of that id, as the inspector reads the simulator.
+QJsonObject HallBlock(const QString& wallsJson, const QString& blockId)
+{
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray())
+        for (const QJsonValue& b : w.toObject()["blocks"].toArray())
+            if (b.toObject()["id"].toString() == blockId)
+                return b.toObject();
+    return QJsonObject();
+}
+
+// The widget of that name whose rect lies inside the shown widget of another name.
+const ShownWidget* NamedIn(const Screen& screen, const QString& outer, const QString& name, const QString& text = QString())
+{
+    const ShownWidget* form = FindNamed(screen, outer);
+    for (const ShownWidget& w : screen)
+        if (form && w.name == name && (text.isNull() || w.text == text) && w.window == form->window &&
+            form->rect.contains(w.rect.center()))
+            return &w;
+    return nullptr;
+}
+
+// 4 (tours). Two wall plans toured from the "PlanTour" section with the least
+// interval: the decoder changes between them, the current-tour bar names the
+// plan on show; the tour stopped from the bar.
+void OperatorDay::PlanTour()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("预案轮巡"), "QPushButton")));
+    // The sections slide: wait until the tour editor stands whole and still on the screen.
+    ShownWidget add, clear;
+    QRect last;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* editor = FindNamed(s, "CPrePlanTourDlg");
+        const ShownWidget* start = FindNamed(s, "StartTourBtn");
+        const ShownWidget* plus = FindNamed(s, "AddTourBtn");
+        if (!editor || !start || !plus || start->rect.bottom() > 720 || editor->rect.top() > 300)
+            return false;
+        const bool still = plus->rect == last;
+        last = plus->rect;
+        add = *plus;
+        // The stored tour cleared from the button beside it (asked first).
+        const auto beside = std::find_if(s.begin(), s.end(), [&](const ShownWidget& w) {
+            return w.name == "ClearAllBtn" && w.rect.center().y() == plus->rect.center().y() && w.rect.x() > plus->rect.x();
+        });
+        if (beside != s.end())
+            clear = *beside;
+        return still && beside != s.end();
+    })) << "the PlanTour section did not open";
+    ASSERT_NO_FATAL_FAILURE(Click(clear));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "clearing the tour asked nothing";
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "CPrePlanTourThumbNailDlg"); }))
+        << "the stored tour's tiles stayed";
+
+    // The chooser: the morning plan and the day's plan ticked.
+    const QStringList tour{"Morning", m_wallPlan};
+    ASSERT_NO_FATAL_FAILURE(Click(add));
+    for (const QString& name : tour) {
+        QPoint box;
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            const ShownWidget* area = FindNamed(s, "planTourSelectorArea");
+            const ShownWidget* label = NamedIn(s, "CPlanTourSelectorDlg", "preplanTourThumbNailName", name);
+            if (!area || !label)
+                return false;
+            for (const ShownWidget& tile : s)
+                if (tile.name == "CPlanTourThumbNailDlg" && tile.rect.contains(label->rect))
+                    for (const ShownWidget& w : s)
+                        if (w.Is("QCheckBox") && tile.rect.contains(w.rect) && area->rect.contains(w.rect.center()))
+                            box = w.Centre();
+            return !box.isNull();
+        })) << "the chooser offers no plan " << name.toStdString();
+        ClickAt(box);
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.Is("QCheckBox") && w.rect.contains(box))
+                    return w.checked == 1;
+            return false;
+        })) << name.toStdString() << " is not ticked";
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(Named("AddPreplanTourBtn")));
+
+    // Numbered in the tour's order by clicks on their tiles.
+    for (int n = 0; n < tour.size(); ++n) {
+        QRect tile;
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.name == "preplanTourName" && w.text == tour[n])
+                    for (const ShownWidget& t : s)
+                        if (t.name == "CPrePlanTourThumbNailDlg" && t.rect.contains(w.rect))
+                            tile = t.rect;
+            return !tile.isNull();
+        })) << "no tour tile " << tour[n].toStdString();
+        ClickAt(tile.topLeft() + QPoint(40, 40));
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.name == "preplanTourNumber" && tile.contains(w.rect))
+                    return w.text == QString::number(n + 1);
+            return false;
+        })) << tour[n].toStdString() << " got no number " << n + 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Named("tourIntervalEdit"), "10"));
+    Keep("plan-tour-chosen");
+    ASSERT_NO_FATAL_FAILURE(Click(Named("StartTourBtn")));
+
+    // Each step: the decoder shows the plan and the bar names it (10 s a step).
+    auto touring = [&](bool* on) {
+        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
+        for (const QJsonValue& w : QJsonDocument::fromJson(json.toUtf8()).object()["walls"].toArray())
+            if (w.toObject()["name"].toString() == "Hall 2x2")
+                *on = w.toObject()["touring"].toBool();
+        return CurrentCollection(json, "Hall 2x2");
+    };
+    for (int n = 0; n < tour.size(); ++n) {
+        bool on = false;
+        EXPECT_TRUE(m_day.WaitScreen(
+            [&](const Screen& s) {
+                const ShownWidget* name = NamedIn(s, "pPrePlanTourWidget", "prePlanName");
+                return name && name->text == tour[n] && touring(&on) == tour[n] && on;
+            },
+            40000))
+            << "the tour did not show " << tour[n].toStdString() << " on the decoder and the bar";
+        Keep(QString("plan-tour-step-%1").arg(n + 1));
+    }
+
+    // Stopped from the bar: the bar goes, the decoder's tour ends.
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("pPrePlanTourWidget", "pushButton")));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "pPrePlanTourWidget"); })) << "the bar stayed";
+    EXPECT_TRUE(Eventually([&] {
+        bool on = true;
+        touring(&on);
+        return !on;
+    })) << "the decoder's tour did not stop";
+    Keep("plan-tour-stopped");
+}
+
+// Opens the combo box's list with a click and clicks the row.
+void OperatorDay::ChooseRow(const ShownWidget& combo, int row)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(combo));
+    // The list pops up in a window of its own (a dialog may show other lists).
+    const ShownWidget list = m_day.WaitWidget(
+        [&](const ShownWidget& w) { return w.Is("QListView") && !w.items.empty() && w.window != combo.window; });
+    ASSERT_FALSE(list.classes.isEmpty()) << "the list of " << combo.name.toStdString() << " did not open";
+    const auto item = std::find_if(list.items.begin(), list.items.end(), [&](const ShownItem& i) { return i.row == row; });
+    ASSERT_NE(item, list.items.end()) << "no row " << row << " in " << combo.name.toStdString();
+    ClickAt(item->rect.center());
+    // A table cell's combo box goes with its list once it took the row.
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        if (std::any_of(s.begin(), s.end(), [&](const ShownWidget& o) { return o.id == list.id; }))
+            return false;
+        for (const ShownWidget& w : s)
+            if (w.id == combo.id)
+                return w.text == item->text;
+        return true;
+    })) << combo.name.toStdString() << " did not take " << item->text.toStdString();
+}
+
+// 5. Wall settings: another background picture chosen for the hall's bottom
+// right block, and a weekly power-on time set for it; the decoder holds both.
+void OperatorDay::WallSettings()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    // The pictures panel ("底图" among the further tools).
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("底图"), "QPushButton")));
+    ASSERT_FALSE(Named("ImageManageWidget").classes.isEmpty()) << "no pictures panel";
+    if (m_day.WaitScreen([](const Screen& s) { return std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); }); }, 500)) {
+        m_day.Hands().Key(XTestHands::kEscape);
+        ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); }); }))
+            << "the further tools stayed open";
+    }
+    // The row of the bottom right block, its picture cell clicked: a list of the decoder's pictures.
+    QRect cell;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* table = NamedIn(s, "ImageManageWidget", "tableWidget");
+        if (!table)
+            return false;
+        for (const ShownItem& name : table->items)
+            if (name.column == 1 && name.text == "Bottom right")
+                for (const ShownItem& picture : table->items)
+                    if (picture.row == name.row && picture.column == 2 && picture.text == "hall-logo.jpg")
+                        cell = picture.rect;
+        return !cell.isNull();
+    })) << "the pictures panel shows no row of the bottom right block with its picture";
+    ClickAt(cell.center());
+    const ShownWidget combo = Named("cbBackgroundImage");
+    ASSERT_FALSE(combo.classes.isEmpty()) << "the picture cell offers no list";
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(combo, 1));
+    EXPECT_TRUE(Eventually([&] {
+        const QJsonObject background = HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-br")["background"].toObject();
+        return background["file"].toString() == "night.jpg" && background["enabled"].toBool();
+    })) << "the decoder's bottom right block does not hold the night picture";
+    Keep("wall-background");
+    // The power schedule: Saturday of the bottom right block, on from 07:30 to 18:45
+    // (another tool puts the pictures panel away).
+    ASSERT_NO_FATAL_FAILURE(Click(Tool("pScreenSwitchBtn")));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "ImageManageWidget"); })) << "the pictures panel stayed";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("QScreenSwitchWidget", "btnTime")));
+    ASSERT_FALSE(InModal("QScreenTimerWidget").classes.isEmpty()) << "no schedule dialog";
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(InModal("cbxWalls"), 2));
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(InModal("cbxWeeks"), 6));
+    const ShownWidget range = InModal("cbxTime1");
+    ASSERT_FALSE(range.classes.isEmpty());
+    if (range.checked != 1) {
+        ClickAt(QPoint(range.rect.x() + 8, range.rect.center().y()));
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.id == range.id)
+                    return w.checked == 1;
+            return false;
+        })) << "the first range is not ticked";
+    }
+    const QStringList begin{"07", "30", "00"}, end{"18", "45", "00"};
+    const char* const parts[] = {"hourPart", "minutePart", "secondPart"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(Inside("letSTime1", parts[i]), begin[i]));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(Inside("letETime1", parts[i]), end[i]));
+    }
+    Keep("wall-power-schedule");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the schedule dialog stayed";
+    EXPECT_TRUE(Eventually([&] {
+        const QJsonArray saturday =
+            HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-br")["schedule"].toArray().at(6).toArray();
+        return saturday.at(0).toArray() == QJsonArray{1, 7, 30, 0, 18, 45, 0};
+    })) << "the decoder's bottom right block has no Saturday range 07:30-18:45: "
+        << QJsonDocument(HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-br")["schedule"].toArray()).toJson(QJsonDocument::Compact).toStdString();
+    // The switch panel is a pop-up: Escape closes it if the dialog did not.
+    if (!m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "QScreenSwitchWidget"); }, 1000))
+        m_day.Hands().Key(XTestHands::kEscape);
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "QScreenSwitchWidget"); })) << "the switch panel stayed";
+}
+
+// 3 (rest). The hall's top screen split 2 x 2 from the split tool, and a second
+// camera dropped on its top left quarter: the decoder holds four windows there,
+// one of them showing the camera, and the quarter shows its picture.
+void OperatorDay::SplitAndDrop()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Tool("pSplitScreenBtn")));
+    ASSERT_FALSE(Named("QScreenSplitWidget").classes.isEmpty()) << "no split panel";
+    // The panel opens on the first screen, the top one.
+    ASSERT_EQ(Inside("QScreenSplitWidget", "comboBox").text, "Top");
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("QScreenSplitWidget", "pLayout4Btn")));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "the split asked nothing";
+    auto topWindows = [&] {
+        return WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-top");
+    };
+    EXPECT_TRUE(Eventually([&] { return topWindows().size() == 4; })) << "the decoder's top block is not split in four";
+
+    // The four quarters on the canvas; the top left one takes channel 5 from the source tree.
+    QRect topScreen;
+    QRect quarter;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        topScreen = QRect();
+        for (const ShownWidget& w : s)
+            if (w.Is("NXGUI::NxTVWallDisplayScreen") && (topScreen.isNull() || w.rect.top() < topScreen.top()))
+                topScreen = w.rect;
+        int inside = 0;
+        quarter = QRect();
+        for (const ShownWidget& w : s)
+            if (w.Is("NXGUI::NxTVWallDisplayWindow") && topScreen.contains(w.rect.center())) {
+                ++inside;
+                if (quarter.isNull() || w.rect.top() + w.rect.left() < quarter.top() + quarter.left())
+                    quarter = w.rect;
+            }
+        return inside == 4;
+    })) << "the canvas does not show four windows on the top screen";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("signSourceBtn")));
+    const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree") && FindItem(w, "Channel 5"); });
+    ASSERT_FALSE(tree.classes.isEmpty()) << "the source tree does not list channel 5";
+    const ShownItem* channel = FindItem(tree, "Channel 5");
+    ASSERT_TRUE(tree.rect.contains(channel->rect.center()));
+    ASSERT_NO_FATAL_FAILURE(Drag(channel->rect.center(), quarter.center()));
+    EXPECT_TRUE(Eventually([&] {
+        const QStringList sources = topWindows();
+        return sources.size() == 4 && sources.contains("Channel 5");
+    }, ProgramUnderX::kPatienceMs)) << "the decoder's top block shows no window of channel 5: " << topWindows().join(", ").toStdString();
+    EXPECT_GE(WaitForPicture(quarter.adjusted(4, 24, -4, -4)), 0) << "the quarter shows no live picture";
+    Keep("split-second-camera");
+}
+
+// 3 (caption). A caption added to the hall's top screen from the captions
+// panel ("字幕" among the further tools): the decoder's top block holds it.
+void OperatorDay::AddCaption()
+{
+    const QString text = "Shift change at seven";
+    auto captions = [&] {
+        QStringList texts;
+        for (const QJsonValue& c : HallBlock(m_day.Ask("walls decoder-hall")["json"].toString(), "hall-top")["captions"].toArray())
+            texts << c.toObject()["text"].toString();
+        return texts;
+    };
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("字幕"), "QPushButton")));
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(Inside("SubTitleManageWidget", "comboBox"), 0));
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("SubTitleManageWidget", "btnAdd")));
+    const ShownWidget edit = InModal("editText", ProgramUnderX::kPatienceMs);
+    ASSERT_FALSE(edit.classes.isEmpty()) << "no caption dialog";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(edit, text, false));
+    Keep("caption-dialog");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the caption dialog stayed";
+    EXPECT_TRUE(Eventually([&] { return captions().contains(text); }, ProgramUnderX::kPatienceMs))
+        << "the decoder's top block holds no caption \"" << text.toStdString() << "\": " << captions().join(", ").toStdString();
+    // The panel (a pop-up) went before the dialog came.
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "SubTitleManageWidget"); })) << "the captions panel stayed";
+    Keep("caption-added");
+}
+
+// The login dialog of a start or a log-out answered with the day's operator.
+void OperatorDay::LogIn()
+{
+    ShownWidget user = InModal("LoginUserEdit", 60000);
+    ASSERT_FALSE(user.classes.isEmpty()) << "no login dialog";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(user, kOperator));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the login dialog stayed";
+}
+
+// 8a. The operator log searched from the system settings: the day's device
+// additions are listed with the operator's name.
+void OperatorDay::LogSearch()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("SettingButton")));
+    ASSERT_FALSE(InModal("wgtLog").classes.isEmpty()) << "no system settings dialog";
+    ASSERT_NO_FATAL_FAILURE(ChooseRow(InModal("cbxLogType"), 2));
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("btnSearchDevice")));
+    // A row of the hall decoder's addition, by the day's operator.
+    auto operatorRows = [&](const Screen& s) {
+        const ShownWidget* table = FindNamed(s, "treeView");
+        int rows = 0;
+        if (!table)
+            return rows;
+        for (const ShownItem& content : table->items)
+            if (content.column == 4 && content.text.contains(kHallDecoder))
+                for (const ShownItem& user : table->items)
+                    rows += user.row == content.row && user.column == 2 && user.text == kOperator;
+        return rows;
+    };
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return operatorRows(s) >= 1; }))
+        << "the log lists no addition of the hall decoder by " << kOperator.toStdString();
+    Keep("log-search");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("CancelButton")));
+    ASSERT_TRUE(NoModal()) << "the system settings stayed";
+}
+
+// The home-page plan deleted from its card in the page's edit mode.
+void OperatorDay::DeleteHomePlan()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanEdit", 30000)));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnDelete")));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "the delete asked nothing";
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "MainPrePlanItem"); }))
+        << "the home-page plan's card stayed";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanEdit")));
+}
+
+// A device of the device-manager page deleted: its row selected, the tool's delete, the question answered.
+void OperatorDay::DeleteDevice(const QString& address)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager", 30000)));
+    auto row = [&](const Screen& s) -> const ShownItem* {
+        const ShownWidget* table = FindNamed(s, "tableView");
+        if (table)
+            for (const ShownItem& item : table->items)
+                if (item.text == address)
+                    return &item;
+        return nullptr;
+    };
+    // The check box that leads the row.
+    auto tick = [&](const Screen& s) -> const ShownItem* {
+        const ShownItem* item = row(s);
+        if (item)
+            for (const ShownItem& first : FindNamed(s, "tableView")->items)
+                if (first.row == item->row && first.column == 0)
+                    return &first;
+        return nullptr;
+    };
+    QPoint at;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* first = tick(s);
+        at = first ? QPoint(first->rect.x() + 15, first->rect.center().y()) : QPoint();
+        return first != nullptr;
+    })) << "the device table has no row of " << address.toStdString();
+    ClickAt(at);
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* first = tick(s);
+        return first && first->check == Qt::Checked;
+    })) << "the row of " << address.toStdString() << " is not ticked";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnDel")));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "the delete asked nothing";
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return FindNamed(s, "tableView") && !row(s); }))
+        << "the row of " << address.toStdString() << " stayed";
+}
+
+// 8b. A configuration backup exported, the day's things changed (the home-page
+// plan and a device deleted), the backup imported: the program restarts, and
+// the devices, the home-page plan, the room bindings and the wall plans are back.
+void OperatorDay::BackupAndRestore()
+{
+    const QString archive = m_day.WorkDir() + "/day.velmoradata";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("SettingButton")));
+    ShownWidget list = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "listView" && w.items.size() == 2; });
+    ASSERT_FALSE(list.classes.isEmpty()) << "the system settings list no pages";
+    const auto backupPage = std::find_if(list.items.begin(), list.items.end(), [](const ShownItem& i) { return i.row == 1; });
+    ClickAt(backupPage->rect.center());
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("btnExport")));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(archive));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "the export told nothing";
+    ASSERT_TRUE(QFileInfo(archive).size() > 0) << "no backup written";
+    Keep("backup-exported");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("CancelButton")));
+    ASSERT_TRUE(NoModal());
+
+    ASSERT_NO_FATAL_FAILURE(DeleteHomePlan());
+    ASSERT_NO_FATAL_FAILURE(DeleteDevice(kWallController));
+    Keep("changed-after-backup");
+
+    // The decoder keeps its state through the restart the import makes.
+    ASSERT_TRUE(m_day.KeepDecoderState("decoder-hall"));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("SettingButton")));
+    list = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "listView" && w.items.size() == 2; });
+    ASSERT_FALSE(list.classes.isEmpty());
+    ClickAt(std::find_if(list.items.begin(), list.items.end(), [](const ShownItem& i) { return i.row == 1; })->rect.center());
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("btnImport")));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(archive));
+    const qint64 before = m_day.ProgramPid();
+    // The box answered, the program ends and starts again by itself.
+    const QString told = InModal("msgbox_label", ProgramUnderX::kPatienceMs).text;
+    EXPECT_FALSE(told.isEmpty()) << "the import told nothing";
+    Keep("backup-imported");
+    // A click while the box still opens is lost: clicked until the box goes
+    // (with the program, which then ends).
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        const ShownWidget ok = InModal("MsgBtnOk", 2000);
+        if (!ok.classes.isEmpty())
+            Click(ok);
+        answered = m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "msgbox_label"); }, 5000);
+    }
+    ASSERT_TRUE(answered) << "the import's box stayed";
+    ASSERT_TRUE(m_day.WaitForRestart(90000))
+        << "the program did not start again after the import: "
+        << m_day.ProgramOutput().right(3000).toStdString();
+    ASSERT_NE(m_day.ProgramPid(), before);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+
+    // The devices, the home-page plan and the room bindings are back.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager", 30000)));
+    const QStringList addresses{kHallDecoder, kWallController, kCityPlatform, kLocalAddress};
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return OnlineRows(s, addresses) == 4; }, 30000))
+        << "the restored devices are not all online";
+    Keep("restored-devices");
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    EXPECT_FALSE(Texted("Hall opening", "QLabel", 30000).classes.isEmpty()) << "the home-page plan did not come back";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("Environment")));
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid());
+    // Off and on again from another client (on last: an unbound control shows off).
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(other.SetLamp(on));
+        EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == int(on); }, ProgramUnderX::kPatienceMs))
+            << "the restored lamp control does not follow the controller's lamp";
+    }
+    Keep("restored-room");
+    ASSERT_NO_FATAL_FAILURE(WallPlansFoundAgain());
+}
+
+// 9 (wall plans). After a restart, the hall's wall plan panel lists the day's
+// plan again, read from the decoder that kept it.
+void OperatorDay::WallPlansFoundAgain()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("TvWall", 30000)));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted("Hall 2x2", "QPushButton", 30000)));
+    // The page shows the source tree again once the wall has loaded: the plans
+    // tab is clicked (once a second at most) until the plan panel stands.
+    QElapsedTimer clicked;
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        if (PlanNames(s).contains(m_wallPlan))
+            return true;
+        const ShownWidget* plans = FindNamed(s, "prePlanBtn");
+        if (plans && !FindNamed(s, "CPrePlanDlg1") && plans->enabled && (!clicked.isValid() || clicked.elapsed() > 1000)) {
+            ClickAt(plans->Centre());
+            clicked.start();
+        }
+        return false;
+    }, 30000)) << "the plan panel does not list " << m_wallPlan.toStdString() << " after the restart";
+    bool held = false;
+    CurrentCollection(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", &held, m_wallPlan);
+    EXPECT_TRUE(held) << "the decoder lost the plan " << m_wallPlan.toStdString();
+    Keep("wall-plans-after-restart");
+}
+
+// 9a. Log out from the user menu and in again.
+void OperatorDay::LogOutAndIn()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("UserButton")));
+    const ShownWidget menu = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "menu" && !w.items.empty(); });
+    ASSERT_FALSE(menu.classes.isEmpty()) << "no user menu";
+    const auto exit = std::find_if(menu.items.begin(), menu.items.end(), [](const ShownItem& i) { return i.name == "ExitAction"; });
+    ASSERT_NE(exit, menu.items.end()) << "no log-out entry";
+    ClickAt(exit->rect.center());
+    ShownWidget user = InModal("LoginUserEdit", ProgramUnderX::kPatienceMs);
+    ASSERT_FALSE(user.classes.isEmpty()) << "no login dialog after the log-out";
+    ASSERT_NO_FATAL_FAILURE(TypeInto(user, kOperator));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
+    Keep("log-in-again");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the login dialog stayed";
+}
+
+// 9b. Exit; a second start shows the same state.
+void OperatorDay::ExitAndStartAgain()
+{
+    ASSERT_TRUE(m_day.KeepDecoderState("decoder-hall"));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
+    EXPECT_EQ(m_day.WaitForExit(30000), 0);
+    ASSERT_TRUE(m_day.StartProgram(QString())) << m_day.ProgramOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    // The home-page plan is there, the room page binds its controls again.
+    EXPECT_FALSE(Texted("Hall opening", "QLabel", 30000).classes.isEmpty()) << "the home-page plan is gone";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("Environment")));
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid());
+    // The home-page plan left the lamp on; an unbound control would show it off.
+    const int lamp = other.LampOn();
+    EXPECT_EQ(lamp, 1);
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == lamp; }, ProgramUnderX::kPatienceMs))
+        << "the lamp control does not show the controller's lamp after the second start";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager", 30000)));
+    const QStringList addresses{kHallDecoder, kWallController, kCityPlatform, kLocalAddress};
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return OnlineRows(s, addresses) == 4; }, ProgramUnderX::kPatienceMs))
+        << "the second start does not show the day's devices online";
+    Keep("second-start");
+    ASSERT_NO_FATAL_FAILURE(WallPlansFoundAgain());
+}
+
+const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
+{
+    static const std::vector<Step> steps{{"first start", &OperatorDay::FirstStart},
+                                         {"devices", &OperatorDay::Devices},
+                                         {"TV wall drop", &OperatorDay::TvWall},
+                                         {"room equipment", &OperatorDay::Room},
+                                         {"room plan", &OperatorDay::RoomPlan},
+                                         {"wall plan", &OperatorDay::WallPlan},
+                                         {"home-page plan", &OperatorDay::HomePlan},
+                                         {"plan tour", &OperatorDay::PlanTour},
+                                         {"wall settings", &OperatorDay::WallSettings},
+                                         {"split and drop", &OperatorDay::SplitAndDrop},
+                                         {"caption", &OperatorDay::AddCaption},
+                                         {"log search", &OperatorDay::LogSearch},
+                                         {"backup and restore", &OperatorDay::BackupAndRestore},
+                                         {"log out and in", &OperatorDay::LogOutAndIn},
+                                         {"exit and start again", &OperatorDay::ExitAndStartAgain}};
+    return steps;
+}
+
+void OperatorDay::RunDay(const std::function<void(const char*, qint64)>& timed)
+{
+    for (const Step& step : DaySteps()) {
+        QElapsedTimer clock;
+        clock.start();
+        (this->*step.run)();
+        if (HasFatalFailure()) {
+            ADD_FAILURE() << "the day stopped at the step \"" << step.name << '"';
+            return;
+        }
+        if (timed)
+            timed(step.name, clock.elapsed());
+    }
+}
+
+} // namespace OperatorDayTest
