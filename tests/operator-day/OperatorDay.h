@@ -254,6 +254,7 @@ protected:
                    const QString& password, bool keep = false);
     void Devices();
     void TvWall();
+    void ShowHallWall();
     void OpenSourceTree();
     void Room();
     void RoomPlan();

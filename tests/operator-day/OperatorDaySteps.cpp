@@ -142,6 +142,24 @@ qint64 OperatorDay::WaitForPicture(const QRect& place, int timeoutMs)
     return -1;
 }
 
+// The hall's wall chosen in the wall selector. A click while another wall still
+// loads is ignored (as for the operator), so the button is clicked again, once a
+// second at most, until it shows the hall's wall chosen.
+void OperatorDay::ShowHallWall()
+{
+    QElapsedTimer clicked;
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* button = FindText(s, "Hall 2x2", "QPushButton");
+        if (button && button->checked == 1)
+            return true;
+        if (button && button->enabled && (!clicked.isValid() || clicked.elapsed() > 1000)) {
+            ClickAt(button->Centre());
+            clicked.start();
+        }
+        return false;
+    }, ProgramUnderX::kPatienceMs)) << "the wall selector does not show the hall's wall chosen";
+}
+
 void OperatorDay::WindowVideoOn()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
@@ -177,7 +195,7 @@ void OperatorDay::TvWall()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("TvWall")));
-    ASSERT_NO_FATAL_FAILURE(Click(Texted("Hall 2x2", "QPushButton", 30000)));
+    ASSERT_NO_FATAL_FAILURE(ShowHallWall());
     auto windows = [](const Screen& s) {
         return std::count_if(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("NXGUI::NxTVWallDisplayWindow"); });
     };
@@ -1079,7 +1097,7 @@ void OperatorDay::WallPlansFoundAgain()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("TvWall", 30000)));
-    ASSERT_NO_FATAL_FAILURE(Click(Texted("Hall 2x2", "QPushButton", 30000)));
+    ASSERT_NO_FATAL_FAILURE(ShowHallWall());
     // The page shows the source tree again once the wall has loaded: the plans
     // tab is clicked (once a second at most) until the plan panel stands.
     QElapsedTimer clicked;
