@@ -16,14 +16,17 @@ class QPushButton;
 class QAirconditionerControl : public QControlFrame {
     Q_OBJECT
 public:
-    enum AirconditionerMode {
+    // The controller's numbers are kept as they come, an unknown one showing
+    // the default look: with a fixed underlying type every int is a value of
+    // these enumerations, so no number a controller sends is undefined here.
+    enum AirconditionerMode : int {
         ModeAuto = 0,
         ModeCooling = 1,
         ModeHeating = 2,
         ModeVentilation = 3,
         ModeDehumidification = 4,
     };
-    enum WindSpeedMode {
+    enum WindSpeedMode : int {
         WindAuto = 0,
         WindLow = 1,
         WindMiddle = 2,
