@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SanitizerSlowdown.h>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,7 +27,8 @@ class QTvWallOperateWidget;
 class QTvWallNav;
 class QTvWallNavWidget;
 
-constexpr int kWaitMs = 15000;
+// Bound of every wait (tests end far sooner), longer under a sanitizer.
+constexpr int kWaitMs = 15000 * kSanitizerSlowdown;
 
 class PageFixture : public ::testing::Test {
 public:
