@@ -168,6 +168,7 @@ private:
 
     // Captions (NxTVWallDisplayScreenOSD.cpp).
     void BuildOSDSlot(int slot);
+    void EnsureOSDButtons(OsdSlot& slot);
     void ShowOSDItem(int slot);
     int SlotOfSender(QPushButton* OsdSlot::*button) const;
     void OnOSDHostDestroyed(QObject* host);

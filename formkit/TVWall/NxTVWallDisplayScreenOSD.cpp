@@ -61,6 +61,14 @@ void NxTVWallDisplayScreen::BuildOSDSlot(int k)
     connect(slot.host, &QObject::destroyed, m_pOsdHostWatch, [this](QObject* host) { OnOSDHostDestroyed(host); });
     addSubWindow(slot.host, Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     slot.host->hide();
+}
+
+void NxTVWallDisplayScreen::EnsureOSDButtons(OsdSlot& slot)
+{
+    // Built on the first hover: a wall of 64 screens would otherwise make and
+    // polish 1,024 buttons with style sheets of their own that mostly never show.
+    if (slot.edit)
+        return;
     slot.edit = MakeLedButton("edit", "btnEdit");
     slot.close = MakeLedButton("close", nullptr);
     connect(slot.edit, &QPushButton::clicked, this, &NxTVWallDisplayScreen::OnOSDEditButtonClicked);
@@ -229,8 +237,12 @@ bool NxTVWallDisplayScreen::OSDLabelEventFilter(QObject* watched, QEvent* event)
         return false;
     for (OsdSlot& slot : m_osdSlots) {
         if (slot.label && slot.label == watched) {
-            slot.edit->setVisible(enter);
-            slot.close->setVisible(enter);
+            if (enter)
+                EnsureOSDButtons(slot);
+            if (slot.edit) {
+                slot.edit->setVisible(enter);
+                slot.close->setVisible(enter);
+            }
             return true;
         }
     }

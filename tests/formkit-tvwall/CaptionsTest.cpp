@@ -168,11 +168,14 @@ TEST_F(Captions, MovingOrResizingACaptionReportsItInUnits)
 TEST_F(Captions, EditAndCloseShowOnHoverAndReportTheirSlot)
 {
     Show({Item({0, 0, 4096, 4096}), Item({4096, 4096, 8192, 8192})});
-    QPushButton* edit = Label(1)->findChild<QPushButton*>("btnEdit");
-    ASSERT_TRUE(edit);
-    EXPECT_FALSE(edit->isVisible());
+    // No button shows before the pointer comes (they are made at the first hover).
+    for (int k : {0, 1})
+        for (QPushButton* button : Label(k)->findChildren<QPushButton*>())
+            EXPECT_FALSE(button->isVisible());
     MoveTo(0, QPoint(100, 100)); // the pointer comes from elsewhere on the screen
     MoveTo(0, QPoint(600, 450));
+    QPushButton* edit = Label(1)->findChild<QPushButton*>("btnEdit");
+    ASSERT_TRUE(edit);
     EXPECT_TRUE(edit->isVisible());
     QSignalSpy events(facade.get(), &NxTVWallOperateWnd::SignalOSDEvent);
     ClickWidget(edit);
