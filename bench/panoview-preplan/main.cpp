@@ -138,14 +138,19 @@ void PaintRectangles(QPainter& painter, const QRect& area)
     }
 }
 
-// Median of runs of ours and of the peer, interleaved.
+// Median of runs of ours and of the peer, interleaved. Between runs, untimed,
+// the events posted meanwhile are handled, as the program's event loop does
+// before the next click: left waiting, every widget deleted later would
+// search thousands of them.
 std::pair<double, double> Compare(const std::function<void()>& ours, const std::function<void()>& peer, int runs)
 {
     ours();
     peer();
     std::vector<double> a, b;
     for (int i = 0; i < runs; ++i) {
+        QCoreApplication::sendPostedEvents();
         a.push_back(Ms(ours));
+        QCoreApplication::sendPostedEvents();
         b.push_back(Ms(peer));
     }
     return {Bench::Median(a), Bench::Median(b)};

@@ -40,10 +40,10 @@ CPlanTourSelectorDlg::CPlanTourSelectorDlg(QWidget* parent, Qt::WindowFlags flag
     m_pTileLayout->setContentsMargins(0, 0, 0, 0);
     m_pTileLayout->setAlignment(Qt::AlignTop);
     m_pScrollArea = new QScrollArea(this);
+    // The area's and its column's looks come from the skin's style sheet: a
+    // style sheet of their own would make every tile below them slower to
+    // lay out and polish.
     m_pScrollArea->setObjectName("planTourSelectorArea");
-    // Selectors keep these to the area and its column: a bare rule would
-    // reach every tile and hide their own looks.
-    m_pScrollArea->setStyleSheet("QScrollArea#planTourSelectorArea { border : 0px; }");
     m_pScrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pScrollArea->setWidgetResizable(true);
@@ -51,11 +51,6 @@ CPlanTourSelectorDlg::CPlanTourSelectorDlg(QWidget* parent, Qt::WindowFlags flag
     m_pTileContainer->setObjectName("planTourSelectorTiles");
     m_pTileContainer->setLayout(m_pTileLayout);
     m_pScrollArea->setWidget(m_pTileContainer);
-    if (NXGUI::CommonFun::GetSkinType() == 1)
-        m_pScrollArea->setStyleSheet("QScrollArea#planTourSelectorArea, QWidget#planTourSelectorTiles "
-                                     "{ border: 0px; background-color: #1d1d1d; }");
-    else
-        m_pTileContainer->setStyleSheet("QWidget#planTourSelectorTiles { background-color:white; border:0px; }");
 
     mainLayout->addWidget(m_pScrollArea);
     mainLayout->addLayout(buttons);
@@ -77,14 +72,19 @@ void CPlanTourSelectorDlg::clearTiles()
 
 bool CPlanTourSelectorDlg::setPlans(const QVector<PrePlanInfo_t>& plans, QString& error)
 {
+    // Tiles refer to the plans of m_plans, which is only ever read (a write
+    // would detach it and move them); the old list lives until they moved on.
+    const QVector<PrePlanInfo_t> previous = m_plans;
     if (m_tiles.size() == plans.size()) {
-        for (int i = 0; i < plans.size(); ++i)
-            m_tiles[i]->setPlan(plans[i]);
+        m_plans = plans;
+        for (int i = 0; i < m_plans.size(); ++i)
+            m_tiles[i]->setPlan(m_plans.at(i));
         return true;
     }
     clearTiles();
-    for (const PrePlanInfo_t& plan : plans) {
-        auto* tile = new (std::nothrow) CPlanTourThumbNailDlg(plan);
+    m_plans = plans;
+    for (int i = 0; i < m_plans.size(); ++i) {
+        auto* tile = new (std::nothrow) CPlanTourThumbNailDlg(m_plans.at(i));
         if (!tile) {
             error = "new CPlanTourThumbNailDlg failed.";
             return false;

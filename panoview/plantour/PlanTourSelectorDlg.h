@@ -43,6 +43,8 @@ protected:
 private:
     void clearTiles();
 
+    // The plans the tiles show (shared with the caller's list until one of them changes).
+    QVector<Panolink::PrePlanInfo_t> m_plans;
     QVector<CPlanTourThumbNailDlg*> m_tiles;
     QBoxLayout* m_pTileLayout = nullptr;
     QScrollArea* m_pScrollArea = nullptr;

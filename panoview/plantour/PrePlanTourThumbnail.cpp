@@ -65,7 +65,7 @@ bool TourMiniatureCaptions(const PrePlanInfo_t& plan)
 // ---- the chooser's tile -------------------------------------------------------------------------
 
 CPlanTourThumbNailDlg::CPlanTourThumbNailDlg(const PrePlanInfo_t& plan, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_plan(plan)
+    : QWidget(parent, flags), m_plan(&plan)
 {
     setObjectName("CPlanTourThumbNailDlg");
     setAttribute(Qt::WA_StyledBackground);
@@ -89,7 +89,7 @@ CPlanTourThumbNailDlg::CPlanTourThumbNailDlg(const PrePlanInfo_t& plan, QWidget*
 
 void CPlanTourThumbNailDlg::setPlan(const PrePlanInfo_t& plan)
 {
-    m_plan = plan;
+    m_plan = &plan;
     m_pNameLabel->setText(Decoded(plan.planName));
     m_pLayoutLabel->update();
 }
@@ -127,7 +127,7 @@ bool CPlanTourThumbNailDlg::eventFilter(QObject* watched, QEvent* event)
         m_pLayoutLabel->removeEventFilter(this);
         QCoreApplication::sendEvent(m_pLayoutLabel, event);
         m_pLayoutLabel->installEventFilter(this);
-        PaintMiniature(m_pLayoutLabel, m_plan, 2, 4);
+        PaintMiniature(m_pLayoutLabel, *m_plan, 2, 4);
         return true;
     }
     return handled;

@@ -25,13 +25,15 @@ bool TourMiniatureCaptions(const Panolink::PrePlanInfo_t& plan);
 class CPlanTourThumbNailDlg : public QWidget {
     Q_OBJECT
 public:
+    // The tile shows the plan it is given and keeps no copy: the plan must
+    // outlive the tile or its next setPlan (the chooser keeps its list for them).
     explicit CPlanTourThumbNailDlg(const Panolink::PrePlanInfo_t& plan, QWidget* parent = nullptr,
                                    Qt::WindowFlags flags = Qt::WindowFlags());
 
     void setPlan(const Panolink::PrePlanInfo_t& plan);
     bool isChecked() const;
     void setChecked(bool checked);
-    Panolink::PrePlanInfo_t plan() const { return m_plan; }
+    Panolink::PrePlanInfo_t plan() const { return *m_plan; }
     QCheckBox* checkBox() const { return m_pCheckBox; }
     QLabel* nameLabel() const { return m_pNameLabel; }
     QLabel* miniatureLabel() const { return m_pLayoutLabel; }
@@ -44,7 +46,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    Panolink::PrePlanInfo_t m_plan;
+    const Panolink::PrePlanInfo_t* m_plan;
     QCheckBox* m_pCheckBox = nullptr;
     QLabel* m_pLayoutLabel = nullptr;
     QLabel* m_pNameLabel = nullptr;
