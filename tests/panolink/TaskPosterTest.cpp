@@ -213,40 +213,51 @@ TEST_F(TaskPosterTest, AnAnswerAndItsNoticeComeInOrderEachWhenSet)
     EXPECT_EQ(order, std::vector<std::string>({"answer 1", "notice 1", "answer 2", "notice 3"}));
 }
 
-TEST_F(TaskPosterTest, EndDropsQueuedTasksAndWaitsForRunningOnes)
+// The end of a poster drops its tasks not started and waits for the running
+// one: plain tasks (queued in the pool) and a lane's (waiting in the lane),
+// with a second lane whose first task is still queued behind the running one.
+TEST_F(TaskPosterTest, EndDropsWaitingTasksAndWaitsForTheRunningOne)
 {
-    std::atomic<int> ran{0};
-    std::atomic<bool> started{false};
-    Gate gate;
-    std::unique_ptr<CTaskPoster> pPoster(new CTaskPoster(m_context));
-    // One task of the poster holds the only worker; three more wait behind it,
-    // and a task of someone else behind those.
-    pPoster->Post(
-        this,
-        [](TaskPosterTest*, std::atomic<int>* pRan, std::atomic<bool>* pStarted, Gate* pGate) {
-            pStarted->store(true);
-            pGate->Wait();
-            ++*pRan;
-        },
-        &ran, &started, &gate);
-    for (int i = 0; i < 3; ++i)
-        pPoster->Post(
-            this, [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
-    std::atomic<int> others{0};
-    m_pool.Schedule([&others] { ++others; });
-    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
-    EXPECT_EQ(pPoster->LiveTasks(), 4);
+    for (const bool inLanes : {false, true}) {
+        SCOPED_TRACE(inLanes ? "lanes" : "plain");
+        std::atomic<int> ran{0};
+        std::atomic<bool> started{false};
+        Gate gate;
+        std::unique_ptr<CTaskPoster> pPoster(new CTaskPoster(m_context));
+        auto post = [&](const char* lane, auto body, auto... args) {
+            if (inLanes)
+                pPoster->PostInOrder(lane, this, body, args...);
+            else
+                pPoster->Post(this, body, args...);
+        };
+        post(
+            "policy/1/top/0",
+            [](TaskPosterTest*, std::atomic<int>* pRan, std::atomic<bool>* pStarted, Gate* pGate) {
+                pStarted->store(true);
+                pGate->Wait();
+                ++*pRan;
+            },
+            &ran, &started, &gate);
+        for (int i = 0; i < 3; ++i)
+            post("policy/1/top/0", [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
+        post("policy/1/top/1", [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
+        std::atomic<int> others{0};
+        m_pool.Schedule([&others] { ++others; });
+        ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+        EXPECT_EQ(pPoster->LiveTasks(), 5);
 
-    // Once the poster's queued tasks are gone, let the running one end.
-    std::thread opener([this, &gate] {
-        WaitUntil([this] { return m_pool.PendingCount() == 1; });
-        gate.Open();
-    });
-    pPoster.reset();
-    EXPECT_EQ(ran.load(), 1) << "the running task ended before the poster; the queued ones never ran";
-    opener.join();
-    m_pool.Wait(0);
-    EXPECT_EQ(others.load(), 1) << "another owner's task is kept";
+        // Once the poster's queued tasks are gone (another owner's stays), let the running one end.
+        std::thread opener([this, &gate] {
+            WaitUntil([this] { return m_pool.PendingCount() == 1; });
+            gate.Open();
+        });
+        pPoster.reset();
+        EXPECT_EQ(ran.load(), 1) << "the running task ended before the poster; the waiting ones never ran";
+        opener.join();
+        m_pool.Wait(0);
+        EXPECT_EQ(ran.load(), 1);
+        EXPECT_EQ(others.load(), 1) << "another owner's task is kept";
+    }
 }
 
 // Writes of one lane reach the device in the order they were posted, even on
@@ -295,41 +306,6 @@ TEST(TaskPosterLanes, ALanesTasksRunOneAfterAnotherInPostingOrder)
     EXPECT_EQ(log.overlapped.load(), 0);
     EXPECT_EQ(log.otherLaneRan.load(), 40);
     pool.Wait(0);
-}
-
-// The end of the poster drops a lane's waiting tasks and waits for its running one.
-TEST_F(TaskPosterTest, EndDropsALanesWaitingTasksAndWaitsForItsRunningOne)
-{
-    std::atomic<int> ran{0};
-    std::atomic<bool> started{false};
-    Gate gate;
-    std::unique_ptr<CTaskPoster> pPoster(new CTaskPoster(m_context));
-    pPoster->PostInOrder(
-        "policy/1/top/0", this,
-        [](TaskPosterTest*, std::atomic<int>* pRan, std::atomic<bool>* pStarted, Gate* pGate) {
-            pStarted->store(true);
-            pGate->Wait();
-            ++*pRan;
-        },
-        &ran, &started, &gate);
-    for (int i = 0; i < 3; ++i)
-        pPoster->PostInOrder(
-            "policy/1/top/0", this, [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
-    // A lane whose first task is still queued behind the gate's.
-    pPoster->PostInOrder(
-        "policy/1/top/1", this, [](TaskPosterTest*, std::atomic<int>* pRan) { ++*pRan; }, &ran);
-    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
-    EXPECT_EQ(pPoster->LiveTasks(), 5);
-
-    std::thread opener([this, &gate] {
-        WaitUntil([this] { return m_pool.PendingCount() == 0; });
-        gate.Open();
-    });
-    pPoster.reset();
-    EXPECT_EQ(ran.load(), 1) << "the running task ended before the poster; the waiting ones never ran";
-    opener.join();
-    m_pool.Wait(0);
-    EXPECT_EQ(ran.load(), 1);
 }
 
 } // namespace
