@@ -27,7 +27,7 @@ bool SameText(const char (&a)[32], const char (&b)[32])
 
 QAmbixOperator::QAmbixOperator(QWidget* parent)
     : QWidget(parent),
-      m_relay([this](int type, tagAmbixBaseControl* record) { emitEventData(type, record); })
+      m_relay([this](int type, const AmbixStatusRecord& record) { emitEventData(type, record); })
 {
     // Picture paths of the skin are relative to the application directory.
     QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
@@ -178,26 +178,26 @@ void QAmbixOperator::onEventData(const DeviceMgr::tagEventData& event)
     m_relay.post(event.type, event.record);
 }
 
-void QAmbixOperator::emitEventData(int type, const tagAmbixBaseControl* record)
+void QAmbixOperator::emitEventData(int type, const AmbixStatusRecord& record)
 {
     switch (type) {
     case AMBIX_COMM_LIGHT:
-        emit sgnEventData(*reinterpret_cast<const ControlOrdinaryLamp*>(record));
+        emit sgnEventData(record.commLight);
         break;
     case AMBIX_LEVEL_LIGHT:
-        emit sgnEventData(*reinterpret_cast<const ControlDimmingLamp*>(record));
+        emit sgnEventData(record.levelLight);
         break;
     case AMBIX_CURTAIN:
-        emit sgnEventData(*reinterpret_cast<const ControlCurtains*>(record));
+        emit sgnEventData(record.curtain);
         break;
     case AMBIX_AIR_CONDITION:
-        emit sgnEventData(*reinterpret_cast<const ControlAirConditioning*>(record));
+        emit sgnEventData(record.airCondition);
         break;
     case AMBIX_ENVIRONMENT_MONITOR:
-        emit sgnEventData(*reinterpret_cast<const EnvironmentMonitor*>(record));
+        emit sgnEventData(record.environment);
         break;
     case AMBIX_AUDIO_PROCESSOR:
-        emit sgnEventData(*reinterpret_cast<const ControlBGM*>(record));
+        emit sgnEventData(record.audio);
         break;
     default:
         break;

@@ -73,7 +73,7 @@ private:
     // the relay.
     void onEventData(const DeviceMgr::tagEventData& event);
     // GUI thread: the relay's record goes out as the signal of its type.
-    void emitEventData(int type, const tagAmbixBaseControl* record);
+    void emitEventData(int type, const AmbixStatusRecord& record);
     // The first control bound to the record's device gets the record.
     void dispatchEventData(int type, tagAmbixBaseControl* record);
     void clearControls();

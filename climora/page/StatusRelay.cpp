@@ -35,7 +35,7 @@ void StatusRelay::runSlice()
         PendingStatusRecords::Entry entry;
         if (!m_pending.takeFirst(entry, more))
             break;
-        m_deliver(entry.type, &entry.record.head);
+        m_deliver(entry.type, entry.record);
     }
     // Still busy: no post asks for the next slice, so this one does.
     if (more)

@@ -21,7 +21,7 @@ public:
     static constexpr qint64 kSliceNs = 4000000;
 
     // Called on the GUI thread with each record that goes out.
-    using Deliver = std::function<void(int type, tagAmbixBaseControl* record)>;
+    using Deliver = std::function<void(int type, const AmbixStatusRecord& record)>;
 
     // Lives on the thread that makes it, which must run an event loop.
     explicit StatusRelay(Deliver deliver, QObject* parent = nullptr);

@@ -1,23 +1,25 @@
 #include <formkit/inputs/PicButton.h>
 
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace {
 
 // A picture by name. Pictures built into the program (":/...") never change,
-// so each is read once for all buttons; a file is read afresh each time.
+// so they go through Qt's shared picture cache; a file is read afresh at each
+// setPicName.
 QPixmap LoadPicture(const QString& name)
 {
     if (!name.startsWith(QLatin1String(":/")))
         return QPixmap(name);
-    static QHash<QString, QPixmap> s_builtIn;
-    auto found = s_builtIn.constFind(name);
-    if (found == s_builtIn.constEnd())
-        found = s_builtIn.insert(name, QPixmap(name));
-    return found.value();
+    QPixmap picture;
+    if (!QPixmapCache::find(name, &picture)) {
+        picture = QPixmap(name);
+        QPixmapCache::insert(name, picture);
+    }
+    return picture;
 }
 
 } // namespace

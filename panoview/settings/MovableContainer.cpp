@@ -135,11 +135,8 @@ void MovableContainer::mouseMoveEvent(QMouseEvent* event)
     const QPoint delta = event->globalPos() - m_lastPos;
     // A move without the button held (Qt sends such to the pressed widget when
     // something appears under the cursor) is no step of the drag.
-    const bool dragging = (event->buttons() & Qt::LeftButton) != 0;
-    if (m_bMoving || m_bResizing) {
-        if (!dragging)
-            return;
-    }
+    if ((m_bMoving || m_bResizing) && !(event->buttons() & Qt::LeftButton))
+        return;
     if (m_bMoving) {
         Move(delta);
         emit sgGeometryChanged();

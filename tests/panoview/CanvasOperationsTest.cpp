@@ -261,30 +261,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"pWindowVolumeOffBtn", &NXGUI::NxTVWallOperateWnd::GetWindowVolumeBtnStatus},
                       ToggleCase{"pWindowDockOffBtn", &NXGUI::NxTVWallOperateWnd::GetWindowDockBtnStatus}));
 
-TEST_F(CanvasOperationsTest, LockAndAudioOnTheWallTurnWithTheAnswer)
+// Title-bar switches on the wall turn only with the decoder's answer. The
+// title bar has no meeting-mode button: the facade's signal stands for it.
+struct WallToggleCase {
+    const char* button; // null: the meeting-mode signal
+    int window;
+    bool (NXGUI::NxTVWallOperateWnd::*status)(int, int) const;
+    const char* field; // the window's flag on the decoder
+};
+
+class WallToggles : public CanvasOperationsTest, public ::testing::WithParamInterface<WallToggleCase> {};
+
+TEST_P(WallToggles, TurnWithTheAnswer)
 {
+    const WallToggleCase& c = GetParam();
     const int screen = Screen("hall-top");
-    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, "pWindowUnLockBtn"));
-    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowLockBtnStatus(screen, 0); }));
-    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(0).toObject().value("locked").toBool());
-    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 1, "pWindowVolumeOffBtn"));
-    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowVolumeBtnStatus(screen, 1); }));
-    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(1).toObject().value("audio").toBool());
+    if (c.button) {
+        ASSERT_TRUE(ClickTitleButton(Canvas(), screen, c.window, c.button));
+    } else {
+        emit Canvas()->SignalWindowMeetingBtnClicked(screen, c.window);
+        EXPECT_FALSE((Canvas()->*c.status)(screen, c.window)) << "not before the answer";
+    }
+    ASSERT_TRUE(WaitFor([&] { return (Canvas()->*c.status)(screen, c.window); }));
+    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(c.window).toObject().value(c.field).toBool());
 }
 
-// The window title bar has no meeting-mode button: the facade's signal stands
-// for the request. Both switch only with the decoder's answer.
-TEST_F(CanvasOperationsTest, MeetingAndDockOnTheWallTurnWithTheAnswer)
-{
-    const int screen = Screen("hall-top");
-    emit Canvas()->SignalWindowMeetingBtnClicked(screen, 0);
-    EXPECT_FALSE(Canvas()->GetWindowMeetingBtnStatus(screen, 0));
-    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowMeetingBtnStatus(screen, 0); }));
-    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(0).toObject().value("meeting").toBool());
-    ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 1, "pWindowDockOffBtn"));
-    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowDockBtnStatus(screen, 1); }));
-    EXPECT_TRUE(Block("hall-top").value("windows").toArray().at(1).toObject().value("docked").toBool());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Switches, WallToggles,
+    ::testing::Values(
+        WallToggleCase{"pWindowUnLockBtn", 0, &NXGUI::NxTVWallOperateWnd::GetWindowLockBtnStatus, "locked"},
+        WallToggleCase{"pWindowVolumeOffBtn", 1, &NXGUI::NxTVWallOperateWnd::GetWindowVolumeBtnStatus, "audio"},
+        WallToggleCase{nullptr, 0, &NXGUI::NxTVWallOperateWnd::GetWindowMeetingBtnStatus, "meeting"},
+        WallToggleCase{"pWindowDockOffBtn", 1, &NXGUI::NxTVWallOperateWnd::GetWindowDockBtnStatus, "docked"}),
+    [](const ::testing::TestParamInfo<WallToggleCase>& info) { return std::string(info.param.field); });
 
 TEST_F(CanvasOperationsTest, PressingALowerWindowRaisesItOnTheWall)
 {

@@ -297,22 +297,30 @@ void World::giveNextSubscriptionHandle(long handle)
     d->givenSubscriptionHandle = handle;
 }
 
+namespace {
+
+// Live subscriptions of a device, of one kind or (kind null) of every kind.
+template <typename Subscriptions>
+int CountSubscriptions(const Subscriptions& subscriptions, const std::string& id, const SimNoticeKind* kind)
+{
+    int n = 0;
+    for (const auto& [h, s] : subscriptions)
+        n += s.deviceId == id && (!kind || s.kind == *kind);
+    return n;
+}
+
+} // namespace
+
 int World::subscriptionCount(const std::string& id) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    int n = 0;
-    for (const auto& [h, s] : d->subscriptions)
-        n += s.deviceId == id;
-    return n;
+    return CountSubscriptions(d->subscriptions, id, nullptr);
 }
 
 int World::subscriptionCount(const std::string& id, SimNoticeKind kind) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    int n = 0;
-    for (const auto& [h, s] : d->subscriptions)
-        n += s.deviceId == id && s.kind == kind;
-    return n;
+    return CountSubscriptions(d->subscriptions, id, &kind);
 }
 
 bool World::setDecoderClock(const std::string& id, long long seconds, bool running)
