@@ -10,9 +10,11 @@ BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 # same sources (CI's fresh clone) takes the objects already built.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+JOBS=${VELMORA_JOBS:-$(nproc)}
 # Configured once; afterwards the build itself configures again when a CMakeLists.txt
-# changed, so a build with nothing to do starts the program at once.
+# changed, so a build with nothing to do starts the program at once. Qt's meta-object
+# compiler runs within the same cap as the build.
 if [[ $# -gt 0 || ! -f "$BUILD_DIR/build.ninja" ]]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja "$@"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_AUTOGEN_PARALLEL="$JOBS" "$@"
 fi
-cmake --build "$BUILD_DIR" -j"${VELMORA_JOBS:-$(nproc)}"
+cmake --build "$BUILD_DIR" -j"$JOBS"
