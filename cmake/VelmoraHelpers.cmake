@@ -367,13 +367,16 @@ endfunction()
 # headers (cmake/pch/QtWidgets.h) and/or GoogleTest's (cmake/pch/Tests.h) are
 # parsed once for the target instead of once per source. Targets of fewer
 # than four sources are left alone: there the header's own compile costs what
-# it saves. -DVELMORA_PCH=OFF turns it off.
-option(VELMORA_PCH "Precompile the common headers of the larger targets" ON)
+# it saves. Off unless -DVELMORA_PRECOMPILED_HEADERS=ON: the compiled header (about 100 MB a
+# target) differs from one build folder to the next, so the objects built with
+# it never come from the compiler cache of another checkout, CI's fresh clone
+# included; without it they do, which saves far more than the header does.
+option(VELMORA_PRECOMPILED_HEADERS "Precompile the common headers of the larger targets" OFF)
 set(VELMORA_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 find_program(VELMORA_ENV env)
 function(velmora_precompile target)
   cmake_parse_arguments(ARG "QT_WIDGETS;TESTS" "" "" ${ARGN})
-  if(NOT VELMORA_PCH)
+  if(NOT VELMORA_PRECOMPILED_HEADERS)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
