@@ -289,6 +289,24 @@ const Sequence kSequences[] = {
      [](WindowFixture& t, const std::vector<RecordedEvent>&) {
          EXPECT_EQ(t.Windows(kDecoderA, "main")[1].rect.right, 5000) << "moved all the same";
      }},
+    {"moves_keep_their_order",
+     [](WindowFixture& t) {
+         // The first move answers late: run side by side, the second would
+         // land first and the first would leave the window where it began.
+         SimControl::delayCall("VQNET_SetSplitWindowRect", 4500, 1, kDecoderA); // within the call's wait
+         const TVWallRect_t first{1000, 1000, 5000, 6000};
+         const TVWallRect_t last{2000, 3000, 7000, 8000};
+         t.Wall().moveWindow(t.A(), "main", 1, &first);
+         t.Wall().moveWindow(t.A(), "main", 1, &last);
+     },
+     {"MoveWindowEvent", "MoveWindowEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         EXPECT_EQ(As<ITVWall::MoveWindowEvent>(events[0]).rect.left, 1000);
+         EXPECT_EQ(As<ITVWall::MoveWindowEvent>(events[1]).rect.left, 2000);
+         const SimWindow moved = t.Windows(kDecoderA, "main")[1];
+         EXPECT_EQ(moved.rect.left, 2000) << "the decoder ends where the last move put the window";
+         EXPECT_EQ(moved.rect.bottom, 8000);
+     }},
     {"top_and_bottom",
      [](WindowFixture& t) {
          t.Wall().setWindowTop(t.A(), "main", 0);

@@ -433,8 +433,9 @@ int CTVWallNetSDK::closeWindow(long deviceId, const char* compositeId, int windo
 
 int CTVWallNetSDK::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect)
 {
-    return m_tasks.Post(
-        this,
+    // A drag's moves keep their order: the decoder ends where the last one put it.
+    return m_tasks.PostInOrder(
+        WindowLane("move", deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
            const TVWallRect_t& rect) -> std::optional<ITVWall::MoveWindowEvent> {
             self->setBlockWindowRect(deviceId, compositeId, windowId, rect);

@@ -297,8 +297,9 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
 {
     if (!rect)
         return 0; // no place to go: nothing is scheduled
-    return m_tasks.Post(
-        this,
+    // A drag's moves keep their order: the platform ends where the last one put it.
+    return m_tasks.PostInOrder(
+        WindowLane("move", deviceId, compositeId, windowId), this,
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect) {
             Answered<ITVWall::MoveWindowEvent> out;
             WallKey key;
