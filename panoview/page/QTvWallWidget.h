@@ -291,6 +291,11 @@ private:
     long m_lCurDevId = -1;
     int m_iCurWallId = -1;
     bool m_bPlanTouring = false;
+    // The wall whose tour the operator stopped, until the device confirms the
+    // end or a tour starts there again: steps it sent before the stop are still
+    // on their way and must not bring the bar back.
+    long m_lTourStopDevId = -1;
+    int m_iTourStopWallId = -1;
     bool m_bModified = false;
     bool m_bReady = true;
     QScrollArea* m_pScrollArea = nullptr;

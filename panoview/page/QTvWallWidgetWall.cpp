@@ -479,6 +479,12 @@ void QTvWallWidget::sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID,
         NotifyManager::addNotify(tr("Stop prePlanTour faild."), 1);
         return;
     }
+    if (nDevID == m_lTourStopDevId && tvwallID == m_iTourStopWallId) {
+        if (nStatus == 2)
+            return; // a step sent before the operator's stop
+        m_lTourStopDevId = -1;
+        m_iTourStopWallId = -1;
+    }
     if (nStatus != 0) {
         m_bPlanTouring = true;
         m_pPrePlanTourWidget->setTourInfo(strPrePlanName, IsPlatformClass(GetDeviceType(nDevID)));
@@ -517,8 +523,11 @@ void QTvWallWidget::sltStopPrePlan()
     long devId = -1;
     int wallId = -1;
     QString name;
-    if (ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name))
+    if (ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name)) {
         m_pPrePlanMgr->stopPrePlanTour(devId, name);
+        m_lTourStopDevId = devId;
+        m_iTourStopWallId = wallId;
+    }
     m_bPlanTouring = false;
     m_pPrePlanTourWidget->hide();
     m_pCoverWidget->hide();

@@ -221,6 +221,37 @@ TEST_F(PlanTourPage, ARunningTourIsFoundWhenTheWallIsShown)
     ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
 }
 
+// A step the decoder sent just before the operator pressed stop arrives after
+// the stop: the bar stays down. Once the decoder confirmed the end, a tour
+// another client starts shows again.
+TEST_F(PlanTourPage, AStepSentBeforeTheStopDoesNotBringTheBarBack)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    const long hall = m_hall;
+    ASSERT_EQ(PrePlanModule()->enablePrePlanTour(hall, 0, true), 0);
+    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
+    ASSERT_TRUE(ShowWall(1));
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
+    ASSERT_TRUE(ShowWall(0));
+    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0 && Bar()->isVisible(); }));
+
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(Bar()->isVisible());
+    m_page->sltRecivePrePlanInfo(2, hall, 0, "Day"); // the late step
+    EXPECT_FALSE(Bar()->isVisible());
+    ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
+    QTest::qWait(50);
+    EXPECT_FALSE(Bar()->isVisible());
+
+    // The end confirmed (as the notifier reports it), another client's tour shows.
+    m_page->sltRecivePrePlanInfo(0, hall, 0, QString());
+    ASSERT_EQ(PrePlanModule()->enablePrePlanTour(hall, 0, true), 0);
+    EXPECT_TRUE(WaitFor([&] { return Bar()->isVisible(); }));
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
+}
+
 TEST_F(PlanTourPage, CityTourRunsTheProjectFileWithTheTaskIds)
 {
     OpenCity();
