@@ -1,4 +1,4 @@
-// Start-up steps: language codes, date texts, paths, single instance, skin loading.
+// Start-up steps: language codes, date texts, paths, session bus, single instance, skin loading.
 #include "SingleInstance.h"
 #include "StartupSteps.h"
 
@@ -14,8 +14,12 @@
 #include <QPluginLoader>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,6 +83,91 @@ TEST(SingleInstanceTest, UnusableFolderIsAFailureNotARunningInstance)
 {
     SingleInstanceLock lock;
     EXPECT_EQ(lock.Acquire("/nonexistent/velmora-test", "Velmora"), SingleInstanceLock::Result::Failed);
+}
+
+// An environment variable put back as it was when the scope ends.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name)
+        : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name))
+    {
+    }
+    ~SavedVariable()
+    {
+        if (m_set)
+            qputenv(m_name, m_value);
+        else
+            qunsetenv(m_name);
+    }
+    void Set(const char* value)
+    {
+        if (value)
+            qputenv(m_name, value);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_set;
+    QByteArray m_value;
+};
+
+// Makes a listening-capable socket file at path (what a session bus leaves).
+bool MakeSocketFile(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || name.size() >= static_cast<int>(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+}
+
+TEST(StartupStepsTest, AMissingSessionBusIsNotedUntilTheBridgeAskedAndAKnownOneIsLeftAlone)
+{
+    SavedVariable address("DBUS_SESSION_BUS_ADDRESS");
+    SavedVariable runtime("XDG_RUNTIME_DIR");
+    QTemporaryDir withSocket, withFile, empty;
+    ASSERT_TRUE(MakeSocketFile(withSocket.filePath("bus")));
+    QFile file(withFile.filePath("bus"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray socketDir = QFile::encodeName(withSocket.path());
+    const QByteArray fileDir = QFile::encodeName(withFile.path());
+    const QByteArray emptyDir = QFile::encodeName(empty.path());
+    const struct {
+        const char* address;
+        const char* runtimeDir;
+        bool known;
+    } cases[] = {
+        {"unix:path=/run/user/1000/bus", nullptr, true}, // the session names its bus
+        {"", emptyDir.constData(), true},                 // set, even empty: D-Bus's own rules
+        {nullptr, socketDir.constData(), true},           // the user's bus socket
+        {nullptr, fileDir.constData(), false},            // "bus" that is no socket
+        {nullptr, emptyDir.constData(), false},
+        {nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        const QString where = QString("address %1, runtime folder %2")
+                                  .arg(c.address ? c.address : "unset", c.runtimeDir ? c.runtimeDir : "unset");
+        address.Set(c.address);
+        runtime.Set(c.runtimeDir);
+        EXPECT_EQ(SessionBusKnown(), c.known) << qPrintable(where);
+        EXPECT_EQ(NoteMissingSessionBus(), !c.known) << qPrintable(where);
+        if (c.known) {
+            EXPECT_EQ(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), c.address != nullptr) << qPrintable(where);
+            continue;
+        }
+        // D-Bus is told there is no bus until the accessibility bridge asked.
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:")) << qPrintable(where);
+        ForgetMissingSessionBus();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) << qPrintable(where);
+    }
 }
 
 class LoadSkinTest : public ::testing::Test {

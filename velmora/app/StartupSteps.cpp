@@ -17,6 +17,7 @@
 #include <log4cpp/FileAppender.hh>
 #include <log4cpp/PatternLayout.hh>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -26,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 using Foundation::Log;
 using Foundation::LogLevel;
@@ -152,6 +154,39 @@ bool InitLog()
 void ShutdownLog()
 {
     log4cpp::Category::shutdownForced();
+}
+
+namespace {
+const char* const kSessionBusVar = "DBUS_SESSION_BUS_ADDRESS";
+// An address of no transport: D-Bus answers at once that it cannot connect.
+const char* const kNoSessionBus = "disabled:";
+} // namespace
+
+bool SessionBusKnown()
+{
+    if (qEnvironmentVariableIsSet(kSessionBusVar))
+        return true;
+    // Where D-Bus looks when no address is given, before it autolaunches a bus.
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    struct stat status {};
+    return !runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &status) == 0 &&
+           S_ISSOCK(status.st_mode);
+}
+
+bool NoteMissingSessionBus()
+{
+    if (SessionBusKnown())
+        return false;
+    qputenv(kSessionBusVar, kNoSessionBus);
+    return true;
+}
+
+void ForgetMissingSessionBus()
+{
+    // The bridge asks once and keeps the answer.
+    QAccessible::isActive();
+    if (qgetenv(kSessionBusVar) == kNoSessionBus)
+        qunsetenv(kSessionBusVar);
 }
 
 void LoadSkin()

@@ -30,6 +30,18 @@ bool InitLog();
 // Closes every log appender.
 void ShutdownLog();
 
+// Qt's accessibility bridge asks D-Bus for the session bus at the first widget.
+// Where the environment names no bus (no address, no bus socket in this user's
+// runtime folder), D-Bus forks and looks for dbus-launch to start one, and the
+// start waits for that (50-90 ms): a session without a bus has no accessibility
+// bus to find either. Before the application object, NoteMissingSessionBus tells
+// D-Bus there is none and answers true when it did so; after it, call
+// ForgetMissingSessionBus so that the bridge has asked and the programs this one
+// starts get the environment it was given.
+bool SessionBusKnown();
+bool NoteMissingSessionBus();
+void ForgetMissingSessionBus();
+
 void LoadSkin();
 // The language code of a 1-based index; empty outside 1..35.
 QString LanguageCode(int index);

@@ -46,10 +46,13 @@ int main(int argc, char* argv[])
     // for nothing. One chosen by the user still holds.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    const bool noSessionBus = NoteMissingSessionBus();
 
     QApplication app(argc, argv);
+    if (noSessionBus)
+        ForgetMissingSessionBus();
     StartupTimes::Mark(StartupTimes::Application);
-    QApplication::setWindowIcon(QIcon(":/MainPage/AppIco"));
+    QApplication::setWindowIcon(QIcon(":/MainPage/AppIco.svg"));
     // Without a data folder of this user's own nothing is read or written.
     const UserDataDir dataDir = ResolveUserDataDir();
     if (!dataDir.notice.isEmpty())

@@ -54,9 +54,9 @@ MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
     addAction(m_pAboutAction);
     addSeparator();
     addAction(m_pExitAction);
-    m_pExitAction->setIcon(QIcon(dark ? ":/MainPage/User_exit" : ":/MainPage/MenuExit"));
-    m_pAboutAction->setIcon(QIcon(dark ? ":/MainPage/User_about" : ":/MainPage/MenuAbout"));
-    m_pHelpAction->setIcon(QIcon(dark ? ":/MainPage/User_help" : ":/MainPage/MenuHelp"));
+    m_pExitAction->setIcon(QIcon(dark ? ":/MainPage/User_exit.svg" : ":/MainPage/MenuExit.svg"));
+    m_pAboutAction->setIcon(QIcon(dark ? ":/MainPage/User_about.svg" : ":/MainPage/MenuAbout.svg"));
+    m_pHelpAction->setIcon(QIcon(dark ? ":/MainPage/User_help.svg" : ":/MainPage/MenuHelp.svg"));
 
     for (QAction* action :
          {static_cast<QAction*>(m_pUserAction), m_pSkinAction, m_pAboutAction, m_pExitAction, m_pHelpAction})

@@ -54,12 +54,14 @@ void SetupAltStack()
 
 void* MakeReserve()
 {
-    // Made and touched now, so the writer needs no memory when memory has run out.
+    // Made now, so the writer needs no memory when memory has run out: a
+    // populated private writable mapping has its own zeroed pages already.
+    // Writing them over as well cost a start about 40 ms on a virtual machine,
+    // where a page's first touch from the program is what costs.
     void* p = ::mmap(nullptr, sizeof(crash::DumpReserve), PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
-    std::memset(p, 0, sizeof(crash::DumpReserve));
     static_cast<crash::DumpReserve*>(p)->pageSize = ::sysconf(_SC_PAGESIZE);
     return p;
 }
