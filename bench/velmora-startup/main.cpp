@@ -59,8 +59,10 @@ double MonotonicMs(Clock::time_point t)
     return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
 }
 
-// Starts program with args and env (NAME=value entries added to ours) in dir.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const QString& dir = QString())
+// Starts program with args and env (NAME=value entries added to ours) in dir;
+// its output goes to the file output names, or nowhere.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const QString& dir = QString(),
+            const std::string& output = "/dev/null")
 {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e) {
@@ -84,8 +86,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     // the lines of this report.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
@@ -124,6 +126,16 @@ struct VirtualScreen {
         if (n > 0)
             display = std::atoi(text);
         return display >= 0;
+    }
+    // What became of the server, for a start that could not reach it.
+    void TellState()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            std::fprintf(stderr, "bench_startup: the virtual X server :%d has ended\n", display);
+        } else if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display))) {
+            std::fprintf(stderr, "bench_startup: the socket of the virtual X server :%d is gone\n", display);
+        }
     }
     ~VirtualScreen()
     {
@@ -173,12 +185,25 @@ double ProcessorMs(pid_t pid)
     return ns / 1e6;
 }
 
-// One start in a folder of its own (the program log lands below it).
+// Why a start showed no window: how it ended and the end of what it printed.
+void TellFailedStart(const QString& dir, const QString& ending)
+{
+    std::fprintf(stderr, "bench_startup: the program %s; the end of its output (%s):\n", qPrintable(ending),
+                 qPrintable(dir + "/output.txt"));
+    QFile output(dir + "/output.txt");
+    if (output.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = output.readAll().split('\n');
+        for (int i = std::max(0, lines.size() - 12); i < lines.size(); ++i)
+            std::fprintf(stderr, "  %s\n", lines[i].constData());
+    }
+}
+
+// One start in a folder of its own (the program log and its output land there).
 bool TimeStart(const std::string& program, const std::vector<std::string>& env, const QString& dir, Start* out)
 {
     QDir().mkpath(dir);
     const Clock::time_point exec = Clock::now();
-    const pid_t pid = Spawn({program}, env, dir);
+    const pid_t pid = Spawn({program}, env, dir, (dir + "/output.txt").toStdString());
     if (pid <= 0)
         return false;
     std::vector<double> n;
@@ -186,13 +211,19 @@ bool TimeStart(const std::string& program, const std::vector<std::string>& env, 
     for (int i = 0; i < 3000 && !found; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         found = ReadStartupLine(dir, &n);
-        if (!found && ::waitpid(pid, nullptr, WNOHANG) == pid)
+        int status = 0;
+        if (!found && ::waitpid(pid, &status, WNOHANG) == pid) {
+            TellFailedStart(dir, WIFEXITED(status) ? QString("exited with %1").arg(WEXITSTATUS(status))
+                                                   : QString("died of signal %1").arg(WTERMSIG(status)));
             return false;
+        }
     }
     const double cpu = found ? ProcessorMs(pid) : 0;
     Stop(pid);
-    if (!found)
+    if (!found) {
+        TellFailedStart(dir, "wrote no start-up line within 30 s");
         return false;
+    }
     const double entered = n[0] - MonotonicMs(exec);
     *out = Start{entered, entered + n[1], n[2], n[3], n[4], n[5], n[6], n[7] - MonotonicMs(exec), cpu};
     return true;
@@ -228,13 +259,19 @@ int main()
     Start start;
     for (int i = 0; i < 2; ++i)
         if (!TimeStart(program, env, root.filePath(QString("setup-%1").arg(i)), &start)) {
-            std::fprintf(stderr, "bench_startup: %s did not show its main window\n", program.c_str());
+            std::fprintf(stderr, "bench_startup: %s did not show its main window (its folders stay in %s)\n",
+                         program.c_str(), qPrintable(root.path()));
+            root.setAutoRemove(false);
+            screen.TellState();
             return 1;
         }
     std::vector<Start> starts;
     for (int i = 0; i < kStarts; ++i) {
         if (!TimeStart(program, env, root.filePath(QString("start-%1").arg(i)), &start)) {
-            std::fprintf(stderr, "bench_startup: start %d did not show its main window\n", i + 1);
+            std::fprintf(stderr, "bench_startup: start %d did not show its main window (its folders stay in %s)\n",
+                         i + 1, qPrintable(root.path()));
+            root.setAutoRemove(false);
+            screen.TellState();
             return 1;
         }
         starts.push_back(start);
