@@ -37,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QueuedSignalSpy.h>
+
 using velmora::sim::SimControl;
 
 namespace {
@@ -522,7 +524,8 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
     // A drag sends once, on release, with where the handle stopped; the balloon follows.
     SliderEx* slider = panel->Slider();
     QPushButton* handle = slider->handle();
-    QSignalSpy sets(Panoview::g_pPanoview, &Panoview::QPanoview::sgSetDecodePolicy);
+    // The module relays the answers on the service's thread: the spy records them on this one.
+    TestSupport::QueuedSignalSpy sets(Panoview::g_pPanoview, &Panoview::QPanoview::sgSetDecodePolicy);
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
     for (int x : {100, 60, 20}) {
         QMouseEvent move(QEvent::MouseMove, handle->mapFromParent(QPoint(x, 15)), slider->mapToGlobal(QPoint(x, 15)),

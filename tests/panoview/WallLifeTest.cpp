@@ -18,6 +18,8 @@
 #include <formkit/base/NxKitTime.h>
 #include <foundation/EventBus.h>
 
+#include <QueuedSignalSpy.h>
+
 using velmora::sim::SimControl;
 
 namespace {
@@ -179,7 +181,8 @@ TEST_F(WallCycleTest, AnotherClientsChangeIsIgnoredInScenePreview)
     OpenHall();
     m_page->OnRealTvBtnClicked();
     ASSERT_TRUE(m_page->IsScenePreview());
-    QSignalSpy notified(m_page.data(), &QTvWallWidget::sgnTVWallSceneNotifyEvent);
+    // The notice is emitted on the simulator's thread: the spy records it on this one.
+    TestSupport::QueuedSignalSpy notified(m_page.data(), &QTvWallWidget::sgnTVWallSceneNotifyEvent);
     std::string error;
     ASSERT_TRUE(SimControl::changeScene(
         "decoder-hall", 0, R"([{"id": "hall-bl", "windows": [{"id": 0, "rect": [0, 0, 8192, 8192]}]}])", &error))
