@@ -228,6 +228,9 @@ QTvWallWidget::~QTvWallWidget()
     m_vecSubscriptions.clear();
     if (g_pTvWallWidget == this)
         g_pTvWallWidget = nullptr;
+    // The source trees build their models on the bus pool through the device
+    // manager's proxy: they stop and wait for a running build before it goes.
+    qDeleteAll(findChildren<AbstractTree*>());
     // The settings panels hold the service proxies (the region panel closes its
     // preview as it goes): they go first.
     delete m_pDisplayRegionWidget;

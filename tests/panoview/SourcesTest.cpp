@@ -188,6 +188,26 @@ TEST_F(SourcesTest, LogoutAndDeleteOfADeviceRebuildTheTree)
     EXPECT_EQ(Texts(Root()).mid(0, 6), kControlRoomRows.mid(0, 6));
 }
 
+// The page goes while its source trees build their models on the bus pool
+// through the page's device-manager proxy: the builds are stopped and waited
+// for before the proxy goes. Several rounds, each with fresh builds running.
+TEST_F(SourcesTest, ThePageGoesWhileItsTreesBuild)
+{
+    OpenWithAllDevices();
+    ASSERT_TRUE(WaitFor([this] { return DeviceIdOf(kHallIp) != 0 && DeviceIdOf(kControlIp) != 0; }));
+    for (int round = 0; round < 4; ++round) {
+        if (round > 0)
+            OpenPage();
+        ASSERT_TRUE(m_page);
+        // Each wall-device change asks both trees for a new build.
+        for (long device : {DeviceIdOf(kHallIp), DeviceIdOf(kControlIp), DeviceIdOf(kHallIp)})
+            emit m_page->sgnCurrentDeviceChanged(device);
+        m_host.reset();
+        EXPECT_FALSE(m_page) << round;
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(SourcesTest, PlatformWallGrowsFromBatchesAndHasNoSignalGroups)
 {
     OpenWithAllDevices();
