@@ -217,7 +217,9 @@ TEST_F(StripTest, DragStartsOnlyBeyondAHundredAndTwentyPixelsUp)
         QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 280));
         // Escape ends a drag the move starts; meanwhile the strip is closed,
         // which must not delete the tile under its own mouse handler.
-        QTimer::singleShot(30, [this] {
+        // The strip is the timer's context: a move that starts no drag leaves
+        // the timer running past the end of the test, which deletes the strip.
+        QTimer::singleShot(30, m_strip.get(), [this] {
             emit m_strip->SignalClose();
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(m_strip.get(), &escape);
