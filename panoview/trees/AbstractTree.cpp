@@ -97,7 +97,7 @@ void AbstractTree::sltSetFilter(QString text)
 {
     m_bFiltering = true;
     m_pProxy->ClearExpandSet();
-    m_pProxy->setFilterRegularExpression(QRegularExpression(text));
+    m_pProxy->SetPattern(text);
     // The proxy filters a row's children only when they are first asked for:
     // ask for every row that stays, so that the whole tree is filtered now.
     std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {

@@ -4,12 +4,20 @@
 
 FilterProxyModel::FilterProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {}
 
+void FilterProxyModel::SetPattern(const QString& text)
+{
+    m_pattern = QRegularExpression(text);
+    m_bAll = text.isEmpty();
+    setFilterRegularExpression(m_pattern);
+}
+
 bool FilterProxyModel::Matches(const QModelIndex& index) const
 {
-    const QRegularExpression& pattern = filterRegularExpression();
-    if (!pattern.isValid())
+    if (m_bAll)
+        return true;
+    if (!m_pattern.isValid())
         return false;
-    return pattern.match(index.data(Qt::DisplayRole).toString()).hasMatch();
+    return m_pattern.match(index.data(Qt::DisplayRole).toString()).hasMatch();
 }
 
 bool FilterProxyModel::DescendantMatches(const QModelIndex& index) const
@@ -26,6 +34,10 @@ bool FilterProxyModel::DescendantMatches(const QModelIndex& index) const
 
 bool FilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
+    // An empty pattern keeps every row and asks for nothing to be expanded (a
+    // platform's organisation inserts 100,000 rows while no filter is set).
+    if (m_bAll)
+        return true;
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
     if (Matches(index)) {
         for (QModelIndex up = sourceParent; up.isValid(); up = up.parent())

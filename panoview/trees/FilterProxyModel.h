@@ -6,6 +6,7 @@
 // expand them once the filter change is over.
 
 #include <QModelIndex>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 #include <set>
@@ -14,6 +15,9 @@ class FilterProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit FilterProxyModel(QObject* parent = nullptr);
+
+    // Filters by this pattern (empty: every row stays).
+    void SetPattern(const QString& text);
 
     // Source indexes the last filter change wants expanded, in index order.
     const std::set<QPersistentModelIndex>& ExpandSet() const { return m_expand; }
@@ -27,4 +31,8 @@ private:
     bool DescendantMatches(const QModelIndex& index) const;
 
     mutable std::set<QPersistentModelIndex> m_expand;
+    // The pattern compiled once: the proxy's own getter hands out a new
+    // expression, compiled again, for every row a batch inserts.
+    QRegularExpression m_pattern;
+    bool m_bAll = true;
 };
