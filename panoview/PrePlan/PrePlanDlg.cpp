@@ -117,6 +117,11 @@ void CPrePlanDlg::setTVWallInfo(long devId, int wallId, CPrePlanCache* cache)
 
 bool CPrePlanDlg::addPrePlanThumbNail(const PrePlanInfo_t& info, QString& errorText)
 {
+    return addPrePlanThumbNail(std::make_shared<const PrePlanInfo_t>(info), errorText);
+}
+
+bool CPrePlanDlg::addPrePlanThumbNail(std::shared_ptr<const PrePlanInfo_t> info, QString& errorText)
+{
     // Built in its container: its widgets take the container's style once,
     // instead of each being styled again when the layout adopts the tile.
     auto* tile = new (std::nothrow) CPrePlanThumbNailDlg(m_pThumbContainer);
@@ -126,10 +131,10 @@ bool CPrePlanDlg::addPrePlanThumbNail(const PrePlanInfo_t& info, QString& errorT
     }
     tile->setDeviceID(m_lDeviceID);
     tile->setTVWallID(m_nTVWallID);
-    tile->setPrePlanInfo(info);
+    tile->setPrePlanName(QString::fromLocal8Bit(info->planName.c_str()));
+    tile->setPrePlanCtrID(QString::fromLocal8Bit(info->ctrlId.c_str()));
+    tile->setPrePlanInfo(std::move(info));
     tile->setPrePlanType(m_nPlanType);
-    tile->setPrePlanName(QString::fromLocal8Bit(info.planName.c_str()));
-    tile->setPrePlanCtrID(QString::fromLocal8Bit(info.ctrlId.c_str()));
     connect(tile, &CPrePlanThumbNailDlg::sgDelPrePlan, this, &CPrePlanDlg::sltDelPrePlan);
     connect(tile, &CPrePlanThumbNailDlg::sgModifyPrePlanName, this, &CPrePlanDlg::sltModifyPrePlanName);
     connect(tile, &CPrePlanThumbNailDlg::sgModifyPrePlanCtrID, this, &CPrePlanDlg::sltModifyPrePlanCtrID);
@@ -159,7 +164,8 @@ void CPrePlanDlg::removeThumbNail(CPrePlanThumbNailDlg* tile)
     // queued answer until it goes.
     disconnect(tile, nullptr, this, nullptr);
     m_pThumbLayout->removeWidget(tile);
-    tile->close();
+    // Hidden, not closed: the tile takes no close event, and closing a child
+    // of a hidden page walks every window of the program for nothing.
     tile->hide();
     m_listThumbNails.removeOne(tile);
     tile->deleteLater();
@@ -186,12 +192,14 @@ bool CPrePlanDlg::resetPrePlanThumbNail(QString& errorText)
     clearThumbNails();
     if (!m_pCache)
         return true;
-    QVector<PrePlanInfo_t> plans;
-    m_pCache->getPrePlans(m_nPlanType, plans);
-    // Read through a const vector: it shares the cache's plans, and a
-    // non-const loop would copy them all first.
-    for (const PrePlanInfo_t& plan : qAsConst(plans))
-        if (!addPrePlanThumbNail(plan, errorText)) {
+    // The tiles share the cache's plans without copying them: the list is only
+    // ever read (a write would detach it from the cache and copy every plan),
+    // and it lives as long as a tile refers to one of its plans.
+    auto plans = std::make_shared<QVector<PrePlanInfo_t>>();
+    m_pCache->getPrePlans(m_nPlanType, *plans);
+    const std::shared_ptr<const QVector<PrePlanInfo_t>> shared = std::move(plans);
+    for (const PrePlanInfo_t& plan : *shared)
+        if (!addPrePlanThumbNail(std::shared_ptr<const PrePlanInfo_t>(shared, &plan), errorText)) {
             Foundation::Console("addPrePlanThumbNail failed\n");
             return false;
         }

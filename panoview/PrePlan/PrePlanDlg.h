@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class CPrePlanCache;
@@ -72,6 +73,8 @@ public:
     void setTVWallInfo(long devId, int wallId, CPrePlanCache* cache);
     bool resetPrePlanThumbNail(QString& errorText);
     bool addPrePlanThumbNail(const Panolink::PrePlanInfo_t& info, QString& errorText);
+    // The tile shows the shared plan without copying it.
+    bool addPrePlanThumbNail(std::shared_ptr<const Panolink::PrePlanInfo_t> info, QString& errorText);
     bool delOneThumbNail(const QString& name);
     void clearThumbNails();
     QStringList getPrePlanNames() const;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <utility>
 
 using Panolink::IPrePlan;
 using Panolink::PrePlanInfo_t;
@@ -34,6 +35,13 @@ const int kElideWidth = 100;
 bool IsDark()
 {
     return NXGUI::CommonFun::GetSkinType() == 1;
+}
+
+// The plan of a tile that was given none.
+const std::shared_ptr<const PrePlanInfo_t>& NoPlan()
+{
+    static const auto none = std::make_shared<const PrePlanInfo_t>();
+    return none;
 }
 
 } // namespace
@@ -64,7 +72,8 @@ void ElidedQLineEdit::showFullText()
 
 // ---- CPrePlanThumbNailDlg -------------------------------------------------------
 
-CPrePlanThumbNailDlg::CPrePlanThumbNailDlg(QWidget* parent, Qt::WindowFlags flags) : QFrame(parent, flags)
+CPrePlanThumbNailDlg::CPrePlanThumbNailDlg(QWidget* parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags), m_info(NoPlan())
 {
     Panoview::RegisterPanoviewMetaTypes();
     EnsurePrePlanArt();
@@ -165,7 +174,7 @@ void CPrePlanThumbNailDlg::setPrePlanName(const QString& name)
 
 QString CPrePlanThumbNailDlg::getPrePlanName() const
 {
-    return QString::fromLocal8Bit(m_info.planName.c_str());
+    return QString::fromLocal8Bit(m_info->planName.c_str());
 }
 
 void CPrePlanThumbNailDlg::setPrePlanCtrID(const QString& ctrId)
@@ -176,21 +185,36 @@ void CPrePlanThumbNailDlg::setPrePlanCtrID(const QString& ctrId)
 
 QString CPrePlanThumbNailDlg::getPrePlanCtrID() const
 {
-    return QString::fromLocal8Bit(m_info.ctrlId.c_str());
+    return QString::fromLocal8Bit(m_info->ctrlId.c_str());
+}
+
+template <typename Change>
+void CPrePlanThumbNailDlg::changePlan(Change change)
+{
+    auto own = std::make_shared<PrePlanInfo_t>(*m_info);
+    change(*own);
+    m_info = std::move(own);
 }
 
 void CPrePlanThumbNailDlg::updatePrePlanInfo(const PrePlanInfo_t& info)
 {
-    m_info.layout = info.layout;
-    m_info.scenes = info.scenes;
-    m_info.hasCaptions = info.hasCaptions;
-    m_info.hasBackground = info.hasBackground;
+    changePlan([&info](PrePlanInfo_t& plan) {
+        plan.layout = info.layout;
+        plan.scenes = info.scenes;
+        plan.hasCaptions = info.hasCaptions;
+        plan.hasBackground = info.hasBackground;
+    });
     invalidatePreview();
 }
 
 void CPrePlanThumbNailDlg::setPrePlanInfo(const PrePlanInfo_t& info)
 {
-    m_info = info;
+    setPrePlanInfo(std::make_shared<const PrePlanInfo_t>(info));
+}
+
+void CPrePlanThumbNailDlg::setPrePlanInfo(std::shared_ptr<const PrePlanInfo_t> info)
+{
+    m_info = info ? std::move(info) : NoPlan();
     invalidatePreview();
 }
 
@@ -202,12 +226,12 @@ void CPrePlanThumbNailDlg::invalidatePreview()
 
 QString CPrePlanThumbNailDlg::getVideoPrePlanName() const
 {
-    return QString::fromLocal8Bit(m_info.videoPlanName.c_str());
+    return QString::fromLocal8Bit(m_info->videoPlanName.c_str());
 }
 
 QString CPrePlanThumbNailDlg::getAddtionPrePlanName() const
 {
-    return QString::fromLocal8Bit(m_info.additionalPlanName.c_str());
+    return QString::fromLocal8Bit(m_info->additionalPlanName.c_str());
 }
 
 // ---- painting -----------------------------------------------------------------------
@@ -225,8 +249,8 @@ bool CPrePlanThumbNailDlg::eventFilter(QObject* watched, QEvent* event)
             m_bPreviewDark = dark;
             QPainter cache(&m_previewCache);
             const bool markers = m_nPrePlanType == 2 || m_nPrePlanType == 3;
-            paintPrePlanLayout(&cache, m_info, size.width(), size.height(), m_nPrePlanType != 2,
-                               markers && m_info.hasBackground, markers && m_info.hasCaptions);
+            paintPrePlanLayout(&cache, *m_info, size.width(), size.height(), m_nPrePlanType != 2,
+                               markers && m_info->hasBackground, markers && m_info->hasCaptions);
         }
         QPainter painter(m_pPreviewLabel);
         painter.drawPixmap(0, 0, m_previewCache);
@@ -487,7 +511,7 @@ void CPrePlanThumbNailDlg::sltDealWithModifyPrePlanName(IPrePlan::ModifyPrePlanN
     const QString newName = QString::fromLocal8Bit(event.newName.c_str());
     const QString oldName = m_strPrePlanName;
     m_strPrePlanName = newName;
-    m_info.planName = event.newName;
+    changePlan([&event](PrePlanInfo_t& plan) { plan.planName = event.newName; });
     m_pNameEdit->setElidedText(newName);
     finishEdit();
     emit sgModifyPrePlanName(m_nPrePlanType, oldName, newName, m_strCtrID);
@@ -512,7 +536,7 @@ void CPrePlanThumbNailDlg::sltDealWithModefyPrePlanCtrID(IPrePlan::ModefyPrePlan
     const QString oldCtrId = m_strCtrID;
     const QString newCtrId = QString::fromLocal8Bit(event.ctrlId.c_str());
     m_strCtrID = newCtrId;
-    m_info.ctrlId = event.ctrlId;
+    changePlan([&event](PrePlanInfo_t& plan) { plan.ctrlId = event.ctrlId; });
     m_pCtrIdEdit->setText(newCtrId);
     if (pendingName.isEmpty())
         finishEdit();
@@ -540,13 +564,13 @@ void CPrePlanThumbNailDlg::sltDealWithReplacePrePlan(IPrePlan::ReplacePrePlanEve
         return;
     }
     NotifyManager::addNotify(tr("ReplacePrePlan success"), 0);
-    PrePlanInfo_t info = m_info;
-    if (!getTVWallLayoutInfo(info))
+    auto info = std::make_shared<PrePlanInfo_t>(*m_info);
+    if (!getTVWallLayoutInfo(*info))
         return;
-    info.planType = m_nPrePlanType;
-    info.planName = m_strPrePlanName.toLocal8Bit().toStdString();
-    info.ctrlId = m_strCtrID.toLocal8Bit().toStdString();
-    m_info = info;
+    info->planType = m_nPrePlanType;
+    info->planName = m_strPrePlanName.toLocal8Bit().toStdString();
+    info->ctrlId = m_strCtrID.toLocal8Bit().toStdString();
+    m_info = std::move(info);
     invalidatePreview();
     emit sgReplacePrePlan(m_strPrePlanName, m_strCtrID);
 }

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class PicButton;
@@ -67,9 +68,13 @@ public:
     QString getPrePlanName() const;
     void setPrePlanCtrID(const QString& ctrId);
     QString getPrePlanCtrID() const;
+    // The tile keeps a copy of that plan.
     void setPrePlanInfo(const Panolink::PrePlanInfo_t& info);
+    // The tile shows that plan without copying it: the plan is shared and never
+    // changed (a change of the tile's plan gives the tile a copy of its own).
+    void setPrePlanInfo(std::shared_ptr<const Panolink::PrePlanInfo_t> info);
     void updatePrePlanInfo(const Panolink::PrePlanInfo_t& info);
-    const Panolink::PrePlanInfo_t& getPrePlanInfo() const { return m_info; }
+    const Panolink::PrePlanInfo_t& getPrePlanInfo() const { return *m_info; }
     QString getVideoPrePlanName() const;
     QString getAddtionPrePlanName() const;
     bool isEditing() const { return m_bEditMode; }
@@ -121,8 +126,11 @@ private:
     void finishEdit();
     void setNormalPictures();
     void buildWidgets();
+    // The tile's plan after a change: a copy of its own, as the shown plan is shared.
+    template <typename Change>
+    void changePlan(Change change);
 
-    Panolink::PrePlanInfo_t m_info;
+    std::shared_ptr<const Panolink::PrePlanInfo_t> m_info;
     bool m_bEditMode = false;
     int m_nPrePlanType = 0;
     long m_lDeviceID = 0;

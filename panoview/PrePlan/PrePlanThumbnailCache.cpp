@@ -35,12 +35,11 @@ const QVector<PrePlanInfo_t>* CPrePlanCache::List(int type) const
 
 void CPrePlanCache::clearAll()
 {
-    m_video.clear();
-    m_video.squeeze();
-    m_addtion.clear();
-    m_addtion.squeeze();
-    m_combine.clear();
-    m_combine.squeeze();
+    // Dropped, not cleared: the pages' tiles may still share these lists, and
+    // clearing a shared list would first copy every plan of it.
+    m_video = QVector<PrePlanInfo_t>();
+    m_addtion = QVector<PrePlanInfo_t>();
+    m_combine = QVector<PrePlanInfo_t>();
 }
 
 void CPrePlanCache::addPrePlan(int type, const PrePlanInfo_t& info)

@@ -1,5 +1,6 @@
 // The pre-plan pieces that need no service: the wall's plan cache, the
 // control-id check, the tile's checks and the painting of a plan's preview.
+#include "PrePlan/PrePlanDlg.h"
 #include "PrePlan/PrePlanThumbnail.h"
 #include "PrePlan/PrePlanThumbnailCache.h"
 #include "planlayout/PlanLayout.h"
@@ -163,6 +164,49 @@ TEST(PrePlanChecks, TileChecksWithoutOtherPlans)
         EXPECT_EQ(tile.checkPrePlanCtrID(c.text, T::kCtrIDLimit), c.code) << c.text.toStdString();
     EXPECT_EQ(T::checkMessage(T::kCtrIDNotPositive), "CtrID must greater than 0");
     EXPECT_EQ(T::checkMessage(42), "Unknown");
+}
+
+// A page's tiles show the plans of the wall's cache without copying them; a
+// tile whose plan changes takes a copy of its own and never writes into the
+// cache's; the cache's later changes neither reach nor move the tiles' plans.
+TEST(PrePlanTiles, TilesShareTheCachesPlansAndChangeOnlyTheirOwnCopy)
+{
+    auto withScenes = [](const std::string& name, const std::string& ctrlId, int scenes) {
+        PrePlanInfo_t plan = Plan(name, ctrlId);
+        plan.scenes.resize(scenes);
+        return plan;
+    };
+    CPrePlanCache cache;
+    cache.addPrePlan(1, withScenes("A", "1", 1));
+    cache.addPrePlan(1, withScenes("B", "2", 1));
+    cache.addPrePlan(1, withScenes("C", "3", 1));
+    CPrePlanDlg page(1);
+    page.setTVWallInfo(7, 2, &cache);
+    QString error;
+    ASSERT_TRUE(page.resetPrePlanThumbNail(error)) << error.toStdString();
+    const QList<CPrePlanThumbNailDlg*> tiles = page.thumbNails();
+    ASSERT_EQ(tiles.size(), 3);
+    QVector<PrePlanInfo_t> cached;
+    cache.getPrePlans(1, cached);
+    for (int i = 0; i < tiles.size(); ++i)
+        EXPECT_EQ(&tiles[i]->getPrePlanInfo(), &qAsConst(cached)[i]) << "tile " << i << " copied its plan";
+
+    tiles[1]->updatePrePlanInfo(withScenes("other", "9", 2));
+    EXPECT_NE(&tiles[1]->getPrePlanInfo(), &qAsConst(cached)[1]);
+    EXPECT_EQ(tiles[1]->getPrePlanInfo().scenes.size(), 2u);
+    EXPECT_EQ(tiles[1]->getPrePlanInfo().planName, "B") << "a content change keeps the tile's name";
+    QVector<PrePlanInfo_t> after;
+    cache.getPrePlans(1, after);
+    EXPECT_EQ(after.at(1).scenes.size(), 1u) << "the tile wrote into the cache's plan";
+
+    cache.renamePrePlan(1, "A", "Z");
+    cache.removePrePlan(1, "C");
+    cache.clearAll();
+    cached.clear();
+    after.clear();
+    EXPECT_EQ(tiles[0]->getPrePlanInfo().planName, "A");
+    EXPECT_EQ(tiles[2]->getPrePlanInfo().planName, "C");
+    EXPECT_EQ(tiles[2]->getPrePlanInfo().scenes.size(), 1u);
 }
 
 // ---- preview painting as pictures ----------------------------------------------------------------
