@@ -1,12 +1,15 @@
 // The home-page pre-plans on a world of 64 decoders with 16 walls of 30 stored
 // pre-plans each, loaded through the program's loader with the real
 // device-manager and TV-wall modules, in one run against plain peers:
-//   a) from a click on the add tile until the add dialog shows its 30,720
-//      pre-plan rows (every wall and pre-plan of every decoder read afresh),
-//      against filling a plain QStandardItemModel tree with the same rows in
-//      a QTreeView;
-//      (with, on a line of its own, the fill of the lists from the services'
-//      answers alone against the same plain tree);
+//   a) from a click on the add tile until the add dialog shows its 64
+//      decoder rows, whose walls and pre-plans are read when the operator
+//      opens a row, against filling a plain QStandardItemModel tree with the
+//      30,720 pre-plan rows in a QTreeView;
+//      (with, on lines of their own: a click on one decoder's arrow until its
+//      480 pre-plan rows show, against a plain tree of 480 rows; every decoder
+//      opened in turn until all 30,720 rows show, against the plain tree of
+//      30,720; the fill of the lists from the services' answers alone against
+//      the same plain tree);
 //   b) a home-page pre-plan of one entry, from the double click on its card
 //      to its success box, against the same service calls made in a loop.
 // It ends with its target lines, for example:
@@ -100,43 +103,71 @@ std::string World()
     return json + "]}";
 }
 
-// The plan rows of the dialog's wall list.
+// The plan rows of the dialog's wall list (decoder, wall, plan).
 int PlanRows(const CPrePlanDetails* details)
 {
     const QStandardItemModel* model = details->tvWallList()->model();
     int rows = 0;
-    for (int r = 0; r < model->rowCount(); ++r)
-        rows += model->item(r)->rowCount();
+    for (int d = 0; d < model->rowCount(); ++d)
+        for (int w = 0; w < model->item(d)->rowCount(); ++w)
+            rows += model->item(d)->child(w)->rowCount();
     return rows;
 }
 
-// a) Ours: a click on the add tile until the dialog is up with every row.
-double MeasureDialog(CMainPrePlanDlg* area, bool* ok)
+struct DialogTimes {
+    double shown = 0; // the click on the add tile until the dialog is up
+    double oneDecoder = 0; // a click on the first decoder's arrow until its rows show
+    double allDecoders = 0; // the other decoders opened in turn until every row shows
+};
+
+// a) Ours: a click on the add tile until the dialog is up with its decoder
+// rows; then a decoder opened by a click on its arrow; then every other one.
+DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
 {
     Clock::time_point start;
-    double ms = 0;
+    DialogTimes times;
     QTimer* poll = new QTimer;
     poll->setInterval(0);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
         auto* dialog = qobject_cast<NXGUI::NxCustomDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
-        auto* body = qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget());
-        dialog->repaint();
-        ms = MsSince(start);
-        *ok = body && PlanRows(body->details()) == kRows;
         poll->stop();
         poll->deleteLater();
+        auto* body = qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget());
+        dialog->repaint();
+        times.shown = MsSince(start);
+        QStandardItemModel* model = body ? body->details()->tvWallList()->model() : nullptr;
+        *ok = model && model->rowCount() == kDecoders && PlanRows(body->details()) == 0;
+        if (!*ok) {
+            dialog->reject();
+            return;
+        }
+        auto* tree = static_cast<QTreeView*>(body->details()->tvWallList()->view());
+        auto opened = Clock::now();
+        const QRect first = tree->visualRect(model->item(0)->index());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(first.left() - tree->indentation() / 2, first.center().y()));
+        dialog->repaint();
+        times.oneDecoder = MsSince(opened);
+        *ok = PlanRows(body->details()) == kWalls * kPlans;
+        opened = Clock::now();
+        for (int d = 1; d < model->rowCount(); ++d)
+            tree->expand(model->item(d)->index());
+        dialog->repaint();
+        times.allDecoders = MsSince(opened);
+        *ok = *ok && PlanRows(body->details()) == kRows;
         dialog->reject();
     });
     poll->start();
     start = Clock::now();
     QTest::mouseClick(area->page()->addButton(), Qt::LeftButton);
-    return ms;
+    return times;
 }
 
-// a) The peer: the same rows, checkable, in a plain tree model and view.
-double MeasurePlainTree()
+// a) The peer: the same rows of that many decoders, checkable, in a plain tree
+// model and view.
+double MeasurePlainTree(int decoders = kDecoders)
 {
     QTreeView view;
     view.setHeaderHidden(true);
@@ -145,7 +176,7 @@ double MeasurePlainTree()
     (void)QTest::qWaitForWindowExposed(&view);
     const auto start = Clock::now();
     QStandardItemModel model;
-    for (int d = 0; d < kDecoders; ++d)
+    for (int d = 0; d < decoders; ++d)
         for (int w = 0; w < kWalls; ++w) {
             auto* wall = new QStandardItem(QString("Wall %1").arg(w));
             wall->setCheckable(true);
@@ -279,14 +310,18 @@ int main(int argc, char** argv)
         engine.getAllTvWallPlanInfo(answers, ignored);
     }
 
-    std::vector<double> dialog, tree, fill, run, calls;
+    std::vector<double> dialog, oneDecoder, allDecoders, tree, oneTree, fill, run, calls;
     bool dialogOk = true;
     bool runOk = true;
     for (int r = 0; r < kRounds; ++r) {
         bool ok = false;
-        dialog.push_back(MeasureDialog(&area, &ok));
+        const DialogTimes times = MeasureDialog(&area, &ok);
+        dialog.push_back(times.shown);
+        oneDecoder.push_back(times.oneDecoder);
+        allDecoders.push_back(times.allDecoders);
         dialogOk = dialogOk && ok;
         tree.push_back(MeasurePlainTree());
+        oneTree.push_back(MeasurePlainTree(1));
         fill.push_back(MeasureFill(answers));
         run.push_back(MeasureRun(&area, &ok));
         runOk = runOk && ok;
@@ -294,12 +329,20 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
     if (!dialogOk || !runOk)
-        std::fprintf(stderr, "the dialog did not show %d rows, or the run did not succeed\n", kRows);
+        std::fprintf(stderr, "the dialog did not show %d decoders with %d rows, or the run did not succeed\n",
+                     kDecoders, kRows);
 
     const double dialogRatio = Median(dialog) / Median(tree);
     const double runRatio = Median(run) / Median(calls);
-    std::printf("add dialog with %d plan rows: %.1f ms (median of %d), plain tree %.1f ms: %.2f x\n", kRows,
-                Median(dialog), kRounds, Median(tree), dialogRatio);
+    std::printf("add dialog up with its %d decoder rows (%d plan rows below them, read as a decoder opens): %.1f ms "
+                "(median of %d), plain tree of the %d rows %.1f ms: %.2f x\n",
+                kDecoders, kRows, Median(dialog), kRounds, kRows, Median(tree), dialogRatio);
+    std::printf("  a click on one decoder's arrow until its %d plan rows show: %.1f ms, plain tree of %d rows %.1f "
+                "ms: %.2f x\n",
+                kWalls * kPlans, Median(oneDecoder), kWalls * kPlans, Median(oneTree),
+                Median(oneDecoder) / Median(oneTree));
+    std::printf("  the other %d decoders opened in turn until all %d rows show: %.1f ms: %.2f x the plain tree\n",
+                kDecoders - 1, kRows, Median(allDecoders), Median(allDecoders) / Median(tree));
     std::printf("  of which filling the lists from the services' answers: %.1f ms: %.2f x the plain tree\n",
                 Median(fill), Median(fill) / Median(tree));
     std::printf("one-entry run to its success box: %.1f ms, the same service calls %.1f ms: %.2f x\n", Median(run),

@@ -274,6 +274,8 @@ protected:
     // Window video on ("回显" among the tool bar's further tools).
     void WindowVideoOn();
     void Tick(const QString& list, const QString& parent, const QString& text);
+    // Opens the top row of that text in a list of the home-plan dialog by its arrow.
+    void OpenRow(const QString& list, const QString& text);
     void LogOutAndIn();
     void ExitAndStartAgain();
     void DeleteHomePlan();

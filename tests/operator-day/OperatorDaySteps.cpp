@@ -571,6 +571,27 @@ void OperatorDay::Tick(const QString& list, const QString& parent, const QString
     })) << "the row " << text.toStdString() << " is not ticked";
 }
 
+void OperatorDay::OpenRow(const QString& list, const QString& text)
+{
+    auto row = [&](const Screen& s) -> const ShownItem* {
+        const ShownWidget* view = ViewIn(s, list);
+        if (!view)
+            return nullptr;
+        for (const ShownItem& item : view->items)
+            if (item.text == text && item.path.isEmpty())
+                return &item;
+        return nullptr;
+    };
+    Screen screen = m_day.Look();
+    const ShownItem* item = row(screen);
+    ASSERT_NE(item, nullptr) << "no row " << text.toStdString() << " in " << list.toStdString();
+    ClickAt(QPoint(item->rect.x() - 10, item->rect.center().y()));
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* open = row(s);
+        return open && open->expanded == 1;
+    })) << "the row " << text.toStdString() << " did not open";
+}
+
 // 7. A home-page plan that loads the wall plan and runs the scene, used after both changed.
 void OperatorDay::HomePlan()
 {
@@ -579,7 +600,9 @@ void OperatorDay::HomePlan()
     ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ViewIn(s, "tvWallPlanList") && ViewIn(s, "ambixPlanList"); }, 60000))
         << "the home-plan dialog did not list the plans";
     ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("prePlanNameEdit"), "Hall opening"));
-    ASSERT_NO_FATAL_FAILURE(Tick("tvWallPlanList", "Hall 2x2", m_wallPlan));
+    // The hall decoder's walls and plans are read when its row opens.
+    ASSERT_NO_FATAL_FAILURE(OpenRow("tvWallPlanList", "192.168.10.21"));
+    ASSERT_NO_FATAL_FAILURE(Tick("tvWallPlanList", "192.168.10.21/Hall 2x2", m_wallPlan));
     ASSERT_NO_FATAL_FAILURE(Tick("ambixPlanList", QString(), "Meeting"));
     Keep("home-plan-dialog");
     ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));

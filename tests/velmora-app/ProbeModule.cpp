@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <boost/shared_ptr.hpp>
@@ -218,8 +219,15 @@ private:
                 for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>()) {
                     QAbstractItemModel* model = list->model();
                     QModelIndex first = model ? model->index(0, 0) : QModelIndex();
-                    if (first.isValid() && model->rowCount(first) > 0)
+                    // Down the first rows (a tree opens each, which reads a device's walls).
+                    auto* tree = qobject_cast<QTreeView*>(list);
+                    while (first.isValid() && model->hasChildren(first)) {
+                        if (tree)
+                            tree->expand(first);
+                        if (model->rowCount(first) == 0)
+                            break;
                         first = model->index(0, 0, first);
+                    }
                     if (first.isValid())
                         model->setData(first, Qt::Checked, Qt::CheckStateRole);
                 }

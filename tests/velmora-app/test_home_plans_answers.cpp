@@ -156,6 +156,14 @@ TEST_F(HomePlansAnswers, WithoutTheTvWallServiceTheWallListingFailsWithoutCallin
     ASSERT_TRUE(m_engine->getAllOnlineDeviceObj(error));
     EXPECT_FALSE(m_engine->getAllTvWallPlanInfo(error));
     EXPECT_EQ(error, "Get tvwall sdk failed");
+    TvWallPlanTree devices;
+    error.clear();
+    EXPECT_FALSE(m_engine->getAllTvWallDevices(devices, error));
+    EXPECT_EQ(error, "Get tvwall sdk failed");
+    TvWallDevInfo device;
+    error.clear();
+    EXPECT_FALSE(m_engine->getTvWallDevicePlans("10.4.0.1", device, error));
+    EXPECT_EQ(error, "Get tvwall sdk failed");
     // A plan's wall entry then fails on its device.
     EXPECT_FALSE(m_engine->enableMainPrePlan("10.4.0.1", "Hall", "Day", -1, error));
     EXPECT_EQ(error, "TVwall Dev 10.4.0.1 can not find");

@@ -18,6 +18,7 @@
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/PicButton.h>
+#include <simworld/SimControl.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@
 #include <ostream>
 
 namespace {
+
+using velmora::sim::SimControl;
 
 QVector<MainPlanInfo> Plans(int count)
 {
@@ -336,8 +339,13 @@ TEST_F(HomePlansArea, TheAddDialogOffersTheOnlineChoicesAndAddsACard)
         EXPECT_EQ(dialog->size(), QSize(800, 535));
         CPrePlanDetails* lists = body->details();
         QStandardItemModel* walls = lists->tvWallList()->model();
-        sawLists = walls->rowCount() == 2 && lists->ambixList()->model()->rowCount() == 1;
+        // A row per online wall device, its walls read when the operator opens it.
+        sawLists = walls->rowCount() == 2 && Row(walls, "10.4.0.1") && Row(walls, "10.4.0.50") &&
+                   !Row(walls, "Hall") && lists->ambixList()->model()->rowCount() == 1;
         QTest::keyClicks(body->nameEdit(), "Morning");
+        auto* tree = static_cast<QTreeView*>(lists->tvWallList()->view());
+        ClickArrow(tree, Row(walls, "10.4.0.1"));
+        ClickArrow(tree, Row(walls, "10.4.0.50"));
         ClickCheck(lists->tvWallList()->view(), Row(walls, "Hall", "Night"));
         ClickCheck(lists->tvWallList()->view(), Row(walls, "City", "Patrol"));
         ClickCheck(lists->ambixList()->view(), lists->ambixList()->model()->item(0));
@@ -359,6 +367,34 @@ TEST_F(HomePlansArea, TheAddDialogOffersTheOnlineChoicesAndAddsACard)
     EXPECT_EQ(Run("Morning"), QStringList{"Prompt: enable main preplan success"});
     EXPECT_EQ(Collection("10.4.0.1", 0), "Night");
     EXPECT_EQ(PlatformTask(), 7);
+}
+
+TEST_F(HomePlansArea, ADeviceThatCannotBeReadWhenItOpensIsToldAndOpensOnTheNextTry)
+{
+    Everything(*this);
+    Area(Plans(1));
+    NXGUI::NxMessageBoxScript boxes;
+    SimControl::failCall("VQNET_GetDevConfig", 0x80000017, 1, "10.4.0.1");
+    bool closed = false;
+    bool told = false;
+    bool shownAfter = false;
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QStandardItemModel* walls = body->details()->tvWallList()->model();
+        auto* tree = static_cast<QTreeView*>(body->details()->tvWallList()->view());
+        ClickArrow(tree, Row(walls, "10.4.0.1"));
+        closed = !tree->isExpanded(Row(walls, "10.4.0.1")->index()) && !Row(walls, "Hall");
+        told = QTest::qWaitFor([&] { return !boxes.Texts().isEmpty(); }, 30000);
+        ClickArrow(tree, Row(walls, "10.4.0.1"));
+        shownAfter = tree->isExpanded(Row(walls, "10.4.0.1")->index()) && Row(walls, "Hall", "Night");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    SimControl::clearFaults();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(shownAfter);
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].title, "Prompt");
+    EXPECT_EQ(boxes.Texts(), QStringList{"getAllTvWallBaseInfo failed"});
 }
 
 TEST_F(HomePlansArea, AFailedOkKeepsTheDialogOpenWithItsChoices)

@@ -82,7 +82,16 @@ public:
         m_log.reset(new ChoiceLog(m_details.get()));
     }
 
-    QStandardItem* Wall(int n) { return m_details->tvWallList()->model()->item(n); }
+    // The walls of every device, in the order shown.
+    QStandardItem* Wall(int n)
+    {
+        QStandardItemModel* model = m_details->tvWallList()->model();
+        for (int d = 0; d < model->rowCount(); ++d)
+            for (int w = 0; w < model->item(d)->rowCount(); ++w)
+                if (n-- == 0)
+                    return model->item(d)->child(w);
+        return nullptr;
+    }
     QStandardItem* WallPlan(int wall, int plan) { return Wall(wall)->child(plan); }
     void Click(CMainPlanDisplayBase* list, QStandardItem* item) { ClickCheck(list->view(), item); }
     CPrePlanDetails* Details() { return m_details.get(); }
@@ -96,12 +105,20 @@ TEST_F(ChoiceListsTest, ListsShowTheTreeInKeyOrder)
     QString error;
     ASSERT_TRUE(m_details->addPrePlan(Tree(), kScenes, error));
     QStandardItemModel* walls = m_details->tvWallList()->model();
-    ASSERT_EQ(walls->rowCount(), 3);
-    EXPECT_EQ(walls->item(0)->text(), "Hall");
-    EXPECT_EQ(walls->item(1)->text(), "Side");
-    EXPECT_EQ(walls->item(2)->text(), "Hall");
-    EXPECT_EQ(walls->item(0)->child(1)->text(), "Night");
-    EXPECT_TRUE(walls->item(0)->isUserTristate());
+    auto* view = static_cast<QTreeView*>(m_details->tvWallList()->view());
+    ASSERT_EQ(walls->rowCount(), 2);
+    for (int d = 0; d < 2; ++d) {
+        EXPECT_EQ(walls->item(d)->text(), QString("10.4.0.%1").arg(d + 1));
+        EXPECT_FALSE(walls->item(d)->isCheckable());
+        EXPECT_TRUE(view->isExpanded(walls->item(d)->index())) << "devices read already show open";
+    }
+    EXPECT_EQ(Wall(0)->text(), "Hall");
+    EXPECT_EQ(Wall(1)->text(), "Side");
+    EXPECT_EQ(Wall(2)->text(), "Hall");
+    EXPECT_EQ(Wall(3), nullptr);
+    EXPECT_EQ(Wall(0)->child(1)->text(), "Night");
+    EXPECT_TRUE(Wall(0)->isUserTristate());
+    EXPECT_TRUE(view->isExpanded(Wall(2)->index()));
     EXPECT_EQ(m_details->ambixList()->model()->rowCount(), 2);
     EXPECT_EQ(m_details->ambixList()->model()->item(0)->text(), "Meeting");
     EXPECT_EQ(m_details->screenList()->model()->item(0)->text(), "ScreenOn");
@@ -262,6 +279,117 @@ TEST_F(ChoiceListsTest, AStoredChoiceThatIsGoneLeavesTheRestRestored)
     EXPECT_EQ(error, "editAMBIXPrePlan failed");
 }
 
+// ---- devices read when their rows open --------------------------------------------
+
+// The devices of Tree() left to read, and a reader that lists them as Tree() holds
+// them, failing a device's first reads while it is in m_failing.
+class LazyListsTest : public ChoiceListsTest {
+public:
+    void SetUp() override
+    {
+        ChoiceListsTest::SetUp();
+        m_details->setTvWallDeviceReader([this](const QString& ip, TvWallDevInfo& device, QString& error) {
+            m_reads << ip;
+            if (m_failing.removeOne(ip)) {
+                error = "getAllTvWallBaseInfo failed";
+                return false;
+            }
+            device = Tree().value(ip);
+            return true;
+        });
+    }
+    static TvWallPlanTree Unread()
+    {
+        TvWallPlanTree tree = Tree();
+        tree.insert("10.4.0.3", TvWallDevInfo{"10.4.0.3", 3, {}});
+        for (TvWallDevInfo& device : tree) {
+            device.walls.clear();
+            device.wallsToRead = true;
+        }
+        return tree;
+    }
+    QTreeView* View() { return static_cast<QTreeView*>(m_details->tvWallList()->view()); }
+    QStandardItem* Device(int n) { return m_details->tvWallList()->model()->item(n); }
+    bool Open(int n) { return View()->isExpanded(Device(n)->index()); }
+
+    QStringList m_reads;
+    QStringList m_failing;
+};
+
+TEST_F(LazyListsTest, ADeviceIsReadWhenItsRowFirstOpens)
+{
+    QSignalSpy failures(m_details.get(), &CPrePlanDetails::sgTvWallReadFailed);
+    m_failing = QStringList{"10.4.0.2"};
+    QString error;
+    ASSERT_TRUE(m_details->addPrePlan(Unread(), kScenes, error));
+    ASSERT_EQ(m_details->tvWallList()->model()->rowCount(), 3);
+    EXPECT_TRUE(m_reads.isEmpty()) << "nothing is read before a row opens";
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_EQ(Device(d)->rowCount(), 0);
+        EXPECT_TRUE(m_details->tvWallList()->model()->hasChildren(Device(d)->index())) << "shown with its arrow";
+        EXPECT_FALSE(Open(d));
+    }
+
+    ClickArrow(View(), Device(0));
+    EXPECT_EQ(m_reads, QStringList{"10.4.0.1"});
+    ASSERT_TRUE(Open(0));
+    ASSERT_EQ(Device(0)->rowCount(), 2);
+    EXPECT_TRUE(View()->isExpanded(Wall(0)->index())) << "its walls open with it";
+    EXPECT_TRUE(View()->isExpanded(Wall(1)->index()));
+    Click(m_details->tvWallList(), WallPlan(0, 1));
+    EXPECT_EQ(m_log->lines, QStringList{"check 0 10.4.0.1 Hall Night -1"});
+    ClickArrow(View(), Device(0));
+    ClickArrow(View(), Device(0));
+    EXPECT_TRUE(Open(0));
+    EXPECT_EQ(m_reads, QStringList{"10.4.0.1"}) << "read once";
+    EXPECT_EQ(WallPlan(0, 1)->checkState(), Qt::Checked);
+
+    // A device that cannot be read is told and stays closed; opening it again tries again.
+    ClickArrow(View(), Device(1));
+    EXPECT_FALSE(Open(1));
+    EXPECT_EQ(Device(1)->rowCount(), 0);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0][0].toString(), "getAllTvWallBaseInfo failed");
+    ClickArrow(View(), Device(1));
+    EXPECT_TRUE(Open(1));
+    ASSERT_EQ(Device(1)->rowCount(), 1);
+    EXPECT_EQ(Device(1)->child(0)->child(0)->text(), "Day");
+    EXPECT_EQ(m_reads, QStringList({"10.4.0.1", "10.4.0.2", "10.4.0.2"}));
+    EXPECT_EQ(failures.size(), 1);
+
+    // A device without walls opens empty.
+    ClickArrow(View(), Device(2));
+    EXPECT_EQ(Device(2)->rowCount(), 0);
+    EXPECT_EQ(m_reads.size(), 4);
+}
+
+TEST_F(LazyListsTest, EditingReadsOnlyTheDevicesOfTheStoredChoices)
+{
+    QSignalSpy failures(m_details.get(), &CPrePlanDetails::sgTvWallReadFailed);
+    MainPlanInfo plan;
+    plan.tvWallPlans = {{"10.4.0.2", "Hall", "Day"}};
+    QString error;
+    EXPECT_TRUE(m_details->editPrePlan(Unread(), kScenes, plan, error)) << qPrintable(error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(m_reads, QStringList{"10.4.0.2"});
+    EXPECT_EQ(m_log->lines, QStringList{"check 0 10.4.0.2 Hall Day -1"});
+    EXPECT_TRUE(Open(1)) << "the stored choice shows";
+    EXPECT_FALSE(Open(0));
+    EXPECT_EQ(Device(1)->child(0)->checkState(), Qt::PartiallyChecked);
+
+    // A stored choice on a device that cannot be read is not restored.
+    m_failing = QStringList{"10.4.0.1"};
+    m_reads.clear();
+    m_log->lines.clear();
+    plan.tvWallPlans = {{"10.4.0.1", "Side", "Day"}, {"10.4.0.2", "Hall", "Day"}};
+    EXPECT_TRUE(m_details->editPrePlan(Unread(), kScenes, plan, error));
+    EXPECT_EQ(error, "editTVWallPrePlan failed");
+    EXPECT_EQ(m_reads, QStringList({"10.4.0.1", "10.4.0.2"}));
+    EXPECT_EQ(m_log->lines, QStringList{"check 0 10.4.0.2 Hall Day -1"});
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_FALSE(Open(0));
+}
+
 // ---- the dialog body -----------------------------------------------------------
 
 class EditBodyTest : public ::testing::Test {
@@ -299,7 +427,7 @@ public:
     }
     void Check(CMainPlanDisplayBase* list, QStandardItem* item) { ClickCheck(list->view(), item); }
     CMainPrePlanEditDlg* BodyNow() { return m_body.get(); }
-    QStandardItem* HallDay() { return m_body->details()->tvWallList()->model()->item(0)->child(0); }
+    QStandardItem* HallDay() { return m_body->details()->tvWallList()->model()->item(0)->child(0)->child(0); }
     QStandardItem* ScreenOff() { return m_body->details()->screenList()->model()->item(1); }
     QStandardItem* Meeting() { return m_body->details()->ambixList()->model()->item(0); }
     QStringList Chips()

@@ -229,6 +229,31 @@ TEST_F(HomePlansRun, TheEngineListsWhatTheDialogOffers)
     EXPECT_EQ(tree["10.4.0.1"].walls["Hall"].plans["Day"].planNumber, "0");
     EXPECT_EQ(tree["10.4.0.50"].walls["City"].tvWallId, 3);
     EXPECT_EQ(tree["10.4.0.50"].walls["City"].plans["Alarm"].planNumber, "8");
+    // The dialog's form: the devices first, each device's walls read when it opens.
+    TvWallPlanTree devices;
+    ASSERT_TRUE(engine.getAllTvWallDevices(devices, error)) << qPrintable(error);
+    ASSERT_EQ(devices.keys(), tree.keys());
+    for (const TvWallDevInfo& listed : devices) {
+        EXPECT_TRUE(listed.wallsToRead);
+        EXPECT_TRUE(listed.walls.isEmpty());
+        EXPECT_EQ(listed.deviceId, tree[listed.devIP].deviceId);
+        TvWallDevInfo read;
+        ASSERT_TRUE(engine.getTvWallDevicePlans(listed.devIP, read, error)) << qPrintable(error);
+        EXPECT_FALSE(read.wallsToRead);
+        EXPECT_EQ(read.deviceId, listed.deviceId);
+        ASSERT_EQ(read.walls.keys(), tree[listed.devIP].walls.keys()) << qPrintable(listed.devIP);
+        for (const TvWallInfo& wall : read.walls) {
+            EXPECT_EQ(wall.tvWallId, tree[listed.devIP].walls[wall.name].tvWallId);
+            EXPECT_EQ(wall.plans.keys(), tree[listed.devIP].walls[wall.name].plans.keys());
+        }
+    }
+    TvWallDevInfo unknown;
+    EXPECT_FALSE(engine.getTvWallDevicePlans("10.4.0.99", unknown, error));
+    EXPECT_EQ(error, "TVwall Dev 10.4.0.99 can not find");
+    SimControl::failCall("VQNET_GetDevConfig", 0x80000017, -1, "10.4.0.2");
+    EXPECT_FALSE(engine.getTvWallDevicePlans("10.4.0.2", unknown, error));
+    EXPECT_EQ(error, "getAllTvWallBaseInfo failed");
+    SimControl::clearFaults();
     QVector<AmbixPlanInfo> scenes;
     ASSERT_TRUE(engine.getAllAMBIXPlanInfo(scenes, error)) << qPrintable(error);
     ASSERT_EQ(scenes.size(), 2);

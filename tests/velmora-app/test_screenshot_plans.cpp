@@ -156,7 +156,7 @@ TEST_P(ProgramPlanScreenTest, HomePageShowsPlanCardsOneSelectedAndTheAddDialogWi
         ASSERT_TRUE(dialog.rect().contains(r)) << qPrintable(line);
         EXPECT_GE(TestSupport::ColourCount(dialog, r), 4) << "blank: " << qPrintable(line);
     }
-    EXPECT_GE(rows.value("tvWallPlanList"), 2); // walls of the hall decoder and the city platform
+    EXPECT_GE(rows.value("tvWallPlanList"), 2); // the hall decoder and the city platform, the first open
     EXPECT_EQ(rows.value("ambixPlanList"), 2);
     EXPECT_EQ(rows.value("screenSwitchList"), 2);
 }

@@ -49,6 +49,9 @@ struct TvWallDevInfo {
     QString devIP;
     long deviceId = 0;
     QMap<QString, TvWallInfo> walls;
+    // The walls were not read yet: the choice list reads them when the operator
+    // opens the device's row.
+    bool wallsToRead = false;
 };
 
 using TvWallPlanTree = QMap<QString, TvWallDevInfo>;

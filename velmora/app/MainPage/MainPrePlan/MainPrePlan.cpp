@@ -116,13 +116,24 @@ bool CMainPrePlan::getAllOnlineDeviceObj(QString& error)
     return true;
 }
 
+bool CMainPrePlan::haveWallModules(QString& error) const
+{
+    if (m_tvwall && m_prePlan)
+        return true;
+    error = !m_tvwall ? QStringLiteral("Get tvwall sdk failed") : QStringLiteral("Get preplanSDK failed");
+    return false;
+}
+
 bool CMainPrePlan::getAllTvWallPlanInfo(QString& error)
 {
-    m_planTree.clear();
-    if (!m_tvwall || !m_prePlan) {
-        error = !m_tvwall ? QStringLiteral("Get tvwall sdk failed") : QStringLiteral("Get preplanSDK failed");
+    return listTvWallDevices(m_planTree, true, error);
+}
+
+bool CMainPrePlan::listTvWallDevices(TvWallPlanTree& out, bool readWalls, QString& error)
+{
+    out.clear();
+    if (!haveWallModules(error))
         return false;
-    }
     for (auto it = m_tvWallDevices.cbegin(); it != m_tvWallDevices.cend(); ++it) {
         const std::shared_ptr<IDevice> device = it.value().lock();
         if (!device)
@@ -130,35 +141,71 @@ bool CMainPrePlan::getAllTvWallPlanInfo(QString& error)
         TvWallDevInfo info;
         info.devIP = it.key();
         info.deviceId = device->GetDeviceId();
-        std::vector<Panolink::TvWallBaseInfo_t> walls;
-        if (m_tvwall->getAllTvWallBaseInfo(info.deviceId, &walls) != 0) {
-            error = tr("getAllTvWallBaseInfo failed");
+        info.wallsToRead = !readWalls;
+        if (readWalls && !listDeviceWalls(*device, info, error))
             return false;
-        }
-        for (const Panolink::TvWallBaseInfo_t& wall : walls) {
-            if (!wall.enabled)
-                continue;
-            TvWallInfo wallInfo;
-            wallInfo.name = QString::fromLocal8Bit(wall.name.c_str());
-            wallInfo.tvWallId = wall.tvWallId;
-            std::vector<Panolink::PrePlanBasicInfo_t> plans;
-            if (m_prePlan->syncGetPrePlanBasicInfos(info.deviceId, wall.tvWallId, &plans) != 0) {
-                Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] %s syncGetPrePlanBasicInfos failed",
-                                __FILE__, __LINE__, wall.name.c_str());
-                error = tr("syncGetPrePlanBasicInfos failed");
-                continue;
-            }
-            for (const Panolink::PrePlanBasicInfo_t& plan : plans) {
-                TvWallPrePlanItem item;
-                item.name = QString::fromLocal8Bit(plan.planName.c_str());
-                item.planNumber = QString::number(plan.taskId);
-                wallInfo.plans.insert(item.name, item);
-            }
-            info.walls.insert(wallInfo.name, wallInfo);
-        }
-        m_planTree.insert(info.devIP, info);
+        out.insert(info.devIP, info);
     }
     return true;
+}
+
+bool CMainPrePlan::listDeviceWalls(IDevice& device, TvWallDevInfo& info, QString& error)
+{
+    info.deviceId = device.GetDeviceId();
+    info.walls.clear();
+    info.wallsToRead = false;
+    std::vector<Panolink::TvWallBaseInfo_t> walls;
+    if (m_tvwall->getAllTvWallBaseInfo(info.deviceId, &walls) != 0) {
+        error = tr("getAllTvWallBaseInfo failed");
+        return false;
+    }
+    for (const Panolink::TvWallBaseInfo_t& wall : walls) {
+        if (!wall.enabled)
+            continue;
+        TvWallInfo wallInfo;
+        wallInfo.name = QString::fromLocal8Bit(wall.name.c_str());
+        wallInfo.tvWallId = wall.tvWallId;
+        std::vector<Panolink::PrePlanBasicInfo_t> plans;
+        if (m_prePlan->syncGetPrePlanBasicInfos(info.deviceId, wall.tvWallId, &plans) != 0) {
+            Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] %s syncGetPrePlanBasicInfos failed", __FILE__,
+                            __LINE__, wall.name.c_str());
+            error = tr("syncGetPrePlanBasicInfos failed");
+            continue;
+        }
+        for (const Panolink::PrePlanBasicInfo_t& plan : plans) {
+            TvWallPrePlanItem item;
+            item.name = QString::fromLocal8Bit(plan.planName.c_str());
+            item.planNumber = QString::number(plan.taskId);
+            wallInfo.plans.insert(item.name, item);
+        }
+        info.walls.insert(wallInfo.name, wallInfo);
+    }
+    return true;
+}
+
+bool CMainPrePlan::getAllTvWallDevices(TvWallPlanTree& out, QString& error)
+{
+    if (listTvWallDevices(out, false, error))
+        return true;
+    Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallDevices failed : %s", __FILE__, __LINE__,
+                    error.toLocal8Bit().constData());
+    return false;
+}
+
+bool CMainPrePlan::getTvWallDevicePlans(const QString& devIP, TvWallDevInfo& out, QString& error)
+{
+    out = TvWallDevInfo();
+    out.devIP = devIP;
+    const auto known = m_tvWallDevices.constFind(devIP);
+    const std::shared_ptr<IDevice> device = known == m_tvWallDevices.cend() ? nullptr : known.value().lock();
+    const bool ready = haveWallModules(error);
+    if (ready && !device)
+        error = tr("TVwall Dev ") + devIP + tr(" can not find");
+    if (ready && device && listDeviceWalls(*device, out, error))
+        return true;
+    Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getTvWallDevicePlans %s failed : %s", __FILE__,
+                    __LINE__, devIP.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+    return false;
 }
 
 bool CMainPrePlan::listTvWallPlans(QString& error)

@@ -39,6 +39,11 @@ public:
     bool getAllTvWallPlanInfo(QString& error);
     bool getAllTvWallPlanInfo(TvWallPlanTree& out, QString& error);
     const TvWallPlanTree& getAllTvWallPlanInfo();
+    // The online TV-wall devices of the last device listing, their walls left
+    // to read (wallsToRead): the add and edit dialogs read a device's walls and
+    // pre-plans with getTvWallDevicePlans when the operator opens it.
+    bool getAllTvWallDevices(TvWallPlanTree& out, QString& error);
+    bool getTvWallDevicePlans(const QString& devIP, TvWallDevInfo& out, QString& error);
 
     bool getAllAMBIXPlanInfo(QString& error);
     bool getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& error);
@@ -55,6 +60,12 @@ private:
     // The listings with their log line on failure.
     bool listTvWallPlans(QString& error);
     bool listAmbixPlans(QString& error);
+    // False with the missing module's text without the TV-wall or pre-plan module.
+    bool haveWallModules(QString& error) const;
+    // The online TV-wall devices into out, with their walls or left to read.
+    bool listTvWallDevices(TvWallPlanTree& out, bool readWalls, QString& error);
+    // The enabled walls of one device and the pre-plans of each into info.
+    bool listDeviceWalls(DeviceMgr::IDevice& device, TvWallDevInfo& info, QString& error);
 
     using DeviceMap = QMap<QString, std::weak_ptr<DeviceMgr::IDevice>>;
 

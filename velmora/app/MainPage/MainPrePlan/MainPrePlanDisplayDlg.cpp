@@ -12,12 +12,33 @@
 #include <QVBoxLayout>
 
 #include <new>
+#include <utility>
 
 namespace {
 
 // The check state a row had when its rule last ran: tells a change of the
 // check state from any other change of the row.
 constexpr int kLastCheckRole = Qt::UserRole + 2;
+// A device row's address, and whether its walls are still to read.
+constexpr int kDeviceAddressRole = Qt::UserRole + 3;
+constexpr int kWallsToReadRole = Qt::UserRole + 4;
+
+bool WallsToRead(const QModelIndex& index)
+{
+    return index.isValid() && !index.parent().isValid() && index.data(kWallsToReadRole).toBool();
+}
+
+// The TV-wall list's model: a device row whose walls are still to read has
+// children, so that the view shows it closed with its arrow; the list reads
+// them when the row opens.
+class DeviceTreeModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        return WallsToRead(parent) || QStandardItemModel::hasChildren(parent);
+    }
+};
 
 bool SameTvWallPlan(const PlanSelectedBtnInfo& a, const PlanSelectedBtnInfo& b)
 {
@@ -37,7 +58,7 @@ CMainPrePlanTitleDlg::CMainPrePlanTitleDlg(const QString& title, QWidget* parent
 }
 
 CMainPlanDisplayBase::CMainPlanDisplayBase(const QString& title, int planType, QAbstractItemView* view,
-                                           QWidget* parent)
+                                           QWidget* parent, QStandardItemModel* model)
     : QFrame(parent), m_nPlanType(planType), m_pView(view)
 {
     m_pLayout = new QVBoxLayout(this);
@@ -49,7 +70,8 @@ CMainPlanDisplayBase::CMainPlanDisplayBase(const QString& title, int planType, Q
     // The kit's scroll bars take the skin; plain ones would stay light in the dark skin.
     m_pView->setVerticalScrollBar(new NXGUI::NxScrollBar(Qt::Vertical, m_pView));
     m_pView->setHorizontalScrollBar(new NXGUI::NxScrollBar(Qt::Horizontal, m_pView));
-    m_pModel = new QStandardItemModel(m_pView);
+    m_pModel = model ? model : new QStandardItemModel(m_pView);
+    m_pModel->setParent(m_pView);
     m_pView->setModel(m_pModel);
     m_pView->setFixedHeight(280);
     m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,45 +145,121 @@ void CMainPlanDisplayBase::sltItemChanged(QStandardItem* item)
 // ---- TV-wall pre-plans ------------------------------------------------------
 
 CMainTVWallPlanDisPlayDlg::CMainTVWallPlanDisPlayDlg(const QString& title, QWidget* parent)
-    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new QTreeView, parent)
+    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new QTreeView, parent,
+                           new DeviceTreeModel)
 {
     setObjectName("tvWallPlanList");
-    static_cast<QTreeView*>(view())->setHeaderHidden(true);
+    auto* tree = static_cast<QTreeView*>(view());
+    tree->setHeaderHidden(true);
+    tree->setUniformRowHeights(true);
+    connect(tree, &QTreeView::expanded, this, &CMainTVWallPlanDisPlayDlg::sltExpanded);
+}
+
+bool CMainTVWallPlanDisPlayDlg::appendWalls(QStandardItem* row, const TvWallDevInfo& device)
+{
+    QList<QStandardItem*> wallRows;
+    for (const TvWallInfo& wall : device.walls) {
+        PlanSelectedBtnInfo wallRecord;
+        wallRecord.nPlanType = m_nPlanType;
+        wallRecord.strDevIP = device.devIP;
+        wallRecord.strTVWallName = wall.name;
+        QStandardItem* wallRow = makeRow(wall.name, wallRecord);
+        if (!wallRow) {
+            qDeleteAll(wallRows);
+            return false;
+        }
+        wallRows << wallRow;
+        wallRow->setUserTristate(true);
+        wallRow->setToolTip(device.devIP);
+        // Rows are complete before they join the model, so building them changes nothing.
+        QList<QStandardItem*> planRows;
+        for (const TvWallPrePlanItem& plan : wall.plans) {
+            PlanSelectedBtnInfo planRecord = wallRecord;
+            planRecord.strPlanName = plan.name;
+            QStandardItem* planRow = makeRow(plan.name, planRecord);
+            if (!planRow) {
+                qDeleteAll(planRows);
+                qDeleteAll(wallRows);
+                return false;
+            }
+            planRow->setToolTip(device.devIP + " / " + wall.name);
+            planRows << planRow;
+        }
+        wallRow->appendRows(planRows);
+    }
+    // One at a time: appending several rows at once below a row of the model
+    // leaves their own children outside the model.
+    for (QStandardItem* wallRow : wallRows)
+        row->appendRow(wallRow);
+    return true;
 }
 
 bool CMainTVWallPlanDisPlayDlg::addTVWallPrePlan(const TvWallPlanTree& tree)
 {
     model()->clear();
-    if (tree.isEmpty())
-        return true;
     for (const TvWallDevInfo& device : tree) {
-        for (const TvWallInfo& wall : device.walls) {
-            PlanSelectedBtnInfo wallRecord;
-            wallRecord.nPlanType = m_nPlanType;
-            wallRecord.strDevIP = device.devIP;
-            wallRecord.strTVWallName = wall.name;
-            QStandardItem* wallRow = makeRow(wall.name, wallRecord);
-            if (!wallRow)
-                return false;
-            wallRow->setUserTristate(true);
-            wallRow->setToolTip(device.devIP);
-            // Rows are complete before they join the model, so building them changes nothing.
-            for (const TvWallPrePlanItem& plan : wall.plans) {
-                PlanSelectedBtnInfo planRecord = wallRecord;
-                planRecord.strPlanName = plan.name;
-                QStandardItem* planRow = makeRow(plan.name, planRecord);
-                if (!planRow) {
-                    delete wallRow;
-                    return false;
-                }
-                planRow->setToolTip(device.devIP + " / " + wall.name);
-                wallRow->appendRow(planRow);
-            }
-            model()->appendRow(wallRow);
+        auto* row = new (std::nothrow) QStandardItem(device.devIP);
+        if (!row)
+            return false;
+        row->setFlags(Qt::ItemIsEnabled);
+        row->setData(device.devIP, kDeviceAddressRole);
+        row->setData(device.wallsToRead, kWallsToReadRole);
+        if (!device.wallsToRead && !appendWalls(row, device)) {
+            delete row;
+            return false;
         }
+        model()->appendRow(row);
     }
-    static_cast<QTreeView*>(view())->expandAll();
+    // Devices whose walls are known show them open; the others open when asked.
+    auto* view = static_cast<QTreeView*>(this->view());
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (!model()->item(row)->data(kWallsToReadRole).toBool())
+            view->expand(model()->item(row)->index());
     return true;
+}
+
+QStandardItem* CMainTVWallPlanDisPlayDlg::deviceRow(const QString& devIP) const
+{
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        QStandardItem* device = model()->item(row);
+        if (device && device->data(kDeviceAddressRole).toString() == devIP)
+            return device;
+    }
+    return nullptr;
+}
+
+bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device)
+{
+    if (!device || device->parent())
+        return false;
+    if (!device->data(kWallsToReadRole).toBool())
+        return true;
+    if (!m_reader)
+        return false;
+    TvWallDevInfo read;
+    QString error;
+    if (!m_reader(device->data(kDeviceAddressRole).toString(), read, error)) {
+        emit sgReadFailed(error);
+        return false;
+    }
+    device->setData(false, kWallsToReadRole);
+    return appendWalls(device, read);
+}
+
+void CMainTVWallPlanDisPlayDlg::sltExpanded(const QModelIndex& index)
+{
+    QStandardItem* device = model()->itemFromIndex(index);
+    if (!device || device->parent())
+        return;
+    auto* tree = static_cast<QTreeView*>(view());
+    // Its walls could not be read: closed again, so that opening it tries again.
+    if (!readDevice(device)) {
+        tree->collapse(index);
+        return;
+    }
+    // A device opens with its walls open: the pre-plans are what the operator chooses.
+    for (int wall = 0; wall < device->rowCount(); ++wall)
+        tree->expand(device->child(wall)->index());
 }
 
 bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, const QVector<TvWallPlanInfo>& plans,
@@ -171,6 +269,9 @@ bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, co
         return false;
     bool all = true;
     for (const TvWallPlanInfo& plan : plans) {
+        QStandardItem* device = deviceRow(plan.devIP);
+        if (device && device->data(kWallsToReadRole).toBool())
+            static_cast<QTreeView*>(view())->expand(device->index()); // reads it
         PlanSelectedBtnInfo key;
         key.nPlanType = m_nPlanType;
         key.strDevIP = plan.devIP;
@@ -183,8 +284,9 @@ bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, co
 
 QStandardItem* CMainTVWallPlanDisPlayDlg::findItem(const PlanSelectedBtnInfo& key) const
 {
-    for (int row = 0; row < model()->rowCount(); ++row) {
-        QStandardItem* wall = model()->item(row);
+    QStandardItem* device = deviceRow(key.strDevIP);
+    for (int row = 0; device && row < device->rowCount(); ++row) {
+        QStandardItem* wall = device->child(row);
         if (!wall || wall->text() != key.strTVWallName)
             continue;
         for (int child = 0; child < wall->rowCount(); ++child) {
@@ -198,8 +300,10 @@ QStandardItem* CMainTVWallPlanDisPlayDlg::findItem(const PlanSelectedBtnInfo& ke
 
 void CMainTVWallPlanDisPlayDlg::applyCheckRule(QStandardItem* item)
 {
-    QStandardItem* wall = item->parent();
-    if (!wall) {
+    QStandardItem* parent = item->parent();
+    if (!parent)
+        return; // a device row has no choice
+    if (!parent->parent()) {
         // A wall row follows its plans: partly checked while one of them is.
         bool anyChecked = false;
         for (int row = 0; row < item->rowCount(); ++row)
@@ -207,6 +311,7 @@ void CMainTVWallPlanDisPlayDlg::applyCheckRule(QStandardItem* item)
         item->setCheckState(anyChecked ? Qt::PartiallyChecked : Qt::Unchecked);
         return;
     }
+    QStandardItem* wall = parent;
     if (item->checkState() == Qt::Checked) {
         emit sgCheckItem(record(item));
         uncheckOthers(wall, item); // one pre-plan per wall
@@ -324,6 +429,12 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
         connect(list, &CMainPlanDisplayBase::sgCheckItem, this, &CPrePlanDetails::sgDetilsCheckItem);
         connect(list, &CMainPlanDisplayBase::sgUnCheckItem, this, &CPrePlanDetails::sgDetilsUnCheckItem);
     }
+    connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgReadFailed, this, &CPrePlanDetails::sgTvWallReadFailed);
+}
+
+void CPrePlanDetails::setTvWallDeviceReader(TvWallDeviceReader reader)
+{
+    m_tvwallPrePlan->setDeviceReader(std::move(reader));
 }
 
 bool CPrePlanDetails::addPrePlan(const TvWallPlanTree& tree, const QVector<AmbixPlanInfo>& scenes, QString& error)

@@ -3,13 +3,18 @@
 // pre-plans of the online walls (one per wall at most), the scene modes of the
 // online controllers (one at most) and the screen switch (one at most). Every
 // choice and every withdrawn choice goes out as a PlanSelectedBtnInfo, also
-// when the lists change a row themselves.
+// when the lists change a row themselves. The TV-wall list shows a row per
+// device with its walls and their pre-plans below; a device's walls are read
+// when the operator first opens its row, so that a room of many devices does
+// not wait for every wall and pre-plan list before the dialog shows.
 #include "MainPlanRecords.h"
 
 #include <QFrame>
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractItemView;
 class QHBoxLayout;
@@ -20,6 +25,10 @@ class QVBoxLayout;
 
 // Item role of a row's PlanSelectedBtnInfo.
 constexpr int kPlanSelectedRole = Qt::UserRole + 1;
+
+// Reads the walls and pre-plans of the device of that address; false with the
+// reason in error.
+using TvWallDeviceReader = std::function<bool(const QString& devIP, TvWallDevInfo& device, QString& error)>;
 
 // The centred title strip of a list.
 class CMainPrePlanTitleDlg : public QFrame {
@@ -51,7 +60,9 @@ public slots:
     void sltItemChanged(QStandardItem* item);
 
 protected:
-    CMainPlanDisplayBase(const QString& title, int planType, QAbstractItemView* view, QWidget* parent);
+    // model: the list's model, a plain one when null.
+    CMainPlanDisplayBase(const QString& title, int planType, QAbstractItemView* view, QWidget* parent,
+                         QStandardItemModel* model = nullptr);
     // A checkable row holding its choice; null when it cannot be made.
     QStandardItem* makeRow(const QString& text, const PlanSelectedBtnInfo& record) const;
     // The check rule of the list for a row whose check state changed. By default the
@@ -74,12 +85,32 @@ class CMainTVWallPlanDisPlayDlg : public CMainPlanDisplayBase {
     Q_OBJECT
 public:
     CMainTVWallPlanDisPlayDlg(const QString& title, QWidget* parent);
+    // Reads the walls of devices left to read (TvWallDevInfo::wallsToRead).
+    void setDeviceReader(TvWallDeviceReader reader) { m_reader = std::move(reader); }
     bool addTVWallPrePlan(const TvWallPlanTree& tree);
+    // Reads the devices of the stored choices that are left to read, then checks them.
     bool editTVWallPrePlan(const TvWallPlanTree& tree, const QVector<TvWallPlanInfo>& plans, Qt::CheckState state);
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
+    // The row of the device of that address, or null.
+    QStandardItem* deviceRow(const QString& devIP) const;
+    // Reads the walls of a device row left to read and adds them below it;
+    // true when they are there. A failure is told with sgReadFailed.
+    bool readDevice(QStandardItem* device);
+
+signals:
+    void sgReadFailed(QString error);
 
 protected:
     void applyCheckRule(QStandardItem* item) override;
+
+private slots:
+    void sltExpanded(const QModelIndex& index);
+
+private:
+    // The wall rows of the device, each with its pre-plan rows, below row.
+    bool appendWalls(QStandardItem* row, const TvWallDevInfo& device);
+
+    TvWallDeviceReader m_reader;
 };
 
 class CMainAMBIXPlanDisPlayDlg : public CMainPlanDisplayBase {
@@ -110,6 +141,8 @@ public:
     bool editPrePlan(const TvWallPlanTree& tree, const QVector<AmbixPlanInfo>& scenes, const MainPlanInfo& plan,
                      QString& error);
     void unCheckItem(const PlanSelectedBtnInfo& info);
+    // Reads a TV-wall device's walls and pre-plans when its row opens.
+    void setTvWallDeviceReader(TvWallDeviceReader reader);
 
     CMainTVWallPlanDisPlayDlg* tvWallList() const { return m_tvwallPrePlan; }
     CMainAMBIXPlanDisPlayDlg* ambixList() const { return m_ambixPrePlan; }
@@ -118,6 +151,8 @@ public:
 signals:
     void sgDetilsCheckItem(PlanSelectedBtnInfo planInfo);
     void sgDetilsUnCheckItem(PlanSelectedBtnInfo planInfo);
+    // A device's walls could not be read when its row opened.
+    void sgTvWallReadFailed(QString error);
 
 private:
     QHBoxLayout* m_pLayout;

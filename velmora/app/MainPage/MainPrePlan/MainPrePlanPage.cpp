@@ -3,6 +3,7 @@
 #include "AddBtn.h"
 #include "MainPrePlan.h"
 #include "MainPrePlanConfg.h"
+#include "MainPrePlanDisplayDlg.h"
 #include "MainPrePlanEditDlg.h"
 #include "MainPrePlanItem.h"
 
@@ -286,9 +287,11 @@ void MainPrePlanPage::runPlanDialog(MainPrePlanItem* edited)
         NxMessageBox::ShowInformation(this, tr("Prompt"), error, NxMessageBox::Yes);
         return;
     }
+    // The TV-wall devices only: the list reads a device's walls and pre-plans
+    // when the operator opens its row (or when a stored choice names it).
     TvWallPlanTree tree;
     QString listError;
-    if (!m_pEngine->getAllTvWallPlanInfo(tree, listError))
+    if (!m_pEngine->getAllTvWallDevices(tree, listError))
         NxMessageBox::ShowInformation(this, tr("Prompt"), listError, NxMessageBox::Yes);
     QVector<AmbixPlanInfo> scenes;
     QString sceneError;
@@ -299,6 +302,15 @@ void MainPrePlanPage::runPlanDialog(MainPrePlanItem* edited)
 
     auto* body = new CMainPrePlanEditDlg(this);
     body->setMainPrePlanConfg(m_pConfg);
+    CMainPrePlan* engine = m_pEngine;
+    body->details()->setTvWallDeviceReader([engine](const QString& devIP, TvWallDevInfo& device, QString& error) {
+        return engine->getTvWallDevicePlans(devIP, device, error);
+    });
+    // Told after the row's own handling, from the dialog's event loop.
+    connect(
+        body->details(), &CPrePlanDetails::sgTvWallReadFailed, &dialog,
+        [&dialog](const QString& error) { NxMessageBox::ShowInformation(&dialog, tr("Prompt"), error, NxMessageBox::Yes); },
+        Qt::QueuedConnection);
     QString initError;
     if (card)
         body->initEditMode(tree, scenes, card->planInfo(), initError);
