@@ -246,7 +246,10 @@ void QTvWallOperateWidget::OnOpenWndGeoChanged(int iScreen, int iOpenWindow, NXG
     SelectWindow(iScreen, iOpenWindow);
     const int windowId = WindowIdOf(iScreen, iOpenWindow);
     const QString compositeId = GetSelectedScreenId();
-    const TVWallRect_t rect = WallUnits::ToTruncatedUnits(scale);
+    // Rounded, not truncated: within the precision the window ignores the
+    // decoder's answer, so a truncated edge would leave the canvas (and a plan
+    // saved from it) one unit off what the decoder holds.
+    const TVWallRect_t rect = WallUnits::ToRoundedUnits(scale);
     if (IsScenePreview()) {
         MoveWindowLocal(m_lDevId, windowId, compositeId, rect.left, rect.top, rect.right, rect.bottom);
         return;

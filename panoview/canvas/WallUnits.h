@@ -15,15 +15,12 @@ inline double ToFraction(int value)
 {
     return value / kFull;
 }
-// Opening, splitting and reading a scene back.
+// Every rectangle the page sends (opening, splitting, moving, resizing) and
+// every one it reads back from the canvas (the scene a plan saves) rounds the
+// same way: the decoder then holds what the canvas reports.
 inline int Rounded(double fraction)
 {
     return static_cast<int>(kFull * fraction + 0.5);
-}
-// A window the operator moved or resized.
-inline int Truncated(double fraction)
-{
-    return static_cast<int>(kFull * fraction);
 }
 
 inline bool IsEmpty(const Panolink::TVWallRect_t& rect)
@@ -44,16 +41,6 @@ inline Panolink::TVWallRect_t ToRoundedUnits(const NXGUI::StructScaleRect& scale
     rect.top = Rounded(scale.dTop);
     rect.right = Rounded(scale.dRight);
     rect.bottom = Rounded(scale.dBottom);
-    return rect;
-}
-
-inline Panolink::TVWallRect_t ToTruncatedUnits(const NXGUI::StructScaleRect& scale)
-{
-    Panolink::TVWallRect_t rect;
-    rect.left = Truncated(scale.dLeft);
-    rect.top = Truncated(scale.dTop);
-    rect.right = Truncated(scale.dRight);
-    rect.bottom = Truncated(scale.dBottom);
     return rect;
 }
 

@@ -106,13 +106,11 @@ TEST(CanvasModel, SceneWindowsAndTheReadBack)
     EXPECT_EQ(c.canvas->GetWindowCount(0), 2);
 }
 
-TEST(CanvasModel, BothRoadsOfTheUnits)
+TEST(CanvasModel, UnitsRoundToTheNearest)
 {
-    const double fraction = 4096.512 / 8192.0;
-    EXPECT_EQ(WallUnits::Rounded(fraction), 4097);
-    EXPECT_EQ(WallUnits::Truncated(fraction), 4096);
+    EXPECT_EQ(WallUnits::Rounded(4096.512 / 8192.0), 4097);
+    EXPECT_EQ(WallUnits::Rounded(4096.49 / 8192.0), 4096);
     EXPECT_EQ(WallUnits::Rounded(0.5), 4096);
-    EXPECT_EQ(WallUnits::Truncated(0.5), 4096);
 }
 
 TEST(CanvasModel, FitsSixteenToNineCellsIntoItsParent)

@@ -236,6 +236,39 @@ TEST_F(CanvasOperationsTest, AMoveOnTheWallIsSentAndMirroredFromTheAnswer)
     }));
 }
 
+// Wherever within a unit the mouse leaves a moved window, the scene the page
+// reads back from the canvas (what a saved plan holds) is what the decoder holds.
+class MoveFractions : public CanvasOperationsTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(MoveFractions, TheSceneReadBackHoldsWhatTheDecoderHolds)
+{
+    const int screen = Screen("hall-top");
+    const int index = Canvas()->FindWindowIndex(screen, 0);
+    NXGUI::StructScaleRect scale;
+    ASSERT_TRUE(Canvas()->GetWindowScale(screen, index, scale));
+    const double shift = (300 + GetParam()) / 8192.0;
+    scale.dLeft += shift;
+    scale.dRight -= 1000 / 8192.0;
+    // As the screen commits a drag: the window takes it and reports it.
+    ASSERT_TRUE(Canvas()->SetWindowScale(screen, index, scale));
+    QJsonArray held;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const QJsonValue& w : Block("hall-top").value("windows").toArray())
+            if (w.toObject().value("id").toInt() == 0)
+                held = w.toObject().value("rect").toArray();
+        return held.at(0).toInt() >= 300;
+    })) << SimControl::wallsJson("decoder-hall");
+    std::vector<Panolink::TVWallScene_t> scenes;
+    Canvas()->GetCurrentScene(scenes);
+    const auto top = std::find_if(scenes.begin(), scenes.end(), [](const auto& s) { return s.compositeId == "hall-top"; });
+    ASSERT_NE(top, scenes.end());
+    const auto window = std::find_if(top->windows.begin(), top->windows.end(), [](const auto& w) { return w.windowId == 0; });
+    ASSERT_NE(window, top->windows.end());
+    EXPECT_EQ((QJsonArray{window->rect.left, window->rect.top, window->rect.right, window->rect.bottom}), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, MoveFractions, ::testing::Values(0.21, 0.79));
+
 // Title buttons in scene preview only turn on the canvas.
 struct ToggleCase {
     const char* button;
