@@ -48,6 +48,11 @@ const QString kLocalAddress = QString::fromUtf8("本机");
 
 // The windows of a block of the simulated decoder's wall, by their source's channel name.
 QStringList WindowSources(const QString& wallsJson, const QString& wall, const QString& block);
+// The hall decoder's block of that id.
+QJsonObject HallBlock(const QString& wallsJson, const QString& blockId);
+// The decoder's rectangle (left, top, right, bottom in 0..8192) of the window of
+// channel 3 on the hall's bottom right screen; empty when there is none.
+QList<int> HallWindowRect(const QString& wallsJson);
 // Waits (bounded) until done() holds.
 bool Eventually(const std::function<bool()>& done, int timeoutMs = ProgramUnderX::kPatienceMs);
 
@@ -199,11 +204,15 @@ protected:
     // The file chooser that is up given a whole path and Return. Its name field
     // may take a typed path apart while it completes (a folder of the path opened,
     // the field left with the rest): typed again until the field holds it whole.
+    // Its completer's list of the folder's entries, when it pops up, takes the
+    // Return for itself: the list is closed and Return given again until the
+    // chooser has gone.
     void ChooseFile(const QString& path)
     {
         bool whole = false;
+        ShownWidget field;
         for (int attempt = 0; attempt < 3 && !whole; ++attempt) {
-            const ShownWidget field = InModal("fileNameEdit");
+            field = InModal("fileNameEdit");
             ASSERT_NO_FATAL_FAILURE(TypeInto(field, path, false));
             whole = m_day.WaitScreen([&](const Screen& s) {
                 for (const ShownWidget& w : s)
@@ -213,7 +222,20 @@ protected:
             }, 3000);
         }
         ASSERT_TRUE(whole) << "the file chooser does not hold " << path.toStdString();
-        m_day.Hands().Key(XTestHands::kReturn);
+        auto popup = [](const Screen& s) { return std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.popup; }); };
+        bool gone = false;
+        for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
+            if (popup(m_day.Look())) {
+                m_day.Hands().Key(XTestHands::kEscape);
+                m_day.WaitScreen([&](const Screen& s) { return !popup(s); }, 3000);
+            }
+            m_day.Hands().Key(XTestHands::kReturn);
+            m_day.WaitScreen([&](const Screen& s) {
+                gone = std::none_of(s.begin(), s.end(), [&](const ShownWidget& w) { return w.id == field.id; });
+                return gone || popup(s);
+            });
+        }
+        ASSERT_TRUE(gone) << "the file chooser did not take " << path.toStdString();
     }
 
     // Answers the message box that is up with its first button (Ok, Yes); its text.
@@ -271,6 +293,10 @@ protected:
         return m_day.WaitWidget([&](const ShownWidget& w) { return w.name.startsWith(name + "_") && w.enabled && !w.rect.isEmpty(); });
     }
     void CloseHallWindow();
+    // The canvas's window on the hall's bottom right screen (an empty class when none).
+    ShownWidget HallWindow();
+    // Step 3's resize and move of the window that fills that screen (its pictures kept when asked).
+    void ResizeAndMoveWindow(bool pictures = true);
     // Window video on ("回显" among the tool bar's further tools).
     void WindowVideoOn();
     void Tick(const QString& list, const QString& parent, const QString& text);

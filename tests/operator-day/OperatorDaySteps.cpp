@@ -129,6 +129,26 @@ QStringList WindowSources(const QString& wallsJson, const QString& wall, const Q
     return names;
 }
 
+// The hall decoder's block of that id, as the inspector reads the simulator.
+QJsonObject HallBlock(const QString& wallsJson, const QString& blockId)
+{
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray())
+        for (const QJsonValue& b : w.toObject()["blocks"].toArray())
+            if (b.toObject()["id"].toString() == blockId)
+                return b.toObject();
+    return QJsonObject();
+}
+
+QList<int> HallWindowRect(const QString& wallsJson)
+{
+    QList<int> rect;
+    for (const QJsonValue& window : HallBlock(wallsJson, "hall-br")["windows"].toArray())
+        if (window.toObject()["source"].toObject()["channelName"].toString() == "Channel 3")
+            for (const QJsonValue& edge : window.toObject()["rect"].toArray())
+                rect << edge.toInt();
+    return rect;
+}
+
 qint64 OperatorDay::WaitForPicture(const QRect& place, int timeoutMs)
 {
     const QString shot = m_day.WorkDir() + "/screen.png";
@@ -242,6 +262,93 @@ void OperatorDay::TvWall()
         return w.Is("NXGUI::NxTVWallDisplayWindow") && screenPlace.contains(w.rect.center());
     }).classes.isEmpty()) << "the canvas shows no window on that screen";
     Keep("tv-wall-live-video");
+    ASSERT_NO_FATAL_FAILURE(ResizeAndMoveWindow());
+}
+
+ShownWidget OperatorDay::HallWindow()
+{
+    return m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
+    });
+}
+
+// Whether the rectangle lies within tolerance units of the expected one on every edge.
+bool Near(const QList<int>& rect, const QList<int>& expected, int tolerance)
+{
+    if (rect.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(rect[i] - expected[i]) > tolerance)
+            return false;
+    return true;
+}
+
+std::string Edges(const QList<int>& rect)
+{
+    QStringList edges;
+    for (int edge : rect)
+        edges << QString::number(edge);
+    return edges.join(',').toStdString();
+}
+
+// 3 (move and resize). The new window, which fills its screen, selected and
+// made a quarter of it by its bottom left corner dragged to the middle, then
+// moved by its middle into the middle of the screen: the decoder's window
+// follows each drag, the canvas shows it there with its picture.
+void OperatorDay::ResizeAndMoveWindow(bool pictures)
+{
+    const ShownWidget window = HallWindow();
+    ASSERT_FALSE(window.classes.isEmpty()) << "no window on the hall's bottom right screen";
+    ClickAt(window.Centre());
+    ASSERT_FALSE(m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "pWindowCloseBtn" && window.rect.contains(w.rect) && w.enabled;
+    }).classes.isEmpty()) << "the window was not selected";
+    auto decoderRect = [&] { return HallWindowRect(m_day.Ask("walls decoder-hall")["json"].toString()); };
+    ASSERT_EQ(decoderRect(), (QList<int>{0, 0, 8192, 8192}));
+    // The pixels of the canvas give the units to within a few dozen.
+    auto decoderHolds = [&](const QList<int>& expected, const char* what) {
+        QList<int> held;
+        EXPECT_TRUE(Eventually([&] { return Near(held = decoderRect(), expected, 8192 / 40); }))
+            << "the decoder's window was not " << what << ": " << Edges(held);
+    };
+    auto canvasShows = [&](const std::function<bool(const QRect&)>& place, const char* what) {
+        ShownWidget shown;
+        EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            for (const ShownWidget& w : s)
+                if (w.Is("NXGUI::NxTVWallDisplayWindow") && place(w.rect))
+                    shown = w;
+            return !shown.classes.isEmpty();
+        })) << "the canvas does not show the window " << what;
+        return shown;
+    };
+
+    // A window's border takes the pointer 6 pixels deep.
+    const QPoint corner(window.rect.left() + 2, window.rect.bottom() - 2);
+    ASSERT_NO_FATAL_FAILURE(Drag(corner, window.rect.center()));
+    decoderHolds({4096, 0, 8192, 4096}, "resized to the top right quarter");
+    const ShownWidget resized = canvasShows(
+        [&](const QRect& r) {
+            return m_hallBottomRight.intersects(r) && std::abs(r.width() - window.rect.width() / 2) < 8 &&
+                   std::abs(r.height() - window.rect.height() / 2) < 8;
+        },
+        "a quarter of its screen");
+    if (pictures)
+        Keep("tv-wall-window-resized");
+    ASSERT_FALSE(resized.classes.isEmpty());
+
+    // Its middle dragged a quarter of the screen to the left and down.
+    const QPoint by(-window.rect.width() / 4, window.rect.height() / 4);
+    ASSERT_NO_FATAL_FAILURE(Drag(resized.Centre(), resized.Centre() + by));
+    decoderHolds({2048, 2048, 6144, 6144}, "moved into the middle of its screen");
+    const ShownWidget moved = canvasShows(
+        [&](const QRect& r) {
+            return r.size() == resized.rect.size() && (r.topLeft() - (resized.rect.topLeft() + by)).manhattanLength() < 8;
+        },
+        "where it was dragged");
+    ASSERT_FALSE(moved.classes.isEmpty());
+    EXPECT_GE(WaitForPicture(moved.rect.adjusted(4, 24, -4, -4)), 0) << "the moved window shows no live picture";
+    if (pictures)
+        Keep("tv-wall-window-moved");
 }
 
 // A second client of the room-equipment controller: what it holds, and changes
@@ -507,6 +614,9 @@ void OperatorDay::WallPlan()
         return held;
     })) << "the decoder holds no plan " << added.toStdString();
     Keep("wall-plan-saved");
+    // The window as step 3 moved it.
+    const QList<int> saved = HallWindowRect(m_day.Ask("walls decoder-hall")["json"].toString());
+    ASSERT_EQ(saved.size(), 4);
 
     // The wall changed: the window of channel 3 closed from its title bar.
     ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
@@ -525,14 +635,11 @@ void OperatorDay::WallPlan()
     m_day.Hands().DoubleClick(at);
     EXPECT_TRUE(Eventually([&] {
         const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
-        return WindowSources(json, "Hall 2x2", "hall-br").contains("Channel 3") && CurrentCollection(json, "Hall 2x2") == added;
-    })) << "the plan did not come back on the decoder";
-    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        return std::any_of(s.begin(), s.end(), [&](const ShownWidget& w) {
-            return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
-        });
-    })) << "the canvas shows no window of the plan on the bottom right screen";
-    EXPECT_GE(WaitForPicture(m_hallBottomRight.adjusted(4, 24, -4, -4)), 0) << "the plan's window shows no live picture";
+        return HallWindowRect(json) == saved && CurrentCollection(json, "Hall 2x2") == added;
+    })) << "the plan did not bring the window back where it was on the decoder";
+    const ShownWidget window = HallWindow();
+    ASSERT_FALSE(window.classes.isEmpty()) << "the canvas shows no window of the plan on the bottom right screen";
+    EXPECT_GE(WaitForPicture(window.rect.adjusted(4, 24, -4, -4)), 0) << "the plan's window shows no live picture";
     Keep("wall-plan-loaded");
     m_wallPlan = added;
 }
@@ -639,16 +746,6 @@ void OperatorDay::HomePlan()
     Keep("home-plan-used");
     // The box closes by itself.
     EXPECT_TRUE(NoModal(30000)) << "the success box stayed";
-}
-
-// The hall decoder's block of that id, as the inspector reads the simulator.
-QJsonObject HallBlock(const QString& wallsJson, const QString& blockId)
-{
-    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray())
-        for (const QJsonValue& b : w.toObject()["blocks"].toArray())
-            if (b.toObject()["id"].toString() == blockId)
-                return b.toObject();
-    return QJsonObject();
 }
 
 // The widget of that name whose rect lies inside the shown widget of another name.
