@@ -1,0 +1,142 @@
+// bench_operator_day: the operator's day of test_operator_day run once (dark
+// skin), each step timed from its first input event to its last checked result
+// (the steps wait for results, never for a fixed time), then the program's
+// resident memory after the day and after 100 more rounds on the hall's wall,
+// each round opening a video window by a drop from the source tree, waiting for
+// its picture, resizing and moving it by mouse (the decoder following) and
+// closing it from its title bar. The memory goal has no peer
+// program: the growth is held against its limit, next to the growth of the
+// same program left alone on the same page for as long as 10 rounds take.
+#include "OperatorDay.h"
+
+#include <BenchTarget.h>
+#include <BenchTiming.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace OperatorDayTest {
+namespace {
+
+const int kRounds = 100;
+
+// The process's resident set in MiB, -1 when it cannot be read.
+double ResidentMiB(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression("VmRSS:\\s+(\\d+) kB").match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
+}
+
+} // namespace
+
+TEST_P(OperatorDay, TimedDay)
+{
+    std::printf("operator's day, %s skin, one run:\n", GetParam());
+    qint64 total = 0;
+    RunDay([&](const char* name, qint64 ms) {
+        std::printf("  step %-22s %7lld ms\n", name, static_cast<long long>(ms));
+        std::fflush(stdout);
+        total += ms;
+    });
+    ASSERT_FALSE(HasFailure()) << "the day failed: no figures";
+    std::printf("  whole day %24lld ms\n", static_cast<long long>(total));
+
+    // The day ends on the hall's wall with its plan panel shown: the source tree,
+    // window video and an empty bottom right screen for the rounds.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("signSourceBtn")));
+    ASSERT_NO_FATAL_FAILURE(WindowVideoOn());
+    ASSERT_NO_FATAL_FAILURE(OpenSourceTree());
+    ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
+    auto hallBottomRight = [&] {
+        return WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-br");
+    };
+    int lostDrops = 0;
+    auto round = [&]() -> qint64 {
+        QElapsedTimer clock;
+        clock.start();
+        const ShownWidget tree =
+            m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree") && FindItem(w, "Channel 3"); });
+        const ShownItem* channel = FindItem(tree, "Channel 3");
+        if (!channel)
+            return -1;
+        // A drop now and then opens nothing (about 1 in 40 rounds, cause not
+        // found): it is made again, at most twice, and counted.
+        for (int drop = 0;; ++drop) {
+            Drag(channel->rect.center(), m_hallBottomRight.center());
+            if (Eventually([&] { return hallBottomRight().contains("Channel 3"); }, 15000))
+                break;
+            if (drop == 2) {
+                Keep("round-no-window");
+                ADD_FAILURE() << "no window of channel 3 after three drops: " << hallBottomRight().join(", ").toStdString();
+                return -1;
+            }
+            ++lostDrops;
+        }
+        if (WaitForPicture(m_hallBottomRight.adjusted(4, 24, -4, -4)) < 0) {
+            Keep("round-no-picture");
+            ADD_FAILURE() << "the dropped window shows no picture";
+            return -1;
+        }
+        ResizeAndMoveWindow(false);
+        if (HasFailure())
+            return -1;
+        CloseHallWindow();
+        if (HasFailure() || !Eventually([&] { return hallBottomRight().isEmpty(); }, 20000))
+            return -1;
+        return clock.elapsed();
+    };
+
+    // Warm-up rounds (first use of the drag, the decoder's stream, the picture
+    // capture), then the resident set before the measured rounds.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GE(round(), 0) << "warm-up round " << i << " failed";
+    const qint64 pid = m_day.ProgramPid();
+    const double before = ResidentMiB(pid);
+    std::vector<double> times;
+    // The resident set every quarter of the rounds: steady growth or a level reached.
+    std::vector<double> quarters;
+    for (int i = 0; i < kRounds; ++i) {
+        const qint64 ms = round();
+        ASSERT_GE(ms, 0) << "round " << i << " failed";
+        times.push_back(static_cast<double>(ms));
+        if ((i + 1) % (kRounds / 4) == 0)
+            quarters.push_back(ResidentMiB(pid));
+    }
+    const double after = ResidentMiB(pid);
+    // The same program left alone as long as 10 rounds took.
+    const qint64 idleMs = static_cast<qint64>(Bench::Median(times) * 10);
+    const double idleBefore = ResidentMiB(pid);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < idleMs)
+        m_day.Ask("ping");
+    const double idleAfter = ResidentMiB(pid);
+    ASSERT_GT(before, 0);
+
+    std::printf("rounds (drop a camera on the hall's bottom right screen, its picture seen, the window resized and moved "
+                "by mouse, closed from its title bar):\n");
+    std::printf("  %d rounds, median %.0f ms, slowest %.0f ms; drops that opened nothing and were made again: %d\n",
+                kRounds, Bench::Median(times), *std::max_element(times.begin(), times.end()), lostDrops);
+    std::printf("  resident set: %.1f MiB after the day and 3 warm-up rounds, %.1f MiB after %d rounds: %+.2f MiB\n",
+                before, after, kRounds, after - before);
+    std::printf("  after each quarter of the rounds:");
+    for (double mib : quarters)
+        std::printf(" %.1f", mib);
+    std::printf(" MiB\n");
+    std::printf("  left alone for %lld ms: %.1f -> %.1f MiB (%+.2f MiB)\n", static_cast<long long>(idleMs), idleBefore,
+                idleAfter, idleAfter - idleBefore);
+    Bench::PrintTarget("resident set growth over 100 video rounds", after - before, Bench::Goal::AtMost, 10.0, "MiB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Skin, OperatorDay, ::testing::Values("Dark"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace OperatorDayTest
