@@ -264,6 +264,15 @@ void QTvWallOperateWidget::OpenWindows(const QString& compositeId, const std::ve
         if (WallUnits::IsEmpty(window.rect) ||
             std::find(replacedIds.begin(), replacedIds.end(), window.windowId) != replacedIds.end())
             continue;
+        // The decoder's scene notice can overtake the answer to an open and show
+        // the window first: the answer then only places it, never opens a twin.
+        const int shown = FindWindowIndex(screen, window.windowId);
+        if (shown >= 0) {
+            const bool bBlocked = blockSignals(true);
+            SetWindowScale(screen, shown, WallUnits::ToScale(window.rect, interactive));
+            blockSignals(bBlocked);
+            continue;
+        }
         const int index = OpenWindow(screen, WallUnits::ToScale(window.rect, interactive), QVariant(window.windowId));
         SetWindowZValue(screen, index, window.zOrder, true);
         RegisterWindow(compositeId, window);

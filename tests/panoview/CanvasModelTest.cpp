@@ -40,6 +40,17 @@ struct Canvas {
         canvas->Init(nullptr, &registry);
         parent.resize(1920, 1080);
     }
+    // Device 5's wall of one screen "A" holding those windows.
+    void LoadScreenA(const std::vector<WindowInfo_t>& windows)
+    {
+        TVWallLayout_t layout;
+        layout.screens = {Screen("A", 0, 0, 0, 0)};
+        canvas->loadTvWall(5, layout);
+        TVWallScene_t scene;
+        scene.compositeId = "A";
+        scene.windows = windows;
+        canvas->loadTvWallScene(5, 0, {scene}, true);
+    }
 };
 
 } // namespace
@@ -147,16 +158,24 @@ TEST(CanvasModel, ScreenResolutionSumsTheFirstRowAndColumn)
     EXPECT_EQ(height, 0);
 }
 
+// The decoder's scene notice of a new window can come before the answer to the
+// open that made it: the answer finds the window shown and places it, one window.
+TEST(CanvasModel, AnOpenAnswerAfterTheSceneNoticeOpensNoTwin)
+{
+    Canvas c;
+    c.LoadScreenA({});
+    c.canvas->OpenWindows("A", {}, {Window(3, {0, 0, 8192, 8192})}, true);
+    c.canvas->OpenWindows("A", {}, {Window(3, {0, 0, 4096, 8192})}, true);
+    EXPECT_EQ(c.canvas->GetWindowCount(0), 1);
+    NXGUI::StructScaleRect placed;
+    c.canvas->GetWindowScale(0, c.canvas->FindWindowIndex(0, 3), placed);
+    EXPECT_DOUBLE_EQ(placed.dRight, 0.5);
+}
+
 TEST(CanvasModel, LocalMovesAndClosesFollowTheAnswers)
 {
     Canvas c;
-    TVWallLayout_t layout;
-    layout.screens = {Screen("A", 0, 0, 0, 0)};
-    c.canvas->loadTvWall(5, layout);
-    TVWallScene_t scene;
-    scene.compositeId = "A";
-    scene.windows = {Window(1, {0, 0, 4096, 4096}), Window(2, {4096, 0, 8192, 4096})};
-    c.canvas->loadTvWallScene(5, 0, {scene}, true);
+    c.LoadScreenA({Window(1, {0, 0, 4096, 4096}), Window(2, {4096, 0, 8192, 4096})});
     c.canvas->MoveWindowLocal(5, 1, "A", 0, 4096, 2048, 8192);
     NXGUI::StructScaleRect moved;
     c.canvas->GetWindowScale(0, c.canvas->FindWindowIndex(0, 1), moved);
