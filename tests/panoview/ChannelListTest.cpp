@@ -72,15 +72,34 @@ public:
         m_dialog.reset();
         PageFixture::TearDown();
     }
-    // The open editor of a cell (a closed one may still wait for its deletion).
+    // The open editor of a cell, if any (a closed one may still wait for its deletion).
     template <typename T>
     T* Editor() const
     {
-        QTest::qWait(20);
         for (T* editor : Table()->viewport()->findChildren<T*>())
             if (editor->isVisible())
                 return editor;
         return nullptr;
+    }
+    // Clicks the cell until its editor is open: the answer to the previous
+    // change may still arrive and rebuild the rows, which closes the editor.
+    template <typename T>
+    T* EditCell(int row, int column)
+    {
+        T* editor = nullptr;
+        WaitFor([&] {
+            editor = Editor<T>();
+            if (!editor)
+                ClickCell(row, column);
+            return editor != nullptr;
+        });
+        return editor;
+    }
+    // Closes the open combo box editor, if the rows have not closed it already.
+    void CloseChoices()
+    {
+        if (auto* combo = Editor<QComboBox>())
+            QTest::keyClick(combo, Qt::Key_Escape);
     }
     // Opens the editor on a window as the canvas menu does, shown without its loop.
     void OpenEditor(long devId, const QString& compositeId, int windowId)
@@ -99,8 +118,7 @@ public:
     // Clicks the cell, types, and commits with Enter.
     void TypeStay(int row, const QString& text)
     {
-        ClickCell(row, 3);
-        auto* edit = Editor<NaturalLineEdit>();
+        auto* edit = EditCell<NaturalLineEdit>(row, 3);
         ASSERT_TRUE(edit);
         edit->selectAll();
         QTest::keyClicks(edit, text);
@@ -116,8 +134,7 @@ public:
     }
     QStringList StreamChoices(int row)
     {
-        ClickCell(row, 4);
-        auto* combo = Editor<QComboBox>();
+        auto* combo = EditCell<QComboBox>(row, 4);
         QStringList items;
         for (int i = 0; combo && i < combo->count(); ++i)
             items << combo->itemText(i);
@@ -125,8 +142,7 @@ public:
     }
     void ChooseStream(int row, const QString& text)
     {
-        ClickCell(row, 4);
-        auto* combo = Editor<QComboBox>();
+        auto* combo = EditCell<QComboBox>(row, 4);
         ASSERT_TRUE(combo);
         combo->setCurrentText(text);
         QTest::keyClick(combo, Qt::Key_Return);
@@ -162,8 +178,9 @@ TEST_F(ChannelListTest, HallDecoderTourEdits)
 
     // Stream type of one source, then of all by the header menu (two entries).
     const QStringList choices = StreamChoices(0);
+    ASSERT_FALSE(choices.isEmpty());
     EXPECT_EQ(choices.last(), "Preview Stream");
-    QTest::keyClick(Editor<QComboBox>(), Qt::Key_Escape);
+    CloseChoices();
     ChooseStream(0, "Assistant Stream");
     ASSERT_TRUE(WaitFor([] { return HallTour().at(0)["streamType"].toInt() == 1; }));
     QList<QAction*> actions = m_editor->streamTypeMenu()->actions();
@@ -225,7 +242,7 @@ TEST_F(ChannelListTest, PreviewOnlyForALocalInputOfAQuillon)
             EXPECT_EQ(choices, QStringList{"Preview Stream"});
         else
             EXPECT_EQ(choices, QStringList({"Main Stream", "Assistant Stream", "Preview Stream"}));
-        QTest::keyClick(Editor<QComboBox>(), Qt::Key_Escape);
+        CloseChoices();
     }
 }
 
