@@ -127,6 +127,19 @@ public:
         return WaitFor([&] { return Editor() && TourNames() == names; });
     }
     bool BarShows(const QString& text) const { return Bar()->isVisible() && Bar()->planNameLabel()->text() == text; }
+    // The hall's stored tour (interval 30) started by another client, then the
+    // hall wall shown again, until the panel found the tour and shows the bar.
+    void ShowHallTouringElsewhere()
+    {
+        OpenHall();
+        ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+        ASSERT_EQ(PrePlanModule()->enablePrePlanTour(m_hall, 0, true), 0);
+        ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
+        ASSERT_TRUE(ShowWall(1));
+        ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
+        ASSERT_TRUE(ShowWall(0));
+        ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0 && Bar()->isVisible(); }));
+    }
 };
 
 TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
@@ -201,17 +214,10 @@ TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
 
 TEST_F(PlanTourPage, ARunningTourIsFoundWhenTheWallIsShown)
 {
-    OpenHall();
-    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
-    // The stored tour (interval 30) started by another client.
-    const long hall = m_hall;
-    ASSERT_EQ(PrePlanModule()->enablePrePlanTour(hall, 0, true), 0);
-    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
-    ASSERT_TRUE(ShowWall(1));
-    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
-    ASSERT_TRUE(ShowWall(0));
     // The panel registers, shows the interval and the bar.
-    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0 && Bar()->isVisible(); }));
+    ShowHallTouringElsewhere();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(Editor()->intervalEdit()->text(), "30");
     EXPECT_TRUE(Panel()->isTouring());
     EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Morning", 1}, {"Day", 2}}));
@@ -226,16 +232,10 @@ TEST_F(PlanTourPage, ARunningTourIsFoundWhenTheWallIsShown)
 // another client starts shows again.
 TEST_F(PlanTourPage, AStepSentBeforeTheStopDoesNotBringTheBarBack)
 {
-    OpenHall();
-    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    ShowHallTouringElsewhere();
+    if (HasFatalFailure())
+        return;
     const long hall = m_hall;
-    ASSERT_EQ(PrePlanModule()->enablePrePlanTour(hall, 0, true), 0);
-    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
-    ASSERT_TRUE(ShowWall(1));
-    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 1; }));
-    ASSERT_TRUE(ShowWall(0));
-    ASSERT_TRUE(WaitFor([&] { return Panel() && Panel()->wallId() == 0 && Bar()->isVisible(); }));
-
     QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
     EXPECT_FALSE(Bar()->isVisible());
     m_page->sltRecivePrePlanInfo(2, hall, 0, "Day"); // the late step
