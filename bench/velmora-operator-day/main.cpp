@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace OperatorDayTest {
@@ -35,9 +36,21 @@ double ResidentMiB(qint64 pid)
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
 }
 
+// The target line ends every run, also one that could not measure (no X
+// server, a step that failed): then its value is nan and the goal missed.
+class TimedOperatorDay : public OperatorDay {
+protected:
+    void TearDown() override
+    {
+        OperatorDay::TearDown();
+        Bench::PrintTarget("resident set growth over 100 video rounds", m_growthMiB, Bench::Goal::AtMost, 10.0, "MiB");
+    }
+    double m_growthMiB = std::numeric_limits<double>::quiet_NaN();
+};
+
 } // namespace
 
-TEST_P(OperatorDay, TimedDay)
+TEST_P(TimedOperatorDay, TimedDay)
 {
     std::printf("operator's day, %s skin, one run:\n", GetParam());
     qint64 total = 0;
@@ -133,10 +146,10 @@ TEST_P(OperatorDay, TimedDay)
     std::printf(" MiB\n");
     std::printf("  left alone for %lld ms: %.1f -> %.1f MiB (%+.2f MiB)\n", static_cast<long long>(idleMs), idleBefore,
                 idleAfter, idleAfter - idleBefore);
-    Bench::PrintTarget("resident set growth over 100 video rounds", after - before, Bench::Goal::AtMost, 10.0, "MiB");
+    m_growthMiB = after - before;
 }
 
-INSTANTIATE_TEST_SUITE_P(Skin, OperatorDay, ::testing::Values("Dark"),
+INSTANTIATE_TEST_SUITE_P(Skin, TimedOperatorDay, ::testing::Values("Dark"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace OperatorDayTest
