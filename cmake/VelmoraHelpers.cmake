@@ -120,11 +120,6 @@ function(velmora_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  if("offscreen" IN_LIST ARG_LABELS)
-    velmora_precompile(${name} QT_WIDGETS TESTS)
-  else()
-    velmora_precompile(${name} TESTS)
-  endif()
   set(env "VELMORA_APP_DIR=${VELMORA_APP_DIR}" ${ARG_ENV})
   if(VELMORA_SANITIZE STREQUAL "thread")
     # Qt is not built for the sanitizer: its own hand-offs are suppressed by a reviewed list.
@@ -359,63 +354,5 @@ function(velmora_fuzz name)
     # known double definition.
     set_tests_properties(${name}_corpus ${name} PROPERTIES ENVIRONMENT
       "ASAN_OPTIONS=verify_asan_link_order=0:detect_odr_violation=0")
-  endif()
-endfunction()
-
-# velmora_precompile(<target> [QT_WIDGETS] [TESTS])
-# Precompiles the common headers of a target with many sources: Qt's widget
-# headers (cmake/pch/QtWidgets.h) and/or GoogleTest's (cmake/pch/Tests.h) are
-# parsed once for the target instead of once per source. Targets of fewer
-# than four sources are left alone: there the header's own compile costs what
-# it saves. Off unless -DVELMORA_PRECOMPILED_HEADERS=ON: the compiled header (about 100 MB a
-# target) differs from one build folder to the next, so the objects built with
-# it never come from the compiler cache of another checkout, CI's fresh clone
-# included; without it they do, which saves far more than the header does.
-option(VELMORA_PRECOMPILED_HEADERS "Precompile the common headers of the larger targets" OFF)
-set(VELMORA_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
-find_program(VELMORA_ENV env)
-function(velmora_precompile target)
-  cmake_parse_arguments(ARG "QT_WIDGETS;TESTS" "" "" ${ARGN})
-  if(NOT VELMORA_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(source_dir ${target} SOURCE_DIR)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(LENGTH sources count)
-  if(count LESS 4)
-    return()
-  endif()
-  # The compiler cache takes objects built with a precompiled header only
-  # when it is told not to look for __DATE__ and __TIME__ behind it: a target
-  # that shows its build date keeps compiling without one, so that the cache
-  # never hands it an earlier day's object.
-  foreach(source ${sources})
-    if(NOT IS_ABSOLUTE ${source})
-      set(source ${source_dir}/${source})
-    endif()
-    if(EXISTS ${source})
-      file(STRINGS ${source} dated REGEX "__DATE__|__TIME__")
-      if(dated)
-        return()
-      endif()
-    endif()
-  endforeach()
-  set(headers)
-  if(ARG_QT_WIDGETS)
-    list(APPEND headers ${VELMORA_PCH_DIR}/QtWidgets.h)
-  endif()
-  if(ARG_TESTS)
-    list(APPEND headers ${VELMORA_PCH_DIR}/Tests.h)
-  endif()
-  foreach(header ${headers})
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-  endforeach()
-  # ... and to trust a precompiled header made moments before the sources
-  # that use it.
-  get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
-  if(VELMORA_CCACHE AND VELMORA_ENV AND launcher STREQUAL VELMORA_CCACHE)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${VELMORA_ENV};CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${VELMORA_CCACHE}")
   endif()
 endfunction()
