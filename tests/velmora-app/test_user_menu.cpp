@@ -98,8 +98,8 @@ TEST_P(MenuSkinTest, VisibleEntriesAndTheirIcons)
 
 INSTANTIATE_TEST_SUITE_P(
     Skins, MenuSkinTest,
-    ::testing::Values(MenuSkin{"DustyBlue", ":/MainPage/MenuHelp", ":/MainPage/MenuAbout", ":/MainPage/MenuExit"},
-                      MenuSkin{"Dark", ":/MainPage/User_help", ":/MainPage/User_about", ":/MainPage/User_exit"}),
+    ::testing::Values(MenuSkin{"DustyBlue", ":/MainPage/MenuHelp.svg", ":/MainPage/MenuAbout.svg", ":/MainPage/MenuExit.svg"},
+                      MenuSkin{"Dark", ":/MainPage/User_help.svg", ":/MainPage/User_about.svg", ":/MainPage/User_exit.svg"}),
     [](const ::testing::TestParamInfo<MenuSkin>& info) { return std::string(info.param.skin); });
 
 int g_logins = 0;
