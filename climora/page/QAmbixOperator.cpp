@@ -23,6 +23,11 @@ bool SameText(const char (&a)[32], const char (&b)[32])
     return std::strncmp(a, b, sizeof a) == 0;
 }
 
+QString RecordName(const AmbixDeviceInfo& record)
+{
+    return QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, sizeof record.name)));
+}
+
 } // namespace
 
 QAmbixOperator::QAmbixOperator(QWidget* parent)
@@ -104,7 +109,7 @@ void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
         // another layout, and would bind this control to a device it cannot show.
         if (record.ID[0] != '\0' && GetTypeText(control->componentInfo().nType) != QLatin1String(record.type))
             continue;
-        control->setTitle(QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, 32))));
+        control->setTitle(RecordName(record));
         control->setDeviceInfo(record);
         if (record.ID[0] != '\0')
             control->setBindStatus(true);
@@ -115,6 +120,8 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
 {
     for (QControlComWidget* control : m_vecControls) {
         const AmbixDeviceInfo* own = control->getDeviceInfo();
+        if (own->ID[0] == '\0')
+            continue; // unbound
         const auto match = std::find_if(devices.begin(), devices.end(), [own](const AmbixDeviceInfo& entry) {
             return SameText(entry.ID, own->ID) && SameText(entry.name, own->name) && SameText(entry.type, own->type);
         });
@@ -125,6 +132,10 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
         record.bBind = own->bBind;
         control->setDeviceExist(true);
         control->setDeviceInfo(record);
+        // Shown bound, as a start with this binding shows it: a binding made
+        // while the controller was gone left the control unbound until now.
+        control->setTitle(RecordName(record));
+        control->setBindStatus(true);
         // The list says nothing of the device's state: read it once.
         control->setOnlineStatus(control->readDeviceState() && control->getDeviceInfo()->bOnline != 0);
     }

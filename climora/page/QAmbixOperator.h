@@ -36,7 +36,8 @@ public:
     // Bindings of the binding file, by position: record i goes to control i.
     void applyBindings(const std::vector<AmbixDeviceInfo>& records);
     // A controller's devices: every control bound to one of them takes the
-    // entry (address, login handle) and reads the device's state once.
+    // entry (address, login handle), shows itself bound with the entry's name
+    // and reads the device's state once.
     void updateDeviceList(const std::vector<AmbixDeviceInfo>& devices);
     // Appends the address of each control's binding record, in control order.
     void getControlInfos(std::vector<AmbixDeviceInfo*>& infos);

@@ -60,16 +60,6 @@ protected:
         WriteBindings(bindings);
         StartWithLayout(components);
         ASSERT_EQ(Operator()->controlCount(), 6);
-        // Sees the barriers of NotifyDevice: queued after the panel's own slot
-        // of the same signal, so everything before a barrier has been shown.
-        QAmbixOperator* panel = Operator();
-        QObject::connect(
-            panel, QOverload<ControlOrdinaryLamp>::of(&QAmbixOperator::sgnEventData), panel,
-            [this](ControlOrdinaryLamp record) {
-                if (std::strncmp(record.DeviceID, "barrier-", 8) == 0)
-                    m_barrier = std::atoi(record.DeviceID + 8);
-            },
-            Qt::QueuedConnection);
         std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
         devices[5].channels = {AmbixSim::SimChannel{0, 0, -20, 0}, AmbixSim::SimChannel{0, 1, -30, 0}};
         AddController(devices);
@@ -99,8 +89,7 @@ public:
 
     // Sends a NOTIFY for device `index` with these elements after its ID and
     // type, and returns once the panel has shown it and every notification
-    // the controller sent before it: a lamp nobody is bound to follows it on
-    // the same connection, and the test waits for that one.
+    // the controller sent before it.
     void NotifyDevice(int index, const std::string& fields)
     {
         m_controller->Notify("<content>" + DeviceXml(index, fields) + "</content>");
@@ -112,15 +101,6 @@ public:
     {
         return "<Device><DeviceID>" + std::string(kIds[index]) + "</DeviceID><DeviceType>" + kTexts[index] +
                "</DeviceType>" + fields + "</Device>";
-    }
-
-    // Returns once the panel has shown every notification sent before.
-    void Barrier()
-    {
-        const int barrier = ++m_sentBarrier;
-        m_controller->Notify("<content><Device><DeviceID>barrier-" + std::to_string(barrier) +
-                             "</DeviceID><DeviceType>CommLight</DeviceType><Online>1</Online></Device></content>");
-        ASSERT_TRUE(WaitFor([&] { return m_barrier == barrier; }));
     }
 
     // The Method lines of every Control request since the last clear.
@@ -149,9 +129,6 @@ public:
         EXPECT_TRUE(m_controller->Find(kIds[index], &device));
         return device;
     }
-
-    int m_sentBarrier = 0;
-    int m_barrier = 0; // the last barrier the panel has handed on
 };
 
 bool HasPicture(QWidget* widget, const QString& file)

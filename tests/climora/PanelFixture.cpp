@@ -1,8 +1,13 @@
 #include "PanelFixture.h"
 
+#include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QPushButton>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <cstring>
 
 void PanelFixture::SetUp()
 {
@@ -68,4 +73,44 @@ QByteArray PanelFixture::BindingBytes() const
 {
     QFile file(BindingFilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PanelFixture::ConfirmRows(const QStringList& choices, const std::function<void()>& beforeConfirm)
+{
+    RunConfigDialog([&](QWidget* dialog) {
+        QList<QComboBox*> boxes = dialog->findChildren<QComboBox*>("cbxDevice");
+        std::sort(boxes.begin(), boxes.end(), [](QComboBox* a, QComboBox* b) {
+            const QPoint pa = a->mapTo(a->window(), QPoint());
+            const QPoint pb = b->mapTo(b->window(), QPoint());
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (int i = 0; i < choices.size() && i < boxes.size(); ++i)
+            if (!choices[i].isEmpty())
+                boxes[i]->setCurrentIndex(boxes[i]->findText(choices[i]));
+        if (beforeConfirm)
+            beforeConfirm();
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    });
+}
+
+void PanelFixture::Barrier()
+{
+    ASSERT_TRUE(m_controller);
+    const std::string id = "barrier-" + std::to_string(++m_sentBarriers);
+    // Shared: a lamp record queued before the disconnect may still arrive after it.
+    auto seen = std::make_shared<bool>(false);
+    QAmbixOperator* panel = Operator();
+    // Queued after the panel's own slot of the same signal: once it runs,
+    // the panel has handed the barrier, and all before it, to its controls.
+    const QMetaObject::Connection connection = QObject::connect(
+        panel, QOverload<ControlOrdinaryLamp>::of(&QAmbixOperator::sgnEventData), panel,
+        [id, seen](ControlOrdinaryLamp record) {
+            if (std::strncmp(record.DeviceID, id.c_str(), sizeof record.DeviceID) == 0)
+                *seen = true;
+        },
+        Qt::QueuedConnection);
+    m_controller->Notify("<content><Device><DeviceID>" + id +
+                         "</DeviceID><DeviceType>CommLight</DeviceType><Online>1</Online></Device></content>");
+    EXPECT_TRUE(WaitFor([&] { return *seen; })) << id;
+    QObject::disconnect(connection);
 }

@@ -14,7 +14,9 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +42,18 @@ protected:
     std::vector<Binding> ReadBindings() const;
     QByteArray BindingBytes() const;
 
+    // Opens the configuration dialog, picks for row i (rows in reading order)
+    // the device of text choices[i] ("" leaves the proposal), runs `beforeConfirm`
+    // (if any) and confirms.
+    void ConfirmRows(const QStringList& choices, const std::function<void()>& beforeConfirm = nullptr);
+    // Returns once the panel has handed on to its controls every notification
+    // the controller sent before: a lamp nobody is bound to follows them on
+    // the same connection, and this waits for the panel to hand that one on.
+    void Barrier();
+
     QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
 
     std::unique_ptr<QClimora> m_climora;
     QPointer<QAmbixMainWidget> m_pagePtr;
+    int m_sentBarriers = 0;
 };

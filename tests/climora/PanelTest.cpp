@@ -23,24 +23,6 @@ namespace {
 class Panel : public PanelFixture {
 protected:
     ProbeControl* Control(int i) const { return static_cast<ProbeControl*>(Operator()->control(i)); }
-
-    // Opens the dialog, picks for row i the combo item of text choices[i]
-    // ("" leaves the proposal), and confirms.
-    void ConfirmRows(const QStringList& choices)
-    {
-        RunConfigDialog([&](QWidget* dialog) {
-            QList<QComboBox*> boxes = dialog->findChildren<QComboBox*>("cbxDevice");
-            std::sort(boxes.begin(), boxes.end(), [](QComboBox* a, QComboBox* b) {
-                const QPoint pa = a->mapTo(a->window(), QPoint());
-                const QPoint pb = b->mapTo(b->window(), QPoint());
-                return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-            });
-            for (int i = 0; i < choices.size() && i < boxes.size(); ++i)
-                if (!choices[i].isEmpty())
-                    boxes[i]->setCurrentIndex(boxes[i]->findText(choices[i]));
-            Click(dialog->findChild<QPushButton*>("btnConform"));
-        });
-    }
 };
 
 TEST_F(Panel, OneControlPerKnownTypeSizedToTheUnionOfTheirRectangles)

@@ -1,0 +1,354 @@
+// The control panel with the module's own controls, bound to a fake
+// controller's devices through Nodolink over TCP: what each control shows
+// (title, bound marker, online icon, whether its device was seen, its
+// state) after the bindings were stored, listed, confirmed or refused, after
+// notifications, and after the controller went, came back or the page
+// started anew; which states were read, and what the binding file keeps.
+#include "CaseName.h"
+#include "PanelFixture.h"
+
+#include "controls/QCentrolLightControl.h"
+#include "controls/QLightControl.h"
+#include "gauges/QIconTitleButton.h"
+
+#include <foundation/EventBus.h>
+#include <services/devicemgr/DeviceEvents.h>
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Binding kLamp = {"lamp-1", "Ceiling lamp", "CommLight", "1"};
+const Binding kDimmer = {"dimmer-1", "Desk dimmer", "LevelLight", "1"};
+
+class BoundPanel;
+
+struct PanelCase {
+    const char* what;
+    std::vector<int> layout;     // component types, left to right
+    std::vector<Binding> stored; // the binding file at the start (none: no file)
+    std::function<void(BoundPanel*)> act;
+    // Each control afterwards: "title, bound|unbound, online|offline,
+    // exists|absent, state" (lamp: on|off; dimmer: on|off and its level).
+    std::vector<std::string> looks;
+    std::vector<std::string> reads; // devices whose state the present controller was asked for, in order
+    std::vector<std::string> file = {}; // "ID:bBind" of the binding file afterwards; empty: as stored
+    std::string console = "";       // a line printed meanwhile
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class BoundPanel : public PanelFixture, public ::testing::WithParamInterface<PanelCase> {
+public:
+    using ClimoraFixture::DeleteController;
+    using ClimoraFixture::LoginController;
+    using ClimoraFixture::LogoutController;
+    using ClimoraFixture::m_controller;
+    using PanelFixture::Barrier;
+    using PanelFixture::ConfirmRows;
+    using PanelFixture::OpenPage;
+
+    // The controller logs in with the fake's devices (the lamp and the dimmer
+    // switched on); returns once the panel has read `reads` states.
+    void Arrive(int reads)
+    {
+        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+        devices[0].on = 1;
+        devices[1].on = 1;
+        ASSERT_NO_FATAL_FAILURE(AddController(devices));
+        ASSERT_TRUE(WaitFor([&] { return static_cast<int>(Reads().size()) == reads; })) << Reads().size();
+        Pump();
+    }
+
+    // The operator imports the case's layout again: new controls, no bindings.
+    void Import()
+    {
+        m_files.PushAnswer(WriteLayout("again.json", Layout()));
+        Click(Button("btnImport"));
+        ASSERT_EQ(Operator()->controlCount(), static_cast<int>(GetParam().layout.size()));
+    }
+
+    // Another client's change or the controller's own report, as a NOTIFY.
+    void Notify(const Binding& device, const std::string& fields)
+    {
+        m_controller->Notify("<content><Device><DeviceID>" + device.id.toStdString() + "</DeviceID><DeviceType>" +
+                             device.type.toStdString() + "</DeviceType>" + fields + "</Device></content>");
+        Barrier();
+    }
+
+    // A status record published on the bus as the device-manager service
+    // does, with this type code and this DeviceType text.
+    void Publish(int type, const char* typeText)
+    {
+        ControlOrdinaryLamp record = {};
+        std::strcpy(record.DeviceID, "lamp-1");
+        std::strcpy(record.DeviceType, typeText);
+        record.Online = 0;
+        record.On = 0;
+        DeviceMgr::tagEventData event;
+        event.type = type;
+        event.record = &record;
+        m_bus->GetEventBus()->Publish(event);
+        Barrier();
+    }
+
+    std::vector<std::string> Reads() const
+    {
+        std::vector<std::string> ids;
+        for (const AmbixSim::SeenRequest& r : m_controller ? m_controller->Requests()
+                                                           : std::vector<AmbixSim::SeenRequest>()) {
+            const std::size_t from = r.body.find("<DeviceID>");
+            const std::size_t to = r.body.find("</DeviceID>");
+            if (r.action == "GetStatus" && from != std::string::npos && to != std::string::npos)
+                ids.push_back(r.body.substr(from + 10, to - from - 10));
+        }
+        return ids;
+    }
+
+    std::vector<std::string> Looks() const
+    {
+        std::vector<std::string> looks;
+        for (int i = 0; i < Operator()->controlCount(); ++i)
+            looks.push_back(Look(Operator()->control(i)));
+        return looks;
+    }
+
+    QByteArray Layout() const
+    {
+        std::vector<std::string> components;
+        int x = 0;
+        for (int type : GetParam().layout) {
+            components.push_back(LayoutComponent(type, x, 0, 400, 260));
+            x += 410;
+        }
+        return LayoutJson(components);
+    }
+
+private:
+    // What the operator sees of a control, from its widgets.
+    static std::string Look(QControlComWidget* control)
+    {
+        auto* widget = dynamic_cast<QWidget*>(control);
+        const auto* title = widget->findChild<QIconTitleButton*>("m_iconTextButton");
+        std::string look = title->title().toStdString();
+        look += widget->findChild<QWidget*>("m_wBinded")->isEnabled() ? ", bound" : ", unbound";
+        look += title->isOnline() ? ", online" : ", offline";
+        look += control->deviceExist() ? ", exists" : ", absent";
+        const bool on = widget->findChild<QCheckBox*>("m_btnSwitch")->isChecked();
+        const QString picture = widget->findChild<QLabel*>("m_labLight")->styleSheet();
+        if (auto* dimmer = dynamic_cast<QLightControl*>(control))
+            return look + (on ? ", on " : ", off ") + std::to_string(dimmer->getLightBrightness());
+        if (on != picture.contains("light_light_02.png"))
+            return look + ", switch and picture differ";
+        return look + (on ? ", on" : ", off");
+    }
+};
+
+TEST_P(BoundPanel, ShowsWhatItsBindingsAndTheControllerSay)
+{
+    const PanelCase& c = GetParam();
+    if (!c.stored.empty())
+        WriteBindings(c.stored);
+    StoreLayoutPath(WriteLayout("room.json", Layout()));
+    OpenPage();
+    ASSERT_EQ(Operator()->controlCount(), static_cast<int>(c.layout.size()));
+    const QByteArray stored = BindingBytes();
+
+    ::testing::internal::CaptureStdout();
+    if (c.act)
+        c.act(this);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(WaitFor([&] { return Looks() == c.looks; }));
+    EXPECT_EQ(Looks(), c.looks);
+    EXPECT_EQ(Reads(), c.reads);
+    if (c.file.empty()) {
+        EXPECT_EQ(BindingBytes(), stored) << "the binding file is untouched";
+    } else {
+        std::vector<std::string> file;
+        for (const Binding& b : ReadBindings())
+            file.push_back((b.id + ":" + b.bind).toStdString());
+        EXPECT_EQ(file, c.file);
+    }
+    if (!c.console.empty()) {
+        EXPECT_NE(console.find(c.console + "\n"), std::string::npos) << console;
+    }
+}
+
+const auto kArrives = [](BoundPanel* t) { t->Arrive(2); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundPanel,
+    ::testing::Values(
+        // Stored bindings: by position, read once the controller lists the device.
+        PanelCase{"stored bindings wait for their controller",
+                  {7, 12},
+                  {kLamp, kDimmer},
+                  nullptr,
+                  {"Ceiling lamp, bound, offline, absent, off", "Desk dimmer, bound, offline, absent, off 0"},
+                  {}},
+        PanelCase{"three records for two controls bind by position",
+                  {7, 12},
+                  {kLamp, kDimmer, {"lamp-2", "Extra", "CommLight", "1"}},
+                  kArrives,
+                  {"Ceiling lamp, bound, online, exists, on", "Desk dimmer, bound, online, exists, on 40"},
+                  {"lamp-1", "dimmer-1"}},
+        PanelCase{"an empty ID titles a control without binding it, another type's record binds nothing",
+                  {7, 7, 12},
+                  {{"", "", "", "1"}, {"curtain-1", "Window curtain", "Curtain", "1"}, kDimmer},
+                  [](BoundPanel* t) {
+                      t->Arrive(1);
+                      t->Notify({"curtain-1", "", "Curtain", ""}, "<Online>1</Online><Shading>30</Shading>");
+                  },
+                  {", unbound, offline, absent, off", "普通灯, unbound, offline, absent, off",
+                   "Desk dimmer, bound, online, exists, on 40"},
+                  {"dimmer-1"}},
+        PanelCase{"a listed device of another name matches nothing",
+                  {7, 12},
+                  {kLamp, {"dimmer-1", "Another name", "LevelLight", "1"}},
+                  [](BoundPanel* t) { t->Arrive(1); },
+                  {"Ceiling lamp, bound, online, exists, on", "Another name, bound, offline, absent, off 0"},
+                  {"lamp-1"}},
+        // Notifications.
+        PanelCase{"a device's notifications reach its first control only",
+                  {7, 7},
+                  {kLamp, kLamp},
+                  [](BoundPanel* t) {
+                      t->Arrive(2);
+                      t->Notify(kLamp, "<Online>1</Online><On>0</On>");
+                  },
+                  {"Ceiling lamp, bound, online, exists, off", "Ceiling lamp, bound, online, exists, on"},
+                  {"lamp-1", "lamp-1"}},
+        PanelCase{"a record of type 6 reaches nobody",
+                  {7},
+                  {kLamp},
+                  [](BoundPanel* t) {
+                      t->Arrive(1);
+                      t->Publish(6, "CommLight");
+                  },
+                  {"Ceiling lamp, bound, online, exists, on"},
+                  {"lamp-1"}},
+        PanelCase{"a record whose type text is another type's is refused by the control",
+                  {7},
+                  {kLamp},
+                  [](BoundPanel* t) {
+                      t->Arrive(1);
+                      t->Publish(AMBIX_COMM_LIGHT, "LevelLight");
+                  },
+                  {"Ceiling lamp, bound, online, exists, on"},
+                  {"lamp-1"}},
+        // The controller goes and comes back.
+        PanelCase{"a logout takes every control offline",
+                  {7, 12},
+                  {kLamp, kDimmer},
+                  [](BoundPanel* t) {
+                      t->Arrive(2);
+                      t->LogoutController();
+                  },
+                  {"Ceiling lamp, bound, offline, exists, off", "Desk dimmer, bound, offline, exists, off 0"},
+                  {"lamp-1", "dimmer-1"}},
+        PanelCase{"a deleted controller leaves every control offline and without device",
+                  {7, 12},
+                  {kLamp, kDimmer},
+                  [](BoundPanel* t) {
+                      t->Arrive(2);
+                      t->LogoutController();
+                      t->DeleteController();
+                  },
+                  {"Ceiling lamp, bound, offline, absent, off", "Desk dimmer, bound, offline, absent, off 0"},
+                  {"lamp-1", "dimmer-1"}},
+        PanelCase{"a reconnection reads every state again",
+                  {7, 12},
+                  {kLamp, kDimmer},
+                  [](BoundPanel* t) {
+                      t->Arrive(2);
+                      t->LogoutController();
+                      t->LoginController();
+                  },
+                  {"Ceiling lamp, bound, online, exists, on", "Desk dimmer, bound, online, exists, on 40"},
+                  {"lamp-1", "dimmer-1", "lamp-1", "dimmer-1"}},
+        PanelCase{"after a restart the controller's next login reads every state",
+                  {7, 12},
+                  {kLamp, kDimmer},
+                  [](BoundPanel* t) {
+                      t->Arrive(2);
+                      t->OpenPage();
+                      t->LogoutController();
+                      t->LoginController();
+                  },
+                  {"Ceiling lamp, bound, online, exists, on", "Desk dimmer, bound, online, exists, on 40"},
+                  {"lamp-1", "dimmer-1", "lamp-1", "dimmer-1"}},
+        // Bindings the operator confirms in the dialog.
+        PanelCase{"a confirm binds the rows' devices and reads each once",
+                  {7, 12, 7},
+                  {},
+                  [](BoundPanel* t) {
+                      t->Arrive(0);
+                      t->Import();
+                      t->ConfirmRows({});
+                  },
+                  {"Ceiling lamp, bound, online, exists, on", "Desk dimmer, bound, online, exists, on 40",
+                   "普通灯, unbound, offline, absent, off"},
+                  {"lamp-1", "dimmer-1"},
+                  {"lamp-1:1", "dimmer-1:1", ":1"}},
+        PanelCase{"a refused status read is stored unbound and printed, the bound look stays",
+                  {7},
+                  {},
+                  [](BoundPanel* t) {
+                      t->Arrive(0);
+                      t->Import();
+                      t->m_controller->FailNextAnswers(1, 500, "GetStatus");
+                      t->ConfirmRows({});
+                  },
+                  {"Ceiling lamp, bound, offline, absent, off"},
+                  {"lamp-1"},
+                  {"lamp-1:0"},
+                  "get bind info [ID=lamp-1]failed"},
+        PanelCase{"a controller gone at binding keeps the binding and leaves the control unbound",
+                  {7},
+                  {},
+                  [](BoundPanel* t) {
+                      t->Arrive(0);
+                      t->Import();
+                      t->ConfirmRows({}, [t] { t->DeleteController(); });
+                  },
+                  {"普通灯, unbound, offline, absent, off"},
+                  {},
+                  {"lamp-1:1"}},
+        PanelCase{"a controller logged out at binding binds the control at its next login",
+                  {7},
+                  {},
+                  [](BoundPanel* t) {
+                      t->Arrive(0);
+                      t->Import();
+                      t->ConfirmRows({}, [t] { t->LogoutController(); });
+                      t->LoginController();
+                  },
+                  {"Ceiling lamp, bound, online, exists, on"},
+                  {"lamp-1"},
+                  {"lamp-1:1"}},
+        PanelCase{"a controller gone at binding binds the control when it is back",
+                  {7},
+                  {},
+                  [](BoundPanel* t) {
+                      t->Arrive(0);
+                      t->Import();
+                      t->ConfirmRows({}, [t] { t->DeleteController(); });
+                      t->Arrive(1);
+                  },
+                  {"Ceiling lamp, bound, online, exists, on"},
+                  {"lamp-1"},
+                  {"lamp-1:1"}}),
+    [](const ::testing::TestParamInfo<PanelCase>& info) { return CaseName(info.param.what); });
+
+} // namespace
