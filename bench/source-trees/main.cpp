@@ -13,6 +13,7 @@
 #include "module/PanoviewMetaTypes.h"
 #include "trees/GroupTree.h"
 
+#include <BenchPump.h>
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 #include <OrgRecorder.h>
@@ -31,7 +32,6 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTextCodec>
-#include <QTimer>
 #include <QTreeView>
 
 #include <atomic>
@@ -66,30 +66,6 @@ std::string WorldText()
 
 // How long a recording or a fill may take before the run gives up.
 constexpr int kLimitMs = 180000;
-
-// Pumps the GUI thread until done (false when the limit passed first); the
-// longest gap of a 1 ms timer meanwhile.
-bool PumpUntil(const std::function<bool()>& done, double* longestGap)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start();
-    bool finished = false;
-    while (!(finished = done()) && clock.elapsed() < kLimitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (longestGap)
-        *longestGap = static_cast<double>(longest);
-    return finished;
-}
 
 int CountItems(const QStandardItem* parent)
 {
@@ -244,7 +220,8 @@ int main(int argc, char** argv)
                                           Q_ARG(DeviceMgr::GetOrgsAsyncEvent, event));
             },
             &sentCount, &sent);
-        const bool filled = PumpUntil([&] { return sent.load() && tree.pendingBatches() == 0; }, &treeGap);
+        const bool filled =
+            Bench::PumpUntil([&] { return sent.load() && tree.pendingBatches() == 0; }, kLimitMs, &treeGap);
         publisher.join();
         if (!filled) {
             std::fprintf(stderr, "bench_source_trees: the tree did not take every batch within %d s\n",
@@ -271,7 +248,8 @@ int main(int argc, char** argv)
             },
             &sentCount, &sent);
         const bool filled =
-            PumpUntil([&] { return sent.load() && plain.applied.load() >= sentCount.load(); }, nullptr);
+            Bench::PumpUntil([&] { return sent.load() && plain.applied.load() >= sentCount.load(); }, kLimitMs,
+                            nullptr);
         publisher.join();
         if (!filled) {
             std::fprintf(stderr, "bench_source_trees: the plain tree did not take every batch within %d s\n",

@@ -90,9 +90,6 @@ void QTvWallOperateWidget::Init(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgr, QTvWallM
     }
     m_pDeviceMgrSvr = pDeviceMgr;
     m_pWindowManager = pRegistry;
-    if (m_pTvWallWidget)
-        connect(m_pTvWallWidget, &QTvWallWidget::sgnOpenWindowEvent, this, &QTvWallOperateWidget::sltOpenWindowAnswer,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 QTvWallWidget* QTvWallOperateWidget::Page() const

@@ -160,7 +160,8 @@ public slots:
     void OnWindowPTZBtnClicked(int iScreen, int iWindow);
     void OnLockEvent(QString strLockInfo);
     void sltFirstFrameEvent(Panolink::IRealPlay::FirstFrameEvent event);
-    // The open answer settles a pending drop: its first window takes the source.
+    // The open answer settles a pending drop: its first window takes the source
+    // (the page calls it once it has opened the answer's windows).
     void sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEvent event);
 
 protected:

@@ -134,41 +134,30 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     connect(m_pPrePlanMgr, &CTVWallPrePlanMgr::sgnLoadPrePlan, this, &QTvWallWidget::sltLoadPrePlan);
     connect(m_pPrePlanTourWidget, &QPrePlanTourWidget::stopPrePlan, this, &QTvWallWidget::sltStopPrePlan);
 
-    // The service's answers reach their handlers on the GUI thread.
-    connect(this, &QTvWallWidget::sgnGetTVWallLayoutEvent, this, &QTvWallWidget::sltDealWithLoadTvWall, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetTVWallSceneEvent, this, &QTvWallWidget::sltDealWithLoadScene, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetSingleTVWallEvent, this, &QTvWallWidget::sltDealWithLoadSingleTVWall,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnOpenWindowEvent, this, &QTvWallWidget::sltDealWithOpenWindow, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnCloseWindowEvent, this, &QTvWallWidget::sltDealWithCloseWindow, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnMoveWindowEvent, this, &QTvWallWidget::sltDealWithMoveWindow, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnSetWindowTopEvent, this, &QTvWallWidget::sltDealWithSetWindowTop, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnSetWindowBottomEvent, this, &QTvWallWidget::sltDealWithSetWindowBottom,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnSetOSDEvent, this, &QTvWallWidget::sltDealWithSetOSDEvent, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetOSDEvent, this, &QTvWallWidget::sltDealWithGetOSDEvent, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetWindowSourceEvent, this, &QTvWallWidget::sltDealWithGetWindowSource,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetWindowTourSourceEvent, this, &QTvWallWidget::sltDealWithGetWindowTourSource,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnQueryWindowTourStatusEvent, this, &QTvWallWidget::sltQueryWindowTourStatusEvent,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnAudioStatusEvent, this, &QTvWallWidget::sltDealWithAudioStatus, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetMeetingModeEvent, this, &QTvWallWidget::sltDealWithGetMeetingMode,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnWindowTourNotifyEvent, this, &QTvWallWidget::sltDealWithWindowTourNotifyEvent,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetWindowInfoEvent, this, &QTvWallWidget::sltDealWithGetWindowInfo,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetLockStatusEvent, this, &QTvWallWidget::sltDealWithGetLockStatus,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetDockStatusEvent, this, &QTvWallWidget::sltDealWithGetDockStatus,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnGetTvWallLockEvent, this, &QTvWallWidget::sltDealWithGetTvWallLock,
-            Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnTvWallSplitEvent, this, &QTvWallWidget::sltDealWithTvWallSplit, Qt::QueuedConnection);
-    connect(this, &QTvWallWidget::sgnTVWallSceneNotifyEvent, this, &QTvWallWidget::sltDealWithTVWallSceneNotify,
-            Qt::QueuedConnection);
+    // The service's answers reach their handlers on the GUI thread, in the
+    // order they came and in bounded slices (QTvWallWidgetBus.cpp).
+    RelayAnswer(&QTvWallWidget::sgnGetTVWallLayoutEvent, &QTvWallWidget::sltDealWithLoadTvWall);
+    RelayAnswer(&QTvWallWidget::sgnGetTVWallSceneEvent, &QTvWallWidget::sltDealWithLoadScene);
+    RelayAnswer(&QTvWallWidget::sgnGetSingleTVWallEvent, &QTvWallWidget::sltDealWithLoadSingleTVWall);
+    RelayAnswer(&QTvWallWidget::sgnOpenWindowEvent, &QTvWallWidget::sltDealWithOpenWindow);
+    RelayAnswer(&QTvWallWidget::sgnCloseWindowEvent, &QTvWallWidget::sltDealWithCloseWindow);
+    RelayAnswer(&QTvWallWidget::sgnMoveWindowEvent, &QTvWallWidget::sltDealWithMoveWindow);
+    RelayAnswer(&QTvWallWidget::sgnSetWindowTopEvent, &QTvWallWidget::sltDealWithSetWindowTop);
+    RelayAnswer(&QTvWallWidget::sgnSetWindowBottomEvent, &QTvWallWidget::sltDealWithSetWindowBottom);
+    RelayAnswer(&QTvWallWidget::sgnSetOSDEvent, &QTvWallWidget::sltDealWithSetOSDEvent);
+    RelayAnswer(&QTvWallWidget::sgnGetOSDEvent, &QTvWallWidget::sltDealWithGetOSDEvent);
+    RelayAnswer(&QTvWallWidget::sgnGetWindowSourceEvent, &QTvWallWidget::sltDealWithGetWindowSource);
+    RelayAnswer(&QTvWallWidget::sgnGetWindowTourSourceEvent, &QTvWallWidget::sltDealWithGetWindowTourSource);
+    RelayAnswer(&QTvWallWidget::sgnQueryWindowTourStatusEvent, &QTvWallWidget::sltQueryWindowTourStatusEvent);
+    RelayAnswer(&QTvWallWidget::sgnAudioStatusEvent, &QTvWallWidget::sltDealWithAudioStatus);
+    RelayAnswer(&QTvWallWidget::sgnGetMeetingModeEvent, &QTvWallWidget::sltDealWithGetMeetingMode);
+    RelayAnswer(&QTvWallWidget::sgnWindowTourNotifyEvent, &QTvWallWidget::sltDealWithWindowTourNotifyEvent);
+    RelayAnswer(&QTvWallWidget::sgnGetWindowInfoEvent, &QTvWallWidget::sltDealWithGetWindowInfo);
+    RelayAnswer(&QTvWallWidget::sgnGetLockStatusEvent, &QTvWallWidget::sltDealWithGetLockStatus);
+    RelayAnswer(&QTvWallWidget::sgnGetDockStatusEvent, &QTvWallWidget::sltDealWithGetDockStatus);
+    RelayAnswer(&QTvWallWidget::sgnGetTvWallLockEvent, &QTvWallWidget::sltDealWithGetTvWallLock);
+    RelayAnswer(&QTvWallWidget::sgnTvWallSplitEvent, &QTvWallWidget::sltDealWithTvWallSplit);
+    RelayAnswer(&QTvWallWidget::sgnTVWallSceneNotifyEvent, &QTvWallWidget::sltDealWithTVWallSceneNotify);
 
     pCanvas->Init(m_pDeviceMgrSvr, m_pTvWallManager);
     ui.pStackedWidget->setCurrentIndex(0);

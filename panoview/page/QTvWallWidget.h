@@ -18,12 +18,14 @@
 
 #include <foundation/SvrBusContext.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -102,6 +104,9 @@ public:
     bool IsModified() const { return m_bModified; }
     // The 24 bus subscriptions are in place.
     bool IsListening() const { return !m_vecSubscriptions.empty(); }
+    // Answers of the TV-wall service received and not handled yet (they wait
+    // for the next slice of the GUI thread).
+    int PendingAnswers() const { return static_cast<int>(m_answerQueue.size()); }
 
     // Buttons back to their normal look; the tool pop-ups hidden.
     void ResetPanelButtons();
@@ -248,6 +253,14 @@ private:
     void LogDeviceWall(const char* where, long deviceId, const QString& name);
     // Layout of the screens of the canvas for the split dialog and panels.
     void ScenesForDialogs(std::vector<Panolink::TVWallScene_t>& scenes) const;
+    // The service's answers, in the order they came, in bounded slices of the
+    // GUI thread (QTvWallWidgetBus.cpp).
+    template <typename E>
+    void RelayAnswer(void (QTvWallWidget::*signal)(E), void (QTvWallWidget::*handler)(E));
+    void HandleAnswer(std::function<void()> handle);
+    void ShowOpenedWindows(const Panolink::ITVWall::OpenWindowEvent& event);
+    bool AnswerSliceSpent();
+    void DrainAnswers();
 
     Ui::QTvWallWidget ui;
     SvrBusContext* m_pContext;
@@ -303,4 +316,17 @@ private:
     ShadowEffect* m_pPanelShadow = nullptr;
     // One cancellation per bus subscription, run first on destruction.
     std::vector<std::function<void()>> m_vecSubscriptions;
+    std::deque<std::function<void()>> m_answerQueue;
+    bool m_bAnswerDrainPosted = false;
+    bool m_bAnswerSliceOpen = false;
+    QElapsedTimer m_answerSlice;
 };
+
+template <typename E>
+void QTvWallWidget::RelayAnswer(void (QTvWallWidget::*signal)(E), void (QTvWallWidget::*handler)(E))
+{
+    connect(
+        this, signal, this,
+        [this, handler](E event) { HandleAnswer([this, handler, event] { (this->*handler)(event); }); },
+        Qt::QueuedConnection);
+}

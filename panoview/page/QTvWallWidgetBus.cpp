@@ -1,6 +1,7 @@
 // The page's bus subscriptions: the 22 answers of the TV-wall service are
 // re-emitted as queued signals; the two host events act directly (the main
-// window publishes them on the GUI thread).
+// window publishes them on the GUI thread). The answers are handled in the
+// order they came, in bounded slices of the GUI thread.
 #include "QTvWallWidget.h"
 
 #include "canvas/QTvWallOperateWidget.h"
@@ -10,7 +11,15 @@
 #include <foundation/HostEvents.h>
 #include <foundation/Log.h>
 
+#include <QPointer>
+
 namespace {
+
+// Most of the GUI thread one turn of its event loop gives to the service's
+// answers. A wall of 64 screens of 16 windows asks for some 2,200 follow-up
+// answers at once (window records, tour lists and states, audio); handled in
+// one go they would hold up painting and input for that long.
+constexpr qint64 kAnswerSliceNs = 4 * 1000 * 1000;
 
 // Subscribes and keeps the cancellation, so the page can leave the bus first
 // when it goes.
@@ -70,5 +79,51 @@ void QTvWallWidget::OnAppExit()
     if (m_bBackDisplay) {
         Foundation::Console("-----------关闭窗口视频(onCloseVideo)-------------\n");
         ui.pTvWallOperateWidget->SwitchAllWindowVideo(false);
+    }
+}
+
+void QTvWallWidget::HandleAnswer(std::function<void()> handle)
+{
+    // Once one answer waits, the later ones wait behind it: their order stays.
+    if (m_answerQueue.empty() && !AnswerSliceSpent()) {
+        handle();
+        return;
+    }
+    m_answerQueue.push_back(std::move(handle));
+    if (!m_bAnswerDrainPosted) {
+        m_bAnswerDrainPosted = true;
+        QMetaObject::invokeMethod(this, &QTvWallWidget::DrainAnswers, Qt::QueuedConnection);
+    }
+}
+
+bool QTvWallWidget::AnswerSliceSpent()
+{
+    if (!m_bAnswerSliceOpen) {
+        // The slice lasts until the event loop has handled what was posted before it.
+        m_bAnswerSliceOpen = true;
+        m_answerSlice.start();
+        QMetaObject::invokeMethod(this, [this] { m_bAnswerSliceOpen = false; }, Qt::QueuedConnection);
+        return false;
+    }
+    return m_answerSlice.nsecsElapsed() >= kAnswerSliceNs;
+}
+
+void QTvWallWidget::DrainAnswers()
+{
+    m_bAnswerDrainPosted = false;
+    QElapsedTimer slice;
+    slice.start();
+    const QPointer<QTvWallWidget> alive(this);
+    while (!m_answerQueue.empty() && slice.nsecsElapsed() < kAnswerSliceNs) {
+        const std::function<void()> handle = std::move(m_answerQueue.front());
+        m_answerQueue.pop_front();
+        handle();
+        // A handler may run a nested event loop (a question) in which the page goes.
+        if (!alive)
+            return;
+    }
+    if (!m_answerQueue.empty() && !m_bAnswerDrainPosted) {
+        m_bAnswerDrainPosted = true;
+        QMetaObject::invokeMethod(this, &QTvWallWidget::DrainAnswers, Qt::QueuedConnection);
     }
 }

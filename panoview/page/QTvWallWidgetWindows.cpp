@@ -27,6 +27,13 @@ bool IsPlatformClass(int deviceClass)
 
 void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
 {
+    ShowOpenedWindows(event);
+    // The canvas's pending drop goes to the window just opened.
+    ui.pTvWallOperateWidget->sltOpenWindowAnswer(event);
+}
+
+void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event)
+{
     if (!event.belowLimit) {
         NotifyManager::addNotify(tr("The number of open windows has reached the upper limit!"), 1);
         return;
