@@ -18,7 +18,6 @@
 
 #include <foundation/SvrBusContext.h>
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -319,7 +318,6 @@ private:
     std::deque<std::function<void()>> m_answerQueue;
     bool m_bAnswerDrainPosted = false;
     bool m_bAnswerSliceOpen = false;
-    QElapsedTimer m_answerSlice;
 };
 
 template <typename E>

@@ -11,6 +11,7 @@
 #include <foundation/HostEvents.h>
 #include <foundation/Log.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace {
@@ -20,6 +21,11 @@ namespace {
 // answers at once (window records, tour lists and states, audio); handled in
 // one go they would hold up painting and input for that long.
 constexpr qint64 kAnswerSliceNs = 4 * 1000 * 1000;
+
+// Time the GUI thread spent handling answers in the current slice: a slice
+// ends when that much work was done, not when that much time passed, so a few
+// answers are always handled as they come.
+thread_local qint64 t_answerWorkNs = 0;
 
 // Subscribes and keeps the cancellation, so the page can leave the bus first
 // when it goes.
@@ -86,7 +92,10 @@ void QTvWallWidget::HandleAnswer(std::function<void()> handle)
 {
     // Once one answer waits, the later ones wait behind it: their order stays.
     if (m_answerQueue.empty() && !AnswerSliceSpent()) {
+        QElapsedTimer work;
+        work.start();
         handle();
+        t_answerWorkNs += work.nsecsElapsed();
         return;
     }
     m_answerQueue.push_back(std::move(handle));
@@ -101,11 +110,11 @@ bool QTvWallWidget::AnswerSliceSpent()
     if (!m_bAnswerSliceOpen) {
         // The slice lasts until the event loop has handled what was posted before it.
         m_bAnswerSliceOpen = true;
-        m_answerSlice.start();
+        t_answerWorkNs = 0;
         QMetaObject::invokeMethod(this, [this] { m_bAnswerSliceOpen = false; }, Qt::QueuedConnection);
         return false;
     }
-    return m_answerSlice.nsecsElapsed() >= kAnswerSliceNs;
+    return t_answerWorkNs >= kAnswerSliceNs;
 }
 
 void QTvWallWidget::DrainAnswers()
