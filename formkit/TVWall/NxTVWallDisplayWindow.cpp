@@ -64,25 +64,8 @@ NxTVWallDisplayWindow::NxTVWallDisplayWindow(NxTVWallDisplayScreen* screen, bool
     setFocusPolicy(Qt::NoFocus);
     // The window paints every pixel itself; Qt need not paint what lies below.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_pTitleItem = new NxTVWallDisplayTitleItem(this);
-    m_pTitleItemEx = new TVWallDisplayTitleItemEx(this);
     setMouseTracking(true);
     setAcceptDrops(true);
-    m_pTitleItem->SetLightStyle(lightStyle);
-    m_pTitleItemEx->SetLightStyle(lightStyle);
-    m_pTitleItem->SetContentsMargins(7, 0, 6, 0);
-    m_pTitleItem->SetSpacing(13);
-    m_pTitleItemEx->SetContentsMargins(2, 2, 2, 2);
-    m_pTitleItemEx->SetSpacing(5);
-    m_pTitleItemEx->SetToggleButton(m_pTitleItem->MoreButton());
-    m_pTitleItemEx->hide();
-    CreateTitleButtons();
-    connect(m_pTitleItem, &NxTVWallDisplayTitleItem::SignTitleBtnClicked, this,
-            &NxTVWallDisplayWindow::OnTitleBtnClicked);
-    connect(this, &NxTVWallDisplayWindow::SignalGeometryChanged, m_pTitleItem,
-            &NxTVWallDisplayTitleItem::OnGeometryChanged);
-    // The title bar shows on the selected window only.
-    m_pTitleItem->hide();
 }
 
 NxTVWallDisplayWindow::~NxTVWallDisplayWindow() = default;
@@ -93,6 +76,40 @@ QToolButton* NxTVWallDisplayWindow::MakeButton(const char* name, const char* tip
     button->setObjectName(name);
     button->setToolTip(tr(tip));
     return button;
+}
+
+void NxTVWallDisplayWindow::EnsureTitleBar()
+{
+    // The title bar shows on the selected window only, so it is made at the
+    // first selection: a wall of 64 screens of 16 windows would otherwise make
+    // and polish some 15,000 hidden bar widgets (and 1,024 overflow pop-ups)
+    // right after it loads.
+    if (m_pTitleItem)
+        return;
+    m_pTitleItem = new NxTVWallDisplayTitleItem(this);
+    m_pTitleItemEx = new TVWallDisplayTitleItemEx(this);
+    m_pTitleItem->SetLightStyle(m_bLightStyle);
+    m_pTitleItemEx->SetLightStyle(m_bLightStyle);
+    m_pTitleItem->SetContentsMargins(7, 0, 6, 0);
+    m_pTitleItem->SetSpacing(13);
+    m_pTitleItemEx->SetContentsMargins(2, 2, 2, 2);
+    m_pTitleItemEx->SetSpacing(5);
+    m_pTitleItemEx->SetToggleButton(m_pTitleItem->MoreButton());
+    m_pTitleItemEx->hide();
+    CreateTitleButtons();
+    m_pTitleItem->SetTitle(m_strTitle);
+    // What was set before the bar existed.
+    for (int pair = 0; pair < PairCount; ++pair)
+        ApplyPairLook(Pair(pair));
+    SetMaximizedState(m_bMaximized);
+    if (m_bPtzOpen)
+        ApplyPtzLook();
+    connect(m_pTitleItem, &NxTVWallDisplayTitleItem::SignTitleBtnClicked, this,
+            &NxTVWallDisplayWindow::OnTitleBtnClicked);
+    connect(this, &NxTVWallDisplayWindow::SignalGeometryChanged, m_pTitleItem,
+            &NxTVWallDisplayTitleItem::OnGeometryChanged);
+    m_pTitleItem->OnGeometryChanged();
+    m_pTitleItem->hide();
 }
 
 void NxTVWallDisplayWindow::CreateTitleButtons()
@@ -140,12 +157,9 @@ void NxTVWallDisplayWindow::CreateTitleButtons()
 
 void NxTVWallDisplayWindow::SetTitle(const QString& title)
 {
-    m_pTitleItem->SetTitle(title);
-}
-
-QString NxTVWallDisplayWindow::GetTitle() const
-{
-    return m_pTitleItem->GetTitle();
+    m_strTitle = title;
+    if (m_pTitleItem)
+        m_pTitleItem->SetTitle(title);
 }
 
 void NxTVWallDisplayWindow::SetContentText(const QString& text)
@@ -176,15 +190,19 @@ void NxTVWallDisplayWindow::SetPairState(Pair pair, bool on)
     if (p.state == on)
         return;
     p.state = on;
+    ApplyPairLook(pair);
+}
+
+void NxTVWallDisplayWindow::ApplyPairLook(Pair pair)
+{
+    const ButtonPair& p = m_pairs[pair];
     const PairLook& look = kPairLooks[pair];
-    const char* name = on ? look.onName : look.offName;
-    const QString tip = tr(on ? look.onTip : look.offTip);
-    if (p.bar) {
+    const char* name = p.state ? look.onName : look.offName;
+    if (p.bar && p.bar->objectName() != QLatin1String(name)) {
+        const QString tip = tr(p.state ? look.onTip : look.offTip);
         p.bar->setObjectName(name);
         p.bar->setToolTip(tip);
         Repolish(p.bar);
-    }
-    if (p.twin) {
         p.twin->setObjectName(QString::fromLatin1(name) + "Ex");
         p.twin->setToolTip(tip);
         Repolish(p.twin);
@@ -218,7 +236,8 @@ void NxTVWallDisplayWindow::UpdateGeometryFromScale()
 void NxTVWallDisplayWindow::SetMaximizedState(bool maximized)
 {
     m_bMaximized = maximized;
-    m_pMaxBtn->setToolTip(maximized ? tr("Restore") : tr("Max"));
+    if (m_pMaxBtn)
+        m_pMaxBtn->setToolTip(maximized ? tr("Restore") : tr("Max"));
 }
 
 void NxTVWallDisplayWindow::SetScale(const StructScaleRect& scale)
@@ -290,11 +309,15 @@ void NxTVWallDisplayWindow::SetSelected(bool selected)
 {
     if (!selected && m_bPtzOpen)
         ClosePTZWithToast(QT_TRANSLATE_NOOP("NXGUI::NxTVWallDisplayWindow", "Hide ptz, window unselected"));
-    m_pTitleItem->SetSelected(selected);
     m_bSelected = selected;
-    m_pTitleItem->setVisible(selected);
     if (selected)
-        m_pTitleItem->raise();
+        EnsureTitleBar();
+    if (m_pTitleItem) {
+        m_pTitleItem->SetSelected(selected);
+        m_pTitleItem->setVisible(selected);
+        if (selected)
+            m_pTitleItem->raise();
+    }
     LayoutChildren();
     update();
 }
@@ -315,7 +338,8 @@ QWidget* NxTVWallDisplayWindow::GetWidget()
 {
     if (!m_pVideo) {
         m_pVideo = new NxTVWallDisplayVideo(this);
-        m_pTitleItem->raise();
+        if (m_pTitleItem)
+            m_pTitleItem->raise();
     }
     LayoutChildren();
     m_pVideo->show();
@@ -356,7 +380,7 @@ void NxTVWallDisplayWindow::OnTitleBtnClicked()
 
 void NxTVWallDisplayWindow::OnTitleItemExHide()
 {
-    if (m_pTitleItemEx->isVisible())
+    if (m_pTitleItemEx && m_pTitleItemEx->isVisible())
         m_pTitleItemEx->hide();
 }
 

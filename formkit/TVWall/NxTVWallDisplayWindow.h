@@ -40,7 +40,7 @@ public:
     ~NxTVWallDisplayWindow() override;
 
     void SetTitle(const QString& title);
-    QString GetTitle() const;
+    QString GetTitle() const { return m_strTitle; }
     void SetUserData(const QVariant& data) { m_userData = data; }
     QVariant GetUserData() const { return m_userData; }
     void SetContentText(const QString& text);
@@ -129,7 +129,10 @@ private:
         bool state = false;
     };
 
+    // The title bar and its overflow panel, made at the first selection.
+    void EnsureTitleBar();
     void CreateTitleButtons();
+    void ApplyPairLook(Pair pair);
     QToolButton* MakeButton(const char* name, const char* tip);
     bool PairCreated(Pair pair) const;
     bool IsLocked() const { return m_pairs[PairLock].state; }
@@ -144,6 +147,7 @@ private:
     void CreatePTZPanel();
     void LayoutPTZPanel();
     void ShowPTZPanel(bool show);
+    void ApplyPtzLook();
     QRect WatchRect() const;
     void ClosePTZWithToast(const char* text);
     void StopHeldPTZ();
@@ -158,6 +162,7 @@ private:
     StructScaleRect m_previous{0, 0, 0, 0, true};
     double m_dPrecision = 0.0;
     QString m_strContentText;
+    QString m_strTitle;
     bool m_bSelected = false;
     ButtonPair m_pairs[PairCount];
     bool m_bMaximized = false;

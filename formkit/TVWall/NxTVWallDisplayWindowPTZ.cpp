@@ -162,15 +162,19 @@ void NxTVWallDisplayWindow::SetPTZBtn(bool open)
         m_nWatchTimerId = -1;
     }
     if (open) {
-        m_pPtzBtn->setObjectName("pWindowPtzOnBtn");
-        m_pPtzBtn->setToolTip(tr("Close WindowPtz"));
         m_nWatchTimerId = startTimer(kWatchMs, Qt::CoarseTimer);
         if (parentWidget())
             m_rcWatch = WatchRect();
-    } else {
-        m_pPtzBtn->setObjectName("pWindowPtzOffBtn");
-        m_pPtzBtn->setToolTip(tr("Open WindowPtz"));
     }
+    ApplyPtzLook();
+}
+
+void NxTVWallDisplayWindow::ApplyPtzLook()
+{
+    if (!m_pPtzBtn)
+        return;
+    m_pPtzBtn->setObjectName(m_bPtzOpen ? "pWindowPtzOnBtn" : "pWindowPtzOffBtn");
+    m_pPtzBtn->setToolTip(m_bPtzOpen ? tr("Close WindowPtz") : tr("Open WindowPtz"));
     m_pPtzBtn->style()->unpolish(m_pPtzBtn);
     m_pPtzBtn->style()->polish(m_pPtzBtn);
     m_pPtzBtn->update();

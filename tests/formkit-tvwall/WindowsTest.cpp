@@ -97,6 +97,8 @@ TEST_F(WallWindows, ALoneWindowIsRaisedWhateverTheFlag)
 TEST_F(WallWindows, DeletingRenumbersAndTitlesCountFromOne)
 {
     OpenStack();
+    facade->SetSelectedWindowIndexs(0, 0, true); // the title bar is made at the first selection
+    ASSERT_TRUE(TitleChild(0, 0, "pTitleLabel"));
     EXPECT_EQ(TitleChild(0, 0, "pTitleLabel")->property("text").toString(), QString());
     EXPECT_FALSE(facade->DeleteWindow(0, 3));
     ASSERT_TRUE(facade->DeleteWindow(0, 1));
@@ -286,6 +288,10 @@ TEST_F(WallWindows, ButtonsLeftOutAtCreationKeepTheirStateOff)
     Settle();
     facade->SetWindowLockBtn(1, 0, true);
     EXPECT_FALSE(facade->GetWindowLockBtnStatus(1, 0));
+    // The title bars are made at the first selection.
+    facade->SetSelectedWindowIndexs(1, 0, true);
+    facade->SetSelectedWindowIndexs(0, 0, true);
+    ASSERT_TRUE(TitleChild(1, 0, "pWindowCloseBtn"));
     EXPECT_FALSE(TitleChild(1, 0, "pWindowUnLockBtn"));
     EXPECT_FALSE(TitleChild(1, 0, "pWindowCircleOffBtn"));
     EXPECT_TRUE(TitleChild(0, 0, "pWindowUnLockBtn"));
