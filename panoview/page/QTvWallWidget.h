@@ -318,6 +318,10 @@ private:
     std::deque<std::function<void()>> m_answerQueue;
     bool m_bAnswerDrainPosted = false;
     bool m_bAnswerSliceOpen = false;
+    // This page's own answer handling in the current slice: a slice ends when
+    // that much work was done, not when that much time passed, so a few answers
+    // are always handled as they come.
+    qint64 m_answerWorkNs = 0;
 };
 
 template <typename E>

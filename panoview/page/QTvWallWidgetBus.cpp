@@ -22,11 +22,6 @@ namespace {
 // one go they would hold up painting and input for that long.
 constexpr qint64 kAnswerSliceNs = 4 * 1000 * 1000;
 
-// Time the GUI thread spent handling answers in the current slice: a slice
-// ends when that much work was done, not when that much time passed, so a few
-// answers are always handled as they come.
-thread_local qint64 t_answerWorkNs = 0;
-
 // Subscribes and keeps the cancellation, so the page can leave the bus first
 // when it goes.
 template <typename E, typename F>
@@ -94,8 +89,11 @@ void QTvWallWidget::HandleAnswer(std::function<void()> handle)
     if (m_answerQueue.empty() && !AnswerSliceSpent()) {
         QElapsedTimer work;
         work.start();
+        const QPointer<QTvWallWidget> alive(this);
         handle();
-        t_answerWorkNs += work.nsecsElapsed();
+        // A handler may run a nested event loop (a question) in which the page goes.
+        if (alive)
+            m_answerWorkNs += work.nsecsElapsed();
         return;
     }
     m_answerQueue.push_back(std::move(handle));
@@ -110,11 +108,11 @@ bool QTvWallWidget::AnswerSliceSpent()
     if (!m_bAnswerSliceOpen) {
         // The slice lasts until the event loop has handled what was posted before it.
         m_bAnswerSliceOpen = true;
-        t_answerWorkNs = 0;
+        m_answerWorkNs = 0;
         QMetaObject::invokeMethod(this, [this] { m_bAnswerSliceOpen = false; }, Qt::QueuedConnection);
         return false;
     }
-    return t_answerWorkNs >= kAnswerSliceNs;
+    return m_answerWorkNs >= kAnswerSliceNs;
 }
 
 void QTvWallWidget::DrainAnswers()
