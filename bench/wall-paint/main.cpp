@@ -212,7 +212,11 @@ int main(int argc, char** argv)
     const QSize size = area->viewport()->size();
     const QPoint start(int(size.width() * (scale.dLeft + scale.dRight) / 2),
                        int(size.height() * (scale.dTop + scale.dBottom) / 2));
-    QMdiSubWindow* dragged = area->subWindowList(QMdiArea::CreationOrder).value(8 + 5);
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        if (sub->inherits("NXGUI::NxTVWallDisplayWindow"))
+            windows << sub;
+    QMdiSubWindow* dragged = windows.value(5);
     const QPoint before = dragged ? dragged->pos() : QPoint();
     QTest::mousePress(area->viewport(), Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(area->viewport(), start + QPoint(8, 8)); // past the drag distance

@@ -34,9 +34,8 @@ NxTVWallDisplayScreen::NxTVWallDisplayScreen(NxTVWallDisplayWnd* wall, int rows,
         m_osdLabels[i] = new QOSDShowLabel(this, i);
         m_osdLabels[i]->hide();
     }
+    // The caption hosts are made with the screen's first caption (EnsureOSDSlots).
     m_pOsdHostWatch = new QObject(this);
-    for (int i = 0; i < kOsdSlots; ++i)
-        BuildOSDSlot(i);
     setStyleSheet("QLabel{background-color: transparent;color:yellow}");
     m_vsOSDInfo.clear();
     m_vsStaticOSDInfo.clear();

@@ -168,6 +168,7 @@ private:
 
     // Captions (NxTVWallDisplayScreenOSD.cpp).
     void BuildOSDSlot(int slot);
+    void EnsureOSDSlots();
     void EnsureOSDButtons(OsdSlot& slot);
     void ShowOSDItem(int slot);
     int SlotOfSender(QPushButton* OsdSlot::*button) const;
@@ -205,6 +206,7 @@ private:
     QOSDShowLabel* m_osdLabels[kOsdSlots] = {};
     bool m_bOSDVisible = false;
     OsdSlot m_osdSlots[kOsdSlots];
+    bool m_bOsdSlotsBuilt = false;
     QObject* m_pOsdHostWatch;
     std::vector<StructOSDInfo> m_vsOSDInfo;
     std::vector<StructOSDInfo> m_vsStaticOSDInfo;

@@ -63,6 +63,19 @@ void NxTVWallDisplayScreen::BuildOSDSlot(int k)
     slot.host->hide();
 }
 
+void NxTVWallDisplayScreen::EnsureOSDSlots()
+{
+    // Made with the first caption: a wall of 64 screens would otherwise make,
+    // polish and lay out 512 hidden sub-windows that mostly never show.
+    if (m_bOsdSlotsBuilt)
+        return;
+    m_bOsdSlotsBuilt = true;
+    for (int k = 0; k < kOsdSlots; ++k) {
+        if (!m_osdSlots[k].host)
+            BuildOSDSlot(k);
+    }
+}
+
 void NxTVWallDisplayScreen::EnsureOSDButtons(OsdSlot& slot)
 {
     // Built on the first hover: a wall of 64 screens would otherwise make and
@@ -141,6 +154,7 @@ void NxTVWallDisplayScreen::ShowStaticOSDInfo()
 {
     if (m_vsStaticOSDInfo.empty())
         return;
+    EnsureOSDSlots();
     Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] Enter.");
     Foundation::Log(Foundation::LogLevel::Info,
                     "[Debug OSD] [NxTVWallDisplayScreen::ShowStaticOSDInfo] m_vsStaticOSDInfo.size(): %zu.",

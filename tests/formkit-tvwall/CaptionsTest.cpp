@@ -48,6 +48,9 @@ protected:
 
 TEST_F(Captions, AnItemFillsItsRegionWithItsSizeAndColours)
 {
+    // A screen makes its eight hosts with its first caption.
+    Show({});
+    EXPECT_TRUE(Hosts().isEmpty());
     Show({Item({0, 0, 8192, 8192}, "two\nlines")});
     ASSERT_EQ(Hosts().size(), 8);
     EXPECT_TRUE(Hosts()[0]->isVisible());
@@ -75,6 +78,7 @@ class CaptionLooks : public Captions, public ::testing::WithParamInterface<LookC
 TEST_P(CaptionLooks, FontAlignmentAndBackgroundAlpha)
 {
     const LookCase& c = GetParam();
+    Show({Item({0, 0, 4096, 4096})}); // the hosts are made with the first caption
     Label(0)->setObjectName("before");
     Label(0)->setAlignment(Qt::AlignBottom);
     StructOSDInfo item = Item({0, 0, 4096, 4096});

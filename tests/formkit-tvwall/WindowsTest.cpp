@@ -106,7 +106,7 @@ TEST_F(WallWindows, DeletingRenumbersAndTitlesCountFromOne)
     EXPECT_EQ(facade->GetAllWindowUserDatas(0), QList<int>({0, 2}));
     EXPECT_EQ(facade->GetAllWindowIndexs(0), QList<int>({0, 1}));
     Settle();
-    EXPECT_EQ(Screen(0)->subWindowList().size(), 2 + 8); // two windows and the eight caption hosts
+    EXPECT_EQ(Screen(0)->subWindowList().size(), 2); // two windows (caption hosts come with the first caption)
 }
 
 TEST_F(WallWindows, AWindowClosedFromItsOwnCloseButtonGoesAtOnce)
