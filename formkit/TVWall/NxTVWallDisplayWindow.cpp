@@ -164,6 +164,9 @@ void NxTVWallDisplayWindow::SetTitle(const QString& title)
 
 void NxTVWallDisplayWindow::SetContentText(const QString& text)
 {
+    // The follow-up answers of a loaded wall mostly confirm the text it shows.
+    if (text == m_strContentText)
+        return;
     m_strContentText = text;
     update();
 }
@@ -382,6 +385,16 @@ void NxTVWallDisplayWindow::OnTitleItemExHide()
 {
     if (m_pTitleItemEx && m_pTitleItemEx->isVisible())
         m_pTitleItemEx->hide();
+}
+
+bool NxTVWallDisplayWindow::event(QEvent* event)
+{
+    // The window has no frame or title of Qt's and places its parts itself
+    // (LayoutChildren): Qt's answer to a layout request would only work out the
+    // frame's grips through the style again, for each of a thousand windows.
+    if (event->type() == QEvent::LayoutRequest)
+        return QWidget::event(event);
+    return QMdiSubWindow::event(event);
 }
 
 void NxTVWallDisplayWindow::paintEvent(QPaintEvent* event)

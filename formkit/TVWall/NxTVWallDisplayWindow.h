@@ -112,6 +112,7 @@ private slots:
     void OnTitleItemExHide();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mouseReleaseEvent(QMouseEvent*) override {}
