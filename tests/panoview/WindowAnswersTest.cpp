@@ -191,3 +191,39 @@ TEST_F(WindowAnswersTest, PtzOfARemoteSourceReachesItsDevice)
     ASSERT_TRUE(SimControl::lastPtzCommand("wall-controller", &last));
     EXPECT_EQ(last.channel, 1);
 }
+
+// A flood of answers (a big wall's follow-ups) is handled in slices; the ones
+// that wait keep their order behind the ones handled at once, so the last
+// answer about a window is the one that stays.
+TEST_F(WindowAnswersTest, AFloodOfAnswersKeepsItsOrder)
+{
+    OpenHallWithService();
+    Panolink::WindowSource_t before;
+    ASSERT_TRUE(WaitFor([&] {
+        m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, before);
+        return before.enabled;
+    }));
+    constexpr int kAnswers = 3000;
+    int reached = 0; // connected after the page's own relay, so it runs after it
+    QObject counter;
+    QObject::connect(
+        m_page.data(), &QTvWallWidget::sgnGetWindowTourSourceEvent, &counter,
+        [&reached](Panolink::ITVWall::GetWindowTourSourceEvent) { ++reached; }, Qt::QueuedConnection);
+    for (int i = 0; i < kAnswers; ++i) {
+        Panolink::ITVWall::GetWindowTourSourceEvent answer;
+        answer.deviceId = m_hall;
+        answer.compositeId = "hall-top";
+        answer.windowId = 0;
+        answer.source.enabled = true;
+        answer.source.device.address = "10.7." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+        answer.source.device.port = 37777;
+        m_bus->GetEventBus()->Publish(answer);
+    }
+    ASSERT_TRUE(WaitFor([&] { return reached == kAnswers && m_page->PendingAnswers() == 0; }))
+        << reached << " reached, " << m_page->PendingAnswers() << " waiting";
+    Panolink::WindowSource_t kept;
+    m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, kept);
+    // The decoder's own answer about the window (the load's) may come last.
+    if (kept.device.address != "192.168.10.101")
+        EXPECT_EQ(kept.device.address, "10.7.11.250");
+}
