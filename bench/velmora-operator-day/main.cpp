@@ -13,6 +13,7 @@
 #include <BenchTiming.h>
 
 #include <QFile>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -71,7 +72,6 @@ TEST_P(TimedOperatorDay, TimedDay)
     auto hallBottomRight = [&] {
         return WindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-br");
     };
-    int lostDrops = 0;
     auto round = [&]() -> qint64 {
         QElapsedTimer clock;
         clock.start();
@@ -80,18 +80,13 @@ TEST_P(TimedOperatorDay, TimedDay)
         const ShownItem* channel = FindItem(tree, "Channel 3");
         if (!channel)
             return -1;
-        // A drop now and then opens nothing (about 1 in 40 rounds, cause not
-        // found): it is made again, at most twice, and counted.
-        for (int drop = 0;; ++drop) {
-            Drag(channel->rect.center(), m_hallBottomRight.center());
-            if (Eventually([&] { return hallBottomRight().contains("Channel 3"); }, 15000))
-                break;
-            if (drop == 2) {
-                Keep("round-no-window");
-                ADD_FAILURE() << "no window of channel 3 after three drops: " << hallBottomRight().join(", ").toStdString();
-                return -1;
-            }
-            ++lostDrops;
+        DragAndDrop(channel->rect.center(), m_hallBottomRight.center());
+        if (HasFailure())
+            return -1;
+        if (!Eventually([&] { return hallBottomRight().contains("Channel 3"); }, 15000)) {
+            Keep("round-no-window");
+            ADD_FAILURE() << "the drop opened no window of channel 3: " << hallBottomRight().join(", ").toStdString();
+            return -1;
         }
         if (WaitForPicture(m_hallBottomRight.adjusted(4, 24, -4, -4)) < 0) {
             Keep("round-no-picture");
@@ -113,6 +108,7 @@ TEST_P(TimedOperatorDay, TimedDay)
         ASSERT_GE(round(), 0) << "warm-up round " << i << " failed";
     const qint64 pid = m_day.ProgramPid();
     const double before = ResidentMiB(pid);
+    const QJsonObject heapBefore = m_day.Ask("heap");
     std::vector<double> times;
     // The resident set every quarter of the rounds: steady growth or a level reached.
     std::vector<double> quarters;
@@ -124,6 +120,7 @@ TEST_P(TimedOperatorDay, TimedDay)
             quarters.push_back(ResidentMiB(pid));
     }
     const double after = ResidentMiB(pid);
+    const QJsonObject heapAfter = m_day.Ask("heap");
     // The same program left alone as long as 10 rounds took.
     const qint64 idleMs = static_cast<qint64>(Bench::Median(times) * 10);
     const double idleBefore = ResidentMiB(pid);
@@ -132,12 +129,16 @@ TEST_P(TimedOperatorDay, TimedDay)
     while (idle.elapsed() < idleMs)
         m_day.Ask("ping");
     const double idleAfter = ResidentMiB(pid);
+    // What the allocator's arenas keep free is given back: what stays is memory in use.
+    const QJsonObject trimmed = m_day.Ask("trim");
+    const double afterTrim = ResidentMiB(pid);
     ASSERT_GT(before, 0);
 
     std::printf("rounds (drop a camera on the hall's bottom right screen, its picture seen, the window resized and moved "
                 "by mouse, closed from its title bar):\n");
-    std::printf("  %d rounds, median %.0f ms, slowest %.0f ms; drops that opened nothing and were made again: %d\n",
-                kRounds, Bench::Median(times), *std::max_element(times.begin(), times.end()), lostDrops);
+    std::printf("  %d rounds, median %.0f ms, slowest %.0f ms; drags not yet started in the program when the hand "
+                "reached the drop place (then nudged there): %d\n",
+                kRounds, Bench::Median(times), *std::max_element(times.begin(), times.end()), m_nudgedDrags);
     std::printf("  resident set: %.1f MiB after the day and 3 warm-up rounds, %.1f MiB after %d rounds: %+.2f MiB\n",
                 before, after, kRounds, after - before);
     std::printf("  after each quarter of the rounds:");
@@ -146,6 +147,13 @@ TEST_P(TimedOperatorDay, TimedDay)
     std::printf(" MiB\n");
     std::printf("  left alone for %lld ms: %.1f -> %.1f MiB (%+.2f MiB)\n", static_cast<long long>(idleMs), idleBefore,
                 idleAfter, idleAfter - idleBefore);
+    auto mib = [](const QJsonObject& heap, const char* key) { return heap[key].toDouble() / (1024.0 * 1024.0); };
+    std::printf("  allocator: in use %.1f -> %.1f MiB (%+.2f MiB), kept free by its arenas %.1f -> %.1f MiB\n",
+                mib(heapBefore, "inUse"), mib(heapAfter, "inUse"), mib(heapAfter, "inUse") - mib(heapBefore, "inUse"),
+                mib(heapBefore, "free"), mib(heapAfter, "free"));
+    std::printf("  after the arenas' free pages were given back (malloc_trim): resident set %.1f MiB (%+.2f MiB from "
+                "before the rounds), allocator in use %.1f MiB, kept free %.1f MiB\n",
+                afterTrim, afterTrim - before, mib(trimmed, "inUse"), mib(trimmed, "free"));
     m_growthMiB = after - before;
 }
 

@@ -14,6 +14,13 @@
 //   walls <decoder id>    the simulated decoder's walls (simworld's snapshot)
 //   platform <id>         the simulated platform's walls
 //   sessions <id>         how many sessions the simulated device has open
+//   drags                 how many drag objects (QDrag) widgets hold: one more
+//                         than before a press once a drag from it started
+//   heap                  the allocator's figures (mallinfo2), in bytes: in use
+//                         (small blocks and mapped ones), free but kept by its
+//                         arenas, and the arenas' whole size
+//   trim                  gives the arenas' free pages back to the system
+//                         (malloc_trim), then answers as heap does
 // A restarted program (its own restart after a restore) listens again on the
 // same name.
 #include <simworld/SimControl.h>
@@ -23,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -44,6 +52,7 @@
 
 #include <functional>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -203,6 +212,23 @@ QJsonObject Grab(const QString& path)
     return QJsonObject{{"ok", !shot.isNull() && shot.save(path, "PNG")}};
 }
 
+int Drags()
+{
+    int count = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        count += top->findChildren<QDrag*>().size();
+    return count;
+}
+
+QJsonObject Heap()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return QJsonObject{{"inUse", static_cast<double>(info.uordblks + info.hblkhd)},
+                       {"free", static_cast<double>(info.fordblks)},
+                       {"arena", static_cast<double>(info.arena)},
+                       {"mapped", static_cast<double>(info.hblkhd)}};
+}
+
 QJsonObject Answer(const QByteArray& request)
 {
     const QString line = QString::fromUtf8(request).trimmed();
@@ -218,6 +244,14 @@ QJsonObject Answer(const QByteArray& request)
         return QJsonObject{{"json", QString::fromStdString(velmora::sim::SimControl::wallsJson(argument.toStdString()))}};
     if (verb == "sessions")
         return QJsonObject{{"count", velmora::sim::SimControl::sessionCount(argument.toStdString())}};
+    if (verb == "drags")
+        return QJsonObject{{"count", Drags()}};
+    if (verb == "heap")
+        return Heap();
+    if (verb == "trim") {
+        ::malloc_trim(0);
+        return Heap();
+    }
     if (verb == "platform")
         return QJsonObject{
             {"json", QString::fromStdString(velmora::sim::SimControl::platformWallsJson(argument.toStdString()))}};

@@ -177,6 +177,38 @@ protected:
         hands.Release();
     }
 
+    // A source dragged from a view and dropped at a place. The program reads the
+    // X server on a thread of its own, which a loaded machine can run late: the
+    // moves then reach it in a bunch, of which it keeps the last, and an item view
+    // starts its drag only at its second move after the press. So the hand goes
+    // on moving by a pixel at the end of the way, each move on its own, until the
+    // program holds one more drag than before the press (bounded), and lets go at
+    // the drop place.
+    void DragAndDrop(const QPoint& from, const QPoint& to)
+    {
+        auto drags = [&] { return m_day.Ask("drags")["count"].toInt(-1); };
+        const int before = drags();
+        ASSERT_GE(before, 0) << "the program does not answer";
+        XTestHands& hands = m_day.Hands();
+        hands.MoveTo(from);
+        hands.Press();
+        const int steps = 12;
+        bool started = false;
+        for (int i = 1; i <= steps; ++i) {
+            hands.MoveTo(from + (to - from) * i / steps);
+            started = started || drags() > before;
+        }
+        m_nudgedDrags += started ? 0 : 1;
+        for (int nudge = 0; nudge < 200 && !started; ++nudge) {
+            hands.MoveTo(to + QPoint(nudge % 2, 0));
+            started = drags() > before;
+        }
+        hands.MoveTo(to);
+        ASSERT_TRUE(m_day.Ask("ping").contains("pid")) << "the program stopped answering during a drag";
+        hands.Release();
+        ASSERT_TRUE(started) << "no drag started from " << from.x() << "," << from.y();
+    }
+
     // Clicks into the field, clears it and types; waits until the field holds the text.
     void TypeInto(const ShownWidget& field, const QString& text, bool echoed = true)
     {
@@ -320,6 +352,7 @@ protected:
     bool m_climolink = false;
     QRect m_hallBottomRight; // the hall's empty screen, where the day's window opens
     QString m_wallPlan;
+    int m_nudgedDrags = 0; // drags not yet started when the hand reached the drop place
 };
 
 } // namespace OperatorDayTest

@@ -242,7 +242,7 @@ void OperatorDay::TvWall()
     ASSERT_NE(empty, nullptr) << "no empty screen on the hall's wall";
     const QRect screenPlace = empty->rect;
     m_hallBottomRight = screenPlace;
-    ASSERT_NO_FATAL_FAILURE(Drag(channel->rect.center(), screenPlace.center()));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(channel->rect.center(), screenPlace.center()));
     QElapsedTimer sinceDrop;
     sinceDrop.start();
 
@@ -1011,7 +1011,7 @@ void OperatorDay::SplitAndDrop()
     ASSERT_FALSE(tree.classes.isEmpty()) << "the source tree does not list channel 5";
     const ShownItem* channel = FindItem(tree, "Channel 5");
     ASSERT_TRUE(tree.rect.contains(channel->rect.center()));
-    ASSERT_NO_FATAL_FAILURE(Drag(channel->rect.center(), quarter.center()));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(channel->rect.center(), quarter.center()));
     EXPECT_TRUE(Eventually([&] {
         const QStringList sources = topWindows();
         return sources.size() == 4 && sources.contains("Channel 5");
