@@ -123,7 +123,10 @@ function(velmora_test name)
   set(env "VELMORA_APP_DIR=${VELMORA_APP_DIR}" ${ARG_ENV})
   if(VELMORA_SANITIZE STREQUAL "thread")
     # Qt is not built for the sanitizer: its own hand-offs are suppressed by a reviewed list.
-    list(APPEND env "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+    # A suppression matches only a stack the sanitizer still holds: with its default history a
+    # busy pool thread's earlier write (a queued signal's argument copy) is often forgotten by the
+    # time the GUI thread reads it, and the report, left without that stack, escapes its entry.
+    list(APPEND env "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp:history_size=7")
   elseif(VELMORA_SANITIZE STREQUAL "address")
     # Undefined behaviour fails the test like a memory fault does (by default it is only
     # printed); leaks inside the system's libraries are suppressed by a reviewed list.
