@@ -22,7 +22,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QueuedSignalSpy.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -236,16 +238,25 @@ TEST_F(PlanTourPage, AStepSentBeforeTheStopDoesNotBringTheBarBack)
     if (HasFatalFailure())
         return;
     const long hall = m_hall;
+    // The decoder's end notice comes on the simulator's thread; the notifier
+    // answers it with a stop of its own.
+    TestSupport::QueuedSignalSpy notices(Editor()->getTourNotice(), &CPrePlanTourNotice::sgSendTourInfo2);
+    TestSupport::QueuedSignalSpy stops(Panoview::g_pPanoview, &Panoview::QPanoview::sgnStopPrePlanTourEvent);
+    const auto endReported = [&] {
+        return std::any_of(notices.cbegin(), notices.cend(), [](const QList<QVariant>& n) { return n[0].toInt() == 0; });
+    };
     QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
     EXPECT_FALSE(Bar()->isVisible());
     m_page->sltRecivePrePlanInfo(2, hall, 0, "Day"); // the late step
     EXPECT_FALSE(Bar()->isVisible());
-    ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
-    QTest::qWait(50);
+    // Settled: the decoder's end reached the page (the spy hears it after the
+    // page does) and both stops, the operator's and the notifier's, were
+    // answered. Another client's tour started before that would be stopped by
+    // the notifier's late stop.
+    ASSERT_TRUE(WaitFor([&] { return !HallWall()["touring"].toBool() && endReported() && stops.size() >= 2; }));
     EXPECT_FALSE(Bar()->isVisible());
 
-    // The end confirmed (as the notifier reports it), another client's tour shows.
-    m_page->sltRecivePrePlanInfo(0, hall, 0, QString());
+    // The end confirmed, another client's tour shows.
     ASSERT_EQ(PrePlanModule()->enablePrePlanTour(hall, 0, true), 0);
     EXPECT_TRUE(WaitFor([&] { return Bar()->isVisible(); }));
     QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
