@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -137,9 +138,14 @@ public slots:
 };
 
 // The manual in the application directory for the life of the object (none ships).
+// The Help tests run side by side in processes of this same executable, so each
+// holds the manual's place under a lock file while it sets the manual up and
+// reads what Help did with it.
 struct ManualFile {
-    explicit ManualFile(bool present)
+    explicit ManualFile(bool present) : lock(MainMenu::HelpFilePath() + ".lock")
     {
+        lock.setStaleLockTime(0); // only a lock left by a process that ended is stale
+        EXPECT_TRUE(lock.tryLock(300000)) << "another test held the manual for five minutes";
         if (present) {
             QFile file(MainMenu::HelpFilePath());
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -147,6 +153,7 @@ struct ManualFile {
         }
     }
     ~ManualFile() { QFile::remove(MainMenu::HelpFilePath()); }
+    QLockFile lock;
 };
 
 TEST_F(UserMenuTest, HelpHandsTheManualOfTheApplicationDirectoryToTheDesktop)
