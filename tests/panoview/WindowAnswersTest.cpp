@@ -224,6 +224,7 @@ TEST_F(WindowAnswersTest, AFloodOfAnswersKeepsItsOrder)
     Panolink::WindowSource_t kept;
     m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, kept);
     // The decoder's own answer about the window (the load's) may come last.
-    if (kept.device.address != "192.168.10.101")
+    if (kept.device.address != "192.168.10.101") {
         EXPECT_EQ(kept.device.address, "10.7.11.250");
+    }
 }
