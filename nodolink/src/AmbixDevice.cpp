@@ -15,12 +15,12 @@ namespace Nodolink {
 
 using namespace DeviceMgr;
 
-IDevice* CAmbixDevice::CDeviceFactory::Create(SvrBusContext* pContext)
+IDevice* CAmbixDevice::CDeviceFactory::Create(SvrBusContext* pContext, const char* ip, int /*port*/)
 {
-    return new CAmbixDevice(pContext);
+    return new CAmbixDevice(pContext, ip);
 }
 
-CAmbixDevice::CAmbixDevice(SvrBusContext* pContext) : m_pContext(pContext) {}
+CAmbixDevice::CAmbixDevice(SvrBusContext* pContext, const char* ip) : m_pContext(pContext), m_ip(ip ? ip : "") {}
 
 CAmbixDevice::~CAmbixDevice()
 {
@@ -48,8 +48,9 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
     m_handle = handle;
     if (handle == 0)
         return 0;
-    m_ip = ip ? ip : "";
-    PublishDeviceList(handle, m_ip);
+    // The list carries the address this login reached (the object's own, as
+    // the device manager logs in with it).
+    PublishDeviceList(handle, ip ? ip : "");
     // The callback first: a NOTIFY that comes right after the subscription
     // must find it.
     AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);

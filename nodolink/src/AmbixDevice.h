@@ -18,10 +18,11 @@ class CAmbixDevice : public DeviceMgr::IDevice {
 public:
     class CDeviceFactory : public IDeviceFactory {
     public:
-        DeviceMgr::IDevice* Create(SvrBusContext* pContext) override;
+        DeviceMgr::IDevice* Create(SvrBusContext* pContext, const char* ip, int port) override;
     };
 
-    explicit CAmbixDevice(SvrBusContext* pContext);
+    // ip: the controller's address for the object's life.
+    explicit CAmbixDevice(SvrBusContext* pContext, const char* ip = nullptr);
     // Stops the notifications to this object (waiting for one being
     // delivered) and ends its session.
     ~CAmbixDevice() override;
@@ -72,7 +73,7 @@ private:
 
     SvrBusContext* m_pContext;
     std::atomic<long> m_handle{0}; // the controller session, 0 when not logged in
-    std::string m_ip;              // the controller's address, set at a successful login
+    const std::string m_ip;        // the controller's address
 };
 
 } // namespace Nodolink

@@ -194,12 +194,13 @@ bool CDeviceMgr::AddDevice(const char* name, const char* ip, unsigned short port
     IDeviceFactory* factory = FactoryForKind(kind);
     if (!factory)
         return false;
-    std::shared_ptr<IDevice> device(factory->Create(m_pContext));
+    tagOrgDevice record;
+    FillEnteredFields(record, name, ip, port, user, password, kind);
+    // Made with its address, which never changes while pages read it.
+    std::shared_ptr<IDevice> device(factory->Create(m_pContext, record.ip.c_str(), record.port));
     if (!device)
         return false;
 
-    tagOrgDevice record;
-    FillEnteredFields(record, name, ip, port, user, password, kind);
     record.isUpdate = false;
     device->SetName(record.name.c_str());
 
@@ -321,23 +322,25 @@ void CDeviceMgr::LoginTask(long long uniqueId)
     for (;;) {
         // The login uses the record as it is now; an update from here on makes
         // this attempt stale.
+        // Record and object in one step: an update replaces both together, so
+        // the object logs in with the address it was made with.
         tagOrgDevice entered;
+        std::shared_ptr<IDevice> device;
         {
             std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
             const tagOrgDevice* record = RecordLocked(uniqueId);
-            if (!record) {
+            {
+                std::lock_guard<std::mutex> mapLock(m_mapDeviceMutex);
+                auto it = m_mapDevice.find(uniqueId);
+                if (it != m_mapDevice.end())
+                    device = it->second;
+            }
+            if (!record || !device) {
                 m_loginsRunning.erase(uniqueId);
                 return;
             }
             entered = *record;
             m_loginsRunning[uniqueId] = false;
-        }
-        // The record may have been deleted or its object replaced meanwhile.
-        std::shared_ptr<IDevice> device = DeviceByUniqueId(uniqueId);
-        if (!device) {
-            std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
-            m_loginsRunning.erase(uniqueId);
-            return;
         }
         // A session the object still holds (its record was reset by an update
         // since) ends before another one opens.
@@ -413,8 +416,11 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
     tagOrgDevice record;
     if (!FindRecord(uniqueId, &record))
         return -1;
+    // Another kind or another address is another object: an object keeps the
+    // address it was made with, as pages on other threads read it unlocked.
+    const bool newAddress = record.ip != Text(ip) || record.port != port;
     IDeviceFactory* newFactory = nullptr;
-    if (record.deviceKind != kind) {
+    if (record.deviceKind != kind || newAddress) {
         newFactory = FactoryForKind(kind);
         if (!newFactory)
             return 0;
@@ -423,36 +429,45 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
     if (device->IsOnline())
         Console("logout=%d\n", CloseSession(*device, uniqueId) ? 1 : 0);
 
-    if (newFactory) {
-        std::shared_ptr<IDevice> replacement(newFactory->Create(m_pContext));
-        if (!replacement)
-            return 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
-            auto it = m_mapDevice.find(uniqueId);
-            if (it == m_mapDevice.end())
-                return -1; // deleted meanwhile
-            it->second = replacement;
-        }
-        // The old object ends here, outside the lock: its end waits for its
-        // channel thread or organisation load and tells the SDK to forget it.
-        device = replacement;
-    }
-
     FillEnteredFields(record, name, ip, port, user, password, kind);
     record.isUpdate = true;
+    std::shared_ptr<IDevice> replacement;
+    if (newFactory) {
+        replacement.reset(newFactory->Create(m_pContext, record.ip.c_str(), record.port));
+        if (!replacement)
+            return 0;
+        replacement->SetName(record.name.c_str());
+        replacement->SetUniqueId(uniqueId);
+    }
     {
+        // Record and object change in one step, so a login takes the new
+        // values with the new object (LoginTask reads both under these locks).
         std::lock_guard<std::mutex> lock(m_vecDeviceOrgMutex);
-        if (tagOrgDevice* stored = RecordLocked(uniqueId))
-            *stored = record;
+        tagOrgDevice* stored = RecordLocked(uniqueId);
+        if (!stored)
+            return -1; // deleted meanwhile
+        if (replacement) {
+            std::lock_guard<std::mutex> mapLock(m_mapDeviceMutex);
+            auto it = m_mapDevice.find(uniqueId);
+            if (it == m_mapDevice.end())
+                return -1;
+            it->second = replacement;
+        }
+        *stored = record;
         // A login running now uses the old values: it logs in again with these.
         auto running = m_loginsRunning.find(uniqueId);
         if (running != m_loginsRunning.end())
             running->second = true;
     }
 
-    device->SetName(record.name.c_str());
-    device->SetUniqueId(uniqueId);
+    if (replacement) {
+        // The old object ends here, outside the locks: its end waits for its
+        // channel thread or organisation load and tells the SDK to forget it.
+        device = replacement;
+    } else {
+        device->SetName(record.name.c_str());
+        device->SetUniqueId(uniqueId);
+    }
     Publish(record);
     return LoginDeviceAsync(uniqueId) ? 1 : 0;
 }
@@ -539,7 +554,7 @@ long CDeviceMgr::LoginDevice(const char* name, const char* ip, unsigned short po
     IDeviceFactory* factory = FactoryForKind(kind);
     if (!factory)
         return 0;
-    std::shared_ptr<IDevice> device(factory->Create(m_pContext));
+    std::shared_ptr<IDevice> device(factory->Create(m_pContext, Text(ip), port));
     if (!device)
         return 0;
 

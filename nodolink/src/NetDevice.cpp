@@ -21,13 +21,13 @@ namespace Nodolink {
 
 using namespace DeviceMgr;
 
-IDevice* CNetDevice::CDeviceFactory::Create(SvrBusContext* /*pContext*/)
+IDevice* CNetDevice::CDeviceFactory::Create(SvrBusContext* /*pContext*/, const char* ip, int port)
 {
     // The device publishes through the module's copy of the context.
-    return new CNetDevice();
+    return new CNetDevice(ip, port);
 }
 
-CNetDevice::CNetDevice()
+CNetDevice::CNetDevice(const char* ip, int port) : m_ip(ip ? ip : ""), m_port(port)
 {
     std::memset(m_loginInfo, 0, sizeof m_loginInfo);
 }
@@ -36,16 +36,6 @@ CNetDevice::~CNetDevice()
 {
     std::lock_guard<std::mutex> lock(m_workerMutex);
     StopWorker();
-}
-
-bool CNetDevice::SetIfChanged(std::string& field, const char* value)
-{
-    // Texts handed out by pointer are rewritten only when they really change.
-    const char* text = value ? value : "";
-    if (field == text)
-        return false;
-    field = text;
-    return true;
 }
 
 void CNetDevice::SetName(const char* name)
@@ -69,6 +59,9 @@ long CNetDevice::Login(const char* ip, unsigned short port, const char* user, co
     m_channelCount = info.byChannelCount;
     m_loginHandle = handle;
     m_deviceClass = MapNetDeviceClass(info.byDeviceType);
+    // The device manager logs in with the address the object was made with
+    // (another address makes another object), so this writes only for a
+    // device made without one.
     SetIfChanged(m_ip, ip);
     m_port = port;
     SetIfChanged(m_user, user);

@@ -26,10 +26,11 @@ class CNetDevice : public DeviceMgr::IDevice {
 public:
     class CDeviceFactory : public IDeviceFactory {
     public:
-        DeviceMgr::IDevice* Create(SvrBusContext* pContext) override;
+        DeviceMgr::IDevice* Create(SvrBusContext* pContext, const char* ip, int port) override;
     };
 
-    CNetDevice();
+    // ip, port: the device's address for the object's life (none: null, -1).
+    explicit CNetDevice(const char* ip = nullptr, int port = -1);
     ~CNetDevice() override;
 
     long Login(const char* ip, unsigned short port, const char* user, const char* password, void* loginInfo,
@@ -74,7 +75,6 @@ private:
     DeviceMgr::tagOrgGroup BuildDirectoryGroup(long handle, const ChannelList& channels);
     DeviceMgr::tagOrgGroup BuildVideoInputGroups(long handle, const ChannelList& channels);
     void ResolveEntry(DeviceMgr::tagOrgChannel& entry, const ChannelList& channels, bool takeName) const;
-    static bool SetIfChanged(std::string& field, const char* value);
 
     unsigned char m_loginInfo[52];
     std::atomic<int> m_channelCount{0};

@@ -66,7 +66,8 @@ void PlatFixture::TearDown()
 std::unique_ptr<Nodolink::CPlatDevice> PlatFixture::NewDevice()
 {
     Nodolink::CPlatDevice::CDeviceFactory factory;
-    return std::unique_ptr<Nodolink::CPlatDevice>(static_cast<Nodolink::CPlatDevice*>(factory.Create(&m_context)));
+    return std::unique_ptr<Nodolink::CPlatDevice>(
+        static_cast<Nodolink::CPlatDevice*>(factory.Create(&m_context, nullptr, -1)));
 }
 
 std::unique_ptr<Nodolink::CPlatDevice> PlatFixture::LoggedIn(const std::string& ip, int port)

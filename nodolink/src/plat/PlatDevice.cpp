@@ -5,6 +5,7 @@
 #include "DecoderAbilityTable.h"
 #include "PlatNotice.h"
 #include "PlatTiming.h"
+#include "SdkText.h"
 
 #include <foundation/EventBus.h>
 #include <foundation/Log.h>
@@ -25,12 +26,13 @@ using Foundation::Console;
 using DeviceMgr::IChannel;
 using DeviceMgr::tagOrgGroup;
 
-DeviceMgr::IDevice* CPlatDevice::CDeviceFactory::Create(SvrBusContext* pContext)
+DeviceMgr::IDevice* CPlatDevice::CDeviceFactory::Create(SvrBusContext* pContext, const char* ip, int port)
 {
-    return new (std::nothrow) CPlatDevice(pContext);
+    return new (std::nothrow) CPlatDevice(pContext, ip, port);
 }
 
-CPlatDevice::CPlatDevice(SvrBusContext* pContext) : m_context()
+CPlatDevice::CPlatDevice(SvrBusContext* pContext, const char* ip, int port)
+    : m_ip(ip ? ip : ""), m_port(port), m_context()
 {
     if (pContext != nullptr)
         m_context = *pContext;
@@ -50,8 +52,9 @@ long CPlatDevice::Login(const char* ip, unsigned short port, const char* user, c
 {
     std::lock_guard<std::mutex> lock(m_loginMutex);
     ZEKSDK_SetHttpsMode(m_httpsEnable ? 1 : 0);
-    m_user = user ? user : "";
-    m_password = password ? password : "";
+    // Pages read the account and address unlocked: written only when they change.
+    SetIfChanged(m_user, user);
+    SetIfChanged(m_password, password);
 
     ZEKSDK_LOGIN_INFO record;
     std::memset(&record, 0, sizeof(record));
@@ -78,15 +81,23 @@ long CPlatDevice::Login(const char* ip, unsigned short port, const char* user, c
         else if (type == ZEKSDK_SERVER_TESSARO)
             m_deviceClass = DeviceMgr::DEVICE_CLASS_TESSARO;
     }
+    // The device manager logs in with the address the object was made with
+    // (another address makes another object): this writes only for a device
+    // made without one. Before the id, so whoever finds it by id reads both.
+    SetIfChanged(m_ip, ip);
+    m_port = port;
     m_loginHandle = handle;
     m_deviceId = handle;
-    m_ip = ip ? ip : "";
-    m_port = port;
     m_online = true;
     // The platform needs a moment before it takes the event subscription.
     PlatSleepMs(100);
     ZEKSDK_SetEventCallBack(handle, &CPlatDevice::ZEKSDKEventCallBack, this);
     return handle;
+}
+
+void CPlatDevice::SetName(const char* name)
+{
+    SetIfChanged(m_strName, name);
 }
 
 bool CPlatDevice::Logout()

@@ -28,10 +28,11 @@ class CPlatDevice : public DeviceMgr::IDevice {
 public:
     class CDeviceFactory : public IDeviceFactory {
     public:
-        DeviceMgr::IDevice* Create(SvrBusContext* pContext) override;
+        DeviceMgr::IDevice* Create(SvrBusContext* pContext, const char* ip, int port) override;
     };
 
-    explicit CPlatDevice(SvrBusContext* pContext);
+    // ip, port: the platform's address for the object's life (none: null, -1).
+    explicit CPlatDevice(SvrBusContext* pContext, const char* ip = nullptr, int port = -1);
     ~CPlatDevice() override;
 
     CPlatDevice(const CPlatDevice&) = delete;
@@ -44,7 +45,7 @@ public:
     const char* GetExtraInfo() override { return ""; }
     const char* GetIP() override { return m_ip.c_str(); }
     const char* GetName() override { return m_strName.c_str(); }
-    void SetName(const char* name) override { m_strName = name ? name : ""; }
+    void SetName(const char* name) override;
     int GetPort() override { return m_port; }
     const char* GetUser() override { return m_user.c_str(); }
     const char* GetPassword() override { return m_password.c_str(); }
