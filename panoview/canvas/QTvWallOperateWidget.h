@@ -91,6 +91,11 @@ public:
     static QString GetStreamTypeName(unsigned int streamType);
     // The name of the device's channel, or "Unknown channel".
     static QString ChannelNameOf(DeviceMgr::IDevice& device, int channelId);
+    // Whether a window's source is a channel of the wall device: the device has
+    // a channel of that number and the source names the device's address (or
+    // none). Channel numbers repeat from device to device, so a camera or
+    // another device's input shown on the wall is never the wall's own.
+    static bool IsWallDeviceChannel(DeviceMgr::IDevice& device, const Panolink::WindowSource_t& source);
     bool IsPlatformDevice(long devId) const;
     // Every window on every screen (the confirmation of a wall switch).
     int GetTotalWindowCount() const;

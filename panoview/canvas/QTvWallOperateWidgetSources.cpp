@@ -218,18 +218,22 @@ void QTvWallOperateWidget::ShowSourceLocally(int screen, int window, const Windo
         ReopenWindowVideo(screen, window);
 }
 
+bool QTvWallOperateWidget::IsWallDeviceChannel(DeviceMgr::IDevice& device, const WindowSource_t& source)
+{
+    const char* wallAddress = device.GetIP();
+    const bool ownAddress = source.device.address.empty() || (wallAddress && source.device.address == wallAddress);
+    return ownAddress && device.GetChannel(source.channelB) != nullptr;
+}
+
 // The wall device's own channels take its address (and login); entries of
-// other devices take their second channel id. An entry is the wall device's
-// own only when it also names the wall device's address (or none): channel
-// numbers repeat from device to device, and a camera touring on the wall must
-// not be rewritten as the decoder's input of the same number.
+// other devices take their second channel id: a camera touring on the wall
+// must not be rewritten as the decoder's input of the same number.
 void QTvWallOperateWidget::RefreshTourEntries(DeviceMgr::IDevice& device, std::vector<WindowSource_t>& tour,
                                               bool withLogin)
 {
     const std::string wallAddress = device.GetIP() ? device.GetIP() : "";
     for (WindowSource_t& entry : tour) {
-        const bool ownAddress = entry.device.address.empty() || entry.device.address == wallAddress;
-        if (!ownAddress || !device.GetChannel(entry.channelB)) {
+        if (!IsWallDeviceChannel(device, entry)) {
             entry.channelB = entry.channelA;
             continue;
         }

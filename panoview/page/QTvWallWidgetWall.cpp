@@ -312,7 +312,11 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
         QList<int> toClose = pCanvas->GetAllWindowUserDatas(screen);
         bool bKept = false;
         for (WindowInfo_t window : scene.windows) {
-            if (pDevice && window.source.enabled) {
+            // Only a channel of the wall device takes its address from the
+            // channel; another device's source keeps its own (and is told
+            // remote by the registry).
+            if (pDevice && window.source.enabled &&
+                QTvWallOperateWidget::IsWallDeviceChannel(*pDevice, window.source)) {
                 if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(window.source.channelB)) {
                     auto* pVideoIn = dynamic_cast<DeviceMgr::IChannelVideoIn*>(pChannel.get());
                     const char* pszIp = pVideoIn && !pVideoIn->GetFlag2() && pVideoIn->GetDeviceIP() &&

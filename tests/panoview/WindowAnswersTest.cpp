@@ -155,6 +155,45 @@ TEST_F(WindowAnswersTest, PtzTypesReachTheDecoder)
     }
 }
 
+// Another client changes the wall: in the decoder's scene notice, a window's
+// source stays with the device it names unless it is an input of the wall
+// device itself (channel numbers repeat from device to device); another
+// logged-in device's source is marked remote with that device's id.
+TEST_F(WindowAnswersTest, ASceneNoticeKeepsEachSourceWithItsDevice)
+{
+    OpenHallWithService();
+    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([this] { return DeviceIdOf(kControlIp) > 0; }));
+    const long control = DeviceIdOf(kControlIp);
+    struct Case {
+        const char* address;
+        int channel; // every one an input of the hall decoder too; a new one per case marks the notice's arrival
+        long remoteId;
+    };
+    const Case cases[] = {
+        {kControlIp, 1, control}, // another logged-in device
+        {"192.168.10.101", 2, 0}, // a camera
+        {kHallIp, 3, 0},          // the hall decoder's own input
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " channel " + std::to_string(c.channel));
+        const std::string blocks =
+            std::string(R"([{"id": "hall-top", "windows": [{"id": 0, "rect": [0, 0, 4096, 8192], )") +
+            R"("source": {"address": ")" + c.address + R"(", "port": 37777, "user": "admin", )" +
+            R"("password": "admin123", "channel": )" + std::to_string(c.channel) + "}}]}]";
+        std::string error;
+        ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, blocks, &error)) << error;
+        Panolink::WindowSource_t shown;
+        ASSERT_TRUE(WaitFor([&] {
+            m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, shown);
+            return shown.enabled && shown.channelB == c.channel;
+        }));
+        EXPECT_EQ(shown.device.address, c.address);
+        EXPECT_EQ(IsRemoteSource(shown), c.remoteId != 0);
+        EXPECT_EQ(RemoteDeviceId(shown), c.remoteId);
+    }
+}
+
 // A window showing another logged-in device's camera steers that device.
 TEST_F(WindowAnswersTest, PtzOfARemoteSourceReachesItsDevice)
 {
