@@ -259,6 +259,8 @@ private:
     void HandleAnswer(std::function<void()> handle);
     void ShowOpenedWindows(const Panolink::ITVWall::OpenWindowEvent& event);
     bool AnswerSliceSpent();
+    // One drain of the waiting answers posted at a time.
+    void PostAnswerDrain();
     void DrainAnswers();
 
     Ui::QTvWallWidget ui;

@@ -97,10 +97,15 @@ void QTvWallWidget::HandleAnswer(std::function<void()> handle)
         return;
     }
     m_answerQueue.push_back(std::move(handle));
-    if (!m_bAnswerDrainPosted) {
-        m_bAnswerDrainPosted = true;
-        QMetaObject::invokeMethod(this, &QTvWallWidget::DrainAnswers, Qt::QueuedConnection);
-    }
+    PostAnswerDrain();
+}
+
+void QTvWallWidget::PostAnswerDrain()
+{
+    if (m_bAnswerDrainPosted)
+        return;
+    m_bAnswerDrainPosted = true;
+    QMetaObject::invokeMethod(this, &QTvWallWidget::DrainAnswers, Qt::QueuedConnection);
 }
 
 bool QTvWallWidget::AnswerSliceSpent()
@@ -129,8 +134,6 @@ void QTvWallWidget::DrainAnswers()
         if (!alive)
             return;
     }
-    if (!m_answerQueue.empty() && !m_bAnswerDrainPosted) {
-        m_bAnswerDrainPosted = true;
-        QMetaObject::invokeMethod(this, &QTvWallWidget::DrainAnswers, Qt::QueuedConnection);
-    }
+    if (!m_answerQueue.empty())
+        PostAnswerDrain();
 }
