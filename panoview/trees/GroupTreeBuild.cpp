@@ -103,6 +103,11 @@ void GroupTree::BuildModel(QStandardItemModel* model, long wallDeviceId)
             const QString remoteName = QString::fromLocal8Bit(input->GetDeviceName());
             const QString remoteIp = QString::fromLocal8Bit(input->GetDeviceIP());
             shown.name = remoteName.isEmpty() ? remoteIp : remoteName;
+            // A decoder's own channels name no remote device at all: a
+            // folder without a name would be a blank row, so it takes the
+            // wall device's name.
+            if (shown.name.isEmpty())
+                shown.name = QString::fromLocal8Bit(device->GetName());
             shown.key = "Logined\n" + remoteName + "\n" + remoteIp + "\n" + QString::number(input->GetDevicePort());
             shown.iconKind = SourceIconCamera;
             shown.tooltip = QString::fromUtf8(input->GetDeviceIP());

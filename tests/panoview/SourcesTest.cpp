@@ -171,6 +171,23 @@ TEST_F(SourcesTest, ControlRoomWallListsItsInputsRemoteSourcesAndOtherDevices)
     EXPECT_EQ(Groups()->itemModel()->item(1)->text(), QString::fromUtf8("收藏夹"));
 }
 
+// The hall decoder's channels name no remote device: their folder is named
+// after the decoder, never left blank.
+TEST_F(SourcesTest, ChannelsWithoutARemoteDeviceShowUnderTheWallDevicesName)
+{
+    OpenWithAllDevices();
+    ASSERT_TRUE(ShowWall("Hall 2x2"));
+    ASSERT_TRUE(WaitFor([&] {
+        QStandardItem* hall = Child(Root(), "Hall decoder");
+        return hall && hall->rowCount() == 16;
+    })) << AllTexts(Sources()->itemModel()->invisibleRootItem()).join(", ").toStdString();
+    EXPECT_FALSE(Texts(Root()).contains(QString()));
+    QStandardItem* hall = Child(Root(), "Hall decoder");
+    EXPECT_EQ(hall->child(0)->text(), "Channel 1");
+    EXPECT_FALSE(hall->data(RealDeviceRole).toBool());
+    EXPECT_EQ(hall->data(DeviceKeyRole).toString(), "Logined\n\n\n-1");
+}
+
 TEST_F(SourcesTest, LogoutAndDeleteOfADeviceRebuildTheTree)
 {
     OpenWithAllDevices();
