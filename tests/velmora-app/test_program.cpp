@@ -433,6 +433,36 @@ TEST(ProgramDeviceFile, ANestedDeviceFileIsMovedAsideAndTheProgramRuns)
     EXPECT_TRUE(ProbeTexts(app.ProbeLog()).contains("shown maximized=1"));
 }
 
+// Without an X display to open the program says so and ends, before Qt's X11
+// platform would abort it and the crash handler write a dump.
+TEST_F(ProgramTest, WithoutADisplayItSaysSoAndWritesNoDump)
+{
+    const struct {
+        const char* platform; // null: Qt's default
+        const char* display;  // null: unset
+        const char* told;
+    } cases[] = {
+        {nullptr, nullptr, "DISPLAY is not set"},
+        {"xcb", ":4242", "cannot open the X display \":4242\""},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment env = m_app.Environment("close-after=0");
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        if (c.platform)
+            env.insert("QT_QPA_PLATFORM", c.platform);
+        if (c.display)
+            env.insert("DISPLAY", c.display);
+        QByteArray errors;
+        EXPECT_EQ(m_app.RunCapturingErrors(env, &errors), 1) << c.told;
+        EXPECT_TRUE(errors.contains(c.told)) << errors.toStdString();
+        EXPECT_TRUE(QDir(m_app.AppDir()).entryList({"*.dmp"}, QDir::Files).isEmpty()) << c.told;
+        EXPECT_TRUE(QDir(m_app.StartDir()).entryList({"*.dmp"}, QDir::Files).isEmpty()) << c.told;
+        EXPECT_TRUE(Probe().isEmpty()) << "no module was loaded";
+    }
+}
+
 // Each start keeps the newest five crash dumps of the program in its
 // application directory; other files there stay.
 TEST_F(ProgramTest, AStartKeepsTheNewestFiveCrashDumps)

@@ -1,4 +1,5 @@
 // Velmora: start-up and shut-down of the program.
+#include "DisplayCheck.h"
 #include "MainPage/ConfigBackup.h"
 #include "MainPage/MainDlg.h"
 #include "StartupSteps.h"
@@ -15,7 +16,9 @@
 #include <QIcon>
 #include <QTextCodec>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -38,6 +41,11 @@ void PruneCrashDumps()
 
 int main(int argc, char* argv[])
 {
+    std::string noDisplay;
+    if (!XDisplayOpens(argc, argv, &noDisplay)) {
+        std::fprintf(stderr, "%s\n", noDisplay.c_str());
+        return 1;
+    }
     CMiniDumper::Install("Velmora");
     PruneCrashDumps();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));

@@ -1,0 +1,45 @@
+#include "DisplayCheck.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The value after a Qt option such as "-platform" or "-display", or null.
+const char* OptionValue(int argc, char* argv[], const char* option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-')
+            ++arg;
+        if (std::strcmp(arg, option) == 0)
+            return argv[i + 1];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool XDisplayOpens(int argc, char* argv[], std::string* problem)
+{
+    const char* platform = OptionValue(argc, argv, "-platform");
+    if (!platform)
+        platform = std::getenv("QT_QPA_PLATFORM");
+    // Qt's default here is X11; any other platform opens no display.
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0)
+        return true;
+
+    const char* display = OptionValue(argc, argv, "-display");
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool opened = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!opened && problem) {
+        if (!display)
+            display = std::getenv("DISPLAY");
+        *problem = display && *display ? "Velmora cannot open the X display \"" + std::string(display) + "\"."
+                                       : std::string("Velmora needs an X display, and DISPLAY is not set.");
+    }
+    return opened;
+}
