@@ -10,9 +10,8 @@ set(VELMORA_MODULE_EXPORTS_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckModuleExports.cm
 function(velmora_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES
-    PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name})
+  velmora_module_code(${name})
   # EXPORTS names symbols a module exports besides its three entry points
   # (a Qt plug-in's entry points); the module then gets a version script of its own.
   set(exports_map ${VELMORA_MODULE_EXPORTS_MAP})
@@ -26,9 +25,6 @@ function(velmora_module name)
   target_link_options(${name} PRIVATE
     "LINKER:--version-script=${exports_map}"
     "LINKER:--no-undefined")
-  # A module's own statics (its object registry above all) must never be merged
-  # with another module's by the dynamic linker.
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports_map})
   # A module's own directory comes first when its dependencies are looked up.
   set_property(TARGET ${name} PROPERTY BUILD_RPATH "$ORIGIN" ${CMAKE_BUILD_RPATH})
@@ -52,6 +48,30 @@ function(velmora_module name)
     COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM} "-DEXTRA=${extra_list}"
             -P ${VELMORA_MODULE_EXPORTS_CHECK})
   set_tests_properties(module-exports-${name} PROPERTIES LABELS unit)
+endfunction()
+
+# velmora_module_code(<target>): compiles <target>'s sources as a module's code:
+# hidden visibility, and a module's own statics (its object registry above all)
+# never merged with another module's by the dynamic linker.
+function(velmora_module_code target)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+endfunction()
+
+# velmora_module_parts(<name> SOURCES ... [LIBS ...])
+# A module's parts compiled once, as module code, for the module and for the
+# tests that reach its classes: the module links the object library
+# <name>_objects whole (its objects register their creators as they load);
+# tests, probes and benchmarks link the static library <name> of the same
+# objects and take only what they use.
+function(velmora_module_parts name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}_objects OBJECT ${ARG_SOURCES})
+  velmora_module_code(${name}_objects)
+  target_link_libraries(${name}_objects PUBLIC ${ARG_LIBS})
+  add_library(${name} STATIC EXCLUDE_FROM_ALL)
+  target_link_libraries(${name} PUBLIC ${name}_objects)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 
 # velmora_check_module_links(): fails the configuration when a module links

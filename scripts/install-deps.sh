@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache mold
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libboost-dev libboost-thread-dev libboost-system-dev
   liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev openssl zlib1g-dev
