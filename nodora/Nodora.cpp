@@ -34,6 +34,11 @@ CNodora::~CNodora()
     delete m_pDevMgrWidget.data();
 }
 
+CDevMgrWidget* CNodora::Page() const
+{
+    return m_pDevMgrWidget;
+}
+
 // Runs inside the main window's publication, under the event bus's lock: the
 // page subscribes and starts its replay a loop turn later (SignalEventListen
 // is queued).

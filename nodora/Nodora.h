@@ -17,7 +17,7 @@ public:
     explicit CNodora(SvrBusContext* pContext, QObject* parent = nullptr);
     ~CNodora() override;
 
-    CDevMgrWidget* Page() const { return m_pDevMgrWidget; }
+    CDevMgrWidget* Page() const;
 
 signals:
     void SignalEventListen();
