@@ -85,18 +85,40 @@ foreach(pass common only)
   endforeach()
 endforeach()
 
+# The tool renders a batch of files per run (a start of the tool costs more than
+# a picture): the art of one skin and one top folder, in chunks small enough to
+# keep the build parallel and a change's rebuild short.
+set(skin_batch_size 40)
+set(skin_batches)
+# skin_batch_add(<batch> <output> <depends> <job words...>): one job of a batch.
+macro(skin_batch_add batch out depends)
+  if(NOT DEFINED skin_batch_${batch})
+    set(skin_batch_${batch} "")
+    list(APPEND skin_batches ${batch})
+  endif()
+  set(job_words ${ARGN})
+  list(JOIN job_words "\t" job_line)
+  string(APPEND skin_batch_${batch} "${job_line}\n")
+  list(APPEND skin_batch_${batch}_outputs ${out})
+  list(APPEND skin_batch_${batch}_depends ${depends})
+endmacro()
+
 foreach(slot ${art_slots})
   set(job ${art_${slot}})
   list(POP_FRONT job skin outrel mode rel)
   set(out ${VELMORA_APP_DIR}/Skin/${skin}/${outrel})
-  get_filename_component(outdir ${out} DIRECTORY)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
-    COMMAND skinforge ${mode} --palette ${palette_${skin}} ${job}
-            ${VELMORA_RESOURCES}/skins/${rel} ${out}
-    DEPENDS skinforge ${VELMORA_RESOURCES}/skins/${rel} ${palette_${skin}}
-    COMMENT "Skin ${skin}: ${outrel}" VERBATIM)
-  list(APPEND skin_outputs ${out})
+  set(area top)
+  if(outrel MATCHES "^([^/]+)/")
+    set(area ${CMAKE_MATCH_1})
+  endif()
+  string(MAKE_C_IDENTIFIER "${skin}_${area}" group)
+  if(NOT DEFINED art_count_${group})
+    set(art_count_${group} 0)
+  endif()
+  math(EXPR chunk "${art_count_${group}} / ${skin_batch_size}")
+  math(EXPR art_count_${group} "${art_count_${group}} + 1")
+  skin_batch_add(${group}_${chunk} ${out} "${VELMORA_RESOURCES}/skins/${rel};${palette_${skin}}"
+    ${mode} --palette ${palette_${skin}} ${job} ${VELMORA_RESOURCES}/skins/${rel} ${out})
 endforeach()
 
 # Fixed-place art: one picture, with the palette of the skin its path names.
@@ -151,14 +173,22 @@ foreach(sheet ${qss_sheets})
       continue()
     endif()
     set(out ${VELMORA_APP_DIR}/Skin/${skin}/${sheet})
-    get_filename_component(outdir ${out} DIRECTORY)
-    add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
-      COMMAND skinforge qss --palette ${palette_${skin}} ${out} ${inputs}
-      DEPENDS skinforge ${inputs} ${palette_${skin}}
-      COMMENT "Skin ${skin}: ${sheet}" VERBATIM)
-    list(APPEND skin_outputs ${out})
+    skin_batch_add(${skin}_qss ${out} "${inputs};${palette_${skin}}"
+      qss --palette ${palette_${skin}} ${out} ${inputs})
   endforeach()
+endforeach()
+
+foreach(batch ${skin_batches})
+  set(jobs ${CMAKE_CURRENT_BINARY_DIR}/skin_jobs/${batch}.txt)
+  # Written only when it changed: an unchanged list rebuilds nothing.
+  file(GENERATE OUTPUT ${jobs} CONTENT "${skin_batch_${batch}}")
+  list(LENGTH skin_batch_${batch}_outputs count)
+  list(REMOVE_DUPLICATES skin_batch_${batch}_depends)
+  add_custom_command(OUTPUT ${skin_batch_${batch}_outputs}
+    COMMAND skinforge batch ${jobs}
+    DEPENDS skinforge ${jobs} ${skin_batch_${batch}_depends}
+    COMMENT "Skin ${batch}: ${count} files" VERBATIM)
+  list(APPEND skin_outputs ${skin_batch_${batch}_outputs})
 endforeach()
 
 add_custom_target(formkit_skins ALL DEPENDS ${skin_outputs})

@@ -177,6 +177,41 @@ TEST_F(SkinforgeRun, StyleSheetJoinsFragmentsInOrder)
     EXPECT_EQ(out.readAll(), "/* 10-a.qss */\na { color: #ff0000; }\n/* 20-b.qss */\nb { }\n");
 }
 
+TEST_F(SkinforgeRun, ABatchRunsEveryJobIntoFoldersItMakes)
+{
+    Write("a.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                   "<rect width='10' height='10' fill='@fg@'/></svg>");
+    Write("10-a.qss", "a { color: @fg@; }");
+    const QString pal = dir.filePath("P.palette");
+    const QStringList jobs = {
+        QStringList{"png", "--palette", pal, "--size", "6x4", dir.filePath("a.svg"), dir.filePath("x/y/a.png")}.join(
+            '\t'),
+        QStringList{"qss", "--palette", pal, dir.filePath("z/out.css"), dir.filePath("10-a.qss")}.join('\t'),
+    };
+    Write("ok.jobs", (jobs.join('\n') + "\n\n").toUtf8());
+    ASSERT_EQ(Run({"batch", dir.filePath("ok.jobs")}), 0);
+    const QImage image(dir.filePath("x/y/a.png"));
+    EXPECT_EQ(image.size(), QSize(6, 4));
+    EXPECT_EQ(image.pixel(3, 2), qRgb(255, 0, 0));
+    QFile sheet(dir.filePath("z/out.css"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sheet.readAll(), "/* 10-a.qss */\na { color: #ff0000; }\n");
+
+    // A failing job fails the batch and writes nothing of its own; the jobs after it do not run.
+    Write("typo.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                      "<rect width='10' height='10' fill='@fgg@'/></svg>");
+    Write("bad.jobs",
+          QStringList{QStringList{"png", "--palette", pal, dir.filePath("typo.svg"), dir.filePath("b1.png")}.join('\t'),
+                      QStringList{"png", "--palette", pal, dir.filePath("a.svg"), dir.filePath("b2.png")}.join('\t')}
+              .join('\n')
+              .toUtf8());
+    EXPECT_NE(Run({"batch", dir.filePath("bad.jobs")}), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("b1.png")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("b2.png")));
+    EXPECT_NE(Run({"batch", dir.filePath("missing.jobs")}), 0);
+    EXPECT_NE(Run({"batch"}), 0);
+}
+
 TEST_F(SkinforgeRun, AnimationTurnsPerFrame)
 {
     Write("spin.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20' data-frames='4' "

@@ -5,9 +5,15 @@
 //   skinforge gif --palette P in.svg out.gif   (frames from data-frames/data-delay,
 //                                               @angle@ and @frame@ per frame)
 //   skinforge qss --palette P out.css fragment...
+//   skinforge batch JOBS                       the jobs of a file, one a line in the forms
+//                                              above, words separated by tabs: one start
+//                                              of the tool for many files
+//
+// Each job makes its output's folder.
 #include "GifWriter.h"
 #include "SkinPalette.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,7 +35,7 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
            "leak:QWindowSystemInterface::handleScreenAdded\n"
            "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
 }
-// The tool runs once per skin file: keep the build log quiet.
+// The tool runs many times a build: keep the build log quiet.
 extern "C" __attribute__((used)) const char* __lsan_default_options()
 {
     return "print_suppressions=0";
@@ -80,6 +86,11 @@ bool Render(const QByteArray& svg, const QSize& wanted, QImage* image)
     return true;
 }
 
+bool MakeFolderOf(const QString& path)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
 int AttributeInt(const QByteArray& svg, const char* name, int fallback)
 {
     const QRegularExpression re(QString("%1\\s*=\\s*[\"'](\\d+)[\"']").arg(name));
@@ -87,17 +98,10 @@ int AttributeInt(const QByteArray& svg, const char* name, int fallback)
     return m.hasMatch() ? m.captured(1).toInt() : fallback;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int RunJob(QStringList args)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-
-    QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        return Fail("usage: skinforge png|svg|gif|qss --palette FILE ...");
+        return Fail("usage: skinforge png|svg|gif|qss|batch ...");
     const QString mode = args.takeFirst();
     SkinPalette palette;
     QSize size;
@@ -127,6 +131,8 @@ int main(int argc, char** argv)
         if (args.isEmpty())
             return Fail("qss needs an output");
         const QString outPath = args.takeFirst();
+        if (!MakeFolderOf(outPath))
+            return Fail("cannot make the folder of " + outPath);
         QByteArray sheet;
         for (const QString& fragment : args) {
             QByteArray source, applied;
@@ -144,6 +150,8 @@ int main(int argc, char** argv)
     if (args.size() != 2)
         return Fail(mode + " needs an input and an output");
     const QString inPath = args.at(0), outPath = args.at(1);
+    if (!MakeFolderOf(outPath))
+        return Fail("cannot make the folder of " + outPath);
     QByteArray source, svg;
     if (!ReadFile(inPath, &source))
         return Fail("cannot read " + inPath);
@@ -187,4 +195,29 @@ int main(int argc, char** argv)
         return WriteWhole(outPath, writer.Finish()) ? 0 : Fail("cannot write " + outPath);
     }
     return Fail("unknown mode " + mode);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) != "batch")
+        return RunJob(args);
+    if (args.size() != 2)
+        return Fail("batch needs one job file");
+    QByteArray jobs;
+    if (!ReadFile(args.at(1), &jobs))
+        return Fail("cannot read " + args.at(1));
+    for (const QByteArray& line : jobs.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (const int failed = RunJob(QString::fromUtf8(line).split('\t')))
+            return failed;
+    }
+    return 0;
 }
