@@ -351,7 +351,15 @@ void NxTVWallDisplayScreen::SetWindowPTZBtn(int index, bool open)
 QWidget* NxTVWallDisplayScreen::GetWindowWidget(int index)
 {
     NxTVWallDisplayWindow* window = GetWindow(index);
-    return window ? window->GetWidget() : nullptr;
+    if (!window)
+        return nullptr;
+    const bool made = !window->VideoHost();
+    QWidget* host = window->GetWidget();
+    // A new video host is a native window and covers the captions shown
+    // before it: they go back on top, as after every restack.
+    if (made)
+        RaiseOSDHosts();
+    return host;
 }
 
 void NxTVWallDisplayScreen::DeleteWindowWidget(int index)

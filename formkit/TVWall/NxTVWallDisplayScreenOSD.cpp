@@ -54,6 +54,10 @@ void NxTVWallDisplayScreen::BuildOSDSlot(int k)
     slot.label->installEventFilter(this);
     slot.host = new MovableSub(slot.label, nullptr);
     slot.host->setAttribute(Qt::WA_DeleteOnClose);
+    // The decoder draws a window's video into a native window of its own; a
+    // caption stacks above it only as a native window too.
+    slot.host->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    slot.host->setAttribute(Qt::WA_NativeWindow);
     connect(slot.host, &MovableSub::sgMouseReleased, this, &NxTVWallDisplayScreen::OnOSDMouseReleased);
     // A closed host deletes itself; the slot is rebuilt, the screen keeps its eight.
     // The area cuts a removed sub-window's connections to itself, so another

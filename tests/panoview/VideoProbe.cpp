@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -69,6 +70,29 @@ QDateTime g_now;
 QDateTime ProbeClock()
 {
     return g_now;
+}
+
+// Whether a caption's label shows on screen as the decoder sets it (an
+// opaque black box) rather than the video of the window beneath it.
+bool CaptionOnTop(QWidget* canvas, const QString& text)
+{
+    QLabel* caption = nullptr;
+    for (QLabel* label : canvas->findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible())
+            caption = label;
+    if (!caption)
+        return false;
+    const QPoint at = caption->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), caption->width(), caption->height()).toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 40 ? 1 : 0;
+    const int all = shot.width() * shot.height();
+    if (all == 0 || dark * 10 < all * 7)
+        std::printf("caption '%s': %d of %d pixels dark\n", qPrintable(text), dark, all);
+    return all > 0 && dark * 10 >= all * 7;
 }
 
 videotest::PatternReading PatternOf(QWidget* host)
@@ -249,6 +273,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
     page.save(outDir + "/video-" + skin + ".png");
     Check(TestSupport::Drawn(page, QRect(s.Canvas()->mapTo(s.host.get(), QPoint(0, 0)), s.Canvas()->size())),
           skin + " wall with video drawn");
+    Check(CaptionOnTop(s.Canvas(), "Main hall"), skin + " the block's caption stays above the video");
 
     // The window list of the first screen.
     s.page->OnWindowMgrBtnClicked();

@@ -25,6 +25,7 @@ TEST(TvWallVideoUnderX11, EveryWindowPlaysItsCameraInBothSkins)
         for (const char* check :
              {" every window requests its video", " every window plays",
               " every window shows its camera with its channel number", " wall with video drawn",
+              " the block's caption stays above the video",
               " window list drawn with rows", " window menu drawn with ten items", " window information open",
               " window information drawn with its values",
               " back display off leaves no stream", " preview strip open with its channels",
