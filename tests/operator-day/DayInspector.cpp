@@ -276,7 +276,19 @@ void Listen()
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
                 while (socket->canReadLine()) {
-                    const QByteArray answer = QJsonDocument(Answer(socket->readLine())).toJson(QJsonDocument::Compact);
+                    // "#<tag> <request>": the answer carries the tag, so that a
+                    // client that gave up waiting can tell a late answer apart.
+                    QByteArray request = socket->readLine();
+                    QString tag;
+                    if (request.startsWith('#')) {
+                        const int space = request.indexOf(' ');
+                        tag = QString::fromUtf8(request.mid(1, space < 0 ? -1 : space - 1)).trimmed();
+                        request = space < 0 ? QByteArray() : request.mid(space + 1);
+                    }
+                    QJsonObject reply = Answer(request);
+                    if (!tag.isEmpty())
+                        reply.insert("tag", tag);
+                    const QByteArray answer = QJsonDocument(reply).toJson(QJsonDocument::Compact);
                     socket->write(answer + '\n');
                     socket->flush();
                 }

@@ -272,16 +272,24 @@ QJsonObject ProgramUnderX::Ask(const QString& request, int timeoutMs)
 {
     if (m_socket.state() != QLocalSocket::ConnectedState)
         return QJsonObject();
-    m_socket.write(request.toUtf8() + '\n');
+    // Each request is tagged: the answer to an earlier request that came after
+    // its wait ended is read and dropped here, never taken for this one's.
+    const QString tag = QString::number(++m_lastTag);
+    m_socket.write("#" + tag.toUtf8() + ' ' + request.toUtf8() + '\n');
     m_socket.flush();
     QElapsedTimer clock;
     clock.start();
-    while (!m_socket.canReadLine() && clock.elapsed() < timeoutMs &&
-           m_socket.state() == QLocalSocket::ConnectedState)
+    while (clock.elapsed() < timeoutMs) {
+        while (m_socket.canReadLine()) {
+            const QJsonObject answer = QJsonDocument::fromJson(m_socket.readLine()).object();
+            if (answer["tag"].toString() == tag)
+                return answer;
+        }
+        if (m_socket.state() != QLocalSocket::ConnectedState)
+            break;
         m_socket.waitForReadyRead(100);
-    if (!m_socket.canReadLine())
-        return QJsonObject();
-    return QJsonDocument::fromJson(m_socket.readLine()).object();
+    }
+    return QJsonObject();
 }
 
 Screen ProgramUnderX::Look()

@@ -112,6 +112,7 @@ private:
     std::unique_ptr<XTestHands> m_hands;
     QLocalSocket m_socket;
     QString m_socketName;
+    quint64 m_lastTag = 0;
     qint64 m_pid = 0;
 };
 
