@@ -6,6 +6,7 @@
 
 #include <foundation/Log.h>
 #include <foundation/TaskPool.h>
+#include <toolgrain/FreeMemory.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,8 @@ using Foundation::LogLevel;
 const std::size_t kBatchSize = 8;
 const std::size_t kMostPreviews = 8;
 const auto kPassPeriod = std::chrono::milliseconds(10);
+// Closes within this share one release of free memory.
+const auto kMemoryReleasePause = std::chrono::seconds(1);
 
 // The device's login handle: the low 32 bits of its id.
 int LoginHandle(long long deviceId)
@@ -45,7 +48,8 @@ RealOpenParam_t OpenParam(long long deviceId, int channel, int streamType, const
 } // namespace
 
 CRealPlay::CRealPlay(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext)
-    : m_pDevices(pDevices), m_context(pContext ? *pContext : SvrBusContext())
+    : m_pDevices(pDevices), m_context(pContext ? *pContext : SvrBusContext()),
+      m_memoryRelease(&UTIL::ReturnFreeMemory, kMemoryReleasePause)
 {
     m_thread = std::thread(&CRealPlay::RequestThread, this);
 }
@@ -64,15 +68,20 @@ CRealPlay::~CRealPlay()
 std::unique_ptr<IRealImp> CRealPlay::CreateImp(long long deviceId, WId window)
 {
     const int type = getSdkType(*m_pDevices, LoginHandle(deviceId));
+    std::unique_ptr<IRealImp> imp;
     switch (type) {
     case SDK_TYPE_NETSDK:
-        return std::unique_ptr<IRealImp>(new CRealImp(window, m_context));
+        imp.reset(new CRealImp(window, m_context));
+        break;
     case SDK_TYPE_ZEKSDK:
-        return std::unique_ptr<IRealImp>(new RealImpZEKSDK(window, m_context));
+        imp.reset(new RealImpZEKSDK(window, m_context));
+        break;
     default:
         Log(LogLevel::Info, "[CRealPlay::CreateImp]【type=%d】,deviceId=%d", type, LoginHandle(deviceId));
         return nullptr;
     }
+    imp->SetMemoryRelease(&m_memoryRelease);
+    return imp;
 }
 
 bool CRealPlay::CloseAndRelease(IRealImp& imp, HandleCounts& counts, WId window, int nSeq)

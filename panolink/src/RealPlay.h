@@ -7,6 +7,7 @@
 // queue into opens and closes in small batches (at most 8 previews open).
 
 #include "realplay/IRealImp.h"
+#include "realplay/StreamMemoryRelease.h"
 
 #include <foundation/SvrBusContext.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -84,6 +85,8 @@ private:
 
     SDKDeviceMgrSvr* m_pDevices;
     SvrBusContext m_context;
+    // Before the stream objects: it outlives their last close.
+    StreamMemoryRelease m_memoryRelease;
 
     std::mutex m_playMutex; // the wall map and its handle counts
     std::map<WallKey, std::unique_ptr<IRealImp>> m_wallMap;

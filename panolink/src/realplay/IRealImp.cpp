@@ -1,4 +1,5 @@
 #include "IRealImp.h"
+#include "StreamMemoryRelease.h"
 
 #include <foundation/EventBus.h>
 #include <foundation/Log.h>
@@ -272,6 +273,8 @@ bool IRealImp::CloseDecode(int port, int nSeq)
     const bool closed = VQPLAY_CloseStream(port) == 1;
     const bool released = VQPLAY_FreePort(port) == 1;
     Foundation::Log(Foundation::LogLevel::Info, "===================ReleasePort=%d,nSeq=%d", port, nSeq);
+    if (released && m_memoryRelease)
+        m_memoryRelease->StreamClosed();
     // Only the port in use is forgotten: an older stream's port closing after
     // a reopen leaves the new one alone.
     int current = port;

@@ -47,6 +47,7 @@ struct RealOpenParam_t {
 };
 
 class IRealImp;
+class StreamMemoryRelease;
 
 // What the data callback of one open's stream reaches.
 struct RealStreamFeed {
@@ -86,6 +87,9 @@ public:
     bool capturePicture(char* buffer, int bufferSize, int* pictureSize);
     bool getPictureSize(int* width, int* height);
     void setWindowKey(int screenId, int windowId);
+    // Told of every decode port this object gives back; set before the first
+    // open, outlives the object.
+    void SetMemoryRelease(StreamMemoryRelease* pRelease) { m_memoryRelease = pRelease; }
     bool OpenDecode(int nSeq);
     bool CloseDecode(int port, int nSeq);
     int refreshDecode();
@@ -157,6 +161,7 @@ private:
     bool Exiting() const { return m_exiting; }
 
     SvrBusContext m_context;
+    StreamMemoryRelease* m_memoryRelease = nullptr;
     Varnak::Bedrock::CSemaphore m_openSemaphore;
     std::mutex m_openCloseMutex; // one open or close task at a time
     std::atomic<bool> m_exiting{false};
