@@ -1,7 +1,8 @@
 // bench_operator_day: the operator's day of test_operator_day run once (dark
 // skin), each step timed from its first input event to its last checked result
 // (the steps wait for results, never for a fixed time), then the program's
-// resident memory after the day and after 100 more rounds on the hall's wall,
+// resident memory at rest (a few seconds after a round) after the day and
+// after 100 more rounds on the hall's wall,
 // each round opening a video window by a drop from the source tree, waiting for
 // its picture, resizing and moving it by mouse (the decoder following) and
 // closing it from its title bar. The memory goal has no peer
@@ -25,6 +26,7 @@ namespace OperatorDayTest {
 namespace {
 
 const int kRounds = 100;
+const qint64 kSettleMs = 3000;
 
 // The process's resident set in MiB, -1 when it cannot be read.
 double ResidentMiB(qint64 pid)
@@ -107,7 +109,20 @@ TEST_P(TimedOperatorDay, TimedDay)
     for (int i = 0; i < 3; ++i)
         ASSERT_GE(round(), 0) << "warm-up round " << i << " failed";
     const qint64 pid = m_day.ProgramPid();
-    const double before = ResidentMiB(pid);
+    // A round ends when the decoder has closed its window; the program's own
+    // stream of it may still be closing, and the free memory it leaves goes
+    // back at most once a second. The goal's readings are taken at rest, a
+    // settling time after the round; the readings at the round's end stand
+    // beside them.
+    auto atRest = [&] {
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < kSettleMs)
+            m_day.Ask("ping");
+        return ResidentMiB(pid);
+    };
+    const double beforeAtEnd = ResidentMiB(pid);
+    const double before = atRest();
     const QJsonObject heapBefore = m_day.Ask("heap");
     std::vector<double> times;
     // The resident set every quarter of the rounds: steady growth or a level reached.
@@ -119,7 +134,8 @@ TEST_P(TimedOperatorDay, TimedDay)
         if ((i + 1) % (kRounds / 4) == 0)
             quarters.push_back(ResidentMiB(pid));
     }
-    const double after = ResidentMiB(pid);
+    const double afterAtEnd = ResidentMiB(pid);
+    const double after = atRest();
     const QJsonObject heapAfter = m_day.Ask("heap");
     // The same program left alone as long as 10 rounds took.
     const qint64 idleMs = static_cast<qint64>(Bench::Median(times) * 10);
@@ -130,7 +146,10 @@ TEST_P(TimedOperatorDay, TimedDay)
         m_day.Ask("ping");
     const double idleAfter = ResidentMiB(pid);
     // What the allocator's arenas keep free is given back: what stays is memory in use.
+    QElapsedTimer trimClock;
+    trimClock.start();
     const QJsonObject trimmed = m_day.Ask("trim");
+    const qint64 trimMs = trimClock.elapsed();
     const double afterTrim = ResidentMiB(pid);
     ASSERT_GT(before, 0);
 
@@ -139,8 +158,11 @@ TEST_P(TimedOperatorDay, TimedDay)
     std::printf("  %d rounds, median %.0f ms, slowest %.0f ms; drags not yet started in the program when the hand "
                 "reached the drop place (then nudged there): %d\n",
                 kRounds, Bench::Median(times), *std::max_element(times.begin(), times.end()), m_nudgedDrags);
-    std::printf("  resident set: %.1f MiB after the day and 3 warm-up rounds, %.1f MiB after %d rounds: %+.2f MiB\n",
-                before, after, kRounds, after - before);
+    std::printf("  resident set at rest (%lld ms after the round): %.1f MiB after the day and 3 warm-up rounds, %.1f MiB "
+                "after %d rounds: %+.2f MiB\n",
+                static_cast<long long>(kSettleMs), before, after, kRounds, after - before);
+    std::printf("  resident set at the round's end: %.1f MiB before the rounds, %.1f MiB after them: %+.2f MiB\n",
+                beforeAtEnd, afterAtEnd, afterAtEnd - beforeAtEnd);
     std::printf("  after each quarter of the rounds:");
     for (double mib : quarters)
         std::printf(" %.1f", mib);
@@ -151,9 +173,10 @@ TEST_P(TimedOperatorDay, TimedDay)
     std::printf("  allocator: in use %.1f -> %.1f MiB (%+.2f MiB), kept free by its arenas %.1f -> %.1f MiB\n",
                 mib(heapBefore, "inUse"), mib(heapAfter, "inUse"), mib(heapAfter, "inUse") - mib(heapBefore, "inUse"),
                 mib(heapBefore, "free"), mib(heapAfter, "free"));
-    std::printf("  after the arenas' free pages were given back (malloc_trim): resident set %.1f MiB (%+.2f MiB from "
-                "before the rounds), allocator in use %.1f MiB, kept free %.1f MiB\n",
-                afterTrim, afterTrim - before, mib(trimmed, "inUse"), mib(trimmed, "free"));
+    std::printf("  after the arenas' free pages were given back (malloc_trim, the request took %lld ms): resident set "
+                "%.1f MiB (%+.2f MiB from before the rounds), allocator in use %.1f MiB, kept free %.1f MiB\n",
+                static_cast<long long>(trimMs), afterTrim, afterTrim - before, mib(trimmed, "inUse"),
+                mib(trimmed, "free"));
     m_growthMiB = after - before;
 }
 
