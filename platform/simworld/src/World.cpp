@@ -219,17 +219,19 @@ std::string World::idAt(const std::string& ip, int port) const
 
 SimStatus World::readConfig(long handle, const std::string& name, int channel, std::string* text) const
 {
-    SimDecoder dec;
-    const SimStatus st = deviceSnapshot(handle, &dec);
+    // Read in place under the lock, as writeConfig writes: a copy of the
+    // decoder (every wall with its stored collections) made each read cost
+    // far more than the text it answers.
+    std::lock_guard<std::mutex> lock(d->mutex);
+    SimDecoder* found = nullptr;
+    const SimStatus st = d->sessionDecoder(handle, &found);
     if (st != SimStatus::Ok)
         return st;
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        auto answer = d->configAnswers.find({dec.id, name});
-        if (answer != d->configAnswers.end()) {
-            *text = answer->second;
-            return SimStatus::Ok;
-        }
+    const SimDecoder& dec = *found;
+    auto answer = d->configAnswers.find({dec.id, name});
+    if (answer != d->configAnswers.end()) {
+        *text = answer->second;
+        return SimStatus::Ok;
     }
     if (isWallConfig(name))
         return readWallConfig(dec, name, channel, text);

@@ -11,7 +11,7 @@ namespace vqcfg {
 struct RecordKind {
     const char* name;
     std::size_t size;
-    // Fills a zeroed record from one element of the text (index = its position).
+    // Fills a cleared record from one element of the text (index = its position).
     void (*read)(const QJsonObject& element, int index, void* record);
     QJsonObject (*write)(const void* record);
     // The caller sets each record's size in its first field; a record
@@ -20,6 +20,9 @@ struct RecordKind {
     // Kinds whose one record holds every element of the text.
     void (*readAll)(const QJsonArray& elements, void* record) = nullptr;
     QJsonArray (*writeAll)(const void* record) = nullptr;
+    // For records of megabytes: clears what read does not write itself, so
+    // that a parse costs what the text holds. Null: the record is zeroed whole.
+    void (*clear)(void* record) = nullptr;
 };
 
 // Null for a name this SDK does not know.

@@ -61,7 +61,10 @@ VQCFG_API int VQNET_ParseDataEx(const char* pszName, const char* pszText, void* 
                 return failed(VQ_ERR_INVALID_PARAM);
         for (std::size_t i = 0; i < count; ++i) {
             void* record = out + i * kind->size;
-            std::memset(record, 0, kind->size);
+            if (kind->clear)
+                kind->clear(record);
+            else
+                std::memset(record, 0, kind->size);
             kind->read(elements.at(static_cast<int>(i)).toObject(), static_cast<int>(i), record);
         }
     }

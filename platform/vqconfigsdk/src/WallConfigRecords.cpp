@@ -9,6 +9,7 @@
 #include <simworld/WallConfigText.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 using velmora::sim::copyFixed;
@@ -36,6 +37,23 @@ int count(int n, int room)
 }
 
 // ---- MonitorWall
+// Zeroes the bytes of a record from one field up to (not including) another.
+template <typename Record>
+void clearBetween(Record* r, std::size_t from, std::size_t to)
+{
+    std::memset(reinterpret_cast<unsigned char*>(r) + from, 0, to - from);
+}
+
+// A wall record is 2.3 MiB for 128 blocks of 128 outputs: its own fields are
+// cleared here, its blocks and their outputs by readWall up to the counts the
+// text gives, which are all a reader takes.
+void clearWall(void* rec)
+{
+    auto* w = static_cast<AV_CFG_MonitorWall*>(rec);
+    clearBetween(w, 0, offsetof(AV_CFG_MonitorWall, stuBlocks));
+    clearBetween(w, offsetof(AV_CFG_MonitorWall, bDisable), sizeof *w);
+}
+
 void readWall(const QJsonObject& o, int, void* rec)
 {
     auto* w = static_cast<AV_CFG_MonitorWall*>(rec);
@@ -46,15 +64,16 @@ void readWall(const QJsonObject& o, int, void* rec)
     w->bDisable = o.value(kEnable).toBool(true) ? 0 : 1;
     const QJsonArray blocks = o.value(kBlocks).toArray();
     w->nBlockCount = count(blocks.size(), VQ_CFG_MAX_WALL_BLOCKS);
-    for (auto& b : w->stuBlocks) {
-        b.dwSize = sizeof(b);
-        b.stuRect.dwSize = sizeof(b.stuRect);
-        for (auto& out : b.stuOutputs)
-            out.dwSize = sizeof(out);
-    }
     for (int i = 0; i < w->nBlockCount; ++i) {
         const QJsonObject bo = blocks.at(i).toObject();
         AV_CFG_MonitorWallBlock& b = w->stuBlocks[i];
+        const QJsonArray outputs = bo.value(kOutputs).toArray();
+        const int outputCount = count(outputs.size(), VQ_CFG_MAX_BLOCK_OUTPUTS);
+        clearBetween(&b, 0, offsetof(AV_CFG_MonitorWallBlock, stuOutputs));
+        clearBetween(&b, offsetof(AV_CFG_MonitorWallBlock, szReserved), sizeof b);
+        std::memset(b.stuOutputs, 0, sizeof b.stuOutputs[0] * static_cast<std::size_t>(outputCount));
+        b.dwSize = sizeof(b);
+        b.stuRect.dwSize = sizeof(b.stuRect);
         copyFixed(b.szCompositeID, str(bo, kCompositeId));
         copyFixed(b.szName, str(bo, kName));
         b.nOutputColumns = bo.value(kOutputColumns).toInt();
@@ -64,10 +83,10 @@ void readWall(const QJsonObject& o, int, void* rec)
         b.stuRect.nTop = r.at(1).toInt();
         b.stuRect.nRight = r.at(2).toInt();
         b.stuRect.nBottom = r.at(3).toInt();
-        const QJsonArray outputs = bo.value(kOutputs).toArray();
-        b.nOutputCount = count(outputs.size(), VQ_CFG_MAX_BLOCK_OUTPUTS);
+        b.nOutputCount = outputCount;
         for (int k = 0; k < b.nOutputCount; ++k) {
             const QJsonObject oo = outputs.at(k).toObject();
+            b.stuOutputs[k].dwSize = sizeof(b.stuOutputs[k]);
             b.stuOutputs[k].nChannel = oo.value(kChannel).toInt();
             copyFixed(b.stuOutputs[k].szName, str(oo, kName));
         }
@@ -102,13 +121,16 @@ QJsonObject writeWall(const void* rec)
 void readMap(const QJsonArray& walls, void* rec)
 {
     auto* m = static_cast<VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO*>(rec);
-    // Size and request value stay as the caller set them.
-    std::memset(m->stuWalls, 0, sizeof m->stuWalls);
+    // Size and request value stay as the caller set them; the wall entries
+    // and their items are cleared up to the counts the text gives (the whole
+    // record is 98 KiB, and a wall's entry is read before every plan list).
     m->nWallCount = count(walls.size(), VQ_CFG_MAX_MAP_WALLS);
     for (int n = 0; n < m->nWallCount; ++n) {
         const QJsonArray plans = walls.at(n).toObject().value(kPlans).toArray();
         VQ_CFG_MONITOR_WALL_COLLECTION_MAP_WALL& w = m->stuWalls[n];
         w.nItemCount = count(plans.size(), VQ_CFG_MAX_COMBINED_ITEMS);
+        std::memset(w.szReserved, 0, sizeof w.szReserved);
+        std::memset(w.stuItems, 0, sizeof w.stuItems[0] * static_cast<std::size_t>(w.nItemCount));
         for (int i = 0; i < w.nItemCount; ++i) {
             const QJsonObject p = plans.at(i).toObject();
             copyFixed(w.stuItems[i].szName, str(p, kName));
@@ -165,7 +187,8 @@ QJsonObject writeTour(const void* rec)
 
 } // namespace
 
-const RecordKind kMonitorWallKind{VQ_CFG_MONITOR_WALL, sizeof(AV_CFG_MonitorWall), readWall, writeWall, true};
+const RecordKind kMonitorWallKind{
+    VQ_CFG_MONITOR_WALL, sizeof(AV_CFG_MonitorWall), readWall, writeWall, true, nullptr, nullptr, clearWall};
 const RecordKind kCollectionMapKind{VQ_CFG_MONITOR_WALL_COLLECTION_MAP,
                                     sizeof(VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO),
                                     readNothing,

@@ -7,6 +7,8 @@
 #include <vqnetsdk/VqNetWall.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 using namespace vqnet;
 using velmora::sim::SimCollection;
@@ -38,14 +40,28 @@ bool layoutSized(const VQ_MONITORWALL_COLLECTION_SCENE& scene)
     return true;
 }
 
+// Zeroes the bytes of a record from one field up to (not including) another.
+template <typename Record>
+void clearBetween(Record* r, std::size_t from, std::size_t to)
+{
+    std::memset(reinterpret_cast<unsigned char*>(r) + from, 0, to - from);
+}
+
+// A list answer clears and writes what it holds: a screen entry's own fields
+// and its windows and captions up to their counts, which are all the caller
+// reads, not the 32 KiB of every entry (nor the 1 MiB of every collection).
 void fillSplit(const SimBlock& b, VQ_COLLECTION_SPLIT* out)
 {
-    std::memset(out, 0, sizeof *out);
+    const int windows = std::min<int>(static_cast<int>(b.windows.size()), VQ_MAX_COLLECTION_WINDOWS);
+    const int captions = std::min<int>(static_cast<int>(b.captions.size()), VQ_MAX_COLLECTION_OSD);
+    clearBetween(out, 0, offsetof(VQ_COLLECTION_SPLIT, stuWindows));
+    clearBetween(out, offsetof(VQ_COLLECTION_SPLIT, nWindowCount), offsetof(VQ_COLLECTION_SPLIT, stuOSD));
+    clearBetween(out, offsetof(VQ_COLLECTION_SPLIT, bBackground), sizeof *out);
     out->dwSize = sizeof *out;
     out->nSplitMode = b.splitMode;
-    const int windows = std::min<int>(static_cast<int>(b.windows.size()), VQ_MAX_COLLECTION_WINDOWS);
     for (int i = 0; i < windows; ++i) {
         VQ_COLLECTION_WINDOW& w = out->stuWindows[i];
+        std::memset(&w, 0, sizeof w);
         w.dwSize = sizeof w;
         w.nWindowID = b.windows[i].id;
         w.stuRect = rectRecord(b.windows[i].rect);
@@ -53,7 +69,6 @@ void fillSplit(const SimBlock& b, VQ_COLLECTION_SPLIT* out)
     }
     out->nWindowCount = windows;
     setField(out->szCompositeID, b.id);
-    const int captions = std::min<int>(static_cast<int>(b.captions.size()), VQ_MAX_COLLECTION_OSD);
     for (int i = 0; i < captions; ++i) {
         out->stuOSD[i].dwSize = sizeof(VQ_SPLIT_OSD);
         fillCaption(b.captions[i], &out->stuOSD[i]);
@@ -64,10 +79,12 @@ void fillSplit(const SimBlock& b, VQ_COLLECTION_SPLIT* out)
 
 void fillCollection(const SimWall& wall, const SimCollection& c, VQ_MONITORWALL_COLLECTION* out)
 {
-    // Keep the caller's layout arrays; everything else is written here.
+    // Keep the caller's layout arrays; every field of the record's own is
+    // written here, the screen entries up to their count.
     VQ_MONITORWALL_BLOCK* blocks = out->stuScene.pBlocks;
     const int maxBlocks = out->stuScene.nMaxBlockCount;
-    std::memset(static_cast<void*>(out), 0, sizeof *out);
+    clearBetween(out, 0, offsetof(VQ_MONITORWALL_COLLECTION, stuSplits));
+    clearBetween(out, offsetof(VQ_MONITORWALL_COLLECTION, nSplitCount), sizeof *out);
     out->dwSize = sizeof *out;
     setField(out->szName, c.name);
     const int splits = std::min<int>(static_cast<int>(c.blocks.size()), VQ_MAX_COLLECTION_SPLITS);
@@ -78,11 +95,7 @@ void fillCollection(const SimWall& wall, const SimCollection& c, VQ_MONITORWALL_
     out->stuScene.dwSize = sizeof out->stuScene;
     out->stuScene.pBlocks = blocks;
     out->stuScene.nMaxBlockCount = maxBlocks;
-    SimWall layout;
-    layout.name = wall.name;
-    layout.disabled = wall.disabled;
-    layout.blocks = c.blocks;
-    fillWallDescription(layout, &out->stuScene);
+    fillWallDescription(wall.name, wall.disabled, c.blocks, &out->stuScene);
     out->nType = c.type;
 }
 

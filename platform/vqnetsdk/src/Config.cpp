@@ -17,8 +17,7 @@ int configFailed(int code, int* pError)
 VQNET_API int VQNET_GetDevConfig(long lLoginId, const char* pszName, int nChannel, char* pBuf, int nBufLen, int* pError,
                                  int nWaitTime)
 {
-    SimDecoder dec;
-    if (!beginCall("VQNET_GetDevConfig", lLoginId, nWaitTime, &dec))
+    if (!beginCall("VQNET_GetDevConfig", lLoginId, nWaitTime, nullptr))
         return configFailed(VQNET_GetLastError(), pError);
     if (!pszName || !pBuf || nBufLen <= 0)
         return configFailed(VQ_ERR_INVALID_PARAM, pError);
@@ -39,8 +38,7 @@ VQNET_API int VQNET_SetDevConfig(long lLoginId, const char* pszName, int nChanne
 {
     if (pRestart)
         *pRestart = 0;
-    SimDecoder dec;
-    if (!beginCall("VQNET_SetDevConfig", lLoginId, nWaitTime, &dec))
+    if (!beginCall("VQNET_SetDevConfig", lLoginId, nWaitTime, nullptr))
         return configFailed(VQNET_GetLastError(), pError);
     if (!pszName || !pszText || nTextLen <= 0)
         return configFailed(VQ_ERR_INVALID_PARAM, pError);

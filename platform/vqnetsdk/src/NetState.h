@@ -24,7 +24,9 @@ int fail(int code);
 int ok();
 
 // Start of a call on a login handle: initialised, injected faults, a live
-// session. Fills dec with the decoder's state. False = failed, last error set.
+// session. Fills dec, when given, with a copy of the decoder's state (every
+// wall and stored collection: calls that need none pass null). False =
+// failed, last error set.
 bool beginCall(const char* call, long handle, int waitMs, SimDecoder* dec);
 
 // Lets the world's wall and tour notices reach the callers' callbacks.

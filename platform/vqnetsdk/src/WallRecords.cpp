@@ -181,18 +181,24 @@ void fillScene(const SimBlock& b, VQ_SPLIT_SCENE* out)
 
 void fillWallDescription(const SimWall& w, VQ_MONITORWALL_COLLECTION_SCENE* out)
 {
-    copyFixed(out->szWallName, w.name);
-    out->bEnable = w.disabled ? 0 : 1;
+    fillWallDescription(w.name, w.disabled, w.blocks, out);
+}
+
+void fillWallDescription(const std::string& name, bool disabled, const std::vector<SimBlock>& blocks,
+                         VQ_MONITORWALL_COLLECTION_SCENE* out)
+{
+    copyFixed(out->szWallName, name);
+    out->bEnable = disabled ? 0 : 1;
     int columns = 0, rows = 0;
-    for (const auto& b : w.blocks) {
+    for (const auto& b : blocks) {
         columns = std::max(columns, b.rect.right + 1);
         rows = std::max(rows, b.rect.bottom + 1);
     }
     out->nGridColumns = columns;
     out->nGridRows = rows;
-    const int n = out->pBlocks ? std::min(static_cast<int>(w.blocks.size()), out->nMaxBlockCount) : 0;
+    const int n = out->pBlocks ? std::min(static_cast<int>(blocks.size()), out->nMaxBlockCount) : 0;
     for (int i = 0; i < n; ++i) {
-        const SimBlock& b = w.blocks[i];
+        const SimBlock& b = blocks[i];
         VQ_MONITORWALL_BLOCK& rec = out->pBlocks[i];
         copyFixed(rec.szName, b.name);
         copyFixed(rec.szCompositeID, b.id);

@@ -6,6 +6,9 @@
 
 #include <simworld/WallModel.h>
 
+#include <string>
+#include <vector>
+
 namespace vqnet {
 
 using velmora::sim::SimBlock;
@@ -31,6 +34,9 @@ SimWindow windowOf(const VQ_SPLIT_WINDOW& in);
 void fillScene(const SimBlock& b, VQ_SPLIT_SCENE* out);
 bool sceneWindowsSized(const VQ_SPLIT_SCENE& scene);
 void fillWallDescription(const SimWall& w, VQ_MONITORWALL_COLLECTION_SCENE* out);
+// The same for the given blocks under the wall's name (a collection's layout).
+void fillWallDescription(const std::string& name, bool disabled, const std::vector<SimBlock>& blocks,
+                         VQ_MONITORWALL_COLLECTION_SCENE* out);
 
 void fillCaption(const SimCaption& c, VQ_SPLIT_OSD* out);
 SimCaption captionOf(const VQ_SPLIT_OSD& in);
