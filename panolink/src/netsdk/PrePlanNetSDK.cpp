@@ -207,7 +207,9 @@ int CPrePlanNetSDK::getCollectionDetails(long deviceId, int tvWallId, std::vecto
 int CPrePlanNetSDK::getCombinePrePlans(long deviceId, std::vector<PrePlanBasicInfo_t>* out, int channel,
                                        int requestValue)
 {
-    VendorArray<char> text(PrePlanRoom::kTextBytes);
+    // The text buffer (1 MiB) and the map record (98 KiB) are kept between
+    // reads, as the map is read with every plan list of every wall.
+    ReusedRecords<char> text(PrePlanRoom::kTextBytes);
     if (!text.ok()) {
         Foundation::Console("new(std::nothrow) char[JSON_BUFFER_MDEDIUM_LEN] failed\n");
         return -1;
@@ -217,7 +219,7 @@ int CPrePlanNetSDK::getCombinePrePlans(long deviceId, std::vector<PrePlanBasicIn
                             static_cast<int>(text.size()), &error, PrePlanWait::kConfig))
         return -1;
     text[text.size() - 1] = '\0'; // a device that fills the buffer still ends within it
-    VendorArray<VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO> map(1);
+    ReusedRecords<VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO> map(1);
     if (!map.ok()) {
         Foundation::Console("new VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO failed");
         return -1;
