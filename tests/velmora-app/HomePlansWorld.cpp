@@ -10,6 +10,8 @@
 #include <services/devicemgr/IDevice.h>
 #include <simworld/SimControl.h>
 
+#include <SanitizerSlowdown.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +33,19 @@ extern "C" __attribute__((used)) const char* __asan_default_options()
 #endif
 
 namespace {
+
+// The room-equipment client's waits run at the scale CTest gives
+// (VELMORA_CLIMOLINK_TIME_SCALE=0.1: an answer is awaited 500 ms); under a
+// sanitizer they are lengthened as every other wait of the tests is. Set
+// before the program's first use of the client, which reads it once.
+[[maybe_unused]] const bool g_climolinkScaled = [] {
+    const QByteArray given = qgetenv("VELMORA_CLIMOLINK_TIME_SCALE");
+    bool ok = false;
+    const double scale = given.toDouble(&ok);
+    if (ok && kSanitizerSlowdown > 1)
+        qputenv("VELMORA_CLIMOLINK_TIME_SCALE", QByteArray::number(scale * kSanitizerSlowdown));
+    return ok;
+}();
 
 const char kDecoderUser[] = "\"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}]";
 
