@@ -1,15 +1,15 @@
 // The home-page pre-plans on a world of 64 decoders with 16 walls of 30 stored
 // pre-plans each, loaded through the program's loader with the real
 // device-manager and TV-wall modules, in one run against plain peers:
-//   a) from a click on the add tile until the add dialog shows its 64
-//      decoder rows, whose walls and pre-plans are read when the operator
-//      opens a row, against filling a plain QStandardItemModel tree with the
-//      30,720 pre-plan rows in a QTreeView;
-//      (with, on lines of their own: a click on one decoder's arrow until its
-//      480 pre-plan rows show, against a plain tree of 480 rows; every decoder
-//      opened in turn until all 30,720 rows show, against the plain tree of
-//      30,720; the fill of the lists from the services' answers alone against
-//      the same plain tree);
+//   a) from a click on the add tile until the add dialog shows its 30,720
+//      pre-plan rows (its 64 decoder rows, each opened as the operator opens
+//      it, which reads its walls and pre-plans), against filling a plain
+//      QStandardItemModel tree with the 30,720 pre-plan rows in a QTreeView;
+//      (with, on lines of their own: the click until the dialog is up with
+//      its closed decoder rows; a click on one decoder's arrow until its 480
+//      pre-plan rows show, against a plain tree of 480 rows; the other
+//      decoders opened in turn; the fill of the lists from the services'
+//      answers alone against the same plain tree);
 //   b) a home-page pre-plan of one entry, from the double click on its card
 //      to its success box, against the same service calls made in a loop.
 // It ends with its target lines, for example:
@@ -118,6 +118,7 @@ struct DialogTimes {
     double shown = 0; // the click on the add tile until the dialog is up
     double oneDecoder = 0; // a click on the first decoder's arrow until its rows show
     double allDecoders = 0; // the other decoders opened in turn until every row shows
+    double allRows = 0; // the click on the add tile until every row shows (the three above)
 };
 
 // a) Ours: a click on the add tile until the dialog is up with its decoder
@@ -157,6 +158,7 @@ DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
         dialog->repaint();
         times.allDecoders = MsSince(opened);
         *ok = *ok && PlanRows(body->details()) == kRows;
+        times.allRows = times.shown + times.oneDecoder + times.allDecoders;
         dialog->reject();
     });
     poll->start();
@@ -310,7 +312,7 @@ int main(int argc, char** argv)
         engine.getAllTvWallPlanInfo(answers, ignored);
     }
 
-    std::vector<double> dialog, oneDecoder, allDecoders, tree, oneTree, fill, run, calls;
+    std::vector<double> dialog, oneDecoder, allDecoders, allRows, tree, oneTree, fill, run, calls;
     bool dialogOk = true;
     bool runOk = true;
     for (int r = 0; r < kRounds; ++r) {
@@ -319,6 +321,7 @@ int main(int argc, char** argv)
         dialog.push_back(times.shown);
         oneDecoder.push_back(times.oneDecoder);
         allDecoders.push_back(times.allDecoders);
+        allRows.push_back(times.allRows);
         dialogOk = dialogOk && ok;
         tree.push_back(MeasurePlainTree());
         oneTree.push_back(MeasurePlainTree(1));
@@ -332,11 +335,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the dialog did not show %d decoders with %d rows, or the run did not succeed\n",
                      kDecoders, kRows);
 
-    const double dialogRatio = Median(dialog) / Median(tree);
+    const double dialogRatio = Median(allRows) / Median(tree);
     const double runRatio = Median(run) / Median(calls);
-    std::printf("add dialog up with its %d decoder rows (%d plan rows below them, read as a decoder opens): %.1f ms "
-                "(median of %d), plain tree of the %d rows %.1f ms: %.2f x\n",
-                kDecoders, kRows, Median(dialog), kRounds, kRows, Median(tree), dialogRatio);
+    std::printf("add dialog showing its %d plan rows (every one of its %d decoder rows opened): %.1f ms (median of %d), "
+                "plain tree of the %d rows %.1f ms: %.2f x\n",
+                kRows, kDecoders, Median(allRows), kRounds, kRows, Median(tree), dialogRatio);
+    std::printf("  the dialog up with its %d closed decoder rows (a decoder's plan rows read as it opens): %.1f ms: "
+                "%.2f x the plain tree\n",
+                kDecoders, Median(dialog), Median(dialog) / Median(tree));
     std::printf("  a click on one decoder's arrow until its %d plan rows show: %.1f ms, plain tree of %d rows %.1f "
                 "ms: %.2f x\n",
                 kWalls * kPlans, Median(oneDecoder), kWalls * kPlans, Median(oneTree),

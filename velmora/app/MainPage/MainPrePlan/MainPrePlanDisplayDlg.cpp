@@ -17,7 +17,8 @@
 namespace {
 
 // The check state a row had when its rule last ran: tells a change of the
-// check state from any other change of the row.
+// check state from any other change of the row. Unset on a new row, which
+// reads as unchecked.
 constexpr int kLastCheckRole = Qt::UserRole + 2;
 // A device row's address, and whether its walls are still to read.
 constexpr int kDeviceAddressRole = Qt::UserRole + 3;
@@ -30,13 +31,23 @@ bool WallsToRead(const QModelIndex& index)
 
 // The TV-wall list's model: a device row whose walls are still to read has
 // children, so that the view shows it closed with its arrow; the list reads
-// them when the row opens.
+// them when the row opens. The tip of a wall row names its device, that of a
+// pre-plan row its device and wall: made when asked from the rows above
+// rather than kept in each of thousands of rows.
 class DeviceTreeModel : public QStandardItemModel {
 public:
     using QStandardItemModel::QStandardItemModel;
     bool hasChildren(const QModelIndex& parent) const override
     {
         return WallsToRead(parent) || QStandardItemModel::hasChildren(parent);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::ToolTipRole || !index.parent().isValid())
+            return QStandardItemModel::data(index, role);
+        const QModelIndex wall = index.parent().parent().isValid() ? index.parent() : index;
+        const QString address = wall.parent().data(kDeviceAddressRole).toString();
+        return wall == index ? address : address + " / " + wall.data(Qt::DisplayRole).toString();
     }
 };
 
@@ -87,10 +98,10 @@ QStandardItem* CMainPlanDisplayBase::makeRow(const QString& text, const PlanSele
     auto* item = new (std::nothrow) QStandardItem(text);
     if (!item)
         return nullptr;
-    item->setCheckable(true);
-    item->setEditable(false);
+    // Checkable and not editable, in one change of its flags.
+    item->setData(Qt::Unchecked, Qt::CheckStateRole);
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
     item->setData(QVariant::fromValue(record), kPlanSelectedRole);
-    item->setData(int(Qt::Unchecked), kLastCheckRole);
     return item;
 }
 
@@ -170,9 +181,9 @@ bool CMainTVWallPlanDisPlayDlg::appendWalls(QStandardItem* row, const TvWallDevI
         }
         wallRows << wallRow;
         wallRow->setUserTristate(true);
-        wallRow->setToolTip(device.devIP);
         // Rows are complete before they join the model, so building them changes nothing.
         QList<QStandardItem*> planRows;
+        planRows.reserve(wall.plans.size());
         for (const TvWallPrePlanItem& plan : wall.plans) {
             PlanSelectedBtnInfo planRecord = wallRecord;
             planRecord.strPlanName = plan.name;
@@ -182,7 +193,6 @@ bool CMainTVWallPlanDisPlayDlg::appendWalls(QStandardItem* row, const TvWallDevI
                 qDeleteAll(wallRows);
                 return false;
             }
-            planRow->setToolTip(device.devIP + " / " + wall.name);
             planRows << planRow;
         }
         wallRow->appendRows(planRows);
@@ -252,14 +262,31 @@ void CMainTVWallPlanDisPlayDlg::sltExpanded(const QModelIndex& index)
     if (!device || device->parent())
         return;
     auto* tree = static_cast<QTreeView*>(view());
-    // Its walls could not be read: closed again, so that opening it tries again.
-    if (!readDevice(device)) {
+    if (device->data(kWallsToReadRole).toBool()) {
+        // Rows that join an open row make the view lay out again every row it
+        // shows (those of every device opened before): the walls join while
+        // the row is closed, and it opens with them (which comes back here to
+        // open the walls). Walls that cannot be read leave it closed, so that
+        // opening it tries again.
         tree->collapse(index);
+        if (readDevice(device))
+            tree->expand(index);
         return;
     }
-    // A device opens with its walls open: the pre-plans are what the operator chooses.
-    for (int wall = 0; wall < device->rowCount(); ++wall)
-        tree->expand(device->child(wall)->index());
+    openWalls(device);
+}
+
+void CMainTVWallPlanDisPlayDlg::openWalls(QStandardItem* device)
+{
+    // A device opens with its walls open: the pre-plans are what the operator
+    // chooses. (A wall is opened while its device row shows: the view finds a
+    // shown row near the last one it looked at, a hidden one after all rows.)
+    auto* tree = static_cast<QTreeView*>(view());
+    for (int wall = 0; wall < device->rowCount(); ++wall) {
+        const QModelIndex index = device->child(wall)->index();
+        if (!tree->isExpanded(index))
+            tree->expand(index);
+    }
 }
 
 bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, const QVector<TvWallPlanInfo>& plans,

@@ -109,6 +109,8 @@ private slots:
 private:
     // The wall rows of the device, each with its pre-plan rows, below row.
     bool appendWalls(QStandardItem* row, const TvWallDevInfo& device);
+    // Opens the device row's wall rows that are closed.
+    void openWalls(QStandardItem* device);
 
     TvWallDeviceReader m_reader;
 };
