@@ -2,6 +2,7 @@
 
 #include <formkit/TVWall/NxVideoRefreshRegistry.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QVariant>
@@ -10,9 +11,17 @@ namespace NXGUI {
 
 NxTVWallDisplayVideo::NxTVWallDisplayVideo(QWidget* parent) : QWidget(parent)
 {
-    // A window of its own for the decoder, without making every ancestor native.
+    // A window of its own for the decoder. Qt makes the widgets beside it
+    // native too (and with them the ancestors), so that what stands above the
+    // video stays above it. The decoder draws with plain X requests: none of
+    // these windows is readied for GL, which costs a visual search on the
+    // display for each. Qt reads the choice when it makes a widget's window
+    // object, which this call does for all of them.
     setAttribute(Qt::WA_DontCreateNativeAncestors);
+    const bool forcedRaster = QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
     setAttribute(Qt::WA_NativeWindow);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, forcedRaster);
     setAttribute(Qt::WA_NoSystemBackground);
     setProperty("refresh-callback", QVariant::fromValue<quint64>(0));
     setProperty("refresh-callback-param", QString());

@@ -13,9 +13,12 @@
 #include <foundation/Log.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimerEvent>
 #include <QVariant>
+
+#include <vector>
 
 namespace {
 
@@ -186,6 +189,18 @@ void QTvWallOperateWidget::ReopenWindowVideo(int screen, int window)
 
 void QTvWallOperateWidget::SwitchAllWindowVideo(bool open)
 {
+    // Switching on makes every window's host first and starts the streams
+    // after, all at once. A host is a native window, and making one waits on
+    // the display server several times; made between the opens, the hosts
+    // held back every later window's stream, and the streams already drawing
+    // slowed the display server for the hosts still to come.
+    struct PendingPlay {
+        int screen;
+        int windowId;
+        QPointer<QWidget> host;
+        Panolink::WindowSource_t source;
+    };
+    std::vector<PendingPlay> plays;
     for (const Panolink::TVWallScreen_t& layoutScreen : m_vecScreens) {
         const int screen = FindScreenIndex(QString::fromStdString(layoutScreen.compositeId));
         if (screen < 0)
@@ -211,7 +226,7 @@ void QTvWallOperateWidget::SwitchAllWindowVideo(bool open)
             }
             pHost->setProperty(kState, "request");
             if (open)
-                PlayWindow(screen, windowId, pHost, source, true);
+                plays.push_back({screen, windowId, pHost, source});
             else
                 StopWindow(screen, window, windowId, pHost);
         }
@@ -224,6 +239,9 @@ void QTvWallOperateWidget::SwitchAllWindowVideo(bool open)
                 SetWindowZValue(screen, top, z, true);
         }
     }
+    for (const PendingPlay& play : plays)
+        if (play.host)
+            PlayWindow(play.screen, play.windowId, play.host, play.source, true);
 }
 
 void QTvWallOperateWidget::timerEvent(QTimerEvent* event)

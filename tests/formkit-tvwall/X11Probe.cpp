@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -157,6 +158,9 @@ int main(int argc, char** argv)
         wall.SetSelectedScreenIndex(0);
         wall.SetSelectedWindowIndexs(0, 0, true);
         QWidget* host = wall.GetWindowWidget(0, 0);
+        // Its own native window, made without a search for a GL visual.
+        Check(host->windowHandle() && host->windowHandle()->surfaceType() == QSurface::RasterSurface,
+              "the host's window is a raster surface");
         host->setProperty("state", QString("request"));
         Pump(200);
         wall.SetWindowUpdateEnable(0, 0, false);

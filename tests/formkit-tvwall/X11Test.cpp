@@ -21,7 +21,7 @@ TEST(WallUnderX11, BothSkinsDrawAndTheDecodedPictureStays)
     EXPECT_EQ(run.exitCode, 0) << output.toStdString();
     for (const char* check :
          {"DustyBlue wall is drawn", "Dark wall is drawn", "DustyBlue graphics-view wall is drawn",
-          "Dark graphics-view wall is drawn", "decoded picture on screen", "decoded picture kept over repaints",
+          "Dark graphics-view wall is drawn", "the host's window is a raster surface", "decoded picture on screen", "decoded picture kept over repaints",
           "decoded picture kept when the window is deselected", "decoded picture moved with its window"})
         EXPECT_TRUE(output.contains(QString("ok: ") + check)) << check << "\n" << output.toStdString();
     const QImage light(out.filePath("wall-DustyBlue.png"));
