@@ -20,12 +20,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace WallCanvasBench {
 
@@ -68,19 +72,27 @@ struct Arrivals {
     bool complete = false;
 };
 
-// Waits for kWindows ports to decode a first picture, pumping the GUI.
+// Waits for kWindows ports to decode a first picture, pumping the GUI. The
+// ports are watched from a thread of their own: pictures are decoded and
+// drawn off the GUI thread, so a GUI busy painting must not date them late.
 Arrivals FirstPictures(const Hooks& hooks, Clock::time_point start)
 {
     Arrivals a;
     std::map<int, double> first;
-    a.complete = Pump(
-        [&] {
+    std::atomic<int> seen{0};
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!stop && seen < kWindows) {
             for (const PortStat& port : hooks.portStats())
                 if (port.decoded > 0 && !first.count(port.port))
                     first[port.port] = Ms(Clock::now() - start);
-            return static_cast<int>(first.size()) >= kWindows;
-        },
-        kWaitMs);
+            seen = static_cast<int>(first.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    a.complete = Pump([&] { return seen >= kWindows; }, kWaitMs);
+    stop = true;
+    watcher.join();
     for (const auto& entry : first)
         a.ms.push_back(entry.second);
     return a;
@@ -220,12 +232,15 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
     const std::vector<double> still = DragSteps(canvas);
 
     // Plain native windows the size of the canvas's windows, where they stand.
-    std::vector<uint32_t> plain;
+    // Made before each plain round (not timed) and gone before the canvas's:
+    // left standing they would cover the canvas, whose hosts the display
+    // server would then neither expose nor draw into.
+    std::vector<QRect> places;
     if (QMdiSubWindow* sub = FirstWindow(canvas)) {
         const QPoint origin = sub->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0));
         for (int i = 0; i < kWindows; ++i)
-            plain.push_back(hooks.plainWindow(origin.x() + (i % kSide) * sub->width(),
-                                              origin.y() + (i / kSide) * sub->height(), sub->width(), sub->height()));
+            places.push_back(QRect(origin.x() + (i % kSide) * sub->width(), origin.y() + (i / kSide) * sub->height(),
+                                   sub->width(), sub->height()));
     }
 
     std::vector<double> oursMedian, oursSlowest, plainMedian, plainSlowest;
@@ -253,6 +268,9 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
         page->OnBackDisplayBtnClicked();
         NoPorts(hooks);
 
+        std::vector<uint32_t> plain;
+        for (const QRect& place : places)
+            plain.push_back(hooks.plainWindow(place.x(), place.y(), place.width(), place.height()));
         const auto plainStart = Clock::now();
         std::vector<int> keys;
         for (int i = 0; i < static_cast<int>(plain.size()); ++i) {
@@ -262,16 +280,21 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
         const Arrivals peer = FirstPictures(hooks, plainStart);
         plainMedian.push_back(MedianOf(peer));
         plainSlowest.push_back(Slowest(peer));
+        std::printf("(e) round %d: canvas median %.1f ms, slowest %.1f ms; plain windows median %.1f ms, slowest %.1f ms\n",
+                    round + 1, oursMedian.back(), oursSlowest.back(), plainMedian.back(), plainSlowest.back());
+        std::fflush(stdout);
         for (int i = 0; i < static_cast<int>(plain.size()); ++i)
             play->ClosePlayVideo(deviceId, kPlainScreen, i, plain[i], keys[i]);
         NoPorts(hooks);
+        for (uint32_t window : plain)
+            hooks.destroyWindow(window);
     }
-    for (uint32_t window : plain)
-        hooks.destroyWindow(window);
 
     f.ran = true;
     f.oursMedianMs = Median(oursMedian);
     f.oursSlowestMs = Median(oursSlowest);
+    f.firstPressMedianMs = oursMedian.empty() ? 1e9 : oursMedian.front();
+    f.firstPressSlowestMs = oursSlowest.empty() ? 1e9 : oursSlowest.front();
     f.plainMedianMs = Median(plainMedian);
     f.plainSlowestMs = Median(plainSlowest);
     f.dragStillMs = Median(still);

@@ -23,6 +23,11 @@ struct Figures {
     std::string error;
     double oursMedianMs = 0;     // back display on to the median window's first picture
     double oursSlowestMs = 0;    // ... to the last window's
+    // The first press alone: it also turns the page's widgets into native
+    // windows once (the hosts' siblings and ancestors), as it does for an
+    // operator's first press; counted in the medians as one round of many.
+    double firstPressMedianMs = 0;
+    double firstPressSlowestMs = 0;
     double plainMedianMs = 0;    // 16 OpenPlayVideo into plain native windows
     double plainSlowestMs = 0;
     long long dropped = -1;      // frames dropped while all 16 played for the run's seconds
@@ -40,7 +45,7 @@ struct PortStat {
 };
 
 struct Hooks {
-    // The vqplay ports in use.
+    // The vqplay ports in use; called from a watching thread as well.
     std::function<std::vector<PortStat>()> portStats;
     // A plain shown native window of that size at that place.
     std::function<uint32_t(int x, int y, int w, int h)> plainWindow;

@@ -87,7 +87,9 @@ constexpr int kRounds = 5; // interleaved; the median ratio counts
 constexpr double kRatioTarget = 0.9;
 constexpr int kFirstPictureRounds = 9;
 constexpr double kFirstPictureTargetMs = 200;
-constexpr int kCanvasRounds = 3;
+// The first round carries the page's one-time native windows; with five the
+// median stands on the presses that follow.
+constexpr int kCanvasRounds = 5;
 constexpr double kCanvasRatioTarget = 1.2;
 constexpr double kFrameMs = 16.7;
 
@@ -526,9 +528,11 @@ int main(int argc, char** argv)
     if (canvas.ran) {
         std::printf("(e) the canvas's 4x4 screen, back display on to each window's first decoded picture: median "
                     "%.1f ms, slowest %.1f ms; 16 OpenPlayVideo into plain native windows: median %.1f ms, slowest "
-                    "%.1f ms (medians of %d rounds); all 16 for %d s: %lld pictures decoded, %lld frames dropped\n",
+                    "%.1f ms (medians of %d rounds; the first press alone: median %.1f ms, slowest %.1f ms); all 16 "
+                    "for %d s: %lld pictures decoded, %lld frames dropped\n",
                     canvas.oursMedianMs, canvas.oursSlowestMs, canvas.plainMedianMs, canvas.plainSlowestMs,
-                    kCanvasRounds, kStreamSeconds, canvas.decoded, canvas.dropped);
+                    kCanvasRounds, canvas.firstPressMedianMs, canvas.firstPressSlowestMs, kStreamSeconds,
+                    canvas.decoded, canvas.dropped);
         std::printf("(f) one window drag step: median %.2f ms (slowest %.2f ms) with 16 windows playing; video off: "
                     "median %.2f ms (slowest %.2f ms)\n",
                     canvas.dragPlayingMs, canvas.dragPlayingSlowestMs, canvas.dragStillMs, canvas.dragStillSlowestMs);
