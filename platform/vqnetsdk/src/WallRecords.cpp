@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 using velmora::sim::copyFixed;
@@ -131,7 +132,14 @@ SimSource sourceOf(const VQ_SPLIT_SOURCE& in)
 
 void fillWindow(const SimWindow& w, VQ_SPLIT_WINDOW* out)
 {
-    clearKeepingSize(out);
+    // The window's fields only: the record's 100 KiB reserved middle is left
+    // as the caller gave it, as the device's answer names no byte of it. A
+    // wall's scene read hands over one such record per window the blocks can
+    // hold; clearing them all faulted in over 100 MiB for a wall of 1,024
+    // windows at every read.
+    const uint32_t size = out->dwSize;
+    std::memset(static_cast<void*>(out), 0, offsetof(VQ_SPLIT_WINDOW, szReserved2));
+    out->dwSize = size;
     out->bSrcEnable = w.source.enabled ? 1 : 0;
     out->nWindowID = w.id;
     copyFixed(out->szWndName, w.name);
