@@ -545,6 +545,25 @@ TEST_F(WallAnswers, StopAtTheCallersCapacityAndSayHowManyWereWritten)
     EXPECT_EQ(static_cast<unsigned char>(names[200]), 0xEE);
 }
 
+// A caller may hand over records a former read filled: a window's answer
+// gives every field of the window, whatever the record held, and leaves the
+// record's reserved middle to the caller.
+TEST_F(WallAnswers, AWindowRecordGetsEveryFieldOfItsWindowWhateverItHeld)
+{
+    const std::vector<VQ_SPLIT_WINDOW> clean = windows(0, 1);
+    const std::vector<VQ_SPLIT_WINDOW> used = windows(0, 1, 0xCD);
+    ASSERT_EQ(clean.size(), 1u);
+    ASSERT_EQ(used.size(), 1u);
+    ASSERT_EQ(clean[0].nWindowID, 0);
+    EXPECT_STREQ(used[0].szWndName, "First");
+    EXPECT_EQ(std::memcmp(&clean[0], &used[0], offsetof(VQ_SPLIT_WINDOW, szReserved2)), 0)
+        << "the window's fields and its source as from a cleared record";
+    EXPECT_EQ(used[0].bLocked, clean[0].bLocked);
+    EXPECT_EQ(used[0].bMeeting, clean[0].bMeeting);
+    EXPECT_EQ(used[0].bDocked, clean[0].bDocked);
+    EXPECT_EQ(static_cast<unsigned char>(used[0].szReserved2[0]), 0xCD);
+}
+
 TEST_F(WallAnswers, OutputStateNetworkInterfacesAndWallNames)
 {
     auto state = sizedRecord<VQ_OUTPUT_CHANNEL_STATE>();

@@ -84,12 +84,15 @@ public:
     }
     void TearDown() override { VQNET_Cleanup(); }
 
-    // The windows of the block on channel, front last.
-    std::vector<VQ_SPLIT_WINDOW> windows(int channel, int capacity = 8)
+    // The windows of the block on channel, front last, read into records
+    // that hold fill bytes but for their sizes.
+    std::vector<VQ_SPLIT_WINDOW> windows(int channel, int capacity = 8, unsigned char fill = 0)
     {
         std::vector<VQ_SPLIT_WINDOW> out(capacity);
-        for (auto& w : out)
+        for (auto& w : out) {
+            std::memset(static_cast<void*>(&w), fill, sizeof w);
             w.dwSize = sizeof w;
+        }
         auto in = sizedRecord<VQ_IN_SPLIT_GET_WINDOWS>();
         in.nChannel = channel;
         auto ans = sizedRecord<VQ_OUT_SPLIT_GET_WINDOWS>();
