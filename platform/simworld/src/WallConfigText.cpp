@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velmora {
 namespace sim {
@@ -20,28 +21,112 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-QJsonObject wallObject(const SimWall& wall)
+// "MonitorWall" is read with every wall list, so its text is written
+// directly, as a JSON document writes it (compact, keys in order), rather
+// than built as a document first, which cost many times the text.
+void appendQuoted(const std::string& text, std::string* out)
+{
+    // A document holds text as UTF-16: bytes that are no UTF-8 become U+FFFD.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    });
+    const QByteArray utf8 = plain ? QByteArray() : QString::fromStdString(text).toUtf8();
+    out->push_back('"');
+    if (plain) {
+        out->append(text);
+    } else {
+        for (const char c : utf8) {
+            switch (c) {
+            case '"':
+                out->append("\\\"");
+                break;
+            case '\\':
+                out->append("\\\\");
+                break;
+            case '\b':
+                out->append("\\b");
+                break;
+            case '\f':
+                out->append("\\f");
+                break;
+            case '\n':
+                out->append("\\n");
+                break;
+            case '\r':
+                out->append("\\r");
+                break;
+            case '\t':
+                out->append("\\t");
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                    out->append(escaped);
+                } else {
+                    out->push_back(c);
+                }
+            }
+        }
+    }
+    out->push_back('"');
+}
+
+// A member's key: the object's '{' before its first member, ',' before the others.
+void appendKey(const char* key, bool first, std::string* out)
+{
+    out->push_back(first ? '{' : ',');
+    out->push_back('"');
+    out->append(key);
+    out->append("\":");
+}
+
+void appendWall(const SimWall& wall, std::string* out)
 {
     int columns = 0, rows = 0;
-    QJsonArray blocks;
-    for (const auto& b : wall.blocks) {
+    appendKey(kBlocks, true, out);
+    out->push_back('[');
+    for (std::size_t i = 0; i < wall.blocks.size(); ++i) {
+        const SimBlock& b = wall.blocks[i];
         columns = std::max(columns, b.rect.right + 1);
         rows = std::max(rows, b.rect.bottom + 1);
-        QJsonArray outputs;
-        for (const auto& o : b.outputs)
-            outputs.append(QJsonObject{{kChannel, o.channel}, {kName, q(o.name)}});
-        blocks.append(QJsonObject{{kCompositeId, q(b.id)},
-                                  {kName, q(b.name)},
-                                  {kOutputColumns, b.rect.right - b.rect.left + 1},
-                                  {kOutputRows, b.rect.bottom - b.rect.top + 1},
-                                  {kRect, QJsonArray{b.rect.left, b.rect.top, b.rect.right, b.rect.bottom}},
-                                  {kOutputs, outputs}});
+        if (i)
+            out->push_back(',');
+        appendKey(kCompositeId, true, out);
+        appendQuoted(b.id, out);
+        appendKey(kName, false, out);
+        appendQuoted(b.name, out);
+        appendKey(kOutputColumns, false, out);
+        out->append(std::to_string(b.rect.right - b.rect.left + 1));
+        appendKey(kOutputRows, false, out);
+        out->append(std::to_string(b.rect.bottom - b.rect.top + 1));
+        appendKey(kOutputs, false, out);
+        out->push_back('[');
+        for (std::size_t k = 0; k < b.outputs.size(); ++k) {
+            if (k)
+                out->push_back(',');
+            appendKey(kChannel, true, out);
+            out->append(std::to_string(b.outputs[k].channel));
+            appendKey(kName, false, out);
+            appendQuoted(b.outputs[k].name, out);
+            out->push_back('}');
+        }
+        out->push_back(']');
+        appendKey(kRect, false, out);
+        out->append("[" + std::to_string(b.rect.left) + "," + std::to_string(b.rect.top) + "," +
+                    std::to_string(b.rect.right) + "," + std::to_string(b.rect.bottom) + "]}");
     }
-    return QJsonObject{{kName, q(wall.name)},
-                       {kEnable, !wall.disabled},
-                       {kGridColumns, columns},
-                       {kGridRows, rows},
-                       {kBlocks, blocks}};
+    out->push_back(']');
+    appendKey(kEnable, false, out);
+    out->append(wall.disabled ? "false" : "true");
+    appendKey(kGridColumns, false, out);
+    out->append(std::to_string(columns));
+    appendKey(kGridRows, false, out);
+    out->append(std::to_string(rows));
+    appendKey(kName, false, out);
+    appendQuoted(wall.name, out);
+    out->push_back('}');
 }
 
 QJsonObject mapObject(const SimWall& wall)
@@ -184,19 +269,32 @@ bool isWallConfig(const std::string& name)
 
 SimStatus readWallConfig(const SimDecoder& dec, const std::string& name, int channel, std::string* text)
 {
-    QJsonObject (*entry)(const SimWall&) = name == kMonitorWall     ? wallObject
-                                           : name == kCollectionMap ? mapObject
-                                                                    : tourObject;
+    if (channel < -1 || channel >= static_cast<int>(dec.walls.size()))
+        return SimStatus::InvalidParam;
+    if (name == kMonitorWall) {
+        text->clear();
+        if (channel != -1) {
+            appendWall(dec.walls[channel], text);
+            return SimStatus::Ok;
+        }
+        text->push_back('[');
+        for (std::size_t i = 0; i < dec.walls.size(); ++i) {
+            if (i)
+                text->push_back(',');
+            appendWall(dec.walls[i], text);
+        }
+        text->push_back(']');
+        return SimStatus::Ok;
+    }
+    QJsonObject (*entry)(const SimWall&) = name == kCollectionMap ? mapObject : tourObject;
     QByteArray out;
     if (channel == -1) {
         QJsonArray all;
         for (const auto& w : dec.walls)
             all.append(entry(w));
         out = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    } else if (channel >= 0 && channel < static_cast<int>(dec.walls.size())) {
-        out = QJsonDocument(entry(dec.walls[channel])).toJson(QJsonDocument::Compact);
     } else {
-        return SimStatus::InvalidParam;
+        out = QJsonDocument(entry(dec.walls[channel])).toJson(QJsonDocument::Compact);
     }
     *text = out.toStdString();
     return SimStatus::Ok;

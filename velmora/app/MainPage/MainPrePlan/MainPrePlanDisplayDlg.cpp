@@ -51,6 +51,38 @@ public:
     }
 };
 
+// The TV-wall list's view: a device's wall rows open one after another, with
+// the view's geometry (scroll range, header) brought up to date once after
+// all of them rather than after each.
+class DeviceTreeView : public QTreeView {
+public:
+    void expandEach(const QModelIndexList& rows)
+    {
+        m_holding = true;
+        for (const QModelIndex& row : rows)
+            if (!isExpanded(row))
+                expand(row);
+        m_holding = false;
+        if (m_held) {
+            m_held = false;
+            updateGeometries();
+        }
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        if (m_holding)
+            m_held = true;
+        else
+            QTreeView::updateGeometries();
+    }
+
+private:
+    bool m_holding = false;
+    bool m_held = false;
+};
+
 bool SameTvWallPlan(const PlanSelectedBtnInfo& a, const PlanSelectedBtnInfo& b)
 {
     return a.strDevIP == b.strDevIP && a.strTVWallName == b.strTVWallName && a.strPlanName == b.strPlanName;
@@ -156,7 +188,7 @@ void CMainPlanDisplayBase::sltItemChanged(QStandardItem* item)
 // ---- TV-wall pre-plans ------------------------------------------------------
 
 CMainTVWallPlanDisPlayDlg::CMainTVWallPlanDisPlayDlg(const QString& title, QWidget* parent)
-    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new QTreeView, parent,
+    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new DeviceTreeView, parent,
                            new DeviceTreeModel)
 {
     setObjectName("tvWallPlanList");
@@ -281,12 +313,10 @@ void CMainTVWallPlanDisPlayDlg::openWalls(QStandardItem* device)
     // A device opens with its walls open: the pre-plans are what the operator
     // chooses. (A wall is opened while its device row shows: the view finds a
     // shown row near the last one it looked at, a hidden one after all rows.)
-    auto* tree = static_cast<QTreeView*>(view());
-    for (int wall = 0; wall < device->rowCount(); ++wall) {
-        const QModelIndex index = device->child(wall)->index();
-        if (!tree->isExpanded(index))
-            tree->expand(index);
-    }
+    QModelIndexList walls;
+    for (int wall = 0; wall < device->rowCount(); ++wall)
+        walls << device->child(wall)->index();
+    static_cast<DeviceTreeView*>(view())->expandEach(walls);
 }
 
 bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, const QVector<TvWallPlanInfo>& plans,
