@@ -7,7 +7,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace velmora {
 namespace sim {
@@ -26,51 +25,21 @@ QString q(const std::string& s)
 // than built as a document first, which cost many times the text.
 void appendQuoted(const std::string& text, std::string* out)
 {
-    // A document holds text as UTF-16: bytes that are no UTF-8 become U+FFFD.
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
     });
-    const QByteArray utf8 = plain ? QByteArray() : QString::fromStdString(text).toUtf8();
-    out->push_back('"');
     if (plain) {
+        out->push_back('"');
         out->append(text);
-    } else {
-        for (const char c : utf8) {
-            switch (c) {
-            case '"':
-                out->append("\\\"");
-                break;
-            case '\\':
-                out->append("\\\\");
-                break;
-            case '\b':
-                out->append("\\b");
-                break;
-            case '\f':
-                out->append("\\f");
-                break;
-            case '\n':
-                out->append("\\n");
-                break;
-            case '\r':
-                out->append("\\r");
-                break;
-            case '\t':
-                out->append("\\t");
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                    out->append(escaped);
-                } else {
-                    out->push_back(c);
-                }
-            }
-        }
+        out->push_back('"');
+        return;
     }
-    out->push_back('"');
+    // Anything else is escaped by the document itself (it holds text as
+    // UTF-16, so bytes that are no UTF-8 become U+FFFD): ["..."] less its brackets.
+    const QByteArray array =
+        QJsonDocument(QJsonArray{QString::fromStdString(text)}).toJson(QJsonDocument::Compact);
+    out->append(array.constData() + 1, static_cast<std::size_t>(array.size() - 2));
 }
 
 // A member's key: the object's '{' before its first member, ',' before the others.
