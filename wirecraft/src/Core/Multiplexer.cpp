@@ -118,12 +118,12 @@ void CMultiplexer::Wake()
     } while (written < 0 && errno == EINTR);
 }
 
-void CMultiplexer::Wait(CBTree& sockets, CEventQueue& events)
+SEvent* CMultiplexer::Wait(CBTree& sockets)
 {
     if (m_epoll < 0) {
         // No wait could be set up: pass the token on without spinning.
         Bedrock::CThread::sleep(100);
-        return;
+        return nullptr;
     }
     epoll_event ready[kMaxEvents];
     const int n = epoll_wait(m_epoll, ready, kMaxEvents, -1);
@@ -131,7 +131,7 @@ void CMultiplexer::Wait(CBTree& sockets, CEventQueue& events)
         const int error = errno;
         if (error != EINTR)
             WC_LOG_THIS(Bedrock::LogError, "select failed!%d,%s\n", error, SockErrorText(error));
-        return;
+        return nullptr;
     }
     SEvent* head = nullptr;
     SEvent* tail = nullptr;
@@ -160,7 +160,7 @@ void CMultiplexer::Wait(CBTree& sockets, CEventQueue& events)
             tail = entry;
         }
     }
-    events.PushTail(head);
+    return head;
 }
 
 } // namespace Wirecraft

@@ -41,9 +41,10 @@ public:
     // Makes the waiting worker, and every later wait, return (pool teardown).
     void Wake();
 
-    // Run by the worker holding the pool's select token: waits, then queues
-    // every reported entry that is not being dispatched on `events`.
-    void Wait(CBTree& sockets, CEventQueue& events);
+    // Run by the worker holding the pool's select token: waits, then returns
+    // every reported entry that is not being dispatched, as a chain (null
+    // when there is none), each marked for its dispatch.
+    SEvent* Wait(CBTree& sockets);
 
 private:
     int control(int operation, SEvent& entry, std::uint32_t events);

@@ -172,8 +172,7 @@ void CThreadPool::dispatch(SEvent* event)
     } else if (key == EVENT_MESSAGE) {
         CMessage::Dispatch(event);
     } else if (key == EVENT_SELECT_TOKEN) {
-        m_mux.Wait(m_sockets, m_events);
-        m_events.PushTail(event);
+        waitAndDispatch(event);
     } else if (key == EVENT_HEARTBEAT) {
         GiveBackEvent(event);
     } else {
@@ -182,6 +181,26 @@ void CThreadPool::dispatch(SEvent* event)
         GiveBackEvent(event);
         WC_ASSERT(0);
     }
+}
+
+// The holder of the select token waits for ready sockets. It passes the
+// other ready sockets and then the token on to the queue, and handles the
+// first one itself: that socket's handler then runs on the thread its
+// readiness woke, without waking a second worker in between (on an idle
+// machine each wake-up of a sleeping core costs tens of microseconds, which
+// an answer waited for would pay twice).
+void CThreadPool::waitAndDispatch(SEvent* token)
+{
+    SEvent* first = m_mux.Wait(m_sockets);
+    SEvent* rest = nullptr;
+    if (first != nullptr) {
+        rest = first->next;
+        first->next = nullptr;
+    }
+    m_events.PushTail(rest);
+    m_events.PushTail(token);
+    if (first != nullptr)
+        dispatch(first);
 }
 
 // The holder of the serial token runs the serial messages one after another;

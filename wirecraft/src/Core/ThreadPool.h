@@ -62,6 +62,7 @@ private:
     void workerProc(Bedrock::CThreadLite& thread);
     void daemonProc(Bedrock::CThreadLite& thread);
     void dispatch(SEvent* event);
+    void waitAndDispatch(SEvent* token);
     void drainSerial(SEvent* token, Bedrock::CThreadLite& thread);
     void disposeQueued(SEvent* chain);
 
