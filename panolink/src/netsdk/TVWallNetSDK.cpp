@@ -4,7 +4,7 @@
 
 #include "NetLimits.h"
 #include "NetRecords.h"
-#include "VendorArray.h"
+#include "ReusedRecords.h"
 
 #include <foundation/EventBus.h>
 #include <foundation/Log.h>
@@ -38,12 +38,14 @@ int CTVWallNetSDK::getCompositeChannel(long deviceId, const std::string& composi
 
 void CTVWallNetSDK::refreshCompositeChannels(long deviceId)
 {
-    VendorArray<VQ_COMPOSITE_CHANNEL> records(NetRoom::kCompositeChannels);
+    // Kept between reads (a wall read asks each time).
+    ReusedRecords<VQ_COMPOSITE_CHANNEL> records(NetRoom::kCompositeChannels);
     if (!records.ok()) {
         Foundation::Console("new(std::nothrow) VQ_COMPOSITE_CHANNEL[VIDEOWALL_MAX_SCREEN_COUNT] failed\n");
         return;
     }
-    SizeEach(records);
+    for (VQ_COMPOSITE_CHANNEL& record : records)
+        record.dwSize = sizeof record;
     int returnedBytes = 0;
     if (!VQNET_QueryDevConfig(deviceId, VQ_DEVCONFIG_COMPOSITE_CHANNELS, reinterpret_cast<char*>(records.get()),
                               static_cast<int>(records.bytes()), &returnedBytes, NetWait::kChannelList))

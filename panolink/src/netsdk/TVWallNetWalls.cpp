@@ -79,12 +79,14 @@ void ReadOutputState(long deviceId, TVWallOutput_t* output)
 }
 
 // Whether an enabled RJ45 interface of the device serves the output channel.
+// The 52 KiB answer record is kept between reads: a wall's layout asks once
+// per block.
 bool IsNetworkOutput(long deviceId, int channel)
 {
-    VendorArray<VQ_NET_INTERFACES> interfaces(1);
+    ReusedRecords<VQ_NET_INTERFACES> interfaces(1);
     if (!interfaces.ok())
         return false;
-    SizeEach(interfaces);
+    interfaces[0].dwSize = sizeof(VQ_NET_INTERFACES);
     if (!VQNET_QueryNetInterfaces(deviceId, interfaces.get(), NetWait::kShortQuery))
         return false;
     const int count = Bounded(interfaces[0].nCount, VQ_MAX_NET_INTERFACES);
@@ -118,6 +120,7 @@ TVWallLayout_t LayoutOf(long deviceId, int tvWallId, const AV_CFG_MonitorWall& w
     layout.name = FieldText(wall.szName);
     layout.layoutValue1 = wall.nGridColumns;
     layout.layoutValue2 = wall.nGridRows;
+    layout.screens.reserve(static_cast<std::size_t>(BlockCount(wall)));
     for (int b = 0; b < BlockCount(wall); ++b) {
         const AV_CFG_MonitorWallBlock& block = wall.stuBlocks[b];
         TVWallScreen_t screen;
@@ -126,6 +129,7 @@ TVWallLayout_t LayoutOf(long deviceId, int tvWallId, const AV_CFG_MonitorWall& w
         screen.blockValue1 = block.nOutputColumns;
         screen.blockValue2 = block.nOutputRows;
         screen.rect = RectOf(block.stuRect);
+        screen.outputs.reserve(static_cast<std::size_t>(OutputCount(block)));
         for (int k = 0; k < OutputCount(block); ++k) {
             TVWallOutput_t output;
             output.name = FieldText(block.stuOutputs[k].szName);
@@ -247,29 +251,30 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
     if (!VQNET_GetMonitorWallScene(deviceId, &in, &out, NetWait::kCall))
         return -1;
 
+    // The answer is built in place: a window's entry holds a dozen texts.
     const int returned = Bounded(out.stuScene.nRetSplitSceneCount, std::min(blockCount, NetRoom::kBlocks));
+    scenes->reserve(scenes->size() + static_cast<std::size_t>(returned));
     for (int i = 0; i < returned; ++i) {
         const VQ_SPLIT_SCENE& block = blocks[i];
-        TVWallScene_t scene;
+        TVWallScene_t& scene = scenes->emplace_back();
         scene.compositeId = FieldText(block.szCompositeID);
         scene.freeLayout = block.nSplitMode == VQ_SPLIT_MODE_FREE;
         if (readBlockSplitMode(deviceId, scene.compositeId, &scene.splitMode) != 0)
             scene.splitMode = kUnknownSplitMode;
         const int channel = getCompositeChannel(deviceId, scene.compositeId);
         const int windowCount = Bounded(block.nRetWndCount, block.nMaxWndCount);
+        scene.windows.reserve(static_cast<std::size_t>(windowCount));
         for (int k = 0; k < windowCount; ++k) {
             const VQ_SPLIT_WINDOW& record = block.pWindows[k];
-            WindowInfo_t window;
+            WindowInfo_t& window = scene.windows.emplace_back();
             window.windowId = record.nWindowID;
             window.name = FieldText(record.szWndName);
             window.zOrder = record.nZOrder;
             window.rect = RectOf(record.stuRect);
             if (record.stuSource.bEnable)
                 ReadSceneSource(deviceId, channel, record, &window.source);
-            scene.windows.push_back(std::move(window));
         }
         readSplitCaptions(deviceId, scene.compositeId, &scene.captions);
-        scenes->push_back(std::move(scene));
     }
     return 0;
 }
