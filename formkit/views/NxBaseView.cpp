@@ -184,18 +184,29 @@ void NxBaseView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
     const NxBaseViewPrivate* d = d_func();
     if ((!d->horizontalGrid && !d->verticalGrid) || !model())
         return;
-    painter->save();
-    const QRgb grid = QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
-    painter->setPen(QPen(QColor::fromRgb(grid)));
+    const QColor grid = QColor::fromRgb(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     const QRect& r = option.rect;
+    const int columns = d->verticalGrid ? model()->columnCount(rootIndex()) : 0;
+    // At one device pixel per pixel a one-pixel rectangle covers what the
+    // cosmetic line covers, and the raster engine fills it as one span where
+    // the line costs a span per pixel: most of a scroll's painting went there.
+    // Scaled (a world transform, or more device pixels per pixel) the line is
+    // drawn as ever.
+    if (painter->combinedTransform().type() <= QTransform::TxTranslate &&
+        painter->deviceTransform().type() <= QTransform::TxTranslate) {
+        if (d->horizontalGrid)
+            painter->fillRect(QRect(r.x(), r.bottom(), r.width(), 1), grid);
+        for (int column = 0; column < columns; ++column)
+            painter->fillRect(QRect(columnViewportPosition(column) - 1, r.top(), 1, r.height()), grid);
+        return;
+    }
+    painter->save();
+    painter->setPen(QPen(grid));
     if (d->horizontalGrid)
         painter->drawLine(r.x(), r.bottom(), r.right(), r.bottom());
-    if (d->verticalGrid) {
-        const int columns = model()->columnCount(rootIndex());
-        for (int column = 0; column < columns; ++column) {
-            const int x = columnViewportPosition(column) - 1;
-            painter->drawLine(x, r.top(), x, r.bottom());
-        }
+    for (int column = 0; column < columns; ++column) {
+        const int x = columnViewportPosition(column) - 1;
+        painter->drawLine(x, r.top(), x, r.bottom());
     }
     painter->restore();
 }

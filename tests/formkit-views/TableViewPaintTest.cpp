@@ -242,6 +242,34 @@ TEST(GridLines, DrawnPerRowAndColumn)
     EXPECT_NE(table.PixelAt(vertical), grid);
 }
 
+// Scaled, the lines are drawn as cosmetic lines still: two device pixels
+// thick at two device pixels per pixel, centred on the pixel's edge.
+TEST(GridLines, AtTwoDevicePixelsPerPixelTheyAreCosmeticLines)
+{
+    Table table(3, 3);
+    table.view->setSelectionMode(QAbstractItemView::NoSelection);
+    QStyleOptionViewItem option;
+    option.initFrom(table.view.get());
+    const QRgb grid = QColor::fromRgb(QRgb(table.view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option,
+                                                                          table.view.get())))
+                          .rgb();
+    QWidget* viewport = table.Viewport();
+    QImage image(viewport->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    viewport->render(&image);
+    const QRect c = table.Cell(1, 1);
+    const int x = table.view->columnViewportPosition(2) - 1;
+    // Device pixels from 2 before to 3 after the line's own pixel.
+    QString across, down;
+    for (int d = -2; d <= 3; ++d) {
+        down += image.pixel(2 * c.center().x(), 2 * c.bottom() + d) == grid ? '#' : '.';
+        across += image.pixel(2 * x + d, 2 * c.center().y()) == grid ? '#' : '.';
+    }
+    EXPECT_EQ(down, ".##...");
+    EXPECT_EQ(across, ".##...");
+}
+
 TEST(RowHeight, RoleAboveZeroGivesTheHeightOfEveryRow)
 {
     Table table(3, 2);
