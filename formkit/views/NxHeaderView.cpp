@@ -11,6 +11,20 @@
 
 namespace NXGUI {
 
+namespace {
+
+// A row's check state as an unsigned integer. Item models store it as an int;
+// reading that directly spares QVariant's conversion, which was half the cost
+// of the walk over all rows that follows every reset. Other types convert.
+uint CheckStateOf(const QVariant& value)
+{
+    if (value.userType() == QMetaType::Int)
+        return uint(*static_cast<const int*>(value.constData()));
+    return value.toUInt();
+}
+
+} // namespace
+
 class NxHeaderViewPrivate {
 public:
     explicit NxHeaderViewPrivate(NxHeaderView* q) : q_ptr(q) {}
@@ -42,25 +56,27 @@ void NxHeaderViewPrivate::UpdateCheckState()
         return;
     const QModelIndex root = q->rootIndex();
     const int rows = model->rowCount(root);
+    // Without a count that makes all, the first mix of checked and unchecked
+    // rows settles the box: partially checked.
+    const QVariant enough = SectionZero(struTreeViewData::HeaderCheckedCountRole);
     bool someUnchecked = false;
     int checked = 0;
     for (int row = 0; row < rows; ++row) {
-        const uint state = model->index(row, 0, root).data(Qt::CheckStateRole).toUInt();
+        const uint state = CheckStateOf(model->data(model->index(row, 0, root), Qt::CheckStateRole));
         if (state == Qt::Unchecked || state == Qt::PartiallyChecked)
             someUnchecked = true;
         else if (state == Qt::Checked)
             ++checked;
+        if (someUnchecked && checked != 0 && !enough.isValid())
+            break;
     }
     Qt::CheckState next = Qt::PartiallyChecked;
     if (checked == 0)
         next = Qt::Unchecked;
     else if (!someUnchecked)
         next = Qt::Checked;
-    else {
-        const QVariant enough = SectionZero(struTreeViewData::HeaderCheckedCountRole);
-        if (enough.isValid() && enough.toInt() == checked)
-            next = Qt::Checked;
-    }
+    else if (enough.isValid() && enough.toInt() == checked)
+        next = Qt::Checked;
     if (SectionZero(Qt::CheckStateRole).toInt() == next)
         return;
     {
@@ -193,7 +209,7 @@ void NxHeaderView::OnRowsInserted(const QModelIndex& parent, int first, int last
     if (parent == rootIndex() && d->SectionZero(Qt::CheckStateRole).toInt() == Qt::Unchecked) {
         bool anyChecked = false;
         for (int row = first; row <= last && !anyChecked; ++row)
-            anyChecked = model()->index(row, 0, parent).data(Qt::CheckStateRole).toUInt() == Qt::Checked;
+            anyChecked = CheckStateOf(model()->index(row, 0, parent).data(Qt::CheckStateRole)) == Qt::Checked;
         if (!anyChecked)
             return;
     }

@@ -162,6 +162,20 @@ TEST(HeaderBox, FollowsAModelReset)
     EXPECT_EQ(table.BoxState(), Qt::PartiallyChecked);
 }
 
+TEST(HeaderBox, StatesStoredAsOtherTypesCountByTheirNumber)
+{
+    HeaderTable table;
+    for (int i = 0; i < 3; ++i)
+        table.AddRow(Qt::Unchecked);
+    QStandardItemModel& model = table.model;
+    model.item(0, 0)->setData(QVariant(2u), Qt::CheckStateRole);
+    model.item(1, 0)->setData(QString("2"), Qt::CheckStateRole);
+    model.item(2, 0)->setData(QVariant::fromValue(Qt::Checked), Qt::CheckStateRole);
+    EXPECT_EQ(table.BoxState(), Qt::Checked);
+    model.item(1, 0)->setData(QString("0"), Qt::CheckStateRole);
+    EXPECT_EQ(table.BoxState(), Qt::PartiallyChecked);
+}
+
 struct ClickCase {
     const char* name;
     QList<int> rows;
