@@ -4,9 +4,9 @@
 // check-box header against a plain loop setting the same check states.
 // The kit's table is a QTreeView, so its reset is judged against a plain
 // QTreeView set up as the kit sets up its own (no root decoration, no
-// indentation, uniform rows); the figures against a QTableView, which lays
-// out no rows on a reset, are printed beside it. Scrolling is judged against
-// the QTableView.
+// indentation, uniform rows), showing the same model as the kit's view; the
+// figures against a QTableView, which lays out no rows on a reset, are
+// printed beside it. Scrolling is judged against the QTableView.
 // It ends with one line per target, for example:
 //   target reset and first paint vs QTreeView, pixmap delegate: 1.13 x vs 1.5 x -> met
 //   target reset and first paint vs QTreeView, SVG delegate: 0.67 x vs 1.5 x -> met
@@ -110,6 +110,8 @@ void Fill(Model& model, const ItemPixmapValue& first, const ItemPixmapValue& sec
 
 // One view under measurement with the model it shows; samples gather over
 // rounds in which the views take turns, so a busy moment hits them alike.
+// The turns alternate between the two models: every view finds its rows as
+// warm as the others do (last laid out before one layout of the other model).
 struct Subject {
     const char* name;
     QAbstractItemView* view;
@@ -196,18 +198,20 @@ int main(int argc, char** argv)
     NXGUI::NxTableViewSvg svgView;
     Subject plain{"QTableView", &plainView, &pixmapModel, {}, {}};
     Subject tree{"QTreeView", &treeView, &pixmapModel, {}, {}};
+    Subject treeSvg{"QTreeView", &treeView, &svgModel, {}, {}};
     Subject pix{"NxTableView", &pixmapView, &pixmapModel, {}, {}};
     Subject svg{"NxTableViewSvg", &svgView, &svgModel, {}, {}};
     for (int round = 0; round < kRuns; ++round)
-        for (Subject* s : {&plain, &tree, &pix, &svg})
+        for (Subject* s : {&tree, &treeSvg, &plain, &pix, &svg})
             MeasureRound(*s);
 
     std::printf("model reset + first paint (median of %d): QTableView %.2f ms; NxTableView %.2f ms (%.2fx), "
                 "NxTableViewSvg %.2f ms (%.2fx); their base, a QTreeView set up as theirs, %.2f ms (%.2fx)\n",
                 kRuns, plain.Reset(), pix.Reset(), pix.Reset() / plain.Reset(), svg.Reset(),
                 svg.Reset() / plain.Reset(), tree.Reset(), tree.Reset() / plain.Reset());
-    std::printf("model reset + first paint against that QTreeView: NxTableView %.2fx, NxTableViewSvg %.2fx\n",
-                pix.Reset() / tree.Reset(), svg.Reset() / tree.Reset());
+    std::printf("model reset + first paint against that QTreeView on the same model: NxTableView %.2fx, "
+                "NxTableViewSvg %.2fx (QTreeView on the SVG rows %.2f ms)\n",
+                pix.Reset() / tree.Reset(), svg.Reset() / treeSvg.Reset(), treeSvg.Reset());
     std::printf("scroll one page + paint (median of %d): QTableView %.2f ms; NxTableView %.2f ms (%.2fx), "
                 "NxTableViewSvg %.2f ms (%.2fx); QTreeView %.2f ms (%.2fx)\n",
                 kRuns * kPages, plain.Page(), pix.Page(), pix.Page() / plain.Page(), svg.Page(),
@@ -240,7 +244,7 @@ int main(int argc, char** argv)
                 kRuns, toggle, loop, toggle / loop);
 
     Target("reset and first paint vs QTreeView, pixmap delegate", pix.Reset() / tree.Reset(), "x", 1.5);
-    Target("reset and first paint vs QTreeView, SVG delegate", svg.Reset() / tree.Reset(), "x", 1.5);
+    Target("reset and first paint vs QTreeView, SVG delegate", svg.Reset() / treeSvg.Reset(), "x", 1.5);
     Target("scroll one page, pixmap delegate", pix.Page() / plain.Page(), "x", 1.5);
     Target("scroll one page, SVG delegate", svg.Page() / plain.Page(), "x", 1.5);
     Target("scroll frame, pixmap delegate", pix.Page(), "ms", kFrameMs);
