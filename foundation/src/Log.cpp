@@ -54,7 +54,9 @@ std::string Format(const char* format, va_list args)
 
 void Log(LogLevel level, const char* format, ...)
 {
-    log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
+    // Looked up once: a category lives as long as log4cpp (its end removes
+    // appenders, not categories), and the lookup takes log4cpp's global lock.
+    static log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
     const log4cpp::Priority::Value priority = PriorityOf(level);
     const bool bToLog = category.isPriorityEnabled(priority);
     const bool bToStderr = level == LogLevel::Fault;

@@ -147,8 +147,11 @@ TVWallLayout_t LayoutOf(long deviceId, int tvWallId, const AV_CFG_MonitorWall& w
 
 // The source of an enabled window of a scene read: what its record carries,
 // completed by the window-source read (the channel name the decoder reports
-// for a remote source; all but channel A for a local one).
-void ReadSceneSource(long deviceId, int channel, const VQ_SPLIT_WINDOW& record, WindowSource_t* source)
+// for a remote source; all but channel A for a local one). pAnswer: the
+// read's record (8 KiB), one for all windows of a scene read; the device
+// fills it whole when it returns a source.
+void ReadSceneSource(long deviceId, int channel, const VQ_SPLIT_WINDOW& record, VQ_SPLIT_SOURCE* pAnswer,
+                     WindowSource_t* source)
 {
     const VQ_SPLIT_WINDOW_SOURCE& own = record.stuSource;
     source->enabled = true;
@@ -156,7 +159,7 @@ void ReadSceneSource(long deviceId, int channel, const VQ_SPLIT_WINDOW& record, 
     source->channelA = own.nVideoChannel;
     source->streamType = own.nStreamType;
     source->streamOption = 0;
-    VQ_SPLIT_SOURCE answer{};
+    VQ_SPLIT_SOURCE& answer = *pAnswer;
     answer.dwSize = sizeof answer;
     int returned = 0;
     const bool read =
@@ -254,6 +257,7 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
     // The answer is built in place: a window's entry holds a dozen texts.
     const int returned = Bounded(out.stuScene.nRetSplitSceneCount, std::min(blockCount, NetRoom::kBlocks));
     scenes->reserve(scenes->size() + static_cast<std::size_t>(returned));
+    VQ_SPLIT_SOURCE sourceAnswer{};
     for (int i = 0; i < returned; ++i) {
         const VQ_SPLIT_SCENE& block = blocks[i];
         TVWallScene_t& scene = scenes->emplace_back();
@@ -272,7 +276,7 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
             window.zOrder = record.nZOrder;
             window.rect = RectOf(record.stuRect);
             if (record.stuSource.bEnable)
-                ReadSceneSource(deviceId, channel, record, &window.source);
+                ReadSceneSource(deviceId, channel, record, &sourceAnswer, &window.source);
         }
         readSplitCaptions(deviceId, scene.compositeId, &scene.captions);
     }
