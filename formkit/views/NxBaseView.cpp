@@ -1,5 +1,7 @@
 #include "NxBaseView.h"
 
+#include "NxViewPointer.h"
+
 #include <formkit/views/NxBaseViewItemDelegate.h>
 #include <formkit/views/NxHeaderView.h>
 #include <formkit/views/NxScrollBar.h>
@@ -132,6 +134,10 @@ void NxBaseView::timerEvent(QTimerEvent* event)
 
 bool NxBaseView::viewportEvent(QEvent* event)
 {
+    if (event && event->type() == QEvent::Paint) {
+        const PaintingViewportScope painting(viewport());
+        return QTreeView::viewportEvent(event);
+    }
     const bool result = QTreeView::viewportEvent(event);
     if (!event)
         return result;

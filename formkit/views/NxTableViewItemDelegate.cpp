@@ -1,6 +1,7 @@
 #include "NxTableViewItemDelegate.h"
 
 #include "NxPictureLayout.h"
+#include "NxViewPointer.h"
 
 #include <formkit/calendars/NxDateTimeEdit.h>
 #include <formkit/inputs/NxLineEdit.h>
@@ -136,7 +137,7 @@ int NxTableViewItemDelegate::PictureState(const ItemPixmapValue& value, int n, c
     }
     if (!active)
         return ItemPixmapValue::PixmapDisabled;
-    if (!r.contains(view->viewport()->mapFromGlobal(QCursor::pos())))
+    if (!r.contains(PointerInViewport(view)))
         return ItemPixmapValue::PixmapNormal;
     return m_bPressed && value.contains(ItemPixmapValue::PixmapPressed) ? ItemPixmapValue::PixmapPressed
                                                                         : ItemPixmapValue::PixmapHover;
