@@ -10,6 +10,7 @@
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <toolgrain/Util.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -126,67 +127,84 @@ bool CMainPrePlan::haveWallModules(QString& error) const
 
 bool CMainPrePlan::getAllTvWallPlanInfo(QString& error)
 {
-    return listTvWallDevices(m_planTree, true, error);
-}
-
-bool CMainPrePlan::listTvWallDevices(TvWallPlanTree& out, bool readWalls, QString& error)
-{
-    out.clear();
+    m_listed.clear();
+    m_planTree.clear();
+    m_planTreeMade = false;
     if (!haveWallModules(error))
         return false;
     for (auto it = m_tvWallDevices.cbegin(); it != m_tvWallDevices.cend(); ++it) {
         const std::shared_ptr<IDevice> device = it.value().lock();
         if (!device)
             continue;
-        TvWallDevInfo info;
-        info.devIP = it.key();
-        info.deviceId = device->GetDeviceId();
-        info.wallsToRead = !readWalls;
-        if (readWalls && !listDeviceWalls(*device, info, error))
+        ListedTvWallDevice listed;
+        listed.devIP = it.key();
+        if (!listDeviceWalls(*device, listed, error))
             return false;
-        out.insert(info.devIP, info);
+        m_listed.push_back(std::move(listed));
     }
     return true;
 }
 
-bool CMainPrePlan::listDeviceWalls(IDevice& device, TvWallDevInfo& info, QString& error)
+const TvWallPlanTree& CMainPrePlan::planTree()
 {
-    info.deviceId = device.GetDeviceId();
-    info.walls.clear();
-    info.wallsToRead = false;
+    if (!m_planTreeMade) {
+        for (const ListedTvWallDevice& device : m_listed)
+            m_planTree.insert(device.devIP, PlanTreeDevice(device));
+        m_planTreeMade = true;
+    }
+    return m_planTree;
+}
+
+bool CMainPrePlan::listDeviceWalls(IDevice& device, ListedTvWallDevice& listed, QString& error)
+{
+    listed.deviceId = device.GetDeviceId();
+    listed.walls.clear();
     std::vector<Panolink::TvWallBaseInfo_t> walls;
-    if (m_tvwall->getAllTvWallBaseInfo(info.deviceId, &walls) != 0) {
+    if (m_tvwall->getAllTvWallBaseInfo(listed.deviceId, &walls) != 0) {
         error = tr("getAllTvWallBaseInfo failed");
         return false;
     }
-    for (const Panolink::TvWallBaseInfo_t& wall : walls) {
+    listed.walls.reserve(walls.size());
+    // One answer list serves every wall: each answer is packed into the listing
+    // and the list read into again.
+    std::vector<Panolink::PrePlanBasicInfo_t> plans;
+    for (Panolink::TvWallBaseInfo_t& wall : walls) {
         if (!wall.enabled)
             continue;
-        TvWallInfo wallInfo;
-        wallInfo.name = QString::fromLocal8Bit(wall.name.c_str());
-        wallInfo.tvWallId = wall.tvWallId;
-        std::vector<Panolink::PrePlanBasicInfo_t> plans;
-        if (m_prePlan->syncGetPrePlanBasicInfos(info.deviceId, wall.tvWallId, &plans) != 0) {
+        plans.clear();
+        if (m_prePlan->syncGetPrePlanBasicInfos(listed.deviceId, wall.tvWallId, &plans) != 0) {
             Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] %s syncGetPrePlanBasicInfos failed", __FILE__,
                             __LINE__, wall.name.c_str());
             error = tr("syncGetPrePlanBasicInfos failed");
             continue;
         }
-        for (const Panolink::PrePlanBasicInfo_t& plan : plans) {
-            TvWallPrePlanItem item;
-            item.name = QString::fromLocal8Bit(plan.planName.c_str());
-            item.planNumber = QString::number(plan.taskId);
-            wallInfo.plans.insert(item.name, item);
-        }
-        info.walls.insert(wallInfo.name, wallInfo);
+        ListedTvWall listedWall;
+        listedWall.name = std::move(wall.name);
+        listedWall.tvWallId = wall.tvWallId;
+        listedWall.planNumbers.reserve(plans.size());
+        for (const Panolink::PrePlanBasicInfo_t& plan : plans)
+            listedWall.addPlan(plan);
+        listed.walls.push_back(std::move(listedWall));
     }
     return true;
 }
 
 bool CMainPrePlan::getAllTvWallDevices(TvWallPlanTree& out, QString& error)
 {
-    if (listTvWallDevices(out, false, error))
+    out.clear();
+    if (haveWallModules(error)) {
+        for (auto it = m_tvWallDevices.cbegin(); it != m_tvWallDevices.cend(); ++it) {
+            const std::shared_ptr<IDevice> device = it.value().lock();
+            if (!device)
+                continue;
+            TvWallDevInfo info;
+            info.devIP = it.key();
+            info.deviceId = device->GetDeviceId();
+            info.wallsToRead = true;
+            out.insert(info.devIP, info);
+        }
         return true;
+    }
     Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallDevices failed : %s", __FILE__, __LINE__,
                     error.toLocal8Bit().constData());
     return false;
@@ -201,8 +219,16 @@ bool CMainPrePlan::getTvWallDevicePlans(const QString& devIP, TvWallDevInfo& out
     const bool ready = haveWallModules(error);
     if (ready && !device)
         error = tr("TVwall Dev ") + devIP + tr(" can not find");
-    if (ready && device && listDeviceWalls(*device, out, error))
-        return true;
+    if (ready && device) {
+        ListedTvWallDevice listed;
+        listed.devIP = devIP;
+        const bool read = listDeviceWalls(*device, listed, error);
+        if (read) {
+            out = PlanTreeDevice(listed);
+            return true;
+        }
+        out.deviceId = listed.deviceId;
+    }
     Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getTvWallDevicePlans %s failed : %s", __FILE__,
                     __LINE__, devIP.toLocal8Bit().constData(), error.toLocal8Bit().constData());
     return false;
@@ -221,7 +247,7 @@ bool CMainPrePlan::getAllTvWallPlanInfo(TvWallPlanTree& out, QString& error)
 {
     if (!listTvWallPlans(error))
         return false;
-    out = m_planTree;
+    out = planTree();
     return true;
 }
 
@@ -229,7 +255,7 @@ const TvWallPlanTree& CMainPrePlan::getAllTvWallPlanInfo()
 {
     QString error;
     listTvWallPlans(error);
-    return m_planTree;
+    return planTree();
 }
 
 bool CMainPrePlan::getAllAMBIXPlanInfo(QString& error)
@@ -306,24 +332,25 @@ bool CMainPrePlan::findTvWallPlan(const QString& devIP, const QString& tvWallNam
         return false;
     }
     const long id = locked->GetDeviceId();
-    const auto info = m_planTree.constFind(devIP);
-    if (info == m_planTree.cend()) {
+    const auto info = std::find_if(m_listed.cbegin(), m_listed.cend(),
+                                   [&devIP](const ListedTvWallDevice& listed) { return listed.devIP == devIP; });
+    if (info == m_listed.cend()) {
         error = tr("TVwall Dev ") + devIP + tr(" can not find");
         return false;
     }
-    const auto wall = info->walls.constFind(tvWallName);
-    if (wall == info->walls.cend()) {
+    const ListedTvWall* wall = FindListedWall(*info, tvWallName);
+    if (!wall) {
         error = tr("TVwall name ") + tvWallName + tr(" not exist");
         return false;
     }
-    const auto plan = wall->plans.constFind(planName);
-    if (plan == wall->plans.cend()) {
+    int number = 0;
+    if (!FindListedPlan(*wall, planName, number)) {
         error = tr("TVwall preplan ") + planName + tr(" not exist");
         return false;
     }
     deviceId = id;
     tvWallId = wall->tvWallId;
-    planNumber = plan->planNumber.toInt();
+    planNumber = number;
     return true;
 }
 

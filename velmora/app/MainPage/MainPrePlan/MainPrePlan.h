@@ -4,8 +4,11 @@
 // walls and pre-plans of every TV-wall device and the scene modes of every
 // controller, and runs the parts of a home-page pre-plan. A stored plan names
 // walls, pre-plans and scene modes by address text and names; every run lists
-// everything afresh and turns those names into ids. Every call is synchronous
-// on the GUI thread and waits as long as the devices take.
+// everything afresh and turns those names into ids (the listing keeps the
+// services' answers packed; the plan tree is made from them when asked for).
+// Every call is synchronous on the GUI thread and waits as long as the devices
+// take.
+#include "ListedTvWalls.h"
 #include "MainPlanRecords.h"
 
 #include <QMap>
@@ -14,6 +17,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 #include <foundation/SvrBusContext.h>
 
@@ -62,16 +66,18 @@ private:
     bool listAmbixPlans(QString& error);
     // False with the missing module's text without the TV-wall or pre-plan module.
     bool haveWallModules(QString& error) const;
-    // The online TV-wall devices into out, with their walls or left to read.
-    bool listTvWallDevices(TvWallPlanTree& out, bool readWalls, QString& error);
-    // The enabled walls of one device and the pre-plans of each into info.
-    bool listDeviceWalls(DeviceMgr::IDevice& device, TvWallDevInfo& info, QString& error);
+    // The enabled walls of one device and the pre-plans of each into listed.
+    bool listDeviceWalls(DeviceMgr::IDevice& device, ListedTvWallDevice& listed, QString& error);
+    // The plan tree of the last listing, made when first asked for.
+    const TvWallPlanTree& planTree();
 
     using DeviceMap = QMap<QString, std::weak_ptr<DeviceMgr::IDevice>>;
 
     DeviceMap m_tvWallDevices; // online devices of class 7, 8, 9, 11, 12 by address text
     DeviceMap m_ambixDevices;  // online room-equipment controllers by address text
     TvWallPlanTree m_planTree;
+    std::vector<ListedTvWallDevice> m_listed; // the last listing, in address-text order
+    bool m_planTreeMade = true;
     QVector<AmbixPlanInfo> m_ambixPlans;
     SvrBusContext* m_pContext;
     DeviceMgr::SDKDeviceMgrSvr* m_deviceMgr = nullptr;
