@@ -83,6 +83,49 @@ private:
     bool m_held = false;
 };
 
+// The flags of a choice row: checkable, not editable.
+Qt::ItemFlags ChoiceRowFlags(Qt::ItemFlags flags)
+{
+    return (flags | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable;
+}
+
+// A wall or pre-plan row of the TV-wall list. It keeps only its text and what
+// changes; until then it reads as an unchecked choice row, and the choice it
+// stands for is made when asked from its text and the rows above: tens of
+// thousands of these are made as the devices open.
+class TvWallChoiceRow : public QStandardItem {
+public:
+    using QStandardItem::QStandardItem;
+    QVariant data(int role) const override
+    {
+        if (role == kPlanSelectedRole)
+            return QVariant::fromValue(choice());
+        const QVariant stored = QStandardItem::data(role);
+        if (stored.isValid())
+            return stored;
+        if (role == Qt::CheckStateRole)
+            return int(Qt::Unchecked);
+        static const int flags = int(ChoiceRowFlags(QStandardItem().flags()));
+        if (role == Qt::UserRole - 1) // where a row keeps its flags
+            return flags;
+        return stored;
+    }
+
+private:
+    PlanSelectedBtnInfo choice() const
+    {
+        PlanSelectedBtnInfo info;
+        info.nPlanType = PlanSelectedBtnInfo::TvWallPlan;
+        const QStandardItem* wall = parent() && parent()->parent() ? parent() : this;
+        if (wall != this)
+            info.strPlanName = text();
+        info.strTVWallName = wall->text();
+        if (wall->parent())
+            info.strDevIP = wall->parent()->data(kDeviceAddressRole).toString();
+        return info;
+    }
+};
+
 bool SameTvWallPlan(const PlanSelectedBtnInfo& a, const PlanSelectedBtnInfo& b)
 {
     return a.strDevIP == b.strDevIP && a.strTVWallName == b.strTVWallName && a.strPlanName == b.strPlanName;
@@ -132,7 +175,7 @@ QStandardItem* CMainPlanDisplayBase::makeRow(const QString& text, const PlanSele
         return nullptr;
     // Checkable and not editable, in one change of its flags.
     item->setData(Qt::Unchecked, Qt::CheckStateRole);
-    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+    item->setFlags(ChoiceRowFlags(item->flags()));
     item->setData(QVariant::fromValue(record), kPlanSelectedRole);
     return item;
 }
@@ -202,11 +245,7 @@ bool CMainTVWallPlanDisPlayDlg::appendWalls(QStandardItem* row, const TvWallDevI
 {
     QList<QStandardItem*> wallRows;
     for (const TvWallInfo& wall : device.walls) {
-        PlanSelectedBtnInfo wallRecord;
-        wallRecord.nPlanType = m_nPlanType;
-        wallRecord.strDevIP = device.devIP;
-        wallRecord.strTVWallName = wall.name;
-        QStandardItem* wallRow = makeRow(wall.name, wallRecord);
+        auto* wallRow = new (std::nothrow) TvWallChoiceRow(wall.name);
         if (!wallRow) {
             qDeleteAll(wallRows);
             return false;
@@ -217,9 +256,7 @@ bool CMainTVWallPlanDisPlayDlg::appendWalls(QStandardItem* row, const TvWallDevI
         QList<QStandardItem*> planRows;
         planRows.reserve(wall.plans.size());
         for (const TvWallPrePlanItem& plan : wall.plans) {
-            PlanSelectedBtnInfo planRecord = wallRecord;
-            planRecord.strPlanName = plan.name;
-            QStandardItem* planRow = makeRow(plan.name, planRecord);
+            auto* planRow = new (std::nothrow) TvWallChoiceRow(plan.name);
             if (!planRow) {
                 qDeleteAll(planRows);
                 qDeleteAll(wallRows);
