@@ -167,9 +167,11 @@ int CPrePlanNetSDK::listCollections(long deviceId, int tvWallId, std::vector<Pre
     WireCollections(collections, nullptr, nullptr);
     int count = 0;
     int result = 0;
-    if (ListOnDevice(deviceId, tvWallId, collections, PrePlanWait::kList, &count, &result))
+    if (ListOnDevice(deviceId, tvWallId, collections, PrePlanWait::kList, &count, &result)) {
+        out->reserve(out->size() + static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             out->push_back(EntryOf(collections[i], tvWallId));
+    }
     return result == 1 ? 0 : -1;
 }
 
