@@ -11,7 +11,9 @@
 //      decoders opened in turn; the fill of the lists from the services'
 //      answers alone against the same plain tree);
 //   b) a home-page pre-plan of one entry, from the double click on its card
-//      to its success box, against the same service calls made in a loop.
+//      to its success box, against the same service calls made in a loop
+//      (in pairs, each taking its turn first: on shared cores one of a few
+//      runs of some 20 ms is often cut into by another process).
 // It ends with its target lines, for example:
 //   target home_plans_add_dialog_ratio: 1.60 x vs 2 x -> met
 //   target home_plans_run_ratio: 1.05 x vs 1.2 x -> met
@@ -66,7 +68,8 @@ constexpr int kDecoders = 64;
 constexpr int kWalls = 16;
 constexpr int kPlans = 30;
 constexpr int kRows = kDecoders * kWalls * kPlans;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
+constexpr int kRunPairs = 3; // runs and calls a round
 constexpr double kDialogLimit = 2.0;
 constexpr double kRunLimit = 1.2;
 
@@ -326,9 +329,15 @@ int main(int argc, char** argv)
         tree.push_back(MeasurePlainTree());
         oneTree.push_back(MeasurePlainTree(1));
         fill.push_back(MeasureFill(answers));
-        run.push_back(MeasureRun(&area, &ok));
-        runOk = runOk && ok;
-        calls.push_back(MeasureCalls(bus->GetContext()));
+        // The run and the calls in pairs, each taking its turn first.
+        for (int pair = 0; pair < kRunPairs; ++pair) {
+            if (pair % 2)
+                calls.push_back(MeasureCalls(bus->GetContext()));
+            run.push_back(MeasureRun(&area, &ok));
+            runOk = runOk && ok;
+            if (pair % 2 == 0)
+                calls.push_back(MeasureCalls(bus->GetContext()));
+        }
         QCoreApplication::processEvents();
     }
     if (!dialogOk || !runOk)
@@ -351,8 +360,8 @@ int main(int argc, char** argv)
                 kDecoders - 1, kRows, Median(allDecoders), Median(allDecoders) / Median(tree));
     std::printf("  of which filling the lists from the services' answers: %.1f ms: %.2f x the plain tree\n",
                 Median(fill), Median(fill) / Median(tree));
-    std::printf("one-entry run to its success box: %.1f ms, the same service calls %.1f ms: %.2f x\n", Median(run),
-                Median(calls), runRatio);
+    std::printf("one-entry run to its success box: %.1f ms, the same service calls %.1f ms (medians of %d): %.2f x\n",
+                Median(run), Median(calls), kRounds * kRunPairs, runRatio);
     Bench::PrintTarget("home_plans_add_dialog_ratio", dialogOk ? dialogRatio : 999.0, Bench::Goal::AtMost,
                        kDialogLimit, "x");
     Bench::PrintTarget("home_plans_run_ratio", runOk ? runRatio : 999.0, Bench::Goal::AtMost, kRunLimit, "x");
