@@ -130,17 +130,26 @@ bool CMainPrePlan::getAllTvWallPlanInfo(QString& error)
     m_listed.clear();
     m_planTree.clear();
     m_planTreeMade = false;
+    return eachTvWallDevice(error, [this, &error](const QString& devIP, IDevice& device) {
+        ListedTvWallDevice listed;
+        listed.devIP = devIP;
+        if (!listDeviceWalls(device, listed, error))
+            return false;
+        m_listed.push_back(std::move(listed));
+        return true;
+    });
+}
+
+template <typename Each>
+bool CMainPrePlan::eachTvWallDevice(QString& error, Each each)
+{
     if (!haveWallModules(error))
         return false;
     for (auto it = m_tvWallDevices.cbegin(); it != m_tvWallDevices.cend(); ++it) {
+        // Locked only for its turn: a device gone by then is left out.
         const std::shared_ptr<IDevice> device = it.value().lock();
-        if (!device)
-            continue;
-        ListedTvWallDevice listed;
-        listed.devIP = it.key();
-        if (!listDeviceWalls(*device, listed, error))
+        if (device && !each(it.key(), *device))
             return false;
-        m_listed.push_back(std::move(listed));
     }
     return true;
 }
@@ -192,19 +201,16 @@ bool CMainPrePlan::listDeviceWalls(IDevice& device, ListedTvWallDevice& listed, 
 bool CMainPrePlan::getAllTvWallDevices(TvWallPlanTree& out, QString& error)
 {
     out.clear();
-    if (haveWallModules(error)) {
-        for (auto it = m_tvWallDevices.cbegin(); it != m_tvWallDevices.cend(); ++it) {
-            const std::shared_ptr<IDevice> device = it.value().lock();
-            if (!device)
-                continue;
-            TvWallDevInfo info;
-            info.devIP = it.key();
-            info.deviceId = device->GetDeviceId();
-            info.wallsToRead = true;
-            out.insert(info.devIP, info);
-        }
+    const bool listed = eachTvWallDevice(error, [&out](const QString& devIP, IDevice& device) {
+        TvWallDevInfo info;
+        info.devIP = devIP;
+        info.deviceId = device.GetDeviceId();
+        info.wallsToRead = true;
+        out.insert(info.devIP, info);
         return true;
-    }
+    });
+    if (listed)
+        return true;
     Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getAllTvWallDevices failed : %s", __FILE__, __LINE__,
                     error.toLocal8Bit().constData());
     return false;

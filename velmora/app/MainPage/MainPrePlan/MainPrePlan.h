@@ -66,6 +66,11 @@ private:
     bool listAmbixPlans(QString& error);
     // False with the missing module's text without the TV-wall or pre-plan module.
     bool haveWallModules(QString& error) const;
+    // each(address text, device) for the TV-wall devices of the device listing
+    // in address-text order while it returns true; false at once without the
+    // wall modules (with their text) or when each does.
+    template <typename Each>
+    bool eachTvWallDevice(QString& error, Each each);
     // The enabled walls of one device and the pre-plans of each into listed.
     bool listDeviceWalls(DeviceMgr::IDevice& device, ListedTvWallDevice& listed, QString& error);
     // The plan tree of the last listing, made when first asked for.
