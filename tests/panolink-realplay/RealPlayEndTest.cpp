@@ -38,7 +38,8 @@ TEST_F(RealPlayEndTest, UnInitWithOpenStreamsReturnsPromptly)
 }
 
 // Opens and closes queued behind busy workers are dropped by unInit; a task
-// of another service queued among them still runs.
+// of another service queued among them still runs. (A window's close waits
+// behind its open in the window's own queue, not in the pool's.)
 TEST_F(RealPlayEndTest, UnInitDropsOnlyItsOwnTasks)
 {
     Foundation::TaskPool* pPool = m_bus->GetTaskPool();
@@ -48,7 +49,7 @@ TEST_F(RealPlayEndTest, UnInitDropsOnlyItsOwnTasks)
     ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 0, 3, kWindowBase, 1, 1, "", 1));
     ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_platform, 2, 3, kWindowBase + 1, 1, 2, "cam-a", 2));
     ASSERT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, 1, 1, kWindowBase, 1));
-    EXPECT_GE(pPool->PendingCount(), 4u);
+    EXPECT_EQ(pPool->PendingCount(), 3u);
 
     EXPECT_TRUE(m_tvWall->unInit());
     EXPECT_EQ(pPool->PendingCount(), 1u);

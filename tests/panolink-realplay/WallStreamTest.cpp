@@ -141,6 +141,32 @@ TEST_F(RealPlayTest, ReopenTakesTheEventFromTheNewStream)
     EXPECT_TRUE(WaitForStreamsAndPorts(0));
 }
 
+// Reopens asked for while the window's first open stands at its stream start
+// run in the order they were asked for: the last open's stream is the one
+// that plays, and no open asked for earlier takes the window back from it.
+TEST_F(RealPlayTest, ReopensRunInTheOrderAsked)
+{
+    const WId first = 0x5301;
+    const int opens = 6;
+    const WId last = first + opens - 1;
+    SimControl::holdCalls("VQNET_RealPlayEx");
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, first, kScreen, kWindow, "", 1));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_RealPlayEx", 1, 10000));
+    for (int seq = 2; seq <= opens; ++seq) {
+        EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, first + seq - 2, seq - 1));
+        ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(m_decoder, 1, 3, first + seq - 1, kScreen, kWindow, "", seq));
+    }
+    SimControl::releaseCalls("VQNET_RealPlayEx");
+
+    EXPECT_TRUE(WaitForStreamsAndPorts(1));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<IRealPlay::FirstFrameEvent> frames = Frames();
+        return !frames.empty() && frames.back().windowHandle == last;
+    })) << "the window plays the stream of handle " << (Frames().empty() ? 0 : Frames().back().windowHandle);
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(m_decoder, kScreen, kWindow, last, opens));
+    EXPECT_TRUE(WaitForStreamsAndPorts(0));
+}
+
 // A reopen with the nSeq of the open before it: both closes are waiting when
 // the reopen ends, and each takes a stream of its own, so both streams end.
 TEST_F(RealPlayTest, TwoClosesOfOneSeqEachCloseOneOpen)

@@ -16,6 +16,12 @@ namespace {
 const int kStreamPoolBytes = 102400000;
 const int kInputTries = 3;
 const auto kRecordPoll = std::chrono::milliseconds(10);
+// The open and close tasks of one stream object run one after another in the
+// order they were asked for. Side by side on the pool they met at the
+// open/close lock, which lets any waiter in: a reopen's open could run before
+// the open it replaces, which then stopped the new stream and played into the
+// window of the one before.
+const char kStreamLane[] = "stream";
 
 } // namespace
 
@@ -33,8 +39,8 @@ bool IRealImp::OpenVideo(RealOpenParam_t param)
         std::lock_guard<std::mutex> lock(m_recordsMutex);
         ++m_openRequests[param.nSeq];
     }
-    m_tasks.Post(
-        this, [](IRealImp* self, const RealOpenParam_t& request) { self->OpenTask(request); }, param);
+    m_tasks.PostInOrder(
+        kStreamLane, this, [](IRealImp* self, const RealOpenParam_t& request) { self->OpenTask(request); }, param);
     return true;
 }
 
@@ -52,8 +58,8 @@ bool IRealImp::CloseVideo(int nSeq)
         if (--it->second == 0)
             m_openRequests.erase(it);
     }
-    m_tasks.Post(
-        this, [](IRealImp* self, int seq) { self->CloseTask(seq); }, nSeq);
+    m_tasks.PostInOrder(
+        kStreamLane, this, [](IRealImp* self, int seq) { self->CloseTask(seq); }, nSeq);
     return true;
 }
 
