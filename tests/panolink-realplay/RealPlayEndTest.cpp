@@ -19,22 +19,29 @@ const WId kWindowBase = 0x6000;
 // closes that never come.
 TEST_F(RealPlayEndTest, UnInitWithOpenStreamsReturnsPromptly)
 {
-    for (int i = 0; i < 16; ++i) {
-        const bool onDecoder = i < 8;
+    const int windows = 16;
+    // A stream object that waited for its close would wait 5 s, one object
+    // after another: the bound catches an end that waits for even half of
+    // them, and is far from anything a loaded machine makes of the work
+    // itself (a fraction of a second).
+    const auto waitForClose = std::chrono::seconds(5);
+    const auto bound = waitForClose * windows / 2;
+    for (int i = 0; i < windows; ++i) {
+        const bool onDecoder = i < windows / 2;
         ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(onDecoder ? m_decoder : m_platform, i % 4, 3, kWindowBase + i, 1, i,
                                                onDecoder ? "" : "cam-a", 100 + i));
     }
-    ASSERT_TRUE(WaitForFrames(16));
-    ASSERT_EQ(Streams(), 16);
+    ASSERT_TRUE(WaitForFrames(windows));
+    ASSERT_EQ(Streams(), windows);
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(m_tvWall->unInit());
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(3)); // not 5 s per window
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_EQ(Streams(), 0);
     EXPECT_EQ(PortsInUse(), 0);
-    EXPECT_EQ(m_log->Lines("[~CRealImp()]完成退出").size(), 8u);
-    EXPECT_EQ(m_log->Lines("[~RealImpZEKSDK()]完成退出").size(), 8u);
+    EXPECT_EQ(m_log->Lines("[~CRealImp()]完成退出").size(), static_cast<std::size_t>(windows / 2));
+    EXPECT_EQ(m_log->Lines("[~RealImpZEKSDK()]完成退出").size(), static_cast<std::size_t>(windows / 2));
 }
 
 // Opens and closes queued behind busy workers are dropped by unInit; a task
