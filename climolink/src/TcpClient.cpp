@@ -25,6 +25,7 @@ const unsigned kRecvBufferSize = 0x100000;
 const int kConnectMs = 5000;
 const int kAnswerMs = 5000;
 const int kSpinMicroseconds = 200;
+const int kLockTryMicroseconds = 5;
 // Times the socket turning readable may start a short look for the answer
 // during one request (other traffic, such as notifications, also does).
 const int kSocketWakes = 4;
@@ -75,6 +76,16 @@ void Drain(int wakeFd)
     if (wakeFd >= 0)
         while (read(wakeFd, &value, sizeof value) < 0 && errno == EINTR) {
         }
+}
+
+// One step of a short busy wait.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
 void SpinFor(const AmbixRequest* request, int microseconds)
@@ -247,7 +258,7 @@ int CTcpClient::SendAndWait(const std::string& text, AmbixRequest* request)
         if (!request->bAnswered.load())
             WaitForAnswer(request, sockFd, deadline);
     }
-    std::unique_lock<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock = LockAfterAnswer();
     if (sent == static_cast<int>(text.size()))
         m_changed.wait_until(lock, deadline, [&] { return request->bAnswered.load() || m_closed; });
     m_pending.remove(request);
@@ -255,6 +266,26 @@ int CTcpClient::SendAndWait(const std::string& text, AmbixRequest* request)
     if (request->bSleeping.load())
         Drain(request->nWakeFd);
     return request->bAnswered ? 0 : -1;
+}
+
+std::unique_lock<std::mutex> CTcpClient::LockAfterAnswer()
+{
+    // The reactor marks the answer under this lock and keeps it a moment
+    // longer to signal the wake-up (a system call); a caller that saw the
+    // answer while looking for it found the lock taken about one time in
+    // five. Sleeping on it costs one more wake-up before the answer is
+    // returned, so the caller tries for a few microseconds first (without
+    // yielding: a yield on a busy machine can give the processor away for
+    // far longer than the reactor keeps the lock).
+    std::unique_lock<std::mutex> lock(m_lock, std::try_to_lock);
+    const auto tryUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(kLockTryMicroseconds);
+    while (!lock.owns_lock() && std::chrono::steady_clock::now() < tryUntil) {
+        CpuRelax();
+        lock.try_lock();
+    }
+    if (!lock.owns_lock())
+        lock.lock();
+    return lock;
 }
 
 void CTcpClient::WaitForAnswer(AmbixRequest* request, int sockFd, std::chrono::steady_clock::time_point deadline)

@@ -71,6 +71,8 @@ private:
     // The socket is gone: every waiting request fails now, later ones at once.
     void MarkClosed();
     void SetConnectState(ConnectState state);
+    // m_lock, taken without sleeping while the reactor finishes with an answer.
+    std::unique_lock<std::mutex> LockAfterAnswer();
     // Waits until the request is answered or the connection is gone, at most
     // until deadline, watching the socket as well as the request's wake-up.
     void WaitForAnswer(AmbixRequest* request, int sockFd, std::chrono::steady_clock::time_point deadline);
