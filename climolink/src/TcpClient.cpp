@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ const int kConnectMs = 5000;
 const int kAnswerMs = 5000;
 const int kSpinMicroseconds = 200;
 const int kLockTryMicroseconds = 5;
+// The largest answer a caller reads itself (TakeOwnAnswer).
+const int kOwnAnswerBytes = 4096;
 // Times the socket turning readable may start a short look for the answer
 // during one request (other traffic, such as notifications, also does).
 const int kSocketWakes = 4;
@@ -200,8 +204,41 @@ void CTcpClient::OnMessage(const std::string& text)
             session->OnNotify(message.body.c_str());
         return;
     }
+    if (message.kind == WireMessage::Kind::Answer)
+        OnAnswer(message);
+}
+
+bool CTcpClient::TakeOwnAnswer(const AmbixRequest* request)
+{
+    std::unique_lock<std::mutex> input(m_inputLock, std::try_to_lock);
+    if (!input.owns_lock() || m_disconnected || m_assembler.Pending() != 0 || m_assembler.Skipping())
+        return false;
+    char bytes[kOwnAnswerBytes];
+    const int fd = m_sock.GetHandle();
+    const ssize_t peeked = recv(fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    // Exactly one whole message, nothing before or after its NUL.
+    if (peeked <= 1 || bytes[peeked - 1] != '\0' ||
+        std::memchr(bytes, '\0', static_cast<std::size_t>(peeked - 1)) != nullptr)
+        return false;
+    const WireMessage message = ParseWireMessage(std::string(bytes, static_cast<std::size_t>(peeked - 1)));
     if (message.kind != WireMessage::Kind::Answer)
-        return;
+        return false;
+    const ssize_t taken = recv(fd, bytes, static_cast<std::size_t>(peeked), MSG_DONTWAIT);
+    if (taken <= 0)
+        return false; // still there for the reactor
+    m_lastRecvTick.store(Varnak::Bedrock::CTime::getCurrentMilliSecond());
+    if (taken == peeked) {
+        OnAnswer(message);
+    } else {
+        // Part of the message (cannot happen while the input lock is held):
+        // kept for the reactor to complete.
+        m_assembler.Feed(bytes, static_cast<std::size_t>(taken));
+    }
+    return request->bAnswered.load();
+}
+
+void CTcpClient::OnAnswer(const WireMessage& message)
+{
     std::lock_guard<std::mutex> lock(m_lock);
     // Register always uses one number: the oldest waiting request takes the answer.
     auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const AmbixRequest* request) {
@@ -314,6 +351,8 @@ void CTcpClient::WaitForAnswer(AmbixRequest* request, int sockFd, std::chrono::s
             return;
         if (fds[1].revents != 0) {
             --socketWakes;
+            if (TakeOwnAnswer(request))
+                return;
             SpinFor(request, kSpinMicroseconds);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageAssembler.h"
+#include "WireMessage.h"
 
 #include <wirecraft/NetHandler.h>
 #include <wirecraft/SockStream.h>
@@ -68,6 +69,16 @@ private:
 
     ~CTcpClient() override;
     void OnMessage(const std::string& text);
+    // Completes the waiting request the answer is for, under m_lock.
+    void OnAnswer(const WireMessage& message);
+    // Reads the answer on the calling thread when the socket holds exactly
+    // one whole answer and nothing else: the caller, woken by its bytes, then
+    // needs no reactor thread to wake as well (a sleeping core takes tens of
+    // microseconds to wake on an idle machine, which the answer paid). All
+    // else (a notification, part of a message, more than one message, the
+    // input lock taken) stays for the reactor, which hands notifications on
+    // in their order and on its own threads. True once request is answered.
+    bool TakeOwnAnswer(const AmbixRequest* request);
     // The socket is gone: every waiting request fails now, later ones at once.
     void MarkClosed();
     void SetConnectState(ConnectState state);
