@@ -21,6 +21,9 @@
 //                         arenas, and the arenas' whole size
 //   trim                  gives the arenas' free pages back to the system
 //                         (malloc_trim), then answers as heap does
+//   pointer               the last pointer event the program has handled:
+//                         where (screen pixels), the buttons held after it,
+//                         and how many presses it has handled
 // A restarted program (its own restart after a restore) listens again on the
 // same name.
 #include <simworld/SimControl.h>
@@ -42,6 +45,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -229,6 +233,40 @@ QJsonObject Heap()
                        {"mapped", static_cast<double>(info.hblkhd)}};
 }
 
+// Watches the pointer events as the program's windows get them. A request is
+// answered between two events, so what it reports has been handled whole.
+class PointerWatch : public QObject {
+public:
+    using QObject::QObject;
+    QJsonObject Answer() const
+    {
+        return QJsonObject{{"x", m_at.x()}, {"y", m_at.y()}, {"buttons", m_buttons}, {"presses", m_presses}};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        // Once per event: at the window it arrives at, not again at each widget.
+        if (watched->isWindowType() && (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                                        type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            m_at = mouse->globalPos();
+            m_buttons = static_cast<int>(mouse->buttons());
+            if (type == QEvent::MouseButtonPress)
+                ++m_presses;
+        }
+        return false;
+    }
+
+private:
+    QPoint m_at;
+    int m_buttons = 0;
+    int m_presses = 0;
+};
+
+PointerWatch* g_pointer = nullptr;
+
 QJsonObject Answer(const QByteArray& request)
 {
     const QString line = QString::fromUtf8(request).trimmed();
@@ -252,6 +290,8 @@ QJsonObject Answer(const QByteArray& request)
         ::malloc_trim(0);
         return Heap();
     }
+    if (verb == "pointer")
+        return g_pointer ? g_pointer->Answer() : QJsonObject{{"error", "no pointer watch"}};
     if (verb == "platform")
         return QJsonObject{
             {"json", QString::fromStdString(velmora::sim::SimControl::platformWallsJson(argument.toStdString()))}};
@@ -263,6 +303,8 @@ void Listen()
     const QString name = QString::fromLocal8Bit(qgetenv("VELMORA_PROBE_INSPECTOR"));
     if (name.isEmpty())
         return;
+    g_pointer = new PointerWatch(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(g_pointer);
     auto* server = new QLocalServer(QCoreApplication::instance());
     QLocalServer::removeServer(name);
     if (!server->listen(name))

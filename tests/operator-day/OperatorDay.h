@@ -160,21 +160,41 @@ protected:
             timeoutMs);
         return found;
     }
-    // Presses at one place, moves there in steps (each one handled by the program
-    // before the next) and lets go: a drag as a hand makes it.
+    // Presses at one place, moves there in steps and lets go: a drag as a hand
+    // makes it. The program reads the X server on a thread of its own, so an
+    // answer to a request says nothing of the pointer events sent before it:
+    // each event is waited for until the program has handled it (it reports
+    // the last one), so that the press lands where the pointer was moved to
+    // and every move follows it.
     void Drag(const QPoint& from, const QPoint& to)
     {
         XTestHands& hands = m_day.Hands();
         hands.MoveTo(from);
+        ASSERT_TRUE(PointerHandled(from, Qt::NoButton)) << "the program did not follow the pointer to " << from.x()
+                                                        << "," << from.y();
+        const int presses = m_day.Ask("pointer")["presses"].toInt(-1);
+        ASSERT_GE(presses, 0) << "the program does not answer";
         hands.Press();
+        ASSERT_TRUE(PointerHandled(from, Qt::LeftButton, presses + 1)) << "the program did not take the press";
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
-            hands.MoveTo(from + (to - from) * i / steps);
-            ASSERT_TRUE(m_day.Ask("ping").contains("pid")) << "the program stopped answering during a drag";
+            const QPoint at = from + (to - from) * i / steps;
+            hands.MoveTo(at);
+            ASSERT_TRUE(PointerHandled(at, Qt::LeftButton)) << "the program did not follow the drag to " << at.x()
+                                                            << "," << at.y();
         }
-        hands.MoveTo(to);
-        ASSERT_TRUE(m_day.Ask("ping").contains("pid"));
         hands.Release();
+        ASSERT_TRUE(PointerHandled(to, Qt::NoButton)) << "the program did not take the release";
+    }
+    // Whether the program has handled pointer events up to one at that place
+    // with those buttons held (and, given, that many presses in all).
+    bool PointerHandled(const QPoint& at, int buttons, int presses = -1)
+    {
+        return Eventually([&] {
+            const QJsonObject pointer = m_day.Ask("pointer");
+            return pointer["x"].toInt(-1) == at.x() && pointer["y"].toInt(-1) == at.y() &&
+                   pointer["buttons"].toInt(-1) == buttons && (presses < 0 || pointer["presses"].toInt() == presses);
+        });
     }
 
     // A source dragged from a view and dropped at a place. The program reads the

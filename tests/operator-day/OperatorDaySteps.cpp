@@ -306,10 +306,19 @@ void OperatorDay::ResizeAndMoveWindow(bool pictures)
     auto decoderRect = [&] { return HallWindowRect(m_day.Ask("walls decoder-hall")["json"].toString()); };
     ASSERT_EQ(decoderRect(), (QList<int>{0, 0, 8192, 8192}));
     // The pixels of the canvas give the units to within a few dozen.
+    // What the canvas shows on that screen, for a message.
+    auto canvasWindows = [&] {
+        QStringList shown;
+        for (const ShownWidget& w : m_day.Look())
+            if (w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.intersects(w.rect))
+                shown << QString("%1,%2 %3x%4").arg(w.rect.x()).arg(w.rect.y()).arg(w.rect.width()).arg(w.rect.height());
+        return shown.join("; ").toStdString();
+    };
     auto decoderHolds = [&](const QList<int>& expected, const char* what) {
         QList<int> held;
         EXPECT_TRUE(Eventually([&] { return Near(held = decoderRect(), expected, 8192 / 40); }))
-            << "the decoder's window was not " << what << ": " << Edges(held);
+            << "the decoder's window was not " << what << ": " << Edges(held) << " (the canvas shows "
+            << canvasWindows() << ")";
     };
     auto canvasShows = [&](const std::function<bool(const QRect&)>& place, const char* what) {
         ShownWidget shown;
@@ -318,7 +327,7 @@ void OperatorDay::ResizeAndMoveWindow(bool pictures)
                 if (w.Is("NXGUI::NxTVWallDisplayWindow") && place(w.rect))
                     shown = w;
             return !shown.classes.isEmpty();
-        })) << "the canvas does not show the window " << what;
+        })) << "the canvas does not show the window " << what << " (it shows " << canvasWindows() << ")";
         return shown;
     };
 
