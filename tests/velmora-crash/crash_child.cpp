@@ -19,9 +19,18 @@
 #include <thread>
 #include <unistd.h>
 
-#define KEEP __attribute__((noinline, noclone))
+// The crashes are undefined behaviour on purpose: a sanitizer build must not
+// stop at them before the signal comes.
+#define KEEP __attribute__((noinline, noclone, no_sanitize("undefined")))
 
 extern "C" {
+
+// In an address-sanitizer build the sanitizer would take these signals first
+// and end the process itself: the crash handler under test must see them.
+const char* __asan_default_options()
+{
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+}
 
 volatile int* g_nowhere = nullptr;
 volatile int g_zero = 0;
