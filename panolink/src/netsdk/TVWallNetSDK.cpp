@@ -5,6 +5,7 @@
 #include "NetLimits.h"
 #include "NetRecords.h"
 #include "ReusedRecords.h"
+#include "VendorArray.h"
 
 #include <foundation/EventBus.h>
 #include <foundation/Log.h>
@@ -44,8 +45,7 @@ void CTVWallNetSDK::refreshCompositeChannels(long deviceId)
         Foundation::Console("new(std::nothrow) VQ_COMPOSITE_CHANNEL[VIDEOWALL_MAX_SCREEN_COUNT] failed\n");
         return;
     }
-    for (VQ_COMPOSITE_CHANNEL& record : records)
-        record.dwSize = sizeof record;
+    SizeEach(records);
     int returnedBytes = 0;
     if (!VQNET_QueryDevConfig(deviceId, VQ_DEVCONFIG_COMPOSITE_CHANNELS, reinterpret_cast<char*>(records.get()),
                               static_cast<int>(records.bytes()), &returnedBytes, NetWait::kChannelList))

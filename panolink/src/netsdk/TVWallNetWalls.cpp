@@ -86,7 +86,7 @@ bool IsNetworkOutput(long deviceId, int channel)
     ReusedRecords<VQ_NET_INTERFACES> interfaces(1);
     if (!interfaces.ok())
         return false;
-    interfaces[0].dwSize = sizeof(VQ_NET_INTERFACES);
+    SizeEach(interfaces);
     if (!VQNET_QueryNetInterfaces(deviceId, interfaces.get(), NetWait::kShortQuery))
         return false;
     const int count = Bounded(interfaces[0].nCount, VQ_MAX_NET_INTERFACES);

@@ -48,12 +48,13 @@ private:
     std::size_t m_count = 0;
 };
 
-// Sets each record's leading size field, as the device SDK expects.
-template <typename T>
-void SizeEach(const VendorArray<T>& records)
+// Sets each record's leading size field, as the device SDK expects (a
+// VendorArray or the ReusedRecords kept between reads).
+template <typename Records>
+void SizeEach(const Records& records)
 {
-    for (T& record : records)
-        record.dwSize = sizeof(T);
+    for (auto& record : records)
+        record.dwSize = sizeof record;
 }
 
 } // namespace Panolink

@@ -6,6 +6,7 @@
 #include <vqconfigsdk/VqConfigTypes.h>
 
 #include <simworld/FixedText.h>
+#include <simworld/RecordBytes.h>
 #include <simworld/WallConfigText.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 using velmora::sim::copyFixed;
+using velmora::sim::clearBetween;
 using velmora::sim::readFixed;
 using namespace velmora::sim::wallkeys;
 
@@ -37,13 +39,6 @@ int count(int n, int room)
 }
 
 // ---- MonitorWall
-// Zeroes the bytes of a record from one field up to (not including) another.
-template <typename Record>
-void clearBetween(Record* r, std::size_t from, std::size_t to)
-{
-    std::memset(reinterpret_cast<unsigned char*>(r) + from, 0, to - from);
-}
-
 // A wall record is 2.3 MiB for 128 blocks of 128 outputs: its own fields are
 // cleared here, its blocks and their outputs by readWall up to the counts the
 // text gives, which are all a reader takes.

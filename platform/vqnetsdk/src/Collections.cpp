@@ -6,12 +6,15 @@
 
 #include <vqnetsdk/VqNetWall.h>
 
+#include <simworld/RecordBytes.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 using namespace vqnet;
 using velmora::sim::SimCollection;
+using velmora::sim::clearBetween;
 using velmora::sim::SimNoticeKind;
 using velmora::sim::SimSubscription;
 
@@ -38,13 +41,6 @@ bool layoutSized(const VQ_MONITORWALL_COLLECTION_SCENE& scene)
                 return false;
     }
     return true;
-}
-
-// Zeroes the bytes of a record from one field up to (not including) another.
-template <typename Record>
-void clearBetween(Record* r, std::size_t from, std::size_t to)
-{
-    std::memset(reinterpret_cast<unsigned char*>(r) + from, 0, to - from);
 }
 
 // A list answer clears and writes what it holds: a screen entry's own fields
