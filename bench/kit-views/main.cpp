@@ -6,7 +6,9 @@
 // QTreeView set up as the kit sets up its own (no root decoration, no
 // indentation, uniform rows), showing the same model as the kit's view; the
 // figures against a QTableView, which lays out no rows on a reset, are
-// printed beside it. Scrolling is judged against the QTableView.
+// printed beside it, and so is the part of the reset spent in the model's
+// notification, where the kit's header walks the rows. Scrolling is judged
+// against the QTableView.
 // It ends with one line per target, for example:
 //   target reset and first paint vs QTreeView, pixmap delegate: 1.13 x vs 1.5 x -> met
 //   target reset and first paint vs QTreeView, SVG delegate: 0.67 x vs 1.5 x -> met
@@ -117,8 +119,12 @@ struct Subject {
     QAbstractItemView* view;
     Model* model;
     std::vector<double> resets;
+    // The reset notification alone: what the views and the kit's header do
+    // at once, before the layout and paint that follow.
+    std::vector<double> notices;
     std::vector<double> pages;
     double Reset() const { return Median(resets); }
+    double Notice() const { return Median(notices); }
     double Page() const { return Median(pages); }
 };
 
@@ -133,6 +139,7 @@ void MeasureRound(Subject& s)
     view.viewport()->repaint();
     auto start = Clock::now();
     s.model->Reset();
+    s.notices.push_back(MsSince(start));
     view.viewport()->repaint();
     s.resets.push_back(MsSince(start));
     QScrollBar* bar = view.verticalScrollBar();
@@ -196,11 +203,11 @@ int main(int argc, char** argv)
     treeView.setUniformRowHeights(true);
     NXGUI::NxTableView pixmapView;
     NXGUI::NxTableViewSvg svgView;
-    Subject plain{"QTableView", &plainView, &pixmapModel, {}, {}};
-    Subject tree{"QTreeView", &treeView, &pixmapModel, {}, {}};
-    Subject treeSvg{"QTreeView", &treeView, &svgModel, {}, {}};
-    Subject pix{"NxTableView", &pixmapView, &pixmapModel, {}, {}};
-    Subject svg{"NxTableViewSvg", &svgView, &svgModel, {}, {}};
+    Subject plain{"QTableView", &plainView, &pixmapModel, {}, {}, {}};
+    Subject tree{"QTreeView", &treeView, &pixmapModel, {}, {}, {}};
+    Subject treeSvg{"QTreeView", &treeView, &svgModel, {}, {}, {}};
+    Subject pix{"NxTableView", &pixmapView, &pixmapModel, {}, {}, {}};
+    Subject svg{"NxTableViewSvg", &svgView, &svgModel, {}, {}, {}};
     for (int round = 0; round < kRuns; ++round)
         for (Subject* s : {&tree, &treeSvg, &plain, &pix, &svg})
             MeasureRound(*s);
@@ -212,6 +219,9 @@ int main(int argc, char** argv)
     std::printf("model reset + first paint against that QTreeView on the same model: NxTableView %.2fx, "
                 "NxTableViewSvg %.2fx (QTreeView on the SVG rows %.2f ms)\n",
                 pix.Reset() / tree.Reset(), svg.Reset() / treeSvg.Reset(), treeSvg.Reset());
+    std::printf("of which the reset notification (the kit's header box reads every row's check state): "
+                "QTreeView %.2f ms, NxTableView %.2f ms, NxTableViewSvg %.2f ms\n",
+                tree.Notice(), pix.Notice(), svg.Notice());
     std::printf("scroll one page + paint (median of %d): QTableView %.2f ms; NxTableView %.2f ms (%.2fx), "
                 "NxTableViewSvg %.2f ms (%.2fx); QTreeView %.2f ms (%.2fx)\n",
                 kRuns * kPages, plain.Page(), pix.Page(), pix.Page() / plain.Page(), svg.Page(),
