@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <vector>
+
 using velmora::sim::SimControl;
 
 namespace {
@@ -111,6 +113,15 @@ public:
         }));
         m_dialog.reset(CreateChannelListDialog(m_page, devId, compositeId, windowId, list, false, &m_editor));
         ASSERT_TRUE(m_dialog);
+        // Queued after the editor's own connection: an answer noted here has
+        // already been handled there.
+        QObject::connect(
+            m_page, &QTvWallWidget::sgnGetWindowTourSourceEvent, m_editor,
+            [this, windowId](const Panolink::ITVWall::GetWindowTourSourceEvent& answer) {
+                if (answer.afterSet && answer.windowId == windowId)
+                    m_tourAnswers.push_back(answer.tourSources.size());
+            },
+            Qt::QueuedConnection);
         m_dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
     }
@@ -127,6 +138,19 @@ public:
     }
     // Lets the answer to the last change come in (it rebuilds the rows).
     void Settle() { QTest::qWait(150); }
+    // Waits until the editor has taken a decoder's answer to a tour write that
+    // lists that many sources, looking past the answers already waited for.
+    // Answers come in the order of the writes: an earlier one arriving late
+    // would rebuild the rows as they were before the last edit.
+    bool WaitForTourAnswer(std::size_t sources)
+    {
+        return WaitFor([&] {
+            while (m_answersSeen < m_tourAnswers.size())
+                if (m_tourAnswers[m_answersSeen++] == sources)
+                    return true;
+            return false;
+        });
+    }
     void ClickCell(int row, int column)
     {
         const QRect cell = Table()->visualItemRect(Table()->item(row, column));
@@ -151,6 +175,9 @@ public:
 
     std::unique_ptr<NXGUI::NxCustomDialog> m_dialog;
     ChannelListWidget* m_editor = nullptr;
+    // The number of sources in each answer to a tour write for the open window.
+    std::vector<std::size_t> m_tourAnswers;
+    std::size_t m_answersSeen = 0;
 };
 
 TEST_F(ChannelListTest, HallDecoderTourEdits)
@@ -210,12 +237,19 @@ TEST_F(ChannelListTest, HallDecoderTourEdits)
     QTest::mouseClick(m_editor->rowButton(1, "btnUp"), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return HallTour().at(1)["channel"].toVariant().toString() == first; }));
 
-    // Deleting down to nothing: the rows follow at once, the decoder's list empties.
+    // Deleting down to nothing: the rows follow at once, the decoder's list
+    // empties. Each delete waits for the answer to the one before it (until
+    // then, the moves' answers list two sources).
     QTest::mouseClick(m_editor->rowButton(1, "btnDel"), Qt::LeftButton);
     EXPECT_EQ(Table()->rowCount(), 1) << "rebuilt right after sending";
-    ASSERT_TRUE(WaitFor([] { return HallTour().size() == 1; }));
+    ASSERT_TRUE(WaitForTourAnswer(1));
+    EXPECT_EQ(HallTour().size(), 1);
+    EXPECT_EQ(Table()->rowCount(), 1);
     QTest::mouseClick(m_editor->rowButton(0, "btnDel"), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return HallTour().size() <= 1 && Table()->rowCount() == 0; }));
+    EXPECT_EQ(Table()->rowCount(), 0) << "rebuilt right after sending";
+    ASSERT_TRUE(WaitForTourAnswer(0));
+    EXPECT_LE(HallTour().size(), 1);
+    EXPECT_EQ(Table()->rowCount(), 0) << "the decoder's answer to the last delete";
 
     // Answers for another window change nothing.
     Panolink::ITVWall::GetWindowTourSourceEvent other;
