@@ -24,8 +24,7 @@ TEST_F(RealPlayEndTest, UnInitWithOpenStreamsReturnsPromptly)
     // after another: the bound catches an end that waits for even one of
     // them, and is far from anything a loaded machine makes of the work
     // itself (a fraction of a second).
-    const auto waitForClose = std::chrono::seconds(5);
-    const auto bound = waitForClose;
+    const auto bound = std::chrono::seconds(5);
     for (int i = 0; i < windows; ++i) {
         const bool onDecoder = i < windows / 2;
         ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(onDecoder ? m_decoder : m_platform, i % 4, 3, kWindowBase + i, 1, i,

@@ -228,12 +228,10 @@ bool CMainPrePlan::getTvWallDevicePlans(const QString& devIP, TvWallDevInfo& out
     if (ready && device) {
         ListedTvWallDevice listed;
         listed.devIP = devIP;
-        const bool read = listDeviceWalls(*device, listed, error);
-        if (read) {
+        if (listDeviceWalls(*device, listed, error)) {
             out = PlanTreeDevice(listed);
             return true;
         }
-        out.deviceId = listed.deviceId;
     }
     Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getTvWallDevicePlans %s failed : %s", __FILE__,
                     __LINE__, devIP.toLocal8Bit().constData(), error.toLocal8Bit().constData());
