@@ -1,13 +1,20 @@
 #include "QPrePlanTourWidget.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QSpacerItem>
 #include <QStyleOption>
+#include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -58,8 +65,89 @@ QPrePlanTourWidget::QPrePlanTourWidget(QWidget* parent) : QWidget(parent)
 
     grid->addWidget(m_pBar, 1, 0);
     grid->addItem(new QSpacerItem(519, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
+    // The layout places the bar: the window is cut to it wherever it goes.
+    m_pBar->installEventFilter(this);
 
     connect(m_pPushButton, &QPushButton::clicked, this, &QPrePlanTourWidget::stopPrePlan);
+}
+
+void QPrePlanTourWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setMask(QRegion(m_pBar->geometry()));
+    qApp->installEventFilter(this);
+}
+
+void QPrePlanTourWidget::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool QPrePlanTourWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pBar) {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            setMask(QRegion(m_pBar->geometry()));
+        return false;
+    }
+    if (!Covers(watched, event))
+        return false;
+    // Held back here: a pointer event taken, so no parent outside the page
+    // gets it; a drag refused.
+    const QEvent::Type type = event->type();
+    event->setAccepted(type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop);
+    return true;
+}
+
+bool QPrePlanTourWidget::Covers(QObject* watched, QEvent* event) const
+{
+    QPoint local;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        local = static_cast<QMouseEvent*>(event)->pos();
+        break;
+    case QEvent::Wheel:
+        local = static_cast<QWheelEvent*>(event)->position().toPoint();
+        break;
+    case QEvent::ContextMenu:
+        local = static_cast<QContextMenuEvent*>(event)->pos();
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        local = static_cast<QDropEvent*>(event)->pos();
+        break;
+    default:
+        return false;
+    }
+    // The pointer reaches a window first, which hands it on to the widget
+    // there, a press with the keyboard focus: it is held back at the window.
+    // Events sent to a widget itself are held back there.
+    QWidget* top = window();
+    QWidget* target = nullptr;
+    QPoint global;
+    if (watched->isWindowType()) {
+        auto* pWindow = static_cast<QWindow*>(watched);
+        QWindow* pTop = pWindow;
+        while (pTop->parent())
+            pTop = pTop->parent();
+        if (pTop != top->windowHandle())
+            return false; // another window: a dialog, a menu
+        global = pWindow->mapToGlobal(local);
+        target = top->childAt(top->mapFromGlobal(global));
+    } else if (watched->isWidgetType()) {
+        target = static_cast<QWidget*>(watched);
+        global = target->mapToGlobal(local);
+    }
+    // The page's own widgets beneath it, not the bar.
+    const QWidget* page = parentWidget();
+    if (!page || !target || target == this || isAncestorOf(target) || (target != page && !page->isAncestorOf(target)))
+        return false;
+    return rect().contains(mapFromGlobal(global));
 }
 
 void QPrePlanTourWidget::showName(const QString& text)

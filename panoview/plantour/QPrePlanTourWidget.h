@@ -4,6 +4,13 @@
 // shown wall: "当前轮巡：" and the plan on show (a fixed text on platform walls,
 // which report no plan), and Stop. It keeps no tour state; the page shows,
 // places and hides it.
+//
+// The page places it over everything below its top row, which the tour keeps
+// from the operator's pointer: only the bar takes input there. It is a native
+// window (it must stand above the windows' video, which the decoder draws
+// into native windows of their own), so it is cut to the bar: a window of
+// the whole size would hide every window's picture behind it. The pointer
+// events of the covered widgets are held back instead.
 
 #include <QWidget>
 
@@ -28,9 +35,14 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showName(const QString& text);
+    // Whether a pointer event for that object lands on what the bar covers.
+    bool Covers(QObject* watched, QEvent* event) const;
 
     QWidget* m_pBar = nullptr;
     QLabel* m_pLabel = nullptr;

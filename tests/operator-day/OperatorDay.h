@@ -7,6 +7,7 @@
 // The test runs the day once per skin; bench_operator_day times its steps.
 #pragma once
 
+#include "PatternReading.h"
 #include "ProgramUnderX.h"
 
 #include <climolink/AmbixApi.h>
@@ -35,6 +36,12 @@ namespace OperatorDayTest {
 
 const QString kOperator = "operator";
 const QString kPassword = "control-room-1";
+// A window's request turns to "timeout" when no picture came within 10 s: the
+// bound of every open, a tour step's reopen too.
+const int kOpenBoundMs = 10000;
+// The simulated cameras' picture (the shipped world's size).
+const int kCameraWidth = 1280;
+const int kCameraHeight = 720;
 // Rows of the add dialog's kind list.
 const int kWallDevice = 1;
 const int kIntelligence = 2;
@@ -313,6 +320,11 @@ protected:
     // (bounded); how long that took, -1 when it never did.
     // A camera's first picture waits for its clip, encoded when it is first streamed.
     qint64 WaitForPicture(const QRect& place, int timeoutMs = 120000);
+    // Grabs the screen until every window of the hall decoder's wall that has a
+    // source shows its camera's pattern with its channel number in the canvas's
+    // window at that place (bounded); how long that took, -1 when some never
+    // did (named in unseen).
+    qint64 WaitForCameras(QStringList* unseen, int timeoutMs);
     // The day's steps in their order.
     struct Step {
         const char* name;

@@ -162,6 +162,130 @@ qint64 OperatorDay::WaitForPicture(const QRect& place, int timeoutMs)
     return -1;
 }
 
+// The widget of that name whose rect lies inside the shown widget of another name.
+const ShownWidget* NamedIn(const Screen& screen, const QString& outer, const QString& name, const QString& text = QString())
+{
+    const ShownWidget* form = FindNamed(screen, outer);
+    for (const ShownWidget& w : screen)
+        if (form && w.name == name && (text.isNull() || w.text == text) && w.window == form->window &&
+            form->rect.contains(w.rect.center()))
+            return &w;
+    return nullptr;
+}
+
+// The windows the hall decoder's "Hall 2x2" holds with a source: where each
+// lies on the canvas (the canvas's screens span the wall's cells) and the
+// channel its camera shows.
+struct DecoderWindow {
+    QRect place;
+    int channel = -1;
+};
+
+std::vector<DecoderWindow> HallWindowsOnCanvas(const QString& wallsJson, const Screen& screen)
+{
+    QRect wall;
+    for (const ShownWidget& w : screen)
+        if (w.Is("NXGUI::NxTVWallDisplayScreen"))
+            wall |= w.rect;
+    std::vector<DecoderWindow> placed;
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray()) {
+        if (w.toObject()["name"].toString() != "Hall 2x2")
+            continue;
+        const QJsonArray blocks = w.toObject()["blocks"].toArray();
+        int columns = 0, rows = 0;
+        for (const QJsonValue& b : blocks) {
+            const QJsonArray cells = b.toObject()["rect"].toArray();
+            columns = std::max(columns, cells[2].toInt() + 1);
+            rows = std::max(rows, cells[3].toInt() + 1);
+        }
+        for (const QJsonValue& b : blocks) {
+            const QJsonArray cells = b.toObject()["rect"].toArray();
+            if (columns == 0 || rows == 0 || wall.isEmpty())
+                break;
+            const QRect block(QPoint(wall.x() + wall.width() * cells[0].toInt() / columns,
+                                     wall.y() + wall.height() * cells[1].toInt() / rows),
+                              QPoint(wall.x() + wall.width() * (cells[2].toInt() + 1) / columns - 1,
+                                     wall.y() + wall.height() * (cells[3].toInt() + 1) / rows - 1));
+            for (const QJsonValue& window : b.toObject()["windows"].toArray()) {
+                const QJsonObject o = window.toObject();
+                if (!o.contains("source"))
+                    continue;
+                const QJsonArray r = o["rect"].toArray();
+                const QRect place(QPoint(block.x() + block.width() * r[0].toInt() / 8192,
+                                         block.y() + block.height() * r[1].toInt() / 8192),
+                                  QPoint(block.x() + block.width() * r[2].toInt() / 8192 - 1,
+                                         block.y() + block.height() * r[3].toInt() / 8192 - 1));
+                placed.push_back({place, o["source"].toObject()["channel"].toInt()});
+            }
+        }
+    }
+    return placed;
+}
+
+// What the screen shows in a window's video host: the camera's pattern, read
+// at the host's size from the picture's own layout.
+videotest::PatternReading PatternIn(const QImage& image, const QRect& host)
+{
+    return videotest::readPattern(kCameraWidth, kCameraHeight, [&](int x, int y) {
+        const QPoint at(host.x() + x * host.width() / kCameraWidth, host.y() + y * host.height() / kCameraHeight);
+        if (!image.rect().contains(at))
+            return videotest::Rgb{0, 0, 0};
+        const QRgb c = image.pixel(at);
+        return videotest::Rgb{qRed(c), qGreen(c), qBlue(c)};
+    });
+}
+
+// The place of a host's channel digits on the screen.
+QRect ChannelDigits(const QRect& host)
+{
+    const videotest::PatternBox box = videotest::channelDigitsBox(kCameraWidth, kCameraHeight);
+    return QRect(QPoint(host.x() + box.left * host.width() / kCameraWidth, host.y() + box.top * host.height() / kCameraHeight),
+                 QPoint(host.x() + box.right * host.width() / kCameraWidth,
+                        host.y() + box.bottom * host.height() / kCameraHeight));
+}
+
+qint64 OperatorDay::WaitForCameras(QStringList* unseen, int timeoutMs)
+{
+    const QString shot = m_day.WorkDir() + "/screen.png";
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<bool> seen;
+    for (;;) {
+        const Screen screen = m_day.Look();
+        const std::vector<DecoderWindow> windows =
+            HallWindowsOnCanvas(m_day.Ask("walls decoder-hall")["json"].toString(), screen);
+        // The current-tour bar stands above the video where it lies.
+        const ShownWidget* bar = NamedIn(screen, "pPrePlanTourWidget", "widget");
+        const QRect covered = bar ? bar->rect : QRect();
+        if (seen.size() != windows.size())
+            seen.assign(windows.size(), false);
+        if (!windows.empty() && m_day.Grab(shot)) {
+            const QImage image(shot);
+            for (std::size_t i = 0; i < windows.size(); ++i)
+                for (const ShownWidget& host : screen) {
+                    if (seen[i] || !host.Is("NXGUI::NxTVWallDisplayVideo") ||
+                        !windows[i].place.contains(host.rect.center()))
+                        continue;
+                    const videotest::PatternReading p = PatternIn(image, host.rect);
+                    // Its channel number, unless the bar hides it.
+                    seen[i] = p.barsMatch && (p.channel == windows[i].channel ||
+                                              (p.channel < 0 && ChannelDigits(host.rect).intersects(covered)));
+                }
+        }
+        if (!windows.empty() && std::all_of(seen.begin(), seen.end(), [](bool s) { return s; }))
+            return clock.elapsed();
+        if (clock.elapsed() > timeoutMs) {
+            if (unseen)
+                for (std::size_t i = 0; i < windows.size(); ++i)
+                    if (!seen[i])
+                        *unseen << QString("channel %1 at %2,%3").arg(windows[i].channel).arg(windows[i].place.x())
+                                       .arg(windows[i].place.y());
+            return -1;
+        }
+        QThread::msleep(100);
+    }
+}
+
 // The hall's wall chosen in the wall selector. A click while another wall still
 // loads is ignored (as for the operator), so the button is clicked again, once a
 // second at most, until it shows the hall's wall chosen.
@@ -757,17 +881,6 @@ void OperatorDay::HomePlan()
     EXPECT_TRUE(NoModal(30000)) << "the success box stayed";
 }
 
-// The widget of that name whose rect lies inside the shown widget of another name.
-const ShownWidget* NamedIn(const Screen& screen, const QString& outer, const QString& name, const QString& text = QString())
-{
-    const ShownWidget* form = FindNamed(screen, outer);
-    for (const ShownWidget& w : screen)
-        if (form && w.name == name && (text.isNull() || w.text == text) && w.window == form->window &&
-            form->rect.contains(w.rect.center()))
-            return &w;
-    return nullptr;
-}
-
 // 4 (tours). Two wall plans toured from the "PlanTour" section with the least
 // interval: the decoder changes between them, the current-tour bar names the
 // plan on show; the tour stopped from the bar.
@@ -868,6 +981,13 @@ void OperatorDay::PlanTour()
             },
             40000))
             << "the tour did not show " << tour[n].toStdString() << " on the decoder and the bar";
+        // Each window of the plan shows its camera within an open's bound (back display is on since step 3).
+        QStringList unseen;
+        const qint64 pictures = WaitForCameras(&unseen, kOpenBoundMs);
+        EXPECT_GE(pictures, 0) << "at the tour's step " << tour[n].toStdString()
+                               << " these windows showed no picture of their camera: " << unseen.join("; ").toStdString();
+        std::printf("operator-day: tour step %d to every window's picture: %lld ms\n", n + 1,
+                    static_cast<long long>(pictures));
         Keep(QString("plan-tour-step-%1").arg(n + 1));
     }
 
@@ -880,6 +1000,8 @@ void OperatorDay::PlanTour()
         return !on;
     })) << "the decoder's tour did not stop";
     Keep("plan-tour-stopped");
+    // No window's open waited for its stream object at the steps.
+    EXPECT_FALSE(m_day.ProgramSaid(QString::fromUtf8("等待打开关闭锁"))) << m_day.ProgramOutput().toStdString();
 }
 
 // Opens the combo box's list with a click and clicks the row.

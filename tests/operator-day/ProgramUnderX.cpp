@@ -374,6 +374,12 @@ QString ProgramUnderX::ProgramOutput()
     return QString::fromLocal8Bit(log.readAll());
 }
 
+bool ProgramUnderX::ProgramSaid(const QString& text)
+{
+    QFile log(m_root.filePath("program.log"));
+    return log.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(log.readAll()).contains(text);
+}
+
 const ShownWidget* FindNamed(const Screen& screen, const QString& name)
 {
     for (const ShownWidget& w : screen)

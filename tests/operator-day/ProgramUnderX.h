@@ -99,6 +99,8 @@ public:
 
     // The program's output so far, its last 8000 bytes (for failure messages).
     QString ProgramOutput();
+    // Whether the program's output so far, all of it, holds the text.
+    bool ProgramSaid(const QString& text);
 
 private:
     bool Connect(int timeoutMs);

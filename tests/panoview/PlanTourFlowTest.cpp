@@ -3,6 +3,7 @@
 // started on the device, each step's notice (from the simulator's own thread)
 // shown on the current-tour bar, stopped from the bar; the stored tour and a
 // running one found again when the wall is shown; faults of the device.
+#include "CanvasDriver.h"
 #include "PrePlanPage.h"
 
 #include "module/QPanoview.h"
@@ -227,6 +228,54 @@ TEST_F(PlanTourPage, ARunningTourIsFoundWhenTheWallIsShown)
     ASSERT_TRUE(WaitFor([&] { return BarShows(HallWall()["currentCollection"].toString()) && BarShows("Day"); }));
     QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
+}
+
+// While a tour runs the bar holds the page below its top row from the
+// pointer: a click where a canvas window shows reaches that window (the bar's
+// window is cut to the bar, so the video beneath shows) yet selects nothing;
+// Stop on the bar works, and then the same click selects the window.
+TEST_F(PlanTourPage, TheBarHoldsThePageBelowItFromThePointerUntilStopped)
+{
+    ShowHallTouringElsewhere();
+    if (HasFatalFailure())
+        return;
+    // Steps far apart: the wall stays as loaded while the test points at it.
+    SimControl::setTimeScale(1);
+    QTest::qWait(500); // a step already on its way arrives, the page reloads the wall
+    ASSERT_TRUE(WaitFor([&] { return m_page->IsReady(); }));
+    QTest::qWait(300);
+    QTvWallOperateWidget* canvas = Canvas();
+    // A window of the canvas below the top one (which a scene notice selects), where the operator points.
+    int top = -1;
+    int z = -1;
+    canvas->GetMaxWindowZValue(0, top, z);
+    int window = -1;
+    for (int w : canvas->GetAllWindowIndexs(0))
+        if (w != top && canvas->GetWindowUserData(0, w).toUInt() != canvas->GetSelectedWindowId())
+            window = w;
+    ASSERT_GE(window, 0);
+    const unsigned windowId = canvas->GetWindowUserData(0, window).toUInt();
+    auto clickWindow = [&] {
+        QMdiSubWindow* sub = CanvasDriver::WindowWidget(canvas, 0, window);
+        const QPoint at = sub->mapToGlobal(sub->rect().center());
+        // What the pointer meets there (the offscreen screen is smaller than the page).
+        QWidget* form = m_page->window();
+        QWidget* under = form->childAt(form->mapFromGlobal(at));
+        if (!under)
+            return false;
+        // Through the window, as the pointer's events come.
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, form->mapFromGlobal(at));
+        return sub->isAncestorOf(under) || under == sub;
+    };
+    EXPECT_TRUE(clickWindow()) << "the bar's window stands over the canvas window";
+    EXPECT_NE(canvas->GetSelectedWindowId(), windowId) << "the click reached the window beneath the bar";
+
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !HallWall()["touring"].toBool() && m_page->IsReady() && !Bar()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return canvas->GetWindowUserData(0, window).toUInt() == windowId; }));
+    EXPECT_TRUE(clickWindow());
+    EXPECT_EQ(canvas->GetSelectedWindowId(), windowId);
+    SimControl::setTimeScale(0.001);
 }
 
 // A step the decoder sent just before the operator pressed stop arrives after

@@ -6,10 +6,14 @@
 // stream. Then, in one skin, the request states against the kit's clock: a
 // stream whose start fails times out after 10 s of it (not at 10), a stale
 // first frame and a four-line refresh parameter change nothing, play keys
-// count 1, 2, 3. Prints one line per check; exit code 0 when all held.
+// count 1, 2, 3. Last, the hall's plan tour with back display on: at each
+// step every window shows its camera under the current-tour bar. Prints one
+// line per check; exit code 0 when all held.
 //
 //   panoview_video_probe <output folder>
 #include "CanvasDriver.h"
+#include "PrePlan/PrePlanMgr.h"
+#include "PrePlan/PrePlanModules.h"
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "module/QPanoview.h"
@@ -17,6 +21,8 @@
 #include "selector/QTvWallNavWidget.h"
 #include "map/QTvWallMapWidget.h"
 #include "map/TVWallEagleEye.h"
+#include "plantour/PrePlanTourDlg.h"
+#include "plantour/QPrePlanTourWidget.h"
 #include "preview/QRealPlayWidget.h"
 #include "preview/QVideoWidget.h"
 #include "trees/GroupTree.h"
@@ -32,6 +38,7 @@
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/inputs/FolderBar.h>
 #include <foundation/EventBus.h>
 #include <foundation/ImplObjectRegistry.h>
 #include <host/PlatSvrMgr.h>
@@ -41,11 +48,15 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -334,6 +345,95 @@ void ShowSkin(const QString& skin, const QString& outDir)
     qunsetenv("VELMORA_USER_DIR");
 }
 
+// Whether the window's host shows its camera: the bars, and the channel
+// number unless the current-tour bar stands over it.
+bool ShowsCamera(QWidget* host, int channel, const QWidget* bar)
+{
+    const videotest::PatternReading p = PatternOf(host);
+    if (!p.barsMatch)
+        return false;
+    if (p.channel == channel)
+        return true;
+    const videotest::PatternBox box = videotest::channelDigitsBox(kPictureWidth, kPictureHeight);
+    const QRect digits(host->mapToGlobal(QPoint(box.left * host->width() / kPictureWidth,
+                                                box.top * host->height() / kPictureHeight)),
+                       host->mapToGlobal(QPoint(box.right * host->width() / kPictureWidth,
+                                                box.bottom * host->height() / kPictureHeight)));
+    return bar && bar->isVisible() && digits.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+}
+
+QString HallCollection()
+{
+    const QJsonObject hall = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                 .object()["walls"]
+                                 .toArray()[0]
+                                 .toObject();
+    return hall["touring"].toBool() ? hall["currentCollection"].toString() : QString();
+}
+
+// The hall's stored plan tour started from the plan panel with back display
+// on: every step reloads the wall, and every window shows its camera under
+// the current-tour bar within an open's bound (10 s, after which a request
+// reads "timeout").
+void TourKeepsTheVideo()
+{
+    Session s;
+    if (!OpenHall(s, "tour"))
+        return;
+    s.page->OnBackDisplayBtnClicked();
+    QTest::mouseClick(s.page->Form().prePlanBtn, Qt::LeftButton);
+    CTVWallPrePlan* panel = PrePlanManager() ? PrePlanManager()->currentPrePlan() : nullptr;
+    CPrePlanTourDlg* editor = panel ? panel->tourEditor() : nullptr;
+    Check(editor != nullptr, "tour: the hall's plan panel has its tour editor");
+    if (!editor) {
+        Close(s);
+        return;
+    }
+    for (QPushButton* header : panel->folderBar()->findChildren<QPushButton*>())
+        if (header->text() == QString::fromUtf8("预案轮巡")) // "PlanTour" in the program's Chinese
+            QTest::mouseClick(header, Qt::LeftButton);
+    Check(WaitFor([&] { return editor->thumbNails().size() == 2; }, 10000), "tour: the stored tour of two plans shows");
+    QPrePlanTourWidget* tourBar = s.page->findChild<QPrePlanTourWidget*>("pPrePlanTourWidget");
+    const QWidget* bar = tourBar ? tourBar->findChild<QWidget*>("widget") : nullptr;
+    editor->intervalEdit()->clear();
+    QTest::keyClicks(editor->intervalEdit(), "10");
+    SimControl::setTimeScale(0.6); // a step of 10 s lasts 6 s
+    QTest::mouseClick(editor->startButton(), Qt::LeftButton);
+    for (const QString& plan : {QString("Morning"), QString("Day")}) {
+        const bool stepped = WaitFor(
+            [&] {
+                return HallCollection() == plan && tourBar && tourBar->isVisible() &&
+                       tourBar->planNameLabel()->text() == plan;
+            },
+            20000);
+        Check(stepped, "tour: the bar and the decoder show " + plan);
+        QElapsedTimer clock;
+        clock.start();
+        const bool shown = WaitFor(
+            [&] {
+                const std::vector<HostRef> refs = WindowsWithSources(s);
+                for (const HostRef& ref : refs) {
+                    QWidget* host = s.Canvas()->VideoHost(ref.screen, ref.window);
+                    if (!host || !ShowsCamera(host, ref.channel, bar))
+                        return false;
+                }
+                return !refs.empty();
+            },
+            10000);
+        if (!shown)
+            std::printf("tour step %s: not every window showed its camera in %lld ms\n", qPrintable(plan),
+                        static_cast<long long>(clock.elapsed()));
+        Check(shown, "tour: every window shows its camera at the step " + plan);
+    }
+    if (tourBar)
+        QTest::mouseClick(tourBar->stopButton(), Qt::LeftButton);
+    Check(WaitFor([] { return HallCollection().isEmpty(); }, 10000), "tour: stopped from the bar");
+    SimControl::setTimeScale(0.001);
+    s.page->OnBackDisplayBtnClicked();
+    Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), "tour: back display off leaves no stream");
+    Close(s);
+}
+
 // The request states against the kit's clock, on the hall wall.
 void RequestStates()
 {
@@ -402,5 +502,6 @@ int main(int argc, char** argv)
     for (const QString& skin : {QString("DustyBlue"), QString("Dark")})
         ShowSkin(skin, outDir);
     RequestStates();
+    TourKeepsTheVideo();
     return TestSupport::CheckFailures() == 0 ? 0 : 1;
 }

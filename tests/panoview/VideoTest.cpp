@@ -43,6 +43,11 @@ TEST(TvWallVideoUnderX11, EveryWindowPlaysItsCameraInBothSkins)
                               "a four-line refresh parameter changes nothing", "timeout after 11 s",
                               "play keys 1, 2, 3", "a started stream plays", "back display off leaves no stream"})
         EXPECT_TRUE(output.contains(QString("ok: states: ") + check)) << check << "\n" << output.toStdString();
+    for (const char* check : {"the stored tour of two plans shows", "the bar and the decoder show Morning",
+                              "every window shows its camera at the step Morning", "the bar and the decoder show Day",
+                              "every window shows its camera at the step Day", "stopped from the bar",
+                              "back display off leaves no stream"})
+        EXPECT_TRUE(output.contains(QString("ok: tour: ") + check)) << check << "\n" << output.toStdString();
 }
 
 } // namespace

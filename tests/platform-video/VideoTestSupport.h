@@ -3,6 +3,7 @@
 // the test pattern back out of decoded pictures, recording streams, bounded
 // waits.
 
+#include "PatternReading.h"
 #include "SimTestSupport.h"
 
 #include <simworld/SimControl.h>
@@ -73,60 +74,6 @@ inline void loadVideoWorld()
     std::string error;
     ASSERT_TRUE(SimControl::loadWorldText(videoWorld(), &error)) << error;
     SimControl::setTimeScale(0.01); // a simulated second costs 10 ms (PTZ); video keeps real time
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-// What a picture shows: whether the seven bars have their colours, and the
-// channel number and counter when every digit reads as a digit (else -1).
-struct PatternReading {
-    bool barsMatch = false;
-    int channel = -1;
-    int counter = -1;
-};
-
-inline int readDigits(const std::function<Rgb(int, int)>& at, const velmora::sim::PatternLayout& l, int left,
-                      int digits)
-{
-    int value = 0;
-    for (int i = 0; i < digits; ++i) {
-        const int x0 = l.digitLeft(left, i);
-        int found = -1;
-        for (int digit = 0; digit < 10 && found < 0; ++digit) {
-            bool same = true;
-            for (int row = 0; row < velmora::sim::kGlyphRows && same; ++row)
-                for (int col = 0; col < velmora::sim::kGlyphColumns && same; ++col) {
-                    const Rgb c = at(x0 + col * l.cell + l.cell / 2, l.digitsTop + row * l.cell + l.cell / 2);
-                    const bool on = c.r + c.g + c.b > 3 * 128;
-                    same = on == velmora::sim::glyphCellOn(digit, row, col);
-                }
-            if (same)
-                found = digit;
-        }
-        if (found < 0)
-            return -1;
-        value = value * 10 + found;
-    }
-    return value;
-}
-
-inline PatternReading readPattern(int width, int height, const std::function<Rgb(int, int)>& at)
-{
-    using namespace velmora::sim;
-    const PatternLayout l = patternLayout(width, height);
-    PatternReading out;
-    out.barsMatch = true;
-    for (int bar = 0; bar < kPatternBars; ++bar) {
-        const Rgb c = at((l.barLeft(bar, width) + l.barLeft(bar + 1, width)) / 2, l.barsBottom / 2);
-        const VideoRgb want = kPatternBarColours[bar];
-        if (std::abs(c.r - want.r) > 24 || std::abs(c.g - want.g) > 24 || std::abs(c.b - want.b) > 24)
-            out.barsMatch = false;
-    }
-    out.channel = readDigits(at, l, l.channelLeft, kChannelDigits);
-    out.counter = readDigits(at, l, l.counterLeft, kCounterDigits);
-    return out;
 }
 
 inline uint32_t le32(const uint8_t* p)

@@ -75,8 +75,14 @@ RealStream_t* IRealImp::ClaimRecord(int nSeq)
 
 void IRealImp::OpenTask(const RealOpenParam_t& param)
 {
-    LogOpenWait(param);
-    std::lock_guard<std::mutex> openClose(m_openCloseMutex);
+    // The wait is told only when there is one: the object's tasks take their
+    // turns in its lane, so an open finds the lock free, and a line for every
+    // open only filled the console with waits that never happened.
+    std::unique_lock<std::mutex> openClose(m_openCloseMutex, std::try_to_lock);
+    if (!openClose.owns_lock()) {
+        LogOpenWait(param);
+        openClose.lock();
+    }
 
     // A stream still running from an earlier open stops first; its record
     // stays for its own close.

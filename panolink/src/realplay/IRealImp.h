@@ -120,6 +120,7 @@ protected:
 
     // The back end's parts.
     virtual void LogOpenRequest(const RealOpenParam_t& param) = 0;
+    // An open finds another task of this object holding the open/close lock.
     virtual void LogOpenWait(const RealOpenParam_t& param) = 0;
     virtual void LogOpenEnd(int nSeq, bool decodeFailed) = 0;
     virtual int InitialResult() const = 0;
