@@ -518,6 +518,8 @@ bool QTvWallOperateWidget::IsPlatformDevice(long devId) const
 
 void QTvWallOperateWidget::CloseWindowLocal(long devId, int windowId, const QString& compositeId)
 {
+    if (devId != m_lDevId)
+        return;
     const int screen = FindScreenIndex(compositeId);
     const int window = FindWindowIndex(screen, windowId);
     if (screen < 0 || window < 0)
@@ -533,6 +535,8 @@ void QTvWallOperateWidget::CloseWindowLocal(long devId, int windowId, const QStr
 void QTvWallOperateWidget::MoveWindowLocal(long devId, int windowId, const QString& compositeId, int left, int top,
                                            int right, int bottom)
 {
+    if (devId != m_lDevId)
+        return;
     Panolink::TVWallRect_t rect{left, top, right, bottom};
     if (WallUnits::IsEmpty(rect)) {
         CloseWindowLocal(devId, windowId, compositeId);

@@ -188,6 +188,17 @@ private:
     void StackOnTop(int screen, int window);
     void RaiseWindow(int screen, int window);
     void WindowDragEvent(int screen, int window, QDropEvent* pDrop);
+    // A window named by what outlives its indexes: a modal menu or dialog runs
+    // an event loop in which answers close windows and walls change.
+    struct WindowKey {
+        long devId;
+        int wallId;
+        QString compositeId;
+        int windowId;
+    };
+    WindowKey KeyOf(int screen, int window) const;
+    // The window's indexes now; false when it is no longer on the canvas.
+    bool Locate(const WindowKey& key, int& screen, int& window) const;
     void ShowWindowMenu(int screen, int window);
     void ShowWindowInfo(int screen, int window);
     void ShowChannelList(int screen, int window);

@@ -104,11 +104,10 @@ void QTvWallOperateWidget::ShowWindowMenu(int screen, int window)
     if (!GetSelectedWindowIndexs().contains(window))
         SetSelectedWindowIndexs(screen, window, true);
     const bool platform = IsPlatformDevice(m_lDevId);
-    const QString compositeId = ScreenIdOf(screen);
-    const int windowId = WindowIdOf(screen, window);
+    const WindowKey key = KeyOf(screen, window);
     Panolink::WindowSource_t source;
     if (m_pWindowManager)
-        m_pWindowManager->GetWindowSource(m_lDevId, compositeId, windowId, source);
+        m_pWindowManager->GetWindowSource(m_lDevId, key.compositeId, key.windowId, source);
     std::unique_ptr<QMenu> menu(BuildWindowMenu(platform, source.enabled));
     QAction* pChosen = menu->exec(QCursor::pos());
     if (!pChosen)
@@ -116,7 +115,22 @@ void QTvWallOperateWidget::ShowWindowMenu(int screen, int window)
     const int number = pChosen->data().toInt();
     menu.reset();
     Foundation::Console("nRetAction : %d\n", number);
-    RunWindowMenuItem(screen, window, number);
+    if (Locate(key, screen, window))
+        RunWindowMenuItem(screen, window, number);
+}
+
+QTvWallOperateWidget::WindowKey QTvWallOperateWidget::KeyOf(int screen, int window) const
+{
+    return WindowKey{m_lDevId, m_iTvWallId, ScreenIdOf(screen), WindowIdOf(screen, window)};
+}
+
+bool QTvWallOperateWidget::Locate(const WindowKey& key, int& screen, int& window) const
+{
+    if (key.devId != m_lDevId || key.wallId != m_iTvWallId)
+        return false;
+    screen = FindScreenIndex(key.compositeId);
+    window = FindWindowIndex(screen, key.windowId);
+    return screen >= 0 && window >= 0;
 }
 
 void QTvWallOperateWidget::RunWindowMenuItem(int screen, int window, int number)
@@ -133,10 +147,12 @@ void QTvWallOperateWidget::RunWindowMenuItem(int screen, int window, int number)
         break;
     }
     case MenuSplitMxN: {
+        const WindowKey key = KeyOf(screen, window);
         OpenWidgetDialog dialog(this);
         int rows = 1;
         int cols = 1;
-        if (dialog.GetWindowNumber(rows, cols) == QDialog::Accepted && !(rows == 1 && cols == 1))
+        if (dialog.GetWindowNumber(rows, cols) == QDialog::Accepted && !(rows == 1 && cols == 1) &&
+            Locate(key, screen, window))
             SplitWindow(screen, window, rows, cols);
         break;
     }

@@ -250,7 +250,9 @@ void QTvWallOperateWidget::SetWindowSources(int screen, int window, const std::v
 {
     if (sources.empty() || screen < 0 || window < 0)
         return;
-    const QString compositeId = GetSelectedScreenId();
+    // The window's own screen: a window opened for a drop gets its source
+    // when the open is answered, and by then another screen may be selected.
+    const QString compositeId = ScreenIdOf(screen);
     const QByteArray localId = compositeId.toLocal8Bit();
     const int windowId = WindowIdOf(screen, window);
     if (IsScenePreview()) {

@@ -201,8 +201,8 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     m_pCoverWidget2->hide();
     m_pWaitWidget = new NXGUI::WaitWidget(m_pCoverWidget2);
     // An answer that never comes: the time-out ends the request, so presses
-    // and Refresh work again (a late answer is still shown).
-    connect(m_pWaitWidget, &NXGUI::WaitWidget::sgnUnNormalExit, this, &QTvWallWidget::HideWait);
+    // and Refresh work again; the page goes back to the wall it shows.
+    connect(m_pWaitWidget, &NXGUI::WaitWidget::sgnUnNormalExit, this, &QTvWallWidget::AbandonWallRequest);
     ui.wgtPreview->Init(m_pDeviceMgrSvr, m_pTvWallSvr, pContext, this);
     connect(ui.wgtPreview, &QRealPlayWidget::sgnItemDbClicked, this, &QTvWallWidget::OnWindowBindPreviewSource);
     NXGUI::CommonFun::SetStyleSheet(this, "TvWallWidget", "QTvWallWidget.css", "TvWall");
@@ -295,6 +295,11 @@ int QTvWallWidget::GetDeviceType(long deviceId) const
 bool QTvWallWidget::HasWall() const
 {
     return m_lCurDevId != -1 && m_iCurWallId != -1;
+}
+
+bool QTvWallWidget::IsShownDevice(long deviceId) const
+{
+    return m_lSelDevId != -1 && deviceId == m_lSelDevId;
 }
 
 bool QTvWallWidget::CheckWallShown()

@@ -229,7 +229,22 @@ private:
     void HideWait();
     bool HasWall() const;
     bool CheckWallShown();
+    // Answers about windows, captions and splits apply only to the device of
+    // the wall the canvas shows: another decoder may use the same composite
+    // ids, and the previously shown device may still be answering.
+    bool IsShownDevice(long deviceId) const;
     void RequestFirstEnabledWall();
+    // The wall request ends without its wall shown (the busy indicator's
+    // time-out, or the wall went before its answer): the page aims at the
+    // wall it shows again.
+    void AbandonWallRequest();
+    // Scene reads and writes of the page. Every one but the automatic
+    // layout's own read ends a layout still waiting: its answer could no
+    // longer be told from theirs.
+    void RequestScene(long deviceId, int wallId);
+    void WriteScene(long deviceId, int wallId, const std::vector<Panolink::TVWallScene_t>& scenes);
+    void RequestAutoLayout();
+    bool IsAutoLayoutAnswer(const Panolink::ITVWall::GetTVWallSceneEvent& event) const;
     void ClearPlanLayout();
     void LeaveScenePreview();
     void EnterScenePreview();
@@ -297,6 +312,9 @@ private:
     bool m_bBackDisplay = false;
     bool m_bPreviewShown = false;
     bool m_bAutoLayout = false;
+    // The wall whose scene the automatic layout asked for.
+    long m_lAutoLayoutDevId = -1;
+    int m_iAutoLayoutWallId = -1;
     bool m_bShowNum = false;
     bool m_bNoLockDevice = false;
     std::vector<Panolink::TVWallScene_t> m_vecPreviewScene;

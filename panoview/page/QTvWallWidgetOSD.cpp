@@ -204,6 +204,8 @@ void QTvWallWidget::sltDealWithAddSubTitle(QString compositeId, OSDInfo_t osdInf
 
 void QTvWallWidget::sltDealWithSetOSDEvent(ITVWall::SetOSDEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [QTvWallWidget::sltDealWithSetOSDEvent] Enter.");
     if (!event.success) {
         NotifyManager::addNotify(tr("Set OSD failed!"), 1);
@@ -216,6 +218,8 @@ void QTvWallWidget::sltDealWithSetOSDEvent(ITVWall::SetOSDEvent event)
 
 void QTvWallWidget::sltDealWithGetOSDEvent(ITVWall::GetOSDEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [QTvWallWidget::sltDealWithSetOSDEvent] Enter.");
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     bool bSpecial = false;

@@ -318,8 +318,7 @@ void QTvWallWidget::OnClearScreenBtnClicked()
     int wallId = -1;
     std::string name;
     GetCurTvWallInfo(&devId, &wallId, &name);
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->setTVWallScene(devId, wallId, empty);
+    WriteScene(devId, wallId, empty);
 }
 
 void QTvWallWidget::OnPreviewBtnClicked()
@@ -371,11 +370,7 @@ void QTvWallWidget::EnterScenePreview()
         SetButtonLook(key, "_D");
     }
     LayoutToolBar();
-    if (ITVWall* pTvWall = TvWall()) {
-        std::vector<TVWallScene_t> current;
-        ui.pTvWallOperateWidget->GetCurrentScene(current);
-        pTvWall->getTVWallScene(m_lCurDevId, m_iCurWallId, current);
-    }
+    RequestScene(m_lCurDevId, m_iCurWallId);
 }
 
 void QTvWallWidget::LeaveScenePreview()
@@ -417,8 +412,7 @@ void QTvWallWidget::sltDealWithScenePreview()
     int wallId = -1;
     std::string name;
     GetCurTvWallInfo(&devId, &wallId, &name);
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->setTVWallScene(devId, wallId, current);
+    WriteScene(devId, wallId, current);
     LeaveScenePreview();
     m_vecPreviewScene.clear();
     ResetPanelButtons();
@@ -432,11 +426,7 @@ void QTvWallWidget::OnAutoLayoutBtnClicked()
         NotifyManager::addNotify(tr("There is no window in the current TvWall!"), 1);
         return;
     }
-    m_bAutoLayout = true;
-    std::vector<TVWallScene_t> current;
-    ui.pTvWallOperateWidget->GetCurrentScene(current);
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->getTVWallScene(m_lCurDevId, m_iCurWallId, current);
+    RequestAutoLayout();
 }
 
 void QTvWallWidget::OnBackDisplayBtnClicked()

@@ -107,6 +107,11 @@ void QTvWallWidget::sltDealWithLoadTvWall(ITVWall::GetTVWallInfoEvent event)
 
 void QTvWallWidget::OnScreenShow(long devId, int wallId, QString name)
 {
+    // The press marked its button current; the selector's current wall is the
+    // one shown until another wall's layout arrives, so what acts on "the
+    // current wall" (clearing, publishing, refreshing, stopping a tour) never
+    // reaches a wall whose press was cancelled or undone.
+    ui.wgtTvWall->SetCurrentTvWall(m_lSelDevId, m_iSelWallId);
     QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(devId, wallId);
     if (!pNav)
         return;
@@ -123,7 +128,10 @@ void QTvWallWidget::OnScreenShow(long devId, int wallId, QString name)
             this, QString(),
             tr("The current configuration has been modified. Do you want to discard saving the configuration?"),
             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
-        if (answer != NXGUI::NxMessageBox::Ok) {
+        // The box ran its own event loop: a device may have logged out (taking
+        // the pressed button with it) and a wall request may have started.
+        pNav = ui.wgtTvWall->FindTvWallNav(devId, wallId);
+        if (answer != NXGUI::NxMessageBox::Ok || !pNav || !m_bReady) {
             ui.wgtTvWall->SetSelectedStatus(pNav, false, false);
             return;
         }
@@ -140,6 +148,22 @@ void QTvWallWidget::OnScreenShow(long devId, int wallId, QString name)
     m_pPrePlanTourWidget->hide();
     m_pCoverWidget->hide();
     ShowWait();
+}
+
+void QTvWallWidget::AbandonWallRequest()
+{
+    const bool bPending = !m_bReady;
+    HideWait();
+    if (!bPending)
+        return;
+    // The wall asked for is not shown: its button goes back, the shown one is
+    // selected again, and a late answer finds no request and is dropped.
+    if (m_lCurDevId != m_lSelDevId || m_iCurWallId != m_iSelWallId)
+        ui.wgtTvWall->SetSelectedStatus(ui.wgtTvWall->FindTvWallNav(m_lCurDevId, m_iCurWallId), false, false);
+    m_lCurDevId = m_lSelDevId;
+    m_iCurWallId = m_iSelWallId;
+    ui.wgtTvWall->SetCurrentTvWall(m_lSelDevId, m_iSelWallId);
+    ui.wgtTvWall->SetSelectedStatus(ui.wgtTvWall->FindTvWallNav(m_lSelDevId, m_iSelWallId), true, true);
 }
 
 void QTvWallWidget::ClearPlanLayout()
@@ -161,17 +185,23 @@ void QTvWallWidget::CloseAllWindowVideo(const char* where)
 
 void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent event)
 {
+    // An answer nobody waits for any more (its request timed out, or its wall
+    // went with its device) changes nothing: the shown wall stays attached and
+    // shown, and a request for another wall stays pending.
+    if (m_bReady || event.deviceId != m_lCurDevId || event.tvWallId != m_iCurWallId)
+        return;
+    QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(event.deviceId, event.tvWallId);
+    if (!pNav) {
+        AbandonWallRequest();
+        return;
+    }
     ITVWall* pTvWall = TvWall();
     if (m_lSelDevId > 0 && m_iSelWallId >= 0 && pTvWall)
         pTvWall->detachOnTVWall(m_lSelDevId, m_iSelWallId);
     if (m_bScenePreview)
         LeaveScenePreview();
     CloseAllWindowVideo("sltDealWithLoadSingleTVWall");
-    QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(event.deviceId, event.tvWallId);
-    if (event.deviceId != m_lCurDevId || event.tvWallId != m_iCurWallId || !pNav) {
-        HideWait();
-        return;
-    }
+    m_bAutoLayout = false;
     if (!event.wallUsable || !event.success) {
         NotifyManager::addNotify(tr("Get TV Wall failed!"), 1);
         HideWait();
@@ -258,9 +288,38 @@ void QTvWallWidget::AdjustForDeviceClass(long deviceId)
     LayoutToolBar();
 }
 
+void QTvWallWidget::RequestScene(long deviceId, int wallId)
+{
+    m_bAutoLayout = false;
+    std::vector<TVWallScene_t> current;
+    ui.pTvWallOperateWidget->GetCurrentScene(current);
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->getTVWallScene(deviceId, wallId, current);
+}
+
+void QTvWallWidget::WriteScene(long deviceId, int wallId, const std::vector<TVWallScene_t>& scenes)
+{
+    m_bAutoLayout = false;
+    if (ITVWall* pTvWall = TvWall())
+        pTvWall->setTVWallScene(deviceId, wallId, scenes);
+}
+
+void QTvWallWidget::RequestAutoLayout()
+{
+    RequestScene(m_lCurDevId, m_iCurWallId);
+    m_bAutoLayout = true;
+    m_lAutoLayoutDevId = m_lCurDevId;
+    m_iAutoLayoutWallId = m_iCurWallId;
+}
+
+bool QTvWallWidget::IsAutoLayoutAnswer(const ITVWall::GetTVWallSceneEvent& event) const
+{
+    return m_bAutoLayout && event.deviceId == m_lAutoLayoutDevId && event.tvWallId == m_iAutoLayoutWallId;
+}
+
 void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
 {
-    if (m_bAutoLayout) {
+    if (IsAutoLayoutAnswer(event)) {
         std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
         for (TVWallScene_t& scene : event.scenes) {
             const int n = static_cast<int>(scene.windows.size());
@@ -285,9 +344,7 @@ void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
                 }
             }
         }
-        if (ITVWall* pTvWall = TvWall())
-            pTvWall->setTVWallScene(event.deviceId, event.tvWallId, event.scenes);
-        m_bAutoLayout = false;
+        WriteScene(event.deviceId, event.tvWallId, event.scenes);
     } else if (m_bScenePreview) {
         m_vecPreviewScene = event.scenes;
     } else {
@@ -299,7 +356,9 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
 {
     Foundation::Console("[QTvWallWidget::sltDealWithTVWallSceneNotify] enter \n");
     ITVWall* pTvWall = TvWall();
-    if (event.deviceId != m_lCurDevId || event.tvWallId != m_iCurWallId || m_bScenePreview || !pTvWall)
+    // The wall the canvas shows; while another wall is asked for, this one
+    // stays on the canvas (and comes back to the page if the request fails).
+    if (event.deviceId != m_lSelDevId || event.tvWallId != m_iSelWallId || m_bScenePreview || !pTvWall)
         return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
@@ -386,15 +445,15 @@ void QTvWallWidget::deleteTvWall(long deviceId, int64_t)
     QList<int> wallIds;
     ui.wgtTvWall->GetLayoutIDs(deviceId, wallIds);
     bool bShownWent = false;
+    bool bAskedWent = false;
     for (int wallId : wallIds) {
-        if (deviceId == m_lCurDevId && wallId == m_iCurWallId) {
+        // The canvas is cleared only for the wall it shows; a wall still being
+        // asked for only ends its request (below).
+        if (deviceId == m_lSelDevId && wallId == m_iSelWallId) {
             if (ITVWall* pTvWall = TvWall())
                 pTvWall->detachOnTVWall(deviceId, wallId);
-            // Neither pair names a wall any more, unless a new request follows.
             m_lSelDevId = -1;
             m_iSelWallId = -1;
-            m_lCurDevId = -1;
-            m_iCurWallId = -1;
             emit ui.wgtPreview->SignalClose();
             emit ui.wgtPreview->sgnClearPlatWidget();
             CloseAllWindowVideo("deleteTvWall");
@@ -407,14 +466,24 @@ void QTvWallWidget::deleteTvWall(long deviceId, int64_t)
             m_pTvWallManager->Clear();
             bShownWent = true;
             m_bPlanTouring = false;
+            m_bAutoLayout = false;
         }
+        if (!m_bReady && deviceId == m_lCurDevId && wallId == m_iCurWallId)
+            bAskedWent = true;
         QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(deviceId, wallId);
         const QString name = pNav ? pNav->GetTvWallName() : QString();
         m_pPrePlanMgr->removePrePlan(deviceId, name);
         LogDeviceWall("deleteTvWall", deviceId, name);
         ui.wgtTvWall->RemoveTvWall(deviceId, wallId);
     }
-    if (!ui.wgtTvWall->Buttons().isEmpty() && bShownWent && m_bReady) {
+    // Neither pair names a wall of the device any more, unless a new request follows.
+    if (bAskedWent)
+        AbandonWallRequest();
+    else if (bShownWent && m_lCurDevId == deviceId) {
+        m_lCurDevId = -1;
+        m_iCurWallId = -1;
+    }
+    if (!ui.wgtTvWall->Buttons().isEmpty() && (bShownWent || bAskedWent) && m_bReady && m_lCurDevId == -1) {
         m_lSelDevId = -1;
         m_iSelWallId = -1;
         RequestFirstEnabledWall();
@@ -545,12 +614,12 @@ void QTvWallWidget::sltLoadPrePlan(long deviceID, int tvwallID, std::vector<TVWa
     ITVWall* pTvWall = TvWall();
     if (!ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name) || devId != deviceID || wallId != tvwallID || !pTvWall)
         return;
-    std::vector<TVWallScene_t> current;
-    ui.pTvWallOperateWidget->GetCurrentScene(current);
     if (!IsPlatformClass(GetDeviceType(deviceID))) {
-        pTvWall->getTVWallScene(deviceID, tvwallID, current);
+        RequestScene(deviceID, tvwallID);
         return;
     }
+    std::vector<TVWallScene_t> current;
+    ui.pTvWallOperateWidget->GetCurrentScene(current);
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(deviceID).lock();
     std::vector<TVWallScene_t> merged;
     std::vector<bool> used(planScenes.size(), false);
@@ -587,5 +656,5 @@ void QTvWallWidget::sltLoadPrePlan(long deviceID, int tvwallID, std::vector<TVWa
                     nameOf(entry.text1, entry.text2, entry.channelName);
             }
     }
-    pTvWall->setTVWallScene(deviceID, tvwallID, merged);
+    WriteScene(deviceID, tvwallID, merged);
 }

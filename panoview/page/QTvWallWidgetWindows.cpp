@@ -27,6 +27,8 @@ bool IsPlatformClass(int deviceClass)
 
 void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     ShowOpenedWindows(event);
     // The canvas's pending drop goes to the window just opened.
     ui.pTvWallOperateWidget->sltOpenWindowAnswer(event);
@@ -75,12 +77,16 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event)
 
 void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId,
                                               QString::fromLocal8Bit(event.compositeId.c_str()));
 }
 
 void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     ui.pTvWallOperateWidget->MoveWindowLocal(event.deviceId, event.windowId,
                                              QString::fromLocal8Bit(event.compositeId.c_str()), event.rect.left,
                                              event.rect.top, event.rect.right, event.rect.bottom);
@@ -88,6 +94,8 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     if (event.success) {
@@ -103,12 +111,16 @@ void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowBottom(ITVWall::SetWindowBottomEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     ui.pTvWallOperateWidget->SetWindowsZOrder(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
                                               event.zOrders);
 }
 
 void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     Foundation::Console("[Debug WindowCycle][QTvWallWidget::sltDealWithGetWindowSource] Enter, m_bBackDisplay:%d.\n",
                         m_bBackDisplay ? 1 : 0);
     if (event.afterSet && !event.success)
@@ -135,6 +147,8 @@ void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent eve
 
 void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     if (event.afterSet && !event.success)
         NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
@@ -154,9 +168,9 @@ void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceE
 
 void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatusEvent event)
 {
-    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
-    if (event.deviceId != pCanvas->GetDeviceId())
+    if (!IsShownDevice(event.deviceId))
         return;
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     const int screen = pCanvas->FindScreenIndex(compositeId);
     pCanvas->SetWindowTourBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.touring);
@@ -168,6 +182,8 @@ void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatus
 
 void QTvWallWidget::sltDealWithWindowTourNotifyEvent(ITVWall::WindowTourNotifyEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     Foundation::Console("[QTvWallWidget::sltDealWithWindowTourNotifyEvent]\n");
     if (ITVWall* pTvWall = TvWall())
         pTvWall->getWindowSource(event.deviceId, event.compositeId.c_str(), event.windowId);
@@ -175,6 +191,8 @@ void QTvWallWidget::sltDealWithWindowTourNotifyEvent(ITVWall::WindowTourNotifyEv
 
 void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     for (const Panolink::WindowAudio& audio : event.windows)
         ui.pTvWallOperateWidget->SetWindowAudio(event.deviceId, compositeId, audio.windowId, audio.on);
@@ -182,6 +200,8 @@ void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
     pCanvas->SetWindowMeetingBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.enabled);
@@ -189,6 +209,8 @@ void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event
 
 void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
     for (const Panolink::WindowInfo_t& window : event.windows) {
@@ -202,6 +224,8 @@ void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
 
 void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
     pCanvas->SetWindowLockBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.locked);
@@ -209,6 +233,8 @@ void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
     pCanvas->SetWindowDockBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.docked);
@@ -216,6 +242,8 @@ void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 
 void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
 {
+    if (!IsShownDevice(event.deviceId))
+        return;
     if (!event.success) {
         NotifyManager::addNotify(tr("Split failed! Exceeding the Split capability!"), 1);
         return;

@@ -154,18 +154,21 @@ void SendContextMenu(QTvWallOperateWidget* canvas, int screen, int window)
 
 } // namespace
 
-void ChooseWindowMenuItem(QTvWallOperateWidget* canvas, int screen, int window, int number)
+void ChooseWindowMenuItem(QTvWallOperateWidget* canvas, int screen, int window, int number,
+                          std::function<void()> whileOpen)
 {
     // The menu runs its own loop: choose once it is up.
     auto choose = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> self = choose;
-    *choose = [self, number] {
+    *choose = [self, number, whileOpen] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
             if (auto again = self.lock())
                 QTimer::singleShot(5, *again);
             return;
         }
+        if (whileOpen)
+            whileOpen();
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() != number)
                 continue;

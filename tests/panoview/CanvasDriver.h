@@ -56,7 +56,10 @@ private:
 };
 
 // Right-clicks the window and chooses the menu item of that number (0: closes the menu).
-void ChooseWindowMenuItem(QTvWallOperateWidget* canvas, int screen, int window, int number);
+// whileOpen, when given, runs inside the menu's loop before the choice (what
+// happens while the operator reads the menu).
+void ChooseWindowMenuItem(QTvWallOperateWidget* canvas, int screen, int window, int number,
+                          std::function<void()> whileOpen = {});
 // The numbers and enabled states of the menu the window would show.
 std::vector<std::pair<int, bool>> WindowMenuRows(QTvWallOperateWidget* canvas, int screen, int window);
 

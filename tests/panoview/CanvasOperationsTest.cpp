@@ -580,6 +580,103 @@ TEST_F(CanvasOperationsTest, BottomInScenePreviewOnlyLowersTheWindowOnTheCanvas)
     EXPECT_EQ(Block("hall-top").value("windows").toArray(), before);
 }
 
+namespace {
+
+// A window of hall-bl closed by the decoder's answer while the menu of its
+// window 2 is open.
+struct ClosedWhileOpen {
+    const char* name;
+    int closed;
+};
+
+void PrintTo(const ClosedWhileOpen& closed, std::ostream* os)
+{
+    *os << closed.name;
+}
+
+class MenuWhileAnswers : public CanvasOperationsTest, public ::testing::WithParamInterface<ClosedWhileOpen> {};
+
+} // namespace
+
+// The window menu runs its own loop, in which answers close windows and the
+// indexes of the others shift. "Close Channel" clears the source of the
+// window the menu was opened on, found again by its id, and of no other; when
+// that window itself went, nothing is sent.
+TEST_P(MenuWhileAnswers, CloseChannelActsOnTheMenusOwnWindow)
+{
+    const int screen = Screen("hall-bl");
+    ASSERT_EQ(Windows("hall-bl"), 4);
+    ASSERT_EQ(WindowIdAt("hall-bl", 2), 2);
+    Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+    auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    ASSERT_NE(tvWall, nullptr);
+    const int closed = GetParam().closed;
+    ChooseWindowMenuItem(Canvas(), screen, 2, QTvWallOperateWidget::MenuCloseChannel, [&] {
+        tvWall->closeWindow(m_hall, "hall-bl", closed);
+        WaitFor([&] { return Windows("hall-bl") == 3; });
+    });
+    ASSERT_EQ(Windows("hall-bl"), 3);
+    auto sourceOn = [this](int windowId) {
+        for (const QJsonValue& window : Block("hall-bl").value("windows").toArray())
+            if (window.toObject().value("id").toInt() == windowId)
+                return window.toObject().value("source").toObject().value("enabled").toBool();
+        return false;
+    };
+    if (closed != 2) {
+        ASSERT_TRUE(WaitFor([&] { return !sourceOn(2); })) << SimControl::wallsJson("decoder-hall");
+    } else {
+        QTest::qWait(200);
+    }
+    for (int id : {0, 1, 3})
+        if (id != closed) {
+            EXPECT_TRUE(sourceOn(id)) << "window " << id;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, MenuWhileAnswers,
+                         ::testing::Values(ClosedWhileOpen{"AWindowBeforeIt", 0}, ClosedWhileOpen{"ItsOwnWindow", 2}),
+                         [](const ::testing::TestParamInfo<ClosedWhileOpen>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A channel dropped on an empty screen gets its window when the decoder
+// answers the open; the operator meanwhile works on another screen. The
+// source goes to the new window on the screen it was dropped on.
+TEST_F(CanvasOperationsTest, ADropsSourceGoesToItsOwnScreenWhenAnotherIsChosenMeanwhile)
+{
+    SimControl::holdCalls("VQNET_OperateSplit", false, "decoder-hall");
+    m_tree->Choose(m_tree->AddChannel(m_hall, 3));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+    // A press on a window of the top screen selects that screen.
+    QMdiSubWindow* top = WindowWidget(Canvas(), Screen("hall-top"), 0);
+    ASSERT_NE(top, nullptr);
+    QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, top->rect().center());
+    ASSERT_EQ(Canvas()->GetSelectedScreenIndex(), Screen("hall-top"));
+    const QJsonArray topBefore = Block("hall-top").value("windows").toArray();
+    SimControl::releaseCalls("VQNET_OperateSplit");
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 1; }));
+    const int id = WindowIdAt("hall-br", 0);
+    ASSERT_TRUE(WaitFor([&] { return Source("hall-br", id).channelB == 3; }));
+    EXPECT_EQ(Block("hall-br")
+                  .value("windows")
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value("source")
+                  .toObject()
+                  .value("channel")
+                  .toInt(),
+              3);
+    QTest::qWait(100);
+    // The top screen's windows keep their sources (their stacking may change with the press).
+    const QJsonArray topAfter = Block("hall-top").value("windows").toArray();
+    ASSERT_EQ(topAfter.size(), topBefore.size());
+    for (int i = 0; i < topAfter.size(); ++i)
+        EXPECT_EQ(topAfter.at(i).toObject().value("source"), topBefore.at(i).toObject().value("source")) << i;
+}
+
 TEST_F(CanvasOperationsTest, ThePtzButtonOfAWindowWithoutSourceSaysUnsupported)
 {
     EnterScenePreview();

@@ -2,6 +2,8 @@
 
 #include "canvas/QTvWallOperateWidget.h"
 #include "module/QPanoview.h"
+#include "popups/EllipsisBtnList.h"
+#include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
@@ -12,7 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
 
@@ -134,4 +140,67 @@ void PageFixture::OpenHall()
     ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6; }));
     m_hall = DeviceIdOf(kHallIp);
+}
+
+void PageFixture::AddTwinDecoder()
+{
+    QFile file(QString::fromStdString(SimControl::defaultWorldPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject twin;
+    for (const QJsonValue& decoder : QJsonDocument::fromJson(file.readAll()).object().value("decoders").toArray())
+        if (decoder.toObject().value("id").toString() == "decoder-hall")
+            twin = decoder.toObject();
+    ASSERT_FALSE(twin.isEmpty());
+    twin["id"] = "decoder-twin";
+    twin["name"] = "Twin decoder";
+    twin["ip"] = kTwinIp;
+    twin["serialNumber"] = "QN2024A00123";
+    twin["mac"] = "3c:ef:8c:10:00:23";
+    QJsonArray walls = twin.value("walls").toArray();
+    for (int w = 0; w < walls.size(); ++w) {
+        QJsonObject wall = walls[w].toObject();
+        wall["name"] = wall.value("name").toString().replace("Hall", "Twin");
+        QJsonArray blocks = wall.value("blocks").toArray();
+        for (int b = 0; b < blocks.size(); ++b) {
+            QJsonObject block = blocks[b].toObject();
+            QJsonArray captions = block.value("captions").toArray();
+            for (int c = 0; c < captions.size(); ++c) {
+                QJsonObject caption = captions[c].toObject();
+                caption["text"] = "Twin hall";
+                captions[c] = caption;
+            }
+            block["captions"] = captions;
+            blocks[b] = block;
+        }
+        wall["blocks"] = blocks;
+        walls[w] = wall;
+    }
+    twin["walls"] = walls;
+    std::string error;
+    ASSERT_TRUE(SimControl::addDecoder(QJsonDocument(twin).toJson().toStdString(), &error)) << error;
+    const int before = Selector()->Buttons().size();
+    ASSERT_TRUE(m_devices->AddDevice("Twin decoder", kTwinIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([&] { return Selector()->Buttons().size() == before + 2; }));
+    m_twin = DeviceIdOf(kTwinIp);
+    ASSERT_GT(m_twin, 0);
+}
+
+long long PageFixture::UniqueIdOf(long deviceId)
+{
+    auto device = m_devices->FindDevice(deviceId).lock();
+    return device ? device->GetUniqueId() : 0;
+}
+
+void PageFixture::PressTool(const char* key)
+{
+    QTvMenuButton* button = m_page->ToolButton(key);
+    ASSERT_NE(button, nullptr) << key;
+    if (button->isVisible()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    QTest::mouseClick(m_page->OverflowButton(), Qt::LeftButton);
+    QAbstractButton* entry = m_page->OverflowList()->FindButton(key);
+    ASSERT_NE(entry, nullptr) << key << " is neither on the bar nor in the overflow list";
+    entry->click();
 }

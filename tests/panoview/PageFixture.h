@@ -55,6 +55,16 @@ public:
     // The page with the hall decoder only: its two walls, the 2x2 (six
     // windows) shown; m_hall is its device id.
     void OpenHall();
+    // A second decoder made from the hall decoder: its walls use the same
+    // composite ids and windows ("hall-top", ...), named "Twin 2x2" and
+    // "Twin 3x3"; its captions read "Twin hall". Logged in; m_twin is its
+    // device id. The hall's wall stays shown.
+    void AddTwinDecoder();
+    // Presses a tool as the operator does: its button on the bar, or its
+    // entry in the overflow list when the bar has no room for it.
+    void PressTool(const char* key);
+    // The device's unique id (what the device manager logs out by).
+    long long UniqueIdOf(long deviceId);
 
     std::unique_ptr<nsPlatSvrMgr::CPlatSvrMgr> m_loader;
     nsPlatSvrMgr::CSvrBus* m_bus = nullptr;
@@ -64,9 +74,11 @@ public:
     NXGUI::NxToastRecorder m_toasts;
     NXGUI::NxMessageBoxScript m_boxes;
     long m_hall = 0;
+    long m_twin = 0;
 };
 
 // World devices.
 constexpr char kHallIp[] = "192.168.10.21";
 constexpr char kControlIp[] = "192.168.10.22";
 constexpr char kCityIp[] = "192.168.10.50";
+constexpr char kTwinIp[] = "192.168.10.23";

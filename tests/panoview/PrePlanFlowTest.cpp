@@ -23,7 +23,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QueuedSignalSpy.h>
+
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using Panolink::IPrePlan;
@@ -492,3 +495,64 @@ TEST_F(PrePlanPage, AnswersFromAnotherThreadWhileThePanelGoes)
     QTest::qWait(20);
     EXPECT_EQ(PrePlanManager()->currentPrePlan(), nullptr);
 }
+
+namespace {
+
+// What the operator does while an automatic layout waits for its scene.
+struct NextScene {
+    const char* name;
+    std::function<void(PrePlanPage*)> act;
+};
+
+void PrintTo(const NextScene& next, std::ostream* os)
+{
+    *os << next.name;
+}
+
+class AutoLayoutOvertaken : public PrePlanPage, public ::testing::WithParamInterface<NextScene> {};
+
+QJsonArray HallTopRect(int windowId)
+{
+    const QJsonObject wall = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                 .object()["walls"]
+                                 .toArray()[0]
+                                 .toObject();
+    for (const QJsonValue& block : wall["blocks"].toArray())
+        if (block["id"].toString() == "hall-top")
+            for (const QJsonValue& window : block["windows"].toArray())
+                if (window["id"].toInt() == windowId)
+                    return window["rect"].toArray();
+    return QJsonArray();
+}
+
+} // namespace
+
+// The automatic layout reads the wall's scene and writes it back on a grid.
+// While its read is held up, the operator goes on (loads a plan, previews
+// the scene), which asks for the scene again. The answers that come then
+// cannot be told apart: the layout gives way, the scenes show as they are,
+// and nothing is rearranged on the decoder.
+TEST_P(AutoLayoutOvertaken, LaysOutNoSceneThatIsNotItsOwn)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    ASSERT_EQ(HallTopRect(1), QJsonArray({4096, 0, 8192, 8192}));
+    SimControl::holdCalls("VQNET_GetMonitorWallScene", false, "decoder-hall");
+    TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
+    PressTool("AutoLayout");
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 1, kWaitMs));
+    GetParam().act(this);
+    // The plan's answer reaches the page on this thread before it asks again.
+    ASSERT_TRUE(WaitFor([] { return SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 2, 0); }));
+    SimControl::releaseCalls("VQNET_GetMonitorWallScene");
+    ASSERT_TRUE(WaitFor([&] { return scenes.count() >= 2 && m_page->PendingAnswers() == 0; }));
+    QTest::qWait(200);
+    EXPECT_EQ(HallTopRect(1), QJsonArray({4096, 0, 8192, 8192})) << SimControl::wallsJson("decoder-hall");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AutoLayoutOvertaken,
+    ::testing::Values(NextScene{"PlanLoad",
+                                [](PrePlanPage* t) { QTest::mouseDClick(t->Tile(1, "Morning"), Qt::LeftButton); }},
+                      NextScene{"ScenePreview", [](PrePlanPage* t) { t->PressTool("ScenePreview"); }}),
+    [](const ::testing::TestParamInfo<NextScene>& info) { return std::string(info.param.name); });

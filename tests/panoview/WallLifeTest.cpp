@@ -14,10 +14,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <formkit/base/NxKitTime.h>
 #include <foundation/EventBus.h>
 
+#include <ModalDriver.h>
 #include <QueuedSignalSpy.h>
 
 using velmora::sim::SimControl;
@@ -98,12 +100,107 @@ namespace {
 class WallCycleTest : public PageFixture {
 public:
     QTvWallNav* HallNav(int wallId) { return Selector()->FindTvWallNav(m_hall, wallId); }
-    long long UniqueIdOf(long deviceId)
+    // Pages the selector to the button and presses it; returns once the press
+    // is handled (a wall request waits inside the busy indicator's loop).
+    void PressWall(QTvWallNav* nav)
     {
-        auto device = m_devices->FindDevice(deviceId).lock();
-        return device ? device->GetUniqueId() : 0;
+        ASSERT_NE(nav, nullptr);
+        for (int i = 0; i < 4 && nav->isHidden(); ++i)
+            Selector()->nextPage();
+        QTest::mouseClick(nav->Button(), Qt::LeftButton);
     }
+    // The hall decoder and the city platform, the platform's wall shown with
+    // at least one window and reported changed (unsaved); the hall's buttons
+    // come first in the selector.
+    void OpenModifiedCity()
+    {
+        OpenPage();
+        ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
+        ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 2; }));
+        ASSERT_TRUE(WaitShown());
+        m_hall = DeviceIdOf(kHallIp);
+        ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
+        ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
+        m_city = DeviceIdOf(kCityIp);
+        QTvWallNav* city = nullptr;
+        for (QTvWallNav* nav : Selector()->Buttons())
+            if (nav->GetDevID() == m_city)
+                city = nav;
+        ASSERT_TRUE(ShowWall(city));
+        if (Canvas()->GetTotalWindowCount() == 0) {
+            // A window to lose: opened on the platform's first screen.
+            Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+            auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+            ASSERT_NE(tvWall, nullptr);
+            const QByteArray screen = Canvas()->GetScreenUserData(0).toString().toLocal8Bit();
+            tvWall->openWindow(m_city, screen.constData(), 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+            ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() > 0; }));
+        }
+        Panolink::ITVWall::GetTvWallUpdateStatus modified;
+        modified.deviceId = m_city;
+        modified.tvWallId = m_page->ShownWallId();
+        modified.update = true;
+        m_bus->GetEventBus()->Publish(modified);
+        ASSERT_TRUE(WaitFor([this] { return m_page->IsModified(); }));
+    }
+    long m_city = 0;
 };
+
+QJsonObject DecoderWall(const std::string& decoderId, int wall)
+{
+    return WallsOf(decoderId).at(wall).toObject();
+}
+
+int WindowCount(const QJsonObject& wall, const char* screensKey)
+{
+    int count = 0;
+    for (const QJsonValue& screen : wall.value(screensKey).toArray())
+        count += screen.toObject().value("windows").toArray().size();
+    return count;
+}
+
+int DecoderWindows(const std::string& decoderId, int wall)
+{
+    return WindowCount(DecoderWall(decoderId, wall), "blocks");
+}
+
+int CityWindows()
+{
+    const QJsonObject city =
+        QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::platformWallsJson("platform-city"))).object();
+    return WindowCount(city.value("walls").toArray().at(0).toObject(), "screens");
+}
+
+bool ShowsNumbers(const std::string& decoderId)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson(decoderId)))
+        .object()
+        .value("showOutputNumbers")
+        .toBool();
+}
+
+// The rectangle of a window of a block of a decoder's wall.
+QJsonArray WindowRect(const std::string& decoderId, int wall, const char* block, int windowId)
+{
+    for (const QJsonValue& b : DecoderWall(decoderId, wall).value("blocks").toArray())
+        if (b.toObject().value("id").toString() == block)
+            for (const QJsonValue& w : b.toObject().value("windows").toArray())
+                if (w.toObject().value("id").toInt() == windowId)
+                    return w.toObject().value("rect").toArray();
+    return QJsonArray();
+}
+
+// Another client puts windows on a block of the hall's first wall.
+void ChangeHallBlock(const char* block, int windows)
+{
+    QJsonArray list;
+    for (int i = 0; i < windows; ++i)
+        list.append(QJsonObject{{"id", i}, {"rect", QJsonArray({0, i * 4096, 8192, (i + 1) * 4096})}});
+    const QJsonArray blocks({QJsonObject{{"id", block}, {"windows", list}}});
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, QJsonDocument(blocks).toJson().toStdString(), &error))
+        << error;
+}
 
 } // namespace
 
@@ -124,21 +221,82 @@ TEST_F(WallCycleTest, AnotherWallLoadsAndTheOldOneIsReleased)
     EXPECT_EQ(m_page->ShownWallId(), 1);
 }
 
-TEST_F(WallCycleTest, AHeldAnswerEndsAtTheTimeOutAndStillShowsWhenLate)
+// A wall request whose answer does not come ends at the busy indicator's
+// time-out. The page then works on the wall it still shows: the tools reach
+// that wall, its decoder's notices reach the canvas, and the late answer of
+// the abandoned request changes nothing.
+TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnswer)
 {
     OpenHall();
+    AddTwinDecoder();
+    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-twin");
     NXGUI::SetKitTimeScale(0.001);
-    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-hall");
-    // The busy indicator runs its own loop until the time-out ends it.
-    QTest::mouseClick(HallNav(1)->Button(), Qt::LeftButton);
+    PressWall(Selector()->FindTvWallNav(m_twin, 0));
     NXGUI::SetKitTimeScale(1.0);
-    EXPECT_TRUE(m_page->IsReady()) << "the time-out ended the request";
-    EXPECT_EQ(m_page->ShownWallId(), 0);
-    // A press while pending is undone; here nothing is pending any more, so the
-    // press of the first wall is taken as a new request after the late answer.
+    ASSERT_TRUE(m_page->IsReady()) << "the time-out ended the request";
+    EXPECT_EQ(m_page->ShownDeviceId(), m_hall);
+    EXPECT_EQ(m_page->CurrentDeviceId(), m_hall);
+    EXPECT_EQ(m_page->CurrentWallId(), 0);
+    EXPECT_TRUE(Selector()->IsCurrentTvWall(m_hall, 0));
+    EXPECT_FALSE(Selector()->IsCurrentTvWall(m_twin, 0));
+    EXPECT_TRUE(HallNav(0)->Button()->isChecked());
+    EXPECT_FALSE(Selector()->FindTvWallNav(m_twin, 0)->Button()->isChecked());
+
+    PressTool("Lock");
+    ASSERT_TRUE(WaitFor([] { return DecoderWall("decoder-hall", 0).value("locked").toBool(); }));
+    EXPECT_FALSE(DecoderWall("decoder-twin", 0).value("locked").toBool());
+    PressTool("Lock");
+    ASSERT_TRUE(WaitFor([] { return !DecoderWall("decoder-hall", 0).value("locked").toBool(); }));
+
+    const bool numbers = ShowsNumbers("decoder-hall");
+    PressTool("ShowNum");
+    ASSERT_TRUE(WaitFor([&] { return ShowsNumbers("decoder-hall") != numbers; }));
+    EXPECT_EQ(ShowsNumbers("decoder-twin"), numbers);
+
+    // The top block's two windows go onto a 2 x 2 grid on the shown wall only.
+    PressTool("AutoLayout");
+    ASSERT_TRUE(WaitFor([] {
+        return WindowRect("decoder-hall", 0, "hall-top", 1) == QJsonArray({4096, 0, 8192, 4096});
+    })) << SimControl::wallsJson("decoder-hall");
+    EXPECT_EQ(WindowRect("decoder-twin", 0, "hall-top", 1), QJsonArray({4096, 0, 8192, 8192}));
+
+    ChangeHallBlock("hall-bl", 1);
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 3; })) << Canvas()->GetTotalWindowCount();
+
+    TestSupport::QueuedSignalSpy answered(m_page.data(), &QTvWallWidget::sgnGetSingleTVWallEvent);
     SimControl::releaseCalls("VQNET_GetDevConfig");
-    ASSERT_TRUE(WaitFor([this] { return m_page->ShownWallId() == 1; })) << "the late answer shows";
-    EXPECT_EQ(Canvas()->GetScreenCount(), 9);
+    ASSERT_TRUE(WaitFor([&] { return answered.count() > 0 && m_page->PendingAnswers() == 0; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(m_page->IsReady());
+    EXPECT_EQ(m_page->ShownDeviceId(), m_hall);
+    EXPECT_EQ(m_page->ShownWallId(), 0);
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), 3);
+    // Still attached: the next notice of the shown wall reaches the canvas.
+    ChangeHallBlock("hall-bl", 2);
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 4; })) << Canvas()->GetTotalWindowCount();
+}
+
+// The device of the wall being asked for logs out before the answer: the
+// request ends there, and the wall on the canvas, another device's, stays
+// shown and attached.
+TEST_F(WallCycleTest, ALogoutOfTheWallAskedForKeepsTheShownWall)
+{
+    OpenHall();
+    AddTwinDecoder();
+    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-twin");
+    const long long twin = UniqueIdOf(m_twin);
+    // Inside the busy indicator's loop, once the request is out.
+    QTimer::singleShot(0, [this, twin] { m_devices->LogoutDevice(twin); });
+    PressWall(Selector()->FindTvWallNav(m_twin, 0));
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 2 && m_page->IsReady(); }));
+    EXPECT_EQ(m_page->ShownDeviceId(), m_hall);
+    EXPECT_EQ(m_page->CurrentDeviceId(), m_hall);
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), 6);
+    EXPECT_TRUE(HallNav(0)->Button()->isChecked());
+    EXPECT_TRUE(Selector()->IsCurrentTvWall(m_hall, 0));
+    ChangeHallBlock("hall-bl", 1);
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 3; })) << Canvas()->GetTotalWindowCount();
+    SimControl::releaseCalls("VQNET_GetDevConfig");
 }
 
 TEST_F(WallCycleTest, AFailedLoadDropsTheWallAndShowsTheNext)
@@ -229,37 +387,91 @@ TEST_F(WallCycleTest, LoggingOutTheShownDeviceShowsTheNextOrNothing)
 
 TEST_F(WallCycleTest, APlatformWallWithUnsavedChangesAsksFirst)
 {
-    OpenPage();
-    ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
-    ASSERT_TRUE(WaitShown());
-    ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
-    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
-    const long platform = m_page->ShownDeviceId();
-    ASSERT_EQ(platform, DeviceIdOf(kCityIp));
-    if (Canvas()->GetTotalWindowCount() == 0) {
-        // A window to lose: opened on the platform's first screen.
-        Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
-        auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
-        ASSERT_NE(tvWall, nullptr);
-        const QByteArray screen = Canvas()->GetScreenUserData(0).toString().toLocal8Bit();
-        tvWall->openWindow(platform, screen.constData(), 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
-        ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() > 0; }));
-    }
-    Panolink::ITVWall::GetTvWallUpdateStatus modified;
-    modified.deviceId = platform;
-    modified.tvWallId = m_page->ShownWallId();
-    modified.update = true;
-    m_bus->GetEventBus()->Publish(modified);
-    ASSERT_TRUE(WaitFor([this] { return m_page->IsModified(); }));
-    m_hall = DeviceIdOf(kHallIp);
+    OpenModifiedCity();
     m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
     QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
     EXPECT_EQ(m_boxes.Texts().last(),
               "The current configuration has been modified. Do you want to discard saving the configuration?");
-    EXPECT_EQ(m_page->ShownDeviceId(), platform);
+    EXPECT_EQ(m_page->ShownDeviceId(), m_city);
     EXPECT_FALSE(HallNav(0)->Button()->isChecked());
     m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
     QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsReady() && m_page->ShownDeviceId() == m_hall; }));
     EXPECT_FALSE(m_page->IsModified());
+}
+
+namespace {
+
+// The button of the discard question the operator presses.
+class DiscardQuestion : public WallCycleTest, public ::testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+// The question runs its own loop. The pressed wall's device logs out while it
+// is open, taking the wall's button with it; either answer then leaves the
+// platform's wall shown and asks for nothing.
+TEST_P(DiscardQuestion, ALogoutWhileItIsOpenLeavesTheShownWall)
+{
+    OpenModifiedCity();
+    const long long hall = UniqueIdOf(m_hall);
+    m_boxes.SetDefaultAnswer(-1); // the box shows
+    bool pressed = false;
+    ModalDriver::WhenModal([&](QWidget* box) {
+        m_devices->LogoutDevice(hall);
+        ModalDriver::WaitFor([this] { return Selector()->Buttons().size() == 1; });
+        pressed = ModalDriver::ClickChild(box, GetParam());
+    });
+    QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(Selector()->Buttons().size(), 1);
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
+    EXPECT_EQ(m_page->ShownDeviceId(), m_city);
+    EXPECT_EQ(m_page->CurrentDeviceId(), m_city);
+    EXPECT_TRUE(Selector()->IsCurrentTvWall(m_city, m_page->ShownWallId()));
+    EXPECT_TRUE(Selector()->Buttons().first()->Button()->isChecked());
+    EXPECT_GT(Canvas()->GetTotalWindowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DiscardQuestion, ::testing::Values("MsgBtnCancel", "MsgBtnOk"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 6); });
+
+// A press the operator takes back at the question leaves the shown wall the
+// current one: clearing the screen empties the shown wall, not the pressed one.
+TEST_F(WallCycleTest, ClearScreenAfterACancelledPressEmptiesTheShownWall)
+{
+    OpenModifiedCity();
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
+    ASSERT_EQ(m_page->ShownDeviceId(), m_city);
+    EXPECT_TRUE(Selector()->IsCurrentTvWall(m_city, m_page->ShownWallId()));
+    EXPECT_FALSE(Selector()->IsCurrentTvWall(m_hall, 0));
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    PressTool("ClearScreen");
+    ASSERT_TRUE(WaitFor([] { return CityWindows() == 0; })) << SimControl::platformWallsJson("platform-city");
+    EXPECT_EQ(DecoderWindows("decoder-hall", 0), 6);
+}
+
+// The same for a press undone because a refresh was pending, when that
+// refresh then ends at its time-out.
+TEST_F(WallCycleTest, ClearScreenAfterAnUndonePressEmptiesTheShownWall)
+{
+    OpenHall();
+    ASSERT_TRUE(ShowWall(HallNav(1)));
+    ASSERT_EQ(DecoderWindows("decoder-hall", 1), 1);
+    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-hall");
+    NXGUI::SetKitTimeScale(0.001);
+    // Pressed inside the busy indicator's loop, before its time-out.
+    QTimer::singleShot(0, [this] { QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton); });
+    PressTool("Refresh");
+    NXGUI::SetKitTimeScale(1.0);
+    ASSERT_TRUE(m_page->IsReady());
+    ASSERT_EQ(m_page->ShownWallId(), 1);
+    EXPECT_TRUE(Selector()->IsCurrentTvWall(m_hall, 1));
+    EXPECT_FALSE(Selector()->IsCurrentTvWall(m_hall, 0));
+    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    PressTool("ClearScreen");
+    ASSERT_TRUE(WaitFor([] { return DecoderWindows("decoder-hall", 1) == 0; }))
+        << SimControl::wallsJson("decoder-hall");
+    EXPECT_EQ(DecoderWindows("decoder-hall", 0), 6);
+    SimControl::releaseCalls("VQNET_GetDevConfig");
 }

@@ -1,19 +1,27 @@
 // The page's handlers on the TV-wall service's real answers for the hall
 // decoder's 2x2 wall, and PTZ to the decoder.
+#include "CanvasDriver.h"
 #include "PageFixture.h"
 
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
+#include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
 #include <foundation/EventBus.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <QueuedSignalSpy.h>
+
+#include <functional>
+#include <memory>
 
 using velmora::sim::SimControl;
 
@@ -267,3 +275,182 @@ TEST_F(WindowAnswersTest, AFloodOfAnswersKeepsItsOrder)
         EXPECT_EQ(kept.device.address, "10.7.11.250");
     }
 }
+
+namespace {
+
+// What the canvas shows: every window (block, id, rectangle), the captions of
+// every block and the picture, to compare before and after an answer.
+struct CanvasState {
+    QStringList windows;
+    QStringList captions;
+    QImage picture;
+};
+
+CanvasState StateOf(QTvWallOperateWidget* canvas)
+{
+    CanvasState state;
+    for (int screen = 0; screen < canvas->GetScreenCount(); ++screen) {
+        const QString block = canvas->GetScreenUserData(screen).toString();
+        for (int window : canvas->GetAllWindowIndexs(screen)) {
+            NXGUI::StructScaleRect scale;
+            canvas->GetWindowScale(screen, window, scale);
+            state.windows << QString("%1/%2 %3 %4 %5 %6")
+                                 .arg(block)
+                                 .arg(canvas->GetWindowUserData(screen, window).toInt())
+                                 .arg(scale.dLeft)
+                                 .arg(scale.dTop)
+                                 .arg(scale.dRight)
+                                 .arg(scale.dBottom);
+        }
+        std::vector<Panolink::OSDInfo_t> captions;
+        canvas->GetScreenCaptions(block, captions);
+        for (const Panolink::OSDInfo_t& caption : captions)
+            state.captions << block + "/" + QString::fromStdString(caption.text);
+    }
+    canvas->repaint();
+    state.picture = canvas->grab().toImage();
+    return state;
+}
+
+// A request to the twin decoder through the service, and the page's signal
+// that carries its answer.
+struct TwinRequest {
+    const char* name;
+    std::function<void(Panolink::ITVWall*, long)> send;
+    std::function<std::unique_ptr<TestSupport::QueuedSignalSpy>(QTvWallWidget*)> answer;
+};
+
+template <typename E>
+std::function<std::unique_ptr<TestSupport::QueuedSignalSpy>(QTvWallWidget*)> Answer(void (QTvWallWidget::*signal)(E))
+{
+    return [signal](QTvWallWidget* page) { return std::make_unique<TestSupport::QueuedSignalSpy>(page, signal); };
+}
+
+void PrintTo(const TwinRequest& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+class TwinAnswers : public WindowAnswersTest, public ::testing::WithParamInterface<TwinRequest> {};
+
+} // namespace
+
+// Another decoder uses the same composite ids and window ids as the shown
+// hall wall. Its answers (to requests another part of the program made) reach
+// the page like the hall's: none of them changes the hall's canvas.
+TEST_P(TwinAnswers, LeaveTheShownWallOfTheOtherDecoderAlone)
+{
+    OpenHallWithService();
+    AddTwinDecoder();
+    // The operator has looked at the twin's wall before (the service then
+    // knows its blocks), and is back on the hall's.
+    ASSERT_TRUE(ShowWall(Selector()->FindTvWallNav(m_twin, 0)));
+    ASSERT_TRUE(ShowWall(Selector()->FindTvWallNav(m_hall, 0)));
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6 && m_page->PendingAnswers() == 0; }));
+    QTest::qWait(100);
+    const CanvasState before = StateOf(Canvas());
+    ASSERT_EQ(before.windows.size(), 6);
+    const std::unique_ptr<TestSupport::QueuedSignalSpy> answered = GetParam().answer(m_page.data());
+    GetParam().send(m_tvWall, m_twin);
+    ASSERT_TRUE(WaitFor([&] { return answered->count() > 0 && m_page->PendingAnswers() == 0; }));
+    QTest::qWait(50);
+    const CanvasState after = StateOf(Canvas());
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.captions, before.captions);
+    EXPECT_TRUE(after.picture == before.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TwinAnswers,
+    ::testing::Values(TwinRequest{"Close",
+                                  [](Panolink::ITVWall* tvWall, long twin) { tvWall->closeWindow(twin, "hall-bl", 0); },
+                                  Answer(&QTvWallWidget::sgnCloseWindowEvent)},
+                      TwinRequest{"Move",
+                                  [](Panolink::ITVWall* tvWall, long twin) {
+                                      const Panolink::TVWallRect_t rect = Rect(0, 0, 2048, 2048);
+                                      tvWall->moveWindow(twin, "hall-top", 0, &rect);
+                                  },
+                                  Answer(&QTvWallWidget::sgnMoveWindowEvent)},
+                      TwinRequest{"Open",
+                                  [](Panolink::ITVWall* tvWall, long twin) {
+                                      tvWall->openWindow(twin, "hall-br", 0, {}, {Rect(0, 0, 4096, 4096)});
+                                  },
+                                  Answer(&QTvWallWidget::sgnOpenWindowEvent)},
+                      TwinRequest{"Split",
+                                  [](Panolink::ITVWall* tvWall, long twin) {
+                                      tvWall->tvWallSplit(twin, 0, "hall-bl", {Rect(0, 0, 8192, 8192)});
+                                  },
+                                  Answer(&QTvWallWidget::sgnTvWallSplitEvent)},
+                      TwinRequest{"Source",
+                                  [](Panolink::ITVWall* tvWall, long twin) {
+                                      Panolink::WindowSource_t source;
+                                      source.enabled = true;
+                                      source.device.address = "192.168.10.101";
+                                      source.device.port = 37777;
+                                      source.device.user = "admin";
+                                      source.device.password = "cam12345";
+                                      source.device.deviceName = "Twin camera";
+                                      source.channelB = 5;
+                                      tvWall->setWindowSource(twin, "hall-bl", 0, &source);
+                                  },
+                                  Answer(&QTvWallWidget::sgnGetWindowSourceEvent)},
+                      TwinRequest{"Caption",
+                                  [](Panolink::ITVWall* tvWall, long twin) { tvWall->getOSD(twin, "hall-top", -1); },
+                                  Answer(&QTvWallWidget::sgnGetOSDEvent)}),
+    [](const ::testing::TestParamInfo<TwinRequest>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What the operator does to the hall's top-left window, and the SDK call the
+// decoder answers it with.
+struct LateRequest {
+    const char* name;
+    const char* call;
+    std::function<void(QTvWallOperateWidget*, int screen)> act;
+};
+
+void PrintTo(const LateRequest& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+class LateAnswers : public WindowAnswersTest, public ::testing::WithParamInterface<LateRequest> {};
+
+} // namespace
+
+// The hall decoder answers a window operation only after the operator has
+// gone on to the twin's wall, whose blocks and windows have the same ids: the
+// late answer changes nothing on the twin's canvas.
+TEST_P(LateAnswers, FromThePreviousDeviceLeaveTheShownWallAlone)
+{
+    OpenHallWithService();
+    AddTwinDecoder();
+    SimControl::holdCalls(GetParam().call, false, "decoder-hall");
+    GetParam().act(Canvas(), Canvas()->FindScreenIndex("hall-top"));
+    ASSERT_TRUE(SimControl::waitForHeldCalls(GetParam().call, 1, kWaitMs));
+    ASSERT_TRUE(ShowWall(Selector()->FindTvWallNav(m_twin, 0)));
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6 && m_page->PendingAnswers() == 0; }));
+    QTest::qWait(100);
+    const CanvasState before = StateOf(Canvas());
+    TestSupport::QueuedSignalSpy closed(m_page.data(), &QTvWallWidget::sgnCloseWindowEvent);
+    TestSupport::QueuedSignalSpy moved(m_page.data(), &QTvWallWidget::sgnMoveWindowEvent);
+    SimControl::releaseCalls(GetParam().call);
+    ASSERT_TRUE(WaitFor([&] { return closed.count() + moved.count() > 0 && m_page->PendingAnswers() == 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(StateOf(Canvas()).windows, before.windows);
+    EXPECT_EQ(m_page->ShownDeviceId(), m_twin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, LateAnswers,
+                         ::testing::Values(LateRequest{"Close", "VQNET_CloseSplitWindow",
+                                                       [](QTvWallOperateWidget* canvas, int screen) {
+                                                           CanvasDriver::ClickTitleButton(canvas, screen, 0,
+                                                                                          "pWindowCloseBtn");
+                                                       }},
+                                           LateRequest{"Move", "VQNET_SetSplitWindowRect",
+                                                       [](QTvWallOperateWidget* canvas, int screen) {
+                                                           CanvasDriver::DragWindow(canvas, screen, 0, QPoint(40, 30));
+                                                       }}),
+                         [](const ::testing::TestParamInfo<LateRequest>& info) {
+                             return std::string(info.param.name);
+                         });
