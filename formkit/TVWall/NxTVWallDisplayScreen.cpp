@@ -107,6 +107,8 @@ int NxTVWallDisplayScreen::OpenWindow(const StructScaleRect& scale, const QVaria
         connect(window, &W::SignalDoubleClickedSelectedChanged, this, &S::SignalWindowDoubleClicked);
     }
     connect(window, &W::SignalPTZEvent, this, &S::OnPTZEvent);
+    connect(window, &W::SignalTitleBarChanged, this, &S::ScheduleOSDMasks);
+    ScheduleOSDMasks();
     return m_lstWindows.size() - 1;
 }
 
@@ -145,6 +147,7 @@ void NxTVWallDisplayScreen::RetireWindow(NxTVWallDisplayWindow* window)
     window->hide();
     window->removeEventFilter(this);
     window->deleteLater();
+    ScheduleOSDMasks();
 }
 
 bool NxTVWallDisplayScreen::DeleteWindow(int index)

@@ -171,6 +171,11 @@ private:
     void EnsureOSDSlots();
     void EnsureOSDButtons(OsdSlot& slot);
     void ShowOSDItem(int slot);
+    // Each shown caption leaves the title bars of the windows under it free
+    // (a hole in its shape), so their buttons show and take the clicks. Worked
+    // out once the events of the moment are handled.
+    void ScheduleOSDMasks();
+    void UpdateOSDMasks();
     int SlotOfSender(QPushButton* OsdSlot::*button) const;
     void OnOSDHostDestroyed(QObject* host);
 
@@ -207,6 +212,7 @@ private:
     bool m_bOSDVisible = false;
     OsdSlot m_osdSlots[kOsdSlots];
     bool m_bOsdSlotsBuilt = false;
+    bool m_bOsdMasksPending = false;
     QObject* m_pOsdHostWatch;
     std::vector<StructOSDInfo> m_vsOSDInfo;
     std::vector<StructOSDInfo> m_vsStaticOSDInfo;

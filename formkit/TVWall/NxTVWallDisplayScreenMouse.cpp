@@ -148,6 +148,12 @@ bool NxTVWallDisplayScreen::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Paint:
         return false;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A window's title bar moved with it: the captions' holes follow.
+        if (m_bOsdSlotsBuilt && qobject_cast<NxTVWallDisplayWindow*>(watched))
+            ScheduleOSDMasks();
+        return QMdiArea::eventFilter(watched, event);
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::DragEnter:

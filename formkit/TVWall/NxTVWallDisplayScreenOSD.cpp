@@ -4,6 +4,7 @@
 
 #include <formkit/TVWall/MovableSub.h>
 #include <formkit/TVWall/QOSDShowLabel.h>
+#include <formkit/base/NxTextSizes.h>
 #include <foundation/Log.h>
 
 #include <QEvent>
@@ -59,6 +60,7 @@ void NxTVWallDisplayScreen::BuildOSDSlot(int k)
     slot.host->setAttribute(Qt::WA_DontCreateNativeAncestors);
     slot.host->setAttribute(Qt::WA_NativeWindow);
     connect(slot.host, &MovableSub::sgMouseReleased, this, &NxTVWallDisplayScreen::OnOSDMouseReleased);
+    connect(slot.host, &MovableSub::sgGeometryChanged, this, &NxTVWallDisplayScreen::ScheduleOSDMasks);
     // A closed host deletes itself; the slot is rebuilt, the screen keeps its eight.
     // The area cuts a removed sub-window's connections to itself, so another
     // object hears the end.
@@ -174,13 +176,14 @@ void NxTVWallDisplayScreen::ShowOSDItem(int k)
     OsdSlot& slot = m_osdSlots[k];
     if (!slot.host)
         return;
-    const QRect place = OsdRegionToPixels(item.stuRegion, AreaSize());
-    slot.host->setGeometry(place);
+    QRect place = OsdRegionToPixels(item.stuRegion, AreaSize());
 
     const QString text = QString::fromLocal8Bit(item.strText.c_str());
     const int lines = 1 + text.count(QLatin1Char('\n'));
     const int lineHeight = place.height() / lines;
-    const int fontPixels = (place.width() <= lineHeight ? place.width() : lineHeight) * item.nFontSize / 100;
+    // The device's size scaled down with the wall, but never below what can be read.
+    const int fontPixels = std::max(kSmallestReadablePixels,
+                                    (place.width() <= lineHeight ? place.width() : lineHeight) * item.nFontSize / 100);
     const QString sizePart = QString("font-size: %1px").arg(fontPixels);
 
     if (item.strFontName == "simHei") {
@@ -217,9 +220,52 @@ void NxTVWallDisplayScreen::ShowOSDItem(int k)
     }
     slot.label->setText(text);
     slot.label->setStyleSheet("QLabel {" + sizePart + ";" + colourPart + ";" + backPart + "}");
+    // The caption keeps its place; it grows (within the screen) where its text
+    // needs more room than the scaled-down region gives.
+    slot.label->ensurePolished();
+    const QSize needed = slot.label->sizeHint();
+    place.setWidth(std::max(place.width(), needed.width()));
+    place.setHeight(std::max(place.height(), needed.height()));
+    slot.host->setGeometry(place.intersected(QRect(QPoint(0, 0), AreaSize())));
     if (item.bEnable) {
         slot.host->show();
         slot.host->raise();
+    }
+    ScheduleOSDMasks();
+}
+
+void NxTVWallDisplayScreen::ScheduleOSDMasks()
+{
+    if (!m_bOsdSlotsBuilt || m_bOsdMasksPending)
+        return;
+    m_bOsdMasksPending = true;
+    QMetaObject::invokeMethod(this, &NxTVWallDisplayScreen::UpdateOSDMasks, Qt::QueuedConnection);
+}
+
+void NxTVWallDisplayScreen::UpdateOSDMasks()
+{
+    m_bOsdMasksPending = false;
+    QRegion bars;
+    for (NxTVWallDisplayWindow* window : m_lstWindows) {
+        const QRect bar = window->TitleBarRect();
+        if (!bar.isEmpty() && window->isVisible())
+            bars += bar.translated(window->pos());
+    }
+    for (OsdSlot& slot : m_osdSlots) {
+        if (!slot.host)
+            continue;
+        const QRegion whole(slot.host->rect());
+        const QRegion shown = whole - bars.translated(-slot.host->pos());
+        if (shown == whole) {
+            if (!slot.host->mask().isEmpty())
+                slot.host->clearMask();
+            continue;
+        }
+        // An empty mask would mean no mask: a caption wholly under a title
+        // bar keeps one pixel outside itself, so nothing of it shows.
+        const QRegion masked = shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown;
+        if (masked != slot.host->mask())
+            slot.host->setMask(masked);
     }
 }
 

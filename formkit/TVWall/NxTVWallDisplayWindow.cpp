@@ -315,6 +315,7 @@ void NxTVWallDisplayWindow::SetSelected(bool selected)
     m_bSelected = selected;
     if (selected)
         EnsureTitleBar();
+    const QRect barBefore = TitleBarRect();
     if (m_pTitleItem) {
         m_pTitleItem->SetSelected(selected);
         m_pTitleItem->setVisible(selected);
@@ -323,6 +324,13 @@ void NxTVWallDisplayWindow::SetSelected(bool selected)
     }
     LayoutChildren();
     update();
+    if (TitleBarRect() != barBefore)
+        emit SignalTitleBarChanged();
+}
+
+QRect NxTVWallDisplayWindow::TitleBarRect() const
+{
+    return m_pTitleItem && m_pTitleItem->isVisibleTo(this) ? m_pTitleItem->geometry() : QRect();
 }
 
 void NxTVWallDisplayWindow::LayoutChildren()

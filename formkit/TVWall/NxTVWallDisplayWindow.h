@@ -55,6 +55,9 @@ public:
 
     void SetSelected(bool selected);
     bool IsSelected() const { return m_bSelected; }
+    // Where the title bar with its buttons shows, in the window; empty while
+    // it is hidden. Captions over the window leave it free.
+    QRect TitleBarRect() const;
     void SetZValue(int z) { m_nZValue = z; }
     int GetZValue() const { return m_nZValue; }
 
@@ -101,6 +104,7 @@ signals:
     void SignalDoubleClickedSelectedChanged();
     void SignalPTZEvent(int type, int step, bool stop);
     void SignalGeometryChanged();
+    void SignalTitleBarChanged();
 
 private slots:
     void OnShowMaxOrNormal();

@@ -25,6 +25,7 @@
 
 class QDropEvent;
 class QMenu;
+class QMimeData;
 class QStandardItem;
 class QTvWallManager;
 class QTvWallWidget;
@@ -199,6 +200,10 @@ private:
     WindowKey KeyOf(int screen, int window) const;
     // The window's indexes now; false when it is no longer on the canvas.
     bool Locate(const WindowKey& key, int& screen, int& window) const;
+    // Whether a drop's payload names a live source: a tree whose current item
+    // is a channel or holds channels, or the strip with a dragged tile.
+    // Anything else is ignored before a window opens or is raised.
+    bool DropNamesASource(const QMimeData* mime) const;
     void ShowWindowMenu(int screen, int window);
     void ShowWindowInfo(int screen, int window);
     void ShowChannelList(int screen, int window);

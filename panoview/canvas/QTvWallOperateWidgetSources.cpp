@@ -3,7 +3,7 @@
 // is set at once), the page's double-click binding, window tours of up to 16
 // sources, clearing a source and the display region of a window's source.
 // Drag payloads are tokens of live objects (dragdrop/LiveObjects.h): 0, an
-// unknown token or a dead source does nothing.
+// unknown token or a dead source does nothing, on a screen as on a window.
 #include "QTvWallOperateWidget.h"
 
 #include "QTvWallManager.h"
@@ -325,8 +325,30 @@ void QTvWallOperateWidget::SetWindowDisplayRegion(int left, int top, int right, 
     m_pTvWall->setWindowTour(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, tour, false);
 }
 
+bool QTvWallOperateWidget::DropNamesASource(const QMimeData* mime) const
+{
+    if (!mime)
+        return false;
+    if (mime->hasFormat(Panoview::kTreeDragFormat)) {
+        const auto* pTree =
+            Panoview::FindLiveObject<AbstractTree>(Panoview::TokenFromPayload(mime->data(Panoview::kTreeDragFormat)));
+        const QStandardItem* pItem = pTree ? pTree->currentSourceItem() : nullptr;
+        if (!pItem)
+            return false;
+        const int kind = pItem->data(kRoleKind).toInt();
+        return kind == kKindChannel || ((kind == 0 || kind == 1) && pItem->rowCount() > 0);
+    }
+    if (mime->hasFormat(Panoview::kPreviewDragFormat)) {
+        const auto* pStrip = Panoview::FindLiveObject<QRealPlayWidget>(
+            Panoview::TokenFromPayload(mime->data(Panoview::kPreviewDragFormat)));
+        return pStrip && pStrip->GetDragChannel().deviceId != 0;
+    }
+    return false;
+}
+
 // Drops on a screen: a window is opened under the drop point and the source
 // follows once it exists (the drop stays pending until the open's answer).
+// The payload is resolved first: one that names no live source opens nothing.
 void QTvWallOperateWidget::OnScreenEvent(int iScreen, QEvent* pEvent)
 {
     if (!pEvent || iScreen < 0)
@@ -341,15 +363,17 @@ void QTvWallOperateWidget::OnScreenEvent(int iScreen, QEvent* pEvent)
         AnswerDragEnter(pDrop);
         return;
     }
-    if (mime && mime->hasFormat(Panoview::kTreeDragFormat)) {
+    if (!DropNamesASource(mime)) {
+        ForgetPendingDrop();
+        pDrop->ignore();
+        return;
+    }
+    if (mime->hasFormat(Panoview::kTreeDragFormat)) {
         m_iPendingDrop = 0;
         m_baDropData = mime->data(Panoview::kTreeDragFormat);
-    } else if (mime && mime->hasFormat(Panoview::kPreviewDragFormat)) {
+    } else {
         m_iPendingDrop = 1;
         m_baDropData = mime->data(Panoview::kPreviewDragFormat);
-    } else {
-        ForgetPendingDrop();
-        return;
     }
     pDrop->setDropAction(Qt::MoveAction);
     pDrop->accept();
@@ -367,8 +391,11 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
         AnswerDragEnter(pDrop);
         return;
     }
-    if (!HasDragFormat(mime))
+    // Nor does it raise the window on the device.
+    if (!DropNamesASource(mime)) {
+        pDrop->ignore();
         return;
+    }
     if (!GetSelectedWindowIndexs().contains(window)) {
         SetSelectedWindowIndexs(screen, window, true);
         NXGUI::StructScaleRect scale;

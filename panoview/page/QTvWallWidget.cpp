@@ -29,6 +29,7 @@
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -410,6 +411,9 @@ void QTvWallWidget::mousePressEvent(QMouseEvent* event)
 bool QTvWallWidget::event(QEvent* event)
 {
     if (event->type() == QEvent::Hide) {
+        // The background panel is a window of its own: it would float over
+        // the page shown next and take its clicks.
+        CloseBackgroundPanel();
         if (m_pEllipsisBtnList && m_pEllipsisBtnList->isVisible())
             m_pEllipsisBtnList->hide();
     } else if (event->type() == QEvent::Resize) {
@@ -420,6 +424,11 @@ bool QTvWallWidget::event(QEvent* event)
 
 bool QTvWallWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && watched == m_pImageManageWidget && m_mapSelected["BGPicture"]) {
+        SetButtonLook("BGPicture", "_N");
+        if (QAbstractButton* pEntry = m_pEllipsisBtnList->FindButton("BGPicture"))
+            pEntry->setChecked(false);
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == ui.wgtTvWallMenu)
             LayoutToolBar();

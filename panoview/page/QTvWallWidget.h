@@ -253,13 +253,22 @@ private:
     void SetButtonLook(const QString& key, const char* suffix);
     void SetToolVisible(const QString& key, bool available);
     void SetShowNumLook(bool shown);
+    bool PanelToolAllowed();
+    void SelectPanelTool(const QString& key);
     bool BeginPanelTool(const QString& key);
+    // The checks of a tool on the selected window, in their order: a window is
+    // selected, it has a valid source, and (as asked) it does not tour or its
+    // source is a channel the wall device knows. False after the refusal's toast.
+    enum class WindowToolCheck {
+        NotTouring,
+        KnownChannel
+    };
+    bool WindowToolTarget(WindowToolCheck check, WindowRecord_t* record);
+    void CloseBackgroundPanel();
     QPoint PanelPosition(QWidget* panel, const QString& key);
-    // Settings panels: placed under the bar and shown; the selected window's
-    // registry entry (false, with the toast, when there is none); the canvas's
-    // blocks with their sizes in pixels.
+    // Settings panels: placed under the bar and shown; the canvas's blocks
+    // with their sizes in pixels.
     void ShowPanel(QWidget* panel, const QString& key);
-    bool SelectedWindowRecord(WindowRecord_t* record);
     std::vector<PanelScreen_t> CaptionScreens() const;
     void BuildToolBar();
     void CloseAllWindowVideo(const char* where);

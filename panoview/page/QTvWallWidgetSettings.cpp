@@ -22,29 +22,7 @@
 using Panolink::TVWallScene_t;
 using Panolink::TVWallScreen_t;
 
-namespace {
-
-// The kind of input a window's source is, as the panels need it.
-enum class SourceKind {
-    NoChannel,   // the wall device has no channel of that id
-    NotVideoIn,  // a channel that is no video input
-    LocalInput,  // a video input of the device itself (first flag set)
-    RemoteSource // a video input from another device
-};
-
-SourceKind KindOf(const std::shared_ptr<DeviceMgr::IDevice>& pDevice, int channelId)
-{
-    std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice ? pDevice->GetChannel(channelId) : nullptr;
-    if (!pChannel)
-        return SourceKind::NoChannel;
-    if (pChannel->GetKind() != 1)
-        return SourceKind::NotVideoIn;
-    return pChannel->GetFlag() ? SourceKind::LocalInput : SourceKind::RemoteSource;
-}
-
-} // namespace
-
-bool QTvWallWidget::SelectedWindowRecord(WindowRecord_t* record)
+bool QTvWallWidget::WindowToolTarget(WindowToolCheck check, WindowRecord_t* record)
 {
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const QString compositeId = pCanvas->GetSelectedScreenId();
@@ -55,9 +33,21 @@ bool QTvWallWidget::SelectedWindowRecord(WindowRecord_t* record)
     }
     WindowRecord_t found;
     m_pTvWallManager->GetWindow(pCanvas->GetDeviceId(), compositeId, static_cast<int>(windowId), found);
-    if (found.compositeId != compositeId || found.windowId != static_cast<int>(windowId)) {
+    if (found.compositeId != compositeId || found.windowId != static_cast<int>(windowId) || !found.source.enabled) {
         NotifyManager::addNotify(tr("Invalid video source!"), 1);
         return false;
+    }
+    if (check == WindowToolCheck::NotTouring &&
+        m_pTvWallManager->IsWindowTouring(pCanvas->GetDeviceId(), compositeId, found.windowId)) {
+        NotifyManager::addNotify(tr("Close window cycle first!"), 1);
+        return false;
+    }
+    if (check == WindowToolCheck::KnownChannel) {
+        std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock();
+        if (!pDevice || !pDevice->GetChannel(found.source.channelB)) {
+            NotifyManager::addNotify(tr("Source type not correct!"), 1);
+            return false;
+        }
     }
     *record = found;
     return true;
@@ -87,7 +77,8 @@ std::vector<PanelScreen_t> QTvWallWidget::CaptionScreens() const
 
 void QTvWallWidget::OnScreenSwitchBtnClicked()
 {
-    if (!CheckWallShown())
+    // Screen power goes to the device at once: nothing of it in a preview.
+    if (!PanelToolAllowed())
         return;
     ResetPanelButtons();
     if (!m_pScreenSwitchWidget)
@@ -103,10 +94,18 @@ void QTvWallWidget::OnScreenSwitchBtnClicked()
 
 void QTvWallWidget::OnBGPictureBtnClicked()
 {
+    // The tool closes the panel it opened.
+    if (m_pImageManageWidget && m_pImageManageWidget->isVisible()) {
+        CloseBackgroundPanel();
+        return;
+    }
     if (!BeginPanelTool("BGPicture"))
         return;
     if (!m_pImageManageWidget) {
         m_pImageManageWidget = new ImageManageWidget(m_pTvWallSvr, m_pDeviceMgrSvr, this);
+        // However it goes (Escape, the tool, another tool, the page hidden),
+        // its button goes back to normal.
+        m_pImageManageWidget->installEventFilter(this);
         auto* pShadow = new ShadowEffect(QColor(120, 120, 120, 255), 3,
                                          ShadowEffect::Left | ShadowEffect::Right | ShadowEffect::Bottom, false, 80);
         pShadow->attachWidget(m_pImageManageWidget);
@@ -123,6 +122,14 @@ void QTvWallWidget::OnBGPictureBtnClicked()
     m_pImageManageWidget->move(pos);
     m_pImageManageWidget->show();
     m_pImageManageWidget->raise();
+    // A window of its own: active, so that Escape reaches it.
+    m_pImageManageWidget->activateWindow();
+}
+
+void QTvWallWidget::CloseBackgroundPanel()
+{
+    if (m_pImageManageWidget && m_pImageManageWidget->isVisible())
+        m_pImageManageWidget->hide();
 }
 
 void QTvWallWidget::OnVirtualLEDBtnClicked()
@@ -154,78 +161,44 @@ void QTvWallWidget::OnVirtualLEDBtnClicked()
 
 void QTvWallWidget::OnDisplayRegionBtnClicked()
 {
-    if (!BeginPanelTool("DisplayRegion"))
+    WindowRecord_t record;
+    if (!PanelToolAllowed() || !WindowToolTarget(WindowToolCheck::NotTouring, &record))
         return;
+    SelectPanelTool("DisplayRegion");
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
-    const QString compositeId = pCanvas->GetSelectedScreenId();
-    const int windowId = static_cast<int>(pCanvas->GetSelectedWindowId());
-    if (!compositeId.isEmpty() && m_pTvWallManager->IsWindowTouring(pCanvas->GetDeviceId(), compositeId, windowId)) {
-        NotifyManager::addNotify(tr("Close window cycle first!"), 1);
-        return;
-    }
     if (!m_pDisplayRegionWidget)
         m_pDisplayRegionWidget = new DisplayRegionWidget(m_pTvWallSvr, pCanvas, this);
-    WindowRecord_t record;
-    if (!SelectedWindowRecord(&record))
-        return;
     const int screen = pCanvas->GetSelectedScreenIndex();
     const QList<int> windows = pCanvas->GetSelectedWindowIndexs();
     int width = 0;
     int height = 0;
     pCanvas->GetWindowPixelSize(screen, windows.isEmpty() ? -1 : windows.first(), &width, &height);
-    m_pDisplayRegionWidget->init(pCanvas->GetDeviceId(), compositeId, windowId, width, height, record.source);
+    m_pDisplayRegionWidget->init(pCanvas->GetDeviceId(), record.compositeId, record.windowId, width, height,
+                                 record.source);
     ShowPanel(m_pDisplayRegionWidget, "DisplayRegion");
     m_pDisplayRegionWidget->showRegion();
 }
 
 void QTvWallWidget::OnDecodePolicyBtnClicked()
 {
-    if (!BeginPanelTool("DecodePolicy"))
+    WindowRecord_t record;
+    if (!PanelToolAllowed() || !WindowToolTarget(WindowToolCheck::KnownChannel, &record))
         return;
+    SelectPanelTool("DecodePolicy");
     if (!m_pDecodePolicyWidget)
         m_pDecodePolicyWidget = new DecodePolicyWidget(m_pTvWallSvr, this);
-    const QPoint pos = PanelPosition(m_pDecodePolicyWidget, "DecodePolicy");
-    WindowRecord_t record;
-    if (!SelectedWindowRecord(&record))
-        return;
-    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
-    const SourceKind kind =
-        KindOf(m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock(), record.source.channelB);
-    if (kind == SourceKind::NotVideoIn) {
-        NotifyManager::addNotify(tr("Invalid video source!"), 1);
-        return;
-    }
-    if (kind == SourceKind::LocalInput) {
-        NotifyManager::addNotify(tr("Source type not correct!"), 1);
-        return;
-    }
-    m_pDecodePolicyWidget->init(pCanvas->GetDeviceId(), record.compositeId, record.windowId);
-    m_pDecodePolicyWidget->move(pos);
-    m_pDecodePolicyWidget->show();
+    m_pDecodePolicyWidget->init(ui.pTvWallOperateWidget->GetDeviceId(), record.compositeId, record.windowId);
+    ShowPanel(m_pDecodePolicyWidget, "DecodePolicy");
 }
 
 void QTvWallWidget::OnSignalAdjustBtnClicked()
 {
-    if (!BeginPanelTool("SignalAdjust"))
-        return;
     WindowRecord_t record;
-    if (!SelectedWindowRecord(&record))
+    if (!PanelToolAllowed() || !WindowToolTarget(WindowToolCheck::KnownChannel, &record))
         return;
-    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
-    std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock();
-    if (!pDevice)
-        return;
-    const SourceKind kind = KindOf(pDevice, record.source.channelB);
-    if (kind == SourceKind::NoChannel || kind == SourceKind::NotVideoIn) {
-        NotifyManager::addNotify(tr("Invalid video source!"), 1);
-        return;
-    }
-    if (kind != SourceKind::LocalInput) {
-        NotifyManager::addNotify(tr("Source type not correct!"), 1);
-        return;
-    }
+    SelectPanelTool("SignalAdjust");
     if (!m_pSignalAdjustWidget)
         m_pSignalAdjustWidget = new SignalAdjustWidget(m_pTvWallSvr, this);
-    m_pSignalAdjustWidget->init(pCanvas->GetDeviceId(), record.compositeId, record.windowId);
+    m_pSignalAdjustWidget->init(ui.pTvWallOperateWidget->GetDeviceId(), record.compositeId, record.windowId);
     ShowPanel(m_pSignalAdjustWidget, "SignalAdjust");
 }

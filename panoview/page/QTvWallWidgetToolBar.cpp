@@ -235,26 +235,35 @@ void QTvWallWidget::ResetToolButtons()
         m_pEllipsisBtnList->hide();
 }
 
-// The common start of a panel tool: a wall, no scene preview, the button
-// selected. False: the tool stops here.
-bool QTvWallWidget::BeginPanelTool(const QString& key)
+// A panel tool needs a wall and does nothing while a scene is previewed.
+bool QTvWallWidget::PanelToolAllowed()
 {
-    if (!CheckWallShown() || m_bScenePreview)
-        return false;
+    return CheckWallShown() && !m_bScenePreview;
+}
+
+// The panel tool's button (and its overflow entry) selected, the others reset.
+void QTvWallWidget::SelectPanelTool(const QString& key)
+{
     ResetPanelButtons();
     if (QAbstractButton* pEntry = m_pEllipsisBtnList->FindButton(key))
         pEntry->setChecked(true);
     SetButtonLook(key, "_S");
+}
+
+// The common start of a panel tool without checks of its own. False: the
+// tool stops here.
+bool QTvWallWidget::BeginPanelTool(const QString& key)
+{
+    if (!PanelToolAllowed())
+        return false;
+    SelectPanelTool(key);
     return true;
 }
 
 QPoint QTvWallWidget::PanelPosition(QWidget* panel, const QString& key)
 {
-    if (!m_ptPopup.isNull()) {
-        const QPoint anchor = m_ptPopup;
-        m_ptPopup = QPoint();
-        return QPoint(anchor.x() - panel->width(), anchor.y());
-    }
+    if (!m_ptPopup.isNull())
+        return QPoint(m_ptPopup.x() - panel->width(), m_ptPopup.y());
     QTvMenuButton* pButton = ToolButton(key);
     QPoint pos = pButton ? pButton->mapToGlobal(QPoint(0, pButton->height())) : QPoint();
     const QPoint barRight = ui.wgtTvWallMenu->mapToGlobal(QPoint(ui.wgtTvWallMenu->width(), 0));
@@ -507,6 +516,9 @@ void QTvWallWidget::sltEllipsisListBtnClicked(const QString& key, const QPoint& 
     for (const auto& entry : kSlots)
         if (key == QLatin1String(entry.first)) {
             (this->*entry.second)();
-            return;
+            break;
         }
+    // The point belongs to this choice only: a tool that was refused or opened
+    // no panel leaves nothing behind for the next panel opened from the bar.
+    m_ptPopup = QPoint();
 }

@@ -260,6 +260,9 @@ void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent ev
             pPlans->show();
         }
     }
+    // A tour still runs on this wall: its bar comes back.
+    if (pNav->IsPlanTouring())
+        sltRecivePrePlanInfo(1, m_lCurDevId, m_iCurWallId, QString());
     ui.wgtTvWall->SetSelectedStatus(pNav, true, true);
     m_lSelDevId = m_lCurDevId;
     m_iSelWallId = m_iCurWallId;
@@ -580,6 +583,8 @@ void QTvWallWidget::sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID,
     ITVWall* pTvWall = TvWall();
     if (IsPlatformClass(GetDeviceType(nDevID)) || !pTvWall) {
         ui.pTvWallOperateWidget->DeleteAllWindows();
+        if (QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(nDevID, tvwallID))
+            pNav->SetPlanTouring(m_bPlanTouring);
         return;
     }
     long devId = -1;
@@ -600,6 +605,8 @@ void QTvWallWidget::sltStopPrePlan()
         m_pPrePlanMgr->stopPrePlanTour(devId, name);
         m_lTourStopDevId = devId;
         m_iTourStopWallId = wallId;
+        if (QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(devId, wallId))
+            pNav->SetPlanTouring(false);
     }
     m_bPlanTouring = false;
     m_pPrePlanTourWidget->hide();

@@ -1,7 +1,9 @@
 #pragma once
 
 // One wall button of the wall selector: the elided wall name, a checked look
-// and a blue line under it while its wall is shown.
+// and a blue line under it while its wall is shown. It also remembers whether
+// a plan tour runs on its wall (a video platform tells of no tour steps, so
+// the page brings the tour bar back from this mark when the wall loads again).
 
 #include "TvWallNavInfo.h"
 
@@ -20,6 +22,7 @@ public:
     void SetTvWallName(const QString& name);
     void SetSelectedState(bool checked, bool shadowVisible);
     void SetCurrent(bool current);
+    void SetPlanTouring(bool touring) { m_bPlanTouring = touring; }
 
     long GetDevID() const { return m_devId; }
     int GetLayoutID() const { return m_layoutId; }
@@ -27,6 +30,7 @@ public:
     bool IsEnabled() const { return m_bEnabled; }
     bool IsCurrent() const { return m_bCurrent; }
     bool IsChecked() const { return m_bChecked; }
+    bool IsPlanTouring() const { return m_bPlanTouring; }
     QPushButton* Button() const { return m_pButton; }
 
 signals:
@@ -42,6 +46,7 @@ private:
     bool m_bEnabled = false;
     bool m_bCurrent = false;
     bool m_bChecked = false;
+    bool m_bPlanTouring = false;
     long m_devId = 0;
     int m_layoutId = 0;
     QString m_strName;

@@ -15,6 +15,7 @@
 #include <QFrame>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -88,6 +89,8 @@ private slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the panel (an open picture list takes the first one).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildForm();

@@ -2,9 +2,14 @@
 // eight places, moving a caption, its edit and close buttons, a closed host.
 #include "WallFixture.h"
 
+#include <formkit/base/NxTextSizes.h>
+
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 namespace {
 
@@ -167,6 +172,82 @@ TEST_F(Captions, MovingOrResizingACaptionReportsItInUnits)
     Drag(0, QPoint(200, 88), QPoint(200, 60));
     EXPECT_GE(host->geometry().height(), 25);
     EXPECT_LT(host->geometry().height(), 40);
+}
+
+// A caption scaled down with the wall is drawn no smaller than the kit's
+// smallest readable size; it keeps its place and grows, within the screen,
+// where its text needs the room.
+struct ReadableCase {
+    const char* name;
+    NXGUI::StructOSDRect region;
+    int fontPixels;
+    QPoint topLeft;
+};
+
+class ReadableCaptions : public Captions, public ::testing::WithParamInterface<ReadableCase> {};
+
+TEST_P(ReadableCaptions, KeepTheirPlaceAndAReadableSize)
+{
+    const ReadableCase& c = GetParam();
+    Show({Item(c.region, "Shift change")});
+    QMdiSubWindow* host = Hosts()[0];
+    EXPECT_TRUE(Label(0)->styleSheet().startsWith(QString("QLabel {font-size: %1px;").arg(c.fontPixels)))
+        << Label(0)->styleSheet().toStdString();
+    EXPECT_EQ(host->geometry().topLeft(), c.topLeft);
+    EXPECT_TRUE(QRect(QPoint(0, 0), Area(0)->size()).contains(host->geometry()))
+        << host->geometry().x() << "," << host->geometry().y();
+    QFont font = Label(0)->font();
+    font.setPixelSize(c.fontPixels);
+    const QSize text = QFontMetrics(font).size(0, "Shift change");
+    const QRect room = QRect(QPoint(0, 0), Area(0)->size());
+    EXPECT_GE(host->height(), std::min(text.height(), room.bottom() + 1 - c.topLeft.y()));
+    EXPECT_GE(host->width(), std::min(text.width(), room.right() + 1 - c.topLeft.x()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, ReadableCaptions,
+    ::testing::Values(
+        // 800 × 600 pixels, one line: half the height.
+        ReadableCase{"WholeScreen", {0, 0, 8192, 8192}, 300, {0, 0}},
+        // 100 × 14 pixels would give 7.
+        ReadableCase{"SmallStrip", {1024, 683, 2048, 820}, NXGUI::kSmallestReadablePixels, {100, 50}},
+        // The same in the bottom right corner: it grows only inside the screen.
+        ReadableCase{"SmallInTheCorner", {7800, 8000, 8192, 8192}, NXGUI::kSmallestReadablePixels, {762, 586}}),
+    [](const ::testing::TestParamInfo<ReadableCase>& info) { return std::string(info.param.name); });
+
+// A caption over a window leaves the window's title bar free while it shows:
+// its buttons show and take the clicks; elsewhere the caption stays whole.
+TEST_F(Captions, ACaptionLeavesTheSelectedWindowsTitleBarFree)
+{
+    const int index = facade->OpenWindow(0, StructScaleRect(0, 0, 0.5, 0.5, true), 7);
+    // 400 × 100 pixels over the window's top.
+    Show({Item({0, 0, 4096, 1365})});
+    QMdiSubWindow* host = Hosts()[0];
+    Settle();
+    EXPECT_TRUE(host->mask().isEmpty());
+    Click(0, QPoint(200, 200)); // the window, below the caption: selected, its title bar shows
+    Settle();
+    QWidget* close = TitleChild(0, index, "pWindowCloseBtn");
+    ASSERT_TRUE(close && close->isVisible());
+    const QPoint at = close->mapTo(Area(0), close->rect().center());
+    ASSERT_TRUE(host->geometry().contains(at));
+    QWidget* hit = Area(0)->childAt(at);
+    EXPECT_TRUE(hit == close || close->isAncestorOf(hit)) << (hit ? hit->metaObject()->className() : "nothing");
+    QSignalSpy closes(facade.get(), &NxTVWallOperateWnd::SignalWindowCloseBtnClicked);
+    Click(0, at);
+    EXPECT_EQ(closes.count(), 1);
+    // Below the bar the caption is on top.
+    hit = Area(0)->childAt(QPoint(200, 60));
+    EXPECT_TRUE(hit == host || host->isAncestorOf(hit));
+
+    // The bar follows its window; an unselected window has none to keep free.
+    facade->SetWindowScale(0, index, StructScaleRect(0.25, 0, 0.75, 0.5, true));
+    Settle();
+    EXPECT_FALSE(host->mask().contains(close->mapTo(Area(0), close->rect().center()) - host->pos()));
+    EXPECT_TRUE(host->mask().contains(QPoint(20, 5)));
+    Click(0, QPoint(700, 500)); // the empty screen
+    Settle();
+    EXPECT_TRUE(host->mask().isEmpty());
 }
 
 TEST_F(Captions, EditAndCloseShowOnHoverAndReportTheirSlot)

@@ -347,7 +347,14 @@ protected:
     void WallPlan();
     void HomePlan();
     void PlanTour();
+    void ChooseTour(const QStringList& tour, bool clearStored);
+    void CityTour();
+    void ShowWall(const QString& name);
     void WallSettings();
+    void OpenPictures();
+    void CloseFurtherTools();
+    void PicturesPanelCloses();
+    void WindowToolsFromTheFurtherTools();
     void SplitAndDrop();
     void AddCaption();
     void ChooseRow(const ShownWidget& combo, int row);

@@ -286,22 +286,37 @@ qint64 OperatorDay::WaitForCameras(QStringList* unseen, int timeoutMs)
     }
 }
 
-// The hall's wall chosen in the wall selector. A click while another wall still
-// loads is ignored (as for the operator), so the button is clicked again, once a
-// second at most, until it shows the hall's wall chosen.
-void OperatorDay::ShowHallWall()
+// A wall chosen in the wall selector, paged to when it is not on the page
+// shown. A click while another wall still loads is ignored (as for the
+// operator), so the button is clicked again, once a second at most, until it
+// shows the wall chosen.
+void OperatorDay::ShowWall(const QString& name)
 {
     QElapsedTimer clicked;
-    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        const ShownWidget* button = FindText(s, "Hall 2x2", "QPushButton");
-        if (button && button->checked == 1)
-            return true;
-        if (button && button->enabled && (!clicked.isValid() || clicked.elapsed() > 1000)) {
-            ClickAt(button->Centre());
-            clicked.start();
-        }
-        return false;
-    }, ProgramUnderX::kPatienceMs)) << "the wall selector does not show the hall's wall chosen";
+    int pages = 0;
+    EXPECT_TRUE(m_day.WaitScreen(
+        [&](const Screen& s) {
+            const ShownWidget* button = FindText(s, name, "QPushButton");
+            if (button && button->checked == 1)
+                return true;
+            if (clicked.isValid() && clicked.elapsed() < 1000)
+                return false;
+            if (button && button->enabled) {
+                ClickAt(button->Centre());
+                clicked.start();
+            } else if (const ShownWidget* page = FindNamed(s, pages++ % 4 < 2 ? "tvWallListBtn" : "tvWallListBtn_3")) {
+                ClickAt(page->Centre());
+                clicked.start();
+            }
+            return false;
+        },
+        ProgramUnderX::kPatienceMs))
+        << "the wall selector does not show the wall " << name.toStdString() << " chosen";
+}
+
+void OperatorDay::ShowHallWall()
+{
+    ShowWall("Hall 2x2");
 }
 
 void OperatorDay::WindowVideoOn()
@@ -881,12 +896,11 @@ void OperatorDay::HomePlan()
     EXPECT_TRUE(NoModal(30000)) << "the success box stayed";
 }
 
-// 4 (tours). Two wall plans toured from the "PlanTour" section with the least
-// interval: the decoder changes between them, the current-tour bar names the
-// plan on show; the tour stopped from the bar.
-void OperatorDay::PlanTour()
+// The shown wall's "PlanTour" section: its stored tour cleared when asked, the
+// plans ticked in the chooser and numbered in the tour's order by clicks on
+// their tiles, the least interval typed.
+void OperatorDay::ChooseTour(const QStringList& tour, bool clearStored)
 {
-    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
     ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("预案轮巡"), "QPushButton")));
     // The sections slide: wait until the tour editor stands whole and still on the screen.
@@ -909,13 +923,14 @@ void OperatorDay::PlanTour()
             clear = *beside;
         return still && beside != s.end();
     })) << "the PlanTour section did not open";
-    ASSERT_NO_FATAL_FAILURE(Click(clear));
-    EXPECT_FALSE(AnswerBox().isEmpty()) << "clearing the tour asked nothing";
-    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "CPrePlanTourThumbNailDlg"); }))
-        << "the stored tour's tiles stayed";
+    if (clearStored) {
+        ASSERT_NO_FATAL_FAILURE(Click(clear));
+        EXPECT_FALSE(AnswerBox().isEmpty()) << "clearing the tour asked nothing";
+        ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "CPrePlanTourThumbNailDlg"); }))
+            << "the stored tour's tiles stayed";
+    }
 
-    // The chooser: the morning plan and the day's plan ticked.
-    const QStringList tour{"Morning", m_wallPlan};
+    // The chooser: the plans ticked.
     ASSERT_NO_FATAL_FAILURE(Click(add));
     for (const QString& name : tour) {
         QPoint box;
@@ -961,6 +976,16 @@ void OperatorDay::PlanTour()
         })) << tour[n].toStdString() << " got no number " << n + 1;
     }
     ASSERT_NO_FATAL_FAILURE(TypeInto(Named("tourIntervalEdit"), "10"));
+}
+
+// 4 (tours). Two wall plans toured from the "PlanTour" section with the least
+// interval: the decoder changes between them, the current-tour bar names the
+// plan on show; the tour stopped from the bar.
+void OperatorDay::PlanTour()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    const QStringList tour{"Morning", m_wallPlan};
+    ASSERT_NO_FATAL_FAILURE(ChooseTour(tour, true));
     Keep("plan-tour-chosen");
     ASSERT_NO_FATAL_FAILURE(Click(Named("StartTourBtn")));
 
@@ -1002,6 +1027,53 @@ void OperatorDay::PlanTour()
     Keep("plan-tour-stopped");
     // No window's open waited for its stream object at the steps.
     EXPECT_FALSE(m_day.ProgramSaid(QString::fromUtf8("等待打开关闭锁"))) << m_day.ProgramOutput().toStdString();
+}
+
+// Whether the city platform's wall runs a tour (its project file).
+bool CityTours(ProgramUnderX& day)
+{
+    const QJsonObject city =
+        QJsonDocument::fromJson(day.Ask("platform platform-city")["json"].toString().toUtf8()).object();
+    return city["walls"].toArray()[0].toObject()["showing"].toObject()["kind"].toInt() == 1;
+}
+
+// 4 (city tour). A tour of the city platform's wall, of its morning plan and
+// one saved now: a platform tells of no tour steps, yet the tour's bar comes
+// back when its wall is shown again, until the tour is stopped from the bar.
+void OperatorDay::CityTour()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_NO_FATAL_FAILURE(ShowWall("City 2x2"));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
+    QStringList before;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return (before = PlanNames(s)).contains("Morning"); }))
+        << "the city's plans did not show";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CPrePlanDlg1", "PrePlanAddBtn")));
+    QString added;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        for (const QString& name : PlanNames(s))
+            if (!before.contains(name))
+                added = name;
+        return !added.isEmpty();
+    })) << "no new plan tile on the city's wall";
+    ASSERT_NO_FATAL_FAILURE(ChooseTour({"Morning", added}, false));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("StartTourBtn")));
+    auto barShown = [](const Screen& s) { return FindNamed(s, "pPrePlanTourWidget") != nullptr; };
+    EXPECT_TRUE(m_day.WaitScreen(barShown)) << "no tour bar on the city's wall";
+    EXPECT_TRUE(Eventually([&] { return CityTours(m_day); })) << "the platform runs no tour";
+
+    ASSERT_NO_FATAL_FAILURE(ShowHallWall());
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !barShown(s); }))
+        << "the city's tour bar stayed on the hall";
+    ASSERT_NO_FATAL_FAILURE(ShowWall("City 2x2"));
+    EXPECT_TRUE(m_day.WaitScreen(barShown)) << "the city's tour bar did not come back with its wall";
+    Keep("city-tour-bar-back");
+
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("pPrePlanTourWidget", "pushButton")));
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !barShown(s); })) << "the bar stayed";
+    EXPECT_TRUE(Eventually([&] { return !CityTours(m_day); })) << "the platform's tour did not stop";
+    ASSERT_NO_FATAL_FAILURE(ShowHallWall());
+    EXPECT_FALSE(m_day.WaitScreen(barShown, 500)) << "a tour bar on the hall after the city's tour stopped";
 }
 
 // Opens the combo box's list with a click and clicks the row.
@@ -1062,10 +1134,24 @@ void OperatorDay::WallSettings()
         return background["file"].toString() == "night.jpg" && background["enabled"].toBool();
     })) << "the decoder's bottom right block does not hold the night picture";
     Keep("wall-background");
-    // The power schedule: Saturday of the bottom right block, on from 07:30 to 18:45
-    // (another tool puts the pictures panel away).
+    ASSERT_NO_FATAL_FAILURE(PicturesPanelCloses());
+    ASSERT_NO_FATAL_FAILURE(WindowToolsFromTheFurtherTools());
+    // The power schedule: Saturday of the bottom right block, on from 07:30 to 18:45.
     ASSERT_NO_FATAL_FAILURE(Click(Tool("pScreenSwitchBtn")));
-    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "ImageManageWidget"); })) << "the pictures panel stayed";
+    ASSERT_FALSE(Named("QScreenSwitchWidget").classes.isEmpty()) << "no switch panel";
+    // It opens under its own button, wherever the further tools were last chosen.
+    {
+        const Screen s = m_day.Look();
+        const ShownWidget* button = nullptr;
+        for (const ShownWidget& w : s)
+            if (w.name.startsWith("pScreenSwitchBtn_"))
+                button = &w;
+        const ShownWidget* panel = FindNamed(s, "QScreenSwitchWidget");
+        ASSERT_TRUE(button && panel);
+        EXPECT_EQ(panel->rect.top(), button->rect.bottom() + 1) << "the switch panel is not under its button";
+        EXPECT_LE(panel->rect.left(), button->rect.left()) << "the switch panel is not under its button";
+        EXPECT_GT(panel->rect.right(), button->rect.left()) << "the switch panel is not under its button";
+    }
     ASSERT_NO_FATAL_FAILURE(Click(Inside("QScreenSwitchWidget", "btnTime")));
     ASSERT_FALSE(InModal("QScreenTimerWidget").classes.isEmpty()) << "no schedule dialog";
     ASSERT_NO_FATAL_FAILURE(ChooseRow(InModal("cbxWalls"), 2));
@@ -1100,6 +1186,85 @@ void OperatorDay::WallSettings()
     if (!m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "QScreenSwitchWidget"); }, 1000))
         m_day.Hands().Key(XTestHands::kEscape);
     EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "QScreenSwitchWidget"); })) << "the switch panel stayed";
+}
+
+// Whether the pictures panel shows.
+bool PicturesShown(const Screen& s)
+{
+    return FindNamed(s, "ImageManageWidget") != nullptr;
+}
+
+// The pictures panel chosen from the further tools, the list put away.
+void OperatorDay::OpenPictures()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("底图"), "QPushButton")));
+    ASSERT_FALSE(Named("ImageManageWidget").classes.isEmpty()) << "no pictures panel";
+    ASSERT_NO_FATAL_FAILURE(CloseFurtherTools());
+}
+
+void OperatorDay::CloseFurtherTools()
+{
+    auto listShown = [](const Screen& s) {
+        return std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); });
+    };
+    if (m_day.WaitScreen(listShown, 500)) {
+        m_day.Hands().Key(XTestHands::kEscape);
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !listShown(s); }))
+            << "the further tools stayed open";
+    }
+}
+
+// 5 (pictures panel). The panel is a window of its own: the page left with it
+// open, it goes with the page and the home page's tiles take their clicks;
+// Escape and its tool chosen again close it.
+void OperatorDay::PicturesPanelCloses()
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !PicturesShown(s); }))
+        << "the pictures panel stayed over the home page";
+    Keep("home-after-pictures");
+    ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager")));
+    EXPECT_FALSE(Named("btnAdd").classes.isEmpty()) << "the device manager's tile took no click";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_FALSE(Named("pEllipsisBtn").classes.isEmpty()) << "the TV-wall page did not come back";
+    EXPECT_FALSE(m_day.WaitScreen(PicturesShown, 500)) << "the pictures panel came back with the page";
+
+    ASSERT_NO_FATAL_FAILURE(OpenPictures());
+    m_day.Hands().Key(XTestHands::kEscape);
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !PicturesShown(s); }))
+        << "Escape left the pictures panel";
+    Keep("pictures-closed-by-escape");
+
+    ASSERT_NO_FATAL_FAILURE(OpenPictures());
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("底图"), "QPushButton")));
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !PicturesShown(s); }))
+        << "choosing the pictures tool again left its panel";
+    ASSERT_NO_FATAL_FAILURE(CloseFurtherTools());
+}
+
+// 5 (window tools). The hall's window of channel 3 (an input of the decoder)
+// selected: its decode policy opens at the further tools' entry. Output numbers
+// switched on and off there act at once and open nothing.
+void OperatorDay::WindowToolsFromTheFurtherTools()
+{
+    const ShownWidget window = HallWindow();
+    ASSERT_FALSE(window.classes.isEmpty()) << "no window on the hall's bottom right screen";
+    ClickAt(window.Centre());
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+    ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("解码策略"), "QPushButton")));
+    EXPECT_FALSE(Named("DecodePolicyWidget").classes.isEmpty())
+        << "the decode policy of the decoder's input did not open";
+    Keep("decode-policy-of-an-input");
+    m_day.Hands().Key(XTestHands::kEscape);
+    EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "DecodePolicyWidget"); }))
+        << "the decode policy panel stayed";
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
+        ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("屏幕编号"), "QPushButton")));
+        ASSERT_NO_FATAL_FAILURE(CloseFurtherTools());
+    }
 }
 
 // 3 (rest). The hall's top screen split 2 x 2 from the split tool, and a second
@@ -1423,6 +1588,7 @@ const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
                                          {"wall plan", &OperatorDay::WallPlan},
                                          {"home-page plan", &OperatorDay::HomePlan},
                                          {"plan tour", &OperatorDay::PlanTour},
+                                         {"city tour", &OperatorDay::CityTour},
                                          {"wall settings", &OperatorDay::WallSettings},
                                          {"split and drop", &OperatorDay::SplitAndDrop},
                                          {"caption", &OperatorDay::AddCaption},

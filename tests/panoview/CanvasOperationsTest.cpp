@@ -763,6 +763,82 @@ TEST_F(CanvasOperationsTest, ForeignDataAndUnknownTokensDoNothing)
     EXPECT_EQ(Windows("hall-br"), 0);
 }
 
+// Forged drops on the empty screen and on a window: payloads of the page's
+// drag formats that name no live source. The decoder's wall is as it was, and
+// nothing waits for a window.
+struct ForgedDrop {
+    const char* name;
+    const char* format;
+    enum Payload {
+        Text,
+        DestroyedTree,
+        ForeignToken,
+        LiveTree
+    } kind;
+    const char* text;
+};
+
+class ForgedDrops : public CanvasOperationsTest, public ::testing::WithParamInterface<ForgedDrop> {
+public:
+    QByteArray Payload()
+    {
+        switch (GetParam().kind) {
+        case ForgedDrop::Text:
+            return QByteArray(GetParam().text);
+        case ForgedDrop::DestroyedTree: {
+            auto gone = std::make_unique<TestTree>();
+            gone->Choose(gone->AddChannel(m_hall, 3));
+            return gone->Payload();
+        }
+        case ForgedDrop::ForeignToken:
+            // Another instance's token: the same counter under another salt.
+            return QByteArray::number(m_tree->Payload().toULongLong() ^ (quint64(1) << 40));
+        case ForgedDrop::LiveTree:
+            return m_tree->Payload();
+        }
+        return QByteArray();
+    }
+};
+
+TEST_P(ForgedDrops, LeaveTheDecodersWallAsItWas)
+{
+    m_tree->Choose(m_tree->AddChannel(m_hall, 3));
+    // The walls as the decoder holds them (its clock goes on).
+    auto walls = [] {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+            .object()
+            .value("walls");
+    };
+    const QJsonValue before = walls();
+    const auto mime = Mime(GetParam().format, Payload());
+    DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get());
+    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    // Nor is the lower window of the top screen raised on the decoder.
+    const int top = Screen("hall-top");
+    DropOnWindow(Canvas(), top, Canvas()->GetWindowZValue(top, 0) <= Canvas()->GetWindowZValue(top, 1) ? 0 : 1,
+                 mime.get());
+    // A request, had one gone out, is answered within this time.
+    QTest::qWait(300);
+    EXPECT_TRUE(walls() == before) << "the decoder's walls changed";
+    EXPECT_EQ(Windows("hall-br"), 0);
+    EXPECT_EQ(DeviceWindows("hall-br"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, ForgedDrops,
+    ::testing::Values(
+        ForgedDrop{"Empty", Panoview::kTreeDragFormat, ForgedDrop::Text, ""},
+        ForgedDrop{"Zero", Panoview::kTreeDragFormat, ForgedDrop::Text, "0"},
+        ForgedDrop{"MinusOne", Panoview::kTreeDragFormat, ForgedDrop::Text, "-1"},
+        ForgedDrop{"TwoToTheSixtyFour", Panoview::kTreeDragFormat, ForgedDrop::Text, "18446744073709551616"},
+        ForgedDrop{"TwentyOneDigits", Panoview::kTreeDragFormat, ForgedDrop::Text, "123456789012345678901"},
+        ForgedDrop{"DestroyedTree", Panoview::kTreeDragFormat, ForgedDrop::DestroyedTree, ""},
+        ForgedDrop{"AnotherProcess", Panoview::kTreeDragFormat, ForgedDrop::ForeignToken, ""},
+        ForgedDrop{"PreviewZero", Panoview::kPreviewDragFormat, ForgedDrop::Text, "0"},
+        ForgedDrop{"TreeTokenAsPreview", Panoview::kPreviewDragFormat, ForgedDrop::LiveTree, ""},
+        ForgedDrop{"TreeTokenAsText", "text/plain", ForgedDrop::LiveTree, ""}),
+    [](const ::testing::TestParamInfo<ForgedDrop>& info) { return std::string(info.param.name); });
+
 TEST_F(CanvasOperationsTest, TheDisplayRegionLandsInTheLastEntryOfAQuillonDecoder)
 {
     const int screen = Screen("hall-bl");

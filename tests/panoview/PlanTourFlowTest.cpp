@@ -336,6 +336,48 @@ TEST_F(PlanTourPage, CityTourRunsTheProjectFileWithTheTaskIds)
     ASSERT_TRUE(WaitFor([] { return !CityRunsProject(); }));
 }
 
+// A platform tells of no tour steps: the wall's selector button remembers the
+// running tour, so its bar is back when the wall is shown again, until the
+// tour is stopped from the bar.
+TEST_F(PlanTourPage, ACityToursBarComesBackWithItsWallUntilStopped)
+{
+    OpenCity();
+    ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
+    QTvWallNav* city = nullptr;
+    QTvWallNav* hall = nullptr;
+    for (QTvWallNav* nav : Selector()->Buttons()) {
+        if (nav->GetTvWallName() == "City 2x2")
+            city = nav;
+        else if (nav->GetTvWallName() == "Hall 2x2")
+            hall = nav;
+    }
+    ASSERT_TRUE(city && hall);
+    ASSERT_TRUE(ShowWall(city));
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    OpenSection("PlanTour");
+    Choose({"Morning", "VideoPlan2"});
+    ClickTiles({"Morning", "VideoPlan2"});
+    TypeInterval("20");
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(Bar()->isVisible());
+    ASSERT_TRUE(WaitFor(CityRunsProject));
+
+    ASSERT_TRUE(ShowWall(hall));
+    EXPECT_FALSE(Bar()->isVisible());
+    ASSERT_TRUE(ShowWall(city));
+    EXPECT_TRUE(WaitFor([&] { return Bar()->isVisible(); })) << "the city's tour bar did not come back";
+
+    QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return !CityRunsProject(); }));
+    ASSERT_TRUE(ShowWall(hall));
+    ASSERT_TRUE(ShowWall(city));
+    QTest::qWait(100);
+    EXPECT_FALSE(Bar()->isVisible());
+}
+
 struct StartFault {
     const char* label;
     const char* call;

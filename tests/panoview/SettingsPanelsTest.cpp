@@ -4,11 +4,12 @@
 // simulated decoder.
 #include "PageFixture.h"
 
+#include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "module/QPanoview.h"
 #include "popups/QTvMenuButton.h"
-#include "settings/DecodePolicyWidget.h"
 #include "preview/QRealPlayWidget.h"
+#include "settings/DecodePolicyWidget.h"
 #include "settings/DisplayRegionWidget.h"
 #include "settings/ImageManageWidget.h"
 #include "settings/MovableContainer.h"
@@ -20,6 +21,7 @@
 
 #include <formkit/feedback/TipWidget.h>
 #include <formkit/inputs/NxSwitchButton.h>
+#include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 
 #include <QCheckBox>
@@ -38,6 +40,9 @@
 #include <QTest>
 
 #include <QueuedSignalSpy.h>
+
+#include <functional>
+#include <memory>
 
 using velmora::sim::SimControl;
 
@@ -177,6 +182,58 @@ TEST_F(SettingsPanelsTest, PicturesShowTheDecodersImagesAndEachBlocksBackground)
     EXPECT_FALSE(panel->EnableSwitch(0)->isToggled());
     EXPECT_TRUE(rows->item(0, 2)->text().isEmpty());
 }
+
+// The pictures panel is a window of its own: Escape, its tool pressed again,
+// and the page left each close it, and its tool goes back to normal.
+struct PicturesClose {
+    const char* name;
+    enum Way {
+        Escape,
+        ToolAgain,
+        PageLeft
+    } way;
+};
+
+class PicturesCloses : public SettingsPanelsTest, public ::testing::WithParamInterface<PicturesClose> {};
+
+TEST_P(PicturesCloses, TheToolGoesBackToNormal)
+{
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    QTvMenuButton* tool = m_page->ToolButton("BGPicture");
+    ASSERT_EQ(tool->objectName(), "pBGPictureBtn_S");
+    switch (GetParam().way) {
+    case PicturesClose::Escape:
+        QTest::keyClick(panel, Qt::Key_Escape);
+        break;
+    case PicturesClose::ToolAgain:
+        Press("BGPicture");
+        break;
+    case PicturesClose::PageLeft:
+        m_host->hide();
+        break;
+    }
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(tool->objectName(), "pBGPictureBtn_N");
+    if (GetParam().way == PicturesClose::PageLeft) {
+        // Back on the page, the panel stays closed until its tool is pressed.
+        m_host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+        EXPECT_FALSE(panel->isVisible());
+    }
+    Press("BGPicture");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(tool->objectName(), "pBGPictureBtn_S");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PicturesCloses,
+                         ::testing::Values(PicturesClose{"Escape", PicturesClose::Escape},
+                                           PicturesClose{"ToolAgain", PicturesClose::ToolAgain},
+                                           PicturesClose{"PageLeft", PicturesClose::PageLeft}),
+                         [](const ::testing::TestParamInfo<PicturesClose>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SettingsPanelsTest, UploadsAreCheckedBeforeTheyLeave)
 {
@@ -646,28 +703,150 @@ TEST_F(SettingsPanelsTest, DisplayRegionWritesTheFramesRegion)
     EXPECT_FALSE(panel->IsPreviewing());
 }
 
-TEST_F(SettingsPanelsTest, SignalAdjustOpensOnlyOnALocalInput)
-{
-    OpenHallWide();
-    SelectWindow(0, 0);
-    const int toasts = Toasts();
-    Press("SignalAdjust");
-    ASSERT_EQ(Toasts(), toasts + 1);
-    EXPECT_TRUE(LastToast() == "Invalid video source!" || LastToast() == "Source type not correct!")
-        << LastToast().toStdString();
-    EXPECT_TRUE(!m_page->SignalAdjustPanel() || !m_page->SignalAdjustPanel()->isVisible());
-}
+// The three tools on the selected window check, in this order, that a window
+// is selected, that it has a valid source, and then: display region that the
+// window does not tour, decode policy and signal adjust that the source is a
+// channel the wall device knows (a local input or not). A refused tool keeps
+// its normal look and opens nothing.
+struct WindowToolCase {
+    const char* name;
+    enum Target {
+        NoWindow,
+        NoSource,
+        Camera,
+        LocalInput,
+        UnknownChannel,
+        TouringNoSource,
+        TouringCamera
+    } target;
+    const char* displayRegion; // the toast; null: the panel opens
+    const char* decodePolicy;
+    const char* signalAdjust;
+};
 
-TEST_F(SettingsPanelsTest, WindowToolsNeedASelectedWindow)
+class WindowTools : public SettingsPanelsTest, public ::testing::WithParamInterface<WindowToolCase> {
+public:
+    Panolink::ITVWall* OtherClient()
+    {
+        if (!m_proxy)
+            m_proxy = std::make_unique<Panolink::SDKTvWallSvr>(m_bus->GetContext());
+        return dynamic_cast<Panolink::ITVWall*>(m_proxy->getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    }
+    // A window opened on the empty bottom right block by another client, with
+    // that source when one is given; its index on the canvas.
+    int OpenBottomRight(const Panolink::WindowSource_t* source)
+    {
+        const int screen = Canvas()->FindScreenIndex("hall-br");
+        // The open's answer is handled before the source is set: it registers
+        // the window without one.
+        TestSupport::QueuedSignalSpy opened(m_page.data(), &QTvWallWidget::sgnOpenWindowEvent);
+        OtherClient()->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+        if (!WaitFor([&] {
+                return opened.size() == 1 && m_page->PendingAnswers() == 0 && Canvas()->GetWindowCount(screen) == 1;
+            }))
+            return -1;
+        if (source) {
+            const int id = Canvas()->GetWindowUserData(screen, 0).toInt();
+            OtherClient()->setWindowSource(m_hall, "hall-br", id, source);
+            if (!WaitFor([&] {
+                    Panolink::WindowSource_t shown;
+                    m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-br", id, shown);
+                    return shown.enabled && shown.channelB == source->channelB;
+                }))
+                return -1;
+        }
+        return 0;
+    }
+    std::unique_ptr<Panolink::SDKTvWallSvr> m_proxy;
+};
+
+TEST_P(WindowTools, CheckTheSelectedWindowInTheirOrder)
 {
+    const WindowToolCase& c = GetParam();
     OpenHallWide();
-    for (const char* key : {"DecodePolicy", "DisplayRegion", "SignalAdjust"}) {
+    int screen = Canvas()->FindScreenIndex("hall-br");
+    int window = -1;
+    Panolink::WindowSource_t source;
+    switch (c.target) {
+    case WindowToolCase::NoWindow:
+        break;
+    case WindowToolCase::NoSource:
+    case WindowToolCase::TouringNoSource:
+        window = OpenBottomRight(nullptr);
+        break;
+    case WindowToolCase::LocalInput:
+        ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, 3, source));
+        window = OpenBottomRight(&source);
+        break;
+    case WindowToolCase::UnknownChannel:
+        // A camera of another device on a number the decoder has no channel of.
+        source.enabled = true;
+        source.device.address = "192.168.10.101";
+        source.device.port = 37777;
+        source.device.user = "admin";
+        source.device.password = "cam12345";
+        source.channelB = 40;
+        window = OpenBottomRight(&source);
+        break;
+    case WindowToolCase::Camera:
+    case WindowToolCase::TouringCamera:
+        screen = Canvas()->FindScreenIndex("hall-top");
+        window = 0;
+        break;
+    }
+    if (c.target != WindowToolCase::NoWindow) {
+        ASSERT_GE(window, 0);
+        SelectWindow(screen, window);
+    }
+    if (c.target == WindowToolCase::TouringNoSource || c.target == WindowToolCase::TouringCamera) {
+        // The window's tour button.
+        Canvas()->OnWindowTourBtnClicked(screen, window);
+        const QString compositeId = Canvas()->GetScreenUserData(screen).toString();
+        const int id = Canvas()->GetWindowUserData(screen, window).toInt();
+        ASSERT_TRUE(m_page->WindowRegistry()->IsWindowTouring(m_hall, compositeId, id));
+    }
+    const struct {
+        const char* key;
+        const char* refusal;
+        std::function<QWidget*()> panel;
+    } tools[] = {{"DisplayRegion", c.displayRegion, [this] { return m_page->DisplayRegionPanel(); }},
+                 {"DecodePolicy", c.decodePolicy, [this] { return m_page->DecodePolicyPanel(); }},
+                 {"SignalAdjust", c.signalAdjust, [this] { return m_page->SignalAdjustPanel(); }}};
+    for (const auto& tool : tools) {
         const int toasts = Toasts();
-        Press(key);
-        ASSERT_EQ(Toasts(), toasts + 1) << key;
-        EXPECT_EQ(LastToast(), "Select a window first!") << key;
+        Press(tool.key);
+        QTvMenuButton* button = m_page->ToolButton(tool.key);
+        QWidget* panel = tool.panel();
+        if (tool.refusal) {
+            ASSERT_EQ(Toasts(), toasts + 1) << tool.key;
+            EXPECT_EQ(LastToast(), tool.refusal) << tool.key;
+            EXPECT_TRUE(button->objectName().endsWith("_N")) << tool.key << " " << button->objectName().toStdString();
+            EXPECT_TRUE(!panel || !panel->isVisible()) << tool.key;
+        } else {
+            EXPECT_EQ(Toasts(), toasts) << tool.key << " " << LastToast().toStdString();
+            EXPECT_TRUE(button->objectName().endsWith("_S")) << tool.key << " " << button->objectName().toStdString();
+            ASSERT_TRUE(panel && panel->isVisible()) << tool.key;
+            panel->hide();
+        }
     }
 }
+
+constexpr char kSelect[] = "Select a window first!";
+constexpr char kInvalid[] = "Invalid video source!";
+constexpr char kTouring[] = "Close window cycle first!";
+constexpr char kSourceType[] = "Source type not correct!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, WindowTools,
+    ::testing::Values(
+        WindowToolCase{"NoWindowSelected", WindowToolCase::NoWindow, kSelect, kSelect, kSelect},
+        WindowToolCase{"WindowWithoutSource", WindowToolCase::NoSource, kInvalid, kInvalid, kInvalid},
+        WindowToolCase{"CameraOfAnotherDevice", WindowToolCase::Camera, nullptr, nullptr, nullptr},
+        WindowToolCase{"LocalInput", WindowToolCase::LocalInput, nullptr, nullptr, nullptr},
+        WindowToolCase{"ChannelTheDecoderLacks", WindowToolCase::UnknownChannel, nullptr, kSourceType, kSourceType},
+        WindowToolCase{"TouringWithoutSource", WindowToolCase::TouringNoSource, kInvalid, kInvalid, kInvalid},
+        WindowToolCase{"TouringCamera", WindowToolCase::TouringCamera, kTouring, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<WindowToolCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ captions
 

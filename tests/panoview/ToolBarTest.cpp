@@ -6,6 +6,7 @@
 #include "popups/QScenePreviewWidget.h"
 #include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNavWidget.h"
+#include "settings/QScreenSwitchWidget.h"
 #include "split/QScreenSplitWidget.h"
 
 #include <services/tvwall/SDKTvWallSvr.h>
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 using velmora::sim::SimControl;
 
@@ -122,6 +125,39 @@ TEST_F(ToolBarTest, LockAndOutputNumbersReachTheDecoder)
     EXPECT_EQ(Tool("ShowNum")->objectName(), shown ? "pShowNumBtn_N" : "pShowNumBtn_S");
     EXPECT_EQ(m_page->OverflowList()->FindButton("ShowNum")->isChecked(), !shown);
 }
+
+// A tool chosen from the overflow list that opens no panel there (refused, or
+// one that acts at once) leaves nothing behind: the next panel opened from the
+// bar opens under its own button.
+class OverflowChoices : public ToolBarTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OverflowChoices, LeaveTheNextPanelUnderItsButton)
+{
+    OpenHallAt();
+    // Where the switch panel opens from its button.
+    Press("ScreenSwitch");
+    QWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    const QPoint underItsButton = panel->pos();
+    panel->hide();
+
+    ASSERT_TRUE(OverflowKeys().contains(GetParam()));
+    QTest::mouseClick(m_page->OverflowButton(), Qt::LeftButton);
+    ASSERT_TRUE(m_page->OverflowList()->isVisible());
+    QAbstractButton* entry = m_page->OverflowList()->FindButton(GetParam());
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    m_page->OverflowList()->hide();
+
+    Press("ScreenSwitch");
+    ASSERT_TRUE(panel->isVisible());
+    // (The headless window system may shift a shown window by its frame's pixels.)
+    EXPECT_LE((panel->pos() - underItsButton).manhattanLength(), 4)
+        << panel->x() << "," << panel->y() << " instead of " << underItsButton.x() << "," << underItsButton.y();
+}
+
+// Display region refused (no window is selected); output numbers act at once.
+INSTANTIATE_TEST_SUITE_P(Tools, OverflowChoices, ::testing::Values("DisplayRegion", "ShowNum"));
 
 TEST_F(ToolBarTest, ClearScreenAsksAndOnlyYesClears)
 {
