@@ -345,6 +345,7 @@ protected:
     void Room();
     void RoomPlan();
     void WallPlan();
+    void SaveWallAsPlan(QString* added);
     void HomePlan();
     void PlanTour();
     void ChooseTour(const QStringList& tour, bool clearStored);
@@ -357,6 +358,7 @@ protected:
     void WindowToolsFromTheFurtherTools();
     void SplitAndDrop();
     void AddCaption();
+    void TitleBarOverCaption();
     void ChooseRow(const ShownWidget& combo, int row);
     // A tool of the TV-wall page's bar (its name carries its look: "_N", "_S").
     ShownWidget Tool(const QString& name)

@@ -739,23 +739,28 @@ QStringList PlanNames(const Screen& s)
     return names;
 }
 
+// The shown wall saved as a new video plan from its plan panel; the new plan's name.
+void OperatorDay::SaveWallAsPlan(QString* added)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
+    QStringList before;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !(before = PlanNames(s)).isEmpty(); }))
+        << "the video plans did not show";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("CPrePlanDlg1", "PrePlanAddBtn")));
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        for (const QString& name : PlanNames(s))
+            if (!before.contains(name))
+                *added = name;
+        return !added->isEmpty();
+    })) << "no new plan tile";
+}
+
 // 4. The wall saved as a plan, changed, and the plan loaded back.
 void OperatorDay::WallPlan()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
-    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
-    auto planNames = PlanNames;
-    QStringList before;
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !(before = planNames(s)).isEmpty(); }))
-        << "the video plans did not show";
-    ASSERT_NO_FATAL_FAILURE(Click(Inside("CPrePlanDlg1", "PrePlanAddBtn")));
     QString added;
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        for (const QString& name : planNames(s))
-            if (!before.contains(name))
-                added = name;
-        return !added.isEmpty();
-    })) << "no new plan tile";
+    ASSERT_NO_FATAL_FAILURE(SaveWallAsPlan(&added));
     bool held = false;
     EXPECT_TRUE(Eventually([&] {
         CurrentCollection(m_day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", &held, added);
@@ -1044,18 +1049,8 @@ void OperatorDay::CityTour()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     ASSERT_NO_FATAL_FAILURE(ShowWall("City 2x2"));
-    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
-    QStringList before;
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return (before = PlanNames(s)).contains("Morning"); }))
-        << "the city's plans did not show";
-    ASSERT_NO_FATAL_FAILURE(Click(Inside("CPrePlanDlg1", "PrePlanAddBtn")));
     QString added;
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        for (const QString& name : PlanNames(s))
-            if (!before.contains(name))
-                added = name;
-        return !added.isEmpty();
-    })) << "no new plan tile on the city's wall";
+    ASSERT_NO_FATAL_FAILURE(SaveWallAsPlan(&added));
     ASSERT_NO_FATAL_FAILURE(ChooseTour({"Morning", added}, false));
     ASSERT_NO_FATAL_FAILURE(Click(Named("StartTourBtn")));
     auto barShown = [](const Screen& s) { return FindNamed(s, "pPrePlanTourWidget") != nullptr; };
@@ -1220,12 +1215,25 @@ void OperatorDay::CloseFurtherTools()
 // Escape and its tool chosen again close it.
 void OperatorDay::PicturesPanelCloses()
 {
+    const ShownWidget panel = Named("ImageManageWidget");
+    ASSERT_FALSE(panel.classes.isEmpty()) << "no pictures panel";
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !PicturesShown(s); }))
         << "the pictures panel stayed over the home page";
     Keep("home-after-pictures");
-    ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager")));
-    EXPECT_FALSE(Named("btnAdd").classes.isEmpty()) << "the device manager's tile took no click";
+    // The home tile where the panel was (the room-equipment tile otherwise)
+    // opens its page.
+    struct Tile {
+        const char* name;
+        const char* onItsPage;
+    };
+    Tile chosen{"Environment", "btnImport"};
+    for (const Tile& tile :
+         {Tile{"TvWall", "pEllipsisBtn"}, Tile{"Environment", "btnImport"}, Tile{"DevManager", "btnAdd"}})
+        if (panel.rect.contains(Named(tile.name).Centre()))
+            chosen = tile;
+    ASSERT_NO_FATAL_FAILURE(Click(Named(chosen.name)));
+    EXPECT_FALSE(Named(chosen.onItsPage).classes.isEmpty()) << "the home tile " << chosen.name << " took no click";
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     ASSERT_FALSE(Named("pEllipsisBtn").classes.isEmpty()) << "the TV-wall page did not come back";
     EXPECT_FALSE(m_day.WaitScreen(PicturesShown, 500)) << "the pictures panel came back with the page";
@@ -1303,6 +1311,8 @@ void OperatorDay::SplitAndDrop()
         return inside == 4;
     })) << "the canvas does not show four windows on the top screen";
     ASSERT_NO_FATAL_FAILURE(Click(Named("signSourceBtn")));
+    // The tree was built again when another device's wall was shown.
+    ASSERT_NO_FATAL_FAILURE(OpenSourceTree());
     const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree") && FindItem(w, "Channel 5"); });
     ASSERT_FALSE(tree.classes.isEmpty()) << "the source tree does not list channel 5";
     const ShownItem* channel = FindItem(tree, "Channel 5");
@@ -1343,6 +1353,45 @@ void OperatorDay::AddCaption()
     // The panel (a pop-up) went before the dialog came.
     EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "SubTitleManageWidget"); })) << "the captions panel stayed";
     Keep("caption-added");
+    ASSERT_NO_FATAL_FAILURE(TitleBarOverCaption());
+}
+
+// 3 (caption over a window). The top screen's "Main hall" caption lies over
+// its top left window: that window selected shows its title bar above the
+// caption, and the title's tour button under the caption takes the click.
+void OperatorDay::TitleBarOverCaption()
+{
+    ShownWidget window;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        QRect top;
+        for (const ShownWidget& w : s)
+            if (w.Is("NXGUI::NxTVWallDisplayScreen") && (top.isNull() || w.rect.top() < top.top()))
+                top = w.rect;
+        window = ShownWidget();
+        for (const ShownWidget& w : s)
+            if (w.Is("NXGUI::NxTVWallDisplayWindow") && top.contains(w.rect.center()) &&
+                (window.classes.isEmpty() || w.rect.top() + w.rect.left() < window.rect.top() + window.rect.left()))
+                window = w;
+        return !window.classes.isEmpty();
+    })) << "no window on the top screen";
+    ClickAt(window.Centre());
+    auto titleButton = [&](const char* name) {
+        return m_day.WaitWidget([&](const ShownWidget& w) { return w.name == name && window.rect.contains(w.rect); });
+    };
+    const ShownWidget tour = titleButton("pWindowCircleOffBtn");
+    ASSERT_FALSE(tour.classes.isEmpty()) << "the selected window shows no tour button";
+    const Screen screen = m_day.Look();
+    const ShownWidget* caption = FindText(screen, "Main hall", "QLabel");
+    ASSERT_NE(caption, nullptr) << "no caption \"Main hall\" on the top screen";
+    ASSERT_TRUE(caption->rect.contains(tour.Centre())) << "the caption does not lie over the window's tour button";
+    Keep("title-bar-over-caption");
+    ClickAt(tour.Centre());
+    const ShownWidget touring = titleButton("pWindowCircleOnBtn");
+    EXPECT_FALSE(touring.classes.isEmpty()) << "the tour button under the caption took no click";
+    if (!touring.classes.isEmpty()) {
+        ClickAt(touring.Centre());
+        EXPECT_FALSE(titleButton("pWindowCircleOffBtn").classes.isEmpty()) << "the window's tour did not stop";
+    }
 }
 
 // The login dialog of a start or a log-out answered with the day's operator.

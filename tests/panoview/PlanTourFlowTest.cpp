@@ -129,6 +129,19 @@ public:
     {
         return WaitFor([&] { return Editor() && TourNames() == names; });
     }
+    // On the city wall shown: a second plan saved, the two chosen and
+    // numbered in that order, the tour started.
+    void StartCityTour(const QStringList& order)
+    {
+        ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+        QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+        OpenSection("PlanTour");
+        Choose({"Morning", "VideoPlan2"});
+        ClickTiles(order);
+        TypeInterval("20");
+        QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    }
     bool BarShows(const QString& text) const { return Bar()->isVisible() && Bar()->planNameLabel()->text() == text; }
     // The hall's stored tour (interval 30) started by another client, then the
     // hall wall shown again, until the panel found the tour and shows the bar.
@@ -315,14 +328,7 @@ TEST_F(PlanTourPage, AStepSentBeforeTheStopDoesNotBringTheBarBack)
 TEST_F(PlanTourPage, CityTourRunsTheProjectFileWithTheTaskIds)
 {
     OpenCity();
-    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
-    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
-    OpenSection("PlanTour");
-    Choose({"Morning", "VideoPlan2"});
-    ClickTiles({"VideoPlan2", "Morning"});
-    TypeInterval("20");
-    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(StartCityTour({"VideoPlan2", "Morning"}));
     // The bar's fixed text: platforms tell no plan; Stop stays.
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_EQ(Bar()->planNameLabel()->text(), QString::fromUtf8("   预案正在轮巡中"));
@@ -354,14 +360,7 @@ TEST_F(PlanTourPage, ACityToursBarComesBackWithItsWallUntilStopped)
     }
     ASSERT_TRUE(city && hall);
     ASSERT_TRUE(ShowWall(city));
-    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
-    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
-    OpenSection("PlanTour");
-    Choose({"Morning", "VideoPlan2"});
-    ClickTiles({"Morning", "VideoPlan2"});
-    TypeInterval("20");
-    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(StartCityTour({"Morning", "VideoPlan2"}));
     ASSERT_TRUE(Bar()->isVisible());
     ASSERT_TRUE(WaitFor(CityRunsProject));
 
