@@ -391,7 +391,8 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
         AnswerDragEnter(pDrop);
         return;
     }
-    // Nor does it raise the window on the device.
+    // A payload that names no live source changes nothing, not even the
+    // window's place in the device's stack.
     if (!DropNamesASource(mime)) {
         pDrop->ignore();
         return;
