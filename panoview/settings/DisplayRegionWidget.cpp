@@ -12,6 +12,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -66,6 +67,12 @@ DisplayRegionWidget::DisplayRegionWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QTv
     MakeLabel(this, "label_4", tr("高"), QRect(132, 200, 36, 20));
     m_pEditHeight = MakeEdit(this, "editHeight", QRect(174, 200, 58, 20));
 
+    // The same bounds for every window: given once, not again at each init.
+    for (QLineEdit* edit : {m_pEditLeft, m_pEditTop, m_pEditWidth, m_pEditHeight})
+        edit->setValidator(new QIntValidator(0, 100000, edit));
+    m_pDisplay->setAlignment(Qt::AlignCenter);
+    m_pDisplay->setWordWrap(true);
+
     m_pMovable = new MovableContainer(new QWidget(), m_pDisplay);
     m_pMovable->setObjectName("regionFrame");
     m_pMovable->setStyleSheet("QFrame {background-color:rgba(24, 144, 255, 60); border: 1px solid #1890FF;}");
@@ -98,8 +105,6 @@ void DisplayRegionWidget::init(long deviceId, const QString& compositeId, int wi
     m_iWidth = width;
     m_iHeight = height;
     m_source = source;
-    for (QLineEdit* edit : {m_pEditLeft, m_pEditTop, m_pEditWidth, m_pEditHeight})
-        edit->setValidator(new QIntValidator(0, 100000, edit));
 
     const Panolink::TVWallRect_t& r = m_source.region;
     const double W = width;
@@ -162,23 +167,35 @@ void DisplayRegionWidget::RefreshPreview()
         m_pDisplay->clear();
         return;
     }
-    const long long bytes = static_cast<long long>(w) * h * 4 + 54;
-    if (bytes > 16384LL * 16384 * 4) {
-        m_pDisplay->clear();
+    // The buffer is as large as the decoder says its picture is: beyond what
+    // the panel shows, nothing is asked for.
+    if (!WallSettings::PictureSizeShown(w, h)) {
+        ShowPictureRefused();
         return;
     }
+    const long long bytes = static_cast<long long>(w) * h * 4 + 54;
     std::vector<char> buffer(static_cast<size_t>(bytes));
     int length = 0;
     if (!pRealPlay->capturePicture(m_lDeviceId, kPreviewIndex, buffer.data(), static_cast<int>(bytes), &length)) {
         m_pDisplay->clear();
         return;
     }
-    bool bottomUp = false;
-    const QImage picture =
-        WallSettings::PictureFromBitmap(buffer.data(), std::min<long long>(length > 0 ? length : bytes, bytes),
-                                        &bottomUp);
-    if (!picture.isNull())
-        m_pDisplay->setPixmap(WallSettings::ScaledForDisplay(picture, bottomUp, m_pDisplay->size()));
+    const WallSettings::PreviewPicture picture = WallSettings::PreviewFromCapture(
+        buffer.data(), static_cast<int>(std::min<long long>(length > 0 ? length : bytes, bytes)), m_pDisplay->size());
+    if (picture.result == WallSettings::PreviewPicture::Shown)
+        m_pDisplay->setPixmap(QPixmap::fromImage(picture.image));
+    else if (picture.result == WallSettings::PreviewPicture::TooLarge)
+        ShowPictureRefused();
+}
+
+void DisplayRegionWidget::ShowPictureRefused()
+{
+    m_pDisplay->setText(PictureRefusedText());
+}
+
+QString DisplayRegionWidget::PictureRefusedText()
+{
+    return tr("The decoder's picture is too large to show here.");
 }
 
 void DisplayRegionWidget::StopPreview()

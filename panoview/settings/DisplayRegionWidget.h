@@ -37,8 +37,10 @@ public:
     void showRegion();
 
     // One preview tick: the current picture of the source, scaled onto the
-    // display; cleared when there is none.
+    // display; cleared when there is none, a line saying so in its place when
+    // the picture is beyond what the panel shows.
     void RefreshPreview();
+    static QString PictureRefusedText();
 
     const Panolink::WindowSource_t& Source() const { return m_source; }
     QLabel* Display() const { return m_pDisplay; }
@@ -72,6 +74,7 @@ private:
     void WriteBack();
     void SetEdit(QLineEdit* edit, int value);
     void StopPreview();
+    void ShowPictureRefused();
     bool HasReference() const { return m_iWidth > 0 && m_iHeight > 0; }
 
     Panolink::SDKTvWallSvr* m_pTvWallSvr;

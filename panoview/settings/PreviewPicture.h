@@ -2,22 +2,38 @@
 
 // The region panel's still preview: the decode SDK's picture (a bitmap file
 // image) turned into what the display label shows.
+//
+// A decoder's answer is outside input: the picture's size is read before
+// anything is decoded, and a picture beyond what the panel can show (an
+// 8K UHD frame: 8192 pixels either way and 7680 x 4320 pixels in all) is
+// refused unread. What is decoded is decoded straight to the display's size
+// where the format allows (JPEG), so even the largest picture accepted costs
+// a few hundred MiB at most, and under a second.
 
 #include <QImage>
-#include <QPixmap>
 #include <QSize>
 
 namespace WallSettings {
 
-// The picture in a bitmap file image of size bytes. A plain 32-bit bitmap
-// (the decode SDK's form) is read in place, without copying its pixels: the
-// image is valid while data is and shows the rows as stored (bottom-up rows
-// upside down, see *bottomUp). Any other picture format is decoded by Qt.
-// A null image when the data holds no picture.
-QImage PictureFromBitmap(const char* data, int size, bool* bottomUp);
+constexpr int kMaxPictureSide = 8192;
+constexpr long long kMaxPicturePixels = 7680LL * 4320;
 
-// The picture scaled to the display's size, ignoring its aspect, smoothly;
-// upright when it was stored bottom-up.
-QPixmap ScaledForDisplay(const QImage& picture, bool bottomUp, const QSize& size);
+// True for a picture size the panel decodes.
+bool PictureSizeShown(int width, int height);
+
+struct PreviewPicture {
+    enum Result {
+        NoPicture, // the bytes hold no picture the panel reads
+        TooLarge,  // a picture beyond the bounds above, not decoded
+        Shown,
+    };
+    Result result = NoPicture;
+    QImage image; // Shown: display-sized and upright
+};
+
+// The picture in size bytes of a capture: a plain 32-bit bitmap file image
+// (the decode SDK's form, read in place), or a BMP, PNG or JPEG image. The
+// image is scaled to the display's size, ignoring the aspect ratio, smoothly.
+PreviewPicture PreviewFromCapture(const char* data, int size, const QSize& display);
 
 } // namespace WallSettings

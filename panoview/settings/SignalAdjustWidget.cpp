@@ -61,6 +61,8 @@ SignalAdjustWidget::SignalAdjustWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidg
         auto* pEdit = new QLineEdit(this);
         pEdit->setObjectName(QString("edit") + spec.name);
         pEdit->setFixedWidth(40);
+        // The row's bounds never change: given once, not again at each init.
+        pEdit->setValidator(new QIntValidator(spec.minimum, spec.maximum, pEdit));
         pRow->addWidget(pLabel);
         pRow->addWidget(pSlider);
         pRow->addWidget(pEdit);
@@ -82,10 +84,6 @@ void SignalAdjustWidget::init(long deviceId, const QString& compositeId, int win
     m_lDeviceId = deviceId;
     m_strCompositeId = compositeId;
     m_iWindowId = windowId;
-    for (int i = 0; i < RowCount; ++i) {
-        m_edits[i]->setValidator(new QIntValidator(kRows[i].minimum, kRows[i].maximum, m_edits[i]));
-        m_sliders[i]->setRange(kRows[i].minimum, kRows[i].maximum);
-    }
     if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
         pTvWall->getSignalAdjust(deviceId, compositeId.toLocal8Bit().constData(), windowId);
     m_bFilling = true;

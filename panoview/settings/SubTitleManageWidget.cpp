@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 using NXGUI::NxSwitchButton;
 using Panolink::OSDInfo_t;
 
@@ -218,10 +220,13 @@ OSDInfo_t SubTitleManageWidget::DefaultCaption(const PanelScreen_t* screen, cons
     if (screen && !screen->screen.outputs.empty() && screen->width > 0 && screen->height > 0) {
         // Half the width and a quarter of the height of the block's first output.
         const Panolink::TVWallOutput_t& first = screen->screen.outputs.front();
-        const int right = first.stateValue1 * kUnits / screen->width / 2;
-        const int bottom = first.stateValue2 * kUnits / screen->height / 4;
-        caption.fontRect = {0, 0, right, bottom};
-        caption.backRect = {0, 0, right, bottom};
+        // In 64 bits: an output of more than 262,143 pixels would overflow an int.
+        const long long right = static_cast<long long>(first.stateValue1) * kUnits / screen->width / 2;
+        const long long bottom = static_cast<long long>(first.stateValue2) * kUnits / screen->height / 4;
+        const int r = static_cast<int>(std::clamp<long long>(right, 0, kUnits));
+        const int b = static_cast<int>(std::clamp<long long>(bottom, 0, kUnits));
+        caption.fontRect = {0, 0, r, b};
+        caption.backRect = {0, 0, r, b};
     }
     return caption;
 }

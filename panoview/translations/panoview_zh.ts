@@ -387,6 +387,10 @@
         <source>高</source>
         <translation>高</translation>
     </message>
+    <message>
+        <source>The decoder&apos;s picture is too large to show here.</source>
+        <translation>解码器发来的图片过大，无法在此显示。</translation>
+    </message>
 </context>
 <context>
     <name>ImageManageWidget</name>

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
@@ -466,6 +467,12 @@ TEST(CaptionPanelTest, ANewCaptionStartsFromTheBlocksFirstOutput)
     output.stateValue2 = 1080;
     block.screen.outputs.push_back(output);
     const PanelScreen_t bare = Screen(3840, 2160);
+    // An output wider than 262,143 pixels: its width times 8192 is beyond an int.
+    PanelScreen_t wide = Screen(600000, 2160);
+    Panolink::TVWallOutput_t wideOutput;
+    wideOutput.stateValue1 = 300000;
+    wideOutput.stateValue2 = 1080;
+    wide.screen.outputs.push_back(wideOutput);
     const struct {
         const PanelScreen_t* screen;
         int maxAlpha;
@@ -474,6 +481,7 @@ TEST(CaptionPanelTest, ANewCaptionStartsFromTheBlocksFirstOutput)
         int alpha;
     } cases[] = {{&block, 1, {0, 0, 2048, 1024}, {0, 0, 2048, 1024}, 100},
                  {&bare, 128, {0, 0, 800, 200}, {0, 0, 3000, 1000}, 0},
+                 {&wide, 128, {0, 0, 2048, 1024}, {0, 0, 2048, 1024}, 0},
                  {nullptr, 128, {0, 0, 800, 200}, {0, 0, 3000, 1000}, 0}};
     for (const auto& c : cases) {
         const Panolink::OSDInfo_t caption = SubTitleManageWidget::DefaultCaption(c.screen, Ability(c.maxAlpha, 100));
@@ -555,6 +563,18 @@ TEST(SignalAdjustTest, ASliderSendsOnReleaseAndAnEditOnEveryKey)
     EXPECT_EQ(p.recorder.sent[0].contrast, 3);
     EXPECT_EQ(p.recorder.sent[1].contrast, 30);
     EXPECT_EQ(p.recorder.sent[1].brightness, 120);
+}
+
+TEST(SignalAdjustTest, EachOpeningKeepsOneValidatorPerEdit)
+{
+    AdjustPanel p;
+    for (int i = 0; i < 5; ++i)
+        p.panel.init(7, "hall-top", i);
+    for (int row = 0; row < SignalAdjustWidget::RowCount; ++row) {
+        QLineEdit* edit = p.panel.Edit(static_cast<SignalAdjustWidget::Row>(row));
+        EXPECT_EQ(edit->findChildren<QValidator*>().size(), 1) << row;
+        EXPECT_TRUE(edit->validator()) << row;
+    }
 }
 
 TEST(SignalAdjustTest, EditsAndSlidersStayInTheirRanges)
