@@ -49,12 +49,15 @@ void ChannelListDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 
 void ChannelListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    const QVariant before = index.data(Qt::EditRole);
     if (index.column() == 3) {
         if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             const int value = std::max(edit->text().toInt(), minimumStay());
             model->setData(index, QStringLiteral("%1s").arg(value), Qt::EditRole);
         }
-        return;
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    if ((index.column() == 3 || index.column() == 4) && index.data(Qt::EditRole) == before)
+        emit sgCommittedUnchanged(index.row(), index.column());
 }

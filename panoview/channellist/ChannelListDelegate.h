@@ -17,6 +17,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+signals:
+    // A committed value equal to the cell's: the model changes nothing and
+    // Qt signals nothing, yet a commit is the operator's choice.
+    void sgCommittedUnchanged(int row, int column) const;
+
 private:
     int minimumStay() const { return m_bPlatform ? 15 : 10; }
 

@@ -165,7 +165,9 @@ void ChannelListWidget::setWindowSources(long devId, const QString& compositeId,
     m_bPlatform = IsPlatformClass(pDevice->GetDeviceClass());
     refreshTable();
     m_pIntervalWidget->setPlatform(m_bPlatform);
-    m_pTableWidget->setItemDelegate(new ChannelListDelegate(pDevice->GetDecoderAbility(), m_bPlatform, m_pTableWidget));
+    auto* delegate = new ChannelListDelegate(pDevice->GetDecoderAbility(), m_bPlatform, m_pTableWidget);
+    connect(delegate, &ChannelListDelegate::sgCommittedUnchanged, this, &ChannelListWidget::sltCellCommittedUnchanged);
+    m_pTableWidget->setItemDelegate(delegate);
 }
 
 void ChannelListWidget::refreshTable()
@@ -267,6 +269,8 @@ void ChannelListWidget::sendWindowTour()
         return;
     const QByteArray compositeId = m_strCompositeID.toLocal8Bit();
     pTvWall->setWindowTour(m_lDeviceID, compositeId.constData(), m_nWindowID, m_vecSources, m_bTouring);
+    if (!m_bPlatform)
+        ++m_nWritesOut;
     // The rows follow the list at once, so that the next edit acts on the
     // source its row shows; a device wall's answer replaces them again.
     refreshTable();
@@ -287,6 +291,12 @@ void ChannelListWidget::sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWin
         return;
     }
     if (IsPlatformClass(pDevice->GetDeviceClass()))
+        return;
+    if (event.afterSet && m_nWritesOut > 0)
+        --m_nWritesOut;
+    // An earlier write's answer, or a read, while a later write is still out:
+    // the rows already show the newer list, and the next edit must act on it.
+    if (m_nWritesOut > 0)
         return;
     m_vecSources = event.tourSources;
     for (WindowSource_t& source : m_vecSources) {
@@ -369,6 +379,12 @@ void ChannelListWidget::sltTableWidgetCellChanged(int row, int column)
         TourFields::PlatformStreamType(source) = code == 0 ? 1 : code == 1 ? 2 : 5;
     }
     sendWindowTour();
+}
+
+void ChannelListWidget::sltCellCommittedUnchanged(int row, int column)
+{
+    // Choosing the value a cell already shows still sends the whole list.
+    sltTableWidgetCellChanged(row, column);
 }
 
 void ChannelListWidget::sltGlobalIntervalChanged(int interval)

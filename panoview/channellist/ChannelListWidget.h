@@ -56,6 +56,8 @@ private slots:
     void sltGlobalToAssistantStream();
     void on_tableWidget_cellEntered(int row, int column);
     void sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWindowTourSourceEvent event);
+    // A cell committed with the value it had: Qt signals no change for it.
+    void sltCellCommittedUnchanged(int row, int column);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +87,11 @@ private:
     QColor m_normalColor;
     QColor m_hoverColor;
     bool m_bUpdating = false;
+    // Tour writes of a device wall whose answers have not come yet. The
+    // decoder answers one window's writes in the order they were sent; an
+    // answer while later writes are still out shows a list the operator has
+    // already changed, and is passed over.
+    int m_nWritesOut = 0;
     QPushButton* m_pBtnInterval = nullptr;
     QPushButton* m_pBtnStreamType = nullptr;
     QMenu* m_pStreamMenu = nullptr;

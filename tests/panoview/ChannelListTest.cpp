@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 using velmora::sim::SimControl;
@@ -260,6 +261,84 @@ TEST_F(ChannelListTest, HallDecoderTourEdits)
     emit m_page->sgnGetWindowTourSourceEvent(other);
     QTest::qWait(30);
     EXPECT_EQ(Table()->rowCount(), 0);
+}
+
+// The decoder answers each tour write with its list after that write. An
+// answer to a write that a later edit has superseded never reaches the rows:
+// they keep showing the newest list, so the next edit acts on it.
+TEST_F(ChannelListTest, AnAnswerToASupersededWriteLeavesTheRowsAsEdited)
+{
+    OpenHall();
+    OpenEditor(m_hall, "hall-top", 1);
+    ASSERT_EQ(Table()->rowCount(), 2);
+    const QString first = Table()->item(0, 2)->text();
+    const QString second = Table()->item(1, 2)->text();
+    // The rows at the moment the editor took each answer to a write.
+    std::vector<QStringList> rowsAtAnswer;
+    QObject::connect(
+        m_page, &QTvWallWidget::sgnGetWindowTourSourceEvent, m_editor,
+        [&](const Panolink::ITVWall::GetWindowTourSourceEvent& answer) {
+            if (!answer.afterSet || answer.windowId != 1)
+                return;
+            QStringList rows;
+            for (int row = 0; row < Table()->rowCount(); ++row)
+                rows << Table()->item(row, 2)->text();
+            rowsAtAnswer.push_back(rows);
+        },
+        Qt::QueuedConnection);
+
+    // The first write (a move) stands still in the decoder while the
+    // operator deletes the source it moved to the top.
+    SimControl::holdCalls("VQNET_SetSplitTourSource");
+    QTest::mouseClick(m_editor->rowButton(1, "btnUp"), Qt::LeftButton);
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetSplitTourSource", 1, kWaitMs));
+    EXPECT_EQ(Table()->item(0, 2)->text(), second);
+    QTest::mouseClick(m_editor->rowButton(0, "btnDel"), Qt::LeftButton);
+    ASSERT_EQ(Table()->rowCount(), 1);
+    SimControl::releaseCalls("VQNET_SetSplitTourSource");
+
+    ASSERT_TRUE(WaitFor([&] { return rowsAtAnswer.size() == 2; }));
+    EXPECT_EQ(rowsAtAnswer[0], QStringList{first}) << "the move's answer lists both sources; the rows keep the delete";
+    EXPECT_EQ(rowsAtAnswer[1], QStringList{first});
+    ASSERT_EQ(HallTour().size(), 1);
+    EXPECT_EQ(Table()->rowCount(), 1);
+    EXPECT_EQ(Table()->item(0, 2)->text(), first);
+}
+
+// Committing a cell with the value it shows is the operator's choice as much
+// as a change: the whole list goes to the decoder.
+TEST_F(ChannelListTest, ACellCommittedUnchangedStillSendsTheList)
+{
+    OpenHall();
+    OpenEditor(m_hall, "hall-top", 1);
+    ASSERT_EQ(Table()->rowCount(), 2);
+    struct Case {
+        const char* label;
+        std::function<void()> commit;
+    };
+    TypeStay(0, "20");
+    ASSERT_TRUE(WaitFor([&] { return Table()->item(0, 3)->text() == "20s"; }));
+    ASSERT_TRUE(WaitFor([&] { return !m_tourAnswers.empty(); }));
+    const QString stay = Table()->item(0, 3)->text();
+    const QString stream = Table()->item(0, 4)->text();
+    ASSERT_FALSE(stream.isEmpty());
+    const std::vector<Case> cases = {
+        {"the same stay time typed", [&] { TypeStay(0, stay.left(stay.size() - 1)); }},
+        {"the same stream type chosen", [&] { ChooseStream(0, stream); }},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = m_tourAnswers.size();
+        c.commit();
+        EXPECT_TRUE(WaitFor([&] { return m_tourAnswers.size() > before; })) << c.label;
+        EXPECT_EQ(Table()->item(0, 3)->text(), stay) << c.label;
+        EXPECT_EQ(Table()->item(0, 4)->text(), stream) << c.label;
+    }
+    // Closing a choice with Escape commits nothing and sends nothing.
+    const std::size_t before = m_tourAnswers.size();
+    ASSERT_TRUE(EditCell<QComboBox>(0, 4));
+    CloseChoices();
+    Settle();
+    EXPECT_EQ(m_tourAnswers.size(), before);
 }
 
 TEST_F(ChannelListTest, PreviewOnlyForALocalInputOfAQuillon)
