@@ -43,9 +43,12 @@ bool CPrePlanDlg::addComBinePrePlan(const QString& videoName, const QString& add
 void CPrePlanDlg::sltAddCombinePrePlan(QString strVideoPrePlanName, QString strAddtionPrePlanName)
 {
     // One add at a time: a second Ok before the answer would store a second
-    // plan under the same name and control id.
-    if (m_bCombinePending)
+    // plan under the same name and control id. The chooser stays open for
+    // the operator to press Ok again once the first plan is there.
+    if (m_bCombinePending) {
+        NotifyManager::addNotify(tr("A combined plan is still being added. Press Ok again when it appears."), 1);
         return;
+    }
     QString error;
     if (addComBinePrePlan(strVideoPrePlanName, strAddtionPrePlanName, error)) {
         m_bCombinePending = true;

@@ -538,8 +538,11 @@ void CPrePlanThumbNailDlg::sltDealWithModefyPrePlanCtrID(IPrePlan::ModefyPrePlan
     m_strCtrID = newCtrId;
     changePlan([&event](PrePlanInfo_t& plan) { plan.ctrlId = event.ctrlId; });
     m_pCtrIdEdit->setText(newCtrId);
-    if (pendingName.isEmpty())
+    if (pendingName.isEmpty()) {
+        // A name that failed its check was never sent: the tile shows its name.
+        m_pNameEdit->setElidedText(m_strPrePlanName);
         finishEdit();
+    }
     emit sgModifyPrePlanCtrID(oldCtrId, newCtrId);
     if (!pendingName.isEmpty())
         sendRename(pendingName);

@@ -1,5 +1,7 @@
 #include "PrePlanTourNotice.h"
 
+#include "TourRegistration.h"
+
 #include "PrePlan/PrePlanModules.h"
 #include "module/QPanoview.h"
 #include "page/QTvWallWidget.h"
@@ -45,15 +47,19 @@ int CPrePlanTourNotice::attachPrePlanTour(long devId, int tvWallId)
 {
     // One registration at a time, or every notice would come once per start.
     detachPrePlanTour();
+    auto registration = std::make_unique<TourRegistration>(this, devId);
     long long handle = 0;
-    if (!m_pPrePlan ||
-        m_pPrePlan->attachPrePlanTour(devId, tvWallId, &CPrePlanTourNotice::tourStateCallBack, this, &handle) != 0) {
+    if (!m_pPrePlan || m_pPrePlan->attachPrePlanTour(devId, tvWallId, &CPrePlanTourNotice::tourStateCallBack,
+                                                     registration.get(), &handle) != 0) {
         Foundation::Console("attachePrePlanTourCb failed\n");
         return -1;
     }
+    const int low = static_cast<int>(static_cast<unsigned long long>(handle) & 0xffffffffu);
+    registration->setHandle(low);
+    m_registration = std::move(registration);
     m_lDeviceID = devId;
     m_nTVWallID = tvWallId;
-    m_nHandle = static_cast<int>(static_cast<unsigned long long>(handle) & 0xffffffffu);
+    m_nHandle = low;
     return 0;
 }
 
@@ -68,15 +74,27 @@ bool CPrePlanTourNotice::stopPrePlanTour()
 
 bool CPrePlanTourNotice::detachPrePlanTour()
 {
+    TourRegistrationKeeper& keeper = TourRegistrationKeeper::Instance();
+    // Registrations refused before, of this notifier or another, go now if they can.
+    keeper.RetryReleases(m_pPrePlan);
+    m_nHandle = 0;
+    std::unique_ptr<TourRegistration> registration = std::move(m_registration);
     // Platforms subscribe nothing and give no handle: nothing to release.
-    const int handle = m_nHandle.exchange(0);
-    if (handle == 0)
+    if (!registration || registration->handle() == 0)
         return true;
-    if (!m_pPrePlan || m_pPrePlan->detachPrePlanTour(handle) != 0) {
+    if (!m_pPrePlan || m_pPrePlan->detachPrePlanTour(registration->handle()) != 0) {
         Foundation::Log(Foundation::LogLevel::Info, "detachPrePlanTour failed");
+        // The device still notifies: a live object takes the notices.
+        keeper.Keep(std::move(registration));
         return false;
     }
+    // The module's release returns once a running notice has ended.
     return true;
+}
+
+void* CPrePlanTourNotice::callbackUser() const
+{
+    return m_registration.get();
 }
 
 void CPrePlanTourNotice::sendTourInfo(int status, long devId, int tvWallId, QString planName)
@@ -87,8 +105,9 @@ void CPrePlanTourNotice::sendTourInfo(int status, long devId, int tvWallId, QStr
 void CPrePlanTourNotice::tourStateCallBack(long loginHandle, long /*attachHandle*/, const PrePlanTourState_t* state,
                                            int stateSize, void* user)
 {
-    if (auto* notice = static_cast<CPrePlanTourNotice*>(user))
-        notice->onTourState(loginHandle, state, stateSize);
+    if (auto* registration = static_cast<TourRegistration*>(user))
+        registration->Deliver(
+            [&](CPrePlanTourNotice* notice) { notice->onTourState(loginHandle, state, stateSize); });
 }
 
 void CPrePlanTourNotice::onTourState(long loginHandle, const PrePlanTourState_t* state, int stateSize)

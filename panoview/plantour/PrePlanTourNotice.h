@@ -8,9 +8,12 @@
 // Threads: the object lives on the GUI thread, where every operation is
 // called. The device SDK calls tourStateCallBack on its own notification
 // thread; that reads the registered ids (atomics), posts the stop request and
-// emits the signal, which reaches the panel queued. A registration is released
-// before the next one and in the destructor, whose release returns only once a
-// running notice has ended: no notice reaches a destroyed notifier.
+// emits the signal, which reaches the panel queued. The callback's user value
+// is a TourRegistration, not the notifier: a registration is released before
+// the next one and in the destructor, and one whose release the device
+// refuses stays with TourRegistrationKeeper, cut off from the notifier (after
+// any notice being delivered has ended): no notice reaches a destroyed
+// notifier.
 
 #include "module/PanoviewMetaTypes.h"
 
@@ -20,6 +23,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
+
+class TourRegistration;
 
 class CPrePlanTourNotice : public QObject {
     Q_OBJECT
@@ -30,17 +36,21 @@ public:
     // Registers, then asks the module to start; false (nothing sent) when
     // the registration was refused.
     bool startPrePlanTour(long devId, int tvWallId, Panolink::PrePlanTour_t* tour);
-    // 0 when registered, -1 when refused (the previous registration is gone either way).
+    // 0 when registered, -1 when refused (the previous registration is let go either way).
     int attachPrePlanTour(long devId, int tvWallId);
     bool stopPrePlanTour();
+    // Lets the registration go: false when the device refused its release
+    // (it then stays with TourRegistrationKeeper, reaching this notifier no more).
     bool detachPrePlanTour();
     void sendTourInfo(int status, long devId, int tvWallId, QString planName);
 
     long deviceId() const { return m_lDeviceID.load(); }
     int tvWallId() const { return m_nTVWallID.load(); }
     int handle() const { return m_nHandle.load(); }
+    // The user value of the current registration's callback (null when none).
+    void* callbackUser() const;
 
-    // The device SDK's notification callback; user is the notifier.
+    // The device SDK's notification callback; user is a TourRegistration.
     static void tourStateCallBack(long loginHandle, long attachHandle, const Panolink::PrePlanTourState_t* state,
                                   int stateSize, void* user);
 
@@ -60,4 +70,5 @@ private:
     std::atomic<long> m_lDeviceID{0};
     std::atomic<int> m_nTVWallID{0};
     std::atomic<int> m_nHandle{0};
+    std::unique_ptr<TourRegistration> m_registration; // the current one, if any
 };

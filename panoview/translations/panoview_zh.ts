@@ -79,6 +79,10 @@
         <translation>添加组合预案失败！</translation>
     </message>
     <message>
+        <source>A combined plan is still being added. Press Ok again when it appears.</source>
+        <translation>组合预案仍在添加中，请在其出现后再按确定。</translation>
+    </message>
+    <message>
         <source>Addtion preplan name is empty</source>
         <translation>附加预案名称为空</translation>
     </message>

@@ -12,6 +12,7 @@
 #include "plantour/PrePlanTourNotice.h"
 #include "plantour/PrePlanTourThumbnail.h"
 #include "plantour/QPrePlanTourWidget.h"
+#include "plantour/TourRegistration.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
@@ -493,6 +494,56 @@ TEST_F(PlanTourPage, APanelRemovedWhileNoticesArriveGetsNoneAfterItsEnd)
     ASSERT_TRUE(WaitFor([] { return !HallWall()["touring"].toBool(); }));
 }
 
+// The decoder refuses to release the registration of a panel that goes: it
+// stays registered, its notices reach no one (clean under ASan), and it is
+// released with the next release of any notifier; one that is still refused
+// goes when its device logs out.
+TEST_F(PlanTourPage, ARegistrationTheDecoderWouldNotReleaseOutlivesItsPanelSafely)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
+    TypeInterval("10");
+    const int subscriptions = SimControl::planTourSubscriptionCount("decoder-hall");
+    const std::size_t kept = TourRegistrationKeeper::Instance().kept();
+    SimControl::setTimeScale(0.002); // a step every 20 ms
+    QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return HallWall()["touring"].toBool(); }));
+    ASSERT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions + 1);
+
+    SimControl::failCall("VQNET_DetachCollectionTour", 1, 1);
+    QSignalSpy relayed(PrePlanManager(), &CTVWallPrePlanMgr::sgSendTourInfo);
+    ASSERT_TRUE(PrePlanManager()->removePrePlan(m_hall, "Hall 2x2"));
+    EXPECT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions + 1) << "still registered";
+    EXPECT_EQ(TourRegistrationKeeper::Instance().kept(), kept + 1);
+    const int begun = SimControl::noticesBegun("decoder-hall");
+    ASSERT_TRUE(WaitFor([&] { return SimControl::noticesBegun("decoder-hall") >= begun + 3; }));
+    QTest::qWait(50);
+    EXPECT_EQ(relayed.count(), 0);
+
+    // Another notifier's release releases the kept one too.
+    {
+        CPrePlanTourNotice other;
+        EXPECT_TRUE(other.detachPrePlanTour());
+    }
+    EXPECT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions);
+    EXPECT_EQ(TourRegistrationKeeper::Instance().kept(), kept);
+
+    // Refused again, and the device logs out: its subscriptions end, and so
+    // does the keeping.
+    {
+        CPrePlanTourNotice notice;
+        ASSERT_EQ(notice.attachPrePlanTour(m_hall, 0), 0);
+        SimControl::failCall("VQNET_DetachCollectionTour", 1, -1);
+    }
+    EXPECT_EQ(TourRegistrationKeeper::Instance().kept(), kept + 1);
+    std::shared_ptr<DeviceMgr::IDevice> device = m_devices->FindDevice(m_hall).lock();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(m_devices->LogoutDevice(device->GetUniqueId()));
+    device.reset();
+    EXPECT_TRUE(WaitFor([&] { return TourRegistrationKeeper::Instance().kept() == kept; }));
+    SimControl::clearFaults();
+}
+
 // The notifier reads the record as the device hands it: the state, and the
 // name within the size given and its 128 bytes.
 TEST_F(PlanTourPage, NotifierTurnsNoticesIntoStatuses)
@@ -549,7 +600,7 @@ TEST_F(PlanTourPage, NotifierTurnsNoticesIntoStatuses)
         const int size = c.size < 0 ? static_cast<int>(sizeof record.state) : c.size;
         std::thread sdk([&] {
             CPrePlanTourNotice::tourStateCallBack(m_hall, notice->handle(), c.nullRecord ? nullptr : &record.state,
-                                                  size, notice);
+                                                  size, notice->callbackUser());
         });
         sdk.join();
         QObject::disconnect(connection);

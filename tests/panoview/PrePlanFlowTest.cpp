@@ -225,6 +225,41 @@ TEST_P(PrePlanFlow, NamesChecksAndLimit)
     EXPECT_FALSE(video->isSavePending());
 }
 
+// A save with a new control id and a name that fails its check sends the
+// control id only; once that is answered the tile leaves edit mode showing
+// its own name, not the refused one.
+TEST_P(PrePlanFlow, ARefusedNameIsNotShownAfterTheCtrIDAnswer)
+{
+    const bool platform = GetParam().platform;
+    Open(platform);
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CPrePlanDlg* video = Page(1);
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    CPrePlanThumbNailDlg* tile = Tile(1, "VideoPlan2");
+    struct Case {
+        QString name;
+        QString toast;
+        QString ctrId;
+    };
+    const std::vector<Case> cases = {
+        {"Morning", "Same plan name", platform ? "5" : "305"},
+        {"   ", "Empty plan name", platform ? "6" : "306"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toast.toStdString());
+        ClearToasts();
+        EditTile(tile, c.name, c.ctrId);
+        EXPECT_EQ(Toasts(), QStringList{c.toast});
+        ASSERT_TRUE(WaitFor([&] { return !tile->isEditing(); }));
+        EXPECT_EQ(tile->getPrePlanCtrID(), c.ctrId);
+        EXPECT_EQ(tile->getPrePlanName(), "VideoPlan2");
+        EXPECT_EQ(tile->nameEdit()->text(), "VideoPlan2");
+        EXPECT_EQ(tile->ctrIdEdit()->text(), c.ctrId);
+        EXPECT_TRUE(HasStored(platform, "VideoPlan2", c.ctrId));
+    }
+}
+
 TEST_P(PrePlanFlow, ClearAllWithTheSecondDeleteFailing)
 {
     const bool platform = GetParam().platform;
@@ -330,6 +365,37 @@ TEST_F(PrePlanPage, AdditionalAndCombinedPlans)
     ASSERT_TRUE(WaitToast("addComBinePrePlan failed!"));
     EXPECT_FALSE(combine->isCombinePending());
     EXPECT_TRUE(combine->thumbNails().isEmpty());
+}
+
+// Ok pressed again while an add is on its way: the chooser stays open and
+// says why; Ok once the plan is there adds the next one.
+TEST_F(PrePlanPage, OkWhileACombinedPlanIsBeingAdded)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(3, {"Day"}));
+    CPrePlanDlg* combine = Page(3);
+    CombinePlanSelectorDlg* chooser = combine->combineSelector();
+    OpenSection("ComBinePlan");
+    SimControl::holdCalls("VQNET_SetDevConfig");
+    QTest::mouseClick(combine->addButton(), Qt::LeftButton);
+    ASSERT_FALSE(chooser->isHidden());
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(chooser->isHidden());
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetDevConfig", 1, kWaitMs));
+
+    QTest::mouseClick(combine->addButton(), Qt::LeftButton);
+    ASSERT_FALSE(chooser->isHidden());
+    ClearToasts();
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    EXPECT_EQ(Toasts(), QStringList{"A combined plan is still being added. Press Ok again when it appears."});
+    EXPECT_FALSE(chooser->isHidden());
+    SimControl::releaseCalls("VQNET_SetDevConfig");
+    ASSERT_TRUE(WaitTiles(3, {"Day", "CombinePlan2"}));
+
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(chooser->isHidden());
+    ASSERT_TRUE(WaitTiles(3, {"Day", "CombinePlan2", "CombinePlan3"}));
+    EXPECT_EQ(Stored(false, 3).size(), 3u);
 }
 
 // ---- panels, answers and life cycle --------------------------------------------------------------------------
