@@ -6,16 +6,22 @@
 //   a) the longest gap of a 1 ms GUI-thread timer from the first change until
 //      every control shows its device's last state;
 //   b) that time against a bare session of the client library, subscribed
-//      with its event callback and seeing the same 2,000 notifications.
+//      with its event callback and seeing the same 2,000 notifications;
+//   c) the longest gap of that timer while the controller's device list
+//      comes again and the controller has stopped answering: every control
+//      asks for its device's state (each read waits up to 5 s for an answer
+//      that does not come) and shows that it waits.
 // Both see the same rounds of changes; each figure is the median of the
 // rounds. It ends with its target lines:
 //   target climora panel, longest GUI timer gap: 3.10 ms vs 50 ms -> met
 //   target climora panel vs a bare event-callback session: 1.02 x vs 1.5 x -> met
+//   target climora panel, longest GUI timer gap with a silent controller: 2.40 ms vs 50 ms -> met
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 
 #include "controls/QAirconditionerControl.h"
 #include "controls/QCentrolLightControl.h"
+#include "controls/QControlFrame.h"
 #include "controls/QCurtainControl.h"
 #include "controls/QLightControl.h"
 #include "controls/QVolumeControl.h"
@@ -259,6 +265,40 @@ PanelRound RunPanel(QAmbixOperator& panel, long changer, const std::vector<Ambix
     return result;
 }
 
+struct SilentRound {
+    double gapMs = 0; // longest gap of the 1 ms GUI timer
+    int waiting = 0;  // controls that showed they wait for their state
+};
+
+// The device list comes again while the controller answers nothing: the GUI
+// timer runs for kSilentWindowMs from the list's arrival.
+constexpr int kSilentWindowMs = 2000;
+SilentRound RunSilent(QAmbixOperator& panel, const std::vector<AmbixDeviceInfo>& listed)
+{
+    SilentRound result;
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    const Clock::time_point start = Clock::now();
+    sinceTick.start();
+    ticker.start();
+    panel.updateDeviceList(listed);
+    for (int i = 0; i < panel.controlCount(); ++i)
+        if (auto* frame = dynamic_cast<QControlFrame*>(panel.control(i)))
+            result.waiting += frame->isStatusWaiting() ? 1 : 0;
+    while (Bench::MsSince(start) < kSilentWindowMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    ticker.stop();
+    result.gapMs = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -369,8 +409,18 @@ int main(int argc, char** argv)
     std::printf("  bare event-callback session: all notifications after %8.1f ms\n", bareMedian);
     AMBIX_API_Logout(changer);
     AMBIX_API_Logout(bare);
+
+    // The controller stops answering; its device list comes again.
+    controller.SetFault(AmbixSim::Fault::Silence);
+    const SilentRound silent = RunSilent(panel, listed);
+    controller.SetFault(AmbixSim::Fault::None);
+    std::printf("  silent controller: %d of %d controls wait for their state, longest GUI timer gap %6.2f ms in %d ms\n",
+                silent.waiting, panel.controlCount(), silent.gapMs, kSilentWindowMs);
     Bench::PrintTarget("climora panel, longest GUI timer gap", gapMedian, Bench::Goal::AtMost, kGapTargetMs, "ms");
     Bench::PrintTarget("climora panel vs a bare event-callback session", panelMedian / bareMedian,
                        Bench::Goal::AtMost, kRatioTarget, "x");
+    Bench::PrintTarget("climora panel, longest GUI timer gap with a silent controller",
+                       silent.waiting == panel.controlCount() ? silent.gapMs : kSilentWindowMs, Bench::Goal::AtMost,
+                       kGapTargetMs, "ms");
     return 0;
 }

@@ -69,24 +69,42 @@ bool QControlComWidget::readDeviceState()
     std::shared_ptr<DeviceMgr::IDevice> device;
     if (!getDevice(device))
         return false;
+    AmbixStatusRecord record;
+    if (!prepareStatusRead(&record) || ReadStatus(*device, &record) != 0)
+        return false;
+    showReadState(record);
+    return true;
+}
+
+bool QControlComWidget::prepareStatusRead(AmbixStatusRecord* record) const
+{
     // A type text of none of the six, or of another control's type, leaves
     // no record this control can show: a failed read.
     const int code = DeviceTypeCode(m_stDeviceInfo.type);
     if (code < 0 || code != ownDeviceType())
         return false;
-    AmbixStatusRecord record;
-    std::memset(&record, 0, sizeof record);
+    std::memset(record, 0, sizeof *record);
     // The answer fills the state; the record names its device as a notification does.
-    UTIL::CUtil::memcpy_x(record.head.DeviceID, m_stDeviceInfo.ID);
-    UTIL::CUtil::memcpy_x(record.head.DeviceType, m_stDeviceInfo.type);
-    tagAMBIX_DEVICE_ID key = {m_stDeviceInfo.ID, m_stDeviceInfo.type};
-    if (device->GetDeviceStatusByID(&key, &record.head) != 0)
-        return false;
-    m_stDeviceInfo.bOnline = DeviceRecordOnline(code, record) ? 1 : 0;
-    setDeviceExist(true);
-    initControl(&record.head);
+    UTIL::CUtil::memcpy_x(record->head.DeviceID, m_stDeviceInfo.ID);
+    UTIL::CUtil::memcpy_x(record->head.DeviceType, m_stDeviceInfo.type);
     return true;
 }
+
+int QControlComWidget::ReadStatus(DeviceMgr::IDevice& device, AmbixStatusRecord* record)
+{
+    tagAMBIX_DEVICE_ID key = {record->head.DeviceID, record->head.DeviceType};
+    return device.GetDeviceStatusByID(&key, &record->head);
+}
+
+void QControlComWidget::showReadState(const AmbixStatusRecord& record)
+{
+    AmbixStatusRecord shown = record;
+    m_stDeviceInfo.bOnline = DeviceRecordOnline(ownDeviceType(), shown) ? 1 : 0;
+    setDeviceExist(true);
+    initControl(&shown.head);
+}
+
+void QControlComWidget::setStatusWaiting(bool) {}
 
 bool QControlComWidget::bindDevice(AmbixDeviceInfo* info)
 {

@@ -16,10 +16,10 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "AmbixStatusRecord.h"
+
 #include <cstring>
 #include <memory>
-
-union AmbixStatusRecord;
 
 class QControlComWidget {
     Q_DECLARE_TR_FUNCTIONS(QControlComWidget)
@@ -55,7 +55,19 @@ public:
     // Reads the bound device's state from its controller and shows it
     // (initControl, exists, online byte); false when the controller is not
     // found, the type text is none of the six or the controller refuses.
+    // Blocks while the controller answers (up to its answer time).
     bool readDeviceState();
+
+    // A status read made on another thread, in three steps. Prepares *record for a read of the bound device; false when its type
+    // text names none of the six or another control's type (nothing to read).
+    bool prepareStatusRead(AmbixStatusRecord* record) const;
+    // The read itself, on any thread: 0 when the controller answered.
+    static int ReadStatus(DeviceMgr::IDevice& device, AmbixStatusRecord* record);
+    // Shows what a read returned (initControl, exists, online byte).
+    void showReadState(const AmbixStatusRecord& record);
+    // A read of this control's state is on its way: the control shows that
+    // it waits. Cleared by the read's end.
+    virtual void setStatusWaiting(bool waiting);
     // The bound device's controller; false (and a console line) when the
     // device-manager service does not know it.
     bool getDevice(std::shared_ptr<DeviceMgr::IDevice>& device);

@@ -20,3 +20,13 @@ void QControlFrame::setTitle(const QString& title)
     m_strTitle = title;
     m_title.title->setTitle(title);
 }
+
+void QControlFrame::setStatusWaiting(bool waiting)
+{
+    m_title.title->setWaiting(waiting);
+}
+
+bool QControlFrame::isStatusWaiting() const
+{
+    return m_title.title->isWaiting();
+}

@@ -18,6 +18,8 @@ public:
     void Show() override;
     void SetGeometry() override;
     void setTitle(const QString& title) override;
+    void setStatusWaiting(bool waiting) override;
+    bool isStatusWaiting() const;
 
     bool isOnline() const { return m_bOnline; }
     bool isBinded() const { return m_bBinded; }

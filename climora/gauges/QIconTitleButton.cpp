@@ -28,6 +28,15 @@ void QIconTitleButton::setOnline(bool online)
     update();
 }
 
+void QIconTitleButton::setWaiting(bool waiting)
+{
+    if (waiting == m_bWaiting)
+        return;
+    m_bWaiting = waiting;
+    setToolTip(waiting ? tr("Reading the device's state...") : QString());
+    update();
+}
+
 QSize QIconTitleButton::sizeHint() const
 {
     QSize hint = QPushButton::sizeHint();
@@ -49,5 +58,16 @@ void QIconTitleButton::paintEvent(QPaintEvent*)
     else
         painter.setPen(QColor(isEnabled() ? "#272e36" : "#B4B4B4"));
     painter.drawText(titleBox, Qt::AlignLeft, m_strTitle);
-    painter.drawPixmap(iconBox.topLeft(), m_bOnline ? m_pixOnline : m_pixOffline);
+    if (!m_bWaiting) {
+        painter.drawPixmap(iconBox.topLeft(), m_bOnline ? m_pixOnline : m_pixOffline);
+        return;
+    }
+    // Three dots where the icon goes: the state is on its way.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor("#1890ff"));
+    const int dot = 4;
+    const int gap = (kIconSize - 3 * dot) / 2;
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QRectF(iconBox.left() + i * (dot + gap), iconBox.center().y() - dot / 2.0, dot, dot));
 }

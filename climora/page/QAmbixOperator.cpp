@@ -32,7 +32,8 @@ QString RecordName(const AmbixDeviceInfo& record)
 
 QAmbixOperator::QAmbixOperator(QWidget* parent)
     : QWidget(parent),
-      m_relay([this](int type, const AmbixStatusRecord& record) { emitEventData(type, record); })
+      m_relay([this](int type, const AmbixStatusRecord& record) { emitEventData(type, record); }),
+      m_reads([this](const StatusReads::Read& read, bool answered) { onStatusRead(read, answered); })
 {
     // Picture paths of the skin are relative to the application directory.
     QDir::setCurrent(NXGUI::NxDir::GetCurrentPath());
@@ -97,6 +98,7 @@ void QAmbixOperator::clearControls()
     for (QControlComWidget* control : m_vecControls)
         delete control;
     m_vecControls.clear();
+    m_readWaits.clear();
 }
 
 void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
@@ -118,7 +120,13 @@ void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
 
 void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& devices)
 {
-    for (QControlComWidget* control : m_vecControls) {
+    // Reads asked for by an earlier list count for nothing from here on.
+    const unsigned generation = ++m_nReadGeneration;
+    m_readWaits.assign(m_vecControls.size(), ReadWait());
+    std::vector<StatusReads::Read> reads;
+    for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
+        QControlComWidget* control = m_vecControls[i];
+        control->setStatusWaiting(false);
         const AmbixDeviceInfo* own = control->getDeviceInfo();
         if (own->ID[0] == '\0')
             continue; // unbound
@@ -137,8 +145,35 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
         control->setTitle(RecordName(record));
         control->setBindStatus(true);
         // The list says nothing of the device's state: read it once.
-        control->setOnlineStatus(control->readDeviceState() && control->getDeviceInfo()->bOnline != 0);
+        StatusReads::Read read;
+        read.control = static_cast<int>(i);
+        read.controller = record.deviceId;
+        if (!control->prepareStatusRead(&read.record)) {
+            control->setOnlineStatus(false);
+            continue;
+        }
+        m_readWaits[i].generation = generation;
+        control->setStatusWaiting(true);
+        reads.push_back(read);
     }
+    m_reads.start(m_pContext ? m_pContext->pTaskPool : nullptr, m_pDeviceMgrSvr, std::move(reads));
+}
+
+void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
+{
+    if (read.control < 0 || static_cast<std::size_t>(read.control) >= m_readWaits.size())
+        return;
+    ReadWait& wait = m_readWaits[static_cast<std::size_t>(read.control)];
+    if (wait.generation != m_nReadGeneration)
+        return; // a read of an earlier list
+    QControlComWidget* control = m_vecControls[static_cast<std::size_t>(read.control)];
+    control->setStatusWaiting(false);
+    wait.generation = 0;
+    if (wait.notified)
+        return; // a notification showed a state at least as new
+    if (answered)
+        control->showReadState(read.record);
+    control->setOnlineStatus(answered && control->getDeviceInfo()->bOnline != 0);
 }
 
 void QAmbixOperator::getControlInfos(std::vector<AmbixDeviceInfo*>& infos)
@@ -172,16 +207,26 @@ void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
 
 void QAmbixOperator::sltEnableCompontent()
 {
+    dropStatusReads();
     for (QControlComWidget* control : m_vecControls)
         control->setOnlineStatus(false);
 }
 
 void QAmbixOperator::sltExistBindDevice()
 {
+    dropStatusReads();
     for (QControlComWidget* control : m_vecControls) {
         control->setOnlineStatus(false);
         control->setDeviceExist(false);
     }
+}
+
+void QAmbixOperator::dropStatusReads()
+{
+    ++m_nReadGeneration;
+    m_readWaits.assign(m_vecControls.size(), ReadWait());
+    for (QControlComWidget* control : m_vecControls)
+        control->setStatusWaiting(false);
 }
 
 void QAmbixOperator::onEventData(const DeviceMgr::tagEventData& event)
@@ -218,11 +263,14 @@ void QAmbixOperator::emitEventData(int type, const AmbixStatusRecord& record)
 void QAmbixOperator::dispatchEventData(int type, tagAmbixBaseControl* record)
 {
     const char* typeText = DeviceTypeText(type);
-    for (QControlComWidget* control : m_vecControls) {
+    for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
+        QControlComWidget* control = m_vecControls[i];
         const AmbixDeviceInfo* own = control->getDeviceInfo();
         if (std::strncmp(own->type, typeText, sizeof own->type) == 0 &&
             std::strncmp(own->ID, record->DeviceID, sizeof own->ID) == 0) {
             control->initControl(record);
+            if (i < m_readWaits.size())
+                m_readWaits[i].notified = true;
             return;
         }
     }

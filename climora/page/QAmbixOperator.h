@@ -10,6 +10,7 @@
 // changes faster than the controls can show it is shown at its latest state,
 // in slices that leave the event loop its turn.
 
+#include "StatusReads.h"
 #include "StatusRelay.h"
 #include "store/AmbixRecords.h"
 
@@ -37,7 +38,8 @@ public:
     void applyBindings(const std::vector<AmbixDeviceInfo>& records);
     // A controller's devices: every control bound to one of them takes the
     // entry (address, login handle), shows itself bound with the entry's name
-    // and reads the device's state once.
+    // and reads the device's state once. The reads are made off the GUI
+    // thread; until its read ends, a control shows that it waits.
     void updateDeviceList(const std::vector<AmbixDeviceInfo>& devices);
     // Appends the address of each control's binding record, in control order.
     void getControlInfos(std::vector<AmbixDeviceInfo*>& infos);
@@ -78,10 +80,25 @@ private:
     // The first control bound to the record's device gets the record.
     void dispatchEventData(int type, tagAmbixBaseControl* record);
     void clearControls();
+    // GUI thread: the end of a status read that updateDeviceList asked for.
+    void onStatusRead(const StatusReads::Read& read, bool answered);
+    // The controller went: reads on their way count for nothing, no control waits.
+    void dropStatusReads();
 
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed
     StatusRelay m_relay;          // records on their way to the GUI thread
+    // Per control, in control order: the read of updateDeviceList it waits
+    // for (a newer list makes older reads count for nothing), and whether a
+    // notification has shown its state since that read was asked for (the
+    // read's answer may be older than the notification, and is then not shown).
+    struct ReadWait {
+        unsigned generation = 0;
+        bool notified = false;
+    };
+    std::vector<ReadWait> m_readWaits;
+    unsigned m_nReadGeneration = 0;
+    StatusReads m_reads;
 };

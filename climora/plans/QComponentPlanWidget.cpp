@@ -14,12 +14,20 @@
 #include <QLineEdit>
 #include <QRegExpValidator>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr int kMaxDelaySeconds = 60;
+
+// The delay box holds digits only (its validator), but any number of them:
+// a value too large for any integer type is above 60 as well.
+bool AboveMaxDelay(const QString& text)
+{
+    bool number = false;
+    const qulonglong value = text.toULongLong(&number);
+    return !text.isEmpty() && (!number || value > static_cast<qulonglong>(kMaxDelaySeconds));
+}
 
 } // namespace
 
@@ -94,8 +102,14 @@ void QComponentPlanWidget::on_edtTime_textChanged(QString text)
 {
     if (text.isEmpty())
         ui.edtTime->setText("0");
-    else if (text.toLongLong() > kMaxDelaySeconds)
+    else if (AboveMaxDelay(text))
         ui.edtTime->setText(QString::number(kMaxDelaySeconds));
+}
+
+int QComponentPlanWidget::delaySeconds() const
+{
+    const QString text = ui.edtTime->text();
+    return AboveMaxDelay(text) ? kMaxDelaySeconds : text.toInt();
 }
 
 bool QComponentPlanWidget::fillStep(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixBaseControl* step)
@@ -110,6 +124,6 @@ bool QComponentPlanWidget::fillStep(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixBase
     key.DeviceType = m_stBinding.type;
     if (!step)
         return false; // a device type without a step record: nothing to read into
-    step->DelayTime = std::atoi(ui.edtTime->text().toLocal8Bit().constData());
+    step->DelayTime = delaySeconds();
     return m_pDevice->GetDeviceStatusByID(&key, step) == 0;
 }

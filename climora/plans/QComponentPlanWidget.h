@@ -58,6 +58,8 @@ public slots:
 
 private:
     void initializationUi();
+    // The delay box's seconds, 0 to 60 whatever the box holds.
+    int delaySeconds() const;
 
     Ui::QComponentPlanWidget ui;
     ComponentConfig m_stComponent;

@@ -214,6 +214,13 @@
     </message>
 </context>
 <context>
+    <name>QIconTitleButton</name>
+    <message>
+        <source>Reading the device&apos;s state...</source>
+        <translation>正在读取设备状态……</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>device is offline</source>

@@ -351,4 +351,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {"lamp-1:1"}}),
     [](const ::testing::TestParamInfo<PanelCase>& info) { return CaseName(info.param.what); });
 
+// A controller that lists its devices and then stops answering: the reads of
+// the listed devices' states wait on their own, the page goes on, and each
+// control shows (on its title, as a tool tip) that it waits. Once the reads
+// give up, the controls show their devices offline.
+class SilentAfterItsList : public PanelFixture {
+protected:
+    static QString TitleTip(QControlComWidget* control)
+    {
+        return dynamic_cast<QWidget*>(control)->findChild<QIconTitleButton*>("m_iconTextButton")->toolTip();
+    }
+    QStringList Tips() const
+    {
+        QStringList tips;
+        for (int i = 0; i < Operator()->controlCount(); ++i)
+            tips << TitleTip(Operator()->control(i));
+        return tips;
+    }
+};
+
+TEST_F(SilentAfterItsList, ControlsShowTheyWaitWhileThePageGoesOn)
+{
+    WriteBindings({kLamp, kDimmer});
+    StoreLayoutPath(
+        WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(12, 410, 0, 400, 260)})));
+    OpenPage();
+    ASSERT_EQ(Operator()->controlCount(), 2);
+    // Silent from the moment its list is out, before the page has it.
+    Foundation::CEventBus* bus = m_bus->GetEventBus();
+    const int subscription = bus->Subscribe<DeviceMgr::tagAmbixDeviceList>(
+        [this](const DeviceMgr::tagAmbixDeviceList&) { m_controller->SetFault(AmbixSim::Fault::Silence); });
+    ASSERT_NO_FATAL_FAILURE(AddController());
+    const QString waiting = "Reading the device's state...";
+    EXPECT_TRUE(WaitFor([&] { return Tips() == QStringList({waiting, waiting}); })) << Tips().join("|").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Tips() == QStringList({"", ""}); }));
+    for (int i = 0; i < Operator()->controlCount(); ++i)
+        EXPECT_FALSE(dynamic_cast<QWidget*>(Operator()->control(i))
+                         ->findChild<QIconTitleButton*>("m_iconTextButton")
+                         ->isOnline())
+            << i;
+    bus->Unsubscribe<DeviceMgr::tagAmbixDeviceList>(subscription);
+    m_controller->SetFault(AmbixSim::Fault::None);
+}
+
 } // namespace

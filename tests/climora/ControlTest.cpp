@@ -337,7 +337,7 @@ struct RefusalCase {
     std::function<void(Controls*)> check;
 };
 
-TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatThePartSays)
+TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatTheControlShowed)
 {
     const std::vector<RefusalCase> cases = {
         {"lamp switch", 0, "<Online>1</Online><On>0</On>",

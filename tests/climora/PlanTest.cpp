@@ -13,7 +13,9 @@
 
 #include <ModalDriver.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,6 +251,42 @@ TEST_F(Plans, ADelayRunsFromZeroToSixtySeconds)
             EXPECT_EQ(box->text(), row.shown) << row.keys;
         }
     });
+}
+
+// A number pasted into the delay box, however long, is a delay of at most
+// 60 seconds in the box and in the step the controller stores.
+TEST_F(Plans, APastedDelayOfAnyLengthIsAtMostSixtySeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenRoom(kRoom, RoomDevices()));
+    const struct {
+        const char* pasted;
+        const char* shown;
+        const char* stored;
+    } rows[] = {
+        {"99999999999999999999", "60", "<DelayTime>60</DelayTime>"},           // 20 digits, above any 64-bit integer
+        {"18446744073709551616", "60", "<DelayTime>60</DelayTime>"},           // 2^64
+        {"2147483648", "60", "<DelayTime>60</DelayTime>"},                     // 2^31
+        {"000000000000000000000007", "000000000000000000000007", "<DelayTime>7</DelayTime>"},
+    };
+    int plan = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pasted);
+        RunPlanDialog([&](QPlanWidget* dialog) {
+            dialog->findChild<QLineEdit*>("letPlanName")->setText(QString("Paste %1").arg(++plan));
+            QComponentPlanWidget* first = Rows(dialog)[0];
+            Tick(first);
+            QLineEdit* box = first->findChild<QLineEdit*>("edtTime");
+            box->selectAll();
+            QApplication::clipboard()->setText(QString::fromLatin1(row.pasted));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text(), row.shown);
+            Confirm(dialog);
+        });
+        const std::vector<AmbixSim::SimScene> scenes = m_controller->Scenes();
+        ASSERT_EQ(scenes.size(), static_cast<std::size_t>(plan));
+        ASSERT_EQ(scenes.back().steps.size(), 1u);
+        EXPECT_NE(scenes.back().steps[0].find(row.stored), std::string::npos) << scenes.back().steps[0];
+    }
 }
 
 TEST_F(Plans, ACreatedPlanHoldsTheDevicesStatesAndDelaysAndItsButtonRunsIt)
