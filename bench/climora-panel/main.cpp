@@ -42,6 +42,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -266,9 +267,19 @@ PanelRound RunPanel(QAmbixOperator& panel, long changer, const std::vector<Ambix
 }
 
 struct SilentRound {
-    double gapMs = 0; // longest gap of the 1 ms GUI timer
-    int waiting = 0;  // controls that showed they wait for their state
+    double gapMs = 0;  // longest gap of the 1 ms GUI timer
+    double busyMs = 0; // the GUI thread's CPU time within that gap (the rest: waiting for a CPU)
+    double listMs = 0; // the panel's handling of the list itself
+    int waiting = 0;   // controls that showed they wait for their state
 };
+
+// CPU time of the calling thread.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // The device list comes again while the controller answers nothing: the GUI
 // timer runs for kSilentWindowMs from the list's arrival.
@@ -281,14 +292,23 @@ SilentRound RunSilent(QAmbixOperator& panel, const std::vector<AmbixDeviceInfo>&
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
+    double cpuLast = ThreadCpuMs();
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        const double cpu = ThreadCpuMs();
+        const double gap = sinceTick.nsecsElapsed() / 1e6;
+        if (gap > longest) {
+            longest = gap;
+            result.busyMs = cpu - cpuLast;
+        }
+        cpuLast = cpu;
         sinceTick.restart();
     });
     const Clock::time_point start = Clock::now();
     sinceTick.start();
     ticker.start();
+    const Clock::time_point list = Clock::now();
     panel.updateDeviceList(listed);
+    result.listMs = Bench::MsSince(list);
     for (int i = 0; i < panel.controlCount(); ++i)
         if (auto* frame = dynamic_cast<QControlFrame*>(panel.control(i)))
             result.waiting += frame->isStatusWaiting() ? 1 : 0;
@@ -414,8 +434,9 @@ int main(int argc, char** argv)
     controller.SetFault(AmbixSim::Fault::Silence);
     const SilentRound silent = RunSilent(panel, listed);
     controller.SetFault(AmbixSim::Fault::None);
-    std::printf("  silent controller: %d of %d controls wait for their state, longest GUI timer gap %6.2f ms in %d ms\n",
-                silent.waiting, panel.controlCount(), silent.gapMs, kSilentWindowMs);
+    std::printf("  silent controller: %d of %d controls wait for their state, the list handled in %6.2f ms, longest GUI "
+                "timer gap %6.2f ms in %d ms (the GUI thread busy %5.2f ms of it)\n",
+                silent.waiting, panel.controlCount(), silent.listMs, silent.gapMs, kSilentWindowMs, silent.busyMs);
     Bench::PrintTarget("climora panel, longest GUI timer gap", gapMedian, Bench::Goal::AtMost, kGapTargetMs, "ms");
     Bench::PrintTarget("climora panel vs a bare event-callback session", panelMedian / bareMedian,
                        Bench::Goal::AtMost, kRatioTarget, "x");
