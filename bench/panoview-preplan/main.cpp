@@ -23,6 +23,7 @@
 #include "plantour/PrePlanTourNotice.h"
 #include "plantour/PrePlanTourThumbnail.h"
 #include "plantour/QPrePlanTourWidget.h"
+#include "plantour/TourRegistration.h"
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
@@ -345,6 +346,8 @@ int main(int argc, char** argv)
     QObject::connect(&panel, &CTVWallPrePlan::sgSendTourInfo1, &tourBar,
                      [&](int, long, int, QString name) { tourBar.setTourInfo(name, false); });
     CPrePlanTourNotice* notice = editor->getTourNotice();
+    // What the pre-plan module hands the callback: the notifier's registration.
+    TourRegistration registration(notice, 7);
     Echo echo;
     QObject::connect(&echo, &Echo::sgPing, &echo, &Echo::onPing, Qt::QueuedConnection);
     std::vector<double> noticeMs, pingMs;
@@ -355,7 +358,7 @@ int main(int argc, char** argv)
         std::strncpy(state.planName, name.c_str(), sizeof state.planName - 1);
         const QString expected = QString::fromStdString(name);
         auto start = Clock::now();
-        std::thread sdk([&] { CPrePlanTourNotice::tourStateCallBack(7, 0, &state, sizeof state, notice); });
+        std::thread sdk([&] { CPrePlanTourNotice::tourStateCallBack(7, 0, &state, sizeof state, &registration); });
         while (tourBar.planNameLabel()->text() != expected)
             QApplication::processEvents(QEventLoop::AllEvents);
         noticeMs.push_back(Bench::MsSince(start));
