@@ -232,31 +232,70 @@ void OnBareEvent(long, int, void*, void*)
         g_bareDoneNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// CPU time of the calling thread.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// A 1 ms timer on the GUI thread: the longest gap between its ticks, and the
+// GUI thread's CPU time within that gap (the rest is waiting for a processor).
+class GapTimer {
+public:
+    GapTimer()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        m_cpuLast = ThreadCpuMs();
+        m_sinceTick.start();
+        m_ticker.start();
+    }
+    void Stop() { m_ticker.stop(); }
+    double LongestMs() const { return m_longest; }
+    double BusyMs() const { return m_busy; }
+
+private:
+    void Tick()
+    {
+        const double cpu = ThreadCpuMs();
+        const double gap = m_sinceTick.nsecsElapsed() / 1e6;
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_busy = cpu - m_cpuLast;
+        }
+        m_cpuLast = cpu;
+        m_sinceTick.restart();
+    }
+
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    double m_cpuLast = 0;
+    double m_longest = 0;
+    double m_busy = 0;
+};
+
 PanelRound RunPanel(QAmbixOperator& panel, long changer, const std::vector<AmbixSim::SimDevice>& devices, int round)
 {
     PanelRound result;
-    QElapsedTimer sinceTick;
-    double longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-        sinceTick.restart();
-    });
+    GapTimer gaps;
     std::atomic<bool> ok{true};
     g_bareSeen = 0;
     g_bareDoneNs = 0;
     const Clock::time_point start = Clock::now();
-    sinceTick.start();
-    ticker.start();
+    gaps.Start();
     std::thread thread = Changer(changer, devices, round, &ok);
     while (ok && !ShowsLastState(panel, round) && Bench::MsSince(start) < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     result.ms = Bench::MsSince(start);
-    ticker.stop();
+    gaps.Stop();
     thread.join();
-    result.gapMs = longest;
+    result.gapMs = gaps.LongestMs();
     while (g_bareSeen.load() < kChanges && Bench::MsSince(start) < 60000)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     const long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
@@ -273,39 +312,15 @@ struct SilentRound {
     int waiting = 0;   // controls that showed they wait for their state
 };
 
-// CPU time of the calling thread.
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 // The device list comes again while the controller answers nothing: the GUI
 // timer runs for kSilentWindowMs from the list's arrival.
 constexpr int kSilentWindowMs = 2000;
 SilentRound RunSilent(QAmbixOperator& panel, const std::vector<AmbixDeviceInfo>& listed)
 {
     SilentRound result;
-    QElapsedTimer sinceTick;
-    double longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    double cpuLast = ThreadCpuMs();
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const double cpu = ThreadCpuMs();
-        const double gap = sinceTick.nsecsElapsed() / 1e6;
-        if (gap > longest) {
-            longest = gap;
-            result.busyMs = cpu - cpuLast;
-        }
-        cpuLast = cpu;
-        sinceTick.restart();
-    });
+    GapTimer gaps;
     const Clock::time_point start = Clock::now();
-    sinceTick.start();
-    ticker.start();
+    gaps.Start();
     const Clock::time_point list = Clock::now();
     panel.updateDeviceList(listed);
     result.listMs = Bench::MsSince(list);
@@ -314,8 +329,9 @@ SilentRound RunSilent(QAmbixOperator& panel, const std::vector<AmbixDeviceInfo>&
             result.waiting += frame->isStatusWaiting() ? 1 : 0;
     while (Bench::MsSince(start) < kSilentWindowMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    ticker.stop();
-    result.gapMs = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    gaps.Stop();
+    result.gapMs = gaps.LongestMs();
+    result.busyMs = gaps.BusyMs();
     return result;
 }
 

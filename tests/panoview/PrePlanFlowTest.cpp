@@ -79,7 +79,18 @@ bool HasStored(bool platform, const QString& name, const QString& ctrId = QStrin
 
 } // namespace
 
-class PrePlanFlow : public PrePlanPage, public ::testing::WithParamInterface<WallKind> {};
+class PrePlanFlow : public PrePlanPage, public ::testing::WithParamInterface<WallKind> {
+public:
+    // Opens the wall of the test's kind and saves a second video plan with
+    // Add, beside the stored "Morning".
+    void OpenAndSaveAPlan()
+    {
+        Open(GetParam().platform);
+        ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+        QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    }
+};
 
 TEST_P(PrePlanFlow, SaveLoadRenameRenumberReplaceDelete)
 {
@@ -186,12 +197,8 @@ TEST_P(PrePlanFlow, SaveLoadRenameRenumberReplaceDelete)
 
 TEST_P(PrePlanFlow, NamesChecksAndLimit)
 {
-    const bool platform = GetParam().platform;
-    Open(platform);
-    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    ASSERT_NO_FATAL_FAILURE(OpenAndSaveAPlan());
     CPrePlanDlg* video = Page(1);
-    QTest::mouseClick(video->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
     CPrePlanThumbNailDlg* tile = Tile(1, "VideoPlan2");
     ClearToasts();
     EditTile(tile, "Morning", tile->getPrePlanCtrID());
@@ -231,11 +238,7 @@ TEST_P(PrePlanFlow, NamesChecksAndLimit)
 TEST_P(PrePlanFlow, ARefusedNameIsNotShownAfterTheCtrIDAnswer)
 {
     const bool platform = GetParam().platform;
-    Open(platform);
-    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
-    CPrePlanDlg* video = Page(1);
-    QTest::mouseClick(video->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    ASSERT_NO_FATAL_FAILURE(OpenAndSaveAPlan());
     CPrePlanThumbNailDlg* tile = Tile(1, "VideoPlan2");
     struct Case {
         QString name;
@@ -263,11 +266,8 @@ TEST_P(PrePlanFlow, ARefusedNameIsNotShownAfterTheCtrIDAnswer)
 TEST_P(PrePlanFlow, ClearAllWithTheSecondDeleteFailing)
 {
     const bool platform = GetParam().platform;
-    Open(platform);
-    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    ASSERT_NO_FATAL_FAILURE(OpenAndSaveAPlan());
     CPrePlanDlg* video = Page(1);
-    QTest::mouseClick(video->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
 
     // Cancel sends nothing.
     m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
