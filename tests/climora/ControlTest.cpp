@@ -82,7 +82,7 @@ public:
     QVolumeControl* Audio() const { return At<QVolumeControl>(5); }
 
     template <class Widget = QWidget>
-    Widget* Part(int index, const char* name) const
+    Widget* Child(int index, const char* name) const
     {
         return dynamic_cast<QWidget*>(Operator()->control(index))->findChild<Widget*>(name);
     }
@@ -140,14 +140,14 @@ TEST_F(Controls, EveryControlShowsTheStateItsDeviceReported)
 {
     EXPECT_TRUE(Lamp()->isOnline());
     EXPECT_TRUE(Lamp()->isBinded());
-    EXPECT_EQ(Part<QIconTitleButton>(0, "m_iconTextButton")->title(), "Ceiling lamp");
-    EXPECT_TRUE(Part<QIconTitleButton>(0, "m_iconTextButton")->isOnline());
+    EXPECT_EQ(Child<QIconTitleButton>(0, "m_iconTextButton")->title(), "Ceiling lamp");
+    EXPECT_TRUE(Child<QIconTitleButton>(0, "m_iconTextButton")->isOnline());
     EXPECT_EQ(Dimmer()->getLightBrightness(), 40);
     EXPECT_EQ(Curtain()->getCurtainStroke(), 100);
     EXPECT_EQ(Air()->getCurrentTemperature(), 26);
     EXPECT_EQ(Environment()->getPM(), 12);
     EXPECT_EQ(Audio()->getVolume(), -20);
-    EXPECT_EQ(Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -20);
+    EXPECT_EQ(Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -20);
 }
 
 struct NotifyCase {
@@ -159,30 +159,30 @@ struct NotifyCase {
 
 TEST_F(Controls, ANotificationShowsThePictureToolTipAndCheckState)
 {
-    const auto lampLabel = [](Controls* t) { return t->Part<QLabel>(0, "m_labLight"); };
-    const auto dimmerLabel = [](Controls* t) { return t->Part<QLabel>(1, "m_labLight"); };
-    const auto curtainLabel = [](Controls* t) { return t->Part<QLabel>(2, "m_labCurtain"); };
+    const auto lampLabel = [](Controls* t) { return t->Child<QLabel>(0, "m_labLight"); };
+    const auto dimmerLabel = [](Controls* t) { return t->Child<QLabel>(1, "m_labLight"); };
+    const auto curtainLabel = [](Controls* t) { return t->Child<QLabel>(2, "m_labCurtain"); };
     const std::vector<NotifyCase> cases = {
         {"lamp on", 0, "<Online>1</Online><On>1</On>",
          [&](Controls* t) {
              EXPECT_TRUE(HasPicture(lampLabel(t), "light_light_02.png"));
-             EXPECT_TRUE(t->Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+             EXPECT_TRUE(t->Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
          }},
         {"lamp off", 0, "<Online>1</Online><On>0</On>",
          [&](Controls* t) {
              EXPECT_TRUE(HasPicture(lampLabel(t), "light_light_dis.png"));
-             EXPECT_FALSE(t->Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+             EXPECT_FALSE(t->Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
          }},
         {"dimmer off at 80", 1, "<Online>1</Online><On>0</On><Bright>80</Bright>",
          [&](Controls* t) {
              EXPECT_TRUE(HasPicture(dimmerLabel(t), "light_light_01.png")) << "the level's picture wins";
-             EXPECT_FALSE(t->Part<QCheckBox>(1, "m_btnSwitch")->isChecked());
+             EXPECT_FALSE(t->Child<QCheckBox>(1, "m_btnSwitch")->isChecked());
              EXPECT_EQ(dimmerLabel(t)->toolTip(), "亮度80");
          }},
         {"dimmer on at 20", 1, "<Online>1</Online><On>1</On><Bright>20</Bright>",
          [&](Controls* t) {
              EXPECT_TRUE(HasPicture(dimmerLabel(t), "light_light_00.png")) << "the switch's picture stays";
-             EXPECT_TRUE(t->Part<QCheckBox>(1, "m_btnSwitch")->isChecked());
+             EXPECT_TRUE(t->Child<QCheckBox>(1, "m_btnSwitch")->isChecked());
              EXPECT_EQ(dimmerLabel(t)->toolTip(), "亮度20");
          }},
         {"curtain at 55", 2, "<Online>1</Online><Shading>55</Shading>",
@@ -201,17 +201,17 @@ TEST_F(Controls, ANotificationShowsThePictureToolTipAndCheckState)
         {"air heating, high fan, on", 3,
          "<Online>1</Online><On>1</On><Temperature>19</Temperature><Mode>2</Mode><WindSpeed>3</WindSpeed>",
          [&](Controls* t) {
-             EXPECT_TRUE(t->Part<QIconButton>(3, "m_btnMode")->pixmapName().endsWith("/air_hot"));
-             EXPECT_EQ(t->Part<QIconButton>(3, "m_btnMode")->toolTip(), "制热");
-             EXPECT_TRUE(t->Part<QIconButton>(3, "m_btnSpeed")->pixmapName().endsWith("/air_wind03"));
-             EXPECT_EQ(t->Part<QIconButton>(3, "m_btnSwitch")->toolTip(), "状态:开");
+             EXPECT_TRUE(t->Child<QIconButton>(3, "m_btnMode")->pixmapName().endsWith("/air_hot"));
+             EXPECT_EQ(t->Child<QIconButton>(3, "m_btnMode")->toolTip(), "制热");
+             EXPECT_TRUE(t->Child<QIconButton>(3, "m_btnSpeed")->pixmapName().endsWith("/air_wind03"));
+             EXPECT_EQ(t->Child<QIconButton>(3, "m_btnSwitch")->toolTip(), "状态:开");
              EXPECT_EQ(t->Air()->getCurrentTemperature(), 19);
          }},
         {"air mode 7", 3, "<Online>1</Online><On>1</On><Temperature>19</Temperature><Mode>7</Mode>",
          [&](Controls* t) {
              EXPECT_EQ(t->Air()->getAirconditionerMode(), 7);
-             EXPECT_TRUE(t->Part<QIconButton>(3, "m_btnMode")->pixmapName().endsWith("/air_auto"));
-             EXPECT_EQ(t->Part<QIconButton>(3, "m_btnMode")->toolTip(), "制热") << "the previous tool tip";
+             EXPECT_TRUE(t->Child<QIconButton>(3, "m_btnMode")->pixmapName().endsWith("/air_auto"));
+             EXPECT_EQ(t->Child<QIconButton>(3, "m_btnMode")->toolTip(), "制热") << "the previous tool tip";
          }},
         {"monitor readings", 4, "<Online>1</Online><Temperature>23</Temperature><Humidity>61</Humidity><PM25>450</PM25>",
          [&](Controls* t) {
@@ -223,7 +223,7 @@ TEST_F(Controls, ANotificationShowsThePictureToolTipAndCheckState)
          "<Volume>-2</Volume><Mute>1</Mute></AudioChannel></AudioChannelState>",
          [&](Controls* t) {
              EXPECT_EQ(t->Audio()->getVolume(), -2);
-             EXPECT_TRUE(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->isMute());
+             EXPECT_TRUE(t->Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->isMute());
          }},
     };
     for (const NotifyCase& c : cases) {
@@ -245,11 +245,11 @@ struct ClickCase {
 TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
 {
     const auto click = [](const char* name, int index) {
-        return [=](Controls* t) { t->Click(t->Part(index, name)); };
+        return [=](Controls* t) { t->Click(t->Child(index, name)); };
     };
     const std::vector<ClickCase> cases = {
         {"lamp switched on", 0, "<Online>1</Online><On>0</On>",
-         [](Controls* t) { t->ClickCheck(t->Part<QCheckBox>(0, "m_btnSwitch")); }, {"SetPower(On=1)"},
+         [](Controls* t) { t->ClickCheck(t->Child<QCheckBox>(0, "m_btnSwitch")); }, {"SetPower(On=1)"},
          [](Controls* t) {
              EXPECT_EQ(t->Device(0).on, 1);
              EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOn);
@@ -262,7 +262,7 @@ TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
          {"SetBright(Bright=100)"}, [](Controls* t) { EXPECT_EQ(t->Dimmer()->getLightBrightness(), 100); }},
         {"brightened at 100", 1, "", click("m_btnBrighten", 1), {"SetBright(Bright=100)"}, nullptr},
         {"dimmer switched off", 1, "<Online>1</Online><On>1</On><Bright>50</Bright>",
-         [](Controls* t) { t->ClickCheck(t->Part<QCheckBox>(1, "m_btnSwitch")); }, {"SetPower(On=0)"},
+         [](Controls* t) { t->ClickCheck(t->Child<QCheckBox>(1, "m_btnSwitch")); }, {"SetPower(On=0)"},
          [](Controls* t) { EXPECT_EQ(t->Dimmer()->switchStatus(), SwitchOff); }},
         {"curtain closed", 2, "<Online>1</Online><Shading>0</Shading>", click("m_btnClose", 2), {"Close()"},
          [](Controls* t) { EXPECT_EQ(t->Device(2).shading, 100); }},
@@ -280,8 +280,8 @@ TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
          {"SetTemperature(Temperature=21)"}, [](Controls* t) { EXPECT_EQ(t->Air()->getCurrentTemperature(), 21); }},
         {"air heating from the pop-up", 3, "<Online>1</Online><On>1</On><Mode>0</Mode>",
          [](Controls* t) {
-             t->Click(t->Part(3, "m_btnMode"));
-             auto* popup = t->Part(3, "ModePopup");
+             t->Click(t->Child(3, "m_btnMode"));
+             auto* popup = t->Child(3, "ModePopup");
              ASSERT_NE(popup, nullptr);
              EXPECT_TRUE(popup->isVisible());
              EXPECT_TRUE(popup->findChild<QPushButton*>("btnModeAuto")->isChecked());
@@ -290,13 +290,13 @@ TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
          {"SetMode(Mode=2)"},
          [](Controls* t) {
              EXPECT_EQ(t->Device(3).mode, 2);
-             EXPECT_TRUE(t->Part<QPushButton>(3, "btnModeHeating")->isChecked());
-             EXPECT_FALSE(t->Part<QPushButton>(3, "btnModeAuto")->isChecked());
+             EXPECT_TRUE(t->Child<QPushButton>(3, "btnModeHeating")->isChecked());
+             EXPECT_FALSE(t->Child<QPushButton>(3, "btnModeAuto")->isChecked());
          }},
         {"air fan high from the pop-up", 3, "<Online>1</Online><On>1</On><WindSpeed>1</WindSpeed>",
          [](Controls* t) {
-             t->Click(t->Part(3, "m_btnSpeed"));
-             t->Click(t->Part<QPushButton>(3, "btnFanHigh"));
+             t->Click(t->Child(3, "m_btnSpeed"));
+             t->Click(t->Child<QPushButton>(3, "btnFanHigh"));
          },
          {"SetWindSpeed(WindSpeed=3)"}, [](Controls* t) { EXPECT_EQ(t->Air()->getWindSpeedMode(), 3); }},
         {"volume up from 10", 5,
@@ -309,7 +309,7 @@ TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
          "<Online>1</Online><Mute>0</Mute><AudioChannelState><AudioChannel><Type>0</Type><Channel>0</Channel>"
          "<Volume>-53</Volume><Mute>0</Mute></AudioChannel></AudioChannelState>",
          click("m_btnVolumeDec", 5), {"SetVolume(Type=1,Channel=0,Volume=-56)", "SetMute(Type=0,Channel=0,Mute=0)"},
-         [](Controls* t) { EXPECT_EQ(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -56); }},
+         [](Controls* t) { EXPECT_EQ(t->Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -56); }},
         {"volume down at -56", 5, "", click("m_btnVolumeDec", 5), {"SetMute(Type=0,Channel=0,Mute=0)"}, nullptr},
         {"dial muted", 5, "", click("m_wVolume", 5), {"SetMute(Type=0,Channel=0,Mute=1)"},
          [](Controls* t) { EXPECT_EQ(t->Device(5).mute, 1); }},
@@ -341,41 +341,41 @@ TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatTheControlShowed)
 {
     const std::vector<RefusalCase> cases = {
         {"lamp switch", 0, "<Online>1</Online><On>0</On>",
-         [](Controls* t) { t->ClickCheck(t->Part<QCheckBox>(0, "m_btnSwitch")); }, "灯光开关失败",
+         [](Controls* t) { t->ClickCheck(t->Child<QCheckBox>(0, "m_btnSwitch")); }, "灯光开关失败",
          [](Controls* t) {
-             EXPECT_TRUE(t->Part<QCheckBox>(0, "m_btnSwitch")->isChecked()) << "as the operator clicked it";
+             EXPECT_TRUE(t->Child<QCheckBox>(0, "m_btnSwitch")->isChecked()) << "as the operator clicked it";
              EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOff);
          }},
         {"dimmer brighten", 1, "<Online>1</Online><On>1</On><Bright>40</Bright>",
-         [](Controls* t) { t->Click(t->Part(1, "m_btnBrighten")); }, "设置灯光亮度失败",
+         [](Controls* t) { t->Click(t->Child(1, "m_btnBrighten")); }, "设置灯光亮度失败",
          [](Controls* t) { EXPECT_EQ(t->Dimmer()->getLightBrightness(), 40); }},
-        {"curtain open", 2, "", [](Controls* t) { t->Click(t->Part(2, "m_btnOpen")); }, "控制窗帘开关失败", nullptr},
+        {"curtain open", 2, "", [](Controls* t) { t->Click(t->Child(2, "m_btnOpen")); }, "控制窗帘开关失败", nullptr},
         {"air switch", 3, "<Online>1</Online><On>0</On><Temperature>22</Temperature>",
-         [](Controls* t) { t->Click(t->Part(3, "m_btnSwitch")); }, "控制空调开关失败",
+         [](Controls* t) { t->Click(t->Child(3, "m_btnSwitch")); }, "控制空调开关失败",
          [](Controls* t) { EXPECT_EQ(t->Air()->switchStatus(), SwitchOff); }},
-        {"air temperature", 3, "", [](Controls* t) { t->Click(t->Part(3, "m_btnIncreaseTmp")); }, "调节温度失败",
+        {"air temperature", 3, "", [](Controls* t) { t->Click(t->Child(3, "m_btnIncreaseTmp")); }, "调节温度失败",
          [](Controls* t) { EXPECT_EQ(t->Air()->getCurrentTemperature(), 22); }},
         {"air fan", 3, "<Online>1</Online><On>1</On><WindSpeed>1</WindSpeed>",
          [](Controls* t) {
-             t->Click(t->Part(3, "m_btnSpeed"));
-             t->Click(t->Part<QPushButton>(3, "btnFanHigh"));
+             t->Click(t->Child(3, "m_btnSpeed"));
+             t->Click(t->Child<QPushButton>(3, "btnFanHigh"));
          },
          "",
          [](Controls* t) {
-             EXPECT_TRUE(t->Part<QPushButton>(3, "btnFanLow")->isChecked()) << "the previous choice";
-             EXPECT_FALSE(t->Part<QPushButton>(3, "btnFanHigh")->isChecked());
+             EXPECT_TRUE(t->Child<QPushButton>(3, "btnFanLow")->isChecked()) << "the previous choice";
+             EXPECT_FALSE(t->Child<QPushButton>(3, "btnFanHigh")->isChecked());
              EXPECT_EQ(t->Air()->getWindSpeedMode(), 1);
          }},
         {"volume step", 5,
          "<Online>1</Online><Mute>0</Mute><AudioChannelState><AudioChannel><Type>0</Type><Channel>0</Channel>"
          "<Volume>0</Volume><Mute>0</Mute></AudioChannel></AudioChannelState>",
-         [](Controls* t) { t->Click(t->Part(5, "m_btnVolumeInc")); }, "调节音量失败",
+         [](Controls* t) { t->Click(t->Child(5, "m_btnVolumeInc")); }, "调节音量失败",
          [](Controls* t) {
              EXPECT_EQ(t->Audio()->getVolume(), 0) << "the device kept its volume; so does the next step";
-             EXPECT_EQ(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), 0);
+             EXPECT_EQ(t->Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), 0);
          }},
-        {"dial mute", 5, "", [](Controls* t) { t->Click(t->Part(5, "m_wVolume")); }, "调节静音失败",
-         [](Controls* t) { EXPECT_FALSE(t->Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->isMute()); }},
+        {"dial mute", 5, "", [](Controls* t) { t->Click(t->Child(5, "m_wVolume")); }, "调节静音失败",
+         [](Controls* t) { EXPECT_FALSE(t->Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->isMute()); }},
     };
     m_controller->SetControlResult(0);
     for (const RefusalCase& c : cases) {
@@ -392,7 +392,7 @@ TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatTheControlShowed)
     // The step after a refused one starts from the device's volume.
     m_controller->SetControlResult(-1);
     m_controller->ClearRequests();
-    Click(Part(5, "m_btnVolumeInc"));
+    Click(Child(5, "m_btnVolumeInc"));
     EXPECT_EQ(Methods(), std::vector<std::string>({"SetVolume(Type=1,Channel=0,Volume=6)",
                                                     "SetMute(Type=0,Channel=0,Mute=0)"}));
 }
@@ -409,13 +409,13 @@ TEST_F(Controls, ADeviceNeverSeenOrOfflineRefusesBeforeSending)
     for (const auto& [index, name] : buttons) {
         SCOPED_TRACE(name);
         const int before = m_boxes.Requests().size();
-        if (auto* box = Part<QCheckBox>(index, name))
+        if (auto* box = Child<QCheckBox>(index, name))
             ClickCheck(box);
         else
-            Click(Part(index, name));
+            Click(Child(index, name));
         EXPECT_EQ(m_boxes.Texts().mid(before), QStringList{offline});
     }
-    EXPECT_FALSE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked()) << "unchecked again before the box";
+    EXPECT_FALSE(Child<QCheckBox>(0, "m_btnSwitch")->isChecked()) << "unchecked again before the box";
     EXPECT_EQ(Air()->switchStatus(), SwitchOff);
     EXPECT_TRUE(Methods().empty());
 
@@ -423,10 +423,10 @@ TEST_F(Controls, ADeviceNeverSeenOrOfflineRefusesBeforeSending)
     NotifyDevice(0, "<Online>1</Online><On>0</On>");
     Lamp()->setDeviceExist(false);
     const int before = m_boxes.Requests().size();
-    ClickCheck(Part<QCheckBox>(0, "m_btnSwitch"));
+    ClickCheck(Child<QCheckBox>(0, "m_btnSwitch"));
     EXPECT_EQ(m_boxes.Texts().mid(before),
               QStringList{QCoreApplication::translate("QControlComWidget", "device is not exist")});
-    EXPECT_FALSE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
     EXPECT_TRUE(Methods().empty());
 }
 
@@ -437,25 +437,25 @@ TEST_F(Controls, AnOfflineDeviceShowsItsIdleLook)
     NotifyDevice(3, "<Online>1</Online><On>1</On><Temperature>28</Temperature><Mode>2</Mode><WindSpeed>2</WindSpeed>");
     LogoutController(); // the panel takes every control offline
     for (int i = 0; i < 6; ++i)
-        EXPECT_FALSE(Part<QIconTitleButton>(i, "m_iconTextButton")->isOnline()) << i;
-    EXPECT_TRUE(HasPicture(Part<QLabel>(0, "m_labLight"), "light_light_dis.png"));
-    EXPECT_TRUE(HasPicture(Part<QLabel>(1, "m_labLight"), "light_light_dis.png"));
+        EXPECT_FALSE(Child<QIconTitleButton>(i, "m_iconTextButton")->isOnline()) << i;
+    EXPECT_TRUE(HasPicture(Child<QLabel>(0, "m_labLight"), "light_light_dis.png"));
+    EXPECT_TRUE(HasPicture(Child<QLabel>(1, "m_labLight"), "light_light_dis.png"));
     EXPECT_EQ(Dimmer()->getLightBrightness(), 0);
     EXPECT_FALSE(Dimmer()->isBinded()) << "only the flag: the widgets stay enabled";
-    EXPECT_TRUE(Part(1, "m_btnDim")->isEnabled());
-    EXPECT_TRUE(HasPicture(Part<QLabel>(2, "m_labCurtain"), "window_pic00_n.png"));
-    EXPECT_EQ(Part<QLabel>(2, "m_labCurtain")->toolTip(), "");
+    EXPECT_TRUE(Child(1, "m_btnDim")->isEnabled());
+    EXPECT_TRUE(HasPicture(Child<QLabel>(2, "m_labCurtain"), "window_pic00_n.png"));
+    EXPECT_EQ(Child<QLabel>(2, "m_labCurtain")->toolTip(), "");
     EXPECT_EQ(Curtain()->getCurtainStroke(), 100);
     EXPECT_EQ(Air()->getCurrentTemperature(), 22);
     EXPECT_EQ(Air()->getAirconditionerMode(), 0);
     EXPECT_EQ(Air()->getWindSpeedMode(), 0);
     EXPECT_EQ(Air()->switchStatus(), SwitchOff);
-    EXPECT_EQ(Part(3, "m_btnSwitch")->toolTip(), "");
+    EXPECT_EQ(Child(3, "m_btnSwitch")->toolTip(), "");
     EXPECT_EQ(Environment()->getTemperature(), 0);
     EXPECT_EQ(Environment()->getHumidity(), 0);
     EXPECT_EQ(Environment()->getPM(), 0);
-    EXPECT_FALSE(Part(5, "m_wVolume")->isEnabled());
-    EXPECT_EQ(Part<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -56);
+    EXPECT_FALSE(Child(5, "m_wVolume")->isEnabled());
+    EXPECT_EQ(Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), -56);
     EXPECT_EQ(Audio()->getVolume(), -20) << "the kept volume is the device's last";
 }
 
@@ -492,8 +492,8 @@ TEST_F(Controls, ChangesMadeByAnotherClientShow)
         return Dimmer()->getLightBrightness() == 70 && Lamp()->switchStatus() == SwitchOn &&
                Curtain()->getCurtainStroke() == 40 && Air()->getAirconditionerMode() == 1 && Audio()->getVolume() == -8;
     }));
-    EXPECT_TRUE(HasPicture(Part<QLabel>(1, "m_labLight"), "light_light_01.png"));
-    EXPECT_TRUE(HasPicture(Part<QLabel>(2, "m_labCurtain"), "window_pic06_n.png"));
+    EXPECT_TRUE(HasPicture(Child<QLabel>(1, "m_labLight"), "light_light_01.png"));
+    EXPECT_TRUE(HasPicture(Child<QLabel>(2, "m_labCurtain"), "window_pic06_n.png"));
 
     // The environment's drift shows too.
     m_controller->SetDriftPeriodMs(100);
@@ -556,9 +556,9 @@ TEST_F(Controls, ThePanelIsRebuiltWhileTheControllerKeepsNotifying)
     ASSERT_EQ(Operator()->controlCount(), 6);
 
     NotifyDevice(0, "<Online>1</Online><On>1</On>");
-    EXPECT_TRUE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
     NotifyDevice(0, "<Online>1</Online><On>0</On>");
-    EXPECT_FALSE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
 }
 
 // A burst of notifications while the GUI thread is busy: the records wait
@@ -600,17 +600,17 @@ TEST_F(Controls, ABurstOfNotificationsEndsWithEveryControlOnItsDevicesLastState)
     Barrier();
 
     EXPECT_EQ(Lamp()->switchStatus(), SwitchOn);
-    EXPECT_TRUE(Part<QCheckBox>(0, "m_btnSwitch")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
     EXPECT_EQ(Dimmer()->getLightBrightness(), kRounds);
     EXPECT_TRUE(Dimmer()->isOnline());
     EXPECT_FALSE(Dimmer()->isBinded()) << "it went offline during the burst";
-    EXPECT_EQ(Part<QLabel>(1, "m_labLight")->toolTip(), "亮度121");
+    EXPECT_EQ(Child<QLabel>(1, "m_labLight")->toolTip(), "亮度121");
     EXPECT_EQ(Curtain()->getCurtainStroke(), 130);
-    EXPECT_TRUE(HasPicture(Part<QLabel>(2, "m_labCurtain"), "window_pic06_n.png")) << "the picture of stroke 42";
-    EXPECT_EQ(Part<QLabel>(2, "m_labCurtain")->toolTip(), "行程130%");
+    EXPECT_TRUE(HasPicture(Child<QLabel>(2, "m_labCurtain"), "window_pic06_n.png")) << "the picture of stroke 42";
+    EXPECT_EQ(Child<QLabel>(2, "m_labCurtain")->toolTip(), "行程130%");
     EXPECT_EQ(Air()->getCurrentTemperature(), 17);
     EXPECT_EQ(Air()->getAirconditionerMode(), 7);
-    EXPECT_EQ(Part(3, "m_btnMode")->toolTip(), "通风") << "the tool tip of mode 3";
+    EXPECT_EQ(Child(3, "m_btnMode")->toolTip(), "通风") << "the tool tip of mode 3";
     EXPECT_EQ(Air()->getWindSpeedMode(), 1);
     EXPECT_EQ(Environment()->getTemperature(), kRounds);
     EXPECT_EQ(Environment()->getHumidity(), 41);

@@ -1,5 +1,7 @@
 #include "PanelFixture.h"
 
+#include "controls/QControlFrame.h"
+
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
@@ -91,6 +93,14 @@ void PanelFixture::ConfirmRows(const QStringList& choices, const std::function<v
             beforeConfirm();
         Click(dialog->findChild<QPushButton*>("btnConform"));
     });
+}
+
+bool PanelFixture::AControlWaits() const
+{
+    for (int i = 0; i < Operator()->controlCount(); ++i)
+        if (auto* frame = dynamic_cast<QControlFrame*>(Operator()->control(i)); frame && frame->isStatusWaiting())
+            return true;
+    return false;
 }
 
 void PanelFixture::Barrier()

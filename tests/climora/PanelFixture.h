@@ -50,6 +50,9 @@ protected:
     // the controller sent before: a lamp nobody is bound to follows them on
     // the same connection, and this waits for the panel to hand that one on.
     void Barrier();
+    // True while a control shows that it waits for its device's state (the
+    // reads a controller's device list starts).
+    bool AControlWaits() const;
 
     QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
 

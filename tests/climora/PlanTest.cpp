@@ -91,6 +91,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AddController(std::move(devices)));
         ASSERT_TRUE(WaitFor([&] { return BoundControls() == bound && m_pagePtr->deviceOnline(); }));
         ASSERT_TRUE(WaitFor([&] { return SceneRequests() >= 1; }));
+        // The controls have read their devices' states.
+        ASSERT_TRUE(WaitFor([&] { return !AControlWaits(); }));
         Pump();
         m_controller->ClearRequests();
     }
@@ -116,6 +118,7 @@ protected:
         for (const AmbixSim::SimScene& scene : m_controller->Scenes())
             scenes += !scene.id.empty() && !scene.name.empty();
         ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == scenes; }));
+        ASSERT_TRUE(WaitFor([&] { return !AControlWaits(); }));
         m_controller->ClearRequests();
     }
 
