@@ -346,6 +346,7 @@ protected:
     void RoomPlan();
     void WallPlan();
     void SaveWallAsPlan(QString* added);
+    void LoadWallPlan(const QString& plan, const QList<int>& window);
     void HomePlan();
     void PlanTour();
     void ChooseTour(const QStringList& tour, bool clearStored);
@@ -393,6 +394,7 @@ protected:
     bool m_climolink = false;
     QRect m_hallBottomRight; // the hall's empty screen, where the day's window opens
     QString m_wallPlan;
+    QList<int> m_wallPlanWindow; // the day's window as the wall plan holds it
     int m_nudgedDrags = 0; // drags not yet started when the hand reached the drop place
 };
 

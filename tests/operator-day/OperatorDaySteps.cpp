@@ -775,26 +775,33 @@ void OperatorDay::WallPlan()
     ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
     Keep("wall-changed");
 
-    // The plan loaded back with a double click on its tile.
-    const ShownWidget tile = m_day.WaitWidget([&](const ShownWidget& w) {
-        return w.name == "CPrePlanThumbNailDlg" && w.rect.y() < 700;
-    });
-    Screen screen = m_day.Look();
-    QPoint at;
-    for (const ShownWidget& w : screen)
-        if (w.name == "planNameEdit" && w.text == added)
-            at = QPoint(w.rect.center().x(), w.rect.top() - 40);
-    ASSERT_FALSE(at.isNull());
-    m_day.Hands().DoubleClick(at);
-    EXPECT_TRUE(Eventually([&] {
-        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
-        return HallWindowRect(json) == saved && CurrentCollection(json, "Hall 2x2") == added;
-    })) << "the plan did not bring the window back where it was on the decoder";
+    ASSERT_NO_FATAL_FAILURE(LoadWallPlan(added, saved));
     const ShownWidget window = HallWindow();
-    ASSERT_FALSE(window.classes.isEmpty()) << "the canvas shows no window of the plan on the bottom right screen";
     EXPECT_GE(WaitForPicture(window.rect.adjusted(4, 24, -4, -4)), 0) << "the plan's window shows no live picture";
     Keep("wall-plan-loaded");
     m_wallPlan = added;
+    m_wallPlanWindow = saved;
+}
+
+// The plan loaded with a double click on its tile: the decoder shows it, with
+// the day's window where the plan holds it, and so does the canvas.
+void OperatorDay::LoadWallPlan(const QString& plan, const QList<int>& window)
+{
+    const ShownWidget tile = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "CPrePlanThumbNailDlg" && w.rect.y() < 700;
+    });
+    ASSERT_FALSE(tile.classes.isEmpty()) << "no plan tile";
+    QPoint at;
+    for (const ShownWidget& w : m_day.Look())
+        if (w.name == "planNameEdit" && w.text == plan)
+            at = QPoint(w.rect.center().x(), w.rect.top() - 40);
+    ASSERT_FALSE(at.isNull()) << "no tile of the plan " << plan.toStdString();
+    m_day.Hands().DoubleClick(at);
+    EXPECT_TRUE(Eventually([&] {
+        const QString json = m_day.Ask("walls decoder-hall")["json"].toString();
+        return HallWindowRect(json) == window && CurrentCollection(json, "Hall 2x2") == plan;
+    })) << "the plan did not bring the window back where it was on the decoder";
+    ASSERT_FALSE(HallWindow().classes.isEmpty()) << "the canvas shows no window of the plan on the bottom right screen";
 }
 
 // The item view inside a shown widget of that name (the home-plan dialog's lists).
@@ -1506,8 +1513,7 @@ void OperatorDay::BackupAndRestore()
     ASSERT_NO_FATAL_FAILURE(DeleteDevice(kWallController));
     Keep("changed-after-backup");
 
-    // The decoder keeps its state through the restart the import makes.
-    ASSERT_TRUE(m_day.KeepDecoderState("decoder-hall"));
+    // The decoder keeps its state through the restart the import makes, as a real one does.
     ASSERT_NO_FATAL_FAILURE(Click(Named("SettingButton")));
     list = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "listView" && w.items.size() == 2; });
     ASSERT_FALSE(list.classes.isEmpty());
@@ -1600,10 +1606,10 @@ void OperatorDay::LogOutAndIn()
     ASSERT_TRUE(NoModal()) << "the login dialog stayed";
 }
 
-// 9b. Exit; a second start shows the same state.
+// 9b. Exit; a second start shows the same state, and the day's wall plan,
+// kept by the decoder, loads again.
 void OperatorDay::ExitAndStartAgain()
 {
-    ASSERT_TRUE(m_day.KeepDecoderState("decoder-hall"));
     ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
     EXPECT_EQ(m_day.WaitForExit(30000), 0);
     ASSERT_TRUE(m_day.StartProgram(QString())) << m_day.ProgramOutput().toStdString();
@@ -1625,6 +1631,12 @@ void OperatorDay::ExitAndStartAgain()
         << "the second start does not show the day's devices online";
     Keep("second-start");
     ASSERT_NO_FATAL_FAILURE(WallPlansFoundAgain());
+    // The wall changed first (the day's window closed), so the load shows.
+    if (!HallWindowRect(m_day.Ask("walls decoder-hall")["json"].toString()).isEmpty()) {
+        ASSERT_NO_FATAL_FAILURE(CloseHallWindow());
+    }
+    ASSERT_NO_FATAL_FAILURE(LoadWallPlan(m_wallPlan, m_wallPlanWindow));
+    Keep("wall-plan-loaded-after-restart");
 }
 
 const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()

@@ -150,7 +150,7 @@ bool ProgramUnderX::StartProgram(const QString& skin)
     env.remove("WAYLAND_DISPLAY");
     env.remove("VELMORA_LOGIN_USER");
     env.remove("VELMORA_LOGIN_PASSWORD");
-    // The shipped world, as the devices hold it (a restart the program makes itself reads it too).
+    // The shipped world; the devices keep their state in the data directory across restarts.
     if (!QFile::exists(WorldFile()) &&
         !QFile::copy(QStringLiteral(VELMORA_APP_BIN_DIR "/Config/default-world.json"), WorldFile()))
         return false;
@@ -230,42 +230,6 @@ bool ProgramUnderX::WaitForRestart(int timeoutMs)
         QThread::msleep(100);
     }
     return false;
-}
-
-bool ProgramUnderX::KeepDecoderState(const QString& decoderId)
-{
-    const QJsonObject state =
-        QJsonDocument::fromJson(Ask("walls " + decoderId)["json"].toString().toUtf8()).object();
-    if (!state.contains("walls"))
-        return false;
-    QFile file(WorldFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject world = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    QJsonArray decoders = world["decoders"].toArray();
-    bool found = false;
-    for (int i = 0; i < decoders.size(); ++i) {
-        QJsonObject decoder = decoders[i].toObject();
-        if (decoder["id"].toString() != decoderId)
-            continue;
-        // What runs (a tour, the plan on show) is not kept: a device starts still.
-        QJsonArray walls = state["walls"].toArray();
-        for (int w = 0; w < walls.size(); ++w) {
-            QJsonObject wall = walls[w].toObject();
-            for (const char* running : {"touring", "tourIndex", "currentCollection"})
-                wall.remove(running);
-            walls[w] = wall;
-        }
-        decoder["walls"] = walls;
-        if (state.contains("files"))
-            decoder["files"] = state["files"];
-        decoders[i] = decoder;
-        found = true;
-    }
-    world["decoders"] = decoders;
-    return found && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(QJsonDocument(world).toJson()) > 0;
 }
 
 QJsonObject ProgramUnderX::Ask(const QString& request, int timeoutMs)

@@ -73,10 +73,6 @@ public:
     int WaitForExit(int timeoutMs);
     // Waits for a program of another process id (a restart) to answer.
     bool WaitForRestart(int timeoutMs);
-    // A real decoder keeps its walls, stored plans and files while the program
-    // restarts; the simulated one lives in the program's process. This writes the
-    // decoder's state as it stands into the world file every later start reads.
-    bool KeepDecoderState(const QString& decoderId);
     qint64 ProgramPid() const { return m_pid; }
 
     XTestHands& Hands() { return *m_hands; }

@@ -69,20 +69,23 @@ World& World::instance()
 
 World::World() : d(new Impl)
 {
-    QString source;
-    QString error;
-    SimWorldData data;
-    const bool loaded = loadStartupWorld(&data, &source, &error);
-    d->source = source;
-    if (loaded) {
-        d->data = std::move(data);
+    StartupWorld start = loadStartupWorld();
+    d->source = start.source;
+    for (const QString& note : start.notes)
+        std::fprintf(stderr, "simulated world: %s\n", note.toLocal8Bit().constData());
+    if (start.error.isEmpty()) {
+        d->data = std::move(start.data);
+        d->kept.place = start.kept;
     } else {
-        d->loadError = error;
-        std::fprintf(stderr, "simulated world: %s\n", error.toLocal8Bit().constData());
+        d->loadError = start.error;
+        std::fprintf(stderr, "simulated world: %s\n", start.error.toLocal8Bit().constData());
     }
 }
 
-World::~World() = default;
+World::~World()
+{
+    d->flushKeptState();
+}
 
 // ---- faults and time ------------------------------------------------------
 
@@ -261,8 +264,12 @@ SimStatus World::writeConfig(long handle, const std::string& name, int channel, 
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
         return found;
-    if (isWallConfig(name))
-        return writeWallConfig(*dec, name, channel, text);
+    if (isWallConfig(name)) {
+        const SimStatus written = writeWallConfig(*dec, name, channel, text);
+        if (written == SimStatus::Ok)
+            d->stateChanged();
+        return written;
+    }
     auto it = dec->configs.find(name);
     if (it == dec->configs.end())
         return SimStatus::NotFound;
@@ -621,6 +628,9 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
         d->data = std::move(data);
         d->source = source;
         d->loadError.clear();
+        // A world given at run time (a test's) keeps nothing.
+        d->kept.place = KeptStatePlace();
+        d->kept.planned = false;
     }
     for (auto& st : searches)
         st->stopped = true;

@@ -1,9 +1,14 @@
 #include "WorldFile.h"
 
+#include <simworld/KeptState.h>
 #include <simworld/WorldLoader.h>
 #include <toolgrain/SiblingLibrary.h>
+#include <toolgrain/Util.h>
+#include <toolgrain/WholeFile.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace velmora {
@@ -25,12 +30,72 @@ QString defaultWorldPath()
     return QDir::currentPath() + "/Config/default-world.json";
 }
 
-bool loadStartupWorld(SimWorldData* out, QString* source, QString* error)
+QString keptStatePath(const QString& dataDir, const QString& worldFile)
 {
+    // Each world file keeps its own state, so tools on other worlds never
+    // meet it; the digest tells two files of one name apart.
+    const QByteArray place =
+        QCryptographicHash::hash(QFile::encodeName(worldFile), QCryptographicHash::Sha256).toHex().left(12);
+    return dataDir + "/SimulatedDevices/" + QFileInfo(worldFile).completeBaseName() + "-" + QString::fromLatin1(place) +
+           ".json";
+}
+
+namespace {
+
+// The state file put aside under a name of its own; the note says why and where.
+QString setAside(const QString& path, const QString& why, const QString& worldFile)
+{
+    std::string movedTo, reason;
+    if (!UTIL::MoveAside(QFile::encodeName(path).toStdString(), &movedTo, &reason))
+        return why + "; it cannot be moved aside (" + QString::fromStdString(reason) +
+               "), so the devices start from " + worldFile + " and do not keep their state";
+    return why + "; moved to " + QString::fromLocal8Bit(movedTo.c_str()) + "; the devices start from " + worldFile;
+}
+
+} // namespace
+
+StartupWorld loadStartupWorld()
+{
+    StartupWorld start;
     const QByteArray chosen = qgetenv("VELMORA_SIM_WORLD");
     const QString path = chosen.isEmpty() ? defaultWorldPath() : QString::fromLocal8Bit(chosen);
-    *source = path;
-    return loadWorldFile(path, out, error);
+    start.source = path;
+    std::string text;
+    if (!readWorldText(path, &text, &start.error))
+        return start;
+    const QByteArray worldText = QByteArray::fromStdString(text);
+    if (!parseWorld(worldText, QFileInfo(path).fileName(), &start.data, &start.error))
+        return start;
+
+    const UTIL::CUtil::UserPath data = UTIL::CUtil::resolveUserPath();
+    if (!data.usable)
+        return start;
+    KeptStatePlace kept;
+    kept.worldFile = QFileInfo(path).absoluteFilePath();
+    kept.digest = worldDigest(worldText);
+    kept.path = keptStatePath(QString::fromLocal8Bit(data.path.c_str()), kept.worldFile);
+
+    std::string stateText;
+    QString why;
+    bool missing = false;
+    if (readWorldText(kept.path, &stateText, &why, &missing)) {
+        SimWorldData withState;
+        if (applyKeptState(worldText, kept.worldFile, QByteArray::fromStdString(stateText), kept.path, &withState,
+                           &why)) {
+            start.data = std::move(withState);
+            start.kept = kept;
+            return start;
+        }
+    } else if (missing) {
+        start.kept = kept;
+        return start;
+    }
+    // A state that cannot be used is never written over: it is kept aside,
+    // or, when it cannot be, the devices keep nothing this time.
+    start.notes << setAside(kept.path, why, path);
+    if (!QFileInfo(kept.path).isSymLink() && !QFileInfo::exists(kept.path))
+        start.kept = kept;
+    return start;
 }
 
 } // namespace sim

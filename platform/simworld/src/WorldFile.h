@@ -1,16 +1,45 @@
 #pragma once
-// Which world file a process starts with: VELMORA_SIM_WORLD when set, else
-// Config/default-world.json of the application directory.
+// Which world a process starts with: the world file VELMORA_SIM_WORLD names,
+// else Config/default-world.json of the application directory, with the state
+// its devices kept in the operator's data directory put in place.
 
 #include <simworld/WorldModel.h>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <string>
 
 namespace velmora {
 namespace sim {
 
 QString defaultWorldPath();
-bool loadStartupWorld(SimWorldData* out, QString* source, QString* error);
+
+// A world file's bytes (a regular file of at most 256 MiB). missing, when
+// given, tells whether nothing lies at the path.
+bool readWorldText(const QString& path, std::string* text, QString* error, bool* missing = nullptr);
+
+// Where the devices of a world file keep their state.
+struct KeptStatePlace {
+    QString path;       // the state file; empty: the state is not kept
+    QString worldFile;  // absolute path of the world file
+    QByteArray digest;  // of the world file's bytes
+};
+
+struct StartupWorld {
+    SimWorldData data;
+    QString source;      // the world file
+    QString error;       // why the world is empty; empty when it loaded
+    KeptStatePlace kept; // empty path when it did not load
+    QStringList notes;   // what the start did with a state it could not use
+};
+
+// The state file of a world file in the data directory dataDir:
+// SimulatedDevices/<world file's base name>-<digest of its absolute path>.json.
+QString keptStatePath(const QString& dataDir, const QString& worldFile);
+
+StartupWorld loadStartupWorld();
 
 } // namespace sim
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include <simworld/World.h>
 
 #include "Scheduler.h"
+#include "WorldFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,18 @@ constexpr uint64_t kDeviceLinkGroup = 1;
 constexpr uint64_t kPlatformLinkGroup = 2;
 constexpr uint64_t kAddressSearchGroupBase = 1ULL << 40;
 constexpr uint64_t kTourGroup = 3; // steps of window and collection tours
+constexpr uint64_t kKeptStateGroup = 4; // the write of what the devices keep
+
+// What the devices of the start-up world keep in the data directory
+// (WorldKeptState.cpp). A change plans one write a little later, so a burst
+// of changes costs one write; the end of the world writes what is planned.
+struct KeptStateFile {
+    KeptStatePlace place; // empty path: nothing is kept (a test's world, no data directory)
+    bool planned = false; // a write is planned; with the world's lock
+    std::mutex writing;   // one write at a time, over the fields below
+    QByteArray written;   // what the file holds
+    bool failing = false; // the last write failed and said so
+};
 
 struct DeviceSession {
     std::string deviceId;
@@ -119,6 +132,7 @@ struct World::Impl {
     long givenSubscriptionHandle = 0; // 0: the next subscription takes a fresh handle
     WallNoticeSink noticeSink = nullptr;
     uint64_t nextTourRun = 1;
+    KeptStateFile kept;
     Scheduler scheduler; // last: stopped and joined before the state goes
 
     std::chrono::steady_clock::duration real(int simMs) const
@@ -206,6 +220,15 @@ struct World::Impl {
         gates.clear();
         gatesChanged.notify_all();
     }
+
+    // ---- kept state (WorldKeptState.cpp) ----------------------------------
+    // The devices changed: a write of their state is planned. Lock held.
+    void stateChanged();
+    // Writes the state when a write is planned and it differs from the file.
+    // Called without the lock.
+    void writeKeptState();
+    // The end of the world: a planned write is made now.
+    void flushKeptState();
 
     // ---- decoder walls (WorldWalls.cpp); called with the lock held --------
     // After an edit of dec: timers for the tours it started, notices for the

@@ -1,6 +1,7 @@
 #include <simworld/WorldLoader.h>
 
 #include "LoaderSupport.h"
+#include "WorldFile.h"
 #include "PlatformWallJson.h"
 #include "WallJson.h"
 
@@ -421,22 +422,30 @@ bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out
     }
 }
 
+bool readWorldText(const QString& path, std::string* text, QString* error, bool* missing)
+{
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxWorldFileBytes, text);
+    if (missing)
+        *missing = read.status == UTIL::FileRead::Missing;
+    if (read.status == UTIL::FileRead::Ok)
+        return true;
+    if (error) {
+        if (read.status == UTIL::FileRead::TooLarge)
+            *error = path + ": larger than 256 MiB";
+        else if (read.status == UTIL::FileRead::NotRegular)
+            *error = path + ": cannot be read: not a regular file";
+        else
+            *error = path + ": cannot be read: " + QString::fromStdString(read.reason);
+    }
+    return false;
+}
+
 bool loadWorldFile(const QString& path, SimWorldData* out, QString* error)
 {
     std::string text;
-    const UTIL::RegularFileResult read =
-        UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxWorldFileBytes, &text);
-    if (read.status != UTIL::FileRead::Ok) {
-        if (error) {
-            if (read.status == UTIL::FileRead::TooLarge)
-                *error = path + ": larger than 256 MiB";
-            else if (read.status == UTIL::FileRead::NotRegular)
-                *error = path + ": cannot be read: not a regular file";
-            else
-                *error = path + ": cannot be read: " + QString::fromStdString(read.reason);
-        }
+    if (!readWorldText(path, &text, error))
         return false;
-    }
     // The parser copies what it keeps; the text itself is not copied again.
     return parseWorld(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), QFileInfo(path).fileName(),
                       out, error);

@@ -9,6 +9,7 @@ namespace sim {
 
 void World::Impl::commitPlatform(SimPlatform& platform, SimPlatformChanges& changes)
 {
+    stateChanged();
     for (const auto& ref : changes.startedWindowTours) {
         SimPlatformWall* w = platformwalls::wall(platform, ref.wall);
         SimPlatformScreen* s = w ? platformwalls::screen(*w, ref.screen) : nullptr;

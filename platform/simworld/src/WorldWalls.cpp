@@ -111,6 +111,7 @@ void World::Impl::postNotice(SimNotice notice)
 
 void World::Impl::commit(SimDecoder& dec, SimChanges& changes)
 {
+    stateChanged();
     for (const auto& [blockId, windowId] : changes.startedWindowTours) {
         SimBlockRef b = wallops::blockById(dec, blockId);
         SimWindow* w = b ? wallops::window(*b.block, windowId) : nullptr;

@@ -1,0 +1,70 @@
+// What the devices of the start-up world keep across a restart of the
+// process, written to the data directory a little after each change.
+#include "WorldImpl.h"
+
+#include <simworld/KeptState.h>
+#include <toolgrain/WholeFile.h>
+
+#include <QFile>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace velmora {
+namespace sim {
+
+namespace {
+// A burst of changes (a plan loaded, a wall laid out) is one write.
+constexpr std::chrono::milliseconds kWriteDelay{100};
+} // namespace
+
+void World::Impl::stateChanged()
+{
+    if (kept.place.path.isEmpty() || kept.planned)
+        return;
+    kept.planned = true;
+    scheduler.post(kWriteDelay, kKeptStateGroup, [this] { writeKeptState(); });
+}
+
+void World::Impl::writeKeptState()
+{
+    std::lock_guard<std::mutex> writeLock(kept.writing);
+    QByteArray text;
+    QString path;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!kept.planned)
+            return;
+        kept.planned = false;
+        path = kept.place.path;
+        if (path.isEmpty())
+            return;
+        text = keptStateText(data, kept.place.worldFile, kept.place.digest);
+    }
+    if (text == kept.written)
+        return;
+    // Plain C++ below: this also runs while the process ends.
+    const std::string file = QFile::encodeName(path).toStdString();
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), folderError);
+    std::string reason;
+    if (!UTIL::WriteWholeFile(file, text.toStdString(), &reason)) {
+        if (!kept.failing)
+            std::fprintf(stderr, "simulated world: %s cannot be written: %s; the devices' changes are not kept\n",
+                         file.c_str(), reason.c_str());
+        kept.failing = true;
+        return;
+    }
+    kept.failing = false;
+    kept.written = text;
+}
+
+void World::Impl::flushKeptState()
+{
+    scheduler.cancelGroup(kKeptStateGroup);
+    writeKeptState();
+}
+
+} // namespace sim
+} // namespace velmora

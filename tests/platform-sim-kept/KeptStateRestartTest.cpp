@@ -1,0 +1,162 @@
+// The simulated devices keep what a client stored in them across a restart of
+// the process that runs them, in the data directory; a kept state that cannot
+// be used is moved aside, named, and the devices start from their world file;
+// removing the folder starts them afresh. Each start is a process of its own.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ChildRun {
+    int exitCode = -1;
+    QStringList out;
+    QString err;
+};
+
+class KeptStateRestart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR")) + "/Config/default-world.json",
+                                World()));
+        QFile::setPermissions(World(), QFile::ReadOwner | QFile::WriteOwner);
+        m_shipped = Plans().out;
+        ASSERT_FALSE(m_shipped.isEmpty()) << "the shipped hall wall holds no plan";
+    }
+
+    QString World() const { return m_root.filePath("world.json"); }
+    QString Data() const { return m_root.filePath("data"); }
+    QString Folder() const { return Data() + "/SimulatedDevices"; }
+    QStringList FolderEntries() const { return QDir(Folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    // The one state file of the world file.
+    QString StateFile() const
+    {
+        const QStringList states = QDir(Folder()).entryList({"world-*.json"}, QDir::Files | QDir::Dirs);
+        return states.size() == 1 ? QDir(Folder()).filePath(states.front()) : QString();
+    }
+
+    ChildRun Child(const QStringList& args)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMORA_SIM_WORLD", World());
+        env.insert("VELMORA_USER_DIR", Data());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.start(KEPT_STATE_CHILD, args);
+        ChildRun run;
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished(5000);
+            run.err = "the child did not end";
+            return run;
+        }
+        run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        run.out = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        run.err = QString::fromUtf8(child.readAllStandardError());
+        return run;
+    }
+    ChildRun Plans() { return Child({"plans"}); }
+    void Save(const QString& plan, const char* mode = "save")
+    {
+        const ChildRun run = Child({mode, plan});
+        ASSERT_EQ(run.exitCode, 0) << mode << ": " << run.err.toStdString();
+    }
+
+    QTemporaryDir m_root;
+    QStringList m_shipped; // the hall's plans as the world file has them
+};
+
+TEST_F(KeptStateRestart, APlanStoredBeforeARestartIsThereAfterIt)
+{
+    // Stored and the process ended at once: the end of the world writes it.
+    ASSERT_NO_FATAL_FAILURE(Save("Evening"));
+    ChildRun after = Plans();
+    EXPECT_EQ(after.out, m_shipped + QStringList{"Evening"}) << after.err.toStdString();
+    // Stored, and the process killed once the state holds it: written while it ran.
+    ASSERT_NO_FATAL_FAILURE(Save("Night", "save-and-die"));
+    after = Plans();
+    EXPECT_EQ(after.out, m_shipped + QStringList({"Evening", "Night"})) << after.err.toStdString();
+    EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
+    // Nothing but the state lies in the folder: no half-written file beside it.
+    ASSERT_FALSE(StateFile().isEmpty()) << FolderEntries().join(", ").toStdString();
+    EXPECT_EQ(FolderEntries(), QStringList{QFileInfo(StateFile()).fileName()});
+
+    // The README's way to start afresh.
+    ASSERT_TRUE(QDir(Folder()).removeRecursively());
+    EXPECT_EQ(Plans().out, m_shipped);
+}
+
+TEST_F(KeptStateRestart, AStateThatCannotBeUsedIsMovedAsideNamedAndTheDevicesStartFromTheirFile)
+{
+    const struct {
+        const char* what;
+        void (*spoil)(const QString& state, const QString& world);
+        const char* reason;
+    } cases[] = {
+        {"cut off",
+         [](const QString& state, const QString&) {
+             QFile file(state);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.resize(file.size() / 2));
+         },
+         "the state is not valid JSON"},
+        {"the world file changed since",
+         [](const QString&, const QString& world) {
+             QFile file(world);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("\n");
+         },
+         "made from an earlier version of"},
+        {"a folder in its place",
+         [](const QString& state, const QString&) {
+             ASSERT_TRUE(QFile::remove(state));
+             ASSERT_TRUE(QDir().mkpath(state + "/inside"));
+         },
+         "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Save("Evening"));
+        const QString state = StateFile();
+        ASSERT_FALSE(state.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(c.spoil(state, World()));
+        const QFileInfo spoilt(state);
+        const QByteArray bytes = spoilt.isFile() ? [&] {
+            QFile f(state);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }() : QByteArray();
+
+        const ChildRun after = Plans();
+        EXPECT_EQ(after.out, m_shipped) << after.err.toStdString();
+        // One line names the state, why it is not used, where it went.
+        const QRegularExpressionMatch said =
+            QRegularExpression("^simulated world: " + QRegularExpression::escape(state) + ": .*" +
+                               QRegularExpression::escape(c.reason) + ".*; moved to (\\S+\\.bad-\\d{8}-\\d{6}(-\\d+)?); "
+                               "the devices start from " + QRegularExpression::escape(World()) + "\n$")
+                .match(after.err);
+        ASSERT_TRUE(said.hasMatch()) << after.err.toStdString();
+        const QString aside = said.captured(1);
+        EXPECT_FALSE(QFileInfo::exists(state));
+        if (spoilt.isFile()) {
+            QFile kept(aside);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), bytes) << "the damaged state was not kept as it was";
+        } else {
+            EXPECT_TRUE(QFileInfo(aside).isDir());
+        }
+        // The devices keep their state again from then on.
+        ASSERT_NO_FATAL_FAILURE(Save("Later"));
+        EXPECT_EQ(Plans().out, m_shipped + QStringList{"Later"});
+        ASSERT_TRUE(QDir(Folder()).removeRecursively());
+    }
+}
+
+} // namespace

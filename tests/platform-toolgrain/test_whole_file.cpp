@@ -1,0 +1,100 @@
+#include <toolgrain/RegularFile.h>
+#include <toolgrain/WholeFile.h>
+
+#include <FileOverride.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WholeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velmora-whole-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        chmod(m_dir.c_str(), 0700);
+        fs::remove_all(m_dir);
+    }
+    std::string Read(const std::string& path)
+    {
+        std::string text;
+        EXPECT_EQ(UTIL::ReadRegularFile(path, 1 << 20, &text).status, UTIL::FileRead::Ok) << path;
+        return text;
+    }
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string m_dir;
+};
+
+TEST_F(WholeFileTest, TheNewContentTakesThePlaceOfTheOldAndNothingIsLeftBeside)
+{
+    const std::string path = m_dir + "/state.json";
+    std::string reason;
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "first", &reason)) << reason;
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "second, longer", &reason)) << reason;
+    EXPECT_EQ(Read(path), "second, longer");
+    EXPECT_EQ(Names(), std::vector<std::string>{"state.json"});
+    struct stat entry {};
+    ASSERT_EQ(stat(path.c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_mode & 0777, 0600u);
+}
+
+TEST_F(WholeFileTest, AFolderThatTakesNoFileLeavesTheOldFileAndSaysWhy)
+{
+    const std::string path = m_dir + "/state.json";
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "kept", nullptr));
+    ASSERT_EQ(chmod(m_dir.c_str(), 0500), 0);
+    testsupport::WithoutFileOverride obeyModes;
+    std::string reason;
+    EXPECT_FALSE(UTIL::WriteWholeFile(path, "lost", &reason));
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(Read(path), "kept");
+    EXPECT_EQ(Names(), std::vector<std::string>{"state.json"});
+}
+
+TEST_F(WholeFileTest, AFileMovedAsideGetsANameOfItsOwnEachTime)
+{
+    const std::string path = m_dir + "/state.json";
+    std::vector<std::string> moved;
+    for (const char* content : {"one", "two"}) {
+        ASSERT_TRUE(UTIL::WriteWholeFile(path, content, nullptr));
+        std::string to, reason;
+        ASSERT_TRUE(UTIL::MoveAside(path, &to, &reason)) << reason;
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(Read(to), content);
+        moved.push_back(fs::path(to).filename().string());
+    }
+    // Within one second the second name carries a count.
+    const std::regex stamped("state\\.json\\.bad-\\d{8}-\\d{6}(-2)?");
+    for (const std::string& name : moved)
+        EXPECT_TRUE(std::regex_match(name, stamped)) << name;
+    EXPECT_NE(moved[0], moved[1]);
+
+    std::string to, reason;
+    EXPECT_FALSE(UTIL::MoveAside(path, &to, &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+}
+
+} // namespace
