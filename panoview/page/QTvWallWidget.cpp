@@ -416,6 +416,8 @@ bool QTvWallWidget::event(QEvent* event)
         CloseBackgroundPanel();
         if (m_pEllipsisBtnList && m_pEllipsisBtnList->isVisible())
             m_pEllipsisBtnList->hide();
+    } else if (event->type() == QEvent::Show) {
+        KeepWallInSight();
     } else if (event->type() == QEvent::Resize) {
         NotifyManager::setNotifyArea(ui.pWidget, 0, 0, 240, ui.pWidget->height());
     }

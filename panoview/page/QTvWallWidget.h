@@ -245,6 +245,12 @@ private:
     void WriteScene(long deviceId, int wallId, const std::vector<Panolink::TVWallScene_t>& scenes);
     void RequestAutoLayout();
     bool IsAutoLayoutAnswer(const Panolink::ITVWall::GetTVWallSceneEvent& event) const;
+    // Until the operator has seen or picked a wall, the page shows the first
+    // enabled wall of the selector, whatever order the devices log in.
+    void FollowFirstWall();
+    void KeepWallInSight();
+    // The wall requested as a press on its selector button asks for it.
+    void RequestWall(long devId, int wallId, const QString& name);
     void ClearPlanLayout();
     void LeaveScenePreview();
     void EnterScenePreview();
@@ -339,6 +345,9 @@ private:
     int m_iTourStopWallId = -1;
     bool m_bModified = false;
     bool m_bReady = true;
+    // The wall on show stays until the operator picks another: the operator
+    // picked it or has seen it. False while the page's own choice stands.
+    bool m_bWallKept = false;
     QScrollArea* m_pScrollArea = nullptr;
     NXGUI::WaitWidget* m_pWaitWidget = nullptr;
     ShadowEffect* m_pPanelShadow = nullptr;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using Panolink::ITVWall;
 using Panolink::TVWallScene_t;
@@ -73,6 +74,7 @@ void QTvWallWidget::loadTvWall(long deviceId)
 
 void QTvWallWidget::RequestFirstEnabledWall()
 {
+    m_bWallKept = false;
     ui.wgtTvWall->SelectFirstTvWall();
     long devId = -1;
     int wallId = -1;
@@ -88,7 +90,11 @@ void QTvWallWidget::RequestFirstEnabledWall()
 
 void QTvWallWidget::sltDealWithLoadTvWall(ITVWall::GetTVWallInfoEvent event)
 {
-    for (const Panolink::TvWallBaseInfo_t& wall : event.walls) {
+    // The selector lists the walls in the device list's order.
+    const std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
+    const long long deviceOrder = pDevice ? pDevice->GetUniqueId() : std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < event.walls.size(); ++i) {
+        const Panolink::TvWallBaseInfo_t& wall = event.walls[i];
         if (!wall.enabled || ui.wgtTvWall->IsTvWallExist(event.deviceId, wall.tvWallId))
             continue;
         TvWallNavInfo_t info;
@@ -96,13 +102,41 @@ void QTvWallWidget::sltDealWithLoadTvWall(ITVWall::GetTVWallInfoEvent event)
         info.layoutId = wall.tvWallId;
         info.name = wall.name;
         info.enabled = wall.enabled;
+        info.deviceOrder = deviceOrder;
+        info.wallOrder = static_cast<int>(i);
         ui.wgtTvWall->AddTvWall(info);
         Foundation::Log(Foundation::LogLevel::Info,
                         "[Debug] [QTvWallWidget::sltDealWithLoadTvWall]  \t DevID: %ld TvWallName:%s.\n",
                         event.deviceId, wall.name.c_str());
     }
-    if (m_bReady && m_lCurDevId == -1)
+    FollowFirstWall();
+}
+
+void QTvWallWidget::FollowFirstWall()
+{
+    if (m_bWallKept)
+        return;
+    long devId = -1;
+    int wallId = -1;
+    QString name;
+    if (!ui.wgtTvWall->GetFirstEnabledTvWall(devId, wallId, name) || (devId == m_lCurDevId && wallId == m_iCurWallId))
+        return;
+    if (m_lCurDevId == -1 ? m_bReady : !m_bReady) {
+        // Nothing shown yet: the request goes to the first wall instead.
         RequestFirstEnabledWall();
+    } else if (!m_bModified) {
+        // Shown while the operator was elsewhere: the first wall takes its place.
+        RequestWall(devId, wallId, name);
+    }
+}
+
+void QTvWallWidget::KeepWallInSight()
+{
+    // The first wall as the operator comes to the page; from then on the
+    // page changes the wall only when the operator picks one or it goes.
+    FollowFirstWall();
+    if (m_bReady && HasWall())
+        m_bWallKept = true;
 }
 
 void QTvWallWidget::OnScreenShow(long devId, int wallId, QString name)
@@ -136,6 +170,12 @@ void QTvWallWidget::OnScreenShow(long devId, int wallId, QString name)
             return;
         }
     }
+    m_bWallKept = true;
+    RequestWall(devId, wallId, name);
+}
+
+void QTvWallWidget::RequestWall(long devId, int wallId, const QString& name)
+{
     m_bReady = false;
     m_lCurDevId = devId;
     m_iCurWallId = wallId;
@@ -269,6 +309,8 @@ void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent ev
     if (pTvWall)
         pTvWall->attachOnTVWall(event.deviceId, event.tvWallId);
     HideWait();
+    if (isVisible())
+        m_bWallKept = true;
 }
 
 void QTvWallWidget::AdjustForDeviceClass(long deviceId)

@@ -48,6 +48,7 @@ void QTvWallNav::SetTvWallInfo(const TvWallNavInfo_t& info)
     m_devId = info.devId;
     m_layoutId = info.layoutId;
     m_bEnabled = info.enabled;
+    m_order = info.Order();
     m_strName = QString::fromLocal8Bit(info.name.c_str());
     ShowName(m_strName);
 }

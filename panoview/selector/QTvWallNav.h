@@ -31,6 +31,7 @@ public:
     bool IsCurrent() const { return m_bCurrent; }
     bool IsChecked() const { return m_bChecked; }
     bool IsPlanTouring() const { return m_bPlanTouring; }
+    std::pair<long long, int> Order() const { return m_order; }
     QPushButton* Button() const { return m_pButton; }
 
 signals:
@@ -50,6 +51,7 @@ private:
     long m_devId = 0;
     int m_layoutId = 0;
     QString m_strName;
+    std::pair<long long, int> m_order;
     ShadowEffect* m_pShadow;
     QMutex m_mutex;
 };

@@ -25,11 +25,18 @@ void QTvWallNavWidget::AddTvWall(const TvWallNavInfo_t& info)
     auto* pNav = new QTvWallNav();
     pNav->SetTvWallInfo(info);
     pNav->setFixedWidth(122);
-    const int n = m_pLayout->count();
-    m_pLayout->insertWidget(n - 1, pNav);
-    pNav->setVisible(n <= m_iPageSize);
+    // In its place by its order, after the walls of an equal order.
+    const auto later = std::find_if(m_listTvWallNav.begin(), m_listTvWallNav.end(),
+                                    [&](QTvWallNav* other) { return info.Order() < other->Order(); });
+    const int index = static_cast<int>(later - m_listTvWallNav.begin());
+    m_pLayout->insertWidget(index, pNav);
+    m_listTvWallNav.insert(index, pNav);
     connect(pNav, &QTvWallNav::sgnTVWallShow, this, &QTvWallNavWidget::sgnTVWallShow);
-    m_listTvWallNav.append(pNav);
+    // The page on show stays; the buttons on it follow the order.
+    if (index < m_iFirstIndex + m_iPageSize)
+        ShowPage(m_iFirstIndex);
+    else
+        pNav->hide();
     emit sgnTVWallExistStatus(true);
 }
 

@@ -69,6 +69,60 @@ TEST_F(WallLifeTest, TheSelectorListsTheWorldsWallsAndTheFirstLoads)
     EXPECT_TRUE(m_page->Form().tvWallListBtn->isEnabled());
 }
 
+// The program starts on its home page while the devices log in, each when its
+// login answers; one of them answers late. Whichever it is, the selector lists
+// the walls in the device list's order and the TV-wall page opens on its first.
+class FirstWallTest : public PageFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstWallTest, ThePageOpensOnTheSameWallWhateverOrderTheDevicesLogIn)
+{
+    const std::string late = GetParam();
+    OpenPage();
+    m_host->hide();
+    SimControl::holdCalls("VQNET_Login", false, late);
+    AddWorldDevices();
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_Login", 1, kWaitMs));
+    // The others' walls are in and one is loaded before the late device answers.
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() >= 2; }));
+    ASSERT_TRUE(WaitShown());
+    SimControl::releaseCalls("VQNET_Login");
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 4; }));
+
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    QStringList order;
+    for (QTvWallNav* nav : Selector()->Buttons())
+        order << nav->GetTvWallName();
+    EXPECT_EQ(order, QStringList({"Hall 2x2", "Hall 3x3", "Control room 2x2", "City 2x2"})) << late;
+    ASSERT_TRUE(WaitFor([this] {
+        return m_page->IsReady() && m_page->ShownDeviceId() == DeviceIdOf(kHallIp) && m_page->ShownWallId() == 0;
+    })) << late << ": the page shows wall " << m_page->ShownWallId() << " of device " << m_page->ShownDeviceId();
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), 6);
+    EXPECT_TRUE(Selector()->Buttons().front()->Button()->isChecked());
+    EXPECT_TRUE(Selector()->Buttons().front()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(LateDevice, FirstWallTest, ::testing::Values("decoder-hall", "wall-controller"));
+
+// A wall the operator has seen is not taken away under the operator's eyes
+// when a device that comes first in the list logs in later.
+TEST_F(WallLifeTest, AWallTheOperatorSeesStaysWhenAnEarlierDeviceLogsIn)
+{
+    OpenPage();
+    SimControl::holdCalls("VQNET_Login", false, "decoder-hall");
+    AddWorldDevices();
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_Login", 1, kWaitMs));
+    ASSERT_TRUE(WaitShown());
+    const long shown = m_page->ShownDeviceId();
+    const int wall = m_page->ShownWallId();
+    SimControl::releaseCalls("VQNET_Login");
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 4; }));
+    EXPECT_EQ(Selector()->Buttons().front()->GetTvWallName(), "Hall 2x2");
+    EXPECT_TRUE(WaitShown());
+    EXPECT_EQ(m_page->ShownDeviceId(), shown);
+    EXPECT_EQ(m_page->ShownWallId(), wall);
+}
+
 TEST_F(WallLifeTest, PressingTheHallWallLoadsItsLayoutAndScene)
 {
     OpenPage();
