@@ -1,6 +1,7 @@
 #include "QPartLineEdit.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -41,7 +42,18 @@ void QPartLineEdit::keyPressEvent(QKeyEvent* event)
 void QPartLineEdit::focusInEvent(QFocusEvent* event)
 {
     selectAll();
+    m_bSelectOnRelease = event->reason() == Qt::MouseFocusReason;
     NXGUI::NxLineEdit::focusInEvent(event);
+}
+
+void QPartLineEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    NXGUI::NxLineEdit::mouseReleaseEvent(event);
+    // The click that gave the focus placed the cursor: the text is selected
+    // again, unless the operator dragged over a part of it.
+    if (m_bSelectOnRelease && !hasSelectedText())
+        selectAll();
+    m_bSelectOnRelease = false;
 }
 
 void QPartLineEdit::focusOutEvent(QFocusEvent* event)

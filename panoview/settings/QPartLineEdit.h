@@ -1,9 +1,11 @@
 #pragma once
 
 // One field of a time edit: the hour (0..23) or a minute or second (0..59),
-// one or two digits. Two digits typed move the cursor on to the next field;
-// "." does so early; Backspace in an empty field goes back one; a field left
-// with one digit gets a leading zero, an empty one "00".
+// one or two digits. A field selects its text when it gets the focus (by
+// Tab or by a click), so the digits typed replace it; two digits typed move
+// the cursor on to the next field; "." does so early; Backspace in an empty
+// field goes back one; a field left with one digit gets a leading zero, an
+// empty one "00".
 
 #include <formkit/inputs/NxLineEdit.h>
 
@@ -27,6 +29,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private slots:
     void text_edited(const QString& text);
@@ -38,4 +41,7 @@ private:
     QPartLineEdit* m_pNext = nullptr;
     QPartLineEdit* m_pPrev = nullptr;
     bool m_bAutoAdvance = true;
+    // The focus came with a press of the mouse, which placed the cursor and
+    // dropped the selection.
+    bool m_bSelectOnRelease = false;
 };

@@ -236,6 +236,70 @@ TEST_F(TimeEditTest, TypingRunsFromPartToPart)
     EXPECT_EQ(Focused(), m_edit->hourPart());
 }
 
+// The operator clicks a part or reaches it with Tab and types over what it
+// shows: the part's text is selected as it takes the focus, so the digits
+// replace it.
+TEST_F(TimeEditTest, TypingOverAPartReplacesItsTextWhereverTheFocusCameFrom)
+{
+    QPartLineEdit* parts[] = {m_edit->hourPart(), m_edit->minutePart(), m_edit->secondPart()};
+    const struct {
+        const char* how;
+        int part;
+        void (*reach)(TimeEditTest& t, QPartLineEdit* part);
+    } cases[] = {
+        {"click in the middle", 1, [](TimeEditTest&, QPartLineEdit* p) { QTest::mouseClick(p, Qt::LeftButton); }},
+        {"click at the end", 2,
+         [](TimeEditTest&, QPartLineEdit* p) {
+             QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, QPoint(p->width() - 2, p->height() / 2));
+         }},
+        {"click on the hour", 0, [](TimeEditTest&, QPartLineEdit* p) { QTest::mouseClick(p, Qt::LeftButton); }},
+        {"Tab from the field before", 0,
+         [](TimeEditTest& t, QPartLineEdit*) {
+             t.m_other->setFocus();
+             QTest::keyClick(t.m_other, Qt::Key_Tab);
+         }},
+        {"Tab from the hour", 1,
+         [](TimeEditTest& t, QPartLineEdit*) {
+             t.m_edit->hourPart()->setFocus();
+             QTest::keyClick(t.m_edit->hourPart(), Qt::Key_Tab);
+         }},
+        {"Shift+Tab from the second", 1,
+         [](TimeEditTest& t, QPartLineEdit*) {
+             t.m_edit->secondPart()->setFocus();
+             QTest::keyClick(t.m_edit->secondPart(), Qt::Key_Backtab, Qt::ShiftModifier);
+         }},
+    };
+    for (const auto& c : cases) {
+        m_other->setFocus();
+        m_edit->setText("00:00:00");
+        c.reach(*this, parts[c.part]);
+        ASSERT_EQ(Focused(), parts[c.part]) << c.how;
+        QTest::keyClicks(parts[c.part], "1");
+        EXPECT_EQ(parts[c.part]->text(), "1") << c.how;
+        QTest::keyClicks(parts[c.part], "5");
+        EXPECT_EQ(parts[c.part]->text(), "15") << c.how;
+        QString expected = "00:00:00";
+        expected.replace(c.part * 3, 2, "15");
+        EXPECT_EQ(m_edit->text(), expected) << c.how;
+    }
+}
+
+// A drag over a part's digits keeps what the hand selected.
+TEST_F(TimeEditTest, ADragOverAPartSelectsWhatTheHandCovered)
+{
+    m_edit->setText("12:34:56");
+    QPartLineEdit* minute = m_edit->minutePart();
+    const QPoint from(minute->width() / 2, minute->height() / 2);
+    const QPoint to(minute->width() - 1, from.y());
+    QTest::mousePress(minute, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(minute, &move);
+    QTest::mouseRelease(minute, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(Focused(), minute);
+    // One of the two digits, as far as the hand went; not the whole text.
+    EXPECT_EQ(minute->selectedText().size(), 1) << minute->selectedText().toStdString();
+}
+
 TEST_F(TimeEditTest, TheLeadingZeroMovesNoFocusAndEveryKeyTellsTheWholeText)
 {
     m_edit->setText(":30:00");
