@@ -50,9 +50,12 @@ std::vector<ReadmeDevice> ReadmeTable()
         d.kind = QRegularExpression("^\\s*(\\d+)").match(cells[2]).captured(1).toInt();
         d.address = cells[3].trimmed();
         d.port = cells[4].trimmed().toInt();
+        // "user / password"; a controller's "— (not asked)": the dialog has no such fields.
         const QStringList login = cells[5].split('/');
-        d.user = login.value(0).trimmed();
-        d.password = login.value(1).trimmed();
+        if (login.size() == 2) {
+            d.user = login.value(0).trimmed();
+            d.password = login.value(1).trimmed();
+        }
         rows.push_back(d);
     }
     return rows;
