@@ -9,7 +9,7 @@ PACKAGES=(
   libboost-dev libboost-thread-dev libboost-system-dev
   liblog4cpp5-dev libtinyxml2-dev libquazip1-qt5-dev libssl-dev openssl zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei qttranslations5-l10n
+  sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei qttranslations5-l10n poppler-utils
   libavcodec-dev libavutil-dev libswscale-dev libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev
 )
 

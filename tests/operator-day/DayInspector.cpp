@@ -1,7 +1,10 @@
 // Preloaded into the program by the operator's-day test (LD_PRELOAD), never
 // shipped: the test's eyes inside the program. It moves nothing and clicks
 // nothing (the test does that through the X server, as an operator would); it
-// only answers what is on screen and what the simulated devices hold.
+// only answers what is on screen and what the simulated devices hold, and
+// stands in for the desktop's handler of local files, so that what the
+// program asks the desktop to open (the manual, from "Help") is noted and no
+// viewer starts on the test's X server.
 //
 // When VELMORA_PROBE_INSPECTOR names a local socket, the program listens on it
 // from the moment its application object exists and answers one line per
@@ -24,6 +27,8 @@
 //   pointer               the last pointer event the program has handled:
 //                         where (screen pixels), the buttons held after it,
 //                         and how many presses it has handled
+//   opened                the local files the program asked the desktop to
+//                         open (QDesktopServices::openUrl), in order
 // A restarted program (its own restart after a restore) listens again on the
 // same name.
 #include <simworld/SimControl.h>
@@ -35,6 +40,7 @@
 #include <QComboBox>
 #include <QDrag>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -52,6 +58,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -267,6 +274,19 @@ private:
 
 PointerWatch* g_pointer = nullptr;
 
+// The desktop's handler of local files, as the program reaches it.
+class DesktopFiles : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QJsonArray opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url.toLocalFile()); }
+};
+
+DesktopFiles* g_desktop = nullptr;
+
 QJsonObject Answer(const QByteArray& request)
 {
     const QString line = QString::fromUtf8(request).trimmed();
@@ -292,6 +312,8 @@ QJsonObject Answer(const QByteArray& request)
     }
     if (verb == "pointer")
         return g_pointer ? g_pointer->Answer() : QJsonObject{{"error", "no pointer watch"}};
+    if (verb == "opened")
+        return QJsonObject{{"files", g_desktop ? g_desktop->opened : QJsonArray()}};
     if (verb == "platform")
         return QJsonObject{
             {"json", QString::fromStdString(velmora::sim::SimControl::platformWallsJson(argument.toStdString()))}};
@@ -305,6 +327,8 @@ void Listen()
         return;
     g_pointer = new PointerWatch(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(g_pointer);
+    g_desktop = new DesktopFiles(QCoreApplication::instance());
+    QDesktopServices::setUrlHandler("file", g_desktop, "open");
     auto* server = new QLocalServer(QCoreApplication::instance());
     QLocalServer::removeServer(name);
     if (!server->listen(name))
@@ -342,3 +366,5 @@ void Listen()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(Listen)
+
+#include "DayInspector.moc"

@@ -20,6 +20,19 @@ void OperatorDay::FirstStart()
     EXPECT_TRUE(NoModal());
     EXPECT_TRUE(QFile::exists(m_day.DataDir() + "/Operators.json"));
     Keep("home-page");
+
+    // Help asks the desktop to open the manual of the application directory.
+    ASSERT_NO_FATAL_FAILURE(Click(Named("UserButton")));
+    const ShownWidget menu = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "menu" && !w.items.empty(); });
+    const auto help = std::find_if(menu.items.begin(), menu.items.end(), [](const ShownItem& i) { return i.name == "HelpAction"; });
+    ASSERT_NE(help, menu.items.end()) << "no Help in the user menu";
+    ClickAt(help->rect.center());
+    const QString manual = QStringLiteral(VELMORA_APP_BIN_DIR "/manual.pdf");
+    EXPECT_TRUE(Eventually([&] { return m_day.Ask("opened")["files"].toArray().contains(manual); }))
+        << "Help did not open " << manual.toStdString();
+    EXPECT_TRUE(NoModal()) << "Help answered with a box";
+    QFile pdf(manual);
+    EXPECT_TRUE(pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-") << "no manual in the application directory";
 }
 
 // The add dialog of the device-manager page filled in as the README's table says.
