@@ -473,6 +473,10 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
 
 void QTvWallWidget::sltDealWithGetTvWallLock(ITVWall::GetTvWallLockEvent event)
 {
+    // Another wall's answer (another device's, or one asked for before the
+    // operator went on) says nothing about the shown wall.
+    if (event.deviceId != m_lSelDevId || event.tvWallId != m_iSelWallId)
+        return;
     ui.pTvWallOperateWidget->SetTVWallLockStatus(event.locked);
     ResetPanelButtons();
     SetButtonLook("Lock", event.locked ? "_S" : "_N");

@@ -7,6 +7,7 @@
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
+#include <formkit/base/NxKitTime.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/ImplObjectRegistry.h>
@@ -44,6 +45,11 @@ void PageFixture::SetUp()
 
 void PageFixture::TearDown()
 {
+    // A test that ended early (a failed assertion) may leave a call held or a
+    // fault set: released first, so that the logouts below never wait on a
+    // held call, and the kit's waits back at their own length.
+    SimControl::clearFaults();
+    NXGUI::SetKitTimeScale(1.0);
     m_host.reset();
     QCoreApplication::processEvents();
     m_devices.reset();

@@ -2,6 +2,7 @@
 #include "PageFixture.h"
 
 #include "canvas/QTvWallOperateWidget.h"
+#include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
@@ -296,11 +297,19 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
     EXPECT_TRUE(HallNav(0)->Button()->isChecked());
     EXPECT_FALSE(Selector()->FindTvWallNav(m_twin, 0)->Button()->isChecked());
 
+    // Each press waits, as the operator does, until the tool shows the
+    // decoder's answer: the decoder holds the new state before its answer
+    // reaches the page.
+    QTvMenuButton* lock = m_page->ToolButton("Lock");
+    ASSERT_NE(lock, nullptr);
     PressTool("Lock");
-    ASSERT_TRUE(WaitFor([] { return DecoderWall("decoder-hall", 0).value("locked").toBool(); }));
+    ASSERT_TRUE(WaitFor([&] { return lock->objectName() == "pLockBtn_S"; })) << lock->objectName().toStdString();
+    EXPECT_TRUE(DecoderWall("decoder-hall", 0).value("locked").toBool());
     EXPECT_FALSE(DecoderWall("decoder-twin", 0).value("locked").toBool());
     PressTool("Lock");
-    ASSERT_TRUE(WaitFor([] { return !DecoderWall("decoder-hall", 0).value("locked").toBool(); }));
+    ASSERT_TRUE(WaitFor([&] { return lock->objectName() == "pLockBtn_N"; })) << lock->objectName().toStdString();
+    EXPECT_FALSE(DecoderWall("decoder-hall", 0).value("locked").toBool());
+    EXPECT_FALSE(DecoderWall("decoder-twin", 0).value("locked").toBool());
 
     const bool numbers = ShowsNumbers("decoder-hall");
     PressTool("ShowNum");

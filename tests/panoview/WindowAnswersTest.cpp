@@ -283,6 +283,7 @@ namespace {
 struct CanvasState {
     QStringList windows;
     QStringList captions;
+    bool locked = false;
     QImage picture;
 };
 
@@ -307,6 +308,7 @@ CanvasState StateOf(QTvWallOperateWidget* canvas)
         for (const Panolink::OSDInfo_t& caption : captions)
             state.captions << block + "/" + QString::fromStdString(caption.text);
     }
+    state.locked = canvas->GetTVWallLockStatus();
     canvas->repaint();
     state.picture = canvas->grab().toImage();
     return state;
@@ -357,6 +359,7 @@ TEST_P(TwinAnswers, LeaveTheShownWallOfTheOtherDecoderAlone)
     const CanvasState after = StateOf(Canvas());
     EXPECT_EQ(after.windows, before.windows);
     EXPECT_EQ(after.captions, before.captions);
+    EXPECT_EQ(after.locked, before.locked);
     EXPECT_TRUE(after.picture == before.picture);
 }
 
@@ -396,7 +399,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   Answer(&QTvWallWidget::sgnGetWindowSourceEvent)},
                       TwinRequest{"Caption",
                                   [](Panolink::ITVWall* tvWall, long twin) { tvWall->getOSD(twin, "hall-top", -1); },
-                                  Answer(&QTvWallWidget::sgnGetOSDEvent)}),
+                                  Answer(&QTvWallWidget::sgnGetOSDEvent)},
+                      TwinRequest{"WallLock",
+                                  [](Panolink::ITVWall* tvWall, long twin) { tvWall->setTVWallLock(twin, 0, true); },
+                                  Answer(&QTvWallWidget::sgnGetTvWallLockEvent)}),
     [](const ::testing::TestParamInfo<TwinRequest>& info) { return std::string(info.param.name); });
 
 namespace {
