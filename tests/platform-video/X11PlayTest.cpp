@@ -6,9 +6,14 @@
 
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -36,6 +41,43 @@ void feedPort(long, int, const uint8_t* data, int size, long, void* user)
     }
 }
 
+// The shared memory segments this process made (the X server maps them too):
+// their ids, and all their bytes.
+struct Segments {
+    std::vector<long> ids;
+    long long bytes = 0;
+};
+
+Segments OurSegments()
+{
+    Segments ours;
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        long key = 0, id = 0, perms = 0, cpid = 0;
+        long long size = 0;
+        row >> key >> id >> perms >> size >> cpid;
+        if (cpid == ::getpid()) {
+            ours.ids.push_back(id);
+            ours.bytes += size;
+        }
+    }
+    return ours;
+}
+
+// A port that plays into the window.
+int OpenPort(xcb_window_t window)
+{
+    int port = 0;
+    const uint8_t header[1] = {0};
+    if (VQPLAY_GetFreePort(&port) != 1 || VQPLAY_SetStreamOpenMode(port, VQPLAY_STREAM_REALTIME) != 1 ||
+        VQPLAY_OpenStream(port, header, 1, 102400000) != 1 || VQPLAY_Play(port, window) != 1)
+        return 0;
+    return port;
+}
+
 // A window of our own on our own connection; vqplay draws into it through
 // its connection.
 class X11PlayTest : public ::testing::Test {
@@ -51,13 +93,8 @@ protected:
         ASSERT_EQ(VQNET_Init(nullptr, nullptr), 1);
         const long login = VQNET_Login("10.3.0.1", 37777, "admin", "pw", nullptr, nullptr);
         ASSERT_NE(login, 0);
-        int port = 0;
-        ASSERT_EQ(VQPLAY_GetFreePort(&port), 1);
-        m_feed.port = port;
-        const uint8_t header[1] = {0};
-        ASSERT_EQ(VQPLAY_SetStreamOpenMode(port, VQPLAY_STREAM_REALTIME), 1);
-        ASSERT_EQ(VQPLAY_OpenStream(port, header, 1, 102400000), 1);
-        ASSERT_EQ(VQPLAY_Play(port, m_window), 1);
+        m_feed.port = OpenPort(m_window);
+        ASSERT_NE(m_feed.port.load(), 0);
         m_stream = VQNET_RealPlayEx(login, kChannel, 0, VQ_RTYPE_EXTRA2);
         ASSERT_EQ(VQNET_SetRealDataCallBack(m_stream, &feedPort, &m_feed, VQ_REALDATA_FLAG_RAW), 1);
     }
@@ -76,6 +113,16 @@ protected:
         s.dwSize = sizeof(s);
         VQPLAY_GetStatistics(m_feed.port, &s);
         return s;
+    }
+
+    // The stream goes on into a new port on the window; the old one is freed.
+    void ReopenPort()
+    {
+        const int old = m_feed.port;
+        const int port = OpenPort(m_window);
+        ASSERT_NE(port, 0);
+        m_feed.port = port;
+        VQPLAY_FreePort(old);
     }
 
     bool drawnMore(int64_t than, int limitMs = 10000) const
@@ -181,6 +228,38 @@ TEST_F(X11PlayTest, DestroyedWindowStopsDrawingNotDecoding)
     ASSERT_TRUE(waitFor([&] { return stats().nDecoded > decoded + 10; }));
     EXPECT_LE(stats().nDrawn, drawn + 1);
     EXPECT_EQ(VQPLAY_RefreshPlay(m_feed.port), 1);
+}
+
+// A port opened on the window after the last one closed draws into the
+// buffers that one left (their pages already in place): no new shared memory,
+// and the picture right.
+TEST_F(X11PlayTest, APortOpenedAgainDrawsIntoTheBuffersTheLastOneLeft)
+{
+    ASSERT_TRUE(drawnMore(3));
+    const Segments before = OurSegments();
+    ASSERT_NO_FATAL_FAILURE(ReopenPort());
+    ASSERT_TRUE(drawnMore(3));
+    EXPECT_EQ(OurSegments().ids, before.ids);
+    const PatternReading shown = windowPattern(grab());
+    EXPECT_TRUE(shown.barsMatch);
+    EXPECT_EQ(shown.channel, kChannel);
+}
+
+// What closed ports leave for the next ones stays within 32 MB: ports drawn one
+// after another into a window of ever new, large sizes (about 8 MB of buffers
+// each) leave no more behind.
+TEST_F(X11PlayTest, WhatClosedPortsLeaveStaysBounded)
+{
+    ASSERT_TRUE(drawnMore(0));
+    for (uint32_t step = 1; step <= 6; ++step) {
+        const uint32_t size[] = {1200 + 8 * step, 900 + 6 * step};
+        xcb_configure_window(m_conn, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+        ASSERT_NO_FATAL_FAILURE(ReopenPort());
+        ASSERT_TRUE(drawnMore(2));
+    }
+    VQPLAY_FreePort(m_feed.port);
+    EXPECT_LE(OurSegments().bytes, 32ll << 20);
 }
 
 } // namespace

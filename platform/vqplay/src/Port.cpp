@@ -85,6 +85,14 @@ int Port::input(const uint8_t* data, int size)
 {
     if (!data || size <= 0)
         return VQPLAY_ERR_PARA;
+    // Copied before the port's lock, which the decode thread takes for every
+    // access unit. FFmpeg's parser reads a little past the end of what it is
+    // given: zeros.
+    Chunk chunk;
+    chunk.bytes.reserve(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE);
+    chunk.bytes.assign(data, data + size);
+    chunk.bytes.resize(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    chunk.size = size;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_released)
         return VQPLAY_ERR_PORT;
@@ -99,11 +107,6 @@ int Port::input(const uint8_t* data, int size)
         m_wake.notify_all();
         return VQPLAY_ERR_POOL_FULL;
     }
-    // FFmpeg's parser reads a little past the end of what it is given.
-    Chunk chunk;
-    chunk.bytes.resize(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    std::copy(data, data + size, chunk.bytes.begin());
-    chunk.size = size;
     m_queue.push_back(std::move(chunk));
     m_queuedBytes += size;
     m_lastWasGap = false;

@@ -10,9 +10,6 @@ extern "C" {
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -47,11 +44,11 @@ Display* display()
     return d;
 }
 
-// Events and errors of our requests arrive on the shared queue; nobody
-// waits for them.
+// Errors of our requests arrive on the shared queue, read with the replies
+// a painter waits for; nobody waits for them.
 void discardEvents(xcb_connection_t* conn)
 {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(conn))
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(conn))
         std::free(e);
 }
 
@@ -96,9 +93,6 @@ void WindowPainter::release()
     if (d->conn && m_gc)
         xcb_free_gc(d->conn, m_gc);
     m_gc = 0;
-    if (d->conn && m_geometryPending)
-        xcb_discard_reply(d->conn, m_geometry);
-    m_geometryPending = false;
     m_windowWidth = m_windowHeight = 0;
     freeBuffers();
     m_window = 0;
@@ -108,52 +102,11 @@ void WindowPainter::release()
 void WindowPainter::freeBuffers()
 {
     xcb_connection_t* conn = display()->conn;
-    for (Buffer& b : m_buffers) {
-        if (b.fencePending)
-            xcb_discard_reply(conn, b.fence);
-        if (b.segment)
-            xcb_shm_detach(conn, b.segment);
-        // The server keeps its own attachment until the detach, so our
-        // mapping may go at once.
-        if (b.shared)
-            shmdt(b.pixels);
-        else
-            std::free(b.pixels);
-        b = Buffer();
-    }
+    for (PictureBuffer& b : m_buffers)
+        givePictureBuffer(conn, &b);
     if (conn)
         xcb_flush(conn);
     m_width = m_height = 0;
-}
-
-bool WindowPainter::allocate(Buffer* b, size_t bytes)
-{
-    Display* d = display();
-    xcb_connection_t* conn = d->conn;
-    if (d->shm) {
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id >= 0) {
-            void* mem = shmat(id, nullptr, 0);
-            const bool mapped = mem != reinterpret_cast<void*>(-1);
-            const uint32_t segment = xcb_generate_id(conn);
-            xcb_generic_error_t* err =
-                mapped ? xcb_request_check(conn, xcb_shm_attach_checked(conn, segment, id, 0)) : nullptr;
-            // Marked for removal at once: it goes away with its last user.
-            shmctl(id, IPC_RMID, nullptr);
-            if (mapped && !err) {
-                b->pixels = static_cast<uint8_t*>(mem);
-                b->segment = segment;
-                b->shared = true;
-                return true;
-            }
-            std::free(err);
-            if (mapped)
-                shmdt(mem);
-            d->shm = false; // a server far away: plain requests from now on
-        }
-    }
-    b->pixels = static_cast<uint8_t*>(std::malloc(bytes));
-    return b->pixels != nullptr;
 }
 
 bool WindowPainter::adopt(uint32_t window)
@@ -182,9 +135,10 @@ bool WindowPainter::resize(int width, int height)
     if (width == m_width && height == m_height)
         return true;
     freeBuffers();
+    Display* d = display();
     const size_t bytes = static_cast<size_t>(width) * height * 4;
-    for (Buffer& b : m_buffers)
-        if (!allocate(&b, bytes)) {
+    for (PictureBuffer& b : m_buffers)
+        if (!takePictureBuffer(d->conn, &d->shm, bytes, &b)) {
             freeBuffers();
             return false;
         }
@@ -193,43 +147,27 @@ bool WindowPainter::resize(int width, int height)
     return true;
 }
 
-bool WindowPainter::windowSize(int* width, int* height)
+bool WindowPainter::settle(PictureBuffer* b)
 {
-    xcb_connection_t* conn = display()->conn;
-    if (m_geometryPending) {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(conn, m_geometry, &reply, &error)) {
-            m_geometryPending = false;
-            auto* geo = static_cast<xcb_get_geometry_reply_t*>(reply);
-            if (geo) {
-                m_windowWidth = geo->width;
-                m_windowHeight = geo->height;
-            }
-            std::free(reply);
-            std::free(error);
-            if (!geo)
-                return false; // the window is gone
-        }
-    }
-    if (!m_geometryPending) {
-        m_geometry = xcb_get_geometry(conn, m_window).sequence;
-        m_geometryPending = true;
-    }
-    *width = m_windowWidth;
-    *height = m_windowHeight;
+    if (!b->fencePending)
+        return true;
+    b->fencePending = false;
+    xcb_get_geometry_reply_t* geo =
+        xcb_get_geometry_reply(display()->conn, xcb_get_geometry_cookie_t{b->fence}, nullptr);
+    if (!geo)
+        return false; // the window is gone
+    m_windowWidth = geo->width;
+    m_windowHeight = geo->height;
+    std::free(geo);
     return true;
 }
 
-void WindowPainter::putImage(Buffer* b, int width, int height)
+void WindowPainter::putImage(PictureBuffer* b, int width, int height)
 {
     xcb_connection_t* conn = display()->conn;
     if (b->segment) {
         xcb_shm_put_image(conn, m_window, m_gc, width, height, 0, 0, width, height, 0, 0, m_depth,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, 0, b->segment, 0);
-        // The server has read the segment once this round trip comes back.
-        b->fence = xcb_get_input_focus(conn).sequence;
-        b->fencePending = true;
     } else {
         const uint32_t maxBytes = xcb_get_maximum_request_length(conn) * 4;
         const uint32_t stride = static_cast<uint32_t>(width) * 4;
@@ -240,6 +178,9 @@ void WindowPainter::putImage(Buffer* b, int width, int height)
                           b->pixels + static_cast<size_t>(y) * stride);
         }
     }
+    // Answered once the server has read the buffer, with the window's size.
+    b->fence = xcb_get_geometry(conn, m_window).sequence;
+    b->fencePending = true;
     xcb_flush(conn);
 }
 
@@ -253,20 +194,16 @@ bool WindowPainter::draw(const AVFrame* picture, uint32_t window, const Crop& cr
         return false;
     if (!m_usable)
         return false;
+    PictureBuffer* b = &m_buffers[m_next];
+    m_next ^= 1;
     // The window may have been resized (or destroyed) since the last picture.
-    int width = 0, height = 0;
-    if (!windowSize(&width, &height)) {
+    if (!settle(b)) {
         release();
         return false;
     }
+    const int width = m_windowWidth, height = m_windowHeight;
     if (width <= 0 || height <= 0 || !resize(width, height))
         return false;
-    Buffer* b = &m_buffers[m_next];
-    m_next ^= 1;
-    if (b->fencePending) {
-        std::free(xcb_get_input_focus_reply(d->conn, xcb_get_input_focus_cookie_t{b->fence}, nullptr));
-        b->fencePending = false;
-    }
 
     const auto format = static_cast<AVPixelFormat>(picture->format);
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
