@@ -8,9 +8,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -91,11 +93,17 @@ protected:
         std::string error;
         ASSERT_TRUE(SimControl::loadWorldText(x11World(), &error)) << error;
         ASSERT_EQ(VQNET_Init(nullptr, nullptr), 1);
-        const long login = VQNET_Login("10.3.0.1", 37777, "admin", "pw", nullptr, nullptr);
-        ASSERT_NE(login, 0);
+        m_login = VQNET_Login("10.3.0.1", 37777, "admin", "pw", nullptr, nullptr);
+        ASSERT_NE(m_login, 0);
         m_feed.port = OpenPort(m_window);
         ASSERT_NE(m_feed.port.load(), 0);
-        m_stream = VQNET_RealPlayEx(login, kChannel, 0, VQ_RTYPE_EXTRA2);
+        ASSERT_NO_FATAL_FAILURE(StartStream(kChannel));
+    }
+
+    void StartStream(int channel)
+    {
+        m_stream = VQNET_RealPlayEx(m_login, channel, 0, VQ_RTYPE_EXTRA2);
+        ASSERT_NE(m_stream, 0);
         ASSERT_EQ(VQNET_SetRealDataCallBack(m_stream, &feedPort, &m_feed, VQ_REALDATA_FLAG_RAW), 1);
     }
 
@@ -115,14 +123,16 @@ protected:
         return s;
     }
 
-    // The stream goes on into a new port on the window; the old one is freed.
-    void ReopenPort()
+    // As a tour's step does: the window's stream and port are closed, then
+    // a new port on the window plays the channel's stream.
+    void ReopenPort(int channel)
     {
-        const int old = m_feed.port;
-        const int port = OpenPort(m_window);
-        ASSERT_NE(port, 0);
-        m_feed.port = port;
-        VQPLAY_FreePort(old);
+        VQNET_StopRealPlay(m_stream);
+        m_stream = 0;
+        VQPLAY_FreePort(m_feed.port);
+        m_feed.port = OpenPort(m_window);
+        ASSERT_NE(m_feed.port.load(), 0);
+        ASSERT_NO_FATAL_FAILURE(StartStream(channel));
     }
 
     bool drawnMore(int64_t than, int limitMs = 10000) const
@@ -138,6 +148,7 @@ protected:
     xcb_connection_t* m_conn = nullptr;
     xcb_window_t m_window = 0;
     Feed m_feed;
+    long m_login = 0;
     long m_stream = 0;
 };
 
@@ -232,34 +243,72 @@ TEST_F(X11PlayTest, DestroyedWindowStopsDrawingNotDecoding)
 
 // A port opened on the window after the last one closed draws into the
 // buffers that one left (their pages already in place): no new shared memory,
-// and the picture right.
-TEST_F(X11PlayTest, APortOpenedAgainDrawsIntoTheBuffersTheLastOneLeft)
+// and the new port's picture, not the old one's.
+TEST_F(X11PlayTest, APortOpenedAgainDrawsItsPictureIntoTheBuffersTheLastOneLeft)
 {
+    constexpr int kOtherChannel = 3;
     ASSERT_TRUE(drawnMore(3));
+    ASSERT_EQ(windowPattern(grab()).channel, kChannel);
     const Segments before = OurSegments();
-    ASSERT_NO_FATAL_FAILURE(ReopenPort());
+    ASSERT_NO_FATAL_FAILURE(ReopenPort(kOtherChannel));
     ASSERT_TRUE(drawnMore(3));
     EXPECT_EQ(OurSegments().ids, before.ids);
     const PatternReading shown = windowPattern(grab());
     EXPECT_TRUE(shown.barsMatch);
-    EXPECT_EQ(shown.channel, kChannel);
+    EXPECT_EQ(shown.channel, kOtherChannel);
 }
 
-// What closed ports leave for the next ones stays within 32 MB: ports drawn one
-// after another into a window of ever new, large sizes (about 8 MB of buffers
-// each) leave no more behind.
-TEST_F(X11PlayTest, WhatClosedPortsLeaveStaysBounded)
+// What closed ports leave for the next ones stays within 32 MB, the oldest
+// freed first: ports drawn one after another into a window of ever larger
+// sizes (about 9 MB of buffers each, none fitting the last port's) keep
+// only the newest buffers.
+TEST_F(X11PlayTest, WhatClosedPortsLeaveStaysBoundedTheOldestFreedFirst)
 {
     ASSERT_TRUE(drawnMore(0));
-    for (uint32_t step = 1; step <= 6; ++step) {
+    // Each segment with the step that made it (0: before this test's steps).
+    std::map<long, int> madeAt;
+    for (long id : OurSegments().ids)
+        madeAt[id] = 0;
+    constexpr int kSteps = 6;
+    for (uint32_t step = 1; step <= kSteps; ++step) {
         const uint32_t size[] = {1200 + 8 * step, 900 + 6 * step};
         xcb_configure_window(m_conn, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
         std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
-        ASSERT_NO_FATAL_FAILURE(ReopenPort());
+        ASSERT_NO_FATAL_FAILURE(ReopenPort(kChannel));
         ASSERT_TRUE(drawnMore(2));
+        for (long id : OurSegments().ids)
+            madeAt.emplace(id, static_cast<int>(step));
     }
+    VQNET_StopRealPlay(m_stream);
+    m_stream = 0;
     VQPLAY_FreePort(m_feed.port);
-    EXPECT_LE(OurSegments().bytes, 32ll << 20);
+    m_feed.port = 0;
+
+    // The X server lets go of a freed segment when it gets to its detach:
+    // read until two readings 50 ms apart agree.
+    Segments left;
+    int oldestLeft = 0, newestGone = 0;
+    const bool settled = waitFor([&] {
+        const Segments earlier = OurSegments();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = OurSegments();
+        oldestLeft = kSteps + 1;
+        newestGone = -1;
+        for (long id : left.ids)
+            if (madeAt.count(id))
+                oldestLeft = std::min(oldestLeft, madeAt[id]);
+        for (const auto& made : madeAt)
+            if (std::find(left.ids.begin(), left.ids.end(), made.first) == left.ids.end())
+                newestGone = std::max(newestGone, made.second);
+        return left.ids == earlier.ids && left.bytes <= (32ll << 20) && newestGone <= oldestLeft;
+    }, 10000);
+    EXPECT_TRUE(settled) << left.bytes << " bytes kept; the oldest kept from step " << oldestLeft
+                         << ", one from step " << newestGone << " freed";
+    // The last port's buffers are among those kept (a server without shared
+    // memory made none).
+    const bool lastMadeAny = std::any_of(madeAt.begin(), madeAt.end(), [](const auto& m) { return m.second == kSteps; });
+    const bool lastKept = std::any_of(left.ids.begin(), left.ids.end(), [&](long id) { return madeAt.count(id) && madeAt[id] == kSteps; });
+    EXPECT_EQ(lastKept, lastMadeAny);
 }
 
 } // namespace
