@@ -221,6 +221,9 @@ TEST(DisplayRegionPreview, PicturesOfAnySizeStayWithinTheBounds)
         const qint64 ms = clock.elapsed();
         const long peak = PeakKiB();
         decoder.picture.clear();
+        // The figures of each case, in the report of --gtest_output=xml.
+        ::testing::Test::RecordProperty(std::string(c.label) + ", ms", static_cast<int>(ms));
+        ::testing::Test::RecordProperty(std::string(c.label) + ", peak KiB", static_cast<int>(peak));
 
         EXPECT_LT(ms, 30000 * kSanitizerSlowdown);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
