@@ -224,6 +224,7 @@ TEST(DisplayRegionPreview, PicturesOfAnySizeStayWithinTheBounds)
         // The figures of each case, in the report of --gtest_output=xml.
         ::testing::Test::RecordProperty(std::string(c.label) + ", ms", static_cast<int>(ms));
         ::testing::Test::RecordProperty(std::string(c.label) + ", peak KiB", static_cast<int>(peak));
+        ::testing::Test::RecordProperty(std::string(c.label) + ", KiB taken", static_cast<int>(peak - before));
 
         EXPECT_LT(ms, 30000 * kSanitizerSlowdown);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
