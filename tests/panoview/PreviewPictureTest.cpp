@@ -22,6 +22,7 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -112,18 +113,6 @@ QByteArray JpegClaiming(int width, int height)
     return bytes.left(scan + 2 + scanLength + 16);
 }
 
-// The CRC-32 of a PNG chunk (its type and data).
-quint32 ChunkCrc(const char* from, int size)
-{
-    quint32 crc = 0xffffffffu;
-    for (int i = 0; i < size; ++i) {
-        crc ^= static_cast<unsigned char>(from[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A greyscale PNG whose header claims width x height, its data cut short.
 QByteArray PngClaiming(int width, int height)
 {
@@ -133,7 +122,8 @@ QByteArray PngClaiming(int width, int height)
         return QByteArray();
     qToBigEndian(static_cast<quint32>(width), bytes.data() + header + 4);
     qToBigEndian(static_cast<quint32>(height), bytes.data() + header + 8);
-    qToBigEndian(ChunkCrc(bytes.constData() + header, 4 + 13), bytes.data() + header + 4 + 13);
+    const auto crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData() + header), 4 + 13));
+    qToBigEndian(crc, bytes.data() + header + 4 + 13);
     const int data = bytes.indexOf("IDAT");
     return bytes.left(data + 12);
 }
