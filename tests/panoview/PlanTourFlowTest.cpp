@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -180,15 +181,20 @@ TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
     EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Captions", 1}, {"Day", 2}, {"Morning", 3}}));
     TypeInterval("10");
 
-    // Every notice arrives on the simulator's own thread.
-    std::atomic<int> notices{0}, offThread{0};
+    // Every notice arrives on the simulator's own thread. The counts outlive
+    // this test's body: notices may come until the page goes.
+    struct Counts {
+        std::atomic<int> notices{0};
+        std::atomic<int> offThread{0};
+    };
+    const auto counts = std::make_shared<Counts>();
     QObject::connect(Editor()->getTourNotice(), &CPrePlanTourNotice::sgSendTourInfo2, Editor()->getTourNotice(),
-                     [&](int status, long, int, QString) {
+                     [counts](int status, long, int, QString) {
                          if (status != 2)
                              return;
-                         ++notices;
+                         ++counts->notices;
                          if (!SimControl::onSimulatorThread())
-                             ++offThread;
+                             ++counts->offThread;
                      },
                      Qt::DirectConnection);
     SimControl::setTimeScale(0.03); // a 10 s step lasts 300 ms
@@ -206,8 +212,8 @@ TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
             return BarShows(name) && HallWall()["currentCollection"].toString() == name;
         })) << name.toStdString();
     EXPECT_TRUE(Bar()->captionLabel()->isVisible());
-    EXPECT_GE(notices.load(), 4);
-    EXPECT_EQ(offThread.load(), 0);
+    EXPECT_GE(counts->notices.load(), 4);
+    EXPECT_EQ(counts->offThread.load(), 0);
 
     // Stop: once, the bar goes at once and the decoder's tour ends.
     QSignalSpy stops(Bar(), &QPrePlanTourWidget::stopPrePlan);
@@ -427,29 +433,31 @@ TEST_F(PlanTourPage, TwoStartsKeepOneSubscriptionAndOtherWallsNeverReachTheBar)
     EXPECT_EQ(SimControl::planTourSubscriptionCount("decoder-hall"), subscriptions + 1);
 
     // Every notice once: the tour alternates its two plans, so a notice
-    // delivered twice shows as the same plan twice in a row.
-    std::mutex lock;
-    QStringList shown;
+    // delivered twice shows as the same plan twice in a row. Notices come on
+    // the device's thread and may still come after this test's body (the
+    // stop's own notice, until the page goes): what they write outlives it.
+    struct Shown {
+        std::mutex lock;
+        QStringList plans;
+    };
+    const auto shown = std::make_shared<Shown>();
+    const auto shownPlans = [shown] {
+        std::lock_guard<std::mutex> guard(shown->lock);
+        return shown->plans;
+    };
     QObject::connect(Editor()->getTourNotice(), &CPrePlanTourNotice::sgSendTourInfo2, Editor()->getTourNotice(),
-                     [&](int status, long, int, QString plan) {
-                         std::lock_guard<std::mutex> guard(lock);
+                     [shown](int status, long, int, QString plan) {
+                         std::lock_guard<std::mutex> guard(shown->lock);
                          if (status == 2)
-                             shown << plan;
+                             shown->plans << plan;
                      },
                      Qt::DirectConnection);
     SimControl::setTimeScale(0.005);
-    ASSERT_TRUE(WaitFor([&] {
-        std::lock_guard<std::mutex> guard(lock);
-        return shown.size() >= 4;
-    })) << [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        return shown.join(",").toStdString();
-    }() << " touring " << HallWall()["touring"].toBool();
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        for (int i = 1; i < shown.size(); ++i)
-            EXPECT_NE(shown[i], shown[i - 1]) << shown.join(",").toStdString();
-    }
+    ASSERT_TRUE(WaitFor([&] { return shownPlans().size() >= 4; }))
+        << shownPlans().join(",").toStdString() << " touring " << HallWall()["touring"].toBool();
+    const QStringList plans = shownPlans();
+    for (int i = 1; i < plans.size(); ++i)
+        EXPECT_NE(plans[i], plans[i - 1]) << plans.join(",").toStdString();
     SimControl::setTimeScale(0.001);
 
     // Another wall's panel (3x3, never current again) changes nothing on the bar.
