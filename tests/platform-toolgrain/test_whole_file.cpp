@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -87,9 +86,22 @@ TEST_F(WholeFileTest, AFileMovedAsideGetsANameOfItsOwnEachTime)
         moved.push_back(fs::path(to).filename().string());
     }
     // Within one second the second name carries a count.
-    const std::regex stamped("state\\.json\\.bad-\\d{8}-\\d{6}(-2)?");
+    // "state.json.bad-yyyyMMdd-hhmmss", maybe with "-2" (no std::regex: GCC 12
+    // warns inside it in the sanitizer builds).
+    auto stamped = [](std::string name) {
+        const std::string head = "state.json.bad-";
+        if (name.compare(0, head.size(), head) != 0)
+            return false;
+        name.erase(0, head.size());
+        if (name.size() == 17 && name.compare(15, 2, "-2") == 0)
+            name.resize(15);
+        if (name.size() != 15 || name[8] != '-')
+            return false;
+        name.erase(8, 1);
+        return std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (const std::string& name : moved)
-        EXPECT_TRUE(std::regex_match(name, stamped)) << name;
+        EXPECT_TRUE(stamped(name)) << name;
     EXPECT_NE(moved[0], moved[1]);
 
     std::string to, reason;
