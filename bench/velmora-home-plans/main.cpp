@@ -29,11 +29,11 @@
 #include "MainPage/MainPrePlan/MainPrePlanItem.h"
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 
+#include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxCustomDialog.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/IDevice.h>
@@ -219,11 +219,15 @@ double MeasureFill(const TvWallPlanTree& tree)
 // b) Ours: the double click until the success box.
 double MeasureRun(CMainPrePlanDlg* area, bool* ok)
 {
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     MainPrePlanItem* card = area->page()->items().first();
     const auto start = Clock::now();
+    // Until the box is on screen; the operator's reading and closing it is not ours.
+    double ms = -1;
+    boxes.WhileShown([&](const TestSupport::SeenMessageBox&) { ms = MsSince(start); });
     QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    const double ms = MsSince(start);
+    if (ms < 0)
+        ms = MsSince(start);
     *ok = boxes.Texts() == QStringList{"enable main preplan success"};
     return ms;
 }

@@ -11,12 +11,6 @@
 
 namespace NXGUI {
 
-namespace {
-NxMessageBoxCapture* g_messageBoxCapture = nullptr;
-}
-
-NxMessageBoxCapture::~NxMessageBoxCapture() = default;
-
 class NxMessageBoxPrivate {
 public:
     explicit NxMessageBoxPrivate(NxMessageBox* q) : q_ptr(q) {}
@@ -43,11 +37,6 @@ public:
     QHBoxLayout* buttonRow = nullptr;
     int result = 0;
     QPixmap icon;
-    // Kept for the capture: what the box was built with.
-    int buttons = 0;
-    QString okText;
-    QString cancelText;
-    QString iconName;
 };
 
 void NxMessageBoxPrivate::buildBody()
@@ -162,9 +151,6 @@ NxMessageBox::NxMessageBox(const QString& title, const QString& text, StandardBu
 {
     NxMessageBoxPrivate* d = d_ptr;
     d->buildBody();
-    d->buttons = int(buttons);
-    d->okText = okText;
-    d->cancelText = cancelText;
     SetTitle(title);
     SetTitleAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     d->textLabel->setText(text);
@@ -183,7 +169,6 @@ NxMessageBox::NxMessageBox(QPixmap icon, const QString& title, const QString& te
 {
     NxMessageBoxPrivate* d = d_ptr;
     d->buildBody();
-    d->buttons = int(buttons);
     SetTitle(title);
     SetTitleAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     d->textLabel->setText(text);
@@ -231,16 +216,6 @@ QLabel* NxMessageBox::iconLabel() const
     return d_ptr->iconLabel;
 }
 
-void NxMessageBox::SetCapture(NxMessageBoxCapture* capture)
-{
-    g_messageBoxCapture = capture;
-}
-
-NxMessageBoxCapture* NxMessageBox::Capture()
-{
-    return g_messageBoxCapture;
-}
-
 QString NxMessageBox::IconPath(int iconType)
 {
     const char* name = "Warning.png";
@@ -264,35 +239,6 @@ QString NxMessageBox::IconPath(int iconType)
            QString::fromLatin1(name);
 }
 
-int NxMessageBox::exec()
-{
-    if (NxMessageBoxCapture* capture = g_messageBoxCapture) {
-        NxMessageBoxRequest request;
-        request.box = this;
-        request.parent = parentWidget();
-        request.title = GetTitle();
-        request.text = d_ptr->textLabel->text();
-        request.buttons = d_ptr->buttons;
-        request.okText = d_ptr->okText;
-        request.cancelText = d_ptr->cancelText;
-        request.iconName = d_ptr->iconName;
-        const QList<NxPushButton*> buttons = findChildren<NxPushButton*>();
-        for (NxPushButton* button : buttons) {
-            request.buttonNames.append(button->objectName());
-            request.buttonTexts.append(button->text());
-        }
-        int answer = 0;
-        // The capture may run code that deletes the box's parent, and the box with it.
-        const QPointer<NxMessageBox> self(this);
-        if (capture->OnMessageBox(request, &answer)) {
-            if (self)
-                d_ptr->result = answer;
-            return (answer == Ok || answer == Yes) ? QDialog::Accepted : QDialog::Rejected;
-        }
-    }
-    return NxDialog::exec();
-}
-
 NxMessageBox::StandardButton NxMessageBox::showBox(QWidget* parent, int iconType, const QString& title,
                                                    const QString& text, StandardButtons buttons, const QString& okText,
                                                    const QString& cancelText, const QSize& size)
@@ -302,9 +248,7 @@ NxMessageBox::StandardButton NxMessageBox::showBox(QWidget* parent, int iconType
     QPointer<NxMessageBox> box =
         new NxMessageBox(title, text, buttons, parent, NxDialog::CloseButtonHint, okText, cancelText);
     box->resize(size);
-    const QString path = IconPath(iconType);
-    box->d_ptr->iconName = path.section(QLatin1Char('/'), -1);
-    box->SetIconImage(QPixmap(path));
+    box->SetIconImage(QPixmap(IconPath(iconType)));
     // A button pressed just before the box died still counts.
     int pressed = 0;
     QObject::connect(box.data(), &NxMessageBox::SignalButtonClicked, box.data(),

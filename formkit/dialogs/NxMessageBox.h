@@ -9,33 +9,7 @@ class QLabel;
 
 namespace NXGUI {
 
-class NxMessageBox;
 class NxMessageBoxPrivate;
-
-// What a message box is about to ask, handed to the capture before the box runs.
-struct FORMKIT_EXPORT NxMessageBoxRequest {
-    const NxMessageBox* box = nullptr;
-    QWidget* parent = nullptr;
-    QString title;
-    QString text;
-    int buttons = 0;
-    QString okText;
-    QString cancelText;
-    // File name of the picture a Show function chose ("Warning.png", ...), empty otherwise.
-    QString iconName;
-    // Object names and texts of the buttons, in row order.
-    QStringList buttonNames;
-    QStringList buttonTexts;
-};
-
-// Sees every message box before it runs. Returning true answers the box with
-// *answer without showing it (a test stands in for the operator); false lets it
-// run as usual (a recorder). The product installs none.
-class FORMKIT_EXPORT NxMessageBoxCapture {
-public:
-    virtual ~NxMessageBoxCapture();
-    virtual bool OnMessageBox(const NxMessageBoxRequest& request, int* answer) = 0;
-};
 
 // The system's modal message box: icon, word-wrapped text and a row of buttons.
 class FORMKIT_EXPORT NxMessageBox : public NxDialog {
@@ -77,9 +51,6 @@ public:
     static StandardButton ShowInformation(QWidget* parent, IconType icon, const QString& title, const QString& text,
                                           StandardButtons buttons, const QString& okText, const QString& cancelText);
 
-    // Installs (or, with null, removes) the process-wide capture; the caller keeps ownership.
-    static void SetCapture(NxMessageBoxCapture* capture);
-    static NxMessageBoxCapture* Capture();
     // "./Skin/<skin version>/NxGui/MessageBox/<picture>" for an icon type.
     static QString IconPath(int iconType);
 
@@ -87,9 +58,6 @@ public:
     int recordedResult() const;
     QLabel* textLabel() const;
     QLabel* iconLabel() const;
-
-    // Runs the box modally, unless the capture answers it.
-    int exec() override;
 
 signals:
     void SignalButtonClicked(NXGUI::NxMessageBox::StandardButton enumButton);

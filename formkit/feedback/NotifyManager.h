@@ -7,9 +7,9 @@
 #include <QRect>
 #include <QString>
 #include <QVector>
+#include <QWidget>
 
 class NotifyWidget;
-class QWidget;
 
 // Receives every toast posted through NotifyManager, before it is shown (and also
 // while no area is set). Tests install one to see a page's toasts; the product has none.

@@ -397,7 +397,9 @@ void ImageManageWidget::on_btnDeleteSel_clicked()
     const int answer = NXGUI::NxMessageBox::ShowInformation(
         this, NXGUI::NxMessageBox::Warning, tr("Tips"), tr("Are you sure to delete selected images?"),
         NXGUI::NxMessageBox::Yes | NXGUI::NxMessageBox::No, tr("Yes"), tr("No"));
-    if (answer != NXGUI::NxMessageBox::Yes)
+    // Its own button texts make the box answer Ok for "Yes" and Cancel for "No";
+    // closed from its title bar it answers 0.
+    if (answer == NXGUI::NxMessageBox::Cancel || answer == 0)
         return;
     std::vector<std::string> files;
     for (int row = 0; row < m_pImageTable->rowCount(); ++row) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegExpValidator>
 
@@ -161,10 +162,19 @@ void QScreenSplitWidget::OnSplitScreenBtnClicked()
         NotifyManager::addNotify(tr("Split failed! Exceeding the Split capability!"), 1);
         return;
     }
-    if (NXGUI::NxMessageBox::ShowInformation(
-            this, QString(), tr("TV Wall split will clear the current scene,Are you sure you want to split?"),
-            NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) != NXGUI::NxMessageBox::Ok)
+    // The question's modal box closes this pop-up; any answer but OK leaves it open as it was.
+    const bool shown = isVisible();
+    const QPointer<QScreenSplitWidget> self(this);
+    const int answer = NXGUI::NxMessageBox::ShowInformation(
+        this, QString(), tr("TV Wall split will clear the current scene,Are you sure you want to split?"),
+        NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
+    if (!self)
         return;
+    if (answer != NXGUI::NxMessageBox::Ok) {
+        if (shown && !isVisible())
+            show();
+        return;
+    }
     std::vector<Panolink::WindowInfo_t> windows;
     if (!BuildSplitWindows(rows, cols, compositeId, windows)) {
         NotifyManager::addNotify(tr("Operation failed!"), 1);

@@ -41,7 +41,7 @@ void ClimoraFixture::SetUp()
     if (LoadClimora()) {
         ASSERT_TRUE(m_loader->LoadSvr(QStringLiteral("Climora.dll")));
     }
-    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Yes);
+    m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
 }
 
 void ClimoraFixture::TearDown()

@@ -10,8 +10,8 @@
 #include <FileChooserScript.h>
 #include <NodolinkBusFixture.h>
 
+#include <MessageBoxScript.h>
 #include <ambixsim/FakeController.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 
 #include <QPointer>
 #include <QString>
@@ -89,7 +89,7 @@ protected:
     long m_handle = 0;
     std::unique_ptr<QWidget> m_host;
     QPointer<QWidget> m_page;
-    NXGUI::NxMessageBoxScript m_boxes;
+    TestSupport::MessageBoxScript m_boxes;
     TestSupport::FileChooserScript m_files;
     std::unique_ptr<QTemporaryDir> m_layouts;
 };

@@ -28,7 +28,7 @@ protected:
         m_files.PushAnswer(WriteLayout("room.json", LayoutJson(components)));
         Click(Button("btnImport"));
         ASSERT_EQ(Stack()->currentIndex(), 1);
-        m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Yes);
+        m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     }
 
     static QList<QWidget*> Rows(QWidget* dialog)
@@ -57,8 +57,8 @@ protected:
 TEST_F(ConfigDialog, SwitchingAndConfirmingNeedAControllerThatIsOnline)
 {
     PageWithLayout({LayoutComponent(7, 0, 0, 331, 230)});
-    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Yes);
-    const int boxesBefore = m_boxes.Requests().size();
+    m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
+    const int boxesBefore = m_boxes.Boxes().size();
     bool stayedOpen = false;
     RunConfigDialog([&](QWidget* dialog) {
         EXPECT_EQ(dialog->findChild<QStackedWidget*>("stackedWidget")->currentIndex(), 0) << "opens on page 0";
@@ -70,11 +70,11 @@ TEST_F(ConfigDialog, SwitchingAndConfirmingNeedAControllerThatIsOnline)
     });
     EXPECT_TRUE(stayedOpen) << "a refused confirm keeps the dialog open";
     EXPECT_EQ(m_boxes.Texts().mid(boxesBefore), QStringList({"device is not exist", "device is not exist"}));
-    EXPECT_EQ(m_boxes.Requests().last().title, "Prompt");
+    EXPECT_EQ(m_boxes.Boxes().last().title, "Prompt");
 
     AddController();
     LogoutController();
-    const int offlineFrom = m_boxes.Requests().size();
+    const int offlineFrom = m_boxes.Boxes().size();
     RunConfigDialog([&](QWidget* dialog) {
         Click(dialog->findChild<QPushButton*>("btnProgram"));
         Click(dialog->findChild<QPushButton*>("btnComponent"));
@@ -82,7 +82,7 @@ TEST_F(ConfigDialog, SwitchingAndConfirmingNeedAControllerThatIsOnline)
     EXPECT_EQ(m_boxes.Texts().mid(offlineFrom), QStringList({"device is offline", "device is offline"}));
 
     LoginController();
-    const int onlineFrom = m_boxes.Requests().size();
+    const int onlineFrom = m_boxes.Boxes().size();
     bool onPlans = false;
     RunConfigDialog([&](QWidget* dialog) {
         Click(dialog->findChild<QPushButton*>("btnProgram"));
@@ -92,7 +92,7 @@ TEST_F(ConfigDialog, SwitchingAndConfirmingNeedAControllerThatIsOnline)
         Click(dialog->findChild<QPushButton*>("btnConform")); // the plan page confirms without checks
     });
     EXPECT_TRUE(onPlans);
-    EXPECT_EQ(m_boxes.Requests().size(), onlineFrom) << "no box while the controller is online";
+    EXPECT_EQ(m_boxes.Boxes().size(), onlineFrom) << "no box while the controller is online";
 }
 
 TEST_F(ConfigDialog, RowsProposeTheDevicesOfTheirTypeInTurn)
@@ -121,7 +121,7 @@ TEST_F(ConfigDialog, AnotherRowsDeviceIsRefused)
 {
     PageWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(7, 110, 0, 100, 100)});
     AddController({SimDev("lamp-a", "Lamp A", "CommLight"), SimDev("lamp-b", "Lamp B", "CommLight")});
-    const int from = m_boxes.Requests().size();
+    const int from = m_boxes.Boxes().size();
     RunConfigDialog([&](QWidget* dialog) {
         const QList<QWidget*> rows = Rows(dialog);
         ASSERT_EQ(rows.size(), 2);

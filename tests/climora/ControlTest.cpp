@@ -382,7 +382,7 @@ TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatTheControlShowed)
         SCOPED_TRACE(c.name);
         if (!c.before.empty())
             NotifyDevice(c.device, c.before);
-        const int boxes = m_boxes.Requests().size();
+        const int boxes = m_boxes.Boxes().size();
         c.click(this);
         const QStringList texts = m_boxes.Texts().mid(boxes);
         EXPECT_EQ(texts, c.box.isEmpty() ? QStringList() : QStringList{c.box});
@@ -408,7 +408,7 @@ TEST_F(Controls, ADeviceNeverSeenOrOfflineRefusesBeforeSending)
     m_controller->ClearRequests();
     for (const auto& [index, name] : buttons) {
         SCOPED_TRACE(name);
-        const int before = m_boxes.Requests().size();
+        const int before = m_boxes.Boxes().size();
         if (auto* box = Child<QCheckBox>(index, name))
             ClickCheck(box);
         else
@@ -422,7 +422,7 @@ TEST_F(Controls, ADeviceNeverSeenOrOfflineRefusesBeforeSending)
     // Never seen on its controller: "device is not exist", also while the controller is online.
     NotifyDevice(0, "<Online>1</Online><On>0</On>");
     Lamp()->setDeviceExist(false);
-    const int before = m_boxes.Requests().size();
+    const int before = m_boxes.Boxes().size();
     ClickCheck(Child<QCheckBox>(0, "m_btnSwitch"));
     EXPECT_EQ(m_boxes.Texts().mid(before),
               QStringList{QCoreApplication::translate("QControlComWidget", "device is not exist")});

@@ -29,7 +29,7 @@ TEST_F(Import, CancellingTheFileChooserChangesNothing)
     EXPECT_EQ(m_files.Requests()[0].caption, "Open File");
     EXPECT_EQ(m_files.Requests()[0].filter, "json File (*.json)");
     EXPECT_EQ(Stack()->currentIndex(), 0);
-    EXPECT_TRUE(m_boxes.Requests().isEmpty());
+    EXPECT_TRUE(m_boxes.Boxes().isEmpty());
     EXPECT_TRUE(StoredLayoutPath().isEmpty());
 }
 
@@ -50,7 +50,7 @@ TEST_F(Import, AGoodLayoutShowsThePanelAndIsRemembered)
     EXPECT_EQ(Stack()->currentIndex(), 1);
     EXPECT_EQ(StoredLayoutPath(), path);
     EXPECT_EQ(m_boxes.Texts(), QStringList({"import file success"}));
-    EXPECT_EQ(m_boxes.Requests()[0].title, "Prompt");
+    EXPECT_EQ(m_boxes.Boxes()[0].title, "Prompt");
     EXPECT_EQ(OperatorLog(), QStringList({"Ambix Import Config[" + path + "]"}));
     EXPECT_FALSE(BindingFileBytes(BindingFilePath()).contains("<Device")) << "the new controls start unbound";
 }
@@ -103,7 +103,7 @@ TEST_F(Import, TheStoredLayoutIsImportedAgainAtTheStart)
     ASSERT_NE(RequestPage(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1; }));
     EXPECT_TRUE(m_files.Requests().isEmpty()) << "no question";
-    EXPECT_TRUE(m_boxes.Requests().isEmpty()) << "no success box for the automatic import";
+    EXPECT_TRUE(m_boxes.Boxes().isEmpty()) << "no success box for the automatic import";
     EXPECT_TRUE(OperatorLog().isEmpty()) << "no log row for the automatic import";
     EXPECT_EQ(StoredLayoutPath(), path);
 }
@@ -112,7 +112,7 @@ TEST_F(Import, AStoredLayoutThatNoLongerImportsIsForgotten)
 {
     StoreLayoutPath(WriteLayout("room.json", "no json"));
     ASSERT_NE(RequestPage(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !m_boxes.Requests().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes.Boxes().isEmpty(); }));
     EXPECT_EQ(m_boxes.Texts(), QStringList({"room.json: not valid JSON (at byte 1)"}));
     EXPECT_EQ(Stack()->currentIndex(), 0);
     EXPECT_TRUE(StoredLayoutPath().isEmpty()) << "the next start no longer tries it";
@@ -127,7 +127,7 @@ TEST_F(Import, ADamagedBindingFileIsMovedAsideAndReportedOnce)
     }
     StoreLayoutPath(WriteLayout("room.json", kGoodLayout));
     ASSERT_NE(RequestPage(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !m_boxes.Requests().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes.Boxes().isEmpty(); }));
     ASSERT_EQ(m_boxes.Texts().size(), 1);
     EXPECT_TRUE(m_boxes.Texts()[0].startsWith("The binding file could not be read and was moved to " + BindingFilePath() +
                                               ".bad-"))

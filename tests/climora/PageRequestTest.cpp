@@ -26,7 +26,7 @@ TEST_F(PageRequests, EnvironmentWidgetBuildsThePageOnceIntoTheLayout)
     ASSERT_NE(Stack(), nullptr);
     EXPECT_EQ(Stack()->currentIndex(), 0) << "the blank page";
     EXPECT_TRUE(m_files.Requests().isEmpty()) << "no stored layout: no file dialog";
-    EXPECT_TRUE(m_boxes.Requests().isEmpty());
+    EXPECT_TRUE(m_boxes.Boxes().isEmpty());
 
     RequestPage("EnvironmentWidget");
     EXPECT_EQ(layout->count(), 1) << "a second request builds no second page";

@@ -189,7 +189,7 @@ TEST_F(Panel, AFailedWriteKeepsTheOldBindingsAndSaysSo)
     ConfirmRows({""});
     const QByteArray before = BindingBytes();
     ASSERT_TRUE(before.contains("lamp-1"));
-    const int from = m_boxes.Requests().size();
+    const int from = m_boxes.Boxes().size();
     ASSERT_TRUE(QFile::setPermissions(UserDir(), QFile::ReadOwner | QFile::ExeOwner));
     {
         testsupport::WithoutFileOverride obeyModes;
@@ -210,7 +210,7 @@ TEST_F(Panel, ConfirmingNoRowsSaysSoAndKeepsTheFile)
     Click(Button("btnImport"));
     WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}});
     const QByteArray before = BindingBytes();
-    const int from = m_boxes.Requests().size();
+    const int from = m_boxes.Boxes().size();
     ConfirmRows({});
     EXPECT_EQ(m_boxes.Texts().mid(from), QStringList({"Component not bind device"}));
     EXPECT_EQ(BindingBytes(), before);

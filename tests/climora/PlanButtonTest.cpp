@@ -82,7 +82,7 @@ TEST_F(PlanRow, FiveFailuresEndTheLoadWithoutButtons)
     EXPECT_EQ(SceneRequests(), 5) << "no sixth try";
     EXPECT_NE(console.find("第5次自动加载预案失败\n"), std::string::npos) << console;
     EXPECT_TRUE(PlanButtons().empty());
-    EXPECT_TRUE(m_boxes.Requests().isEmpty()) << "the load reports to the console and log only";
+    EXPECT_TRUE(m_boxes.Boxes().isEmpty()) << "the load reports to the console and log only";
 }
 
 TEST_F(PlanRow, AClickRunsTheSceneOnTheController)
@@ -97,7 +97,7 @@ TEST_F(PlanRow, AClickRunsTheSceneOnTheController)
     ASSERT_TRUE(m_controller->Find("lamp-1", &lamp));
     EXPECT_EQ(lamp.on, 1) << "the scene switched the lamp on";
     EXPECT_TRUE(PlanButtons()[0]->isChecked());
-    EXPECT_TRUE(m_boxes.Requests().isEmpty());
+    EXPECT_TRUE(m_boxes.Boxes().isEmpty());
 }
 
 TEST_F(PlanRow, ARefusedSceneShowsTheBoxAndStaysSelected)
@@ -107,10 +107,10 @@ TEST_F(PlanRow, ARefusedSceneShowsTheBoxAndStaysSelected)
     ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 1; }));
     m_controller->SetControlResult(0);
     Click(PlanButtons()[0]);
-    ASSERT_EQ(m_boxes.Requests().size(), 1);
-    EXPECT_EQ(m_boxes.Requests()[0].title, QString::fromUtf8("提示"));
-    EXPECT_EQ(m_boxes.Requests()[0].text, QString::fromUtf8("控制情景模式失败"));
-    EXPECT_EQ(m_boxes.Requests()[0].buttons, int(NXGUI::NxMessageBox::Yes));
+    ASSERT_EQ(m_boxes.Boxes().size(), 1);
+    EXPECT_EQ(m_boxes.Boxes()[0].title, QString::fromUtf8("提示"));
+    EXPECT_EQ(m_boxes.Boxes()[0].text, QString::fromUtf8("控制情景模式失败"));
+    EXPECT_EQ(m_boxes.Boxes()[0].buttonTexts, QStringList({"Yes"}));
     EXPECT_TRUE(PlanButtons()[0]->isChecked());
 }
 
@@ -172,7 +172,7 @@ TEST_F(PlanRow, AfterTheControllerIsDeletedTheDialogSaysItDoesNotExist)
     ASSERT_NO_FATAL_FAILURE(LoginController());
     ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 1; }));
     DeleteController();
-    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Yes);
+    m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     QStringList seen;
     RunConfigDialog([&](QWidget* dialog) {
         Click(dialog->findChild<QPushButton*>("btnProgram"));

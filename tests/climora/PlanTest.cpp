@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         PanelFixture::SetUp();
-        m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Yes);
+        m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     }
 
     // The page with a layout of these components bound as given, and a
@@ -306,7 +306,7 @@ TEST_F(Plans, ACreatedPlanHoldsTheDevicesStatesAndDelaysAndItsButtonRunsIt)
         Tick(rows[0], "5");
         Tick(rows[1], "12");
         Confirm(dialog);
-        EXPECT_TRUE(m_boxes.Requests().isEmpty()) << m_boxes.Texts().join("|").toStdString();
+        EXPECT_TRUE(m_boxes.Boxes().isEmpty()) << m_boxes.Texts().join("|").toStdString();
         EXPECT_TRUE(!dialog->isVisible() || dialog->isClosing()) << "closed after the controller took it";
     });
     EXPECT_EQ(StatusReads(), 2) << "one read per ticked row";
@@ -365,7 +365,7 @@ TEST_F(Plans, SixTickedLampsGiveFiveStepsAndTheOtherTypesAllTheirs)
         for (QComponentPlanWidget* row : Rows(dialog))
             Tick(row);
         Confirm(dialog);
-        EXPECT_TRUE(m_boxes.Requests().isEmpty()) << "the sixth lamp is left out without a box";
+        EXPECT_TRUE(m_boxes.Boxes().isEmpty()) << "the sixth lamp is left out without a box";
     });
     const std::vector<AmbixSim::SimScene> scenes = m_controller->Scenes();
     ASSERT_EQ(scenes.size(), 1u);
@@ -405,7 +405,7 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_controller->ClearRequests();
-        const int from = m_boxes.Requests().size();
+        const int from = m_boxes.Boxes().size();
         if (c.before)
             c.before(this);
         RunPlanDialog([&](QPlanWidget* dialog) {
@@ -605,15 +605,15 @@ TEST_F(Plans, ThePageShowsATilePerPlanWithAnIdAndDeletesAfterOk)
         EXPECT_EQ(height, 72 + 10);
 
         // Cancel: nothing sent, the tile stays.
-        m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+        m_boxes.Press(TestSupport::MessageBoxScript::Second);
         Click(page->tiles()[1]->findChild<QPushButton*>("btnDelete"));
-        EXPECT_EQ(m_boxes.Requests().last().text, "Are you sure to delete this plan");
-        EXPECT_EQ(m_boxes.Requests().last().buttons, int(NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel));
+        EXPECT_EQ(m_boxes.Boxes().last().text, "Are you sure to delete this plan");
+        EXPECT_EQ(m_boxes.Boxes().last().buttonTexts, QStringList({"OK", "Cancel"}));
         EXPECT_EQ(SceneModes(), std::vector<std::string>({"Get"}));
         ASSERT_EQ(page->tiles().size(), 3u);
 
         // Ok: the plan goes from the controller, the tile and the button.
-        m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+        m_boxes.Press(TestSupport::MessageBoxScript::First);
         QPointer<QProgramWidget> tile = page->tiles()[1];
         Click(tile->findChild<QPushButton*>("btnDelete"));
         EXPECT_EQ(SceneModes(), std::vector<std::string>({"Get", "Delete"}));

@@ -15,11 +15,11 @@
 #include <ScreenProbe.h>
 #include <StartupSteps.h>
 
+#include <MessageBoxScript.h>
 #include <ambixsim/FakeController.h>
 #include <chronica/QOperatorDB.h>
 #include <climolink/AmbixApi.h>
 #include <formkit/base/NxSetting.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/DeviceCodes.h>
@@ -144,8 +144,8 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     Check(loaded, skin + " modules load");
     if (!loaded)
         return;
-    NXGUI::NxMessageBoxScript boxes;
-    boxes.SetDefaultAnswer(0x4000);
+    TestSupport::MessageBoxScript boxes;
+    boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     TestSupport::FileChooserScript files;
 
     auto host = std::make_unique<QWidget>();

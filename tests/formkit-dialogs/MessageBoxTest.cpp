@@ -1,10 +1,10 @@
 #include "ModalDriver.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/NxPushButton.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -209,60 +209,42 @@ TEST(MessageBox, IconPathsFollowTypeAndSkin)
         EXPECT_FALSE(QPixmap(NxMessageBox::IconPath(type)).isNull()) << type;
 }
 
-namespace {
-
-class Recorder : public NXGUI::NxMessageBoxCapture {
-public:
-    bool OnMessageBox(const NXGUI::NxMessageBoxRequest& request, int* answer) override
-    {
-        requests.append(request);
-        if (answerWith < 0)
-            return false;
-        *answer = answerWith;
-        return true;
-    }
-    QList<NXGUI::NxMessageBoxRequest> requests;
-    int answerWith = -1;
-};
-
-} // namespace
-
-TEST(MessageBox, CaptureAnswersWithoutShowingAndRecords)
+// Each Show function shows its own picture of the skin.
+TEST(MessageBox, ShowFunctionsShowTheirPicture)
 {
-    Recorder recorder;
-    recorder.answerWith = 0x400;
-    NxMessageBox::SetCapture(&recorder);
-    const int topLevels = ModalDriver::TopLevelCount();
-    EXPECT_EQ(NxMessageBox::ShowInformation(nullptr, QStringLiteral("Device"), QStringLiteral("Delete it?"),
-                                            NxMessageBox::Ok | NxMessageBox::Cancel),
-              NxMessageBox::Ok);
-    ASSERT_EQ(recorder.requests.size(), 1);
-    const NXGUI::NxMessageBoxRequest& r = recorder.requests.first();
-    EXPECT_EQ(r.title, QStringLiteral("Device"));
-    EXPECT_EQ(r.text, QStringLiteral("Delete it?"));
-    EXPECT_EQ(r.buttons, 0x400 | 0x2000);
-    EXPECT_EQ(r.iconName, QStringLiteral("Warning.png"));
-    EXPECT_EQ(r.buttonNames, QStringList({"MsgBtnOk", "MsgBtnCancel"}));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-
-    // A box that a caller builds and runs itself is captured too.
-    recorder.answerWith = 0;
-    {
-        NxMessageBox own(QStringLiteral("Velmora"), QStringLiteral("Velmora is running."), NxMessageBox::Ok);
-        EXPECT_EQ(own.exec(), int(QDialog::Rejected));
-        EXPECT_EQ(own.recordedResult(), 0);
-        EXPECT_EQ(recorder.requests.last().text, QStringLiteral("Velmora is running."));
+    const QString t = QStringLiteral("Title"), x = QStringLiteral("Text");
+    const struct {
+        const char* name;
+        ShowCall show;
+        NxMessageBox::IconType icon;
+    } cases[] = {
+        {"information", [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x)); }, NxMessageBox::Prompt},
+        {"warning", [&] { return int(NxMessageBox::ShowWarning(nullptr, t, x)); }, NxMessageBox::Warning},
+        {"error", [&] { return int(NxMessageBox::ShowError(nullptr, t, x)); }, NxMessageBox::Error},
+        {"question", [&] { return int(NxMessageBox::ShowQuestion(nullptr, t, x)); }, NxMessageBox::Question},
+        {"success", [&] { return int(NxMessageBox::ShowSuccess(nullptr, t, x)); }, NxMessageBox::Success},
+        {"four-arg",
+         [&] { return int(NxMessageBox::ShowInformation(nullptr, t, x, NxMessageBox::Ok | NxMessageBox::Cancel)); },
+         NxMessageBox::Warning},
+        {"seven-arg error",
+         [&] {
+             return int(
+                 NxMessageBox::ShowInformation(nullptr, NxMessageBox::Error, t, x, NxMessageBox::Yes, "Go", QString()));
+         },
+         NxMessageBox::Error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage shown;
+        ModalDriver::WhenModal([&](QWidget* modal) {
+            shown = qobject_cast<NxMessageBox*>(modal)->iconLabel()->pixmap(Qt::ReturnByValue).toImage();
+            ModalDriver::ClickChild(modal, QStringLiteral("pCloseBtn"));
+        });
+        EXPECT_EQ(c.show(), 0);
+        const QImage expected = QPixmap(NxMessageBox::IconPath(c.icon)).toImage();
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_TRUE(shown == expected);
     }
-
-    // Recording only: the box still runs and a person (the driver) answers it.
-    recorder.answerWith = -1;
-    EXPECT_EQ(
-        answerWith(QStringLiteral("MsgBtnCancel"),
-                   [] { return int(NxMessageBox::ShowQuestion(nullptr, QStringLiteral("t"), QStringLiteral("q"))); }),
-        0x10000);
-    EXPECT_EQ(recorder.requests.size(), 3);
-    NxMessageBox::SetCapture(nullptr);
-    EXPECT_EQ(ModalDriver::TopLevelCount(), topLevels);
 }
 
 TEST(MessageBox, HundredBoxesLeaveNoTopLevelWindow)
@@ -300,47 +282,4 @@ TEST(MessageBox, ParentDeletedWhileTheBoxWaits)
     });
     EXPECT_EQ(int(NxMessageBox::ShowQuestion(page2, QStringLiteral("t"), QStringLiteral("q"))), 0x10000);
     EXPECT_EQ(NXGUI::NxDialog::RunningExecCount(), 0);
-
-    // A capture whose answer runs code that deletes the parent (a device logs out
-    // while a test answers): the box goes with it, nothing touches it afterwards.
-    class DeleteParent : public Recorder {
-    public:
-        bool OnMessageBox(const NXGUI::NxMessageBoxRequest& request, int* answer) override
-        {
-            delete request.parent;
-            return Recorder::OnMessageBox(request, answer);
-        }
-    } capture;
-    capture.answerWith = NxMessageBox::Yes;
-    NxMessageBox::SetCapture(&capture);
-    EXPECT_EQ(int(NxMessageBox::ShowQuestion(new QWidget, QStringLiteral("t"), QStringLiteral("q"))), 0);
-    NxMessageBox::SetCapture(nullptr);
-    ASSERT_EQ(capture.requests.size(), 1);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-}
-
-TEST(MessageBox, ScriptAnswersInOrderThenDefault)
-{
-    {
-        NXGUI::NxMessageBoxScript script;
-        script.PushAnswer(NxMessageBox::Ok);
-        script.PushAnswer(NxMessageBox::Cancel);
-        const NxMessageBox::StandardButtons okCancel = NxMessageBox::Ok | NxMessageBox::Cancel;
-        EXPECT_EQ(NxMessageBox::ShowInformation(nullptr, "t", "first", okCancel), NxMessageBox::Ok);
-        EXPECT_EQ(NxMessageBox::ShowInformation(nullptr, "t", "second", okCancel), NxMessageBox::Cancel);
-        // Unscripted boxes end as if closed from the title bar, so no test hangs on one.
-        EXPECT_EQ(int(NxMessageBox::ShowQuestion(nullptr, "t", "third")), 0);
-        EXPECT_EQ(script.Texts(), QStringList({"first", "second", "third"}));
-        EXPECT_EQ(script.Requests().first().box, nullptr);
-
-        // Scripts nest: the inner one answers, the outer one comes back afterwards.
-        {
-            NXGUI::NxMessageBoxScript inner;
-            inner.PushAnswer(NxMessageBox::Yes);
-            EXPECT_EQ(NxMessageBox::ShowQuestion(nullptr, "t", "inner"), NxMessageBox::Yes);
-        }
-        EXPECT_EQ(NxMessageBox::Capture(), &script);
-        EXPECT_EQ(script.Requests().size(), 3);
-    }
-    EXPECT_EQ(NxMessageBox::Capture(), nullptr);
 }

@@ -80,7 +80,7 @@ void PageFixture::SetUp()
     }
     ASSERT_TRUE(m_loader->LoadSvr("Nodora.dll"));
     m_proxy.reset(new SDKDeviceMgrSvr(m_bus->GetContext()));
-    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
 }
 
 void PageFixture::TearDown()

@@ -7,7 +7,8 @@
 // file live in a scratch data directory.
 
 #include <FileChooserScript.h>
-#include <formkit/feedback/NxFeedbackScript.h>
+#include <MessageBoxScript.h>
+#include <formkit/dialogs/NxMessageBox.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -44,18 +45,6 @@ struct FileRecord {
     QString domain;
     int port;
     int type;
-};
-
-// A message-box script that can act when a box with a given text appears.
-class HookedMessageScript : public NXGUI::NxMessageBoxScript {
-public:
-    std::function<void(const QString& text)> onBox;
-    bool OnMessageBox(const NXGUI::NxMessageBoxRequest& request, int* answer) override
-    {
-        if (onBox)
-            onBox(request.text);
-        return NXGUI::NxMessageBoxScript::OnMessageBox(request, answer);
-    }
 };
 
 // Clicks the check box of a view's item as the mouse does.
@@ -124,7 +113,7 @@ public:
     std::unique_ptr<QWidget> m_host;
     QPointer<QWidget> m_page;
     NXGUI::NxTableView* m_view = nullptr;
-    HookedMessageScript m_boxes;
+    TestSupport::MessageBoxScript m_boxes;
     TestSupport::FileChooserScript m_files;
 
     mutable std::mutex m_eventMutex;

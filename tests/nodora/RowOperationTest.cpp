@@ -88,7 +88,7 @@ protected:
         ASSERT_EQ(Cards().size(), 4);
         Click(Button("btnList"));
         Settle();
-        m_boxes.SetDefaultAnswer(NxMessageBox::Ok);
+        m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     }
 };
 
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}},
                       RowOpCase{"LogoutCancel",
                                 [](PageFixture& p) {
-                                    p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                                    p.m_boxes.Press(TestSupport::MessageBoxScript::Second);
                                     p.ClickPicture(p.RowOf("10.1.0.2"), 3);
                                 },
                                 kAll,
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowOpCase{"LoginCancel",
                                 [](PageFixture& p) {
                                     SimControl::setAccountLocked("Delta", "admin", false);
-                                    p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                                    p.m_boxes.Press(TestSupport::MessageBoxScript::Second);
                                     p.ClickPicture(p.RowOf("10.1.0.4"), 3);
                                 },
                                 kAll,
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}},
                       RowOpCase{"ListDeleteCancel",
                                 [](PageFixture& p) {
-                                    p.m_boxes.PushAnswer(NxMessageBox::Cancel);
+                                    p.m_boxes.Press(TestSupport::MessageBoxScript::Second);
                                     p.ClickPicture(p.RowOf("10.1.0.2"), 4);
                                 },
                                 kAll,
@@ -303,10 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     // The service forgets the middle device behind the page's back.
                                     p.m_proxy->DeleteDevice(p.IdAt(p.RowOf("10.1.0.2")));
                                     // While the batch runs, a device that sorts first arrives.
-                                    p.m_boxes.onBox = [&p](const QString& text) {
-                                        if (text.startsWith("Delete device"))
+                                    p.m_boxes.WhileShown([&p](const TestSupport::SeenMessageBox& box) {
+                                        if (box.text.startsWith("Delete device"))
                                             p.AddFromThread("10.1.0.5");
-                                    };
+                                    });
                                     p.Click(p.Button("btnDel"));
                                     p.WaitFor([&] { return p.RowOf("10.1.0.5") >= 0 && p.RowOf("10.1.0.3") < 0; });
                                     p.WaitFor([&] { return p.Online(p.RowOf("10.1.0.5")); });

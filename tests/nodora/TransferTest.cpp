@@ -70,7 +70,7 @@ TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
     m_proxy->GetSignalSource(&before);
     for (int row = Rows() - 1; row >= 0; --row)
         CheckRow(row);
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     Click(Button("btnDel"));
     ASSERT_TRUE(WaitFor([&] { return Rows() == 0 && FileRecords().empty(); }));
 
@@ -138,7 +138,7 @@ TEST_F(TransferTest, ImportSkipsKnownDevicesAndCountsOnlyAcceptedOnes)
         if (Cell(row, 2) != "10.1.0.1")
             CheckRow(row);
     }
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     Click(Button("btnDel"));
     ASSERT_TRUE(WaitFor([&] { return Rows() == 1; }));
     Import(path);

@@ -40,7 +40,7 @@ void PageFixture::SetUp()
     ASSERT_TRUE(Foundation::ImplObjectRegistry::Instance().LoadAll(m_bus->GetContext(), ""));
     ASSERT_NE(Panoview::g_pPanoview, nullptr);
     m_devices.reset(new DeviceMgr::SDKDeviceMgrSvr(m_bus->GetContext()));
-    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
 }
 
 void PageFixture::TearDown()

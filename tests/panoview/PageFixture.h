@@ -7,6 +7,7 @@
 
 #include "page/QTvWallWidget.h"
 
+#include <MessageBoxScript.h>
 #include <formkit/feedback/NxFeedbackScript.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
@@ -72,7 +73,7 @@ public:
     std::unique_ptr<QWidget> m_host;
     QPointer<QTvWallWidget> m_page;
     NXGUI::NxToastRecorder m_toasts;
-    NXGUI::NxMessageBoxScript m_boxes;
+    TestSupport::MessageBoxScript m_boxes;
     long m_hall = 0;
     long m_twin = 0;
 };

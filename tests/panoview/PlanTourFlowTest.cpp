@@ -171,7 +171,7 @@ TEST_F(PlanTourPage, HallTourRunsOnTheDecoderAndTheBarFollowsItsSteps)
     EXPECT_FALSE(Bar()->isVisible());
 
     // Clear (asked first), then choose a video, an additional and the combined plan.
-    m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     QTest::mouseClick(Editor()->clearButton(), Qt::LeftButton);
     EXPECT_TRUE(Editor()->thumbNails().isEmpty());
     Choose({"Morning", "Captions", "Day"});
@@ -651,7 +651,7 @@ TEST_F(PlanTourPage, MoreThanSixtyFourNumberedPlansAreRefused)
 }
 
 // The panel goes while a tour tile or the editor asks its question: the
-// answer finds nothing to act on. Clean under ASan.
+// question goes with it and its end finds nothing to act on. Clean under ASan.
 TEST_F(PlanTourPage, PanelGoneDuringAQuestion)
 {
     OpenHall();
@@ -659,7 +659,8 @@ TEST_F(PlanTourPage, PanelGoneDuringAQuestion)
     QPointer<CPrePlanTourThumbNailDlg> tile = TourTile("Morning");
     QPointer<CPrePlanTourDlg> editor = Editor();
     {
-        LogoutDuringQuestion capture([&] {
+        TestSupport::MessageBoxScript boxes;
+        boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
             ASSERT_TRUE(PrePlanManager()->removePrePlan(m_hall, "Hall 2x2"));
         });
         QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
@@ -675,7 +676,8 @@ TEST_F(PlanTourPage, PanelGoneDuringAQuestion)
     ASSERT_TRUE(WaitStoredTour({"Morning", "Day"}));
     editor = Editor();
     {
-        LogoutDuringQuestion capture([&] {
+        TestSupport::MessageBoxScript boxes;
+        boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
             ASSERT_TRUE(PrePlanManager()->removePrePlan(m_hall, "Hall 2x2"));
         });
         QTest::mouseClick(editor->clearButton(), Qt::LeftButton);

@@ -9,6 +9,7 @@
 
 #include "PlanRecords.h"
 
+#include <MessageBoxScript.h>
 #include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/PicButton.h>
 
@@ -42,7 +43,7 @@ public:
         m_editor->setTVWallInfo(7, 0, &m_cache);
         m_editor->resize(220, 600);
         m_editor->show();
-        m_boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+        m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     }
     void Add(const QStringList& names)
     {
@@ -81,7 +82,7 @@ public:
     CPrePlanCache m_cache;
     std::unique_ptr<CPrePlanTourDlg> m_editor;
     NXGUI::NxToastRecorder m_toasts;
-    NXGUI::NxMessageBoxScript m_boxes;
+    TestSupport::MessageBoxScript m_boxes;
 };
 
 } // namespace
@@ -251,27 +252,27 @@ TEST_F(TourEditor, ClearAsksFirstAndDeleteAsksPerTile)
 {
     QTest::mouseClick(m_editor->clearButton(), Qt::LeftButton);
     EXPECT_EQ(m_toasts.Texts(), QStringList({"The current plan list is empty!"}));
-    EXPECT_TRUE(m_boxes.Requests().isEmpty()) << "no question for an empty list";
+    EXPECT_TRUE(m_boxes.Boxes().isEmpty()) << "no question for an empty list";
 
     Add({"V1", "V2"});
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    m_boxes.Press(TestSupport::MessageBoxScript::Second);
     QTest::mouseClick(m_editor->clearButton(), Qt::LeftButton);
     EXPECT_EQ(m_editor->thumbNails().size(), 2);
     EXPECT_EQ(m_boxes.Texts().last(), "Whether to delete the plan list");
 
     // A tile's own delete button: Cancel keeps it, Ok removes it.
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    m_boxes.Press(TestSupport::MessageBoxScript::Second);
     QTest::mouseClick(Tile("V1")->deleteButton(), Qt::LeftButton);
     EXPECT_EQ(m_editor->thumbNails().size(), 2);
     EXPECT_EQ(m_boxes.Texts().last(), "Whether to delete the plan of the plan list?");
     QPointer<CPrePlanTourThumbNailDlg> tile(Tile("V1"));
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
     EXPECT_EQ(m_editor->thumbNails().size(), 1);
     Settle();
     EXPECT_TRUE(tile.isNull());
 
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     QTest::mouseClick(m_editor->clearButton(), Qt::LeftButton);
     EXPECT_TRUE(m_editor->thumbNails().isEmpty());
 }

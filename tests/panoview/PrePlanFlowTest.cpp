@@ -185,7 +185,7 @@ TEST_P(PrePlanFlow, SaveLoadRenameRenumberReplaceDelete)
     EXPECT_FALSE(Toasts().contains("loadPrePlans failed"));
 
     // Delete, after the question.
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    m_boxes.Press(TestSupport::MessageBoxScript::Second);
     QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_TRUE(HasStored(platform, "Hall view"));
@@ -270,7 +270,7 @@ TEST_P(PrePlanFlow, ClearAllWithTheSecondDeleteFailing)
     CPrePlanDlg* video = Page(1);
 
     // Cancel sends nothing.
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    m_boxes.Press(TestSupport::MessageBoxScript::Second);
     QTest::mouseClick(video->clearButton(), Qt::LeftButton);
     EXPECT_EQ(m_boxes.Texts().last(), "Whether to delete all video plan?");
     EXPECT_FALSE(video->isDeleteAllPending());
@@ -295,10 +295,10 @@ TEST_P(PrePlanFlow, ClearAllWithTheSecondDeleteFailing)
     ASSERT_TRUE(WaitTiles(1, {}));
     EXPECT_TRUE(Stored(platform).empty());
     ClearToasts();
-    const int questions = m_boxes.Requests().size();
+    const int questions = m_boxes.Boxes().size();
     QTest::mouseClick(video->clearButton(), Qt::LeftButton);
     EXPECT_EQ(Toasts(), QStringList{"The current plan list is empty!"});
-    EXPECT_EQ(m_boxes.Requests().size(), questions);
+    EXPECT_EQ(m_boxes.Boxes().size(), questions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, PrePlanFlow,
@@ -498,8 +498,8 @@ TEST_F(PrePlanPage, PendingRequestsEndWithTheNextPlanList)
     SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
 }
 
-// The device goes while a tile asks its question: the answer finds no tile,
-// and nothing is sent. Clean under ASan.
+// The device goes while a tile asks its question: the question goes with the
+// tile, its end finds no tile, and nothing is sent. Clean under ASan.
 TEST_F(PrePlanPage, DeviceGoneDuringAQuestion)
 {
     OpenHall();
@@ -508,7 +508,8 @@ TEST_F(PrePlanPage, DeviceGoneDuringAQuestion)
     QPointer<CPrePlanDlg> page = Page(1);
     const long long uniqueId = m_devices->FindDevice(m_hall).lock()->GetUniqueId();
     {
-        LogoutDuringQuestion capture([&] {
+        TestSupport::MessageBoxScript boxes;
+        boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
             ASSERT_TRUE(m_devices->LogoutDevice(uniqueId));
             ASSERT_TRUE(WaitFor([&] { return PrePlanManager()->panelCount() == 0; }));
         });

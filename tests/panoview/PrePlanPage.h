@@ -17,29 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <functional>
-
-// Answers every message box with Ok after running something while it "waits".
-class LogoutDuringQuestion : public NXGUI::NxMessageBoxCapture {
-public:
-    explicit LogoutDuringQuestion(std::function<void()> during) : m_during(std::move(during))
-    {
-        m_previous = NXGUI::NxMessageBox::Capture();
-        NXGUI::NxMessageBox::SetCapture(this);
-    }
-    ~LogoutDuringQuestion() override { NXGUI::NxMessageBox::SetCapture(m_previous); }
-    bool OnMessageBox(const NXGUI::NxMessageBoxRequest&, int* answer) override
-    {
-        m_during();
-        *answer = NXGUI::NxMessageBox::Ok;
-        return true;
-    }
-
-private:
-    std::function<void()> m_during;
-    NXGUI::NxMessageBoxCapture* m_previous;
-};
-
 class PrePlanPage : public PageFixture {
 public:
     CTVWallPrePlan* Panel() const { return PrePlanManager() ? PrePlanManager()->currentPrePlan() : nullptr; }

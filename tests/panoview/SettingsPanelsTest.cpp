@@ -314,14 +314,14 @@ TEST_F(SettingsPanelsTest, TheDefaultRecordsDecoderUploadsToItsRoot)
         EXPECT_TRUE(Files("wall-controller").contains(QString("background/") + c.name)) << c.name;
     }
     // Deleted through the row's own button, without a question.
-    const int boxes = m_boxes.Requests().size();
+    const int boxes = m_boxes.Boxes().size();
     const int row = ImageRows(panel).indexOf("plan.jpg");
     ASSERT_GE(row, 0);
     QTest::mouseClick(panel->DeleteButton(row), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([panel] { return !panel->ImageNames().contains("plan.jpg"); }));
     EXPECT_FALSE(Files("wall-controller").contains("background/plan.jpg"));
     EXPECT_TRUE(Files("wall-controller").contains("background/plan.BMP"));
-    EXPECT_EQ(m_boxes.Requests().size(), boxes);
+    EXPECT_EQ(m_boxes.Boxes().size(), boxes);
 }
 
 TEST_F(SettingsPanelsTest, ABackgroundIsChosenByComboAndSwitched)
@@ -353,32 +353,38 @@ TEST_F(SettingsPanelsTest, ABackgroundIsChosenByComboAndSwitched)
     EXPECT_EQ(Background("hall-top").value("file").toString(), "night.jpg");
 }
 
-TEST_F(SettingsPanelsTest, CheckedPicturesAreDeletedOnlyOnYes)
+// The question's buttons read "Yes" and "No": the first one deletes the
+// checked pictures, the second one and the title bar's close keep them.
+TEST_F(SettingsPanelsTest, CheckedPicturesAreDeletedOnlyByTheFirstButton)
 {
+    using Box = TestSupport::MessageBoxScript;
     OpenHallWide();
     ImageManageWidget* panel = OpenPictures();
     ASSERT_NE(panel, nullptr);
     QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
     QTableWidget* images = panel->ImageTable();
     const struct {
-        int answer;
+        Box::Button press;
         bool deleted;
-    } cases[] = {{NXGUI::NxMessageBox::No, false}, {0, false}, {NXGUI::NxMessageBox::Yes, true}};
+    } cases[] = {{Box::Second, false}, {Box::TitleClose, false}, {Box::First, true}};
     for (const auto& c : cases) {
         ClickCheck(images, 1);
         ASSERT_EQ(images->item(1, 0)->checkState(), Qt::Checked);
         EXPECT_EQ(panel->CheckAllBox()->checkState(), Qt::PartiallyChecked);
-        m_boxes.PushAnswer(c.answer);
+        m_boxes.Press(c.press);
         QTest::mouseClick(panel->DeleteCheckedButton(), Qt::LeftButton);
         if (c.deleted) {
             ASSERT_TRUE(WaitFor([panel] { return panel->ImageNames() == QStringList{"hall-logo.jpg"}; }));
             EXPECT_EQ(Files(), QStringList{"background/hall-logo.jpg"});
         } else {
             QTest::qWait(50);
-            EXPECT_EQ(Files().size(), 2) << c.answer;
+            EXPECT_EQ(Files().size(), 2) << TestSupport::PressName(c.press);
             ClickCheck(images, 1);
         }
     }
+    ASSERT_EQ(m_boxes.Boxes().size(), 3);
+    EXPECT_EQ(m_boxes.Boxes().last().text, "Are you sure to delete selected images?");
+    EXPECT_EQ(m_boxes.Boxes().last().buttonTexts, QStringList({"Yes", "No"}));
     // All checked through the header box, then unchecked again.
     QTest::mouseClick(panel->CheckAllBox(), Qt::LeftButton);
     EXPECT_EQ(images->item(0, 0)->checkState(), Qt::Checked);

@@ -4,6 +4,7 @@
 #include "canvas/QTvWallOperateWidget.h"
 #include "split/QScreenSplitWidget.h"
 
+#include <MessageBoxScript.h>
 #include <formkit/feedback/NxFeedbackScript.h>
 
 #include <QComboBox>
@@ -81,28 +82,29 @@ TEST(SplitDialog, BuildsAnEvenGrid)
 
 TEST(SplitDialog, PresetsManualEntryAndRefusals)
 {
+    using Box = TestSupport::MessageBoxScript;
     struct Case {
         const char* button;
         const char* rows;
         const char* cols;
         int capability;
-        int answer;
+        Box::Button press;
         const char* toast; // empty: none
         size_t windowsSent; // 0: nothing sent
     };
     const Case cases[] = {
-        {"pLayout4Btn", "", "", 4, NXGUI::NxMessageBox::Ok, "", 4},
-        {"pLayout25Btn", "", "", 16, NXGUI::NxMessageBox::Ok, "Split failed! Exceeding the Split capability!", 0},
-        {"pLayout_mxnBtn", "", "3", 16, NXGUI::NxMessageBox::Ok, "Please Input Valid Rows and Cols!", 0},
-        {"pLayout_mxnBtn", "2", "3", 16, NXGUI::NxMessageBox::Ok, "", 6},
-        {"pLayout9Btn", "", "", 16, NXGUI::NxMessageBox::Cancel, "", 0},
-        {"pLayout1Btn", "", "", 16, 0, "", 0},
+        {"pLayout4Btn", "", "", 4, Box::First, "", 4},
+        {"pLayout25Btn", "", "", 16, Box::First, "Split failed! Exceeding the Split capability!", 0},
+        {"pLayout_mxnBtn", "", "3", 16, Box::First, "Please Input Valid Rows and Cols!", 0},
+        {"pLayout_mxnBtn", "2", "3", 16, Box::First, "", 6},
+        {"pLayout9Btn", "", "", 16, Box::Second, "", 0},
+        {"pLayout1Btn", "", "", 16, Box::TitleClose, "", 0},
     };
     for (const Case& c : cases) {
         SplitRecorder recorder;
         NXGUI::NxToastRecorder toasts;
-        NXGUI::NxMessageBoxScript boxes;
-        boxes.SetDefaultAnswer(c.answer);
+        TestSupport::MessageBoxScript boxes;
+        boxes.PressByDefault(c.press);
         QScreenSplitWidget dialog(nullptr, nullptr);
         dialog.InitSplitInfo(TwoScreens(&recorder, c.capability));
         dialog.RowEdit()->setText(c.rows);

@@ -159,25 +159,30 @@ TEST_P(OverflowChoices, LeaveTheNextPanelUnderItsButton)
 // Display region refused (no window is selected); output numbers act at once.
 INSTANTIATE_TEST_SUITE_P(Tools, OverflowChoices, ::testing::Values("DisplayRegion", "ShowNum"));
 
-TEST_F(ToolBarTest, ClearScreenAsksAndOnlyYesClears)
+// The question's buttons read "Yes" and "No": the first one clears the wall,
+// the second one and the title bar's close leave it as it is.
+TEST_F(ToolBarTest, ClearScreenAsksAndOnlyTheFirstButtonClears)
 {
+    using Box = TestSupport::MessageBoxScript;
     OpenHallAt();
     struct Case {
-        int answer;
+        Box::Button press;
         bool clears;
     };
-    for (const Case& c : {Case{NXGUI::NxMessageBox::No, false}, Case{0, false}, Case{NXGUI::NxMessageBox::Yes, true}}) {
-        m_boxes.PushAnswer(c.answer);
+    for (const Case& c : {Case{Box::Second, false}, Case{Box::TitleClose, false}, Case{Box::First, true}}) {
+        m_boxes.Press(c.press);
         Press("ClearScreen");
         if (c.clears) {
             ASSERT_TRUE(WaitFor([this] { return HallWindows() == 0 && Canvas()->GetTotalWindowCount() == 0; }));
         } else {
             QTest::qWait(50);
-            EXPECT_EQ(HallWindows(), 6) << c.answer;
-            EXPECT_EQ(Canvas()->GetTotalWindowCount(), 6) << c.answer;
+            EXPECT_EQ(HallWindows(), 6) << TestSupport::PressName(c.press);
+            EXPECT_EQ(Canvas()->GetTotalWindowCount(), 6) << TestSupport::PressName(c.press);
         }
     }
-    EXPECT_EQ(m_boxes.Texts().last(), "This TvWall will be empty,Are you sure you want to empty?");
+    ASSERT_EQ(m_boxes.Boxes().size(), 3);
+    EXPECT_EQ(m_boxes.Boxes().last().text, "This TvWall will be empty,Are you sure you want to empty?");
+    EXPECT_EQ(m_boxes.Boxes().last().buttonTexts, QStringList({"Yes", "No"}));
 }
 
 TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
@@ -193,7 +198,7 @@ TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
     ASSERT_TRUE(m_page->PublishBar() && m_page->PublishBar()->isVisible());
 
     // A preview edit: the clear lands on the canvas only.
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     Press("ClearScreen");
     EXPECT_EQ(Canvas()->GetTotalWindowCount(), 0);
     QTest::qWait(50);
@@ -209,7 +214,7 @@ TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
 
     // Publishing sends the edited scene.
     Press("ScenePreview");
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     Press("ClearScreen");
     QTest::mouseClick(m_page->PublishBar()->PublishButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([this] { return HallWindows() == 0; }));
@@ -229,7 +234,7 @@ TEST_F(ToolBarTest, ASplitInScenePreviewReachesTheBlockWithThePublish)
     const int entry = dialog->ScreenCombo()->findText("Bottom left");
     ASSERT_GE(entry, 0);
     dialog->ScreenCombo()->setCurrentIndex(entry);
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     QTest::mouseClick(dialog->findChild<QPushButton*>("pLayout1Btn"), Qt::LeftButton);
     const int screen = Canvas()->FindScreenIndex("hall-bl");
     ASSERT_EQ(Canvas()->GetWindowCount(screen), 1);

@@ -451,13 +451,13 @@ TEST_F(WallCycleTest, LoggingOutTheShownDeviceShowsTheNextOrNothing)
 TEST_F(WallCycleTest, APlatformWallWithUnsavedChangesAsksFirst)
 {
     OpenModifiedCity();
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    m_boxes.Press(TestSupport::MessageBoxScript::Second);
     QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
     EXPECT_EQ(m_boxes.Texts().last(),
               "The current configuration has been modified. Do you want to discard saving the configuration?");
     EXPECT_EQ(m_page->ShownDeviceId(), m_city);
     EXPECT_FALSE(HallNav(0)->Button()->isChecked());
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsReady() && m_page->ShownDeviceId() == m_hall; }));
     EXPECT_FALSE(m_page->IsModified());
@@ -466,7 +466,8 @@ TEST_F(WallCycleTest, APlatformWallWithUnsavedChangesAsksFirst)
 namespace {
 
 // The button of the discard question the operator presses.
-class DiscardQuestion : public WallCycleTest, public ::testing::WithParamInterface<const char*> {};
+class DiscardQuestion : public WallCycleTest,
+                        public ::testing::WithParamInterface<TestSupport::MessageBoxScript::Button> {};
 
 } // namespace
 
@@ -477,15 +478,14 @@ TEST_P(DiscardQuestion, ALogoutWhileItIsOpenLeavesTheShownWall)
 {
     OpenModifiedCity();
     const long long hall = UniqueIdOf(m_hall);
-    m_boxes.SetDefaultAnswer(-1); // the box shows
-    bool pressed = false;
-    ModalDriver::WhenModal([&](QWidget* box) {
+    m_boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
         m_devices->LogoutDevice(hall);
         ModalDriver::WaitFor([this] { return Selector()->Buttons().size() == 1; });
-        pressed = ModalDriver::ClickChild(box, GetParam());
     });
+    m_boxes.Press(GetParam());
     QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
-    ASSERT_TRUE(pressed);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1);
+    ASSERT_EQ(m_boxes.PendingPresses(), 0);
     ASSERT_EQ(Selector()->Buttons().size(), 1);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
     EXPECT_EQ(m_page->ShownDeviceId(), m_city);
@@ -495,20 +495,23 @@ TEST_P(DiscardQuestion, ALogoutWhileItIsOpenLeavesTheShownWall)
     EXPECT_GT(Canvas()->GetTotalWindowCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, DiscardQuestion, ::testing::Values("MsgBtnCancel", "MsgBtnOk"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 6); });
+INSTANTIATE_TEST_SUITE_P(Buttons, DiscardQuestion,
+                         ::testing::Values(TestSupport::MessageBoxScript::Second, TestSupport::MessageBoxScript::First),
+                         [](const ::testing::TestParamInfo<TestSupport::MessageBoxScript::Button>& info) {
+                             return std::string(info.param == TestSupport::MessageBoxScript::First ? "Ok" : "Cancel");
+                         });
 
 // A press the operator takes back at the question leaves the shown wall the
 // current one: clearing the screen empties the shown wall, not the pressed one.
 TEST_F(WallCycleTest, ClearScreenAfterACancelledPressEmptiesTheShownWall)
 {
     OpenModifiedCity();
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Cancel);
+    m_boxes.Press(TestSupport::MessageBoxScript::Second);
     QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
     ASSERT_EQ(m_page->ShownDeviceId(), m_city);
     EXPECT_TRUE(Selector()->IsCurrentTvWall(m_city, m_page->ShownWallId()));
     EXPECT_FALSE(Selector()->IsCurrentTvWall(m_hall, 0));
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     PressTool("ClearScreen");
     ASSERT_TRUE(WaitFor([] { return CityWindows() == 0; })) << SimControl::platformWallsJson("platform-city");
     EXPECT_EQ(DecoderWindows("decoder-hall", 0), 6);
@@ -531,7 +534,7 @@ TEST_F(WallCycleTest, ClearScreenAfterAnUndonePressEmptiesTheShownWall)
     ASSERT_EQ(m_page->ShownWallId(), 1);
     EXPECT_TRUE(Selector()->IsCurrentTvWall(m_hall, 1));
     EXPECT_FALSE(Selector()->IsCurrentTvWall(m_hall, 0));
-    m_boxes.PushAnswer(NXGUI::NxMessageBox::Yes);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
     PressTool("ClearScreen");
     ASSERT_TRUE(WaitFor([] { return DecoderWindows("decoder-hall", 1) == 0; }))
         << SimControl::wallsJson("decoder-hall");

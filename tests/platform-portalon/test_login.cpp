@@ -4,7 +4,7 @@
 #include <LoginFlow.h>
 #include <portalon/IMyPlugin.h>
 
-#include <formkit/feedback/NxFeedbackScript.h>
+#include <MessageBoxScript.h>
 #include <formkit/inputs/NxLineEdit.h>
 
 #include <gtest/gtest.h>
@@ -139,8 +139,8 @@ TEST_F(LoginTest, DamagedCredentialFileIsShownToTheOperatorAndNoDialogOpens)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"({"version":1,"operators":[]})");
     }
-    NXGUI::NxMessageBoxScript boxes;
-    boxes.SetDefaultAnswer(NXGUI::NxMessageBox::Ok);
+    TestSupport::MessageBoxScript boxes;
+    boxes.PressByDefault(TestSupport::MessageBoxScript::First);
     // A dialog would wait for an operator; fail instead of hanging if one opens.
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<LoginDialog*>(QApplication::activeModalWidget())) {
@@ -149,8 +149,8 @@ TEST_F(LoginTest, DamagedCredentialFileIsShownToTheOperatorAndNoDialogOpens)
         }
     });
     EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(false));
-    ASSERT_EQ(boxes.Requests().size(), 1);
-    EXPECT_TRUE(boxes.Requests().first().text.contains(store.FilePath())) << qPrintable(boxes.Requests().first().text);
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_TRUE(boxes.Boxes().first().text.contains(store.FilePath())) << qPrintable(boxes.Boxes().first().text);
 }
 
 TEST_F(LoginTest, PluginOffersTheLoginInterface)

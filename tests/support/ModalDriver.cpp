@@ -14,7 +14,8 @@ namespace {
 
 bool isFreshModal(QWidget* w)
 {
-    if (!w || !w->isVisible())
+    // A message box a script answers is the script's (MessageBoxScript.h).
+    if (!w || !w->isVisible() || w->property("answeredByScript").toBool())
         return false;
     if (auto* dialog = qobject_cast<NXGUI::NxDialog*>(w))
         return !dialog->isClosing();
@@ -29,9 +30,11 @@ void ModalDriver::WhenModal(std::function<void(QWidget*)> action, int maxWaitMs)
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, maxWaitMs]() {
+    // The dialog already running (the one whose action asks for the next) is not the one awaited.
+    const QPointer<QWidget> running = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, maxWaitMs, running]() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (isFreshModal(modal)) {
+        if (isFreshModal(modal) && modal != running) {
             timer->stop();
             timer->deleteLater();
             action(modal);

@@ -6,7 +6,9 @@
 #include <functional>
 
 // Stands in for the operator of a modal dialog: polls until a modal widget is
-// active (and not already closing), then runs the action on it once.
+// active (and not already closing), then runs the action on it once. The modal
+// widget active when it is asked, and message boxes that a MessageBoxScript
+// answers, are passed over.
 class ModalDriver {
 public:
     // Runs action(modal) as soon as a fresh modal widget shows up; gives up after maxWaitMs.

@@ -30,8 +30,8 @@ public:
     void AddOperator(const QString& user, const QString& password);
 
     // Environment of a run: offscreen, the private data directory, the login, the
-    // probe's actions, and the preloaded test library that answers every message
-    // box Ok and records it in MessageBoxLog().
+    // probe's actions, and the preloaded test library that presses the first button
+    // of every message box and records the box in MessageBoxLog().
     QProcessEnvironment Environment(const QString& actions, const QString& user = "operator",
                                     const QString& password = "correct horse battery") const;
 

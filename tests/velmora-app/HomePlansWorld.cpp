@@ -5,8 +5,8 @@
 #include "MainPage/MainPrePlan/MainPrePlanItem.h"
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 
+#include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 #include <services/devicemgr/IDevice.h>
 #include <simworld/SimControl.h>
 
@@ -195,13 +195,13 @@ CMainPrePlanDlg* HomePlansWorld::Area(const QVector<MainPlanInfo>& plans, QSize 
 
 QStringList HomePlansWorld::Run(const QString& name)
 {
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     for (MainPrePlanItem* card : m_area->page()->items()) {
         if (card->planInfo().mainPlanName == name)
             QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     }
     QStringList seen;
-    for (const NXGUI::NxMessageBoxRequest& r : boxes.Requests())
+    for (const TestSupport::SeenMessageBox& r : boxes.Boxes())
         seen << r.title + ": " + r.text;
     return seen;
 }

@@ -8,9 +8,9 @@
 
 #include <FileChooserScript.h>
 #include <FileOverride.h>
+#include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxSetting.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -238,8 +238,8 @@ protected:
     {
         TestSupport::FileChooserScript chooser;
         chooser.PushAnswer(path);
-        NXGUI::NxMessageBoxScript boxes;
-        boxes.SetDefaultAnswer(0x4000);
+        TestSupport::MessageBoxScript boxes;
+        boxes.PressByDefault(TestSupport::MessageBoxScript::First);
         Dialog();
         Click(button);
         return boxes.Texts();

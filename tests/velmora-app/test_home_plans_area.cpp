@@ -12,11 +12,12 @@
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 #include "MainPage/MainPrePlan/MainPrePlanPageRadio.h"
 
+#include <MessageBoxScript.h>
 #include <ModalDriver.h>
 #include <PointerParking.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/dialogs/NxCustomDialog.h>
-#include <formkit/feedback/NxFeedbackScript.h>
+#include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/PicButton.h>
 #include <simworld/SimControl.h>
 
@@ -267,7 +268,7 @@ TEST_F(HomePlansArea, ARunKeepsTheCardSelectedUntilEditMode)
 
 struct DeleteCase {
     const char* name;
-    int answer;
+    TestSupport::MessageBoxScript::Button press;
     bool deleted;
 };
 
@@ -282,13 +283,13 @@ TEST_P(HomePlansDelete, AsksFirst)
 {
     Area(Plans(7));
     QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
-    NXGUI::NxMessageBoxScript boxes;
-    boxes.PushAnswer(GetParam().answer);
+    TestSupport::MessageBoxScript boxes;
+    boxes.Press(GetParam().press);
     QTest::mouseClick(Card("Plan 2")->deleteButton(), Qt::LeftButton);
-    ASSERT_EQ(boxes.Requests().size(), 1);
-    EXPECT_EQ(boxes.Requests()[0].title, "Tips");
-    EXPECT_EQ(boxes.Requests()[0].text, "Are you sure to delete item?");
-    EXPECT_EQ(boxes.Requests()[0].buttonTexts, QStringList({"Yes", "No"}));
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].title, "Tips");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Are you sure to delete item?");
+    EXPECT_EQ(boxes.Boxes()[0].buttonTexts, QStringList({"Yes", "No"}));
     EXPECT_EQ(Card("Plan 2") == nullptr, GetParam().deleted);
     EXPECT_EQ(FileBytes().contains("\"Plan 2\""), !GetParam().deleted);
     EXPECT_EQ(OperatorRows(), GetParam().deleted ? QStringList{"delete mainpreplan Plan 2 success"} : QStringList());
@@ -298,9 +299,9 @@ TEST_P(HomePlansDelete, AsksFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HomePlansDelete,
-                         ::testing::Values(DeleteCase{"Yes", NXGUI::NxMessageBox::Ok, true},
-                                           DeleteCase{"No", NXGUI::NxMessageBox::Cancel, false},
-                                           DeleteCase{"Closed", 0, false}),
+                         ::testing::Values(DeleteCase{"Yes", TestSupport::MessageBoxScript::First, true},
+                                           DeleteCase{"No", TestSupport::MessageBoxScript::Second, false},
+                                           DeleteCase{"Closed", TestSupport::MessageBoxScript::TitleClose, false}),
                          [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HomePlansArea, DeletingTheLastCardOfAPageLeavesThatPage)
@@ -309,8 +310,8 @@ TEST_F(HomePlansArea, DeletingTheLastCardOfAPageLeavesThatPage)
     QTest::mouseClick(m_area->pageRadio()->button(1), Qt::LeftButton);
     ASSERT_EQ(Grid()->currentPageIndex(), 1);
     QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
-    NXGUI::NxMessageBoxScript boxes;
-    boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    TestSupport::MessageBoxScript boxes;
+    boxes.Press(TestSupport::MessageBoxScript::First);
     Grid()->gotoPage(0);
     QTest::mouseClick(Card("Plan 6")->deleteButton(), Qt::LeftButton);
     EXPECT_EQ(Grid()->pageCount(), 1);
@@ -373,7 +374,7 @@ TEST_F(HomePlansArea, ADeviceThatCannotBeReadWhenItOpensIsToldAndOpensOnTheNextT
 {
     Everything(*this);
     Area(Plans(1));
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     SimControl::failCall("VQNET_GetDevConfig", 0x80000017, 1, "10.4.0.1");
     bool closed = false;
     bool told = false;
@@ -392,8 +393,8 @@ TEST_F(HomePlansArea, ADeviceThatCannotBeReadWhenItOpensIsToldAndOpensOnTheNextT
     EXPECT_TRUE(closed);
     EXPECT_TRUE(told);
     EXPECT_TRUE(shownAfter);
-    ASSERT_EQ(boxes.Requests().size(), 1);
-    EXPECT_EQ(boxes.Requests()[0].title, "Prompt");
+    ASSERT_EQ(boxes.Boxes().size(), 1);
+    EXPECT_EQ(boxes.Boxes()[0].title, "Prompt");
     EXPECT_EQ(boxes.Texts(), QStringList{"getAllTvWallBaseInfo failed"});
 }
 
@@ -401,7 +402,7 @@ TEST_F(HomePlansArea, AFailedOkKeepsTheDialogOpenWithItsChoices)
 {
     Everything(*this);
     Area(Plans(1));
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     bool stillOpen = false;
     Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
         QTest::keyClicks(body->nameEdit(), "Plan 1");
@@ -418,10 +419,10 @@ TEST_F(HomePlansArea, AFailedOkKeepsTheDialogOpenWithItsChoices)
 TEST_F(HomePlansArea, WithoutOnlineDevicesTheDialogDoesNotOpen)
 {
     Area(Plans(1));
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     QTest::mouseClick(Grid()->addButton(), Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList{"no Device online"});
-    EXPECT_EQ(boxes.Requests()[0].title, "Prompt");
+    EXPECT_EQ(boxes.Boxes()[0].title, "Prompt");
 }
 
 TEST_F(HomePlansArea, EditingRenamesTheCardInPlace)
@@ -465,7 +466,7 @@ TEST_F(HomePlansArea, ADamagedFileIsNamedAndKept)
     EXPECT_TRUE(m_area->notice()->isVisible());
     EXPECT_TRUE(m_area->notice()->text().contains(m_dataDir.filePath("MainPagePrePlan.xml")));
     EXPECT_TRUE(m_area->notice()->text().contains("restored from a backup"));
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
         QTest::keyClicks(body->nameEdit(), "New");
         QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);

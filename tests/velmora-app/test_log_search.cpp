@@ -2,8 +2,8 @@
 // paging through the result with the page buttons, the arrows and the page field.
 #include "MainPage/SystemConfig.h"
 
+#include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/views/NxTableView.h>
 
 #include <gtest/gtest.h>
@@ -298,7 +298,7 @@ TEST_F(LogSearchTest, AFailedQueryTellsTheOperatorAndKeepsTheTable)
     Click("btnSearchDevice");
     ASSERT_EQ(Model()->rowCount(), 3);
     QOperatorDB::GetInstance()->closeDataBase();
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     Click("btnSearchDevice");
     ASSERT_EQ(boxes.Texts(), QStringList({"query log fail"}));
     EXPECT_EQ(Model()->rowCount(), 3);

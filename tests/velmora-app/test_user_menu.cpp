@@ -8,9 +8,9 @@
 #include "ShownWindow.h"
 #include "StartupSteps.h"
 
+#include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxSetting.h>
-#include <formkit/feedback/NxFeedbackScript.h>
 #include <formkit/inputs/PicButton.h>
 #include <host/PlatSvrMgr.h>
 
@@ -161,7 +161,7 @@ TEST_F(UserMenuTest, HelpHandsTheManualOfTheApplicationDirectoryToTheDesktop)
     ManualFile manual(true);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     CMainDlg* dlg = Build();
     ClickEntry(dlg->Menu(), "HelpAction");
     QDesktopServices::unsetUrlHandler("file");
@@ -183,7 +183,7 @@ TEST_F(UserMenuTest, HelpWithoutAManualOrAViewerNamesTheManualsPathInABox)
     };
     for (const auto& c : cases) {
         ManualFile manual(c.present);
-        NXGUI::NxMessageBoxScript boxes;
+        TestSupport::MessageBoxScript boxes;
         CMainDlg* dlg = Build();
         ClickEntry(dlg->Menu(), "HelpAction");
         EXPECT_EQ(boxes.Texts(), QStringList(QString(c.text).arg(path))) << c.present;
@@ -234,7 +234,7 @@ struct SkinChoice {
     const char* name;
     const char* current;
     const char* button; // "SkinWhite" or "SkinBlack"
-    int answer;         // the box's answer when one is asked
+    TestSupport::MessageBoxScript::Button press; // on the box, when one is asked
     bool asked;
     const char* stored;
     bool restart;
@@ -249,8 +249,9 @@ TEST_P(SkinChoiceTest, StoresRestartsAndClosesOnlyForAConfirmedChange)
     CMainDlg* dlg = Build();
     CloseCounter closes;
     dlg->installEventFilter(&closes);
-    NXGUI::NxMessageBoxScript boxes;
-    boxes.PushAnswer(c.answer);
+    TestSupport::MessageBoxScript boxes;
+    if (c.asked)
+        boxes.Press(c.press);
 
     QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("SkinButton"), Qt::LeftButton);
     SkinWidget* chooser = dlg->TitleBar()->skinWidget();
@@ -261,10 +262,10 @@ TEST_P(SkinChoiceTest, StoresRestartsAndClosesOnlyForAConfirmedChange)
     QTest::mouseClick(chooser->findChild<QPushButton*>(c.button), Qt::LeftButton);
 
     EXPECT_FALSE(chooser->isVisible());
-    ASSERT_EQ(boxes.Requests().size(), c.asked ? 1 : 0);
+    ASSERT_EQ(boxes.Boxes().size(), c.asked ? 1 : 0);
     if (c.asked) {
-        EXPECT_EQ(boxes.Requests().first().text, "Reboot to change the skin?");
-        EXPECT_EQ(boxes.Requests().first().title, "Prompt");
+        EXPECT_EQ(boxes.Boxes().first().text, "Reboot to change the skin?");
+        EXPECT_EQ(boxes.Boxes().first().title, "Prompt");
     }
     EXPECT_EQ(Skin(), c.stored);
     EXPECT_EQ(dlg->IsRestartRequested(), c.restart);
@@ -273,14 +274,16 @@ TEST_P(SkinChoiceTest, StoresRestartsAndClosesOnlyForAConfirmedChange)
     EXPECT_EQ(changed.first().at(0).toString(), QString(c.button) == "SkinWhite" ? "DustyBlue" : "Dark");
 }
 
+using Box = TestSupport::MessageBoxScript;
 INSTANTIATE_TEST_SUITE_P(
     Choices, SkinChoiceTest,
-    ::testing::Values(SkinChoice{"LightToWhite", "DustyBlue", "SkinWhite", 0, false, "DustyBlue", false},
-                      SkinChoice{"DarkToBlack", "Dark", "SkinBlack", 0, false, "Dark", false},
-                      SkinChoice{"LightToBlackCancel", "DustyBlue", "SkinBlack", 0x2000, true, "DustyBlue", false},
-                      SkinChoice{"LightToBlackClosedBox", "DustyBlue", "SkinBlack", 0, true, "DustyBlue", false},
-                      SkinChoice{"LightToBlackOk", "DustyBlue", "SkinBlack", 0x400, true, "Dark", true},
-                      SkinChoice{"DarkToWhiteOk", "Dark", "SkinWhite", 0x400, true, "DustyBlue", true}),
+    ::testing::Values(SkinChoice{"LightToWhite", "DustyBlue", "SkinWhite", Box::First, false, "DustyBlue", false},
+                      SkinChoice{"DarkToBlack", "Dark", "SkinBlack", Box::First, false, "Dark", false},
+                      SkinChoice{"LightToBlackCancel", "DustyBlue", "SkinBlack", Box::Second, true, "DustyBlue", false},
+                      SkinChoice{"LightToBlackClosedBox", "DustyBlue", "SkinBlack", Box::TitleClose, true, "DustyBlue",
+                                 false},
+                      SkinChoice{"LightToBlackOk", "DustyBlue", "SkinBlack", Box::First, true, "Dark", true},
+                      SkinChoice{"DarkToWhiteOk", "Dark", "SkinWhite", Box::First, true, "DustyBlue", true}),
     [](const ::testing::TestParamInfo<SkinChoice>& info) { return std::string(info.param.name); });
 
 TEST_F(UserMenuTest, TheChooserHidesWhenAnotherWindowIsActivated)

@@ -92,7 +92,9 @@ std::string FakeController::Answer(const std::string& action, const std::string&
             return list;
         }();
         int result = 0;
-        if (std::strcmp(Text(act, "DeviceType"), "SceneMode") == 0) {
+        // A refusal set by the test changes nothing, as a controller that refuses does.
+        const bool refused = m_controlResult >= 0 && m_controlResult != 1;
+        if (!refused && std::strcmp(Text(act, "DeviceType"), "SceneMode") == 0) {
             auto it = scene(Text(act, "DeviceID"));
             if (it != m_scenes.end()) {
                 result = 1;
@@ -104,7 +106,7 @@ std::string FakeController::Answer(const std::string& action, const std::string&
                         notices->push_back(DeviceNotice(*target));
                 }
             }
-        } else if (SimDevice* target = device(Text(act, "DeviceID"))) {
+        } else if (SimDevice* target = refused ? nullptr : device(Text(act, "DeviceID"))) {
             result = 1;
             bool changed = false;
             for (const XMLElement* m = act->FirstChildElement("Method"); m; m = m->NextSiblingElement("Method")) {

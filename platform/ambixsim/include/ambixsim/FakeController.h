@@ -59,7 +59,8 @@ public:
     // The next `count` answers to requests of `action` (any action when empty)
     // carry `code` and change nothing; later ones are answered as before.
     void FailNextAnswers(int count, int code = 500, const std::string& action = std::string());
-    // Every control answer carries this Result (-1: the real outcome).
+    // Every control answer carries this Result (-1: the real outcome); a Result
+    // other than 1 changes nothing.
     void SetControlResult(int result);
     // Environment readings drift every periodMs (scaled); 0 stops them.
     void SetDriftPeriodMs(int periodMs);
