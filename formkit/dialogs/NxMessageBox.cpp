@@ -3,13 +3,43 @@
 #include <formkit/base/CommonFun.h>
 #include <formkit/inputs/NxPushButton.h>
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace NXGUI {
+
+namespace {
+
+// Room kept above and below the text, between the title bar and the buttons:
+// the least that keeps a box at its asked size (a one-line text has a little
+// more there), and what a box grown for a longer text gives it.
+const int kTextGap = 6;
+const int kGrownTextGap = 12;
+
+// Lays a widget out at its current size although it is not shown yet, so that
+// its parts have their sizes.
+void layOutHidden(QWidget* widget)
+{
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    for (QObject* child : widget->children()) {
+        auto* part = qobject_cast<QWidget*>(child);
+        if (part && !part->isWindow())
+            layOutHidden(part);
+    }
+}
+
+} // namespace
 
 class NxMessageBoxPrivate {
 public:
@@ -19,6 +49,9 @@ public:
     void buildStandardRow(NxMessageBox::StandardButtons buttons);
     void buildCustomRow(NxMessageBox::StandardButtons buttons, const QString& okText, const QString& cancelText);
     NxPushButton* addButton(const QString& text, const char* objectName, bool accepts, const char* recorder);
+    QSize fittingSize(const QSize& least) const;
+    int roomAroundText(const QSize& size) const;
+    int longestWordWidth() const;
 
     void record(NxMessageBox::StandardButton button)
     {
@@ -139,6 +172,69 @@ void NxMessageBoxPrivate::buildCustomRow(NxMessageBox::StandardButtons flags, co
     q_ptr->update();
 }
 
+// The width of the text's widest piece that word wrap cannot break.
+int NxMessageBoxPrivate::longestWordWidth() const
+{
+    QTextLayout layout(textLabel->text(), textLabel->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal widest = 0;
+    layout.beginLayout();
+    // At no width at all, every line holds one piece.
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0);
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return qCeil(widest);
+}
+
+// Lays the box out at that size: the room left between its text's lines and
+// the title bar above or the buttons below, or -1 when the text does not get
+// the height its lines need.
+int NxMessageBoxPrivate::roomAroundText(const QSize& size) const
+{
+    q_ptr->resize(size);
+    layOutHidden(q_ptr);
+    const int needed = textLabel->heightForWidth(textLabel->width());
+    if (textLabel->height() < needed)
+        return -1;
+    const QLayout* body = q_ptr->GetCentralWidget()->layout();
+    // The label centres its lines in its height.
+    return qMin(body->itemAt(0)->geometry().height(), body->itemAt(2)->geometry().height()) +
+           (textLabel->height() - needed) / 2;
+}
+
+// The size a Show function gives its box: the one asked for while the text
+// fits it; else as wide as its widest word needs and then wider (up to twice
+// the asked width) until the text takes at most three lines, then as tall as
+// the text needs with room above and below it; never beyond the screen.
+QSize NxMessageBoxPrivate::fittingSize(const QSize& least) const
+{
+    // The style sheet's font, which the text is measured in.
+    q_ptr->ensurePolished();
+    textLabel->ensurePolished();
+    if (roomAroundText(least) >= kTextGap)
+        return least;
+    const QWidget* over = q_ptr->parentWidget();
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const QSize most = screen ? screen->availableGeometry().size().expandedTo(least) : QSize(4096, 4096);
+    const int besideText = q_ptr->width() - textLabel->width();
+    const int threeLines = 3 * QFontMetrics(textLabel->font()).lineSpacing() + 2;
+    QSize size(qBound(least.width(), longestWordWidth() + besideText, most.width()), least.height());
+    const int widest = qMin(most.width(), qMax(size.width(), 2 * least.width()));
+    const int step = qMax(1, least.width() / 10);
+    while (size.width() < widest && textLabel->heightForWidth(size.width() - besideText) > threeLines)
+        size.setWidth(qMin(widest, size.width() + step));
+    // Taller by what the lines lack, then by a few pixels until the room is there.
+    if (roomAroundText(size) < 0)
+        size.setHeight(size.height() + textLabel->heightForWidth(textLabel->width()) - textLabel->height());
+    while (size.height() < most.height() && roomAroundText(size) < kGrownTextGap)
+        size.setHeight(qMin(most.height(), size.height() + 2));
+    return size;
+}
+
 NxMessageBox::NxMessageBox(QWidget* parent) : NxDialog(parent), d_ptr(new NxMessageBoxPrivate(this))
 {
     d_ptr->buildBody();
@@ -247,8 +343,8 @@ NxMessageBox::StandardButton NxMessageBox::showBox(QWidget* parent, int iconType
     // waits, and one of them may delete the parent, which takes the box along.
     QPointer<NxMessageBox> box =
         new NxMessageBox(title, text, buttons, parent, NxDialog::CloseButtonHint, okText, cancelText);
-    box->resize(size);
     box->SetIconImage(QPixmap(IconPath(iconType)));
+    box->resize(box->d_ptr->fittingSize(size));
     // A button pressed just before the box died still counts.
     int pressed = 0;
     QObject::connect(box.data(), &NxMessageBox::SignalButtonClicked, box.data(),

@@ -4,6 +4,7 @@
 #include <formkit/inputs/NxPushButton.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 
@@ -244,6 +245,76 @@ TEST(MessageBox, ShowFunctionsShowTheirPicture)
         const QImage expected = QPixmap(NxMessageBox::IconPath(c.icon)).toImage();
         ASSERT_FALSE(expected.isNull());
         EXPECT_TRUE(shown == expected);
+    }
+}
+
+// A Show function's box keeps its size for a short text and grows for a long
+// one (wider first, then taller): every line shows above the buttons, and a
+// word too long to break fits across.
+TEST(MessageBox, TheBoxGrowsToItsText)
+{
+    const NxMessageBox::StandardButtons okCancel = NxMessageBox::Ok | NxMessageBox::Cancel;
+    const QString longPath = QStringLiteral("/opt/velmora/application/documentation/operators-manual-2024.pdf");
+    const struct {
+        const char* name;
+        QString text;
+        bool fourArguments;
+        bool grows;
+    } cases[] = {
+        {"short", QStringLiteral("Delete it?"), true, false},
+        {"three-argument short", QStringLiteral("Saved."), false, false},
+        {"sentence", QStringLiteral("The current configuration has been modified. Do you want to discard saving "
+                                    "the configuration?"),
+         true, true},
+        {"path", QStringLiteral("The manual %1 cannot be found.").arg(longPath), true, true},
+        {"chinese", QString::fromUtf8("当前配置已修改，确定放弃保存当前配置吗？放弃后本次对电视墙所做的修改将不会保存。"),
+         true, true},
+        {"three-argument long", QString::fromUtf8("登录失败：设备拒绝了密码，请检查用户名和密码后重试。") + longPath,
+         false, true},
+        {"one long word", QString(90, QLatin1Char('x')), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize least = c.fourArguments ? QSize(230, 125) : QSize(300, 164);
+        QSize size;
+        QSize smallest;
+        QRect text;
+        int needed = 0;
+        int buttonsTop = 0;
+        int widestWord = 0;
+        ModalDriver::WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<NxMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            QLabel* label = box->textLabel();
+            size = box->size();
+            smallest = box->minimumSize();
+            text = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+            needed = label->heightForWidth(label->width());
+            buttonsTop = box->height();
+            for (auto* button : box->findChildren<NXGUI::NxPushButton*>())
+                buttonsTop = qMin(buttonsTop, button->mapTo(box, QPoint(0, 0)).y());
+            const QFontMetrics metrics(label->font());
+            for (const QString& word : label->text().split(QLatin1Char(' ')))
+                widestWord = qMax(widestWord, metrics.horizontalAdvance(word));
+            ModalDriver::ClickChild(modal, QStringLiteral("pCloseBtn"));
+        });
+        const int answer = c.fourArguments ? int(NxMessageBox::ShowInformation(nullptr, "Prompt", c.text, okCancel))
+                                           : int(NxMessageBox::ShowWarning(nullptr, "Prompt", c.text));
+        EXPECT_EQ(answer, 0);
+        if (!c.grows) {
+            // The asked size, unless the layout needs more for the icon and the buttons.
+            EXPECT_EQ(size, least.expandedTo(smallest));
+        } else {
+            EXPECT_GE(size.width(), least.width());
+            EXPECT_GE(size.height(), least.height());
+            EXPECT_NE(size, least);
+        }
+        EXPECT_GE(text.height(), needed) << "lines cut";
+        EXPECT_LE(text.bottom(), buttonsTop) << "the text runs under the buttons";
+        EXPECT_LE(text.right(), size.width()) << "the text runs out of the box";
+        if (QString(c.name) == "one long word") {
+            EXPECT_GE(text.width(), widestWord);
+        }
     }
 }
 

@@ -2,9 +2,10 @@
 // builds it (its skin, the "zh" translators, the real modules on the default simulated
 // world), then the device-manager page with the world's devices, its dialogs, the
 // room-equipment page with a fake controller's plans and its configuration dialog, the
-// system settings with the log search, the drop-down lists, the skin chooser, the user
-// menu and the about dialog. Each screen is saved as <screen>-<skin>.png and its texts
-// judged (TextInspector). Prints one line per finding and per screen.
+// system settings with the log search, the drop-down lists, the skin chooser and its
+// restart question, the user menu, the about dialog and the help's box. Each screen is
+// saved as <screen>-<skin>.png and its texts judged (TextInspector). Prints one line
+// per finding and per screen.
 //
 //   velmora_screens_probe <output folder> <skin> <file.ts>...
 #include "TextInspector.h"
@@ -108,8 +109,11 @@ void CheckCentred(const QString& name, QWidget* modal)
 }
 
 // Opens a modal window with `open` and, while it runs, lets `inside` look at it
-// (and open what it shows), then closes it.
-void WhileModal(const QString& name, const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
+// (and open what it shows), then closes it. A box whose caller places it
+// elsewhere (over a pop-up, or with no window to centre on) is not checked for
+// its place.
+void WhileModal(const QString& name, const std::function<void()>& open, const std::function<void(QWidget*)>& inside,
+                bool centred = true)
 {
     bool seen = false;
     QTimer::singleShot(300, [&] {
@@ -117,7 +121,8 @@ void WhileModal(const QString& name, const std::function<void()>& open, const st
         if (!modal)
             return;
         seen = true;
-        CheckCentred(name, modal);
+        if (centred)
+            CheckCentred(name, modal);
         inside(modal);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
@@ -292,8 +297,14 @@ void TitleBarPopups(CMainDlg* dlg)
     dlg->TitleBar()->sltChangeSkin();
     Pump(300);
     Screen("skin-chooser", static_cast<QWidget*>(dlg->TitleBar()->skinWidget()));
-    if (QWidget* chooser = static_cast<QWidget*>(dlg->TitleBar()->skinWidget()))
+    // The other skin asks for a restart, its question shown whole; closed, nothing changes.
+    if (QWidget* chooser = static_cast<QWidget*>(dlg->TitleBar()->skinWidget())) {
+        auto* other = chooser->findChild<QPushButton*>(g_skin == "Dark" ? "SkinWhite" : "SkinBlack");
+        WhileModal(
+            "skin restart box", [&] { QTest::mouseClick(other, Qt::LeftButton); },
+            [&](QWidget* modal) { Screen("skin-restart-box", modal); }, false);
         chooser->hide();
+    }
     Pump(200);
 
     QTimer::singleShot(400, [&] {
@@ -311,6 +322,13 @@ void TitleBarPopups(CMainDlg* dlg)
         Fail("no about entry");
         return;
     }
+    // Without a manual the help tells where it was looked for: the whole path shown.
+    if (QAction* help = menu->findChild<QAction*>("HelpAction"))
+        WhileModal(
+            "help box", [&] { help->trigger(); }, [&](QWidget* modal) { Screen("help-box", modal); }, false);
+    else
+        Fail("no help entry");
+    // The last screen: the test waits for its picture.
     WhileModal("about dialog", [&] { about->trigger(); }, [&](QWidget* modal) { Screen("about-dialog", modal); });
 }
 

@@ -42,7 +42,7 @@ TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     for (const char* screen : {"home", "devices", "add-dialog", "add-dialog-types", "information-dialog",
                                "search-dialog", "file-dialog", "device-cards", "log-search", "log-types", "backup",
-                               "skin-chooser", "user-menu", "about-dialog"}) {
+                               "skin-chooser", "skin-restart-box", "user-menu", "help-box", "about-dialog"}) {
         EXPECT_TRUE(run.output.contains(QString("inspected: %1 ").arg(screen))) << screen;
         const QImage image(QString("%1/%2-%3.png").arg(out, screen, skin));
         EXPECT_FALSE(image.isNull()) << screen;
