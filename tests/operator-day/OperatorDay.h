@@ -360,6 +360,8 @@ protected:
     void SplitAndDrop();
     void AddCaption();
     void TitleBarOverCaption();
+    void DeletePicture(const QString& picture);
+    void ClearWall();
     void ChooseRow(const ShownWidget& combo, int row);
     // A tool of the TV-wall page's bar (its name carries its look: "_N", "_S").
     ShownWidget Tool(const QString& name)

@@ -1149,6 +1149,7 @@ void OperatorDay::WallSettings()
         return background["file"].toString() == "night.jpg" && background["enabled"].toBool();
     })) << "the decoder's bottom right block does not hold the night picture";
     Keep("wall-background");
+    ASSERT_NO_FATAL_FAILURE(DeletePicture("hall-logo.jpg"));
     ASSERT_NO_FATAL_FAILURE(PicturesPanelCloses());
     ASSERT_NO_FATAL_FAILURE(WindowToolsFromTheFurtherTools());
     // The power schedule: Saturday of the bottom right block, on from 07:30 to 18:45.
@@ -1293,6 +1294,72 @@ void OperatorDay::WindowToolsFromTheFurtherTools()
         ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("屏幕编号"), "QPushButton")));
         ASSERT_NO_FATAL_FAILURE(CloseFurtherTools());
     }
+}
+
+// A picture of the decoder deleted from the pictures panel's own page: its row
+// ticked, the delete of the ticked ones, the question confirmed. The decoder no
+// longer lists it, nor does the panel.
+void OperatorDay::DeletePicture(const QString& picture)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("ImageManageWidget", "btnBGManage")));
+    // The check box that leads the picture's row.
+    auto tick = [&](const Screen& s) -> const ShownItem* {
+        const ShownWidget* table = NamedIn(s, "ImageManageWidget", "tableWidget_2");
+        if (table)
+            for (const ShownItem& name : table->items)
+                if (name.column == 1 && name.text == picture)
+                    for (const ShownItem& first : table->items)
+                        if (first.row == name.row && first.column == 0)
+                            return &first;
+        return nullptr;
+    };
+    QPoint at;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* first = tick(s);
+        at = first ? QPoint(first->rect.x() + 12, first->rect.center().y()) : QPoint();
+        return first != nullptr;
+    })) << "the pictures page has no row of " << picture.toStdString();
+    ClickAt(at);
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* first = tick(s);
+        return first && first->check == Qt::Checked;
+    })) << "the row of " << picture.toStdString() << " is not ticked";
+    ASSERT_NO_FATAL_FAILURE(Click(Inside("ImageManageWidget", "btnDeleteSel")));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "the delete asked nothing";
+    auto listed = [&] {
+        QStringList paths;
+        for (const QJsonValue& file :
+             QJsonDocument::fromJson(m_day.Ask("walls decoder-hall")["json"].toString().toUtf8()).object()["files"].toArray())
+            paths << file.toObject()["path"].toString();
+        return paths;
+    };
+    EXPECT_TRUE(Eventually([&] { return !listed().contains("background/" + picture); }))
+        << "the decoder still lists " << picture.toStdString() << ": " << listed().join(", ").toStdString();
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return NamedIn(s, "ImageManageWidget", "tableWidget_2") && !tick(s); }))
+        << "the pictures page still lists " << picture.toStdString();
+    Keep("wall-picture-deleted");
+}
+
+// The hall's wall emptied by the tool bar's clear screen, the question
+// confirmed: the decoder's wall holds no window.
+void OperatorDay::ClearWall()
+{
+    auto windows = [&] {
+        int count = 0;
+        for (const QJsonValue& w :
+             QJsonDocument::fromJson(m_day.Ask("walls decoder-hall")["json"].toString().toUtf8()).object()["walls"].toArray())
+            if (w.toObject()["name"].toString() == "Hall 2x2")
+                for (const QJsonValue& b : w.toObject()["blocks"].toArray())
+                    count += b.toObject()["windows"].toArray().size();
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    ASSERT_GT(windows(), 0) << "the hall's wall holds no window to clear";
+    ASSERT_NO_FATAL_FAILURE(Click(Named("pClearScreenBtn")));
+    EXPECT_FALSE(AnswerBox().isEmpty()) << "the clear asked nothing";
+    EXPECT_TRUE(Eventually([&] { return windows() == 0; }))
+        << "the decoder's wall still holds " << windows() << " windows";
+    Keep("wall-cleared");
 }
 
 // 3 (rest). The hall's top screen split 2 x 2 from the split tool, and a second
@@ -1666,6 +1733,7 @@ const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
                                          {"wall settings", &OperatorDay::WallSettings},
                                          {"split and drop", &OperatorDay::SplitAndDrop},
                                          {"caption", &OperatorDay::AddCaption},
+                                         {"clear the wall", &OperatorDay::ClearWall},
                                          {"log search", &OperatorDay::LogSearch},
                                          {"backup and restore", &OperatorDay::BackupAndRestore},
                                          {"log out and in", &OperatorDay::LogOutAndIn},
