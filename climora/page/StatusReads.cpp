@@ -5,13 +5,17 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 // What the workers share with the object: whether the batch still counts,
-// and whom to tell (null once the object is gone).
+// whom to tell (null once the object is gone), and the ends of reads that
+// wait for the GUI thread. The ends cross under this mutex; the owner is only
+// woken to take them.
 struct StatusReads::Batch {
     std::mutex mutex;
     StatusReads* owner = nullptr;
     bool superseded = false;
+    std::vector<std::pair<Read, bool>> ended;
 
     bool live()
     {
@@ -23,10 +27,16 @@ struct StatusReads::Batch {
         std::lock_guard<std::mutex> lock(mutex);
         if (!owner || superseded)
             return;
-        // Queued to the owner's thread; dropped with the owner if it goes first.
-        StatusReads* target = owner;
-        QMetaObject::invokeMethod(
-            target, [target, read, answered] { target->finish(read, answered); }, Qt::QueuedConnection);
+        ended.emplace_back(read, answered);
+        // One wake-up for what gathers until the owner takes it; dropped with
+        // the owner if it goes first.
+        if (ended.size() == 1)
+            QMetaObject::invokeMethod(owner, "takeEnded", Qt::QueuedConnection);
+    }
+    std::vector<std::pair<Read, bool>> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(ended, {});
     }
 };
 
@@ -76,7 +86,11 @@ void StatusReads::start(Foundation::TaskPool* pool, SDKDeviceMgrSvr* devices, st
     }
 }
 
-void StatusReads::finish(const Read& read, bool answered)
+void StatusReads::takeEnded()
 {
-    m_done(read, answered);
+    // A wake-up of a superseded batch finds the current one's ends, or none.
+    if (!m_current)
+        return;
+    for (const auto& end : m_current->take())
+        m_done(end.first, end.second);
 }

@@ -39,9 +39,12 @@ public:
     // Starts the reads; without a pool they are made here and now.
     void start(Foundation::TaskPool* pool, SDKDeviceMgrSvr* devices, std::vector<Read> reads);
 
+private slots:
+    // Hands the ends gathered so far to `done`, in the order they came.
+    void takeEnded();
+
 private:
     struct Batch;
-    void finish(const Read& read, bool answered);
 
     Done m_done;
     Foundation::TaskPool* m_pPool = nullptr;
