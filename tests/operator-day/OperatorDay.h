@@ -149,6 +149,22 @@ protected:
         m_day.Hands().Click(w.Centre());
     }
     void ClickAt(const QPoint& at) { m_day.Hands().Click(at); }
+    // Clicks the check box that `box` finds on the screen (`inset` pixels into
+    // its cell) and waits until it shows ticked; `what` names its row.
+    void Tick(const std::function<const ShownItem*(const Screen&)>& box, int inset, const QString& what)
+    {
+        QPoint at;
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            const ShownItem* cell = box(s);
+            at = cell ? QPoint(cell->rect.x() + inset, cell->rect.center().y()) : QPoint();
+            return cell != nullptr;
+        })) << "no " << what.toStdString();
+        ClickAt(at);
+        ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+            const ShownItem* cell = box(s);
+            return cell && cell->check == Qt::Checked;
+        })) << what.toStdString() << " is not ticked";
+    }
     // A child of that name inside the shown widget of another name (a control of the room panel).
     ShownWidget Inside(const QString& outer, const QString& name, int timeoutMs = ProgramUnderX::kPatienceMs)
     {

@@ -1313,17 +1313,7 @@ void OperatorDay::DeletePicture(const QString& picture)
                             return &first;
         return nullptr;
     };
-    QPoint at;
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        const ShownItem* first = tick(s);
-        at = first ? QPoint(first->rect.x() + 12, first->rect.center().y()) : QPoint();
-        return first != nullptr;
-    })) << "the pictures page has no row of " << picture.toStdString();
-    ClickAt(at);
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        const ShownItem* first = tick(s);
-        return first && first->check == Qt::Checked;
-    })) << "the row of " << picture.toStdString() << " is not ticked";
+    ASSERT_NO_FATAL_FAILURE(Tick(tick, 12, "the pictures page's row of " + picture));
     ASSERT_NO_FATAL_FAILURE(Click(Inside("ImageManageWidget", "btnDeleteSel")));
     EXPECT_FALSE(AnswerBox().isEmpty()) << "the delete asked nothing";
     auto listed = [&] {
@@ -1553,17 +1543,7 @@ void OperatorDay::DeleteDevice(const QString& address)
                     return &first;
         return nullptr;
     };
-    QPoint at;
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        const ShownItem* first = tick(s);
-        at = first ? QPoint(first->rect.x() + 15, first->rect.center().y()) : QPoint();
-        return first != nullptr;
-    })) << "the device table has no row of " << address.toStdString();
-    ClickAt(at);
-    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        const ShownItem* first = tick(s);
-        return first && first->check == Qt::Checked;
-    })) << "the row of " << address.toStdString() << " is not ticked";
+    ASSERT_NO_FATAL_FAILURE(Tick(tick, 15, "the device table's row of " + address));
     ASSERT_NO_FATAL_FAILURE(Click(Named("btnDel")));
     EXPECT_FALSE(AnswerBox().isEmpty()) << "the delete asked nothing";
     EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) { return FindNamed(s, "tableView") && !row(s); }))
