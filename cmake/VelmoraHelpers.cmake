@@ -346,8 +346,10 @@ endfunction()
 # default run (<name>_corpus, label unit); a bounded run of 60 s is the test
 # <name>, label fuzz, left out of the default run like the benchmarks. New
 # inputs libFuzzer finds go to the build tree, never into the sources.
+# ARGS: options for every run of the target, its corpus replay included (for
+# example the bounds one input may take: -timeout=S -rss_limit_mb=M).
 function(velmora_fuzz name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;ARGS" ${ARGN})
   # A replay of nothing would pass whatever the target does.
   file(GLOB corpus_inputs ${ARG_CORPUS}/*)
   if(NOT corpus_inputs)
@@ -366,9 +368,9 @@ function(velmora_fuzz name)
   endif()
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
   file(MAKE_DIRECTORY ${found})
-  add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${ARG_CORPUS})
+  add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${ARG_ARGS} ${ARG_CORPUS})
   set_tests_properties(${name}_corpus PROPERTIES LABELS unit TIMEOUT 120)
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=60 ${found} ${ARG_CORPUS})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=60 ${ARG_ARGS} ${found} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   if(VELMORA_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # libFuzzer's own C++ runtime is loaded before the shared sanitizer runtime,

@@ -13,13 +13,25 @@
 //   b) a home-page pre-plan of one entry, from the double click on its card
 //      to its success box, against the same service calls made in a loop
 //      (in pairs, each taking its turn first: on shared cores one of a few
-//      runs of some 20 ms is often cut into by another process).
+//      runs of some 20 ms is often cut into by another process);
+//   c) the home page (application buttons and pre-plan area) from its making
+//      to its first paint with the largest plan file accepted (16 MiB: 1,000
+//      plans with names at the bound and as many entries as fit), against the
+//      same page over an empty plan file and tinyxml2 parsing the file alone;
+//      and the same page over the hostile files that once took it past a
+//      gigabyte (100,000 plans; one name of 15 MiB), with the highest
+//      resident set of each.
 // It ends with its target lines, for example:
 //   target home_plans_add_dialog_ratio: 1.60 x vs 2 x -> met
 //   target home_plans_run_ratio: 1.05 x vs 1.2 x -> met
+//   target home_plans_largest_file_first_paint: 310.00 ms vs 1000 ms -> met
+//   target home_plans_file_peak_rss: 180.00 MiB vs 1024 MiB -> met
+//   target home_plans_hostile_file_first_paint: 90.00 ms vs 30000 ms -> met
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 
+#include "HomePlanFiles.h"
+#include "MainPage/HomePageDlg.h"
 #include "MainPage/MainPrePlan/AddBtn.h"
 #include "MainPage/MainPrePlan/MainPrePlan.h"
 #include "MainPage/MainPrePlan/MainPlanText.h"
@@ -45,6 +57,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +65,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <tinyxml2.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -262,6 +278,70 @@ double MeasureCalls(SvrBusContext* context)
     return MsSince(start);
 }
 
+// The process's highest resident set since the last reset, in MiB.
+double PeakResidentMiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+void ResetPeakResident()
+{
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+struct FirstPaint {
+    double ms = 0;
+    double peakMiB = 0;
+    int cards = 0;
+    bool notice = false;
+};
+
+// c) Ours: the home page over that plan file, from its making to its first paint.
+FirstPaint MeasureHomePage(nsPlatSvrMgr::CPlatSvrMgr* loader, const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+    file.close();
+    QCoreApplication::processEvents();
+    ResetPeakResident();
+    FirstPaint paint;
+    const auto start = Clock::now();
+    {
+        HomePageDlg page(nullptr, "./Config/Apps.xml", true);
+        page.initPrePlanDlg(loader);
+        page.resize(1280, 674);
+        page.show();
+        (void)QTest::qWaitForWindowExposed(&page);
+        page.repaint();
+        paint.ms = MsSince(start);
+        paint.peakMiB = PeakResidentMiB();
+        if (CMainPrePlanDlg* area = page.prePlanArea()) {
+            paint.cards = area->page()->findChildren<MainPrePlanItem*>().size();
+            paint.notice = area->notice()->isVisible();
+        }
+    }
+    QCoreApplication::processEvents();
+    return paint;
+}
+
+// c) The peer: tinyxml2 parsing the same text, nothing made of it.
+double MeasureParse(const QByteArray& bytes)
+{
+    const auto start = Clock::now();
+    tinyxml2::XMLDocument doc;
+    doc.Parse(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return MsSince(start);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -366,8 +446,49 @@ int main(int argc, char** argv)
                 Median(fill), Median(fill) / Median(tree));
     std::printf("one-entry run to its success box: %.1f ms, the same service calls %.1f ms (medians of %d): %.2f x\n",
                 Median(run), Median(calls), kRounds * kRunPairs, runRatio);
+
+    // c) The home page over the largest file accepted and over hostile files.
+    const QString planFile = data.filePath("MainPagePrePlan.xml");
+    const QByteArray largest = HomePlanFiles::LargestAccepted();
+    const QByteArray hostile[] = {HomePlanFiles::HundredThousandPlans(), HomePlanFiles::FifteenMebibyteName()};
+    const char* const hostileNames[] = {"100,000 plans", "a name of 15 MiB"};
+    const QByteArray empty = PrintMainPlans({});
+    std::vector<double> largestPaint, emptyPaint, parse;
+    double peak = 0;
+    bool largestOk = true;
+    for (int r = 0; r < kRounds; ++r) {
+        const FirstPaint ours = MeasureHomePage(&loader, planFile, largest);
+        largestPaint.push_back(ours.ms);
+        peak = std::max(peak, ours.peakMiB);
+        largestOk = largestOk && ours.cards == 6 && !ours.notice;
+        emptyPaint.push_back(MeasureHomePage(&loader, planFile, empty).ms);
+        parse.push_back(MeasureParse(largest));
+    }
+    std::printf("home page to its first paint over the largest plan file accepted (%d bytes, %d plans): %.1f ms "
+                "(median of %d; highest resident set %.0f MiB), over an empty file %.1f ms, tinyxml2 parsing the "
+                "file alone %.1f ms\n",
+                largest.size(), kMainPlanMaxPlans, Median(largestPaint), kRounds, peak, Median(emptyPaint),
+                Median(parse));
+    double hostileMs = 0;
+    bool hostileOk = true;
+    for (int h = 0; h < 2; ++h) {
+        const FirstPaint ours = MeasureHomePage(&loader, planFile, hostile[h]);
+        hostileMs = std::max(hostileMs, ours.ms);
+        peak = std::max(peak, ours.peakMiB);
+        hostileOk = hostileOk && ours.cards == 0 && ours.notice;
+        std::printf("  over %s (%d bytes, refused and named): %.1f ms, highest resident set %.0f MiB\n",
+                    hostileNames[h], hostile[h].size(), ours.ms, ours.peakMiB);
+    }
+    if (!largestOk || !hostileOk)
+        std::fprintf(stderr, "the largest file did not show six cards, or a hostile file was not refused\n");
+
     Bench::PrintTarget("home_plans_add_dialog_ratio", dialogOk ? dialogRatio : 999.0, Bench::Goal::AtMost,
                        kDialogLimit, "x");
     Bench::PrintTarget("home_plans_run_ratio", runOk ? runRatio : 999.0, Bench::Goal::AtMost, kRunLimit, "x");
+    Bench::PrintTarget("home_plans_largest_file_first_paint", largestOk ? Median(largestPaint) : 99999.0,
+                       Bench::Goal::AtMost, 1000, "ms");
+    Bench::PrintTarget("home_plans_file_peak_rss", peak, Bench::Goal::AtMost, 1024, "MiB");
+    Bench::PrintTarget("home_plans_hostile_file_first_paint", hostileOk ? hostileMs : 99999.0, Bench::Goal::AtMost,
+                       30000, "ms");
     return 0;
 }

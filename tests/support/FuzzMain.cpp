@@ -1,16 +1,21 @@
 // The driver of a fuzz target when the compiler has no libFuzzer (GCC): it
 // takes the libFuzzer arguments that matter here and calls the target's
 // LLVMFuzzerTestOneInput.
-//   target [-runs=N] [-max_total_time=S] [-seed=N] file-or-directory...
+//   target [-runs=N] [-max_total_time=S] [-seed=N] [-timeout=S] [-rss_limit_mb=M]
+//          file-or-directory...
 // Every corpus file is replayed first; then, up to N runs or S seconds,
 // inputs mutated from the corpus (bytes flipped, inserted, removed, inputs
 // cut and spliced). -runs=0 only replays. A crash ends the process, as with
 // libFuzzer, after the input that caused it is written to crash-<sha1> in the
 // working directory (so a crash found anywhere can be replayed: give that file
 // as the input); so does a file or directory that cannot be read, so that a
-// misnamed corpus never passes as an empty one.
+// misnamed corpus never passes as an empty one. As with libFuzzer, one input
+// that runs longer than -timeout seconds, or a resident set above
+// -rss_limit_mb MiB, ends the process as a crash does (0: no bound, the
+// default here).
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +30,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -137,10 +143,63 @@ bool AddInputs(const std::string& path, std::vector<std::string>& inputs)
     return !in.bad();
 }
 
+// When the input being run started, in steady-clock milliseconds; 0 between inputs.
+std::atomic<long long> g_inputStart{0};
+
+long long NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The resident set of the process in MiB, from /proc/self/statm.
+long ResidentMiB()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    long pages = 0;
+    if (n <= 0 || std::sscanf(text, "%*s %ld", &pages) != 1)
+        return 0;
+    return pages * (::sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+// Watches the input being run from a thread of its own, as libFuzzer does:
+// over a bound, the input is written and the process ends.
+void StartWatchdog(double timeoutSeconds, long rssLimitMiB)
+{
+    if (timeoutSeconds <= 0 && rssLimitMiB <= 0)
+        return;
+    std::thread([timeoutSeconds, rssLimitMiB] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const long long start = g_inputStart.load();
+            char line[160] = {};
+            if (timeoutSeconds > 0 && start > 0 && NowMs() - start > timeoutSeconds * 1000)
+                std::snprintf(line, sizeof line, "==fuzz== an input ran longer than %g s\n", timeoutSeconds);
+            const long rss = rssLimitMiB > 0 ? ResidentMiB() : 0;
+            if (!line[0] && rss > rssLimitMiB)
+                std::snprintf(line, sizeof line, "==fuzz== the resident set reached %ld MiB, above %ld MiB\n", rss,
+                              rssLimitMiB);
+            if (line[0]) {
+                Say(line);
+                WriteCrashingInput();
+                ::_exit(70);
+            }
+        }
+    }).detach();
+}
+
 void Run(const std::string& input)
 {
     g_current = &input;
+    g_inputStart = NowMs();
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    g_inputStart = 0;
     g_current = nullptr;
 }
 
@@ -186,6 +245,8 @@ int main(int argc, char** argv)
     long runs = -1;
     double seconds = 0;
     unsigned seed = 1;
+    double timeout = 0;
+    long rssLimit = 0;
     std::vector<std::string> corpus;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -195,12 +256,17 @@ int main(int argc, char** argv)
             seconds = std::atof(arg.c_str() + 16);
         else if (arg.rfind("-seed=", 0) == 0)
             seed = static_cast<unsigned>(std::atol(arg.c_str() + 6));
+        else if (arg.rfind("-timeout=", 0) == 0)
+            timeout = std::atof(arg.c_str() + 9);
+        else if (arg.rfind("-rss_limit_mb=", 0) == 0)
+            rssLimit = std::atol(arg.c_str() + 14);
         else if (arg[0] != '-' && !AddInputs(arg, corpus)) {
             std::fprintf(stderr, "ERROR: cannot read the input %s\n", arg.c_str());
             return 1;
         }
     }
     InstallCrashHandlers();
+    StartWatchdog(timeout, rssLimit);
     for (const std::string& input : corpus)
         Run(input);
     std::printf("replayed %zu inputs\n", corpus.size());

@@ -1,9 +1,12 @@
 // The home-page pre-plan area with real mouse and keys: paging, arrows and radio
 // buttons, edit mode, double clicks, deleting, and the add and edit dialogs over
 // the online devices of a simulated world.
+#include "HomePlanFiles.h"
 #include "HomePlansViews.h"
 #include "HomePlansWorld.h"
 #include "MainPage/MainPrePlan/AddBtn.h"
+#include "MainPage/MainPrePlan/MainPrePlanBtnsDlg.h"
+#include "MainPage/MainPrePlan/MainPrePlanButton.h"
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
 #include "MainPage/MainPrePlan/MainPrePlanDisplayDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanDlg.h"
@@ -19,10 +22,12 @@
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/PicButton.h>
+#include <SanitizerSlowdown.h>
 #include <simworld/SimControl.h>
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QWindow>
 #include <QLineEdit>
@@ -63,6 +68,8 @@ public:
     }
 
     MainPrePlanPage* Grid() const { return m_area->page(); }
+    long m_decoder = 0;
+    long m_controllerId = 0;
     QList<MainPrePlanItem*> Shown() const
     {
         QList<MainPrePlanItem*> shown;
@@ -146,7 +153,7 @@ TEST_P(HomePlansPages, HoldSixCardsAndTheAddTile)
         if (c.tilePerPage[page]) {
             // The tile takes the cell after the last card.
             const int cell = c.shownPerPage[page];
-            const MainPrePlanItem* first = Grid()->items().value(page * 6);
+            const MainPrePlanItem* first = Grid()->items().value(0); // the page's first card
             if (first && cell < 3) {
                 EXPECT_EQ(Grid()->addButton()->y(), first->y());
             }
@@ -232,6 +239,127 @@ TEST_F(HomePlansArea, CardsShowAnIconPerEntryAndTheSwitch)
     EXPECT_EQ(ids(Grid()->items()[0]), QStringList{"switch"});
     EXPECT_EQ(ids(Grid()->items()[1]), QStringList({"tvwall", "tvwall", "kvm", "switch"}));
 }
+
+// A file of a thousand plans: cards for the page shown only, whichever page it is.
+TEST_F(HomePlansArea, CardsAreMadeOnlyForThePageShown)
+{
+    LoginDecoder("10.4.0.1");
+    Area(Plans(1000), QSize(1180, 420));
+    EXPECT_EQ(Grid()->pageCount(), 167);
+    EXPECT_EQ(Grid()->findChildren<MainPrePlanItem*>().size(), 6);
+    EXPECT_EQ(CardNames(), QStringList({"Plan 1", "Plan 2", "Plan 3", "Plan 4", "Plan 5", "Plan 6"}));
+    EXPECT_EQ(Run("Plan 2"), QStringList{"Prompt: enable main preplan success"});
+    EXPECT_TRUE(Card("Plan 2")->isSelected());
+
+    // To the last page with the arrow, as the operator pages.
+    MovePointer(Grid()->width() - 20);
+    ASSERT_TRUE(Grid()->rightButton()->isVisible());
+    for (int page = 1; page < 167; ++page)
+        QTest::mouseClick(Grid()->rightButton(), Qt::LeftButton);
+    EXPECT_EQ(Grid()->currentPageIndex(), 166);
+    EXPECT_EQ(CardNames(), QStringList({"Plan 997", "Plan 998", "Plan 999", "Plan 1000"}));
+    EXPECT_TRUE(Grid()->addButton()->isVisible());
+    EXPECT_EQ(Grid()->selectedItem(), nullptr);
+    for (MainPrePlanItem* card : Grid()->items())
+        EXPECT_FALSE(card->isSelected()) << card->planInfo().mainPlanName.toStdString();
+    EXPECT_EQ(Grid()->findChildren<MainPrePlanItem*>().size(), 6);
+
+    // A card of that page deleted: the others move up a cell.
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    NXGUI::NxMessageBoxScript boxes;
+    boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    QTest::mouseClick(Card("Plan 998")->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(CardNames(), QStringList({"Plan 997", "Plan 999", "Plan 1000"}));
+    EXPECT_FALSE(FileBytes().contains("\"Plan 998\""));
+    EXPECT_EQ(Grid()->plans().size(), 999);
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+
+    // Back on the first page the run's card is still the selected one.
+    for (int page = 166; page > 0; --page)
+        QTest::mouseClick(Grid()->leftButton(), Qt::LeftButton);
+    EXPECT_EQ(CardNames().first(), "Plan 1");
+    EXPECT_EQ(Grid()->selectedItem(), nullptr) << "edit mode unselected it";
+    EXPECT_EQ(Run("Plan 6"), QStringList{"Prompt: enable main preplan success"});
+    EXPECT_EQ(Grid()->selectedItem(), Card("Plan 6"));
+}
+
+// What a file can hold, at its largest and beyond: the area comes up within a
+// bounded time and memory, with six cards at most; a file beyond the bounds is
+// named, kept as it is and makes no card.
+struct HostileFileCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    const char* problem; // empty: accepted
+};
+
+void PrintTo(const HostileFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlansHostileFiles : public HomePlansArea, public ::testing::WithParamInterface<HostileFileCase> {};
+
+// The process's highest resident set since the last reset, in bytes.
+qint64 PeakResidentBytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+void ResetPeakResident()
+{
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+TEST_P(HomePlansHostileFiles, StayWithinTheirBounds)
+{
+    const HostileFileCase& c = GetParam();
+    const QByteArray bytes = c.bytes();
+    {
+        QFile file(m_dataDir.filePath("MainPagePrePlan.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    ResetPeakResident();
+    QElapsedTimer clock;
+    clock.start();
+    m_area.reset(new CMainPrePlanDlg(Context()));
+    m_area->resize(1400, 420);
+    m_area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_area.get()));
+    m_area->repaint();
+    const qint64 ms = clock.elapsed();
+    const qint64 peak = PeakResidentBytes();
+    EXPECT_LT(ms, 30000 * kSanitizerSlowdown);
+    EXPECT_LT(peak, (qint64(1) << 30) * kSanitizerSlowdown) << peak / (1 << 20) << " MiB";
+    EXPECT_LE(Grid()->findChildren<MainPrePlanItem*>().size(), 6);
+    const bool accepted = std::string(c.problem).empty();
+    EXPECT_EQ(m_area->notice()->isVisible(), !accepted);
+    EXPECT_TRUE(m_area->notice()->text().contains(c.problem)) << qPrintable(m_area->notice()->text());
+    EXPECT_EQ(Shown().size(), accepted ? 6 : 0);
+    EXPECT_TRUE(FileBytes() == bytes) << "the file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HomePlansHostileFiles,
+    ::testing::Values(HostileFileCase{"LargestAccepted", &HomePlanFiles::LargestAccepted, ""},
+                      HostileFileCase{"HundredThousandPlans", &HomePlanFiles::HundredThousandPlans,
+                                      "more than 1000 plans"},
+                      HostileFileCase{"AFifteenMebibyteName", &HomePlanFiles::FifteenMebibyteName,
+                                      "a name longer than 1024 bytes"},
+                      HostileFileCase{"ASecondRootElement",
+                                      [] {
+                                          return PrintMainPlans(Plans(2)) + PrintMainPlans(Plans(3)).mid(40);
+                                      },
+                                      "content after the root element"}),
+    [](const ::testing::TestParamInfo<HostileFileCase>& info) { return std::string(info.param.name); });
 
 // ---- edit mode, running, deleting -------------------------------------------------
 
@@ -450,6 +578,94 @@ TEST_F(HomePlansArea, EditingRenamesTheCardInPlace)
     const QByteArray file = FileBytes();
     EXPECT_GT(file.indexOf("\"Renamed\""), file.indexOf("\"Plan 3\""));
 }
+
+// Editing a plan while one of its devices cannot be read: the dialog names the
+// device, its choices stay as unavailable chips, and OK writes them back.
+struct UnreadCase {
+    const char* name;
+    std::function<void(HomePlansArea&)> away; // makes the device unreadable
+    QString device;
+    QStringList chips;
+    QStringList boxes; // told before the dialog shows
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlansUnreadDevice : public HomePlansArea, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(HomePlansUnreadDevice, KeepsItsChoicesThroughAnEdit)
+{
+    const UnreadCase& c = GetParam();
+    m_decoder = LoginDecoder("10.4.0.1");
+    LoginPlatform();
+    m_controllerId = LoginController();
+    m_controller->AddScene("Meeting", {HomePlansWorld::Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    QVector<MainPlanInfo> plans = Plans(2);
+    plans[0].screenStatus = 1;
+    plans[0].tvWallPlans = {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.50", "City", "Patrol"}};
+    plans[0].ambixPlans = {{"127.0.0.1", "Meeting", ""}};
+    Area(plans);
+    const QByteArray before = FileBytes();
+    c.away(*this);
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    NXGUI::NxMessageBoxScript boxes;
+    QStringList chips;
+    QString notice;
+    Drive(Card("Plan 1")->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        for (CMainPrePlanButton* chip : body->chipStrip()->planButtons())
+            chips << chip->label()->text();
+        notice = body->unreadNotice()->isVisible() ? body->unreadNotice()->text() : QString();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(chips, c.chips);
+    EXPECT_EQ(notice, c.device + " could not be read: its choices stay in the plan as they were (marked unavailable).");
+    EXPECT_EQ(boxes.Texts(), c.boxes);
+    EXPECT_EQ(OperatorRows(), QStringList{"edit mainpreplan Plan 1 success"});
+    // The plan is written again (at the end of the file) with every entry as it was.
+    QVector<MainPlanInfo> stored;
+    QString error;
+    ASSERT_TRUE(Grid()->store()->getAllMainPlanInfo(stored, error));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].mainPlanName, "Plan 1");
+    EXPECT_EQ(stored[1].screenStatus, 1);
+    ASSERT_EQ(stored[1].tvWallPlans.size(), 2);
+    EXPECT_EQ(stored[1].tvWallPlans[0].devIP, "10.4.0.1");
+    EXPECT_EQ(stored[1].tvWallPlans[0].tvWallPlanName, "Day");
+    EXPECT_EQ(stored[1].tvWallPlans[1].tvWallPlanName, "Patrol");
+    ASSERT_EQ(stored[1].ambixPlans.size(), 1);
+    EXPECT_EQ(stored[1].ambixPlans[0].planName, "Meeting");
+    EXPECT_TRUE(FileBytes().contains("<AMBIXPlan AMBIXPlanName=\"Meeting\" DevIP=\"127.0.0.1\"/>"));
+    EXPECT_NE(FileBytes(), before);
+    EXPECT_EQ(Card("Plan 1")->planInfo().ambixPlans.size(), 1);
+    SimControl::clearFaults();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, HomePlansUnreadDevice,
+    ::testing::Values(
+        UnreadCase{"ControllerSilent",
+                   [](HomePlansArea& t) { t.m_controller->SetFault(AmbixSim::Fault::Silence); }, "127.0.0.1",
+                   {"ScreenOff", "Day", "Patrol", "Meeting (unavailable)"}, {"get ambixPreplan failed"}},
+        UnreadCase{"ControllerGone",
+                   [](HomePlansArea& t) {
+                       t.m_controller->Stop();
+                       EXPECT_TRUE(QTest::qWaitFor([&t] {
+                           const std::shared_ptr<DeviceMgr::IDevice> device = t.Device(t.m_controllerId);
+                           return !device || !device->IsOnline();
+                       }, 30000)) << "the controller stays online";
+                   },
+                   "127.0.0.1",
+                   {"ScreenOff", "Day", "Patrol", "Meeting (unavailable)"}, {}},
+        UnreadCase{"DecoderLoggedOut", [](HomePlansArea& t) { t.Logout(t.m_decoder); }, "10.4.0.1",
+                   {"ScreenOff", "Day (unavailable)", "Patrol", "Meeting"}, {}},
+        UnreadCase{"DecoderRefusesItsWalls",
+                   [](HomePlansArea&) { SimControl::failCall("VQNET_GetDevConfig", 0x80000017, 1, "10.4.0.1"); },
+                   "10.4.0.1", {"ScreenOff", "Day (unavailable)", "Patrol", "Meeting"},
+                   {"getAllTvWallBaseInfo failed"}}),
+    [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HomePlansArea, ADamagedFileIsNamedAndKept)
 {

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -587,6 +588,119 @@ INSTANTIATE_TEST_SUITE_P(
                  "Stored", 1, 1, 1},
         SaveCase{"EditRenames", true, nullptr, "Renamed", "", "Renamed", 1, 1, 0}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+// ---- choices on devices that cannot be read --------------------------------------
+
+// A chip's text and whether it is marked unavailable, in the order of the chips.
+QStringList ChipLooks(CMainPrePlanEditDlg* body)
+{
+    QStringList looks;
+    for (CMainPrePlanButton* chip : body->chipStrip()->planButtons())
+        looks << chip->label()->text() + (chip->isUnavailable() ? " [unavailable]" : "");
+    return looks;
+}
+
+QStringList Entries(const MainPlanInfo& plan)
+{
+    QStringList entries{QString::number(plan.screenStatus)};
+    for (const TvWallPlanInfo& e : plan.tvWallPlans)
+        entries << e.devIP + "/" + e.tvWallName + "/" + e.tvWallPlanName;
+    for (const AmbixPlanInfo& e : plan.ambixPlans)
+        entries << e.devIP + "/" + e.planName;
+    return entries;
+}
+
+TEST_F(EditBodyTest, ChoicesOnDevicesThatCannotBeReadStayAsTheyWere)
+{
+    // 10.4.0.9 is not among the listed devices and no controller at 127.0.0.9 was read.
+    const QVector<TvWallPlanInfo> walls{{"10.4.0.9", "Hall", "Day"}, {"10.4.0.1", "Hall", "Night"},
+                                        {"10.4.0.9", "Side", "Late"}};
+    const QVector<AmbixPlanInfo> scenes{{"127.0.0.9", "Meeting", ""}};
+    ASSERT_TRUE(m_store->addOneMainPagePlan("Away", walls, scenes, 1));
+    MainPlanInfo stored;
+    QString error;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Away", stored, error));
+    CMainPrePlanEditDlg* body = EditBody("Away");
+    EXPECT_EQ(ChipLooks(body), QStringList({"ScreenOff", "Day (unavailable) [unavailable]", "Night",
+                                            "Late (unavailable) [unavailable]", "Meeting (unavailable) [unavailable]"}));
+    EXPECT_TRUE(body->unreadNotice()->isVisible());
+    EXPECT_EQ(body->unreadNotice()->text(),
+              "10.4.0.9, 127.0.0.9 could not be read: its choices stay in the plan as they were (marked unavailable).");
+    EXPECT_TRUE(body->chipStrip()->planButtons()[1]->toolTip().contains("10.4.0.9 could not be read"));
+
+    // OK writes the plan back as it was stored, in its order.
+    MainPlanInfo plan;
+    ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
+    MainPlanInfo saved;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Away", saved, error));
+    EXPECT_EQ(Entries(saved), Entries(stored));
+    EXPECT_EQ(Entries(plan), Entries(stored));
+}
+
+TEST_F(EditBodyTest, AnUnavailableChoiceGoesWithItsChip)
+{
+    ASSERT_TRUE(m_store->addOneMainPagePlan("Away", {{"10.4.0.9", "Hall", "Day"}, {"10.4.0.1", "Hall", "Night"}},
+                                            {{"127.0.0.9", "Meeting", ""}}, -1));
+    CMainPrePlanEditDlg* body = EditBody("Away");
+    QApplication::processEvents(); // new chips show and take their places
+    CMainPrePlanButton* day = body->chipStrip()->planButtons()[0];
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(day, &enter);
+    ASSERT_TRUE(day->closeButton()->isVisible());
+    QTest::mouseClick(day->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(ChipLooks(body), QStringList({"Night", "Meeting (unavailable) [unavailable]"}));
+    MainPlanInfo plan;
+    QString error;
+    ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
+    MainPlanInfo saved;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Away", saved, error));
+    EXPECT_EQ(Entries(saved), QStringList({"-1", "10.4.0.1/Hall/Night", "127.0.0.9/Meeting"}));
+}
+
+// A device whose walls could not be read when the dialog opened, read when the
+// operator opens its row again: its kept choice becomes an ordinary one where
+// it stands, and follows the list's rules from then on.
+TEST_F(EditBodyTest, AKeptChoiceIsChosenWhereItStandsOnceItsDeviceIsRead)
+{
+    ASSERT_TRUE(m_store->addOneMainPagePlan("Late", {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.2", "Hall", "Day"}}, {},
+                                            -1));
+    MainPlanInfo stored;
+    QString error;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Late", stored, error));
+    CMainPrePlanEditDlg* body = Body();
+    QStringList failing{"10.4.0.1"};
+    body->details()->setTvWallDeviceReader([&failing](const QString& ip, TvWallDevInfo& device, QString& why) {
+        if (failing.removeOne(ip)) {
+            why = "getAllTvWallBaseInfo failed";
+            return false;
+        }
+        device = Tree().value(ip);
+        return true;
+    });
+    body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
+    EXPECT_EQ(ChipLooks(body), QStringList({"Day (unavailable) [unavailable]", "Day"}));
+    EXPECT_TRUE(body->unreadNotice()->text().startsWith("10.4.0.1 could not be read"));
+
+    CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
+    auto* view = static_cast<QTreeView*>(list->view());
+    ClickArrow(view, list->deviceRow("10.4.0.1"));
+    EXPECT_EQ(ChipLooks(body), QStringList({"Day", "Day"}));
+    EXPECT_FALSE(body->unreadNotice()->isVisible());
+    QStandardItem* hall = list->deviceRow("10.4.0.1")->child(0);
+    ASSERT_EQ(hall->text(), "Hall");
+    EXPECT_EQ(hall->child(0)->checkState(), Qt::Checked);
+    MainPlanInfo plan;
+    ASSERT_TRUE(body->getAllSelectedPrePlan(plan));
+    EXPECT_EQ(Entries(plan), Entries(stored));
+
+    // Another pre-plan of that wall replaces it, as any choice.
+    ClickCheck(list->view(), hall->child(1));
+    const QVector<CMainPrePlanButton*> chips = body->chipStrip()->planButtons();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips[0]->planButtonInfo().strDevIP, "10.4.0.2");
+    EXPECT_EQ(chips[1]->label()->text(), "Night");
+    EXPECT_EQ(hall->child(0)->checkState(), Qt::Unchecked);
+}
 
 TEST_F(EditBodyTest, EditModeRestoresTheChipsWithTheNameLocked)
 {

@@ -1,5 +1,6 @@
 // Home-page pre-plans: the file store on a temporary data directory, operation by
 // operation against the file's expected bytes, and every file it must refuse.
+#include "HomePlanFiles.h"
 #include "HostileXml.h"
 #include "LogLines.h"
 #include "MainPage/MainPrePlan/MainPlanText.h"
@@ -170,6 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "    </MainPlan>\r\n")},
         StoreCase{"NamesAreEscaped", {}, [](CMainPrePlanConfg& s, QString&) { return Add(s, "<a & \"b\">"); }, true,
                   File(EmptyPlan("&lt;a &amp; &quot;b&quot;&gt;"))},
+        StoreCase{"WhiteSpaceInNamesIsWrittenAsReferences", {},
+                  [](CMainPrePlanConfg& s, QString&) {
+                      return Add(s, "a\rb\nc\td", 0, {{"10.4.0.1", "Ha\rll", "D\nay"}}, {{"127.0.0.1", "Me\teting", ""}});
+                  },
+                  true,
+                  File("    <MainPlan ScreenStatus=\"0\" MainPlanName=\"a&#13;b&#10;c&#9;d\">\r\n"
+                       "        <TVWallPrePlans>\r\n"
+                       "            <TVWallPlan TVWallPlanName=\"D&#10;ay\" DevIP=\"10.4.0.1\" TVWallName=\"Ha&#13;ll\"/>\r\n"
+                       "        </TVWallPrePlans>\r\n"
+                       "        <AMBIXPrePlans>\r\n"
+                       "            <AMBIXPlan AMBIXPlanName=\"Me&#9;eting\" DevIP=\"127.0.0.1\"/>\r\n"
+                       "        </AMBIXPrePlans>\r\n"
+                       "    </MainPlan>\r\n")},
         StoreCase{"AddWithoutANameWritesNothing", kTwoPlans, [](CMainPrePlanConfg& s, QString&) { return Add(s, ""); },
                   false, kTwoPlans},
         StoreCase{"ModifyInPlaceKeepsThePlace", kTwoPlans,
@@ -289,6 +303,101 @@ TEST_F(HomePlanStoreTest, ShortElementsAreSkippedAndAnyLineEndIsRead)
     EXPECT_EQ(plans[0].ambixPlans.size(), 1);
 }
 
+// A name holding what XML folds (a carriage return, a line end, a tab) comes
+// back as it was after any number of saves, so the plan keeps its name and
+// answers to it.
+TEST_F(HomePlanStoreTest, ANameRoundTripsByteForByte)
+{
+    const QStringList names{"a\rb", "a\r\nb", "\r", "x\ty\n", " <&>\"' ", QString::fromUtf8("早\r班")};
+    for (const QString& name : names) {
+        Write(File(EmptyPlan("Other")));
+        CMainPrePlanConfg store(Path(), nullptr);
+        ASSERT_TRUE(Add(store, name, 1, {{"10.4.0.1", name, name}}, {{"127.0.0.1", name, ""}}));
+        for (int save = 0; save < 3; ++save) {
+            ASSERT_TRUE(Add(store, QString("Save %1").arg(save)));
+            const QVector<MainPlanInfo> plans = All(store);
+            ASSERT_EQ(plans.size(), save + 3);
+            EXPECT_EQ(plans[1].mainPlanName.toUtf8(), name.toUtf8());
+            ASSERT_EQ(plans[1].tvWallPlans.size(), 1);
+            EXPECT_EQ(plans[1].tvWallPlans[0].tvWallName.toUtf8(), name.toUtf8());
+            EXPECT_EQ(plans[1].tvWallPlans[0].tvWallPlanName.toUtf8(), name.toUtf8());
+            EXPECT_EQ(plans[1].ambixPlans[0].planName.toUtf8(), name.toUtf8());
+        }
+        QString error;
+        EXPECT_TRUE(store.modifyMainPlanName("Renamed", name, error)) << qPrintable(error);
+        EXPECT_TRUE(store.isMainPlanExist("Renamed"));
+    }
+}
+
+TEST_F(HomePlanStoreTest, AReferencedCarriageReturnIsKeptThroughASave)
+{
+    Write(File(EmptyPlan("a&#13;b")));
+    CMainPrePlanConfg store(Path(), nullptr);
+    ASSERT_TRUE(Add(store, "B"));
+    EXPECT_EQ(Bytes(), File(EmptyPlan("a&#13;b") + EmptyPlan("B")));
+    QString error;
+    EXPECT_TRUE(store.modifyMainPlanName("C", "a\rb", error)) << qPrintable(error);
+}
+
+// A plan of that name with that many entries, each text of that many bytes.
+MainPlanInfo PlanOf(const QString& name, int entries, int textBytes = 4)
+{
+    MainPlanInfo plan;
+    plan.mainPlanName = name;
+    const QString text(textBytes, 't');
+    for (int i = 0; i < entries; ++i) {
+        if (i % 2)
+            plan.ambixPlans << AmbixPlanInfo{text, text, QString()};
+        else
+            plan.tvWallPlans << TvWallPlanInfo{text, text, text};
+    }
+    return plan;
+}
+
+TEST_F(HomePlanStoreTest, AFileAtEveryBoundIsRead)
+{
+    QVector<MainPlanInfo> plans;
+    for (int i = 0; i < kMainPlanMaxPlans - 1; ++i)
+        plans << PlanOf(QString("Plan %1").arg(i), 0);
+    plans << PlanOf(HomePlanFiles::NameOfBytes(kMainPlanMaxTextBytes, 1), kMainPlanMaxEntries, kMainPlanMaxTextBytes);
+    Write(PrintMainPlans(plans));
+    CMainPrePlanConfg store(Path(), nullptr);
+    const QVector<MainPlanInfo> read = All(store);
+    ASSERT_EQ(read.size(), kMainPlanMaxPlans);
+    EXPECT_EQ(read.last().mainPlanName.toUtf8().size(), kMainPlanMaxTextBytes);
+    EXPECT_EQ(read.last().tvWallPlans.size() + read.last().ambixPlans.size(), kMainPlanMaxEntries);
+    EXPECT_TRUE(store.fileProblem().isEmpty());
+
+    // The largest file accepted: the byte bound's worth of entries.
+    Write(HomePlanFiles::LargestAccepted());
+    EXPECT_LE(Bytes().size(), static_cast<int>(kMainPlanFileMaxBytes));
+    EXPECT_GT(Bytes().size(), static_cast<int>(kMainPlanFileMaxBytes) * 99 / 100);
+    EXPECT_EQ(All(store).size(), kMainPlanMaxPlans);
+}
+
+// Nor does the store write a file beyond the bounds: the change fails and the
+// file stays as it was.
+TEST_F(HomePlanStoreTest, AChangeBeyondTheBoundsWritesNothing)
+{
+    QVector<MainPlanInfo> plans;
+    for (int i = 0; i < kMainPlanMaxPlans; ++i)
+        plans << PlanOf(QString("Plan %1").arg(i), 0);
+    Write(PrintMainPlans(plans));
+    const QByteArray full = Bytes();
+    CMainPrePlanConfg store(Path(), nullptr);
+    EXPECT_FALSE(Add(store, "One more"));
+    EXPECT_TRUE(Add(store, "Plan 1", 0)); // replacing one keeps the count
+    ASSERT_TRUE(store.deleteOneMainPagePlan("Plan 1"));
+    const QByteArray room = Bytes();
+    const MainPlanInfo many = PlanOf("Many", kMainPlanMaxEntries + 1);
+    EXPECT_FALSE(Add(store, "Many", -1, many.tvWallPlans, many.ambixPlans));
+    const MainPlanInfo wide = PlanOf("Wide", 1, kMainPlanMaxTextBytes + 1);
+    EXPECT_FALSE(Add(store, "Wide", -1, wide.tvWallPlans, wide.ambixPlans));
+    EXPECT_FALSE(Add(store, QString(kMainPlanMaxTextBytes + 1, 'n')));
+    EXPECT_EQ(Bytes(), room);
+    EXPECT_NE(room, full);
+}
+
 // A file that cannot be read: every operation fails, nothing is written, and the
 // cause is named once in the log.
 struct DamagedCase {
@@ -303,6 +412,13 @@ void PrintTo(const DamagedCase& c, std::ostream* os)
 }
 
 class HomePlanDamagedFile : public HomePlanStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
 
 TEST_P(HomePlanDamagedFile, IsLeftAsItIsAndNamed)
 {
@@ -365,6 +481,45 @@ INSTANTIATE_TEST_SUITE_P(
                                   "entity declaration"},
                       DamagedCase{"NotARegularFile", [](const QString& p) { ::mkfifo(QFile::encodeName(p), 0600); },
                                   "not a regular file"},
+                      DamagedCase{"ASecondRootElement",
+                                  [](const QString& p) {
+                                      Put(p, File(EmptyPlan("A")) + "<MainPagePreplan>\r\n" + EmptyPlan("B") +
+                                                 "</MainPagePreplan>\r\n");
+                                  },
+                                  "content after the root element (line 5)"},
+                      DamagedCase{"TextAfterTheRoot",
+                                  [](const QString& p) { Put(p, File(EmptyPlan("A")) + "  and more\r\n"); },
+                                  "(line 5)"},
+                      DamagedCase{"TooManyPlans",
+                                  [](const QString& p) {
+                                      QByteArray plans;
+                                      for (int i = 0; i <= kMainPlanMaxPlans; ++i)
+                                          plans += EmptyPlan(QByteArray::number(i));
+                                      Put(p, File(plans));
+                                  },
+                                  "more than 1000 plans"},
+                      DamagedCase{"APlanOfTooManyEntries",
+                                  [](const QString& p) {
+                                      Put(p, PrintMainPlans({PlanOf("A", 0), PlanOf("B", kMainPlanMaxEntries + 1)}));
+                                  },
+                                  "a plan of more than 1024 entries (line 4)"},
+                      DamagedCase{"ANameTooLong",
+                                  [](const QString& p) {
+                                      Put(p, File(EmptyPlan(HomePlanFiles::NameOfBytes(kMainPlanMaxTextBytes + 1, 0)
+                                                                .toUtf8())));
+                                  },
+                                  "a name longer than 1024 bytes (line 3)"},
+                      DamagedCase{"AnEntryNameTooLong",
+                                  [](const QString& p) {
+                                      Put(p, PrintMainPlans({PlanOf("A", 3, kMainPlanMaxTextBytes + 1)}));
+                                  },
+                                  "a name longer than 1024 bytes (line 5)"},
+                      DamagedCase{"HundredThousandPlans",
+                                  [](const QString& p) { Put(p, HomePlanFiles::HundredThousandPlans()); },
+                                  "more than 1000 plans"},
+                      DamagedCase{"AFifteenMebibyteName",
+                                  [](const QString& p) { Put(p, HomePlanFiles::FifteenMebibyteName()); },
+                                  "a name longer than 1024 bytes"},
                       DamagedCase{"TooLarge",
                                   [](const QString& p) {
                                       QFile f(p);

@@ -70,6 +70,14 @@
         <source>Remove</source>
         <translation>移除</translation>
     </message>
+    <message>
+        <source>%1 (unavailable)</source>
+        <translation>%1（不可用）</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: this choice stays in the plan as it was.</source>
+        <translation>无法读取 %1：此项按原样保留在预案中。</translation>
+    </message>
 </context>
 <context>
     <name>CMainPrePlanDlg</name>
@@ -111,6 +119,10 @@
     <message>
         <source>PlanName</source>
         <translation>预案名称</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: its choices stay in the plan as they were (marked unavailable).</source>
+        <translation>无法读取 %1：其上的选项按原样保留在预案中（标为不可用）。</translation>
     </message>
     <message>
         <source>Rename</source>

@@ -262,39 +262,65 @@ const TvWallPlanTree& CMainPrePlan::getAllTvWallPlanInfo()
     return planTree();
 }
 
+bool CMainPrePlan::readControllerScenes(const QString& devIP, IDevice& device, QVector<AmbixPlanInfo>* scenes,
+                                        QString& error)
+{
+    // About 100 KB: not on the stack.
+    std::unique_ptr<tagAmbixSceneMode> request(new (std::nothrow) tagAmbixSceneMode);
+    if (!request) {
+        error = tr("get ambixPreplan failed");
+        return false;
+    }
+    std::memset(request.get(), 0, sizeof *request);
+    request->Mode = "Get";
+    if (device.ManagerSceneMode(request.get()) != 0) {
+        error = tr("get ambixPreplan failed");
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] ManagerSceneMode failed", __FILE__, __LINE__);
+        return false;
+    }
+    // The answer counts its scenes; never trust it past the array.
+    int count = request->Count;
+    count = count < 0 ? 0 : (count > AMBIX_MAX_SCENES ? AMBIX_MAX_SCENES : count);
+    for (int i = 0; i < count; ++i) {
+        const tagAmbixSceneItem& scene = request->Scenes[i];
+        AmbixPlanInfo plan;
+        plan.devIP = devIP;
+        plan.planName = FieldText(scene.Name, sizeof scene.Name);
+        plan.planId = FieldText(scene.ID, sizeof scene.ID);
+        scenes->append(plan);
+    }
+    return true;
+}
+
 bool CMainPrePlan::getAllAMBIXPlanInfo(QString& error)
 {
     m_ambixPlans.clear();
     for (auto it = m_ambixDevices.cbegin(); it != m_ambixDevices.cend(); ++it) {
         const std::shared_ptr<IDevice> device = it.value().lock();
-        if (!device)
-            continue;
-        // About 100 KB: not on the stack.
-        std::unique_ptr<tagAmbixSceneMode> request(new (std::nothrow) tagAmbixSceneMode);
-        if (!request) {
-            error = tr("get ambixPreplan failed");
+        if (device && !readControllerScenes(it.key(), *device, &m_ambixPlans, error))
             return false;
-        }
-        std::memset(request.get(), 0, sizeof *request);
-        request->Mode = "Get";
-        if (device->ManagerSceneMode(request.get()) != 0) {
-            error = tr("get ambixPreplan failed");
-            Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] ManagerSceneMode failed", __FILE__, __LINE__);
-            return false;
-        }
-        // The answer counts its scenes; never trust it past the array.
-        int count = request->Count;
-        count = count < 0 ? 0 : (count > AMBIX_MAX_SCENES ? AMBIX_MAX_SCENES : count);
-        for (int i = 0; i < count; ++i) {
-            const tagAmbixSceneItem& scene = request->Scenes[i];
-            AmbixPlanInfo plan;
-            plan.devIP = it.key();
-            plan.planName = FieldText(scene.Name, sizeof scene.Name);
-            plan.planId = FieldText(scene.ID, sizeof scene.ID);
-            m_ambixPlans.append(plan);
-        }
     }
     return true;
+}
+
+bool CMainPrePlan::getSceneChoices(QVector<AmbixPlanInfo>& out, QStringList& read, QString& error)
+{
+    out.clear();
+    read.clear();
+    bool all = true;
+    for (auto it = m_ambixDevices.cbegin(); it != m_ambixDevices.cend(); ++it) {
+        const std::shared_ptr<IDevice> device = it.value().lock();
+        if (!device)
+            continue;
+        if (readControllerScenes(it.key(), *device, &out, error))
+            read << it.key();
+        else
+            all = false;
+    }
+    if (!all)
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getSceneChoices failed : %s", __FILE__, __LINE__,
+                        error.toLocal8Bit().constData());
+    return all;
 }
 
 bool CMainPrePlan::listAmbixPlans(QString& error)

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -52,6 +53,11 @@ public:
     bool getAllAMBIXPlanInfo(QString& error);
     bool getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& error);
     const QVector<AmbixPlanInfo>& getAllAMBIXPlanInfo();
+    // The scene modes of every controller of the last device listing that
+    // answers, each read on its own (the add and edit dialogs): read holds the
+    // addresses of the controllers that answered, those without scene modes
+    // too. False with the listing's error text when one did not answer.
+    bool getSceneChoices(QVector<AmbixPlanInfo>& out, QStringList& read, QString& error);
 
     bool enableMainPrePlan(const QString& devIP, const QString& tvWallName, const QString& planName,
                            int screenStatus, QString& error);
@@ -73,6 +79,9 @@ private:
     bool eachTvWallDevice(QString& error, Each each);
     // The enabled walls of one device and the pre-plans of each into listed.
     bool listDeviceWalls(DeviceMgr::IDevice& device, ListedTvWallDevice& listed, QString& error);
+    // Appends the scene modes of one controller; false with the error text when it does not answer.
+    bool readControllerScenes(const QString& devIP, DeviceMgr::IDevice& device, QVector<AmbixPlanInfo>* scenes,
+                              QString& error);
     // The plan tree of the last listing, made when first asked for.
     const TvWallPlanTree& planTree();
 

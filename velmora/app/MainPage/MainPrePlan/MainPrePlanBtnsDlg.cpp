@@ -53,18 +53,39 @@ CMainPrePlanBtnsDlg::CMainPrePlanBtnsDlg(QWidget* parent) : QWidget(parent)
     m_pLayout->addWidget(m_pScrollArea);
 }
 
-void CMainPrePlanBtnsDlg::sltAddOnePrePlan(PlanSelectedBtnInfo info)
+CMainPrePlanButton* CMainPrePlanBtnsDlg::addChip(const PlanSelectedBtnInfo& info)
 {
     auto* chip = new (std::nothrow) CMainPrePlanButton(m_pScrollWidget);
     if (!chip) {
         Foundation::Console("sltAddOnePrePlan failed : new");
-        return;
+        return nullptr;
     }
     connect(chip, &CMainPrePlanButton::sgDelOnePrePlan, this, &CMainPrePlanBtnsDlg::sltDelOnePreplan);
     chip->setFixedHeight(22);
     m_pChipLayout->addWidget(chip);
     chip->setPlanButtonInfo(info, ":/MainPage/ModuleClose");
     m_buttons.append(chip);
+    return chip;
+}
+
+void CMainPrePlanBtnsDlg::sltAddOnePrePlan(PlanSelectedBtnInfo info)
+{
+    // The stored choice kept while its device could not be read, chosen again:
+    // its chip keeps its place, so the plan keeps its order.
+    for (CMainPrePlanButton* chip : m_buttons) {
+        if (chip->isUnavailable() && chip->planButtonInfo().nPlanType == info.nPlanType &&
+            Matches(chip->planButtonInfo(), info)) {
+            chip->setUnavailable(false);
+            return;
+        }
+    }
+    addChip(info);
+}
+
+void CMainPrePlanBtnsDlg::addUnavailablePlan(const PlanSelectedBtnInfo& info)
+{
+    if (CMainPrePlanButton* chip = addChip(info))
+        chip->setUnavailable(true);
 }
 
 void CMainPrePlanBtnsDlg::sltDelOnePreplan(PlanSelectedBtnInfo info)

@@ -1,6 +1,8 @@
 #pragma once
 // The strip of chosen sub-plans in the edit dialog: one chip per choice, the
-// newest leftmost, scrolling sideways when they do not fit.
+// newest leftmost, scrolling sideways when they do not fit. A stored choice
+// whose device could not be read has a chip marked unavailable; choosing that
+// choice in the lists makes its chip an ordinary one, where it stands.
 #include "MainPlanRecords.h"
 
 #include <QVector>
@@ -19,6 +21,8 @@ public:
     // The chips in the order they were added.
     const QVector<CMainPrePlanButton*>& planButtons() const { return m_buttons; }
     void clearPlanButtons();
+    // A chip marked unavailable for a stored choice whose device could not be read.
+    void addUnavailablePlan(const PlanSelectedBtnInfo& info);
 
 signals:
     void sgDelOnePreplan(PlanSelectedBtnInfo info);
@@ -28,6 +32,8 @@ public slots:
     void sltDelOnePreplan(PlanSelectedBtnInfo info);
 
 private:
+    CMainPrePlanButton* addChip(const PlanSelectedBtnInfo& info);
+
     QHBoxLayout* m_pLayout;
     QBoxLayout* m_pChipLayout;
     QScrollArea* m_pScrollArea;

@@ -30,12 +30,33 @@ CMainPrePlanButton::CMainPrePlanButton(QWidget* parent) : QWidget(parent)
 void CMainPrePlanButton::setPlanButtonInfo(const PlanSelectedBtnInfo& info, const QString& closePicture)
 {
     m_pCloseBtn->setPicName(closePicture);
-    m_pLabel->setText(info.strPlanName);
-    if (info.nPlanType == PlanSelectedBtnInfo::TvWallPlan)
-        setToolTip(info.strDevIP + " / " + info.strTVWallName + " / " + info.strPlanName);
-    else if (info.nPlanType == PlanSelectedBtnInfo::AmbixPlan)
-        setToolTip(info.strDevIP + " / " + info.strPlanName);
     m_info = info;
+    showInfo();
+}
+
+void CMainPrePlanButton::setUnavailable(bool unavailable)
+{
+    if (unavailable == m_bUnavailable)
+        return;
+    m_bUnavailable = unavailable;
+    setProperty("unavailable", unavailable);
+    m_pLabel->setProperty("unavailable", unavailable);
+    showInfo();
+    setHovered(m_bHovered);
+}
+
+void CMainPrePlanButton::showInfo()
+{
+    const PlanSelectedBtnInfo& info = m_info;
+    m_pLabel->setText(m_bUnavailable ? tr("%1 (unavailable)").arg(info.strPlanName) : info.strPlanName);
+    QString tip;
+    if (info.nPlanType == PlanSelectedBtnInfo::TvWallPlan)
+        tip = info.strDevIP + " / " + info.strTVWallName + " / " + info.strPlanName;
+    else if (info.nPlanType == PlanSelectedBtnInfo::AmbixPlan)
+        tip = info.strDevIP + " / " + info.strPlanName;
+    if (m_bUnavailable)
+        tip += "\n" + tr("%1 could not be read: this choice stays in the plan as it was.").arg(info.strDevIP);
+    setToolTip(tip);
 }
 
 void CMainPrePlanButton::sltClose()
@@ -46,12 +67,14 @@ void CMainPrePlanButton::sltClose()
 
 void CMainPrePlanButton::setHovered(bool hovered)
 {
+    m_bHovered = hovered;
     setProperty("hovered", hovered);
     style()->unpolish(this);
     style()->polish(this);
-    m_pLabel->setStyleSheet(QString("font-family:MicrosoftYaHei; font-size:12px; font-weight:normal;"
-                                    "line-height:128px;color: %1;")
-                                .arg(hovered ? "#ffffff" : "#1890ff"));
+    // An unavailable chip's text takes the skin's muted colour.
+    const QString colour = m_bUnavailable ? QString() : QString("color: %1;").arg(hovered ? "#ffffff" : "#1890ff");
+    m_pLabel->setStyleSheet("font-family:MicrosoftYaHei; font-size:12px; font-weight:normal;line-height:128px;" +
+                            colour);
     update();
 }
 

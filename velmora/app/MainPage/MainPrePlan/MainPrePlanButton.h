@@ -1,6 +1,8 @@
 #pragma once
 // One chip of the edit dialog's strip: a chosen sub-plan with a close button
-// that shows while the pointer is over the chip.
+// that shows while the pointer is over the chip. A chip marked unavailable
+// holds a stored choice whose device could not be read: it stays in the plan
+// as it was until the operator closes it.
 #include "MainPlanRecords.h"
 
 #include <QWidget>
@@ -16,6 +18,8 @@ public:
 
     void setPlanButtonInfo(const PlanSelectedBtnInfo& info, const QString& closePicture);
     PlanSelectedBtnInfo planButtonInfo() const { return m_info; }
+    void setUnavailable(bool unavailable);
+    bool isUnavailable() const { return m_bUnavailable; }
     QLabel* label() const { return m_pLabel; }
     PicButton* closeButton() const { return m_pCloseBtn; }
 
@@ -32,9 +36,12 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void showInfo();
 
     QHBoxLayout* m_pLayout;
     QLabel* m_pLabel;
     PicButton* m_pCloseBtn;
     PlanSelectedBtnInfo m_info;
+    bool m_bUnavailable = false;
+    bool m_bHovered = false;
 };

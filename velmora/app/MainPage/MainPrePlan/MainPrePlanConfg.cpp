@@ -71,6 +71,13 @@ bool CMainPrePlanConfg::write(const QVector<MainPlanInfo>& plans)
 {
     if (m_strPath.isEmpty())
         return false;
+    // The store writes no file that it would refuse to read.
+    const QString beyond = MainPlansBeyondBounds(plans);
+    if (!beyond.isEmpty()) {
+        Foundation::Log(Foundation::LogLevel::Error, "[ERR][CMainPrePlanConfg] %s is not written: %s",
+                        QFile::encodeName(m_strPath).constData(), beyond.toLocal8Bit().constData());
+        return false;
+    }
     QSaveFile file(m_strPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;

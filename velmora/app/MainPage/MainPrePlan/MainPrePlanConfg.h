@@ -4,10 +4,11 @@
 // file, changes the plans and writes the whole file again (to a temporary file
 // that then replaces it), so the file is the only copy. GUI thread only.
 //
-// A file that cannot be read (damaged, not a regular file, too large) is never
-// written over: every change is refused and the file stays as it is, byte for
-// byte, until the operator restores or removes it. fileProblem() names the
-// cause, and the log names it once.
+// A file that cannot be read (damaged, not a regular file, beyond what a file
+// may hold: MainPlanText.h) is never written over: every change is refused and
+// the file stays as it is, byte for byte, until the operator restores or
+// removes it. fileProblem() names the cause, and the log names it once. Nor
+// does the store write plans beyond those bounds: such a change fails.
 #include "MainPlanRecords.h"
 
 #include <QObject>

@@ -322,7 +322,10 @@ bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device)
         return false;
     }
     device->setData(false, kWallsToReadRole);
-    return appendWalls(device, read);
+    if (!appendWalls(device, read))
+        return false;
+    emit sgDeviceRead(device->data(kDeviceAddressRole).toString());
+    return true;
 }
 
 void CMainTVWallPlanDisPlayDlg::sltExpanded(const QModelIndex& index)
@@ -371,6 +374,11 @@ bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, co
         key.strDevIP = plan.devIP;
         key.strTVWallName = plan.tvWallName;
         key.strPlanName = plan.tvWallPlanName;
+        if (!device || device->data(kWallsToReadRole).toBool()) {
+            emit sgUnreadItem(key); // not listed, or its walls could not be read
+            all = false;
+            continue;
+        }
         all = setItemCheckState(key, state) && all;
     }
     return all;
@@ -425,6 +433,12 @@ CMainAMBIXPlanDisPlayDlg::CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget
     view()->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+void CMainAMBIXPlanDisPlayDlg::setReadControllers(const QStringList& addresses)
+{
+    m_readControllers = addresses;
+    m_readControllersGiven = true;
+}
+
 bool CMainAMBIXPlanDisPlayDlg::addAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes)
 {
     if (scenes.isEmpty())
@@ -449,12 +463,21 @@ bool CMainAMBIXPlanDisPlayDlg::editAMBIXPrePlan(const QVector<AmbixPlanInfo>& sc
 {
     if (!addAMBIXPrePlan(scenes))
         return false;
+    QStringList read = m_readControllers;
+    if (!m_readControllersGiven)
+        for (const AmbixPlanInfo& scene : scenes)
+            read << scene.devIP;
     bool all = true;
     for (const AmbixPlanInfo& plan : plans) {
         PlanSelectedBtnInfo key;
         key.nPlanType = m_nPlanType;
         key.strDevIP = plan.devIP;
         key.strPlanName = plan.planName;
+        if (!read.contains(plan.devIP)) {
+            emit sgUnreadItem(key);
+            all = false;
+            continue;
+        }
         all = setItemCheckState(key, state) && all;
     }
     return all;
@@ -522,8 +545,15 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
         m_pLayout->addWidget(list);
         connect(list, &CMainPlanDisplayBase::sgCheckItem, this, &CPrePlanDetails::sgDetilsCheckItem);
         connect(list, &CMainPlanDisplayBase::sgUnCheckItem, this, &CPrePlanDetails::sgDetilsUnCheckItem);
+        connect(list, &CMainPlanDisplayBase::sgUnreadItem, this, &CPrePlanDetails::sgDetilsUnreadItem);
     }
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgReadFailed, this, &CPrePlanDetails::sgTvWallReadFailed);
+    connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgDeviceRead, this, &CPrePlanDetails::sgTvWallDeviceRead);
+}
+
+void CPrePlanDetails::setReadControllers(const QStringList& addresses)
+{
+    m_ambixPrePlan->setReadControllers(addresses);
 }
 
 void CPrePlanDetails::setTvWallDeviceReader(TvWallDeviceReader reader)

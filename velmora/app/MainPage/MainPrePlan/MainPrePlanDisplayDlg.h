@@ -6,11 +6,15 @@
 // when the lists change a row themselves. The TV-wall list shows a row per
 // device with its walls and their pre-plans below; a device's walls are read
 // when the operator first opens its row, so that a room of many devices does
-// not wait for every wall and pre-plan list before the dialog shows.
+// not wait for every wall and pre-plan list before the dialog shows. A stored
+// choice on a device whose lists could not be read (offline, or refusing the
+// read) has no row to check: it goes out as an unread choice, so that the
+// dialog keeps it as it was.
 #include "MainPlanRecords.h"
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -55,6 +59,8 @@ public:
 signals:
     void sgCheckItem(PlanSelectedBtnInfo planInfo);
     void sgUnCheckItem(PlanSelectedBtnInfo planInfo);
+    // A stored choice whose device could not be read.
+    void sgUnreadItem(PlanSelectedBtnInfo planInfo);
 
 public slots:
     void sltItemChanged(QStandardItem* item);
@@ -88,7 +94,9 @@ public:
     // Reads the walls of devices left to read (TvWallDevInfo::wallsToRead).
     void setDeviceReader(TvWallDeviceReader reader) { m_reader = std::move(reader); }
     bool addTVWallPrePlan(const TvWallPlanTree& tree);
-    // Reads the devices of the stored choices that are left to read, then checks them.
+    // Reads the devices of the stored choices that are left to read, then checks
+    // them; a choice on a device without a row, or whose walls could not be
+    // read, goes out with sgUnreadItem. True when every choice was checked.
     bool editTVWallPrePlan(const TvWallPlanTree& tree, const QVector<TvWallPlanInfo>& plans, Qt::CheckState state);
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
     // The row of the device of that address, or null.
@@ -99,6 +107,8 @@ public:
 
 signals:
     void sgReadFailed(QString error);
+    // The walls of the device of that address were read after its row opened.
+    void sgDeviceRead(QString devIP);
 
 protected:
     void applyCheckRule(QStandardItem* item) override;
@@ -119,10 +129,19 @@ class CMainAMBIXPlanDisPlayDlg : public CMainPlanDisplayBase {
     Q_OBJECT
 public:
     CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget* parent);
+    // The controllers whose scene modes were read (those without any too); by
+    // default those that the scene list names.
+    void setReadControllers(const QStringList& addresses);
     bool addAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes);
+    // Checks the stored choices; a choice on a controller that was not read goes
+    // out with sgUnreadItem. True when every choice was checked.
     bool editAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes, const QVector<AmbixPlanInfo>& plans,
                           Qt::CheckState state);
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
+
+private:
+    QStringList m_readControllers;
+    bool m_readControllersGiven = false;
 };
 
 class CMainScreenStatuDisPlayDlg : public CMainPlanDisplayBase {
@@ -145,6 +164,8 @@ public:
     void unCheckItem(const PlanSelectedBtnInfo& info);
     // Reads a TV-wall device's walls and pre-plans when its row opens.
     void setTvWallDeviceReader(TvWallDeviceReader reader);
+    // The controllers whose scene modes the scene list holds (also those without any).
+    void setReadControllers(const QStringList& addresses);
 
     CMainTVWallPlanDisPlayDlg* tvWallList() const { return m_tvwallPrePlan; }
     CMainAMBIXPlanDisPlayDlg* ambixList() const { return m_ambixPrePlan; }
@@ -155,6 +176,10 @@ signals:
     void sgDetilsUnCheckItem(PlanSelectedBtnInfo planInfo);
     // A device's walls could not be read when its row opened.
     void sgTvWallReadFailed(QString error);
+    // A stored choice whose device could not be read, in the order of the restored choices.
+    void sgDetilsUnreadItem(PlanSelectedBtnInfo planInfo);
+    // A TV-wall device's walls were read after its row opened.
+    void sgTvWallDeviceRead(QString devIP);
 
 private:
     QHBoxLayout* m_pLayout;

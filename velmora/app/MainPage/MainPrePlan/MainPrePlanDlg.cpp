@@ -3,7 +3,6 @@
 #include "MainPlanRecords.h"
 #include "MainPrePlan.h"
 #include "MainPrePlanConfg.h"
-#include "MainPrePlanItem.h"
 #include "MainPrePlanPage.h"
 #include "MainPrePlanPageRadio.h"
 
@@ -140,8 +139,7 @@ void CMainPrePlanDlg::sltGetSubModuleSDK()
 
 bool CMainPrePlanDlg::runSelectedPlan(QString& error)
 {
-    MainPrePlanItem* item = m_pPage->selectedItem();
-    const MainPlanInfo plan = item ? item->planInfo() : MainPlanInfo();
+    const MainPlanInfo plan = m_pPage->selectedPlan();
     if (!m_pEngine->getAllOnlineDeviceObj(error)) {
         Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllOnlineDeviceObj failed.", __FILE__, __LINE__);
         return false;

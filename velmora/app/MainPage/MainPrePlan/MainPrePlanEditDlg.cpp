@@ -47,9 +47,14 @@ CMainPrePlanEditDlg::CMainPrePlanEditDlg(QWidget* parent) : QWidget(parent)
     m_pNameEditLayout->addWidget(m_pEditBtn, 0, Qt::AlignBottom);
     m_pNameEditLayout->addWidget(m_pCancelEditBtn, 0, Qt::AlignBottom);
     m_pNameEditLayout->addStretch();
+    m_pUnreadNotice = new QLabel(this);
+    m_pUnreadNotice->setObjectName("prePlanUnreadNotice");
+    m_pUnreadNotice->setWordWrap(true);
+    m_pUnreadNotice->hide();
     m_pNameLayout->addWidget(m_pNameLabel);
     m_pNameLayout->addLayout(m_pNameEditLayout);
-    m_pNameLayout->addStretch();
+    m_pNameLayout->addWidget(m_pUnreadNotice, 1);
+    m_pNameLayout->addSpacing(30);
 
     m_pChoosedLayout = new QHBoxLayout;
     m_pChoosedLayout->setSpacing(20);
@@ -77,6 +82,8 @@ CMainPrePlanEditDlg::CMainPrePlanEditDlg(QWidget* parent) : QWidget(parent)
     connect(this, &CMainPrePlanEditDlg::sgAddOneSubPrepPlan, m_pBtnsDlg, &CMainPrePlanBtnsDlg::sltAddOnePrePlan);
     connect(this, &CMainPrePlanEditDlg::sgDelOneSubPrePlan, m_pBtnsDlg, &CMainPrePlanBtnsDlg::sltDelOnePreplan);
     connect(m_pBtnsDlg, &CMainPrePlanBtnsDlg::sgDelOnePreplan, this, &CMainPrePlanEditDlg::sltUnCheckOneSubPrePlan);
+    connect(m_prePlanDetails, &CPrePlanDetails::sgDetilsUnreadItem, this, &CMainPrePlanEditDlg::sltKeepUnreadChoice);
+    connect(m_prePlanDetails, &CPrePlanDetails::sgTvWallDeviceRead, this, &CMainPrePlanEditDlg::sltTvWallDeviceRead);
     connect(m_pEditBtn, &PicButton::clicked, this, &CMainPrePlanEditDlg::sltClickPlanEditBtn);
     connect(m_pCancelEditBtn, &PicButton::clicked, this, &CMainPrePlanEditDlg::sltClickCanceEditPlanBtn);
 }
@@ -128,10 +135,43 @@ void CMainPrePlanEditDlg::sltUnCheckOneSubPrePlan(PlanSelectedBtnInfo info)
         m_prePlanDetails->unCheckItem(info);
 }
 
+void CMainPrePlanEditDlg::sltKeepUnreadChoice(PlanSelectedBtnInfo info)
+{
+    m_pBtnsDlg->addUnavailablePlan(info);
+    if (!m_unreadDevices.contains(info.strDevIP))
+        setUnreadDevices(m_unreadDevices + QStringList{info.strDevIP});
+}
+
+void CMainPrePlanEditDlg::sltTvWallDeviceRead(QString devIP)
+{
+    // Opened again, the device was read: its kept choices are checked in the
+    // list, where their chips become ordinary ones (those whose wall or
+    // pre-plan is gone stay marked).
+    for (CMainPrePlanButton* chip : QVector<CMainPrePlanButton*>(m_pBtnsDlg->planButtons())) {
+        const PlanSelectedBtnInfo info = chip->planButtonInfo();
+        if (chip->isUnavailable() && info.nPlanType == PlanSelectedBtnInfo::TvWallPlan && info.strDevIP == devIP)
+            m_prePlanDetails->tvWallList()->setItemCheckState(info, Qt::Checked);
+    }
+    QStringList devices = m_unreadDevices;
+    if (devices.removeAll(devIP))
+        setUnreadDevices(devices);
+}
+
+void CMainPrePlanEditDlg::setUnreadDevices(const QStringList& devices)
+{
+    m_unreadDevices = devices;
+    m_pUnreadNotice->setText(
+        tr("%1 could not be read: its choices stay in the plan as they were (marked unavailable).")
+            .arg(devices.join(", ")));
+    m_pUnreadNotice->setToolTip(m_pUnreadNotice->text());
+    m_pUnreadNotice->setVisible(!devices.isEmpty());
+}
+
 bool CMainPrePlanEditDlg::initAddMode(const TvWallPlanTree& tree, const QVector<AmbixPlanInfo>& scenes,
                                       QString& error)
 {
     m_pBtnsDlg->clearPlanButtons();
+    setUnreadDevices({});
     if (!m_prePlanDetails) {
         error = "m_prePlanDetails is nullptr";
         return false;
@@ -146,6 +186,7 @@ bool CMainPrePlanEditDlg::initEditMode(const TvWallPlanTree& tree, const QVector
                                        const MainPlanInfo& plan, QString& error)
 {
     m_pBtnsDlg->clearPlanButtons();
+    setUnreadDevices({});
     if (!m_prePlanDetails) {
         error = "m_prePlanDetails is nullptr";
         return false;
@@ -255,4 +296,5 @@ void CMainPrePlanEditDlg::resetDialog()
 {
     leaveNameEdit();
     m_pBtnsDlg->clearPlanButtons();
+    setUnreadDevices({});
 }

@@ -3,9 +3,13 @@
 // name with its rename button, the strip of chosen sub-plans and the three
 // choice lists. OK turns the chips into a plan, checks its name and writes it
 // through the store (renaming the edited plan first when its name changed).
+// An edited plan's choices on a device that could not be read stay as chips
+// marked unavailable, so that OK writes them back as they were; a line beside
+// the name says which devices could not be read.
 #include "MainPlanRecords.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -40,6 +44,8 @@ public:
     CMainPrePlanBtnsDlg* chipStrip() const { return m_pBtnsDlg; }
     CPrePlanDetails* details() const { return m_prePlanDetails; }
     bool isNameEditing() const { return m_bNameEditing; }
+    // Says which devices could not be read; hidden while every one could.
+    QLabel* unreadNotice() const { return m_pUnreadNotice; }
 
 signals:
     void sgAddOneSubPrepPlan(PlanSelectedBtnInfo info);
@@ -49,12 +55,15 @@ private slots:
     void sltClickPlanEditBtn();
     void sltClickCanceEditPlanBtn();
     void sltUnCheckOneSubPrePlan(PlanSelectedBtnInfo info);
+    void sltKeepUnreadChoice(PlanSelectedBtnInfo info);
+    void sltTvWallDeviceRead(QString devIP);
 
 private:
     void enterNameEdit();
     void leaveNameEdit();
     bool modifyPlanName(const QString& newName, const QString& oldName, QString& error);
     QString renamePicture() const;
+    void setUnreadDevices(const QStringList& devices);
 
     QVBoxLayout* m_pMainLayout;
     QHBoxLayout* m_pNameLayout;
@@ -72,4 +81,6 @@ private:
     bool m_bNameEditing = false;
     CMainPrePlanConfg* m_pConfg = nullptr;
     bool m_bAddMode = true;
+    QLabel* m_pUnreadNotice;
+    QStringList m_unreadDevices; // in the order their choices were restored
 };

@@ -12,6 +12,13 @@
 
 namespace {
 
+// The icon row: as wide as the name, with icons of 24 pixels 3 apart.
+constexpr int kIconRowWidth = 280;
+constexpr int kIconSize = 24;
+constexpr int kIconSpacing = 3;
+// The icons that show in the row; those after them would be cut off.
+constexpr int kShownIcons = (kIconRowWidth + kIconSpacing) / (kIconSize + kIconSpacing);
+
 void Repolish(QWidget* widget)
 {
     widget->style()->unpolish(widget);
@@ -36,7 +43,7 @@ MainPrePlanItem::MainPrePlanItem(QWidget* parent) : QFrame(parent)
     m_pIconRow = new QWidget(this);
     m_pIconRow->setObjectName("iconRow");
     m_pIconLayout = new QHBoxLayout(m_pIconRow);
-    m_pIconLayout->setSpacing(3);
+    m_pIconLayout->setSpacing(kIconSpacing);
     m_pIconLayout->setContentsMargins(0, 0, 0, 0);
 
     m_pBtnBar = new QWidget(this);
@@ -83,7 +90,7 @@ void MainPrePlanItem::addIcon(const char* id)
     icon->setAttribute(Qt::WA_StyledBackground); // the skin draws the picture
     icon->setProperty("id", id);
     icon->setProperty("selected", false);
-    icon->setFixedSize(24, 24);
+    icon->setFixedSize(kIconSize, kIconSize);
     icon->setMouseTracking(true);
     m_icons.append(icon);
     m_pIconLayout->addWidget(icon);
@@ -100,11 +107,16 @@ void MainPrePlanItem::setPlanInfo(const MainPlanInfo& info)
     const QFontMetrics metrics(m_pNameLabel->font());
     m_pNameLabel->setText(metrics.elidedText(info.mainPlanName, Qt::ElideRight, m_pNameLabel->width() - 20));
     m_pNameLabel->setToolTip(info.mainPlanName);
-    for (int i = 0; i < info.tvWallPlans.size(); ++i)
+    // An icon per TV-wall pre-plan, per scene mode, and the switch last: those
+    // the row shows (a plan may hold a thousand entries).
+    const int walls = qMin(info.tvWallPlans.size(), kShownIcons);
+    const int scenes = qMin(info.ambixPlans.size(), kShownIcons - walls);
+    for (int i = 0; i < walls; ++i)
         addIcon("tvwall");
-    for (int i = 0; i < info.ambixPlans.size(); ++i)
+    for (int i = 0; i < scenes; ++i)
         addIcon("kvm");
-    addIcon("switch");
+    if (walls + scenes < kShownIcons)
+        addIcon("switch");
     m_pIconLayout->addStretch();
     // New icons take the card's selection.
     if (isSelected())
@@ -147,7 +159,7 @@ void MainPrePlanItem::updateChildrenGeometry()
     m_pNameLabel->ensurePolished();
     const int nameHeight = qMax(16, m_pNameLabel->fontMetrics().height());
     m_pNameLabel->setGeometry((w - 340) / 10 + 28, h * 5 / 20, 280, nameHeight);
-    m_pIconRow->setGeometry((w - 340) / 10 + 24, h * 11 / 20, 280, 24);
+    m_pIconRow->setGeometry((w - 340) / 10 + 24, h * 11 / 20, kIconRowWidth, kIconSize);
 }
 
 void MainPrePlanItem::removeShadow()

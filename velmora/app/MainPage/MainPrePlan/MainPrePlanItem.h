@@ -1,8 +1,8 @@
 #pragma once
 // One card of the home-page pre-plan area: the plan's name, one icon per
 // TV-wall pre-plan ("tvwall") and per scene mode ("kvm") and a last "switch"
-// icon, and in edit mode an edit and a delete button. A double click outside
-// edit mode asks for the plan to run.
+// icon, as many of them as the icon row shows, and in edit mode an edit and a
+// delete button. A double click outside edit mode asks for the plan to run.
 #include "MainPlanRecords.h"
 
 #include <QFrame>

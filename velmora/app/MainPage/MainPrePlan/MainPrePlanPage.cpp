@@ -70,12 +70,9 @@ MainPrePlanPage::~MainPrePlanPage()
 
 void MainPrePlanPage::loadMainPlans()
 {
-    QVector<MainPlanInfo> plans;
     QString error;
-    if (!m_pConfg->getAllMainPlanInfo(plans, error))
+    if (!m_pConfg->getAllMainPlanInfo(m_plans, error))
         Foundation::Console("getAllMainPlanInfo error, %s\n", error.toLocal8Bit().constData());
-    for (const MainPlanInfo& plan : plans)
-        addPlanItem(plan);
     reportFileProblem();
 }
 
@@ -88,34 +85,58 @@ void MainPrePlanPage::reportFileProblem()
     emit fileProblemChanged(problem);
 }
 
-void MainPrePlanPage::addPlanItem(const MainPlanInfo& info)
+MainPrePlanItem* MainPrePlanPage::makeCard()
 {
     auto* item = new MainPrePlanItem(this);
-    item->setPlanInfo(info);
     item->setMouseTracking(true);
     connect(item, &MainPrePlanItem::sgEdit, this, &MainPrePlanPage::sltItemEdit);
     connect(item, &MainPrePlanItem::sgDelete, this, &MainPrePlanPage::sltItemDelete);
     connect(item, &MainPrePlanItem::sgSelect, this, &MainPrePlanPage::sltItemSelect);
-    m_items.append(item);
+    return item;
 }
 
-void MainPrePlanPage::removePlanItem(MainPrePlanItem* item)
+int MainPrePlanPage::firstShownPlan() const
 {
-    const int index = m_items.indexOf(item);
-    if (index < 0)
+    return rowCount() * columnCount() * m_nCurrentPage;
+}
+
+QVector<MainPrePlanItem*> MainPrePlanPage::items() const
+{
+    return m_cards.mid(0, m_nShownCards);
+}
+
+int MainPrePlanPage::senderPlan() const
+{
+    const int cell = m_cards.indexOf(qobject_cast<MainPrePlanItem*>(sender()));
+    return cell >= 0 && cell < m_nShownCards ? firstShownPlan() + cell : -1;
+}
+
+MainPrePlanItem* MainPrePlanPage::selectedItem() const
+{
+    const int cell = m_nSelected - firstShownPlan();
+    return m_nSelected >= 0 && cell >= 0 && cell < m_nShownCards ? m_cards[cell] : nullptr;
+}
+
+MainPlanInfo MainPrePlanPage::selectedPlan() const
+{
+    return m_nSelected >= 0 && m_nSelected < m_plans.size() ? m_plans[m_nSelected] : MainPlanInfo();
+}
+
+void MainPrePlanPage::removePlan(int index)
+{
+    if (index < 0 || index >= m_plans.size())
         return;
-    if (m_pSelectedItem == item)
-        m_pSelectedItem = nullptr;
-    item->setParent(nullptr);
-    item->removeShadow();
-    delete item;
-    m_items.remove(index);
+    m_plans.remove(index);
+    if (m_nSelected == index)
+        m_nSelected = -1;
+    else if (m_nSelected > index)
+        --m_nSelected;
 }
 
 void MainPrePlanPage::updatePageCount()
 {
     const int perPage = rowCount() * columnCount();
-    const int count = m_items.size();
+    const int count = m_plans.size();
     if (count > perPage * maxPageCount())
         Foundation::Console("Error, mainpreplan item count out of range.\n");
     // The page after the last card keeps room for the add tile, unless the grid is full.
@@ -136,11 +157,13 @@ void MainPrePlanPage::updateItemsLayout()
     const int W = width();
     const int H = height();
     const int s = W / 48 - 10;
-    for (MainPrePlanItem* item : m_items) {
-        item->hide();
-        if (item != m_pSelectedItem)
-            item->setEditMode(m_bEditMode);
-    }
+    const int perPage = rowCount() * columnCount();
+    const int first = firstShownPlan();
+    m_nShownCards = qBound(0, m_plans.size() - first, perPage);
+    while (m_cards.size() < m_nShownCards)
+        m_cards.append(makeCard());
+    for (MainPrePlanItem* card : m_cards)
+        card->hide();
     m_pAddBtn->hide();
     if (m_pAddShadow)
         m_pAddShadow->hide();
@@ -148,13 +171,11 @@ void MainPrePlanPage::updateItemsLayout()
     const int w = (W - 2 * s) / columnCount();
     const int h = w / 4;
     const int g = (W - columnCount() * w) / 2;
-    const int perPage = rowCount() * columnCount();
-    const int first = perPage * m_nCurrentPage;
     for (int j = 0; j < perPage; ++j) {
         const int r = j / columnCount();
         const int c = j % columnCount();
         const QRect cell(c * (w + g), r * (h + s) + 5, w, h);
-        if (first + j >= m_items.size()) {
+        if (j >= m_nShownCards) {
             m_pAddBtn->setGeometry(cell);
             m_pAddBtn->show();
             if (m_pAddShadow) {
@@ -163,10 +184,15 @@ void MainPrePlanPage::updateItemsLayout()
             }
             break;
         }
-        MainPrePlanItem* item = m_items[first + j];
-        item->setGeometry(cell);
-        item->setPlanInfo(item->planInfo()); // elides the name for the new width
-        item->show();
+        MainPrePlanItem* card = m_cards[j];
+        const bool selected = first + j == m_nSelected;
+        card->setGeometry(cell);
+        card->setPlanInfo(m_plans[first + j]); // also elides the name for the width
+        if (card->isSelected() != selected)
+            card->setSelected(selected);
+        if (!selected)
+            card->setEditMode(m_bEditMode);
+        card->show();
     }
     if (m_nPageCount > 1) {
         m_pLeftBtn->setGeometry(4, H / 2 - 20, 40, 40);
@@ -232,55 +258,56 @@ void MainPrePlanPage::sltRightBtnClicked()
 
 void MainPrePlanPage::enterEditMode(bool on)
 {
-    if (on && m_pSelectedItem) {
-        m_pSelectedItem->setSelected(false);
-        m_pSelectedItem = nullptr;
-    }
-    for (MainPrePlanItem* item : m_items) {
-        if (item != m_pSelectedItem)
-            item->setEditMode(on);
-    }
+    if (on)
+        clearSelectedItem();
+    for (MainPrePlanItem* card : items())
+        card->setEditMode(on);
     m_bEditMode = on;
 }
 
 void MainPrePlanPage::clearSelectedItem()
 {
-    if (m_pSelectedItem)
-        m_pSelectedItem->setSelected(false);
-    m_pSelectedItem = nullptr;
+    if (MainPrePlanItem* card = selectedItem())
+        card->setSelected(false);
+    m_nSelected = -1;
 }
 
 void MainPrePlanPage::sltItemSelect()
 {
-    auto* item = qobject_cast<MainPrePlanItem*>(sender());
-    if (!item)
+    const int index = senderPlan();
+    if (index < 0)
         return;
     clearSelectedItem();
-    item->setSelected(true);
-    m_pSelectedItem = item;
-    WriteOperatorLog(tr("enable mainpreplan %1").arg(item->planInfo().mainPlanName));
+    m_nSelected = index;
+    selectedItem()->setSelected(true);
+    WriteOperatorLog(tr("enable mainpreplan %1").arg(m_plans[index].mainPlanName));
     emit itemSelected();
 }
 
 void MainPrePlanPage::sltAddPrePlanBtnClicked()
 {
-    runPlanDialog(nullptr);
+    runPlanDialog(-1);
 }
 
 void MainPrePlanPage::sltItemEdit()
 {
-    if (auto* item = qobject_cast<MainPrePlanItem*>(sender()))
-        runPlanDialog(item);
+    const int index = senderPlan();
+    if (index >= 0)
+        runPlanDialog(index);
 }
 
-void MainPrePlanPage::runPlanDialog(MainPrePlanItem* edited)
+void MainPrePlanPage::runPlanDialog(int edited)
 {
-    QPointer<MainPrePlanItem> card(edited);
+    // The boxes below run event loops: the edited plan must still be where it was.
+    const QString editedName = edited >= 0 ? m_plans[edited].mainPlanName : QString();
+    const auto editedIndex = [this, edited, editedName] {
+        return edited >= 0 && edited < m_plans.size() && m_plans[edited].mainPlanName == editedName ? edited : -1;
+    };
     NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel, this, NXGUI::NxDialog::CloseButtonHint);
     dialog.setObjectName("MainPrePlanDialog");
     connect(&dialog, &NxCustomDialog::SignalOkButtonClicked, this, &MainPrePlanPage::sltOnDialogOKBtnClicked);
     dialog.setFixedSize(800, 535);
-    dialog.SetTitle(edited ? tr("Edit MainPrePlan") : tr("Add MainPrePlan"));
+    dialog.SetTitle(edited >= 0 ? tr("Edit MainPrePlan") : tr("Add MainPrePlan"));
 
     QString error;
     if (!m_pEngine->getAllOnlineDeviceObj(error)) {
@@ -293,12 +320,15 @@ void MainPrePlanPage::runPlanDialog(MainPrePlanItem* edited)
     QString listError;
     if (!m_pEngine->getAllTvWallDevices(tree, listError))
         NxMessageBox::ShowInformation(this, tr("Prompt"), listError, NxMessageBox::Yes);
+    // Each controller on its own: one that does not answer leaves the others'
+    // scene modes listed, and an edited plan's choices on it kept as they are.
     QVector<AmbixPlanInfo> scenes;
+    QStringList readControllers;
     QString sceneError;
-    if (!m_pEngine->getAllAMBIXPlanInfo(scenes, sceneError))
+    if (!m_pEngine->getSceneChoices(scenes, readControllers, sceneError))
         NxMessageBox::ShowInformation(this, tr("Prompt"), sceneError, NxMessageBox::Yes);
-    if (edited && !card)
-        return; // the card went while the lists were read
+    if (edited >= 0 && editedIndex() < 0)
+        return; // the plan went while the lists were read
 
     auto* body = new CMainPrePlanEditDlg(this);
     body->setMainPrePlanConfg(m_pConfg);
@@ -311,9 +341,10 @@ void MainPrePlanPage::runPlanDialog(MainPrePlanItem* edited)
         body->details(), &CPrePlanDetails::sgTvWallReadFailed, &dialog,
         [&dialog](const QString& error) { NxMessageBox::ShowInformation(&dialog, tr("Prompt"), error, NxMessageBox::Yes); },
         Qt::QueuedConnection);
+    body->details()->setReadControllers(readControllers);
     QString initError;
-    if (card)
-        body->initEditMode(tree, scenes, card->planInfo(), initError);
+    if (edited >= 0)
+        body->initEditMode(tree, scenes, m_plans[editedIndex()], initError);
     else
         body->initAddMode(tree, scenes, initError);
     dialog.AddCentralWidget(body);
@@ -324,14 +355,15 @@ void MainPrePlanPage::runPlanDialog(MainPrePlanItem* edited)
         body->resetDialog();
         return;
     }
-    if (!edited) {
-        addPlanItem(m_dialogResult);
+    if (edited < 0) {
+        m_plans.append(m_dialogResult);
         updatePageCount();
         updateItemsLayout();
         WriteOperatorLog(tr("add mainpreplan %1 success").arg(m_dialogResult.mainPlanName));
-    } else if (card) {
-        card->setPlanInfo(m_dialogResult);
-        card->updateChildrenGeometry();
+    } else if (editedIndex() >= 0) {
+        // The plan keeps its place among the cards (the file moved it to the end).
+        m_plans[editedIndex()] = m_dialogResult;
+        updateItemsLayout();
         WriteOperatorLog(tr("edit mainpreplan %1 success").arg(m_dialogResult.mainPlanName));
     }
 }
@@ -355,15 +387,16 @@ void MainPrePlanPage::sltOnDialogOKBtnClicked()
 
 void MainPrePlanPage::sltItemDelete()
 {
-    QPointer<MainPrePlanItem> item(qobject_cast<MainPrePlanItem*>(sender()));
-    if (!item)
+    const int index = senderPlan();
+    if (index < 0)
         return;
+    const QString name = m_plans[index].mainPlanName;
     const int answer = NxMessageBox::ShowInformation(this, NxMessageBox::Warning, tr("Tips"),
                                                      tr("Are you sure to delete item?"),
                                                      NxMessageBox::Yes | NxMessageBox::No, tr("Yes"), tr("No"));
-    if (answer != NxMessageBox::Ok || !item)
+    // The box ran an event loop: the plan must still be where it was.
+    if (answer != NxMessageBox::Ok || index >= m_plans.size() || m_plans[index].mainPlanName != name)
         return;
-    const QString name = item->planInfo().mainPlanName;
     if (!m_pConfg->isMainPlanExist(name)) {
         reportFileProblem();
         Foundation::Console("find mainplan failed when delete.\n");
@@ -377,7 +410,7 @@ void MainPrePlanPage::sltItemDelete()
         return;
     }
     WriteOperatorLog(tr("delete mainpreplan %1 success").arg(name));
-    removePlanItem(item);
+    removePlan(index);
     updatePageCount();
     updateItemsLayout();
 }

@@ -2,8 +2,10 @@
 // The paged grid of the home-page pre-plan area: six cards to a page in two
 // rows of three, the add tile after the last card, arrows at the sides while
 // the pointer is near them, and the add, edit and delete flows. The file is
-// read once, when the grid is built; afterwards the grid changes its cards
-// itself after each add, edit and delete.
+// read once, when the grid is built; afterwards the grid changes its plans
+// itself after each add, edit and delete. Cards are made only for the page
+// shown (six at most, each with its shadow) and show the plans of whichever
+// page that is, however many plans the file holds.
 #include "MainPlanRecords.h"
 
 #include <QPointer>
@@ -30,8 +32,14 @@ public:
     int pageCount() const { return m_nPageCount; }
     int currentPageIndex() const { return m_nCurrentPage; }
     bool isEditMode() const { return m_bEditMode; }
-    const QVector<MainPrePlanItem*>& items() const { return m_items; }
-    MainPrePlanItem* selectedItem() const { return m_pSelectedItem; }
+    // Every plan, in the order of the cards.
+    const QVector<MainPlanInfo>& plans() const { return m_plans; }
+    // The cards of the page shown, in plan order.
+    QVector<MainPrePlanItem*> items() const;
+    // The card of the selected plan while its page shows; null otherwise.
+    MainPrePlanItem* selectedItem() const;
+    // The selected plan; an empty record when none is selected.
+    MainPlanInfo selectedPlan() const;
     void clearSelectedItem();
     AddBtn* addButton() const { return m_pAddBtn; }
     QPushButton* leftButton() const { return m_pLeftBtn; }
@@ -67,15 +75,21 @@ protected:
 
 private:
     void loadMainPlans();
-    void addPlanItem(const MainPlanInfo& info);
-    void removePlanItem(MainPrePlanItem* item);
+    MainPrePlanItem* makeCard();
+    // The plan the sending card shows; -1 when the sender is no shown card.
+    int senderPlan() const;
+    int firstShownPlan() const;
+    void removePlan(int index);
     void updatePageCount();
     void updateItemsLayout();
-    // The add dialog (no card) or the edit dialog of a card.
-    void runPlanDialog(MainPrePlanItem* edited);
+    // The add dialog (edited -1) or the edit dialog of that plan.
+    void runPlanDialog(int edited);
     void reportFileProblem();
 
-    QVector<MainPrePlanItem*> m_items;
+    QVector<MainPlanInfo> m_plans;
+    QVector<MainPrePlanItem*> m_cards; // made for the cells of a page, reused by every page
+    int m_nShownCards = 0;
+    int m_nSelected = -1; // the selected plan
     int m_nPageCount = 0;
     int m_nCurrentPage = 0;
     AddBtn* m_pAddBtn;
@@ -83,7 +97,6 @@ private:
     QPushButton* m_pRightBtn;
     CMainPrePlanConfg* m_pConfg;
     CMainPrePlan* m_pEngine;
-    MainPrePlanItem* m_pSelectedItem = nullptr;
     QPointer<ShadowEffect> m_pAddShadow;
     bool m_bEditMode = false;
     MainPlanInfo m_dialogResult;
