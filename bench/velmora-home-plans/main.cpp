@@ -15,12 +15,12 @@
 //      (in pairs, each taking its turn first: on shared cores one of a few
 //      runs of some 20 ms is often cut into by another process);
 //   c) the home page (application buttons and pre-plan area) from its making
-//      to its first paint with the largest plan file accepted (16 MiB: 1,000
+//      to its first paint with the largest plan file accepted (4 MiB: 1,000
 //      plans with names at the bound and as many entries as fit), against the
 //      same page over an empty plan file and tinyxml2 parsing the file alone;
 //      and the same page over the hostile files that once took it past a
-//      gigabyte (100,000 plans; one name of 15 MiB), with the highest
-//      resident set of each.
+//      gigabyte (100,000 plans; one name of 15 MiB) and 60,000 plans within
+//      the byte bound, with the highest resident set of each.
 // It ends with its target lines, for example:
 //   target home_plans_add_dialog_ratio: 1.60 x vs 2 x -> met
 //   target home_plans_run_ratio: 1.05 x vs 1.2 x -> met
@@ -450,8 +450,9 @@ int main(int argc, char** argv)
     // c) The home page over the largest file accepted and over hostile files.
     const QString planFile = data.filePath("MainPagePrePlan.xml");
     const QByteArray largest = HomePlanFiles::LargestAccepted();
-    const QByteArray hostile[] = {HomePlanFiles::HundredThousandPlans(), HomePlanFiles::FifteenMebibyteName()};
-    const char* const hostileNames[] = {"100,000 plans", "a name of 15 MiB"};
+    const QByteArray hostile[] = {HomePlanFiles::ManyPlans(100000), HomePlanFiles::ManyPlans(60000),
+                                  HomePlanFiles::FifteenMebibyteName()};
+    const char* const hostileNames[] = {"100,000 plans", "60,000 plans", "a name of 15 MiB"};
     const QByteArray empty = PrintMainPlans({});
     std::vector<double> largestPaint, emptyPaint, parse;
     double peak = 0;
@@ -471,7 +472,7 @@ int main(int argc, char** argv)
                 Median(parse));
     double hostileMs = 0;
     bool hostileOk = true;
-    for (int h = 0; h < 2; ++h) {
+    for (int h = 0; h < 3; ++h) {
         const FirstPaint ours = MeasureHomePage(&loader, planFile, hostile[h]);
         hostileMs = std::max(hostileMs, ours.ms);
         peak = std::max(peak, ours.peakMiB);

@@ -24,7 +24,8 @@ inline QString NameOfBytes(int bytes, int serial)
 
 // The largest file accepted: as many plans as a file may hold, each with a name
 // at the bound, and as many short entries as fit below the byte bound (every
-// entry an element and three attributes for the parser to make).
+// entry an element and three attributes for the parser to make, three texts
+// for the reader: the most each byte of a file can cost).
 inline QByteArray LargestAccepted()
 {
     QVector<MainPlanInfo> plans(kMainPlanMaxPlans);
@@ -46,10 +47,10 @@ inline QByteArray LargestAccepted()
     return PrintMainPlans(plans);
 }
 
-// 100,000 plans without entries (5.7 MiB).
-inline QByteArray HundredThousandPlans()
+// That many plans without entries (100,000 take 5.7 MiB; 60,000 fit within 4 MiB).
+inline QByteArray ManyPlans(int count)
 {
-    QVector<MainPlanInfo> plans(100000);
+    QVector<MainPlanInfo> plans(count);
     for (int i = 0; i < plans.size(); ++i)
         plans[i].mainPlanName = QString("Plan %1").arg(i);
     return PrintMainPlans(plans);

@@ -350,10 +350,11 @@ TEST_P(HomePlansHostileFiles, StayWithinTheirBounds)
 INSTANTIATE_TEST_SUITE_P(
     Files, HomePlansHostileFiles,
     ::testing::Values(HostileFileCase{"LargestAccepted", &HomePlanFiles::LargestAccepted, ""},
-                      HostileFileCase{"HundredThousandPlans", &HomePlanFiles::HundredThousandPlans,
+                      HostileFileCase{"HundredThousandPlans", [] { return HomePlanFiles::ManyPlans(100000); },
+                                      "larger than"},
+                      HostileFileCase{"SixtyThousandPlans", [] { return HomePlanFiles::ManyPlans(60000); },
                                       "more than 1000 plans"},
-                      HostileFileCase{"AFifteenMebibyteName", &HomePlanFiles::FifteenMebibyteName,
-                                      "a name longer than 1024 bytes"},
+                      HostileFileCase{"AFifteenMebibyteName", &HomePlanFiles::FifteenMebibyteName, "larger than"},
                       HostileFileCase{"ASecondRootElement",
                                       [] {
                                           return PrintMainPlans(Plans(2)) + PrintMainPlans(Plans(3)).mid(40);

@@ -515,11 +515,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   "a name longer than 1024 bytes (line 5)"},
                       DamagedCase{"HundredThousandPlans",
-                                  [](const QString& p) { Put(p, HomePlanFiles::HundredThousandPlans()); },
+                                  [](const QString& p) { Put(p, HomePlanFiles::ManyPlans(100000)); },
+                                  "larger than"},
+                      DamagedCase{"SixtyThousandPlans",
+                                  [](const QString& p) { Put(p, HomePlanFiles::ManyPlans(60000)); },
                                   "more than 1000 plans"},
                       DamagedCase{"AFifteenMebibyteName",
                                   [](const QString& p) { Put(p, HomePlanFiles::FifteenMebibyteName()); },
-                                  "a name longer than 1024 bytes"},
+                                  "larger than"},
                       DamagedCase{"TooLarge",
                                   [](const QString& p) {
                                       QFile f(p);

@@ -5,6 +5,7 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -77,9 +78,18 @@ int Attributes(const XMLElement* element, const XMLAttribute** out, int n)
     return count;
 }
 
+bool Ascii(const char* text, std::size_t bytes)
+{
+    for (std::size_t i = 0; i < bytes; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // The texts an element gives by its first n attributes, each within the bound
 // as the file would hold it again (a byte that is no UTF-8 reads as U+FFFD,
-// three bytes when written); false with the refusal when one is not.
+// three bytes when written; ASCII stays as it is); false with the refusal
+// when one is not.
 bool ReadTexts(const XMLElement* element, const XMLAttribute* const* attributes, QString* texts, int n,
                const std::string& name, QString* error)
 {
@@ -88,7 +98,7 @@ bool ReadTexts(const XMLElement* element, const XMLAttribute* const* attributes,
         const std::size_t bytes = std::strlen(value);
         if (bytes <= static_cast<std::size_t>(kMainPlanMaxTextBytes)) {
             texts[i] = QString::fromLocal8Bit(value, static_cast<int>(bytes));
-            if (texts[i].toLocal8Bit().size() <= kMainPlanMaxTextBytes)
+            if (Ascii(value, bytes) || texts[i].toLocal8Bit().size() <= kMainPlanMaxTextBytes)
                 continue;
         }
         return Refuse(name, "a name longer than " + std::to_string(kMainPlanMaxTextBytes) + " bytes",
@@ -133,9 +143,13 @@ bool ReadPlan(const XMLElement* element, MainPlanInfo* plan, const std::string& 
         return false;
     const XMLElement* walls = element->FirstChildElement("TVWallPrePlans");
     const XMLElement* scenes = element->FirstChildElement("AMBIXPrePlans");
-    if (ChildElements(walls, kMainPlanMaxEntries) + ChildElements(scenes, kMainPlanMaxEntries) > kMainPlanMaxEntries)
+    const int wallCount = ChildElements(walls, kMainPlanMaxEntries);
+    const int sceneCount = ChildElements(scenes, kMainPlanMaxEntries);
+    if (wallCount + sceneCount > kMainPlanMaxEntries)
         return Refuse(name, "a plan of more than " + std::to_string(kMainPlanMaxEntries) + " entries",
                       element->GetLineNum(), error);
+    plan->tvWallPlans.reserve(wallCount);
+    plan->ambixPlans.reserve(sceneCount);
     int status = 0;
     plan->screenStatus = a[0]->QueryIntValue(&status) == tinyxml2::XML_SUCCESS ? status : 0;
     return ReadTvWallPlans(walls, &plan->tvWallPlans, name, error) &&
@@ -195,9 +209,11 @@ bool ParseMainPlansText(const char* text, std::size_t size, const std::string& n
     if (!ParseXml(text ? text : "", size, name, &doc, error) || !OnlyTheRoot(doc, name, error))
         return false;
     const XMLElement* root = doc.RootElement();
-    if (ChildElements(root, kMainPlanMaxPlans) > kMainPlanMaxPlans)
+    const int count = ChildElements(root, kMainPlanMaxPlans);
+    if (count > kMainPlanMaxPlans)
         return Refuse(name, "more than " + std::to_string(kMainPlanMaxPlans) + " plans", root->GetLineNum(), error);
     QVector<MainPlanInfo> read;
+    read.reserve(count);
     for (const XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const XMLAttribute* a[2];
         if (Attributes(e, a, 2) < 2)
@@ -205,9 +221,12 @@ bool ParseMainPlansText(const char* text, std::size_t size, const std::string& n
         MainPlanInfo plan;
         if (!ReadPlan(e, &plan, name, error))
             return false;
-        read.append(plan);
+        read.append(std::move(plan));
     }
-    *plans += read;
+    if (plans->isEmpty())
+        plans->swap(read);
+    else
+        *plans += read;
     return true;
 }
 

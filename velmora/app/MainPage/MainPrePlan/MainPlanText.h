@@ -30,7 +30,7 @@
 // What one file may hold; a file beyond any of these is refused whole, as a
 // damaged one, and the store writes none (the README gives the reasons).
 // Files above this size are refused unread.
-constexpr std::size_t kMainPlanFileMaxBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMainPlanFileMaxBytes = 4 * 1024 * 1024;
 // Children of the root (each one a plan, or skipped when it is too short).
 constexpr int kMainPlanMaxPlans = 1000;
 // Children of a plan's two lists together (each one an entry, or skipped).
