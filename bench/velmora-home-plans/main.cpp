@@ -31,6 +31,7 @@
 #include <BenchTiming.h>
 
 #include "HomePlanFiles.h"
+#include "PeakResident.h"
 #include "MainPage/HomePageDlg.h"
 #include "MainPage/MainPrePlan/AddBtn.h"
 #include "MainPage/MainPrePlan/MainPrePlan.h"
@@ -278,25 +279,6 @@ double MeasureCalls(SvrBusContext* context)
     return MsSince(start);
 }
 
-// The process's highest resident set since the last reset, in MiB.
-double PeakResidentMiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
-}
-
-void ResetPeakResident()
-{
-    QFile refs("/proc/self/clear_refs");
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 struct FirstPaint {
     double ms = 0;
     double peakMiB = 0;
@@ -312,7 +294,7 @@ FirstPaint MeasureHomePage(nsPlatSvrMgr::CPlatSvrMgr* loader, const QString& pat
     file.write(bytes);
     file.close();
     QCoreApplication::processEvents();
-    ResetPeakResident();
+    PeakResident::Reset();
     FirstPaint paint;
     const auto start = Clock::now();
     {
@@ -323,7 +305,7 @@ FirstPaint MeasureHomePage(nsPlatSvrMgr::CPlatSvrMgr* loader, const QString& pat
         (void)QTest::qWaitForWindowExposed(&page);
         page.repaint();
         paint.ms = MsSince(start);
-        paint.peakMiB = PeakResidentMiB();
+        paint.peakMiB = PeakResident::Bytes() / 1048576.0;
         if (CMainPrePlanDlg* area = page.prePlanArea()) {
             paint.cards = area->page()->findChildren<MainPrePlanItem*>().size();
             paint.notice = area->notice()->isVisible();

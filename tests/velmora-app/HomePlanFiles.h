@@ -1,11 +1,12 @@
 #pragma once
 // Home-page pre-plan files at and beyond what one file may hold, for the tests
 // and the benchmark: the largest file the program accepts, and the hostile
-// files that once cost it more than a gigabyte.
+// files that once cost it more than a gigabyte; and a plan's entries as text.
 #include "MainPage/MainPrePlan/MainPlanText.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace HomePlanFiles {
@@ -61,6 +62,18 @@ inline QByteArray FifteenMebibyteName()
 {
     return "<MainPagePreplan><MainPlan ScreenStatus=\"0\" MainPlanName=\"" + QByteArray(15 * 1024 * 1024, 'n') +
            "\"/></MainPagePreplan>";
+}
+
+// The screen status, then "address/wall/pre-plan" per TV-wall entry and
+// "address/scene" per scene mode, in the plan's order.
+inline QStringList Entries(const MainPlanInfo& plan)
+{
+    QStringList entries{QString::number(plan.screenStatus)};
+    for (const TvWallPlanInfo& e : plan.tvWallPlans)
+        entries << e.devIP + "/" + e.tvWallName + "/" + e.tvWallPlanName;
+    for (const AmbixPlanInfo& e : plan.ambixPlans)
+        entries << e.devIP + "/" + e.planName;
+    return entries;
 }
 
 } // namespace HomePlanFiles

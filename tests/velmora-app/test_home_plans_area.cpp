@@ -4,6 +4,7 @@
 #include "HomePlanFiles.h"
 #include "HomePlansViews.h"
 #include "HomePlansWorld.h"
+#include "PeakResident.h"
 #include "MainPage/MainPrePlan/AddBtn.h"
 #include "MainPage/MainPrePlan/MainPrePlanBtnsDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanButton.h"
@@ -299,25 +300,6 @@ void PrintTo(const HostileFileCase& c, std::ostream* os)
 
 class HomePlansHostileFiles : public HomePlansArea, public ::testing::WithParamInterface<HostileFileCase> {};
 
-// The process's highest resident set since the last reset, in bytes.
-qint64 PeakResidentBytes()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-
-void ResetPeakResident()
-{
-    QFile refs("/proc/self/clear_refs");
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 TEST_P(HomePlansHostileFiles, StayWithinTheirBounds)
 {
     const HostileFileCase& c = GetParam();
@@ -327,7 +309,7 @@ TEST_P(HomePlansHostileFiles, StayWithinTheirBounds)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
-    ResetPeakResident();
+    PeakResident::Reset();
     QElapsedTimer clock;
     clock.start();
     m_area.reset(new CMainPrePlanDlg(Context()));
@@ -336,7 +318,7 @@ TEST_P(HomePlansHostileFiles, StayWithinTheirBounds)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_area.get()));
     m_area->repaint();
     const qint64 ms = clock.elapsed();
-    const qint64 peak = PeakResidentBytes();
+    const qint64 peak = PeakResident::Bytes();
     EXPECT_LT(ms, 30000 * kSanitizerSlowdown);
     EXPECT_LT(peak, (qint64(1) << 30) * kSanitizerSlowdown) << peak / (1 << 20) << " MiB";
     EXPECT_LE(Grid()->findChildren<MainPrePlanItem*>().size(), 6);
@@ -631,13 +613,8 @@ TEST_P(HomePlansUnreadDevice, KeepsItsChoicesThroughAnEdit)
     ASSERT_TRUE(Grid()->store()->getAllMainPlanInfo(stored, error));
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[1].mainPlanName, "Plan 1");
-    EXPECT_EQ(stored[1].screenStatus, 1);
-    ASSERT_EQ(stored[1].tvWallPlans.size(), 2);
-    EXPECT_EQ(stored[1].tvWallPlans[0].devIP, "10.4.0.1");
-    EXPECT_EQ(stored[1].tvWallPlans[0].tvWallPlanName, "Day");
-    EXPECT_EQ(stored[1].tvWallPlans[1].tvWallPlanName, "Patrol");
-    ASSERT_EQ(stored[1].ambixPlans.size(), 1);
-    EXPECT_EQ(stored[1].ambixPlans[0].planName, "Meeting");
+    EXPECT_EQ(HomePlanFiles::Entries(stored[1]),
+              QStringList({"1", "10.4.0.1/Hall/Day", "10.4.0.50/City/Patrol", "127.0.0.1/Meeting"}));
     EXPECT_TRUE(FileBytes().contains("<AMBIXPlan AMBIXPlanName=\"Meeting\" DevIP=\"127.0.0.1\"/>"));
     EXPECT_NE(FileBytes(), before);
     EXPECT_EQ(Card("Plan 1")->planInfo().ambixPlans.size(), 1);

@@ -1,5 +1,6 @@
 // The body of the pre-plan add and edit dialogs: the choice lists' rules, the
 // chips, and the name checks of saving, driven with the mouse and the keyboard.
+#include "HomePlanFiles.h"
 #include "HomePlansViews.h"
 #include "MainPage/MainPrePlan/MainPrePlanBtnsDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanButton.h"
@@ -600,16 +601,6 @@ QStringList ChipLooks(CMainPrePlanEditDlg* body)
     return looks;
 }
 
-QStringList Entries(const MainPlanInfo& plan)
-{
-    QStringList entries{QString::number(plan.screenStatus)};
-    for (const TvWallPlanInfo& e : plan.tvWallPlans)
-        entries << e.devIP + "/" + e.tvWallName + "/" + e.tvWallPlanName;
-    for (const AmbixPlanInfo& e : plan.ambixPlans)
-        entries << e.devIP + "/" + e.planName;
-    return entries;
-}
-
 TEST_F(EditBodyTest, ChoicesOnDevicesThatCannotBeReadStayAsTheyWere)
 {
     // 10.4.0.9 is not among the listed devices and no controller at 127.0.0.9 was read.
@@ -633,8 +624,8 @@ TEST_F(EditBodyTest, ChoicesOnDevicesThatCannotBeReadStayAsTheyWere)
     ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
     MainPlanInfo saved;
     ASSERT_TRUE(m_store->getOneMainPlanInfo("Away", saved, error));
-    EXPECT_EQ(Entries(saved), Entries(stored));
-    EXPECT_EQ(Entries(plan), Entries(stored));
+    EXPECT_EQ(HomePlanFiles::Entries(saved), HomePlanFiles::Entries(stored));
+    EXPECT_EQ(HomePlanFiles::Entries(plan), HomePlanFiles::Entries(stored));
 }
 
 TEST_F(EditBodyTest, AnUnavailableChoiceGoesWithItsChip)
@@ -654,7 +645,7 @@ TEST_F(EditBodyTest, AnUnavailableChoiceGoesWithItsChip)
     ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
     MainPlanInfo saved;
     ASSERT_TRUE(m_store->getOneMainPlanInfo("Away", saved, error));
-    EXPECT_EQ(Entries(saved), QStringList({"-1", "10.4.0.1/Hall/Night", "127.0.0.9/Meeting"}));
+    EXPECT_EQ(HomePlanFiles::Entries(saved), QStringList({"-1", "10.4.0.1/Hall/Night", "127.0.0.9/Meeting"}));
 }
 
 // A device whose walls could not be read when the dialog opened, read when the
@@ -691,7 +682,7 @@ TEST_F(EditBodyTest, AKeptChoiceIsChosenWhereItStandsOnceItsDeviceIsRead)
     EXPECT_EQ(hall->child(0)->checkState(), Qt::Checked);
     MainPlanInfo plan;
     ASSERT_TRUE(body->getAllSelectedPrePlan(plan));
-    EXPECT_EQ(Entries(plan), Entries(stored));
+    EXPECT_EQ(HomePlanFiles::Entries(plan), HomePlanFiles::Entries(stored));
 
     // Another pre-plan of that wall replaces it, as any choice.
     ClickCheck(list->view(), hall->child(1));

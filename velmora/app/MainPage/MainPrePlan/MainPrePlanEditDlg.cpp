@@ -163,7 +163,6 @@ void CMainPrePlanEditDlg::setUnreadDevices(const QStringList& devices)
     m_pUnreadNotice->setText(
         tr("%1 could not be read: its choices stay in the plan as they were (marked unavailable).")
             .arg(devices.join(", ")));
-    m_pUnreadNotice->setToolTip(m_pUnreadNotice->text());
     m_pUnreadNotice->setVisible(!devices.isEmpty());
 }
 
