@@ -936,8 +936,9 @@ void OperatorDay::HomePlanControllerAway()
     ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) {
         return FindNamed(s, "msgbox_label") || FindNamed(s, "prePlanUnreadNotice");
     }, 60000)) << "neither the edit dialog nor a box came up";
-    if (FindNamed(m_day.Look(), "msgbox_label"))
+    if (FindNamed(m_day.Look(), "msgbox_label")) {
         EXPECT_FALSE(AnswerBox().isEmpty());
+    }
     const ShownWidget notice = InModal("prePlanUnreadNotice");
     EXPECT_TRUE(notice.text.contains("127.0.0.1")) << "the dialog does not name the controller: "
                                                    << notice.text.toStdString();
