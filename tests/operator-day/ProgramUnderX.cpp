@@ -62,7 +62,6 @@ ProgramUnderX::~ProgramUnderX()
     if (Alive(m_pid) && m_pid != 0)
         ::kill(static_cast<pid_t>(m_pid), SIGKILL);
     if (m_controller.state() != QProcess::NotRunning) {
-        PauseController(false); // a stopped process hears no terminate
         m_controller.terminate();
         if (!m_controller.waitForFinished(5000)) {
             m_controller.kill();
@@ -136,18 +135,6 @@ int ProgramUnderX::StartController()
     const QRegularExpressionMatch match =
         QRegularExpression("on 127\\.0\\.0\\.1:(\\d+) ").match(QString::fromUtf8(ReadLine(m_controller, 20000)));
     return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
-
-bool ProgramUnderX::PauseController(bool paused)
-{
-    if (m_controller.state() != QProcess::Running)
-        return false;
-    if (paused == m_controllerPaused)
-        return true;
-    if (::kill(static_cast<pid_t>(m_controller.processId()), paused ? SIGSTOP : SIGCONT) != 0)
-        return false;
-    m_controllerPaused = paused;
-    return true;
 }
 
 bool ProgramUnderX::StartProgram(const QString& skin)
