@@ -267,8 +267,8 @@ TEST_F(HomePlansArea, CardsAreMadeOnlyForThePageShown)
 
     // A card of that page deleted: the others move up a cell.
     QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
-    NXGUI::NxMessageBoxScript boxes;
-    boxes.PushAnswer(NXGUI::NxMessageBox::Ok);
+    TestSupport::MessageBoxScript boxes;
+    boxes.Press(TestSupport::MessageBoxScript::First);
     QTest::mouseClick(Card("Plan 998")->deleteButton(), Qt::LeftButton);
     EXPECT_EQ(CardNames(), QStringList({"Plan 997", "Plan 999", "Plan 1000"}));
     EXPECT_FALSE(FileBytes().contains("\"Plan 998\""));
@@ -594,7 +594,7 @@ TEST_P(HomePlansUnreadDevice, KeepsItsChoicesThroughAnEdit)
     const QByteArray before = FileBytes();
     c.away(*this);
     QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
-    NXGUI::NxMessageBoxScript boxes;
+    TestSupport::MessageBoxScript boxes;
     QStringList chips;
     QString notice;
     Drive(Card("Plan 1")->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
