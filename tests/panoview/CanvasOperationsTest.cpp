@@ -547,7 +547,20 @@ TEST_F(CanvasOperationsTest, ChannelListShowsTheWindowsTourWithItsChannelNames)
     std::vector<Panolink::WindowSource_t> tour(2);
     ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, 1, tour[0]));
     ASSERT_TRUE(Canvas()->BuildSourceFromChannel(m_hall, 2, tour[1]));
-    m_page->WindowRegistry()->SetWindowTourSources(m_hall, "hall-bl", WindowIdAt("hall-bl", 0), tour);
+    // The tour is the decoder's, written by another client: the page shows it
+    // once the decoder's answer is in. Written into the page's registry
+    // instead, it would be replaced by the answer to the page's own read of
+    // the window's tour when the hall opened, should that come in later.
+    const int windowId = WindowIdAt("hall-bl", 0);
+    Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+    auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    ASSERT_NE(tvWall, nullptr);
+    tvWall->setWindowTour(m_hall, "hall-bl", windowId, tour, false);
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<Panolink::WindowSource_t> listed;
+        m_page->WindowRegistry()->GetWindowTourSources(m_hall, "hall-bl", windowId, listed);
+        return listed.size() == tour.size();
+    }));
     std::vector<Panolink::WindowSource_t> shown;
     ModalDriver::WhenModal([&](QWidget* dialog) {
         if (auto* editor = dialog->findChild<ChannelListWidget*>())
