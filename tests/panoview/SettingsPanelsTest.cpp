@@ -743,12 +743,16 @@ public:
     int OpenBottomRight(const Panolink::WindowSource_t* source)
     {
         const int screen = Canvas()->FindScreenIndex("hall-br");
-        // The open's answer is handled before the source is set: it registers
-        // the window without one.
+        // The open's answer, and the decoder's notice of the wall it changed,
+        // are handled before the source is set: both register the window
+        // without one. The notice comes on its own road; taken after the
+        // source's answer, it would show the window without its source again.
         TestSupport::QueuedSignalSpy opened(m_page.data(), &QTvWallWidget::sgnOpenWindowEvent);
+        TestSupport::QueuedSignalSpy noticed(m_page.data(), &QTvWallWidget::sgnTVWallSceneNotifyEvent);
         OtherClient()->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
         if (!WaitFor([&] {
-                return opened.size() == 1 && m_page->PendingAnswers() == 0 && Canvas()->GetWindowCount(screen) == 1;
+                return opened.size() == 1 && noticed.size() >= 1 && m_page->PendingAnswers() == 0 &&
+                       Canvas()->GetWindowCount(screen) == 1;
             }))
             return -1;
         if (source) {
