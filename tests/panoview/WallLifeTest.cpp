@@ -286,8 +286,22 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
     AddTwinDecoder();
     SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-twin");
     NXGUI::SetKitTimeScale(0.001);
+    // Inside the busy indicator's loop the GUI thread waits until the request
+    // stands at the decoder, so the page's time-out comes after it was asked
+    // (on a loaded machine the time-out could end the wait before the request
+    // left, and no late answer would ever come).
+    bool asked = false;
+    std::function<void(int)> waitUntilAsked = [&](int turnsLeft) {
+        if (m_page->IsReady() && turnsLeft > 0) {
+            QTimer::singleShot(0, [&, turnsLeft] { waitUntilAsked(turnsLeft - 1); });
+            return;
+        }
+        asked = SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, kWaitMs);
+    };
+    QTimer::singleShot(0, [&] { waitUntilAsked(100); });
     PressWall(Selector()->FindTvWallNav(m_twin, 0));
     NXGUI::SetKitTimeScale(1.0);
+    ASSERT_TRUE(WaitFor([&] { return asked; })) << "the request never reached the decoder";
     ASSERT_TRUE(m_page->IsReady()) << "the time-out ended the request";
     EXPECT_EQ(m_page->ShownDeviceId(), m_hall);
     EXPECT_EQ(m_page->CurrentDeviceId(), m_hall);
