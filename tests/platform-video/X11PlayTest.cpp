@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,28 @@ protected:
     // The pattern as the window shows it: picture coordinates scaled to the window.
     PatternReading windowPattern(const Grab& g) const { return g.pattern(kPictureWidth, kPictureHeight); }
 
+    // The port's last picture, read from its bitmap.
+    PatternReading lastPicture() const
+    {
+        int size = 0;
+        VQPLAY_GetPicBMP(m_feed.port, nullptr, 0, &size);
+        std::vector<uint8_t> image(static_cast<size_t>(std::max(size, 0)));
+        if (image.empty() || VQPLAY_GetPicBMP(m_feed.port, image.data(), size, nullptr) != 1)
+            return PatternReading();
+        return readBitmap(image);
+    }
+
+    // Waits until the window shows that picture. vqplay draws through a
+    // connection of its own, and the server may serve a request of ours
+    // before one vqplay has already sent.
+    bool windowShows(const PatternReading& picture) const
+    {
+        return waitFor([&] {
+            const PatternReading shown = windowPattern(grab());
+            return shown.barsMatch && shown.counter == picture.counter;
+        }, 10000);
+    }
+
     X11TestWindow m_x;
     xcb_connection_t* m_conn = nullptr;
     xcb_window_t m_window = 0;
@@ -202,13 +226,19 @@ TEST_F(X11PlayTest, RefreshRedrawsTheLastPicture)
         settled = now;
         return still;
     }));
+    // Cleared once the last picture is on screen: vqplay's requests are served
+    // in order, so none of the stream's pictures can land after the clear.
+    const PatternReading last = lastPicture();
+    ASSERT_GE(last.counter, 0);
+    ASSERT_TRUE(windowShows(last));
     xcb_clear_area(m_conn, 0, m_window, 0, 0, 0, 0);
     std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
     EXPECT_FALSE(windowPattern(grab()).barsMatch);
     const int64_t before = stats().nDrawn;
     ASSERT_EQ(VQPLAY_RefreshPlay(m_feed.port), 1);
     ASSERT_TRUE(drawnMore(before));
-    EXPECT_TRUE(windowPattern(grab()).barsMatch);
+    // Counted once sent; on screen once the server has drawn it.
+    EXPECT_TRUE(windowShows(last));
 }
 
 // The picture follows the window's size.
