@@ -173,8 +173,15 @@ void ChannelListWidget::setWindowSources(long devId, const QString& compositeId,
 void ChannelListWidget::refreshTable()
 {
     m_bUpdating = true;
-    for (int row = m_pTableWidget->rowCount() - 1; row >= 0; --row)
+    // Each row's buttons are taken out before the row goes: the view counts
+    // cell widgets among its persistent editors and, for a removed row, keeps
+    // them listed after they are deleted. An editor opened later at a freed
+    // cell's address would pass for persistent: Escape would not take it down,
+    // and its value would be committed, and sent, as it lost focus.
+    for (int row = m_pTableWidget->rowCount() - 1; row >= 0; --row) {
+        m_pTableWidget->removeCellWidget(row, 5);
         m_pTableWidget->removeRow(row);
+    }
     for (WindowSource_t& source : m_vecSources) {
         if (m_bPlatform) {
             const int platformStream = TourFields::PlatformStreamType(source);
