@@ -60,19 +60,19 @@ void CDevMgrWidget::OnBtnExportClicked()
         read = ReadWhole(NXGUI::NxDir::GetCurrentPath() + "/Organization/OrganizationDevice.xml", kMaxPlainDeviceList,
                          &plain, &tooLarge);
     if (tooLarge) {
-        Foundation::Console("加密文件%s失败\n", path.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "加密文件%s失败\n", path.toLocal8Bit().constData());
         Notice(tr("Encrypt file fail"));
         return;
     }
     if (!read) {
-        Foundation::Console("copy encryptfile fail:%d\n", 0);
+        Foundation::Log(Foundation::LogLevel::Warning, "copy encryptfile fail:%d\n", 0);
         Notice(tr("save file fail"));
         return;
     }
     QByteArray encrypted;
     const DeviceListError error = EncryptDeviceList(CipherKey::FromSettings(), plain, &encrypted);
     if (error != DeviceListError::None) {
-        Foundation::Console("加密文件%s失败\n", path.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "加密文件%s失败\n", path.toLocal8Bit().constData());
         Notice(tr("Encrypt file fail"));
         return;
     }
@@ -80,7 +80,7 @@ void CDevMgrWidget::OnBtnExportClicked()
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || ::fchmod(out.handle(), 0600) != 0 ||
         out.write(encrypted) != encrypted.size() || !out.commit()) {
-        Foundation::Console("写入文件%s失败\n", path.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "写入文件%s失败\n", path.toLocal8Bit().constData());
         Notice(tr("save file fail"));
         return;
     }
@@ -114,7 +114,7 @@ bool CDevMgrWidget::ImportDevices(const QString& path)
     bool tooLarge = false;
     QString reason;
     if (!ReadWhole(path, kMaxEncryptedDeviceList, &encrypted, &tooLarge, &reason)) {
-        Foundation::Console("读取文件%s失败\n", path.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "读取文件%s失败\n", path.toLocal8Bit().constData());
         Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] import refused: %s", reason.toUtf8().constData());
         return false;
     }
@@ -125,7 +125,7 @@ bool CDevMgrWidget::ImportDevices(const QString& path)
     if (error != DeviceListError::None)
         reason = path + ": " + DeviceListErrorText(error);
     if (error != DeviceListError::None || !COrganizationDeviceStore::ParseDevices(plain, path, key, &devices, &reason)) {
-        Foundation::Console("解密文件%s失败\n", path.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "解密文件%s失败\n", path.toLocal8Bit().constData());
         Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] import refused: %s", reason.toUtf8().constData());
         return false;
     }

@@ -161,7 +161,7 @@ bool COrganizationDeviceStore::CreateEmptyFile()
 {
     const QString dir = m_strFilePath.left(m_strFilePath.lastIndexOf('/'));
     if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkpath(dir))
-        Foundation::Console("create file[%s] failed", dir.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "create file[%s] failed", dir.toLocal8Bit().constData());
     return Save(EmptyDocument());
 }
 

@@ -33,7 +33,7 @@ QString& userName()
 
 void reportSqlError(const char* step, int errorType)
 {
-    Foundation::Console("sqlerror【%s】=%d\n", step, errorType);
+    Foundation::Log(Foundation::LogLevel::Error, "sqlerror【%s】=%d\n", step, errorType);
 }
 
 // Error type to report when no statement could even be tried.
@@ -200,11 +200,11 @@ bool QOperatorDB::queryTable(const char* begin, const char* end, E_LOG_TYPE type
 bool QOperatorDB::initDataBase()
 {
     if (!connectDataBase("QSQLITE", "Velmora")) {
-        Foundation::Console("连接数据库失败\n");
+        Foundation::Log(Foundation::LogLevel::Error, "连接数据库失败\n");
         return false;
     }
     if (!createTable()) {
-        Foundation::Console("创建日志表失败\n");
+        Foundation::Log(Foundation::LogLevel::Error, "创建日志表失败\n");
         return false;
     }
 
@@ -221,7 +221,7 @@ bool QOperatorDB::initDataBase()
     };
     for (const Sample& sample : samples) {
         if (!insertTable(sample.type, sample.text)) {
-            Foundation::Console("insert failed\n");
+            Foundation::Log(Foundation::LogLevel::Error, "insert failed\n");
         }
     }
 

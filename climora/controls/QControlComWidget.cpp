@@ -121,10 +121,11 @@ bool QControlComWidget::bindDevice(AmbixDeviceInfo* info)
     setTitle(Local8Bit(m_stDeviceInfo.name));
     if (!readDeviceState()) {
         m_stDeviceInfo.bBind = 0;
-        Foundation::Console("%s\n", QCoreApplication::translate("QObject", "get bind info [ID=%1]failed")
-                                        .arg(Local8Bit(m_stDeviceInfo.ID))
-                                        .toLocal8Bit()
-                                        .constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "%s\n",
+                        QCoreApplication::translate("QObject", "get bind info [ID=%1]failed")
+                            .arg(Local8Bit(m_stDeviceInfo.ID))
+                            .toLocal8Bit()
+                            .constData());
         return false;
     }
     info->bOnline = m_stDeviceInfo.bOnline;

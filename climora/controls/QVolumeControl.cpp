@@ -55,7 +55,10 @@ QVolumeControl::QVolumeControl(QWidget* parent) : QControlFrame(parent)
     row->addWidget(body);
     grid->addLayout(row, 1, 0);
 
-    QMetaObject::connectSlotsByName(this);
+    // Connected by hand: the dial has no clicked signal of its own, so connecting
+    // by name would leave its slot to a warning at every start.
+    connect(m_btnVolumeInc, &QPushButton::clicked, this, &QVolumeControl::on_m_btnVolumeInc_clicked);
+    connect(m_btnVolumeDec, &QPushButton::clicked, this, &QVolumeControl::on_m_btnVolumeDec_clicked);
     initializationUi();
     initStyle();
 }

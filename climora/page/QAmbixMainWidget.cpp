@@ -255,11 +255,9 @@ void QAmbixMainWidget::AutoLoadPlans()
     for (int attempt = 1; attempt <= 5 && !loaded; ++attempt) {
         if (device->ManagerSceneMode(mode.get()) == 0) {
             Foundation::Console("第%d次自动加载预案成功\n", attempt);
-            Foundation::Log(Foundation::LogLevel::Info, "第%d次自动加载预案成功", attempt);
             loaded = true;
         } else {
-            Foundation::Log(Foundation::LogLevel::Info, "第%d次自动加载预案失败", attempt);
-            Foundation::Console("第%d次自动加载预案失败\n", attempt);
+            Foundation::Log(Foundation::LogLevel::Warning, "第%d次自动加载预案失败", attempt);
         }
     }
     if (!loaded)

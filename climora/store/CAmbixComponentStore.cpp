@@ -159,7 +159,7 @@ bool CAmbixComponentStore::CreateEmptyFile()
 {
     const QString dir = m_strFilePath.left(m_strFilePath.lastIndexOf('/'));
     if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkdir(dir))
-        Foundation::Console("create file[%s] failed", dir.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "create file[%s] failed", dir.toLocal8Bit().constData());
     return Save(EmptyDocument());
 }
 

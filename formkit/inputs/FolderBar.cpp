@@ -5,7 +5,8 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStyle>
-#include <cstdio>
+
+#include <foundation/Log.h>
 
 FolderBar::FolderBar(QWidget* parent) : QWidget(parent)
 {
@@ -15,7 +16,7 @@ FolderBar::FolderBar(QWidget* parent) : QWidget(parent)
 
 FolderBar::~FolderBar()
 {
-    std::fputs("~~~~~fold bar~~~~~~\n", stdout);
+    Foundation::Console("~~~~~fold bar~~~~~~\n");
     m_vecItems.clear();
 }
 

@@ -2,8 +2,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <strings.h>
+#include <unordered_set>
 
+#include <log4cpp/AppenderSkeleton.hh>
 #include <log4cpp/Category.hh>
 #include <log4cpp/Priority.hh>
 
@@ -12,6 +16,8 @@ namespace Foundation {
 namespace {
 
 const char* const kCategory = "Velmora";
+const char* const kConsoleCategory = "Velmora.Console";
+const char* const kConsoleAppender = "console";
 
 log4cpp::Priority::Value PriorityOf(LogLevel level)
 {
@@ -29,7 +35,8 @@ log4cpp::Priority::Value PriorityOf(LogLevel level)
     return log4cpp::Priority::DEBUG;
 }
 
-// The formatted text, however long.
+// The formatted text, however long, without a final line end (the log's
+// layout ends every line).
 std::string Format(const char* format, va_list args)
 {
     va_list copy;
@@ -47,19 +54,70 @@ std::string Format(const char* format, va_list args)
         text.resize(static_cast<std::size_t>(len));
     }
     va_end(copy);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
     return text;
 }
+
+// Looked up once: a category lives as long as log4cpp (its end removes
+// appenders, not categories), and the lookup takes log4cpp's global lock.
+log4cpp::Category& ProgramCategory()
+{
+    static log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
+    return category;
+}
+
+log4cpp::Category& ConsoleCategory()
+{
+    static log4cpp::Category& category = log4cpp::Category::getInstance(kConsoleCategory);
+    return category;
+}
+
+// Warnings and worse on standard error, each text once; the rest on standard
+// output. A console that repeated a warning at every poll of a device would
+// drown the one line that matters.
+class ConsoleAppender : public log4cpp::AppenderSkeleton {
+public:
+    ConsoleAppender() : log4cpp::AppenderSkeleton(kConsoleAppender) {}
+
+    void close() override {}
+    bool requiresLayout() const override { return false; }
+    void setLayout(log4cpp::Layout* layout) override { delete layout; }
+
+protected:
+    void _append(const log4cpp::LoggingEvent& event) override
+    {
+        if (event.priority > log4cpp::Priority::WARN) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            std::fwrite(event.message.data(), 1, event.message.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+            return;
+        }
+        const std::string key = std::to_string(event.priority) + '|' + event.message;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Bounded: past it every line is printed rather than remembered.
+        if (m_shown.size() < kRemembered && !m_shown.insert(key).second)
+            return;
+        std::fwrite(event.message.data(), 1, event.message.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+
+private:
+    static constexpr std::size_t kRemembered = 4096;
+    std::mutex m_mutex;
+    std::unordered_set<std::string> m_shown;
+};
 
 } // namespace
 
 void Log(LogLevel level, const char* format, ...)
 {
-    // Looked up once: a category lives as long as log4cpp (its end removes
-    // appenders, not categories), and the lookup takes log4cpp's global lock.
-    static log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
+    log4cpp::Category& category = ProgramCategory();
     const log4cpp::Priority::Value priority = PriorityOf(level);
     const bool bToLog = category.isPriorityEnabled(priority);
-    const bool bToStderr = level == LogLevel::Fault;
+    // A fault reaches standard error even before the program has its console.
+    const bool bToStderr = level == LogLevel::Fault && category.getAppender(kConsoleAppender) == nullptr;
     if (!bToLog && !bToStderr)
         return;
     va_list args;
@@ -74,11 +132,46 @@ void Log(LogLevel level, const char* format, ...)
 
 void Console(const char* format, ...)
 {
+    log4cpp::Category& category = ConsoleCategory();
+    if (!category.isPriorityEnabled(log4cpp::Priority::INFO))
+        return;
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    const std::string text = Format(format, args);
     va_end(args);
-    std::fflush(stdout);
+    category.log(log4cpp::Priority::INFO, text);
+}
+
+void AttachConsole(LogLevel level)
+{
+    log4cpp::Category& category = ProgramCategory();
+    log4cpp::Appender* appender = category.getAppender(kConsoleAppender);
+    if (appender == nullptr) {
+        appender = new ConsoleAppender();
+        category.addAppender(appender); // owned by the category
+    }
+    const log4cpp::Priority::Value priority = PriorityOf(level);
+    appender->setThreshold(priority);
+    if (category.getChainedPriority() < priority)
+        category.setPriority(priority);
+}
+
+bool LogLevelFromText(const char* text, LogLevel* level)
+{
+    static const struct {
+        const char* name;
+        LogLevel level;
+    } kNames[] = {{"error", LogLevel::Error},
+                  {"warning", LogLevel::Warning},
+                  {"info", LogLevel::Info},
+                  {"debug", LogLevel::Debug}};
+    for (const auto& entry : kNames) {
+        if (text != nullptr && strcasecmp(text, entry.name) == 0) {
+            *level = entry.level;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace Foundation

@@ -55,7 +55,7 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
     // must find it.
     AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);
     if (AMBIX_API_SubscribeEvent(handle) != 0)
-        Foundation::Console("SubscribeEvent failed\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "SubscribeEvent failed\n");
     return handle;
 }
 

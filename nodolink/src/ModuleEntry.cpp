@@ -5,7 +5,9 @@
 #include "plat/PlatNotice.h"
 #include "search/SearchDevice.h"
 
+#include <bedrock/Log.h>
 #include <climolink/AmbixApi.h>
+#include <foundation/Log.h>
 #include <foundation/ModuleExport.h>
 #include <services/devicemgr/DeviceMgrBusNames.h>
 #include <vqnetsdk/VqNetSdk.h>
@@ -47,8 +49,21 @@ struct ManagerDeleter {
         // Its devices ended their sessions: the library's keep-alive and
         // reactor threads end now, not with the process.
         AMBIX_API_UnInit();
+        Varnak::Bedrock::setConsoleSink(Varnak::Bedrock::LogSink());
     }
 };
+
+// The room-equipment library's lines join the program log, whose console
+// shows what the program's settings ask for.
+void BedrockLine(int level, const char* text)
+{
+    using Foundation::LogLevel;
+    const LogLevel mapped = level <= Varnak::Bedrock::LogError  ? LogLevel::Error
+                            : level == Varnak::Bedrock::LogWarn ? LogLevel::Warning
+                            : level == Varnak::Bedrock::LogInfo ? LogLevel::Info
+                                                                : LogLevel::Debug;
+    Foundation::Log(mapped, "%s", text);
+}
 
 void DisconnectCallBack(long deviceId, const char* ip, long port, void* user)
 {
@@ -86,6 +101,7 @@ void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
     SetPlatNoticeHandler(&PlatformNotice, nullptr);
 
     VQNET_Init(&DisconnectCallBack, pMgr);
+    Varnak::Bedrock::setConsoleSink(Varnak::Bedrock::LogSink(&BedrockLine));
     AMBIX_API_Init(&AmbixDisconnectCallBack, pMgr);
     VQNET_SetAutoReconnect(&ReconnectCallBack, pMgr);
     VQ_NET_PARAM param = {};

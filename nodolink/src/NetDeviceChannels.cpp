@@ -66,7 +66,7 @@ CNetDevice::ChannelList CNetDevice::BuildChannelList(long handle, int count, int
         return channels;
     std::unique_ptr<char[]> buffer = TextBuffer(kJsonBufferLen);
     if (!buffer) {
-        Console("new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
         return channels;
     }
 
@@ -173,7 +173,8 @@ std::vector<std::shared_ptr<ChannelVideoIn>> CNetDevice::QueryMatrixCameras(long
     std::vector<std::shared_ptr<ChannelVideoIn>> cameras;
     std::unique_ptr<VQ_MATRIX_CAMERA_INFO[]> records(new (std::nothrow) VQ_MATRIX_CAMERA_INFO[kMaxCameras]);
     if (!records) {
-        Console("new(std::nothrow) VQ_MATRIX_CAMERA_INFO[nMaxCameraCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_MATRIX_CAMERA_INFO[nMaxCameraCount] failed\n");
         return cameras;
     }
     std::memset(records.get(), 0, sizeof(VQ_MATRIX_CAMERA_INFO) * kMaxCameras);
@@ -348,7 +349,7 @@ tagOrgGroup CNetDevice::BuildDirectoryGroup(long handle, const ChannelList& chan
     root.code = ".";
     std::unique_ptr<VQ_VIDEOIN_DIR_ENTRY[]> entries(new (std::nothrow) VQ_VIDEOIN_DIR_ENTRY[kMaxDirectoryEntries]);
     if (!entries) {
-        Console("new(std::nothrow) VQ_VIDEOIN_DIR_ENTRY[nMaxCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) VQ_VIDEOIN_DIR_ENTRY[nMaxCount] failed\n");
         return root;
     }
 
@@ -433,7 +434,8 @@ tagOrgGroup CNetDevice::BuildVideoInputGroups(long handle, const ChannelList& ch
     std::unique_ptr<VQ_CFG_VIDEO_INPUT_GROUP_INFO[]> groups(
         new (std::nothrow) VQ_CFG_VIDEO_INPUT_GROUP_INFO[VQ_MAX_VIDEO_INPUT_GROUPS]);
     if (!groups) {
-        Console("new(std::nothrow) VQ_CFG_VIDEO_INPUT_GROUP_INFO[nMaxGroupCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_CFG_VIDEO_INPUT_GROUP_INFO[nMaxGroupCount] failed\n");
         return holder;
     }
     const uint32_t size = sizeof(VQ_CFG_VIDEO_INPUT_GROUP_INFO) * VQ_MAX_VIDEO_INPUT_GROUPS;

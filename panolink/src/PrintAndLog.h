@@ -1,12 +1,12 @@
 #pragma once
 
-// Lines the back ends both print on the console and write to the program
-// log, with one format checked by the compiler.
+// Lines of the back ends, each with one format checked by the compiler.
 
 #include <foundation/Log.h>
 
-#define PANOLINK_PRINT_AND_LOG(...)                               \
-    do {                                                          \
-        Foundation::Console(__VA_ARGS__);                         \
-        Foundation::Log(Foundation::LogLevel::Info, __VA_ARGS__); \
-    } while (0)
+// What a back end reports while it works: the program log, and the console
+// when the program's settings ask for Info lines.
+#define PANOLINK_PRINT_AND_LOG(...) Foundation::Console(__VA_ARGS__)
+
+// A call the SDK refused: a warning, on the console once and in the log.
+#define PANOLINK_WARN_AND_LOG(...) Foundation::Log(Foundation::LogLevel::Warning, __VA_ARGS__)

@@ -200,7 +200,7 @@ bool CPrePlanDlg::resetPrePlanThumbNail(QString& errorText)
     const std::shared_ptr<const QVector<PrePlanInfo_t>> shared = std::move(plans);
     for (const PrePlanInfo_t& plan : *shared)
         if (!addPrePlanThumbNail(std::shared_ptr<const PrePlanInfo_t>(shared, &plan), errorText)) {
-            Foundation::Console("addPrePlanThumbNail failed\n");
+            Foundation::Log(Foundation::LogLevel::Warning, "addPrePlanThumbNail failed\n");
             return false;
         }
     return true;
@@ -318,7 +318,7 @@ void CPrePlanDlg::sltDealWithSavePrePlan(IPrePlan::SavePrePlanEvent event)
     m_bSavePending = false;
     if (!event.success) {
         Foundation::Console("addPrePlan failed");
-        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%s] - addPrePlan failed: %ld, %d, %s", __FILE__,
+        Foundation::Log(Foundation::LogLevel::Warning, "[ERR][%s][%s] - addPrePlan failed: %ld, %d, %s", __FILE__,
                         __FILE__, event.deviceId, event.tvWallId, event.planName.c_str());
         NotifyManager::addNotify(tr("addPrePlan failed!"), 1);
         return;
@@ -416,7 +416,7 @@ void CPrePlanDlg::sltDealWithDeleteAllPrePlan(IPrePlan::DeleteAllPrePlanEvent ev
 void CPrePlanDlg::sltDelPrePlan(QString strPlanName)
 {
     if (!delOneThumbNail(strPlanName))
-        Foundation::Console("delOneThumbNail failed \n");
+        Foundation::Log(Foundation::LogLevel::Warning, "delOneThumbNail failed \n");
     if (m_nPlanType != 3)
         emit sgDelCombinePrePlan(m_nPlanType, strPlanName);
 }
@@ -445,12 +445,12 @@ void CPrePlanDlg::sltModifyPrePlanCtrID(QString strPlanName, QString strNewCtrID
 void CPrePlanDlg::sltReplacePrePlan(QString strPrePlanName, QString strCtrID)
 {
     if (!m_pCache) {
-        Foundation::Console("m_thumbNails is nullptr \n");
+        Foundation::Log(Foundation::LogLevel::Warning, "m_thumbNails is nullptr \n");
         return;
     }
     for (CPrePlanThumbNailDlg* tile : m_listThumbNails) {
         if (!tile) {
-            Foundation::Console("thumbNailDlg is nullptr");
+            Foundation::Log(Foundation::LogLevel::Warning, "thumbNailDlg is nullptr");
             continue;
         }
         if (tile->getPrePlanName() != strPrePlanName || tile->getPrePlanCtrID() != strCtrID)

@@ -55,7 +55,7 @@ void CPrePlanDlg::sltAddCombinePrePlan(QString strVideoPrePlanName, QString strA
         m_pCombineSelector->hide();
         return;
     }
-    Foundation::Console("addComBinePrePlan failed : %s \n", error.toLocal8Bit().constData());
+    Foundation::Log(Foundation::LogLevel::Warning, "addComBinePrePlan failed : %s \n", error.toLocal8Bit().constData());
     NotifyManager::addNotify(tr("addComBinePrePlan failed!"), 1);
 }
 
@@ -135,7 +135,7 @@ void CPrePlanDlg::sltDelCombinePrePlan(int nPrePlanType, QString strPrePlanName)
         if (m_pCache && m_pCache->removePrePlan(3, name)) {
             emit sgDelTourPreplan(3, name, ctrId);
         } else {
-            Foundation::Console("clear combinePrePlan cache failed\n");
+            Foundation::Log(Foundation::LogLevel::Warning, "clear combinePrePlan cache failed\n");
             NotifyManager::addNotify(tr("clear combinePrePlan cache failed!"), 1);
         }
     }

@@ -75,7 +75,7 @@ CTVWallPrePlan::CTVWallPrePlan(int deviceClass, QObject* parent) : QObject(paren
     }
     m_bReady = init(deviceClass);
     if (!m_bReady)
-        Foundation::Console("CTVWallPrePlan init fialed\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "CTVWallPrePlan init fialed\n");
 }
 
 CTVWallPrePlan::~CTVWallPrePlan()
@@ -265,7 +265,7 @@ QWidget* CTVWallPrePlanMgr::getPrePlanWidget(long devId, int wallId, const QStri
             continue;
         moveTourRelay(devId, wallName, entry.panel);
         if (!entry.panel) {
-            Foundation::Console("getPrePlan failed\n");
+            Foundation::Log(Foundation::LogLevel::Warning, "getPrePlan failed\n");
             return nullptr;
         }
         return entry.panel->loadPrePlanWidget(devId, wallId, errorText);

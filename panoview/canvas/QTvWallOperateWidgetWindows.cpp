@@ -386,7 +386,7 @@ void QTvWallOperateWidget::OnWindowPTZBtnClicked(int iScreen, int iWindow)
     std::shared_ptr<DeviceMgr::IDevice> pDevice =
         m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_lDevId).lock() : nullptr;
     if (!pDevice) {
-        Foundation::Console("Error, find device failed!\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, find device failed!\n");
         return;
     }
     bool localInput = false;

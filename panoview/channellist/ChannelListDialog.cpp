@@ -24,7 +24,7 @@ void FillTourChannelNames(DeviceMgr::IDevice& device, std::vector<Panolink::Wind
             TourFields::ChannelName(entry) = pChannel->GetName() ? pChannel->GetName() : "";
         } else {
             TourFields::ChannelName(entry) = std::to_string(TourFields::ChannelNumber(entry));
-            Foundation::Console("Error, find channel failed in window event.\n");
+            Foundation::Log(Foundation::LogLevel::Warning, "Error, find channel failed in window event.\n");
         }
     }
 }
@@ -37,7 +37,7 @@ NXGUI::NxCustomDialog* CreateChannelListDialog(QWidget* parent, long devId, cons
     std::shared_ptr<DeviceMgr::IDevice> pDevice =
         pPage && pPage->GetSDKDeviceMgrSvr() ? pPage->GetSDKDeviceMgrSvr()->FindDevice(devId).lock() : nullptr;
     if (!pDevice) {
-        Foundation::Console("Error, find device failed in window event.\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, find device failed in window event.\n");
         return nullptr;
     }
     FillTourChannelNames(*pDevice, tourList);

@@ -294,7 +294,8 @@ void ChannelListWidget::sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWin
         return;
     std::shared_ptr<DeviceMgr::IDevice> pDevice = WallDevice(m_lDeviceID);
     if (!pDevice) {
-        Foundation::Console("Error, find device failed when deal with get window tour source.");
+        Foundation::Log(Foundation::LogLevel::Warning,
+                        "Error, find device failed when deal with get window tour source.");
         return;
     }
     if (IsPlatformClass(pDevice->GetDeviceClass()))
@@ -310,7 +311,8 @@ void ChannelListWidget::sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWin
         const int channelId = TourFields::ChannelId(source);
         std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(channelId);
         if (!pChannel) {
-            Foundation::Console("Error, find channel failed when deal with get window tour source.");
+            Foundation::Log(Foundation::LogLevel::Warning,
+                            "Error, find channel failed when deal with get window tour source.");
             TourFields::ChannelName(source) =
                 QString("%1").arg(TourFields::ChannelNumber(source)).toLocal8Bit().toStdString();
             continue;
@@ -362,7 +364,7 @@ void ChannelListWidget::sltTableWidgetCellClicked(int row, int column)
 void ChannelListWidget::sltTableWidgetCellChanged(int row, int column)
 {
     if (row < 0 || row >= static_cast<int>(m_vecSources.size())) {
-        Foundation::Console("Error, Channel list index out of range.");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, Channel list index out of range.");
         return;
     }
     if (m_bUpdating || (column != 3 && column != 4))
@@ -456,7 +458,7 @@ void ChannelListWidget::sltBtnDelClicked()
     if (row < 0)
         return;
     if (row >= static_cast<int>(m_vecSources.size())) {
-        Foundation::Console("Error, delete window source. Index out of range.");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, delete window source. Index out of range.");
         return;
     }
     m_vecSources.erase(m_vecSources.begin() + row);

@@ -156,7 +156,7 @@ void QTvWallWidget::OnOSDEvent(int iScreen, int osdId, int eventId)
     if (eventId == 1) {
         std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock();
         if (!pDevice) {
-            Foundation::Console("Error, find device failed!\n");
+            Foundation::Log(Foundation::LogLevel::Warning, "Error, find device failed!\n");
             return;
         }
         // The editor works in the pixels of the caption's own block.

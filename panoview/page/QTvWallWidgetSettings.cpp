@@ -150,7 +150,7 @@ void QTvWallWidget::OnVirtualLEDBtnClicked()
     pCanvas->GetCurrentScene(scenes);
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock();
     if (!pDevice) {
-        Foundation::Console("Error, find device failed!\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, find device failed!\n");
         return;
     }
     m_pSubTitleManageWidget->setScreens(CaptionScreens(), pDevice->GetDecoderAbility());

@@ -134,7 +134,7 @@ void paintPrePlanLayout(QPainter* painter, const PrePlanInfo_t& plan, int width,
         maxRow = std::max(maxRow, screen.rect.bottom);
     }
     if (!painter || minColumn == INT_MAX) {
-        Foundation::Console("input param is invalid\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "input param is invalid\n");
         return;
     }
     // Wide enough for any two ints: a hostile grid cannot overflow the count.

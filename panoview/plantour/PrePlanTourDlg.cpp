@@ -241,7 +241,7 @@ bool CPrePlanTourDlg::addTouringThumbNails(const PrePlanTour_t& tour)
         }
         QString error;
         if (!addPrePlanTourThumbNail(plan, error)) {
-            Foundation::Console("Add addPrePlanTourThumbNail failed\n");
+            Foundation::Log(Foundation::LogLevel::Warning, "Add addPrePlanTourThumbNail failed\n");
             return false;
         }
         highest = static_cast<int>(i) + 1;
@@ -394,7 +394,8 @@ void CPrePlanTourDlg::sltStartTour()
 void CPrePlanTourDlg::sltDelPrePlan(QString strPlanName)
 {
     if (!delOneThumbNail(strPlanName))
-        Foundation::Console("%s : delOneThumbNail failed\n", strPlanName.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "%s : delOneThumbNail failed\n",
+                        strPlanName.toLocal8Bit().constData());
 }
 
 void CPrePlanTourDlg::sltDelTourPreplan(int nPrePlanType, QString strPrePlanName, QString strPrePlanCtrID)
@@ -408,8 +409,8 @@ void CPrePlanTourDlg::sltDelTourPreplan(int nPrePlanType, QString strPrePlanName
                 removeThumbNail(tile, true);
                 return;
             }
-    Foundation::Console("==DelTourPrePlan %d %s %s failed====\n", nPrePlanType,
-                        strPrePlanName.toLocal8Bit().constData(), strPrePlanCtrID.toLocal8Bit().constData());
+    Foundation::Log(Foundation::LogLevel::Warning, "==DelTourPrePlan %d %s %s failed====\n", nPrePlanType,
+                    strPrePlanName.toLocal8Bit().constData(), strPrePlanCtrID.toLocal8Bit().constData());
 }
 
 void CPrePlanTourDlg::sltModifyTourPrePlanName(int nPrePlanType, QString strOldPrePlanName,

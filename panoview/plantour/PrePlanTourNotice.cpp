@@ -35,7 +35,7 @@ CPrePlanTourNotice::~CPrePlanTourNotice()
 bool CPrePlanTourNotice::startPrePlanTour(long devId, int tvWallId, Panolink::PrePlanTour_t* tour)
 {
     if (attachPrePlanTour(devId, tvWallId) != 0) {
-        Foundation::Console("attachPrePlanTour failed\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "attachPrePlanTour failed\n");
         return false;
     }
     if (m_pPrePlan)
@@ -51,7 +51,7 @@ int CPrePlanTourNotice::attachPrePlanTour(long devId, int tvWallId)
     long long handle = 0;
     if (!m_pPrePlan || m_pPrePlan->attachPrePlanTour(devId, tvWallId, &CPrePlanTourNotice::tourStateCallBack,
                                                      registration.get(), &handle) != 0) {
-        Foundation::Console("attachePrePlanTourCb failed\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "attachePrePlanTourCb failed\n");
         return -1;
     }
     const int low = static_cast<int>(static_cast<unsigned long long>(handle) & 0xffffffffu);

@@ -234,7 +234,7 @@ void ImageManageWidget::init(long devId, const std::vector<Panolink::TVWallScree
     m_bBackgroundsWanted = false;
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(devId).lock() : nullptr;
     if (!pDevice) {
-        Foundation::Console("Error, find device failed!\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, find device failed!\n");
         return;
     }
     m_ability = pDevice->GetDecoderAbility();

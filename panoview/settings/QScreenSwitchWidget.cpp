@@ -227,8 +227,7 @@ bool QScreenSwitchWidget::PowerCall(int block, int unit, bool open)
     if (ok) {
         Foundation::Console("open[%d],%s,屏块内单元序号%d成功\n", open ? 1 : 0, compositeId.c_str(), unit);
     } else {
-        Foundation::Console("open[%d],%s,屏块内单元序号%d失败\n", open ? 1 : 0, compositeId.c_str(), unit);
-        Foundation::Log(Foundation::LogLevel::Info, "open[%d],%s,屏块内单元序号%d失败", open ? 1 : 0,
+        Foundation::Log(Foundation::LogLevel::Warning, "open[%d],%s,屏块内单元序号%d失败", open ? 1 : 0,
                         compositeId.c_str(), unit);
     }
     return ok;

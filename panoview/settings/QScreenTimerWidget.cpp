@@ -188,7 +188,7 @@ bool QScreenTimerWidget::ReadBlock(int block)
         return false;
     const std::string& compositeId = m_vecScreens[block].compositeId;
     if (pTvWall->getScreenPowerSchedule(m_lDeviceId, compositeId.c_str(), m_iTvWallId, &m_schedules[block]) != 0) {
-        Foundation::Console("get chedule[%s] failed\n", compositeId.c_str());
+        Foundation::Log(Foundation::LogLevel::Warning, "get chedule[%s] failed\n", compositeId.c_str());
         return false;
     }
     m_read[block] = true;
@@ -317,7 +317,7 @@ void QScreenTimerWidget::OnBtnOkClicked()
         if (pTvWall->setScreenPowerSchedule(m_lDeviceId, compositeId.c_str(), m_iTvWallId, m_schedules[i]) != 0) {
             failed = true;
             Tell(tr("set Wall[%1] failed!").arg(QString::fromLocal8Bit(m_vecScreens[i].name.c_str())));
-            Foundation::Console("set chedule[%s] failed\n", compositeId.c_str());
+            Foundation::Log(Foundation::LogLevel::Warning, "set chedule[%s] failed\n", compositeId.c_str());
         }
     }
     if (!failed)

@@ -48,11 +48,12 @@ TEST(Log, HeaderCarriesTimeLevelLibraryThreadAndPlace)
 struct LevelCase {
     int level;
     const char* name; // null: filtered out
+    bool onConsole;   // shown on standard output by default
 };
 
 class LogLevel : public testing::TestWithParam<LevelCase> {};
 
-TEST_P(LogLevel, PrintsUpToInfoAndFiltersTheRest)
+TEST_P(LogLevel, LogsUpToInfoAndShowsUpToWarn)
 {
     LogRecorder log;
     const LevelCase& c = GetParam();
@@ -61,21 +62,65 @@ TEST_P(LogLevel, PrintsUpToInfoAndFiltersTheRest)
     const std::string printed = testing::internal::GetCapturedStdout();
     if (c.name == nullptr) {
         EXPECT_EQ(n, 0);
-        EXPECT_TRUE(printed.empty());
         EXPECT_TRUE(log.texts().empty());
     } else {
         EXPECT_GT(n, 0);
-        EXPECT_NE(printed.find(std::string(" ") + c.name + "Lib "), std::string::npos) << printed;
-        EXPECT_EQ(log.texts().size(), 1u);
+        ASSERT_EQ(log.texts().size(), 1u);
+        EXPECT_NE(log.texts()[0].find(std::string(" ") + c.name + "Lib "), std::string::npos) << log.texts()[0];
     }
+    if (c.onConsole)
+        EXPECT_NE(printed.find(std::string(" ") + c.name + "Lib "), std::string::npos) << printed;
+    else
+        EXPECT_TRUE(printed.empty()) << printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LogLevel,
-                         testing::Values(LevelCase{1, "fatal "}, LevelCase{2, "error "}, LevelCase{3, "warn "},
-                                         LevelCase{4, "info "}, LevelCase{5, nullptr}, LevelCase{6, nullptr}),
+                         testing::Values(LevelCase{1, "fatal ", true}, LevelCase{2, "error ", true},
+                                         LevelCase{3, "warn ", true}, LevelCase{4, "info ", false},
+                                         LevelCase{5, nullptr, false}, LevelCase{6, nullptr, false}),
                          [](const testing::TestParamInfo<LevelCase>& info) {
                              return "level" + std::to_string(info.param.level);
                          });
+
+TEST(Log, TheConsoleShowsInfoWhenAskedFor)
+{
+    Varnak::Bedrock::setConsoleLevel(Varnak::Bedrock::LogInfo);
+    testing::internal::CaptureStdout();
+    logInfo("shown\n");
+    logFilter(5, "Lib", "x.cpp", "f", 1, "", "trace stays out\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    Varnak::Bedrock::setConsoleLevel(Varnak::Bedrock::LogWarn);
+    EXPECT_NE(printed.find("]shown\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("trace"), std::string::npos) << printed;
+}
+
+// A host with a log of its own takes every line up to info, with its level.
+struct SinkLines {
+    std::vector<std::pair<int, std::string>> lines;
+    void take(int level, const char* text) { lines.emplace_back(level, text); }
+};
+
+TEST(Log, ASinkTakesTheLinesInsteadOfStandardOutput)
+{
+    SinkLines sink;
+    Varnak::Bedrock::setConsoleSink(Varnak::Bedrock::LogSink(&SinkLines::take, &sink));
+    testing::internal::CaptureStdout();
+    logError("refused\n");
+    logInfo("sent\n");
+    logFilter(5, "Lib", "x.cpp", "f", 1, "", "trace\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    Varnak::Bedrock::setConsoleSink(Varnak::Bedrock::LogSink());
+    EXPECT_TRUE(printed.empty()) << printed;
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_EQ(sink.lines[0].first, 2);
+    EXPECT_NE(sink.lines[0].second.find("]refused\n"), std::string::npos) << sink.lines[0].second;
+    EXPECT_EQ(sink.lines[1].first, 4);
+
+    testing::internal::CaptureStdout();
+    logError("back on the console\n");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("]back on the console\n"), std::string::npos);
+    EXPECT_EQ(sink.lines.size(), 2u) << "an empty sink gives the console back";
+}
 
 struct PlaceCase {
     const char* name;

@@ -19,6 +19,7 @@ using BedrockTest::readFile;
 using BedrockTest::TempDir;
 using BedrockTest::writeFile;
 using Varnak::Bedrock::CTime;
+using Varnak::Bedrock::logError;
 using Varnak::Bedrock::LogFileSettings;
 using Varnak::Bedrock::logInfo;
 using Varnak::Bedrock::setLogFile;
@@ -201,7 +202,7 @@ TEST_F(LogFile, UnopenableFileIsReportedAndTheConsoleLineStillPrinted)
     settings.path = path.c_str();
     setLogFile(settings);
     testing::internal::CaptureStdout();
-    logInfo("still printed\n");
+    logError("still printed\n");
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("still printed\n"), std::string::npos);
     EXPECT_NE(printed.find("]fopen faild,errno:2, errmesg:No such file or directory\n"), std::string::npos) << printed;

@@ -1,5 +1,7 @@
 #include "LogStoreFixture.h"
 
+#include <ProgramLogLines.h>
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,9 +12,6 @@
 #include <vector>
 
 namespace {
-
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 // Drops the table through the store's own connection (registered under the
 // name the caller gave), so the next statement fails already when prepared.
@@ -34,9 +33,9 @@ TEST_F(LogStoreTest, FailedQueryPrepareKeepsTheConnectionOpen)
     dropTableUnderTheStore();
 
     std::vector<tagOperatorLog> rows;
-    CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     EXPECT_FALSE(db()->queryTable("", "9", E_LOG_ALL, rows));
-    EXPECT_EQ(GetCapturedStdout(), statementError("query"));
+    EXPECT_EQ(programLog.Text(), statementError("query"));
     EXPECT_TRUE(rows.empty());
 
     // Still connected: the table comes back and rows are written again.
@@ -50,9 +49,9 @@ TEST_F(LogStoreTest, FailedQueryPrepareKeepsTheConnectionOpen)
 TEST_F(LogStoreTest, FailedInsertPrepareLosesOnlyThatRow)
 {
     dropTableUnderTheStore();
-    CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     EXPECT_FALSE(db()->insertTable(E_LOG_SYS, "lost"));
-    EXPECT_EQ(GetCapturedStdout(), statementError("insert"));
+    EXPECT_EQ(programLog.Text(), statementError("insert"));
 
     ASSERT_TRUE(db()->createTable());
     EXPECT_TRUE(db()->insertTable(E_LOG_SYS, "kept"));
@@ -67,9 +66,9 @@ TEST_F(LogStoreTest, FailedCreateKeepsTheConnectionOpen)
     QSqlQuery view(QSqlDatabase::database(QStringLiteral("Velmora"), false));
     ASSERT_TRUE(view.exec(QStringLiteral("create view velmora_log as select 1 as x")));
 
-    CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     EXPECT_FALSE(db()->createTable());
-    EXPECT_EQ(GetCapturedStdout(), statementError("create"));
+    EXPECT_EQ(programLog.Text(), statementError("create"));
 
     // No reconnect: once the name is free the same connection creates the
     // table and takes rows.
@@ -84,10 +83,10 @@ TEST_F(LogStoreTest, ClosedStoreRefusesUntilConnectedAgain)
 {
     db()->closeDataBase();
     std::vector<tagOperatorLog> rows;
-    CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     EXPECT_FALSE(db()->insertTable(E_LOG_OPERATOR, "lost"));
     EXPECT_FALSE(db()->queryTable("", "9", E_LOG_ALL, rows));
-    const std::string printed = GetCapturedStdout();
+    const std::string printed = programLog.Text();
     EXPECT_NE(printed.find("sqlerror\xe3\x80\x90insert\xe3\x80\x91="), std::string::npos) << printed;
     EXPECT_NE(printed.find("sqlerror\xe3\x80\x90query\xe3\x80\x91="), std::string::npos) << printed;
 
@@ -105,14 +104,12 @@ TEST_F(LogStoreTest, UnopenableFileIsReported)
     file.close();
     setenv("VELMORA_USER_DIR", (blocker + QStringLiteral("/data")).toLocal8Bit().constData(), 1);
 
-    CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     EXPECT_FALSE(db()->connectDataBase("QSQLITE", "Velmora"));
-    const std::string printed = GetCapturedStdout();
+    const std::string printed = programLog.Text();
     EXPECT_EQ(printed.rfind("sqlerror\xe3\x80\x90open\xe3\x80\x91=", 0), 0u) << printed;
 
-    CaptureStdout();
     EXPECT_FALSE(db()->insertTable(E_LOG_SYS, "lost"));
-    GetCapturedStdout();
 }
 
 TEST_F(LogStoreTest, SelfTestWritesItsSampleRows)

@@ -11,6 +11,7 @@
 #include "controls/QLightControl.h"
 #include "gauges/QIconTitleButton.h"
 
+#include <ProgramLogLines.h>
 #include <foundation/EventBus.h>
 #include <services/devicemgr/DeviceEvents.h>
 
@@ -164,10 +165,10 @@ TEST_P(BoundPanel, ShowsWhatItsBindingsAndTheControllerSay)
     ASSERT_EQ(Operator()->controlCount(), static_cast<int>(c.layout.size()));
     const QByteArray stored = BindingBytes();
 
-    ::testing::internal::CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     if (c.act)
         c.act(this);
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string console = programLog.Text();
 
     EXPECT_TRUE(WaitFor([&] { return Looks() == c.looks; }));
     EXPECT_EQ(Looks(), c.looks);

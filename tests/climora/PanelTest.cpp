@@ -10,6 +10,7 @@
 #include "page/QClimora.h"
 
 #include <FileOverride.h>
+#include <ProgramLogLines.h>
 
 #include <QComboBox>
 #include <QDomDocument>
@@ -170,9 +171,9 @@ TEST_F(Panel, ARefusedStatusReadIsStoredUnboundAndPrinted)
     m_files.PushAnswer(WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 100, 100)})));
     Click(Button("btnImport"));
     m_controller->FailNextAnswers(1, 500, "GetStatus");
-    ::testing::internal::CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     ConfirmRows({""});
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string console = programLog.Text();
     EXPECT_NE(console.find("get bind info [ID=lamp-1]failed\n"), std::string::npos) << console;
     ASSERT_EQ(ReadBindings().size(), 1u);
     EXPECT_EQ(ReadBindings()[0].bind, "0");

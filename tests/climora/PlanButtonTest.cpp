@@ -2,6 +2,7 @@
 // run by a click, cleared when it goes, renamed and removed by ID.
 #include "ClimoraFixture.h"
 
+#include <ProgramLogLines.h>
 #include <ambixsim/SimDevice.h>
 
 #include <QFontMetrics>
@@ -58,10 +59,10 @@ TEST_F(PlanRow, TheLoadSucceedsOnItsThirdTry)
 {
     ArriveWithScenes({"Evening"});
     m_controller->FailNextAnswers(2, 500, "ConfigSceneMode");
-    ::testing::internal::CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     ASSERT_NO_FATAL_FAILURE(LoginController());
     const bool shown = WaitFor([&] { return PlanButtons().size() == 1; });
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string console = programLog.Text();
     ASSERT_TRUE(shown);
     EXPECT_NE(console.find("第1次自动加载预案失败\n"), std::string::npos) << console;
     EXPECT_NE(console.find("第2次自动加载预案失败\n"), std::string::npos) << console;
@@ -73,11 +74,11 @@ TEST_F(PlanRow, FiveFailuresEndTheLoadWithoutButtons)
 {
     ArriveWithScenes({"Evening"});
     m_controller->FailNextAnswers(6, 500, "ConfigSceneMode");
-    ::testing::internal::CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     ASSERT_NO_FATAL_FAILURE(LoginController());
     const bool tried = WaitFor([&] { return SceneRequests() >= 5; });
     Pump(100);
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string console = programLog.Text();
     ASSERT_TRUE(tried);
     EXPECT_EQ(SceneRequests(), 5) << "no sixth try";
     EXPECT_NE(console.find("第5次自动加载预案失败\n"), std::string::npos) << console;

@@ -5,6 +5,7 @@
 #include "store/CSetting.h"
 
 #include <FileOverride.h>
+#include <ProgramLogLines.h>
 
 #include <gtest/gtest.h>
 
@@ -219,9 +220,9 @@ TEST_F(BindingFile, RemoveAllPrintsTheCountThenEachPositionAndKeepsTheRoot)
     CAmbixComponentStore store(Path());
     ASSERT_TRUE(store.ReplaceAll({Record("a", "", "CommLight", 1), Record("b", "", "CommLight", 1),
                                   Record("c", "", "CommLight", 1)}));
-    ::testing::internal::CaptureStdout();
+    TestSupport::ProgramLogLines programLog;
     store.RemoveAll();
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = programLog.Text();
     EXPECT_EQ(printed, "*************list.count()=3\n*************i=3\n*************i=2\n*************i=1\n");
     EXPECT_TRUE(Bytes().startsWith(kDeclaration));
     EXPECT_TRUE(Bytes().contains("<AmbixComponentBindInfo/>"));

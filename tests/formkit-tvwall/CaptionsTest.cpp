@@ -68,6 +68,28 @@ TEST_F(Captions, AnItemFillsItsRegionWithItsSizeAndColours)
     EXPECT_EQ(Label(0)->alignment(), Qt::AlignLeft);
 }
 
+// A region too small for a pixel of text (a screen not laid out yet is the
+// usual case) gets the smallest readable font, never a size Qt refuses with a warning.
+TEST_F(Captions, ARegionWithoutRoomGetsTheSmallestReadableFontWithoutAWarning)
+{
+    Show({Item({0, 0, 8192, 8192})});
+    ASSERT_EQ(Hosts().size(), 8);
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtWarningMsg)
+                ++warnings;
+        });
+    Show({Item({0, 0, 1, 1})});
+    Label(0)->ensurePolished();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(Label(0)->styleSheet(), QString("QLabel {font-size: %1px;color: rgb(10, 20, 30);"
+                                              "background-color: rgba(40, 50, 60, 255)}")
+                                          .arg(NXGUI::kSmallestReadablePixels));
+    EXPECT_EQ(warnings, 0);
+}
+
 struct LookCase {
     const char* font;
     int align;

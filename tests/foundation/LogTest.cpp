@@ -100,12 +100,117 @@ TEST_F(LogTest, FaultReachesStandardErrorWithTheLogAboveItsLevel)
     EXPECT_TRUE(Lines().empty());
 }
 
-TEST(Console, WritesTheLineAsItStands)
+// The program's console, attached for one test and taken away after it.
+class ConsoleTest : public LogTest {
+protected:
+    void TearDown() override
+    {
+        if (log4cpp::Appender* console = Category().getAppender("console"))
+            Category().removeAppender(console);
+        LogTest::TearDown();
+    }
+
+    struct Printed {
+        std::string out;
+        std::string err;
+    };
+    template <class F>
+    static Printed Capture(F&& write)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        write();
+        Printed printed;
+        printed.err = testing::internal::GetCapturedStderr();
+        printed.out = testing::internal::GetCapturedStdout();
+        return printed;
+    }
+};
+
+struct ConsoleCase {
+    LogLevel console;      // the level the settings name
+    LogLevel line;         // the level of the line written
+    const char* pszStdout; // what each stream shows
+    const char* pszStderr;
+};
+
+class ConsoleLevelTest : public ConsoleTest, public ::testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(ConsoleLevelTest, ShowsTheLevelsAskedForOnTheirStream)
 {
-    testing::internal::CaptureStdout();
-    Foundation::Console("logout=%d\n", 1);
-    Foundation::Console("----End %s-----", "Nodolink");
-    EXPECT_EQ("logout=1\n----End Nodolink-----", testing::internal::GetCapturedStdout());
+    const ConsoleCase& c = GetParam();
+    Foundation::AttachConsole(c.console);
+    const Printed printed = Capture([&] { Log(c.line, "[CDeviceMgr::Login] DevID: %ld\n", 42L); });
+    EXPECT_EQ(c.pszStdout, printed.out);
+    EXPECT_EQ(c.pszStderr, printed.err);
+}
+
+const char* const kLine = "[CDeviceMgr::Login] DevID: 42\n";
+INSTANTIATE_TEST_SUITE_P(Levels, ConsoleLevelTest,
+                         ::testing::Values(ConsoleCase{LogLevel::Warning, LogLevel::Fault, "", kLine},
+                                           ConsoleCase{LogLevel::Warning, LogLevel::Error, "", kLine},
+                                           ConsoleCase{LogLevel::Warning, LogLevel::Warning, "", kLine},
+                                           ConsoleCase{LogLevel::Warning, LogLevel::Info, "", ""},
+                                           ConsoleCase{LogLevel::Error, LogLevel::Warning, "", ""},
+                                           ConsoleCase{LogLevel::Error, LogLevel::Error, "", kLine},
+                                           ConsoleCase{LogLevel::Info, LogLevel::Info, kLine, ""},
+                                           ConsoleCase{LogLevel::Info, LogLevel::Debug, "", ""},
+                                           ConsoleCase{LogLevel::Debug, LogLevel::Debug, kLine, ""}));
+
+TEST_F(ConsoleTest, ARepeatedWarningIsShownOnceAndLoggedEachTime)
+{
+    Foundation::AttachConsole(LogLevel::Warning);
+    const Printed printed = Capture([] {
+        for (int i = 0; i < 3; ++i) {
+            Log(LogLevel::Warning, "[CTVWallNetSDK::getSingleTVWall] failed! DevID: %d", 7);
+            Log(LogLevel::Error, "[CTVWallNetSDK::getSingleTVWall] failed! DevID: %d", 8);
+        }
+    });
+    EXPECT_EQ("[CTVWallNetSDK::getSingleTVWall] failed! DevID: 7\n"
+              "[CTVWallNetSDK::getSingleTVWall] failed! DevID: 8\n",
+              printed.err);
+    EXPECT_EQ(6u, Lines().size());
+}
+
+TEST_F(ConsoleTest, ConsoleLinesGoToTheLogAndToStandardOutputOnlyWhenAskedFor)
+{
+    Foundation::AttachConsole(LogLevel::Warning);
+    Printed printed = Capture([] {
+        Foundation::Console("logout=%d\n", 1);
+        Foundation::Console("----End %s-----", "Nodolink");
+    });
+    EXPECT_EQ("", printed.out + printed.err);
+    EXPECT_EQ((std::vector<std::string>{"INFO|logout=1", "INFO|----End Nodolink-----"}), Lines());
+
+    Foundation::AttachConsole(LogLevel::Info);
+    printed = Capture([] { Foundation::Console("-----Run %s------\n", "Nodolink"); });
+    EXPECT_EQ("-----Run Nodolink------\n", printed.out);
+    EXPECT_EQ("", printed.err);
+}
+
+TEST_F(ConsoleTest, AFaultReachesStandardErrorOnceWithTheConsoleAttached)
+{
+    Foundation::AttachConsole(LogLevel::Error);
+    const Printed printed = Capture([] { Log(LogLevel::Fault, "[TaskPool] a task let %s escape", "an exception"); });
+    EXPECT_EQ("[TaskPool] a task let an exception escape\n", printed.err);
+}
+
+TEST(LogLevelFromText, NamesTheLevelsOfTheSetting)
+{
+    const std::pair<const char*, LogLevel> known[] = {{"error", LogLevel::Error},
+                                                      {"Warning", LogLevel::Warning},
+                                                      {"INFO", LogLevel::Info},
+                                                      {"debug", LogLevel::Debug}};
+    for (const auto& k : known) {
+        LogLevel level = LogLevel::Fault;
+        EXPECT_TRUE(Foundation::LogLevelFromText(k.first, &level)) << k.first;
+        EXPECT_EQ(k.second, level) << k.first;
+    }
+    for (const char* unknown : {"", "warn", "fault", "verbose"}) {
+        LogLevel level = LogLevel::Fault;
+        EXPECT_FALSE(Foundation::LogLevelFromText(unknown, &level)) << unknown;
+        EXPECT_EQ(LogLevel::Fault, level) << unknown;
+    }
 }
 
 // Catch-all handlers name what reached them, not a fixed type.

@@ -396,6 +396,7 @@ protected:
     void OpenRow(const QString& list, const QString& text);
     void LogOutAndIn();
     void ExitAndStartAgain();
+    void QuietConsole();
     void DeleteHomePlan();
     void DeleteDevice(const QString& address);
     // The device table's rows that show the address and 「在线」 (online).

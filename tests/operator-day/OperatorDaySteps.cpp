@@ -1699,6 +1699,34 @@ void OperatorDay::ExitAndStartAgain()
     Keep("wall-plan-loaded-after-restart");
 }
 
+// 10. The console through the whole day, all three starts of the program: a few
+// warnings and errors, each once a start; nothing printed for whoever debugs a
+// module (its start line, the home page's buttons, the controllers' messages,
+// the preview's locks), and none of the warnings Qt gave about our own code.
+void OperatorDay::QuietConsole()
+{
+    const int kStarts = 3;
+    const int kMostLines = 12;
+    const char* const kDebugLines[] = {
+        "-----Run ", "----End ", "iconPath=", "~~~~~fold bar",      "等待打开关闭锁",     "send:",
+        "Action:",   "关闭窗口", "打开窗口",  "connectSlotsByName", "QFont::setPixelSize"};
+    const QStringList out = m_day.OutputLines();
+    const QStringList err = m_day.ErrorLines();
+    std::printf("operator-day: %lld lines on standard output, %lld on standard error\n",
+                static_cast<long long>(out.size()), static_cast<long long>(err.size()));
+    for (const QString& line : out + err)
+        std::printf("operator-day: console: %s\n", line.toUtf8().constData());
+    EXPECT_LE(out.size(), kMostLines) << out.join('\n').toStdString();
+    EXPECT_LE(err.size(), kMostLines) << err.join('\n').toStdString();
+    for (const QStringList& lines : {out, err}) {
+        for (const QString& line : lines) {
+            EXPECT_LE(lines.count(line), kStarts) << "more than once a start: " << line.toStdString();
+            for (const char* kind : kDebugLines)
+                EXPECT_FALSE(line.contains(QString::fromUtf8(kind))) << line.toStdString();
+        }
+    }
+}
+
 const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
 {
     static const std::vector<Step> steps{{"first start", &OperatorDay::FirstStart},
@@ -1717,7 +1745,8 @@ const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
                                          {"log search", &OperatorDay::LogSearch},
                                          {"backup and restore", &OperatorDay::BackupAndRestore},
                                          {"log out and in", &OperatorDay::LogOutAndIn},
-                                         {"exit and start again", &OperatorDay::ExitAndStartAgain}};
+                                         {"exit and start again", &OperatorDay::ExitAndStartAgain},
+                                         {"a quiet console", &OperatorDay::QuietConsole}};
     return steps;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <limits>
 
 namespace {
 
@@ -175,10 +176,11 @@ bool ProgramUnderX::StartProgram(const QString& skin)
     }
     m_program.setProcessEnvironment(env);
     m_program.setWorkingDirectory(m_root.filePath("start"));
-    // The output goes to a file, not a pipe: a program that restarts itself hands
-    // it on, and its successor must not write into a pipe nobody reads any more.
-    m_program.setProcessChannelMode(QProcess::MergedChannels);
-    m_program.setStandardOutputFile(m_root.filePath("program.log"), QIODevice::Append);
+    // The output goes to files, not pipes: a program that restarts itself hands
+    // them on, and its successor must not write into a pipe nobody reads any more.
+    m_program.setProcessChannelMode(QProcess::SeparateChannels);
+    m_program.setStandardOutputFile(m_root.filePath("program.out"), QIODevice::Append);
+    m_program.setStandardErrorFile(m_root.filePath("program.err"), QIODevice::Append);
     m_program.start(QStringLiteral(VELMORA_APP_BIN_DIR "/Velmora"), QStringList());
     if (!m_program.waitForStarted(20000))
         return false;
@@ -329,19 +331,46 @@ bool ProgramUnderX::Grab(const QString& path)
     return Ask("grab " + path, 30000)["ok"].toBool();
 }
 
+namespace {
+
+QByteArray FileTail(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    file.seek(std::max<qint64>(0, file.size() - bytes));
+    return file.readAll();
+}
+
+QStringList FileLines(const QString& path)
+{
+    QStringList lines = QString::fromLocal8Bit(FileTail(path, std::numeric_limits<qint64>::max())).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
 QString ProgramUnderX::ProgramOutput()
 {
-    QFile log(m_root.filePath("program.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return QString();
-    log.seek(std::max<qint64>(0, log.size() - 8000));
-    return QString::fromLocal8Bit(log.readAll());
+    return QString::fromLocal8Bit("standard error:\n" + FileTail(m_root.filePath("program.err"), 8000) +
+                                  "\nstandard output:\n" + FileTail(m_root.filePath("program.out"), 8000));
+}
+
+QStringList ProgramUnderX::OutputLines()
+{
+    return FileLines(m_root.filePath("program.out"));
+}
+
+QStringList ProgramUnderX::ErrorLines()
+{
+    return FileLines(m_root.filePath("program.err"));
 }
 
 bool ProgramUnderX::ProgramSaid(const QString& text)
 {
-    QFile log(m_root.filePath("program.log"));
-    return log.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(log.readAll()).contains(text);
+    return OutputLines().join('\n').contains(text) || ErrorLines().join('\n').contains(text);
 }
 
 const ShownWidget* FindNamed(const Screen& screen, const QString& name)

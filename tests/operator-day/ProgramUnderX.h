@@ -93,10 +93,15 @@ public:
     // The whole screen to a PNG; false when it was not written.
     bool Grab(const QString& path);
 
-    // The program's output so far, its last 8000 bytes (for failure messages).
+    // The program's output so far, the last 8000 bytes of each stream (for
+    // failure messages).
     QString ProgramOutput();
     // Whether the program's output so far, all of it, holds the text.
     bool ProgramSaid(const QString& text);
+    // Every line the program (and the programs it started again) wrote to its
+    // standard output, or to its standard error.
+    QStringList OutputLines();
+    QStringList ErrorLines();
 
 private:
     bool Connect(int timeoutMs);

@@ -3,6 +3,7 @@
 
 #include "PanolinkFixture.h"
 
+#include <ProgramLogLines.h>
 #include <foundation/BusCall.h>
 #include <foundation/ComInvoker.h>
 #include <services/tvwall/IPTZ.h>
@@ -60,9 +61,9 @@ TEST_F(EntityTest, RegistersOneObjectAndThreeMethodsInOrder)
     pContext->RegisterMethod.pfn = &RegistrationLog::Method;
     pContext->RegisterObject.pHost = &log;
     pContext->RegisterObject.pfn = &RegistrationLog::Object;
-    ::testing::internal::CaptureStdout();
+    TestSupport::ConsoleLines console;
     const bool loaded = m_loader->LoadSvr(QStringLiteral("Panolink.dll"));
-    const std::string loadOutput = ::testing::internal::GetCapturedStdout();
+    const std::string loadOutput = console.Text();
     *pContext = log.original;
     ASSERT_TRUE(loaded);
 
@@ -71,9 +72,9 @@ TEST_F(EntityTest, RegistersOneObjectAndThreeMethodsInOrder)
     EXPECT_EQ(log.methods, std::vector<std::string>({"Panolink.init", "Panolink.unInit", "Panolink.getFuncMdl"}));
     EXPECT_FALSE(m_bus->GetObject("Panolink").empty());
 
-    ::testing::internal::CaptureStdout();
+    console.Clear();
     m_loader.reset();
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("----End SDKEntityImpl-----"), std::string::npos);
+    EXPECT_NE(console.Text().find("----End SDKEntityImpl-----\n"), std::string::npos) << console.Text();
 }
 
 TEST_F(EntityTest, GetFuncMdlHandsOutFourModules)

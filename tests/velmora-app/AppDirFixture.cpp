@@ -134,6 +134,17 @@ int AppDirFixture::RunCapturingErrors(const QProcessEnvironment& env, QByteArray
     return code;
 }
 
+int AppDirFixture::RunCapturingOutput(const QProcessEnvironment& env, QByteArray* output, QByteArray* errors,
+                                      int timeoutMs) const
+{
+    QProcess process;
+    Start(process, env, QProcess::SeparateChannels);
+    const int code = Finish(process, timeoutMs);
+    *output = process.readAllStandardOutput();
+    *errors = process.readAllStandardError();
+    return code;
+}
+
 bool WaitForProbe(const QString& log, const std::function<bool(const QStringList&)>& pred, int timeoutMs)
 {
     QElapsedTimer timer;

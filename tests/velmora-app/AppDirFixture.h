@@ -44,6 +44,9 @@ public:
     // runs without root's override of file modes.
     int RunCapturingErrors(const QProcessEnvironment& env, QByteArray* errors, bool obeyFileModes = false,
                            int timeoutMs = 120000) const;
+    // The same with both its standard output and its standard error captured.
+    int RunCapturingOutput(const QProcessEnvironment& env, QByteArray* output, QByteArray* errors,
+                           int timeoutMs = 120000) const;
 
 private:
     QTemporaryDir m_root;

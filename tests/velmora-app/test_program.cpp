@@ -84,6 +84,62 @@ TEST_F(ProgramTest, LogFileWhenEnabledBelowTheStartDirectory)
     EXPECT_FALSE(QDir(m_app.AppDir() + "/Log").exists());
 }
 
+// What the console shows is what Log/Console asks for; the program log holds the
+// modules' debugging lines whatever it asks.
+struct ConsoleCase {
+    const char* what;
+    const char* setting; // null: not set
+    bool debugLinesShown;
+    const char* warning; // a text standard error must hold; null: it holds nothing of ours
+};
+
+class ProgramConsoleTest : public ProgramTest, public ::testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(ProgramConsoleTest, ShowsWhatTheSettingAsksFor)
+{
+    const ConsoleCase& c = GetParam();
+    {
+        QSettings settings(m_app.DataDir() + "/SystemConfig.ini", QSettings::IniFormat);
+        settings.setValue("Log/Enable", true);
+        if (c.setting)
+            settings.setValue("Log/Console", c.setting);
+    }
+    QByteArray output, errors;
+    EXPECT_EQ(m_app.RunCapturingOutput(m_app.Environment("close-after=0"), &output, &errors), 0);
+    const QByteArray startLine = "-----Run Nodolink------";
+    EXPECT_EQ(output.contains(startLine), c.debugLinesShown) << output.constData();
+    EXPECT_FALSE(errors.contains(startLine)) << errors.constData();
+    EXPECT_EQ(output.contains("iconPath="), c.debugLinesShown) << "the home page's buttons";
+    if (c.warning) {
+        EXPECT_TRUE(errors.contains(c.warning)) << errors.constData();
+    } else {
+        // Only what the environment makes Qt say, once each: a test machine may lack a
+        // runtime folder, and the offscreen platform lacks what a window system has.
+        const QList<QByteArray> lines = errors.split('\n');
+        for (const QByteArray& line : lines) {
+            EXPECT_TRUE(line.isEmpty() || line.startsWith("QStandardPaths:") ||
+                        line.startsWith("This plugin does not support"))
+                << line.constData();
+            EXPECT_TRUE(line.isEmpty() || lines.count(line) == 1) << "more than once: " << line.constData();
+        }
+    }
+
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QDir logDir(m_app.StartDir() + "/Log/" + today + "/TVWall");
+    const QStringList files = logDir.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile log(logDir.filePath(files.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(" : " + startLine + "\n")) << "the program log keeps the module's line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ProgramConsoleTest,
+    ::testing::Values(ConsoleCase{"unset", nullptr, false, nullptr}, ConsoleCase{"warning", "warning", false, nullptr},
+                      ConsoleCase{"error", "error", false, nullptr}, ConsoleCase{"info", "info", true, nullptr},
+                      ConsoleCase{"unknown", "loud", false, "Log/Console = \"loud\" names no level"}),
+    [](const ::testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.what); });
+
 TEST_F(ProgramTest, SecondInstanceIsToldAndExitsWithMinusOne)
 {
     QProcess first;

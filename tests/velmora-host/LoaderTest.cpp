@@ -21,6 +21,8 @@
 
 #include "modules/TestEvents.h"
 
+#include <ProgramLogLines.h>
+
 using nsPlatSvrMgr::CPlatSvrMgr;
 
 namespace {
@@ -72,6 +74,7 @@ protected:
     QTemporaryDir m_appDir;
     QString m_strDir;
     log4cpp::StringQueueAppender* m_pAppender = nullptr;
+    TestSupport::ConsoleLines m_console; // the modules' start and end lines
 };
 
 } // namespace
@@ -93,10 +96,10 @@ TEST(ModuleFileName, MapsProgramNamesToThisPlatform)
 TEST_F(LoaderTest, ModulesRegisterCallEachOtherAndShareEvents)
 {
     CPlatSvrMgr loader(m_strDir);
-    testing::internal::CaptureStdout();
+    m_console.Clear();
     ASSERT_TRUE(loader.LoadSvr("TestSvcA.dll"));
     ASSERT_TRUE(loader.LoadSvr("TestSvcB.dll"));
-    EXPECT_EQ("-----Run TestSvcA------\n-----Run TestSvcB------\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("-----Run TestSvcA------\n-----Run TestSvcB------\n", m_console.Text());
     EXPECT_TRUE(Logged("DLL is :" + Path("TestSvcA.so").toStdString())) << LogText();
     ASSERT_EQ(2, loader.Modules().size());
     EXPECT_EQ(QString("TestSvcA.so"), loader.Modules()[0].strFileName);
@@ -128,7 +131,6 @@ TEST_F(LoaderTest, ModulesRegisterCallEachOtherAndShareEvents)
 TEST_F(LoaderTest, TasksQueuedByAModuleRunOnTheHostPoolAndDrainBeforeUnload)
 {
     long nSeen = 0;
-    testing::internal::CaptureStdout();
     {
         CPlatSvrMgr loader(m_strDir);
         ASSERT_TRUE(loader.LoadSvr("TestSvcA.dll"));
@@ -139,7 +141,6 @@ TEST_F(LoaderTest, TasksQueuedByAModuleRunOnTheHostPoolAndDrainBeforeUnload)
         ASSERT_TRUE(Foundation::CallBusMethod<bool>(pContext, "SvcB", "PingLater", false, 200L));
         // Destroying the loader drains the tasks before any library goes.
     }
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(200L, nSeen);
     EXPECT_FALSE(IsLoaded(Path("TestSvcB.so")));
 }
@@ -173,10 +174,10 @@ TEST_F(LoaderTest, RefusalsGiveFalseAndTheirLogLine)
 TEST_F(LoaderTest, SameFileTwiceIsRefused)
 {
     CPlatSvrMgr loader(m_strDir);
-    testing::internal::CaptureStdout();
+    m_console.Clear();
     ASSERT_TRUE(loader.LoadSvr("TestSvcA.dll"));
     EXPECT_FALSE(loader.LoadSvr("TestSvcA.dll"));
-    EXPECT_EQ("-----Run TestSvcA------\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("-----Run TestSvcA------\n", m_console.Text());
     EXPECT_TRUE(Logged("TestSvcA.so is already exist!!!")) << LogText();
     EXPECT_EQ(1, loader.Modules().size());
     EXPECT_FALSE(loader.LoadModule(Path("TestSvcA.so"), "TestSvcA.so"));
@@ -201,12 +202,12 @@ TEST_F(LoaderTest, NotALibraryIsRefused)
 TEST_F(LoaderTest, MissingExportClearsAndFreesEverythingThenStartsANewBus)
 {
     CPlatSvrMgr loader(m_strDir);
-    testing::internal::CaptureStdout();
+    m_console.Clear();
     ASSERT_TRUE(loader.LoadSvr("TestSvcA.dll"));
     ASSERT_TRUE(loader.LoadSvr("TestSvcB.dll"));
     ASSERT_TRUE(IsLoaded(Path("TestSvcA.so")));
     EXPECT_FALSE(loader.LoadSvr("TestNoClear.dll"));
-    const std::string strOut = testing::internal::GetCapturedStdout();
+    const std::string strOut = m_console.Text();
     EXPECT_NE(std::string::npos, strOut.find("----End TestSvcA-----")) << strOut;
     EXPECT_NE(std::string::npos, strOut.find("----End TestSvcB-----")) << strOut;
     EXPECT_EQ(std::string::npos, strOut.find("-----Run TestNoClear")) << strOut;
@@ -219,9 +220,7 @@ TEST_F(LoaderTest, MissingExportClearsAndFreesEverythingThenStartsANewBus)
     EXPECT_FALSE(IsLoaded(Path("TestNoClear.so")));
 
     // The next module goes into a new, empty bus, and its statics start afresh.
-    testing::internal::CaptureStdout();
     ASSERT_TRUE(loader.LoadSvr("TestSvcB.dll"));
-    testing::internal::GetCapturedStdout();
     SvrBusContext* pContext = loader.GetSvrBus()->GetContext();
     EXPECT_EQ(1, Foundation::CallBusMethod<int>(pContext, "SvcB", "CreatorRuns", -1));
     EXPECT_EQ(-1L, Foundation::CallBusMethod<long>(pContext, "SvcA", "Pings", -1L));
@@ -231,26 +230,24 @@ TEST_F(LoaderTest, MissingExportClearsAndFreesEverythingThenStartsANewBus)
 
 TEST_F(LoaderTest, DestroyingTheLoaderClearsAndReleasesTheModules)
 {
-    testing::internal::CaptureStdout();
+    m_console.Clear();
     {
         CPlatSvrMgr loader(m_strDir);
         ASSERT_TRUE(loader.LoadSvr("TestSvcA.dll"));
         ASSERT_TRUE(IsLoaded(Path("TestSvcA.so")));
     }
-    EXPECT_EQ("-----Run TestSvcA------\n----End TestSvcA-----", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("-----Run TestSvcA------\n----End TestSvcA-----\n", m_console.Text());
     EXPECT_FALSE(IsLoaded(Path("TestSvcA.so")));
 }
 
 TEST_F(LoaderTest, LoadSvrListFollowsTheList)
 {
     CPlatSvrMgr loader(m_strDir);
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(loader.LoadSvrList(QStringList()));
     EXPECT_TRUE(Logged("strSvrNameList is empty!"));
     EXPECT_TRUE(loader.LoadSvrList({"TestSvcA", "TestSvcB.dll"}));
     EXPECT_EQ(2, loader.Modules().size());
     EXPECT_FALSE(loader.LoadSvrList({"Missing.dll"}));
-    testing::internal::GetCapturedStdout();
     CPlatSvrMgr nowhere(m_strDir + "/nowhere");
     EXPECT_FALSE(nowhere.LoadSvrList({"TestSvcA"}));
     EXPECT_FALSE(nowhere.HasSvrBus());
@@ -271,9 +268,9 @@ TEST_F(LoaderTest, LoadSvrXmlFollowsTheFile)
     file.close();
 
     CPlatSvrMgr loader(m_strDir);
-    testing::internal::CaptureStdout();
+    m_console.Clear();
     EXPECT_TRUE(loader.LoadSvrXml(strXml));
-    EXPECT_EQ("-----Run TestSvcA------\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("-----Run TestSvcA------\n", m_console.Text());
     ASSERT_EQ(1, loader.Modules().size());
     EXPECT_EQ(QString("TestSvcA.so"), loader.Modules()[0].strFileName);
     EXPECT_TRUE(Logged("Load Svr " + Path("TestSvcA.so").toStdString() + " success")) << LogText();
@@ -321,9 +318,9 @@ TEST_P(LoadSvrXmlTest, LoadsEachFileOnceAndLogsWhatItSkips)
     file.close();
 
     CPlatSvrMgr loader(m_strDir);
-    testing::internal::CaptureStdout();
+    m_console.Clear();
     EXPECT_EQ(c.result, loader.LoadSvrXml(strXml));
-    const std::string strOut = testing::internal::GetCapturedStdout();
+    const std::string strOut = m_console.Text();
     size_t nRuns = 0;
     for (size_t pos = strOut.find("-----Run TestSvcA"); pos != std::string::npos;
          pos = strOut.find("-----Run TestSvcA", pos + 1))

@@ -119,13 +119,31 @@ QString NowTextWithSuffix(const QString& suffix, const QString& pattern)
 
 bool InitLog()
 {
+    log4cpp::Category& category = log4cpp::Category::getInstance("Velmora");
+    // Nothing below what the console or the file shows is even formatted.
+    category.setPriority(log4cpp::Priority::ERROR);
     const QString dataDir = GetUserDataPath();
     // Without a data directory there are no settings to read or write; the
     // program stops at its first step.
-    if (dataDir.isEmpty())
+    if (dataDir.isEmpty()) {
+        Foundation::AttachConsole(LogLevel::Warning);
         return false;
+    }
     NXGUI::NxSetting::setIniPath(dataDir + "/SystemConfig.ini");
     NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    // Log/Console, when present, names the least severe level the console
+    // shows; warnings and errors otherwise.
+    LogLevel console = LogLevel::Warning;
+    const QString consoleText = settings->ReadValue("Log", "Console", QString()).toString().trimmed();
+    const bool consoleKnown =
+        consoleText.isEmpty() || Foundation::LogLevelFromText(consoleText.toUtf8().constData(), &console);
+    Foundation::AttachConsole(console);
+    if (!consoleKnown)
+        Log(LogLevel::Warning,
+            "[main] Log/Console = \"%s\" names no level (error, warning, info, debug): "
+            "the console shows warnings and errors",
+            qUtf8Printable(consoleText));
+
     const QVariant enable = settings->ReadValue("Log", "Enable", QVariant());
     if (!enable.isValid() || enable.toString().isEmpty()) {
         settings->WriteValue("Log", "Enable", false);
@@ -145,9 +163,11 @@ bool InitLog()
     auto* layout = new log4cpp::PatternLayout();
     layout->setConversionPattern("[%d{%H:%M:%S:%l}] : %m%n");
     appender->setLayout(layout);
-    log4cpp::Category& category = log4cpp::Category::getInstance("Velmora");
+    // Debug lines a console asks for stay out of the file.
+    appender->setThreshold(log4cpp::Priority::INFO);
     category.addAppender(appender);
-    category.setPriority(log4cpp::Priority::INFO);
+    if (category.getPriority() < log4cpp::Priority::INFO)
+        category.setPriority(log4cpp::Priority::INFO);
     return true;
 }
 

@@ -25,7 +25,8 @@ bool MakePath(const QString& path);
 QString NowText(const QString& pattern);
 QString NowTextWithSuffix(const QString& suffix, const QString& pattern);
 
-// Runs before main: settings path, and the program log file when Log/Enable is true.
+// Runs before main: settings path, the console (the levels Log/Console names,
+// warnings and errors by default) and the program log file when Log/Enable is true.
 bool InitLog();
 // Closes every log appender.
 void ShutdownLog();

@@ -1,8 +1,9 @@
 #pragma once
 
-// Bedrock's levelled log: every line goes to standard output (in the level's
-// colour when that is a terminal), to the attached callbacks and, once a path
-// is set, to a log file.
+// Bedrock's levelled log: every line up to info goes to the attached callbacks
+// and, once a path is set, to a log file; the console (standard output, in the
+// level's colour when that is a terminal) shows the lines up to its own level,
+// warn unless asked for more, or a host's sink takes them all instead.
 
 #include <bedrock/Export.h>
 #include <bedrock/Function.h>
@@ -31,7 +32,15 @@ BEDROCK_API int logFilter(int level, const char* library, const char* file, cons
 BEDROCK_API int logInfo(const char* format, ...) BEDROCK_PRINTF(1, 2);
 BEDROCK_API int logError(const char* format, ...) BEDROCK_PRINTF(1, 2);
 
-// Callbacks receive every printed text. Attaching an equal function object
+// The least severe level the console shows (default LogWarn).
+BEDROCK_API void setConsoleLevel(int level);
+// A host program with a log of its own: every line up to info goes to the sink,
+// with its level, and nothing to standard output. An empty sink gives the
+// console back.
+using LogSink = TFunction2<void, int, const char*>;
+BEDROCK_API void setConsoleSink(const LogSink& sink);
+
+// Callbacks receive every text up to info. Attaching an equal function object
 // twice, or detaching one that is not attached, gives false.
 using LogCallback = TFunction1<void, const char*>;
 BEDROCK_API bool attachLogCallback(const LogCallback& callback);

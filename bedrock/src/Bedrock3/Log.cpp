@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace Varnak {
@@ -37,6 +39,27 @@ const LevelStyle kLevels[] = {
 std::atomic<bool> g_lineComplete{true};
 std::atomic<int> g_consoleColour{kDefaultColour};
 std::atomic<int> g_savedColour{kDefaultColour};
+// The console shows warnings and worse unless asked for more.
+std::atomic<int> g_consoleLevel{LogWarn};
+
+// A host's own log, in place of standard output. Kept to the very end of the
+// process, as the callback list is.
+struct ConsoleSinkSlot {
+    std::mutex mutex;
+    std::shared_ptr<const LogSink> sink;
+};
+ConsoleSinkSlot& consoleSinkSlot()
+{
+    static auto* const slot = new ConsoleSinkSlot;
+    return *slot;
+}
+
+std::shared_ptr<const LogSink> consoleSink()
+{
+    ConsoleSinkSlot& slot = consoleSinkSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    return slot.sink;
+}
 
 // Kept to the very end of the process: libraries log from their destructors.
 Detail::FunctionList<LogCallback>& callbackList()
@@ -88,14 +111,19 @@ int logCore(int level, const char* library, const char* file, int line, const ch
         library = "";
     const LevelStyle& style = kLevels[level - 1];
 
+    const std::shared_ptr<const LogSink> sink = consoleSink();
+    const bool toConsole = !sink && level <= g_consoleLevel.load();
+
     char text[kBufferSize];
     text[0] = '\0';
     std::size_t used = 0;
     bool cut = false;
     if (g_lineComplete.load()) {
-        g_savedColour.store(g_consoleColour.load());
-        std::fflush(stdout);
-        setConsoleColour(style.colour);
+        if (toConsole) {
+            g_savedColour.store(g_consoleColour.load());
+            std::fflush(stdout);
+            setConsoleColour(style.colour);
+        }
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
@@ -120,10 +148,13 @@ int logCore(int level, const char* library, const char* file, int line, const ch
     const bool complete = cut || (used > 0 && text[used - 1] == '\n');
     g_lineComplete.store(complete);
 
-    std::fwrite(text, 1, used, stdout);
+    if (toConsole)
+        std::fwrite(text, 1, used, stdout);
+    else if (sink)
+        (*sink)(level, text);
     for (const LogCallback& callback : callbackList().snapshot())
         callback(text);
-    if (complete) {
+    if (complete && toConsole) {
         std::fflush(stdout);
         setConsoleColour(g_savedColour.load());
     }
@@ -159,6 +190,19 @@ int logError(const char* format, ...)
     const int n = logCore(LogError, "Unknown", "Unknown", 0, "", format, args);
     va_end(args);
     return n;
+}
+
+void setConsoleLevel(int level)
+{
+    g_consoleLevel.store(level);
+}
+
+void setConsoleSink(const LogSink& sink)
+{
+    ConsoleSinkSlot& slot = consoleSinkSlot();
+    std::shared_ptr<const LogSink> made = sink.empty() ? nullptr : std::make_shared<const LogSink>(sink);
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.sink.swap(made);
 }
 
 bool attachLogCallback(const LogCallback& callback)

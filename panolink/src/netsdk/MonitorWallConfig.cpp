@@ -20,7 +20,7 @@ MonitorWallRead ReadMonitorWall(long deviceId, int waitMs, const char* operation
     MonitorWallRead read;
     ReusedRecords<char> text(kTextBufferBytes);
     if (!text.ok()) {
-        Foundation::Console("new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
         read.outcome = MonitorWallRead::kNoTextMemory;
         return read;
     }

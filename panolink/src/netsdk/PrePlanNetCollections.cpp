@@ -269,7 +269,7 @@ int CPrePlanNetSDK::modefyPrePlanCtrID(int planType, long deviceId, int tvWallId
             // The record has no room for them: refuse, and say so, so the page leaves its edit mode.
             if (planName.size() >= static_cast<std::size_t>(PrePlanRoom::kNameRoom) ||
                 ctrlId.size() >= static_cast<std::size_t>(PrePlanRoom::kCtrlIdRoom)) {
-                Foundation::Console("Input params out of range");
+                Foundation::Log(Foundation::LogLevel::Warning, "Input params out of range");
                 return event;
             }
             VQ_IN_SPLIT_SET_CONTROL_ID in{};

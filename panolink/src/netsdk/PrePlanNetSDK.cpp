@@ -161,7 +161,8 @@ int CPrePlanNetSDK::listCollections(long deviceId, int tvWallId, std::vector<Pre
     // every wall of every device when the home page lists its plans.
     ReusedRecords<VQ_MONITORWALL_COLLECTION> collections(PrePlanRoom::kCollections);
     if (!collections.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_MONITORWALL_COLLECTION[stuOutParam.nMaxCollectionsCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_MONITORWALL_COLLECTION[stuOutParam.nMaxCollectionsCount] failed\n");
         return -1;
     }
     WireCollections(collections, nullptr, nullptr);
@@ -179,21 +180,23 @@ int CPrePlanNetSDK::getCollectionDetails(long deviceId, int tvWallId, std::vecto
 {
     ReusedRecords<VQ_MONITORWALL_COLLECTION> collections(PrePlanRoom::kCollections);
     if (!collections.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_MONITORWALL_COLLECTION failed\n");
+        Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) VQ_MONITORWALL_COLLECTION failed\n");
         return -1;
     }
     ReusedRecords<VQ_MONITORWALL_BLOCK> blocks(PrePlanRoom::kCollections * PrePlanRoom::kBlocks);
     if (!blocks.ok()) {
-        Foundation::Console(" new(std::nothrow) "
-                            "VQ_MONITORWALL_BLOCK[ZEKSDK_TVWALL_MAX_SCHEME_COUNT][ZEKSDK_TVWALL_MAX_SCREEN_COUNT] "
-                            "failed \n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        " new(std::nothrow) "
+                        "VQ_MONITORWALL_BLOCK[ZEKSDK_TVWALL_MAX_SCHEME_COUNT][ZEKSDK_TVWALL_MAX_SCREEN_COUNT] "
+                        "failed \n");
         return -1;
     }
     ReusedRecords<VQ_MONITORWALL_OUTPUT> outputs(PrePlanRoom::kCollections * PrePlanRoom::kBlocks *
                                                PrePlanRoom::kOutputs);
     if (!outputs.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_MONITORWALL_OUTPUT[ZEKSDK_TVWALL_MAX_SCHEME_COUNT]"
-                            "[ZEKSDK_TVWALL_MAX_SCREEN_COUNT][ZEKSDK_TVWALL_MAX_SCREEN_COUNT]; failed");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_MONITORWALL_OUTPUT[ZEKSDK_TVWALL_MAX_SCHEME_COUNT]"
+                        "[ZEKSDK_TVWALL_MAX_SCREEN_COUNT][ZEKSDK_TVWALL_MAX_SCREEN_COUNT]; failed");
         return -1;
     }
     WireCollections(collections, &blocks, &outputs);
@@ -213,7 +216,7 @@ int CPrePlanNetSDK::getCombinePrePlans(long deviceId, std::vector<PrePlanBasicIn
     // reads, as the map is read with every plan list of every wall.
     ReusedRecords<char> text(PrePlanRoom::kTextBytes);
     if (!text.ok()) {
-        Foundation::Console("new(std::nothrow) char[JSON_BUFFER_MDEDIUM_LEN] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) char[JSON_BUFFER_MDEDIUM_LEN] failed\n");
         return -1;
     }
     int error = 0;
@@ -223,7 +226,7 @@ int CPrePlanNetSDK::getCombinePrePlans(long deviceId, std::vector<PrePlanBasicIn
     text[text.size() - 1] = '\0'; // a device that fills the buffer still ends within it
     ReusedRecords<VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO> map(1);
     if (!map.ok()) {
-        Foundation::Console("new VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO failed");
+        Foundation::Log(Foundation::LogLevel::Error, "new VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO failed");
         return -1;
     }
     map[0].dwSize = sizeof map[0];

@@ -173,7 +173,8 @@ int CPrePlanNetSDK::setCollectionTour(long deviceId, int tvWallId, const PrePlan
         return -1;
     VendorArray<VQ_CFG_MONITORWALL_COLLECTION_TOUR_INFO> record(1);
     if (!record.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_CFG_MONITORWALL_COLLECTION_TOUR_INFO failed");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_CFG_MONITORWALL_COLLECTION_TOUR_INFO failed");
         return -1;
     }
     record[0].nInterval = tour.interval;
@@ -182,7 +183,7 @@ int CPrePlanNetSDK::setCollectionTour(long deviceId, int tvWallId, const PrePlan
         CUtil::memcpy_x(record[0].szCollections[i], tour.planNames[i]);
     VendorArray<char> text(PrePlanRoom::kTextBytes);
     if (!text.ok()) {
-        Foundation::Console("new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
         return -1;
     }
     if (!VQNET_PacketData(VQ_CFG_MONITOR_WALL_COLLECTION_TOUR, record.get(), static_cast<uint32_t>(record.bytes()),

@@ -48,7 +48,7 @@ int CTVWallNetSDK::listRemoteFile(long deviceId, const char* folder)
             event.deviceId = deviceId;
             VendorArray<VQ_REMOTE_FILE_INFO> entries(NetRoom::kFiles);
             if (!entries.ok()) {
-                Foundation::Console("new(std::nothrow) VQ_REMOTE_FILE_INFO[64] failed\n");
+                Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) VQ_REMOTE_FILE_INFO[64] failed\n");
                 return std::nullopt;
             }
             VQ_IN_LIST_REMOTE_FILE in{sizeof(VQ_IN_LIST_REMOTE_FILE), folder.c_str(), 1, 0};
@@ -111,7 +111,7 @@ int CTVWallNetSDK::removeRemoteFiles(long deviceId, const std::vector<std::strin
            const std::vector<std::string>& files) -> std::optional<ITVWall::RemoveRemoteFileEvent> {
             VendorArray<const char*> paths(files.size());
             if (!paths.ok()) {
-                Foundation::Console("new(std::nothrow) const char*[in.nFileCount] failed\n");
+                Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) const char*[in.nFileCount] failed\n");
                 return std::nullopt;
             }
             for (std::size_t i = 0; i < files.size(); ++i)

@@ -68,8 +68,9 @@ int CTVWallNetSDK::getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInf
     MonitorWallRead read = ReadMonitorWall(deviceId, NetWait::kWallConfig, "getAllTvWallBaseInfo");
     switch (read.outcome) {
     case MonitorWallRead::kNoRecordMemory:
-        Foundation::Console(
-            "[Debug][CTVWallNetSDK::getAllTvWallBaseInfo] new AV_CFG_MonitorWall failed! \t DevID: %ld.\n", deviceId);
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "[Debug][CTVWallNetSDK::getAllTvWallBaseInfo] new AV_CFG_MonitorWall failed! \t DevID: %ld.\n",
+                        deviceId);
         Foundation::Log(Foundation::LogLevel::Info,
                         "[Debug][CTVWallNetSDK::getAllTvWallBaseInfo] new AV_CFG_MonitorWall failed! \t DevID: %ld.\n",
                         deviceId);

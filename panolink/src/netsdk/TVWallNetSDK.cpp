@@ -42,7 +42,8 @@ void CTVWallNetSDK::refreshCompositeChannels(long deviceId)
     // Kept between reads (a wall read asks each time).
     ReusedRecords<VQ_COMPOSITE_CHANNEL> records(NetRoom::kCompositeChannels);
     if (!records.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_COMPOSITE_CHANNEL[VIDEOWALL_MAX_SCREEN_COUNT] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_COMPOSITE_CHANNEL[VIDEOWALL_MAX_SCREEN_COUNT] failed\n");
         return;
     }
     SizeEach(records);

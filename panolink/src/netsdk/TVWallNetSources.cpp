@@ -35,7 +35,8 @@ int CTVWallNetSDK::readWindowTourSources(long deviceId, int channel, int windowI
     std::lock_guard<std::mutex> lock(m_tourSourceMutex);
     VendorArray<VQ_SPLIT_SOURCE> records(NetRoom::kTourSources);
     if (!records.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_SPLIT_TOUR_SOURCE[stuOutParam.nMaxWndCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_SPLIT_TOUR_SOURCE[stuOutParam.nMaxWndCount] failed\n");
         return -1;
     }
     SizeEach(records);
@@ -146,7 +147,8 @@ int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int win
             {
                 VendorArray<VQ_SPLIT_SOURCE> records(count);
                 if (!records.ok()) {
-                    Foundation::Console("new(std::nothrow) VQ_SPLIT_SOURCE[stuInParam.nSrcCount] failed\n");
+                    Foundation::Log(Foundation::LogLevel::Error,
+                                    "new(std::nothrow) VQ_SPLIT_SOURCE[stuInParam.nSrcCount] failed\n");
                     return std::nullopt;
                 }
                 records[0].dwSize = sizeof(VQ_SPLIT_SOURCE);

@@ -74,7 +74,8 @@ std::optional<Event> RestackAnswer(long deviceId, int channel, const std::string
 {
     VendorArray<VQ_WND_ZORDER> entries(NetRoom::kWindows);
     if (!entries.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_WND_ZORDER[stuOutParam.nMaxWndCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_WND_ZORDER[stuOutParam.nMaxWndCount] failed\n");
         return std::nullopt;
     }
     SizeEach(entries);
@@ -110,7 +111,8 @@ int CTVWallNetSDK::readBlockWindows(long deviceId, const std::string& compositeI
     const int room = Bounded(capacity, NetRoom::kWindows);
     ReusedRecords<VQ_SPLIT_WINDOW> records(static_cast<std::size_t>(room));
     if (!records.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[stuOutParam.stuScene.nMaxWndCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_SPLIT_WINDOW[stuOutParam.stuScene.nMaxWndCount] failed\n");
         return -1;
     }
     SizeWindowRecords(records.get(), records.size());
@@ -138,7 +140,8 @@ unsigned CTVWallNetSDK::openBlockWindows(long deviceId, const std::string& compo
     const int room = Bounded(capacity, NetRoom::kWindows);
     VendorArray<VQ_SPLIT_WINDOW_INFO> opened(room);
     if (!opened.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW_INFO[stuOutParam.nMaxWindowCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_SPLIT_WINDOW_INFO[stuOutParam.nMaxWindowCount] failed\n");
         return static_cast<unsigned>(-1);
     }
     SizeEach(opened);
@@ -168,7 +171,7 @@ unsigned CTVWallNetSDK::openBlockGrid(long deviceId, const std::string& composit
 {
     VendorArray<VQ_OUT_SPLIT_OPEN_GRID> out(1);
     if (!out.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_OUT_SPLIT_OPEN_GRID failed\n");
+        Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) VQ_OUT_SPLIT_OPEN_GRID failed\n");
         return static_cast<unsigned>(-1);
     }
     SizeEach(out);

@@ -44,8 +44,8 @@ int CTVWallNetSDK::queryWindowTourStatus(long deviceId, const char* compositeId,
            int windowId) -> std::optional<ITVWall::QueryWindowTourStatusEvent> {
             VendorArray<VQ_WINDOW_TOUR_STATUS_INFO> entries(NetRoom::kWindows);
             if (!entries.ok()) {
-                Foundation::Console(
-                    "new(std::nothrow) VQ_WINDOW_TOUR_STATUS_INFO[stuOutParam.nMaxStatusCount] failed\n");
+                Foundation::Log(Foundation::LogLevel::Error,
+                                "new(std::nothrow) VQ_WINDOW_TOUR_STATUS_INFO[stuOutParam.nMaxStatusCount] failed\n");
                 return std::nullopt;
             }
             SizeEach(entries);
@@ -124,7 +124,8 @@ int CTVWallNetSDK::getAudioStatus(long deviceId, const char* compositeId)
            const std::string& compositeId) -> std::optional<ITVWall::AudioStatusEvent> {
             VendorArray<int32_t> windowIds(NetRoom::kWindows);
             if (!windowIds.ok()) {
-                Foundation::Console("new(std::nothrow) int[stuOutParam.nMaxMultiWindowCount] failed\n");
+                Foundation::Log(Foundation::LogLevel::Error,
+                                "new(std::nothrow) int[stuOutParam.nMaxMultiWindowCount] failed\n");
                 return std::nullopt;
             }
             VQ_IN_SPLIT_GET_AUDIO in{sizeof(VQ_IN_SPLIT_GET_AUDIO), self->getCompositeChannel(deviceId, compositeId)};

@@ -225,7 +225,8 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
     const int blockCount = Bounded(caps.nMaxSplitSceneCount, NetRoom::kSceneBlocks);
     VendorArray<VQ_SPLIT_SCENE> blocks(blockCount);
     if (!blocks.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_SPLIT_SCENE[stuOutParam.stuScene.nMaxSplitSceneCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_SPLIT_SCENE[stuOutParam.stuScene.nMaxSplitSceneCount] failed\n");
         return -1;
     }
     std::size_t windowCount = 0;
@@ -233,7 +234,8 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
         windowCount += static_cast<std::size_t>(Bounded(caps.nMaxWndCount[i], NetRoom::kWindows));
     ReusedRecords<VQ_SPLIT_WINDOW> windows(windowCount);
     if (!windows.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[stuSplit.nMaxWndCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_SPLIT_WINDOW[stuSplit.nMaxWndCount] failed\n");
         return -1;
     }
     SizeWindowRecords(windows.get(), windowCount);
@@ -334,7 +336,8 @@ CTVWallNetSDK::SceneWrite CTVWallNetSDK::writeWallScene(long deviceId, int tvWal
     const int count = static_cast<int>(scenes.size());
     VendorArray<VQ_SPLIT_SCENE> blocks(count);
     if (!blocks.ok()) {
-        Foundation::Console("new(std::nothrow) VQ_SPLIT_SCENE[stuInParam.stuScene.nMaxSplitSceneCount] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "new(std::nothrow) VQ_SPLIT_SCENE[stuInParam.stuScene.nMaxSplitSceneCount] failed\n");
         return SceneWrite::NoMemory;
     }
     std::vector<VendorArray<VQ_SPLIT_WINDOW>> windows(count);
@@ -348,7 +351,8 @@ CTVWallNetSDK::SceneWrite CTVWallNetSDK::writeWallScene(long deviceId, int tvWal
         block.nRetWndCount = block.nMaxWndCount;
         windows[i] = VendorArray<VQ_SPLIT_WINDOW>(scene.windows.size());
         if (!windows[i].ok()) {
-            Foundation::Console("new(std::nothrow) VQ_SPLIT_WINDOW[pScene->nMaxWndCount] failed\n");
+            Foundation::Log(Foundation::LogLevel::Error,
+                            "new(std::nothrow) VQ_SPLIT_WINDOW[pScene->nMaxWndCount] failed\n");
             return SceneWrite::NoMemory;
         }
         for (std::size_t k = 0; k < scene.windows.size(); ++k)
@@ -459,9 +463,10 @@ int CTVWallNetSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWa
                 case MonitorWallRead::kNoTextMemory:
                     return std::nullopt;
                 case MonitorWallRead::kNoRecordMemory:
-                    Foundation::Console("[Debug][CTVWallNetSDK::getSingleTVWall] new AV_CFG_MonitorWall failed! \t "
-                                        "DevID: %ld,tvwallId: %d.\n",
-                                        deviceId, tvWallId);
+                    Foundation::Log(Foundation::LogLevel::Error,
+                                    "[Debug][CTVWallNetSDK::getSingleTVWall] new AV_CFG_MonitorWall failed! \t "
+                                    "DevID: %ld,tvwallId: %d.\n",
+                                    deviceId, tvWallId);
                     Foundation::Log(LogLevel::Info,
                                     "[Debug][CTVWallNetSDK::getSingleTVWall] new AV_CFG_MonitorWall failed! \t DevID: "
                                     "%ld,tvwallId: %d.\n",
@@ -482,9 +487,10 @@ int CTVWallNetSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWa
 
             self->refreshCompositeChannels(deviceId);
             if (self->readWallScene(deviceId, tvWallId, &event.scenes) != 0) {
-                Foundation::Console("[Debug GetSingleTVWall][CTVWallNetSDK::getSingleTVWall] GetTVWallScene failed! "
-                                    "DevID: %ld,tvwallId: %d\n",
-                                    deviceId, tvWallId);
+                Foundation::Log(Foundation::LogLevel::Warning,
+                                "[Debug GetSingleTVWall][CTVWallNetSDK::getSingleTVWall] GetTVWallScene failed! "
+                                "DevID: %ld,tvwallId: %d\n",
+                                deviceId, tvWallId);
                 Foundation::Log(LogLevel::Info,
                                 "[Debug GetSingleTVWall] [CTVWallNetSDK::getSingleTVWall] GetTVWallScene failed! "
                                 "DevID: %ld,tvwallId: %d\n",

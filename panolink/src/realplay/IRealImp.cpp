@@ -338,7 +338,8 @@ bool IRealImp::setDisplayRegion(int x, int y, int width, int height)
     const VQPLAY_RECT rect{x, y, x + width, y + height};
     if (VQPLAY_SetDisplayRegion(port, 0, &rect, m_window, 1))
         return true;
-    Foundation::Console("VQPLAY_SetDisplayRegion failed,err=%d\n", VQPLAY_GetLastError(port));
+    Foundation::Log(Foundation::LogLevel::Warning, "VQPLAY_SetDisplayRegion failed,err=%d\n",
+                    VQPLAY_GetLastError(port));
     return false;
 }
 
@@ -347,7 +348,7 @@ bool IRealImp::capturePicture(char* buffer, int bufferSize, int* pictureSize)
     const int port = m_lDecodePort;
     if (VQPLAY_GetPicBMP(port, reinterpret_cast<uint8_t*>(buffer), bufferSize, pictureSize))
         return true;
-    Foundation::Console("VQPLAY_GetPicBMP failed,err=%d\n", VQPLAY_GetLastError(port));
+    Foundation::Log(Foundation::LogLevel::Warning, "VQPLAY_GetPicBMP failed,err=%d\n", VQPLAY_GetLastError(port));
     return false;
 }
 
@@ -356,7 +357,7 @@ bool IRealImp::getPictureSize(int* width, int* height)
     const int port = m_lDecodePort;
     if (VQPLAY_GetPictureSize(port, width, height))
         return true;
-    Foundation::Console("VQPLAY_GetPictureSize failed,err=%d\n", VQPLAY_GetLastError(port));
+    Foundation::Log(Foundation::LogLevel::Warning, "VQPLAY_GetPictureSize failed,err=%d\n", VQPLAY_GetLastError(port));
     return false;
 }
 

@@ -68,10 +68,10 @@ void RealImpZEKSDK::StartStream(const RealOpenParam_t& param, RealStream_t& reco
         param.channelId.c_str(), param.windowNumber, result, param.nSeq);
     record.nMonitorResult = result;
     if (result != 0) {
-        PANOLINK_PRINT_AND_LOG("ZEKSDK_StartRealPlay failed,lDecodePort=%d,窗口号=%d,ret=%d,szChannelID=%s,deviceId=%d,"
-                               "channel=%d,streamType=%d\n",
-                               record.lDecodePort, param.windowNumber, result, param.channelId.c_str(),
-                               param.loginHandle, param.channel, param.streamType);
+        PANOLINK_WARN_AND_LOG("ZEKSDK_StartRealPlay failed,lDecodePort=%d,窗口号=%d,ret=%d,szChannelID=%s,deviceId=%d,"
+                              "channel=%d,streamType=%d\n",
+                              record.lDecodePort, param.windowNumber, result, param.channelId.c_str(),
+                              param.loginHandle, param.channel, param.streamType);
         const int port = record.lDecodePort;
         const bool released = CloseDecode(port, param.nSeq);
         Log(LogLevel::Info, "ZEKSDK_StartRealPlay failed,CloseDecode %s,lDecodePort=%d,nSeq=%d",
@@ -93,8 +93,8 @@ bool RealImpZEKSDK::StopStream(RealStream_t& record, StopCause cause)
             record.nSeq);
     const int err = ZEKSDK_StopRealPlay(m_loginHandle, static_cast<int>(record.hMonitor));
     if (err != 0) {
-        PANOLINK_PRINT_AND_LOG("ZEKSDK_StopRealPlay failed,lDecodePort=%d,窗口号=%d,err=%d,szChannelID=%s\n",
-                               record.lDecodePort, m_windowNumber.load(), err, m_szChannelID.c_str());
+        PANOLINK_WARN_AND_LOG("ZEKSDK_StopRealPlay failed,lDecodePort=%d,窗口号=%d,err=%d,szChannelID=%s\n",
+                              record.lDecodePort, m_windowNumber.load(), err, m_szChannelID.c_str());
         return false;
     }
     if (cause == StopCause::Close)

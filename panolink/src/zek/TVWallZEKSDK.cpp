@@ -241,7 +241,8 @@ int CTVWallZEKSDK::GetScreenSplitCap(long deviceId, const WallKey& key, int* cap
 {
     std::unique_ptr<ZEKSDK_TVWALL_SCREEN_CAPS_LIST> caps = NewZeroed<ZEKSDK_TVWALL_SCREEN_CAPS_LIST>();
     if (!caps) {
-        Foundation::Console("(ZEKSDK_TVWALL_SCREEN_CAPS_LIST*) new(std::nothrow) char[uiBufLen] failed\n");
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "(ZEKSDK_TVWALL_SCREEN_CAPS_LIST*) new(std::nothrow) char[uiBufLen] failed\n");
         return -1;
     }
     const int result = ZEKSDK_GetTVWallScreenCaps(zekHandle(deviceId), key.tvWallId, caps.get(),

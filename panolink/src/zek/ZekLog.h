@@ -1,8 +1,7 @@
 #pragma once
 
-// Failures of the platform SDK that the back ends both print on the console
-// and write to the program log.
+// Failures of the platform SDK: warnings, on the console once and in the log.
 
 #include "../PrintAndLog.h"
 
-#define ZEK_PRINT_AND_LOG(...) PANOLINK_PRINT_AND_LOG(__VA_ARGS__)
+#define ZEK_PRINT_AND_LOG(...) PANOLINK_WARN_AND_LOG(__VA_ARGS__)

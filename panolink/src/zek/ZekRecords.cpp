@@ -47,7 +47,7 @@ void copyWindow(ZEKSDK_TVWALL_WND_INFO* dst, const ZEKSDK_TVWALL_WND_INFO& src, 
 void CZekArena::ReportFailure(const char* failure)
 {
     if (failure)
-        Foundation::Console("%s", failure);
+        Foundation::Log(Foundation::LogLevel::Error, "%s", failure);
 }
 
 int screenCount(const ZEKSDK_TVWALL_MAP_ITEM& task)

@@ -82,7 +82,7 @@ void QSystemConfig::sltImport()
 {
     const QString dir = userDir();
     if (!QDir().mkpath(dir))
-        Foundation::Console("Create dir[%s] failed\n", dir.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "Create dir[%s] failed\n", dir.toLocal8Bit().constData());
     const QString archive =
         NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(), tr("data File (*.velmoradata)"));
     if (archive.isEmpty())

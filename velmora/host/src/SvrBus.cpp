@@ -38,7 +38,7 @@ boost::any GetObjectThunk(void* pHost, const char* pszName)
 // A console line; called inside the handler, so it names what was thrown.
 void ReportTeardownException()
 {
-    Foundation::Console("[CSvrBus]throw %s\n", Foundation::CaughtExceptionName().c_str());
+    Foundation::Log(Foundation::LogLevel::Error, "[CSvrBus]throw %s\n", Foundation::CaughtExceptionName().c_str());
 }
 
 } // namespace

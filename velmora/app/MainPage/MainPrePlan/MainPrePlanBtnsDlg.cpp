@@ -57,7 +57,7 @@ CMainPrePlanButton* CMainPrePlanBtnsDlg::addChip(const PlanSelectedBtnInfo& info
 {
     auto* chip = new (std::nothrow) CMainPrePlanButton(m_pScrollWidget);
     if (!chip) {
-        Foundation::Console("sltAddOnePrePlan failed : new");
+        Foundation::Log(Foundation::LogLevel::Warning, "sltAddOnePrePlan failed : new");
         return nullptr;
     }
     connect(chip, &CMainPrePlanButton::sgDelOnePrePlan, this, &CMainPrePlanBtnsDlg::sltDelOnePreplan);

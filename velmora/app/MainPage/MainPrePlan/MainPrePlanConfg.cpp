@@ -27,7 +27,7 @@ CMainPrePlanConfg::CMainPrePlanConfg(QObject* parent) : CMainPrePlanConfg(StoreP
 CMainPrePlanConfg::CMainPrePlanConfg(const QString& path, QObject* parent) : QObject(parent), m_strPath(path)
 {
     if (!initMainPageConfg(m_strPath))
-        Foundation::Console("initMainPageConfg failed\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "initMainPageConfg failed\n");
 }
 
 bool CMainPrePlanConfg::initMainPageConfg(const QString& path)

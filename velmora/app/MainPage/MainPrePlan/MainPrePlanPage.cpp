@@ -72,7 +72,8 @@ void MainPrePlanPage::loadMainPlans()
 {
     QString error;
     if (!m_pConfg->getAllMainPlanInfo(m_plans, error))
-        Foundation::Console("getAllMainPlanInfo error, %s\n", error.toLocal8Bit().constData());
+        Foundation::Log(Foundation::LogLevel::Warning, "getAllMainPlanInfo error, %s\n",
+                        error.toLocal8Bit().constData());
     reportFileProblem();
 }
 
@@ -138,7 +139,7 @@ void MainPrePlanPage::updatePageCount()
     const int perPage = rowCount() * columnCount();
     const int count = m_plans.size();
     if (count > perPage * maxPageCount())
-        Foundation::Console("Error, mainpreplan item count out of range.\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, mainpreplan item count out of range.\n");
     // The page after the last card keeps room for the add tile, unless the grid is full.
     const int pages = count == perPage * maxPageCount() ? maxPageCount() : count / perPage + 1;
     if (pages == m_nPageCount)
@@ -233,7 +234,7 @@ void MainPrePlanPage::leaveEvent(QEvent* event)
 void MainPrePlanPage::gotoPage(int index)
 {
     if (index < 0 || index >= m_nPageCount) {
-        Foundation::Console("Error, gotopage index out of range.\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "Error, gotopage index out of range.\n");
         return;
     }
     m_nCurrentPage = index;
@@ -399,7 +400,7 @@ void MainPrePlanPage::sltItemDelete()
         return;
     if (!m_pConfg->isMainPlanExist(name)) {
         reportFileProblem();
-        Foundation::Console("find mainplan failed when delete.\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "find mainplan failed when delete.\n");
         return;
     }
     // A plan still in the file keeps its card.
