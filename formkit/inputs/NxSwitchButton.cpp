@@ -12,10 +12,12 @@ NxSwitchButton::NxSwitchButton(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     connect(&m_timer, &QTimer::timeout, this, &NxSwitchButton::onTimeout);
     SetNormalOpenColor(QColor(24, 144, 255, 255));
+    // Off is a grey that stands out from the skin's grounds as much as the
+    // check boxes' frames do (black would read as a hole in the light skin).
     if (CommonFun::GetSkinType() == SKIN_TYPE_DARK)
         SetNormalCloseColor(QColor(QStringLiteral("#808080")));
     else
-        SetNormalCloseColor(QColor(0, 0, 0, 255));
+        SetNormalCloseColor(QColor(QStringLiteral("#788393")));
     SetThumbColor(QColor(255, 255, 255, 255));
 }
 

@@ -189,7 +189,6 @@ void QTvWallOperateWidget::ShowWindowInfo(int screen, int window)
     const QString name = m_pWindowManager ? m_pWindowManager->GetWindowName(m_lDevId, compositeId, windowId) : QString();
     QWindowInfoDialog dialog(m_lDevId, compositeId, windowId, name, scale, m_pTvWall,
                              GetWindowLockBtnStatus(screen, window), IsScenePreview(), this);
-    dialog.moveToCenter();
     dialog.exec();
 }
 

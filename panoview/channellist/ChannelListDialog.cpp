@@ -48,7 +48,6 @@ NXGUI::NxCustomDialog* CreateChannelListDialog(QWidget* parent, long devId, cons
     dialog->SetTitle(QCoreApplication::translate("ChannelListWidget", "Channel List"));
     dialog->AddCentralWidget(pEditor);
     dialog->setFixedSize(800, 600);
-    dialog->moveToCenter();
     if (editor)
         *editor = pEditor;
     return dialog;

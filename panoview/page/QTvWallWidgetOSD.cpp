@@ -177,7 +177,6 @@ void QTvWallWidget::OnOSDEvent(int iScreen, int osdId, int eventId)
         dialog.SetTitle(tr("SubTitle Setting"));
         dialog.AddCentralWidget(pEditor);
         dialog.setFixedSize(530, 475);
-        dialog.moveToCenter();
         connect(&dialog, &NXGUI::NxCustomDialog::SignalOkButtonClicked, pEditor,
                 &SubTitleSettingWidget::sltOKBtnClicked);
         connect(pEditor, &SubTitleSettingWidget::sgClose, &dialog, &QDialog::accept);

@@ -175,7 +175,7 @@ CPrePlanTourThumbNailDlg::CPrePlanTourThumbNailDlg(CPrePlanTourDlg* owner, QWidg
     m_pNumberLabel = new QLabel(this);
     m_pNumberLabel->setObjectName("preplanTourNumber");
     m_pNumberLabel->setAlignment(Qt::AlignCenter);
-    m_pNumberLabel->setStyleSheet("background-color:#00B0FF; color:white");
+    // Its colours are the skin's (white on the accent, readable in both skins).
     QFont font("Microsoft YaHei");
     font.setPointSize(10);
     font.setWeight(63);

@@ -89,7 +89,7 @@ ImageManageWidget::ImageManageWidget(Panolink::SDKTvWallSvr* pTvWallSvr, DeviceM
     m_pTip->hide();
     m_pCheckAll = new NXGUI::NxCheckBox(m_pImageTable);
     m_pCheckAll->setObjectName("cbxCheckAll");
-    m_pCheckAll->setFixedSize(13, 13);
+    m_pCheckAll->setFixedSize(16, 16); // the size of every check box's picture
     m_pDelegate = new TvWallBGTableDelegate(this);
     m_pTable->setItemDelegate(m_pDelegate);
 

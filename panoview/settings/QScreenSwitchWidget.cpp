@@ -84,7 +84,7 @@ QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWi
     m_pHeaderCheck = new NXGUI::NxCheckBox(m_pTable);
     m_pHeaderCheck->setObjectName("cbxCheckAll");
     m_pHeaderCheck->setTristate(true);
-    m_pHeaderCheck->setGeometry(24, 13, 13, 13);
+    m_pHeaderCheck->setGeometry(24, 13, 16, 16); // the size of every check box's picture
 
     m_colours = Panoview::RowColorsOfSkin();
     Panoview::ApplyRowColors(m_pTable, m_colours);

@@ -253,7 +253,6 @@ bool SubTitleManageWidget::RunEditor(const OSDInfo_t& caption, bool adding, OSDI
     dialog.setFixedSize(530, 475);
     if (adding)
         dialog.SetButtonText(NXGUI::NxCustomDialog::Ok, tr("Add"));
-    dialog.moveToCenter();
     connect(&dialog, &NXGUI::NxCustomDialog::SignalOkButtonClicked, pEditor, &SubTitleSettingWidget::sltOKBtnClicked);
     connect(pEditor, &SubTitleSettingWidget::sgClose, &dialog, &QDialog::accept);
     if (dialog.exec() != QDialog::Accepted)

@@ -107,7 +107,7 @@ void QWndMgrWidget::BuildForm()
     m_pCheckAll = new QCheckBox(pHeader);
     m_pCheckAll->setObjectName("checkAll");
     m_pCheckAll->setTristate(true);
-    m_pCheckAll->setGeometry(24, 13, 13, 13);
+    m_pCheckAll->setGeometry(24, 13, 16, 16); // the size of every check box's picture
 }
 
 void QWndMgrWidget::ApplySkin()

@@ -75,7 +75,8 @@ TEST(SwitchButton, CloseColourFollowsSkinType)
     NXGUI::NxSetting::GetInstance()->WriteValue(QStringLiteral("SkinStyle"), QStringLiteral("SkinFolder"),
                                                 QStringLiteral("DustyBlue"));
     NxSwitchButton light;
-    EXPECT_EQ(light.normalCloseColor(), QColor(0, 0, 0));
+    // A grey, not black: an off switch must not read as a hole in the light skin.
+    EXPECT_EQ(light.normalCloseColor(), QColor(QStringLiteral("#788393")));
     EXPECT_FALSE(light.disableOpenColor().isValid());
 }
 

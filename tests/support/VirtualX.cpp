@@ -29,7 +29,7 @@ QString VirtualXUnavailable()
 }
 
 VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
-                             const QString& workingDirectory, const QString& done, bool forwardOutput)
+                             const QString& workingDirectory, const QString& done, bool forwardOutput, int timeoutMs)
 {
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("DISPLAY");
@@ -50,7 +50,7 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
             process.setWorkingDirectory(workingDirectory);
         process.setProcessChannelMode(forwardOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
         process.start(XvfbRun(), command);
-        run.finished = process.waitForFinished(120000);
+        run.finished = process.waitForFinished(timeoutMs);
         run.exitCode = process.exitCode();
         run.output = QString::fromLocal8Bit(process.readAll());
         if (!run.finished)

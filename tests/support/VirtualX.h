@@ -30,9 +30,10 @@ struct VirtualXRun {
 // Runs the program on a 1280 × 800 × 24 virtual screen with Qt's X11 platform.
 // xvfb-run picks a free display number; a second try covers losing that race
 // to another virtual server starting at the same moment (judged by `done`, a
-// file the program writes once it ran).
+// file the program writes once it ran). A run longer than timeoutMs is not finished.
 VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
-                             const QString& workingDirectory, const QString& done, bool forwardOutput);
+                             const QString& workingDirectory, const QString& done, bool forwardOutput,
+                             int timeoutMs = 120000);
 
 // A screen probe, `program <output folder>`, under the virtual X server with
 // this process's environment; `doneName` is the file of the folder it writes last.

@@ -1,14 +1,18 @@
 // Runs under a real X server (xvfb-run): the program's main window as the start-up
 // builds it (its skin, the "zh" translators, the real modules on the default simulated
 // world), then the device-manager page with the world's devices, its dialogs, the
-// room-equipment page with a fake controller's plans and its configuration dialog, the
-// system settings with the log search, the drop-down lists, the skin chooser and its
-// restart question, the user menu, the about dialog and the help's box. Each screen is
-// saved as <screen>-<skin>.png and its texts judged (TextInspector). Prints one line
-// per finding and per screen.
+// TV-wall page with its tool panels, dialogs and plan pages (TvWallScreens.cpp), the
+// room-equipment page with a fake controller's plans, its configuration dialog and the
+// new-plan dialog, the system settings with the log search, the drop-down lists, the
+// skin chooser and its restart question, the user menu, the about dialog and the help's
+// box. Each screen is saved as <screen>-<skin>.png, its texts judged (TextInspector) and
+// its controls (ControlInspector). Prints one line per finding and per screen.
 //
 //   velmora_screens_probe <output folder> <skin> <file.ts>...
+#include "ControlInspector.h"
+#include "ProbeSteps.h"
 #include "TextInspector.h"
+#include "TvWallScreens.h"
 
 #include "MainPage/MainDlg.h"
 #include "MainPage/SkinWidget.h"
@@ -58,7 +62,11 @@ using TestSupport::WaitFor;
 QString g_out;
 QString g_skin;
 TextInspector g_inspector;
+ControlInspector g_controls;
 int g_problems = 0;
+QWidget* g_main = nullptr;
+
+} // namespace
 
 void Fail(const QString& what)
 {
@@ -67,26 +75,6 @@ void Fail(const QString& what)
     std::fflush(stdout);
 }
 
-// Saves what the X server shows of the window and judges its texts.
-void Screen(const QString& name, QWidget* window)
-{
-    if (!window || !window->isVisible()) {
-        Fail(name + " is not shown");
-        return;
-    }
-    Pump(200);
-    const QRect frame = window->frameGeometry();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                            .toImage();
-    if (!shot.save(QString("%1/%2-%3.png").arg(g_out, name, g_skin)))
-        Fail(name + " could not be saved");
-    g_inspector.Inspect(name, window);
-}
-
-QWidget* g_main = nullptr;
-
-// Dialogs open centred on the main window (as far as the screen lets them).
 void CheckCentred(const QString& name, QWidget* modal)
 {
     // Windows with a frame are placed for the window manager's frame, which a
@@ -108,12 +96,30 @@ void CheckCentred(const QString& name, QWidget* modal)
     }
 }
 
-// Opens a modal window with `open` and, while it runs, lets `inside` look at it
-// (and open what it shows), then closes it. A box whose caller places it
-// elsewhere (over a pop-up, or with no window to centre on) is not checked for
-// its place.
+void Screen(const QString& name, QWidget* window)
+{
+    if (!window || !window->isVisible()) {
+        Fail(name + " is not shown");
+        return;
+    }
+    Pump(200);
+    const QRect frame = window->frameGeometry();
+    // A dialog or pop-up is taken from its own window (the screen may not show
+    // it at its place yet, or something else over it); the main window as the
+    // screen shows it.
+    const bool own = window != g_main;
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(own ? window->winId() : 0, own ? 0 : frame.x(), own ? 0 : frame.y(),
+                                         frame.width(), frame.height())
+                            .toImage();
+    if (!shot.save(QString("%1/%2-%3.png").arg(g_out, name, g_skin)))
+        Fail(name + " could not be saved");
+    g_inspector.Inspect(name, window);
+    g_controls.Inspect(name, window);
+}
+
 void WhileModal(const QString& name, const std::function<void()>& open, const std::function<void(QWidget*)>& inside,
-                bool centred = true)
+                bool centred)
 {
     bool seen = false;
     QTimer::singleShot(300, [&] {
@@ -135,7 +141,6 @@ void WhileModal(const QString& name, const std::function<void()>& open, const st
         Fail(name + " did not open");
 }
 
-// A drop-down's list while it is open.
 void DropDown(const QString& name, QComboBox* combo)
 {
     if (!combo) {
@@ -149,6 +154,17 @@ void DropDown(const QString& name, QComboBox* combo)
     combo->hidePopup();
     Pump(100);
 }
+
+void Press(QAbstractButton* button, const QString& what)
+{
+    if (!button || !button->isVisible()) {
+        Fail("no button " + what);
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+namespace {
 
 // The kit's own hit test: where the table's delegate puts each picture.
 class PictureProbe : public NXGUI::NxTableViewItemDelegate {
@@ -269,7 +285,13 @@ void RoomPage(CMainDlg* dlg)
                [&](QWidget* modal) {
                    Screen("room-config", modal);
                    DropDown("room-config-devices", modal->findChild<QComboBox*>("cbxDevice"));
+                   Press(modal->findChild<QPushButton*>("btnProgram"), "the configuration's plan page");
+                   Pump(300);
+                   Screen("room-config-plans", modal);
                });
+    WhileModal(
+        "new room plan dialog", [&] { Press(page->findChild<QPushButton*>("btnNewPlan"), "new plan"); },
+        [&](QWidget* modal) { Screen("room-new-plan", modal); });
 }
 
 void SystemSettings(CMainDlg* dlg)
@@ -345,6 +367,9 @@ int main(int argc, char** argv)
     g_out = QString::fromLocal8Bit(argv[1]);
     g_skin = QString::fromLocal8Bit(argv[2]);
     g_inspector.SetDarkSkin(g_skin.contains("Dark"));
+    g_controls.SetDarkSkin(g_skin.contains("Dark"));
+    // The simulated hall's screen names, which a translated program text happens to share.
+    g_inspector.AddDataTexts({"Top"});
     QStringList tsFiles;
     for (int i = 3; i < argc; ++i)
         tsFiles << QString::fromLocal8Bit(argv[i]);
@@ -379,10 +404,11 @@ int main(int argc, char** argv)
     Pump(500);
     Screen("home", dlg);
     DevicePage(dlg);
+    TvWallScreens(dlg);
     RoomPage(dlg);
     SystemSettings(dlg);
     TitleBarPopups(dlg);
-    std::printf("done: %d findings, %d failures\n", g_inspector.Findings(), g_problems);
+    std::printf("done: %d findings, %d failures\n", g_inspector.Findings() + g_controls.Findings(), g_problems);
     std::fflush(stdout);
     // The program never tears its modules down; neither does this probe.
     std::_Exit(g_problems == 0 ? 0 : 1);

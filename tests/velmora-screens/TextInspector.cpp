@@ -1,5 +1,7 @@
 #include "TextInspector.h"
 
+#include "ScreenPixels.h"
+
 #include "MainPage/ModuleButton.h"
 
 #include <formkit/dialogs/NxWindowTitleLabel.h>
@@ -29,15 +31,6 @@
 #include <functional>
 
 namespace {
-
-double Luminance(QRgb rgb)
-{
-    auto channel = [](int v) {
-        const double c = v / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-}
 
 QString Plain(QString text)
 {
@@ -70,9 +63,13 @@ struct Spot {
     std::function<bool(bool)> hide; // true: draw without the text; false: put it back; false when it cannot
 };
 
-QString Where(QWidget* w)
+// Qt shows the tip of the nearest widget under the pointer that has one.
+bool HasToolTip(QWidget* w)
 {
-    return QString("%1/%2").arg(w->metaObject()->className(), w->objectName());
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (!w->toolTip().isEmpty())
+            return true;
+    return false;
 }
 
 void AddLabel(QLabel* label, QWidget* top, QList<Spot>* spots)
@@ -91,7 +88,7 @@ void AddLabel(QLabel* label, QWidget* top, QList<Spot>* spots)
     s.need = TextAdvance(label->fontMetrics(), s.text);
     s.room = label->wordWrap() ? -1 : contents.width();
     s.elidedByCode = s.text.contains(QChar(0x2026));
-    s.hasToolTip = !label->toolTip().isEmpty();
+    s.hasToolTip = HasToolTip(label);
     QPointer<QLabel> guard(label);
     s.hide = [guard, text](bool hide) {
         if (guard)
@@ -121,7 +118,7 @@ void AddButton(QAbstractButton* button, QWidget* top, QList<Spot>* spots)
         iconRoom = button->iconSize().width() + 4;
     s.room = inner.width() - iconRoom;
     s.elidedByCode = s.text.contains(QChar(0x2026));
-    s.hasToolTip = !button->toolTip().isEmpty();
+    s.hasToolTip = HasToolTip(button);
     QPointer<QAbstractButton> guard(button);
     s.hide = [guard, text](bool hide) {
         if (guard)
@@ -275,22 +272,6 @@ void AddTab(ModuleButton* tab, QWidget* top, QList<Spot>* spots)
     spots->append(s);
 }
 
-// Whether any of the widget lies inside every widget it sits in (children may
-// still cover it, as a scroll area's viewport covers the area).
-bool Shown(QWidget* w, QWidget* top)
-{
-    if (!w->isVisible() || w->window() != top)
-        return false;
-    QRect area = w->rect();
-    for (QWidget* p = w; p != top && p->parentWidget(); p = p->parentWidget()) {
-        area.translate(p->pos());
-        area &= p->parentWidget()->rect();
-        if (area.isEmpty())
-            return false;
-    }
-    return true;
-}
-
 QList<Spot> SpotsOf(QWidget* top)
 {
     QList<Spot> spots;
@@ -339,18 +320,7 @@ double InkContrast(const QImage& with, const QImage& without, QRgb* ink, QRgb* g
     return best;
 }
 
-QImage Render(QWidget* top, const QRect& area)
-{
-    return top->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
-
-double ContrastRatio(unsigned int rgbA, unsigned int rgbB)
-{
-    const double a = Luminance(rgbA), b = Luminance(rgbB);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
 
 bool TextInspector::LoadTranslations(const QStringList& tsFiles, QString* error)
 {
@@ -398,7 +368,7 @@ int TextInspector::Inspect(const QString& screen, QWidget* top)
     const int before = m_findings;
     const QList<Spot> spots = SpotsOf(top);
     for (const Spot& s : spots) {
-        if (m_translatable.contains(s.text.trimmed()))
+        if (m_translatable.contains(s.text.trimmed()) && !m_data.contains(s.text.trimmed()))
             Report("untranslated", screen, s.where, s.text);
         if (s.room >= 0 && s.need > s.room)
             Report("clipped", screen, s.where, s.text, QString("needs %1 px, has %2").arg(s.need).arg(s.room));

@@ -23,6 +23,9 @@ public:
     int Inspect(const QString& screen, QWidget* top);
 
     int Findings() const { return m_findings; }
+    // Texts that are the operator's data (names of walls, screens, devices), shown
+    // as they were given even where a program text reads the same.
+    void AddDataTexts(const QStringList& texts) { m_data.unite(QSet<QString>(texts.begin(), texts.end())); }
     // In a dark skin a text on a light ground is a control the skin does not cover
     // ("light in the dark skin").
     void SetDarkSkin(bool dark) { m_dark = dark; }
@@ -32,9 +35,7 @@ private:
                 const QString& detail = QString());
 
     QSet<QString> m_translatable;
+    QSet<QString> m_data;
     bool m_dark = false;
     int m_findings = 0;
 };
-
-// WCAG's contrast ratio of two colours (1 to 21).
-double ContrastRatio(unsigned int rgbA, unsigned int rgbB);

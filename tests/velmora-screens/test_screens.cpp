@@ -1,7 +1,10 @@
-// The screens an operator meets first, in both skins under a real X server: no text
-// left in the source language where a translation exists, every text readable
-// (contrast at least 3:1 against what lies behind it), none clipped or elided while
-// room is left. The pictures stay in build/screens/ to look at.
+// The screens an operator meets, in both skins under a real X server: the home page,
+// the device manager, the TV wall with every tool panel and dialog, the plan pages
+// and the room equipment. No text left in the source language where a translation
+// exists, every text readable (contrast at least 3:1 against what lies behind it),
+// none clipped or elided while room is left; every check box, switch and scroll bar
+// stands out from its ground and follows the skin, and no list lies on a light
+// ground in the dark skin. The pictures stay in build/screens/ to look at.
 #include <VirtualX.h>
 #include <gtest/gtest.h>
 
@@ -30,20 +33,62 @@ TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
     QFile::remove(done);
     QStringList args{out, skin};
     args << QString(TS_FILES).split('|');
-    const TestSupport::VirtualXRun run =
-        TestSupport::RunUnderVirtualX(PROBE_PATH, args, QProcessEnvironment::systemEnvironment(), QString(), done,
-                                      false);
+    // Some forty screens, each judged pixel by pixel: minutes on a loaded machine.
+    const TestSupport::VirtualXRun run = TestSupport::RunUnderVirtualX(
+        PROBE_PATH, args, QProcessEnvironment::systemEnvironment(), QString(), done, false, 480000);
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     const QStringList lines = run.output.split('\n');
     const QStringList findings =
         lines.filter(QRegularExpression("^(untranslated|low contrast|not drawn|clipped|elided without tool tip|"
-                                        "light in the dark skin|off centre|FAILED): "));
+                                        "light in the dark skin|dark in the light skin|faint control|off centre|"
+                                        "FAILED): "));
     EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    for (const char* screen : {"home", "devices", "add-dialog", "add-dialog-types", "information-dialog",
-                               "search-dialog", "file-dialog", "device-cards", "log-search", "log-types", "backup",
-                               "skin-chooser", "skin-restart-box", "user-menu", "help-box", "about-dialog"}) {
+    for (const char* screen : {"home",
+                               "devices",
+                               "add-dialog",
+                               "add-dialog-types",
+                               "information-dialog",
+                               "search-dialog",
+                               "file-dialog",
+                               "device-cards",
+                               "tvwall",
+                               "tvwall-eagle-eye",
+                               "tvwall-preview",
+                               "tvwall-split",
+                               "tvwall-window-list",
+                               "tvwall-power",
+                               "tvwall-power-schedule",
+                               "tvwall-pictures",
+                               "tvwall-pictures-manage",
+                               "tvwall-captions",
+                               "tvwall-caption-editor",
+                               "tvwall-decode-policy",
+                               "tvwall-display-region",
+                               "tvwall-window-menu",
+                               "tvwall-window-info",
+                               "tvwall-channel-list",
+                               "tvwall-plans-video",
+                               "tvwall-plans-extra",
+                               "tvwall-plans-combined",
+                               "tvwall-plan-combine-chooser",
+                               "tvwall-plans-tour",
+                               "tvwall-plan-tour-chooser",
+                               "room-blank",
+                               "room-panel",
+                               "room-config",
+                               "room-config-plans",
+                               "room-new-plan",
+                               "log-search",
+                               "log-types",
+                               "backup",
+                               "skin-chooser",
+                               "skin-restart-box",
+                               "user-menu",
+                               "help-box",
+                               "about-dialog"}) {
         EXPECT_TRUE(run.output.contains(QString("inspected: %1 ").arg(screen))) << screen;
+        EXPECT_TRUE(run.output.contains(QString("controls: %1 ").arg(screen))) << screen;
         const QImage image(QString("%1/%2-%3.png").arg(out, screen, skin));
         EXPECT_FALSE(image.isNull()) << screen;
     }

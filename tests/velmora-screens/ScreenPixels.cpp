@@ -1,0 +1,53 @@
+#include "ScreenPixels.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+double Luminance(QRgb rgb)
+{
+    auto channel = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+double ContrastRatio(unsigned int rgbA, unsigned int rgbB)
+{
+    const double a = Luminance(rgbA), b = Luminance(rgbB);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QImage Render(QWidget* top, const QRect& area)
+{
+    return top->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool Shown(QWidget* w, QWidget* top)
+{
+    if (!w->isVisible() || w->window() != top)
+        return false;
+    QRect area = w->rect();
+    for (QWidget* p = w; p != top && p->parentWidget(); p = p->parentWidget()) {
+        area.translate(p->pos());
+        area &= p->parentWidget()->rect();
+        if (area.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString Where(QWidget* w)
+{
+    return QString("%1/%2").arg(w->metaObject()->className(), w->objectName());
+}
+
+QRgb MedianColour(QVector<QRgb> colours)
+{
+    if (colours.isEmpty())
+        return qRgb(0, 0, 0);
+    std::sort(colours.begin(), colours.end(), [](QRgb a, QRgb b) { return Luminance(a) < Luminance(b); });
+    return colours[colours.size() / 2];
+}

@@ -1,0 +1,303 @@
+#include "TvWallScreens.h"
+
+#include "ProbeSteps.h"
+
+#include "MainPage/MainDlg.h"
+
+#include <ScreenProbe.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace {
+
+using TestSupport::Pump;
+using TestSupport::WaitFor;
+
+// The shown widget of that class, anywhere (the page's panels are children of
+// the page or windows of their own).
+QWidget* ShownOfClass(const char* className)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0)
+            return w;
+    return nullptr;
+}
+
+QWidget* WaitShown(const char* className, int ms = 8000)
+{
+    QWidget* found = nullptr;
+    WaitFor([&] { return (found = ShownOfClass(className)) != nullptr; }, ms);
+    return found;
+}
+
+template <class T = QWidget>
+T* Named(QWidget* root, const QString& name)
+{
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// A tool of the page's bar, by the start of its object name; one the bar has no
+// room for is taken from its further tools ("...").
+void Tool(QWidget* page, const QString& baseName, const QString& key)
+{
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        if (button->objectName().startsWith(baseName) && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            Pump(300);
+            return;
+        }
+    }
+    Press(Named<QPushButton>(page, "pEllipsisBtn"), "further tools");
+    Pump(300);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        for (QPushButton* entry : w->findChildren<QPushButton*>()) {
+            if (entry->property("id").toString() == key && entry->isVisible()) {
+                QTest::mouseClick(entry, Qt::LeftButton);
+                Pump(300);
+                return;
+            }
+        }
+    }
+    Fail("no tool " + key);
+}
+
+// A panel the tool opened: judged, then put away.
+QWidget* Panel(const QString& screen, const char* className)
+{
+    QWidget* panel = WaitShown(className);
+    if (!panel) {
+        Fail(screen + ": no " + className);
+        return nullptr;
+    }
+    Pump(300);
+    Screen(screen, panel->window());
+    return panel;
+}
+
+// The first window of the wall's top screen, as the operator sees it.
+QMdiSubWindow* FirstWindow(QWidget* canvas)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : canvas->findChildren<QMdiSubWindow*>())
+        if (w->isVisible())
+            windows.append(w);
+    if (windows.isEmpty())
+        return nullptr;
+    std::sort(windows.begin(), windows.end(), [canvas](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(canvas, QPoint(0, 0)), pb = b->mapTo(canvas, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return windows.first();
+}
+
+// The window's context menu, and the dialog its entry `item` opens.
+void FromWindowMenu(QMdiSubWindow* window, const QString& item, const QString& menuScreen, const QString& screen)
+{
+    bool chosen = false, shown = false;
+    QTimer::singleShot(400, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (!menuScreen.isEmpty())
+            Screen(menuScreen, menu);
+        for (QAction* action : menu->actions()) {
+            auto* row = qobject_cast<QWidgetAction*>(action);
+            const QList<QLabel*> labels =
+                row && row->defaultWidget() ? row->defaultWidget()->findChildren<QLabel*>() : QList<QLabel*>();
+            const bool match = std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == item; });
+            if (!match || !action->isEnabled())
+                continue;
+            chosen = true;
+            QTimer::singleShot(600, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal)
+                    return;
+                shown = true;
+                CheckCentred(screen, modal);
+                Screen(screen, modal);
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            });
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return;
+        }
+        menu->close();
+    });
+    QWidget* target = window->widget() ? window->widget() : window;
+    const QPoint middle = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, target->mapToGlobal(middle));
+    QApplication::sendEvent(target, &event);
+    Pump(300);
+    if (!chosen)
+        Fail(screen + ": the window menu offers no \"" + item + "\"");
+    else if (!shown)
+        Fail(screen + " did not open");
+}
+
+// The plan panel's sections, from its folder bar's headers, top to bottom.
+QList<QPushButton*> SectionHeaders(QWidget* folderBar)
+{
+    QList<QPushButton*> headers = folderBar->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(headers.begin(), headers.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    return headers;
+}
+
+void Plans(CMainDlg* dlg, QWidget* page)
+{
+    Press(Named<QPushButton>(page, "prePlanBtn"), "Tasks");
+    Pump(800);
+    QWidget* bar = Named(page, "PrePlanFolderBar");
+    if (!bar) {
+        Fail("no plan panel");
+        return;
+    }
+    const QList<QPushButton*> headers = SectionHeaders(bar);
+    if (headers.size() != 4) {
+        Fail(QString("the plan panel has %1 sections").arg(headers.size()));
+        return;
+    }
+    const char* const names[] = {"tvwall-plans-video", "tvwall-plans-extra", "tvwall-plans-combined",
+                                 "tvwall-plans-tour"};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            QTest::mouseClick(headers[i], Qt::LeftButton);
+            Pump(800);
+        }
+        Screen(names[i], dlg);
+        if (i == 2) {
+            Press(Named<QPushButton>(Named(page, "CPrePlanDlg3"), "PrePlanAddBtn"), "add combined plan");
+            if (QWidget* chooser = Panel("tvwall-plan-combine-chooser", "CombinePlanSelectorDlg"))
+                Press(Named<QPushButton>(chooser, "CancelAddCombineBtn"), "cancel the combined plan");
+            Pump(300);
+        } else if (i == 3) {
+            Press(Named<QPushButton>(page, "AddTourBtn"), "add to the tour");
+            if (QWidget* chooser = Panel("tvwall-plan-tour-chooser", "CPlanTourSelectorDlg"))
+                Press(Named<QPushButton>(chooser, "CancelAddPreplanTourBtn"), "cancel the tour choice");
+            Pump(300);
+        }
+    }
+    // Back to the sources for what follows.
+    Press(Named<QPushButton>(page, "signSourceBtn"), "Signal source");
+    Pump(300);
+}
+
+} // namespace
+
+void TvWallScreens(CMainDlg* dlg)
+{
+    dlg->sltChangePage(1);
+    Pump(500);
+    QWidget* page = dlg->findChild<QWidget*>("QTvWallWidget");
+    QWidget* canvas = page ? Named(page, "pTvWallOperateWidget") : nullptr;
+    if (!canvas) {
+        Fail("the TV-wall page is not shown");
+        return;
+    }
+    // The hall's wall, chosen in the selector.
+    QPushButton* hall = nullptr;
+    WaitFor(
+        [&] {
+            for (QPushButton* b : page->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text() == "Hall 2x2")
+                    hall = b;
+            return hall != nullptr;
+        },
+        20000);
+    if (!hall) {
+        Fail("the selector does not offer the hall's wall");
+        return;
+    }
+    if (!hall->isChecked())
+        QTest::mouseClick(hall, Qt::LeftButton);
+    if (!WaitFor([&] { return hall->isChecked() && FirstWindow(canvas) != nullptr; }, 20000))
+        Fail("the hall's wall shows no window");
+    Pump(800);
+    Screen("tvwall", dlg);
+
+    if (QWidget* eye = Named(page, "TVWallEagleEye")) {
+        QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, eye->rect().center());
+        Pump(300);
+        Screen("tvwall-eagle-eye", dlg);
+        QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, eye->rect().bottomRight() - QPoint(3, 3));
+        Pump(200);
+    }
+
+    Tool(page, "pPreviewBtn", "Preview");
+    QWidget* strip = Named(page, "wgtPreview");
+    if (!strip || !WaitFor([&] { return ShownOfClass("QVideoWidget") != nullptr; }, 10000))
+        Fail("the preview strip shows no tile");
+    Pump(500);
+    Screen("tvwall-preview", dlg);
+    Tool(page, "pPreviewBtn", "Preview");
+
+    Tool(page, "pSplitScreenBtn", "SplitScreen");
+    if (QWidget* split = Panel("tvwall-split", "QScreenSplitWidget"))
+        split->hide();
+
+    Tool(page, "pWindowMgrBtn", "WindowMgr");
+    if (QWidget* list = Panel("tvwall-window-list", "QWndMgrWidget"))
+        list->hide();
+
+    Tool(page, "pScreenSwitchBtn", "ScreenSwitch");
+    if (QWidget* power = Panel("tvwall-power", "QScreenSwitchWidget")) {
+        WhileModal(
+            "power schedule", [&] { Press(Named<QPushButton>(power, "btnTime"), "power schedule"); },
+            [&](QWidget* modal) { Screen("tvwall-power-schedule", modal); });
+        power->hide();
+    }
+
+    Tool(page, "pBGPictureBtn", "BGPicture");
+    if (QWidget* pictures = Panel("tvwall-pictures", "ImageManageWidget")) {
+        Press(Named<QPushButton>(pictures, "btnBGManage"), "picture management");
+        Pump(500);
+        Screen("tvwall-pictures-manage", pictures->window());
+        pictures->hide();
+    }
+
+    Tool(page, "pVirtualLEDBtn", "VirtualLED");
+    if (QWidget* captions = Panel("tvwall-captions", "SubTitleManageWidget")) {
+        WhileModal(
+            "caption editor", [&] { Press(Named<QPushButton>(captions, "btnEdit"), "edit caption"); },
+            [&](QWidget* modal) { Screen("tvwall-caption-editor", modal); });
+        captions->hide();
+    }
+
+    QMdiSubWindow* window = FirstWindow(canvas);
+    if (!window) {
+        Fail("no window to choose");
+        return;
+    }
+    QTest::mouseClick(window->widget() ? window->widget() : window, Qt::LeftButton);
+    Pump(300);
+    Tool(page, "pDecodePolicyBtn", "DecodePolicy");
+    if (QWidget* policy = Panel("tvwall-decode-policy", "DecodePolicyWidget"))
+        policy->hide();
+    Tool(page, "pDisplayRegionBtn", "DisplayRegion");
+    if (QWidget* region = Panel("tvwall-display-region", "DisplayRegionWidget"))
+        region->hide();
+
+    FromWindowMenu(window, QCoreApplication::translate("QTvWallOperateWidget", "Window Infomation"),
+                   "tvwall-window-menu", "tvwall-window-info");
+    FromWindowMenu(window, QCoreApplication::translate("QTvWallOperateWidget", "Channel List"), QString(),
+                   "tvwall-channel-list");
+
+    Plans(dlg, page);
+}
