@@ -22,15 +22,24 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, Qt::
     return label;
 }
 
-// The second column starts here; the first column's texts may take the room up to it.
+// The second column starts here at the least; the first column's texts take
+// the room they need before it.
 constexpr int kSecondColumnLeft = 307;
 constexpr int kColumnGap = 4;
+// Between the columns once the first one pushes the second aside.
+constexpr int kColumnSpacing = 12;
+// A version longer than this is cut, whole in its tool tip: the dialog stays on a small screen.
+constexpr int kMaxVersionWidth = 480;
+
+int TextWidth(const QLabel* label)
+{
+    return label->fontMetrics().horizontalAdvance(label->text()) + 2;
+}
 
 // A label as wide as its text needs, from its form width up to `right`.
 void FitWidth(QLabel* label, int right)
 {
-    const int wanted = label->fontMetrics().horizontalAdvance(label->text()) + 2;
-    label->resize(qBound(label->width(), wanted, qMax(label->width(), right - label->x())), label->height());
+    label->resize(qBound(label->width(), TextWidth(label), qMax(label->width(), right - label->x())), label->height());
 }
 
 } // namespace
@@ -82,18 +91,39 @@ CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* par
         ui.label_Ver->setText(tr("V: N/A"));
     } else {
         const QString whole = "V" + softVersion;
-        // Cut, whole in the tool tip, only when it needs more than the column's room.
-        ui.label_Ver->resize(kSecondColumnLeft - kColumnGap - ui.label_Ver->x(), ui.label_Ver->height());
-        ui.label_Ver->setText(
-            QFontMetrics(ui.label_Ver->font()).elidedText(whole, Qt::ElideRight, ui.label_Ver->width()));
+        // Whole, unless it is longer than any dialog should be; whole in the tool tip.
+        ui.label_Ver->setText(QFontMetrics(ui.label_Ver->font()).elidedText(whole, Qt::ElideRight, kMaxVersionWidth));
         ui.label_Ver->setToolTip(whole);
     }
     const QString buildDate(version.buildDate.c_str());
     ui.label_Date->setText(buildDate.isEmpty() ? tr("Build: N/A") : tr("Build:") + buildDate);
-    FitWidth(ui.label_Date, kSecondColumnLeft - kColumnGap);
     ui.label_Sn->setText(ShownVersionText(QString(version.serialNumber.c_str())));
+    LayOutColumns(form);
     hideLine();
     m_pOrgDevice = nullptr;
+}
+
+void CDeviceInfo::LayOutColumns(QWidget* form)
+{
+    // The first column as wide as its widest text; the serial number's column
+    // right of it, and the form as wide as both.
+    int firstRight = 0;
+    for (QLabel* label : {ui.label_V, ui.label_Ver, ui.label_Date}) {
+        label->ensurePolished();
+        label->resize(qMax(label->width(), TextWidth(label)), label->height());
+        firstRight = qMax(firstRight, label->x() + label->width());
+    }
+    const int secondLeft = qMax(kSecondColumnLeft, firstRight + kColumnSpacing);
+    const int shift = secondLeft - kSecondColumnLeft;
+    int secondRight = 0;
+    for (QLabel* label : {ui.label_SN, ui.label_Sn}) {
+        label->ensurePolished();
+        label->move(label->x() + shift, label->y());
+        label->resize(qMax(label->width(), TextWidth(label)), label->height());
+        secondRight = qMax(secondRight, label->x() + label->width());
+    }
+    form->setMinimumWidth(qMax(form->width(), secondRight + kColumnGap));
+    form->resize(form->minimumWidth(), form->height());
 }
 
 void CDeviceInfo::paintEvent(QPaintEvent* event)

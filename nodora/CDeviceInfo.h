@@ -35,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void LayOutColumns(QWidget* form);
+
     Ui::CDeviceInfo ui;
     const DeviceMgr::tagOrgDevice* m_pOrgDevice;
     QPixmap m_pixDevice;

@@ -73,6 +73,18 @@ QWidget* GetTopWindow(QWidget* widget, const char* className)
     return nullptr;
 }
 
+QString ElideKeepingEnd(const QFontMetrics& fm, const QString& text, int keptEnd, int maxWidth)
+{
+    if (fm.horizontalAdvance(text) <= maxWidth)
+        return text;
+    keptEnd = qBound(0, keptEnd, text.size());
+    const QString end = text.right(keptEnd);
+    const int endWidth = fm.horizontalAdvance(end);
+    if (endWidth + fm.horizontalAdvance(QChar(0x2026)) > maxWidth)
+        return fm.elidedText(text, Qt::ElideLeft, maxWidth);
+    return fm.elidedText(text.left(text.size() - keptEnd), Qt::ElideRight, maxWidth - endWidth) + end;
+}
+
 QString ConvertWarpText(const QFontMetrics& fm, const QString& text, int maxWidth)
 {
     if (fm.horizontalAdvance(text) <= maxWidth)

@@ -40,6 +40,13 @@ FORMKIT_EXPORT QWidget* GetTopWindow(QWidget* widget, const char* className = nu
 // Breaks a text into lines of about maxWidth pixels, keeping Latin words together.
 FORMKIT_EXPORT QString ConvertWarpText(const QFontMetrics& fm, const QString& text, int maxWidth);
 
+// The text cut to maxWidth pixels so that its last keptEnd characters (the part
+// that tells it from its neighbours, such as a channel after a device name)
+// stay whole: what comes before them is elided at its end. When the end alone
+// does not fit, the whole text is elided at its start. A text that fits is
+// returned as it is.
+FORMKIT_EXPORT QString ElideKeepingEnd(const QFontMetrics& fm, const QString& text, int keptEnd, int maxWidth);
+
 class FORMKIT_EXPORT NxIconProvider {
 public:
     static QIcon GetIcon(const QString& path);

@@ -15,6 +15,13 @@ bool Matches(const WindowRecord_t& record, long devId, const QString& compositeI
     return record.devId == devId && record.windowId == windowId && record.compositeId == compositeId;
 }
 
+// The same channel of the same device, in the same stream.
+bool SameSource(const Panolink::WindowSource_t& a, const Panolink::WindowSource_t& b)
+{
+    return a.enabled && b.enabled && a.device.address == b.device.address && a.device.port == b.device.port &&
+           a.channelB == b.channelB && a.streamType == b.streamType;
+}
+
 } // namespace
 
 QTvWallManager::QTvWallManager(QObject* parent, DeviceMgr::SDKDeviceMgrSvr* pDeviceMgr)
@@ -144,6 +151,10 @@ void QTvWallManager::SetWindowSource(long devId, const QString& compositeId, int
     source.spareValue2 = static_cast<int>(lRemoteId);
     for (WindowRecord_t& record : m_listWindows)
         if (Matches(record, devId, compositeId, windowId)) {
+            // The wall's notifications carry no channel names: a window whose
+            // source did not change keeps the name the decoder gave it.
+            if (source.device.channelName.empty() && SameSource(record.source, source))
+                source.device.channelName = record.source.device.channelName;
             record.source = source;
             if (setTourList) {
                 record.tourSources.clear();

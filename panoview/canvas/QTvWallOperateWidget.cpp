@@ -486,10 +486,15 @@ QString QTvWallOperateWidget::GetSourceText(const WindowSource_t& source)
     if (!source.enabled || !m_pDeviceMgrSvr)
         return QString();
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(m_lDevId).lock();
-    if (!pDevice)
+    return SourceTextOf(pDevice.get(), IsPlatformDevice(m_lDevId), source);
+}
+
+QString QTvWallOperateWidget::SourceTextOf(DeviceMgr::IDevice* wallDevice, bool platform, const WindowSource_t& source)
+{
+    if (!source.enabled || !wallDevice)
         return QString();
-    const QString address = QString::fromLocal8Bit(pDevice->GetIP() ? pDevice->GetIP() : "");
-    if (IsPlatformDevice(m_lDevId) && source.streamType != 5)
+    const QString address = QString::fromLocal8Bit(wallDevice->GetIP() ? wallDevice->GetIP() : "");
+    if (platform && source.streamType != 5)
         return QString("%1\n%2\n%3")
             .arg(address, QString::fromLocal8Bit(source.platform.channelName.c_str()),
                  GetStreamTypeName(static_cast<unsigned int>(source.platform.value5 - 1)));
@@ -498,7 +503,7 @@ QString QTvWallOperateWidget::GetSourceText(const WindowSource_t& source)
     if (!source.device.channelName.empty())
         return QString::fromLocal8Bit(source.device.channelName.c_str());
     return QString("%1\n%2\n%3")
-        .arg(QString::fromLocal8Bit(source.device.address.c_str()), ChannelNameOf(*pDevice, source.channelB),
+        .arg(QString::fromLocal8Bit(source.device.address.c_str()), ChannelNameOf(*wallDevice, source.channelB),
              GetStreamTypeName(static_cast<unsigned int>(source.streamType)));
 }
 

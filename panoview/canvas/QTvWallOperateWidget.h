@@ -89,6 +89,11 @@ public:
     void GetWindowPixelSize(int screen, int window, int* width, int* height) const;
     bool SetScreenOSDInfo(int screen, std::vector<NXGUI::StructOSDInfo>& items) override;
     QString GetSourceText(const Panolink::WindowSource_t& source);
+    // The text of a window showing `source` on a wall of `wallDevice` (a video
+    // platform when `platform`), one rule wherever a window is named: the name
+    // the decoder reports for the source, else its address, its channel's name
+    // and its stream, one a line; empty without a source or a device.
+    static QString SourceTextOf(DeviceMgr::IDevice* wallDevice, bool platform, const Panolink::WindowSource_t& source);
     static QString GetStreamTypeName(unsigned int streamType);
     // The name of the device's channel, or "Unknown channel".
     static QString ChannelNameOf(DeviceMgr::IDevice& device, int channelId);

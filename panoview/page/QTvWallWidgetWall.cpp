@@ -437,14 +437,18 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
                 pCanvas->MoveWindowLocal(event.deviceId, window.windowId, compositeId, window.rect.left,
                                          window.rect.top, window.rect.right, window.rect.bottom);
                 pCanvas->SetWindowZValue(screen, index, window.zOrder, true);
-                pCanvas->SetWindowText(screen, index, pCanvas->GetSourceText(window.source));
                 Panolink::WindowSource_t previous;
                 m_pTvWallManager->GetWindowSource(event.deviceId, compositeId, window.windowId, previous);
                 const bool bChanged = previous.enabled != window.source.enabled ||
                                       previous.device.address != window.source.device.address ||
                                       previous.channelB != window.source.channelB ||
                                       previous.streamType != window.source.streamType;
+                // The registry keeps the channel's name the notification lacks;
+                // the window's text is made from what it holds.
                 m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, window.windowId, window.source, false);
+                Panolink::WindowSource_t stored;
+                m_pTvWallManager->GetWindowSource(event.deviceId, compositeId, window.windowId, stored);
+                pCanvas->SetWindowText(screen, index, pCanvas->GetSourceText(stored));
                 if (m_bBackDisplay && bChanged)
                     pCanvas->ReopenWindowVideo(screen, index);
             } else {

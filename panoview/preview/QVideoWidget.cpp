@@ -1,5 +1,7 @@
 #include "QVideoWidget.h"
 
+#include <formkit/base/NxHelpers.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -77,6 +79,8 @@ QVideoWidget::QVideoWidget(const PreviewChannel_t& channel, QWidget* parent) : Q
     m_pTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(m_pIcon);
     row->addWidget(m_pTitle, 1);
+    // The bar's layout gives the title its width after the tile's own resize.
+    m_pTitle->installEventFilter(this);
     column->addWidget(bar);
 }
 
@@ -94,7 +98,11 @@ void QVideoWidget::SetTitle(const QString& title)
 
 void QVideoWidget::ElideTitle()
 {
-    m_pTitle->setText(m_pTitle->fontMetrics().elidedText(m_strTitle, Qt::ElideRight, m_pTitle->width()));
+    // Tiles of one device differ only in their channel: the channel stays whole
+    // and the device name gives way.
+    const QString channel = "_" + m_channel.channelName;
+    const int keptEnd = m_strTitle.endsWith(channel) ? channel.size() : 0;
+    m_pTitle->setText(NXGUI::ElideKeepingEnd(m_pTitle->fontMetrics(), m_strTitle, keptEnd, m_pTitle->width()));
 }
 
 WId QVideoWidget::GetVideoWindowId()
@@ -114,6 +122,13 @@ void QVideoWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ElideTitle();
+}
+
+bool QVideoWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pTitle && event->type() == QEvent::Resize)
+        ElideTitle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QVideoWidget::mousePressEvent(QMouseEvent* event)

@@ -23,6 +23,12 @@ constexpr int kNumberColumn = 0;
 constexpr int kSourceColumn = 1;
 constexpr int kOperationColumn = 2;
 constexpr int kColumnWidths[] = {80, 190, 80};
+constexpr int kPanelWidth = 364;
+// A source column wider than this would make the panel cover half a wall: its
+// text is then cut, whole in the cell's tool tip.
+constexpr int kMaxSourceWidth = 480;
+// The cell's padding and a little air around the text.
+constexpr int kCellRoom = 16;
 
 QPushButton* IconButton(QWidget* parent, const char* name, int size)
 {
@@ -53,7 +59,7 @@ QWndMgrWidget::QWndMgrWidget(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgr, QWidget* pa
 void QWndMgrWidget::BuildForm()
 {
     setObjectName("QWndMgrWidget");
-    resize(364, 265);
+    resize(kPanelWidth, 265);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -118,8 +124,18 @@ void QWndMgrWidget::ApplySkin()
 
 void QWndMgrWidget::ResetColumnWidths()
 {
+    // The source column as wide as its longest text (up to a bound); the panel
+    // grows with it.
+    int source = kColumnWidths[kSourceColumn];
+    m_pTable->ensurePolished();
+    const QFontMetrics metrics(m_pTable->font());
+    for (int row = 0; row < m_pTable->rowCount(); ++row)
+        if (const QTableWidgetItem* item = m_pTable->item(row, kSourceColumn))
+            source = std::max(source, metrics.horizontalAdvance(item->text()) + kCellRoom);
+    source = std::min(source, kMaxSourceWidth);
     for (int i = 0; i < 3; ++i)
-        m_pTable->setColumnWidth(i, kColumnWidths[i]);
+        m_pTable->setColumnWidth(i, i == kSourceColumn ? source : kColumnWidths[i]);
+    resize(kPanelWidth + source - kColumnWidths[kSourceColumn], height());
 }
 
 QPushButton* QWndMgrWidget::HeaderButton(const QString& name) const
@@ -234,21 +250,10 @@ QString QWndMgrWidget::GetSourceText(const Panolink::WindowSource_t& source)
         m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_lDevId).lock() : nullptr;
     if (!pDevice)
         return QString();
-    const QString address = QString::fromLocal8Bit(pDevice->GetIP() ? pDevice->GetIP() : "");
+    // The window's text on the canvas, on one line.
     const int deviceClass = pDevice->GetDeviceClass();
-    if (deviceClass == 11 || (deviceClass == 12 && source.streamType != 5))
-        return QString("%1(%2)%3")
-            .arg(QString::fromLocal8Bit(source.platform.channelName.c_str()),
-                 QTvWallOperateWidget::GetStreamTypeName(static_cast<unsigned int>(source.platform.value5 - 1)),
-                 address);
-    if (source.device.address.empty())
-        return QString();
-    if (!source.device.channelName.empty())
-        return QString::fromLocal8Bit(source.device.channelName.c_str());
-    return QString("%1(%2)%3")
-        .arg(QTvWallOperateWidget::ChannelNameOf(*pDevice, source.channelB),
-             QTvWallOperateWidget::GetStreamTypeName(static_cast<unsigned int>(source.streamType)),
-             QString::fromLocal8Bit(source.device.address.c_str()));
+    return QTvWallOperateWidget::SourceTextOf(pDevice.get(), deviceClass == 11 || deviceClass == 12, source)
+        .replace('\n', ' ');
 }
 
 int QWndMgrWidget::RowOfOperationWidget(const QWidget* widget) const

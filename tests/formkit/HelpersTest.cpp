@@ -94,6 +94,35 @@ TEST_F(WrapText, DigitAfterABlankClearsTheBreakPosition)
     EXPECT_EQ(NXGUI::ConvertWarpText(fm, text, width), "abc 12\n3 def");
 }
 
+// Labels of texts that differ only at their end (channels of one device) keep that end.
+TEST_F(WrapText, ElidingKeepsTheEndThatTellsTextsApart)
+{
+    const QString ellipsis(QChar(0x2026));
+    const QString text = "Hall decoder_Camera 12";
+    const int endWidth = fm.horizontalAdvance("_Camera 12");
+    struct Case {
+        const char* what;
+        int keptEnd;
+        int width;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"room for all", 10, fm.horizontalAdvance(text), text},
+        {"the device gives way", 10, endWidth + fm.horizontalAdvance("Hall" + ellipsis),
+         "Hall" + ellipsis + "_Camera 12"},
+        {"only the ellipsis before the end", 10, endWidth + fm.horizontalAdvance(ellipsis), ellipsis + "_Camera 12"},
+        {"not even the end fits: cut at the start", 10, fm.horizontalAdvance(ellipsis + "mera 12"),
+         ellipsis + "mera 12"},
+        {"nothing to keep: cut at the end as Qt cuts", 0, fm.horizontalAdvance("Hall d" + ellipsis),
+         fm.elidedText(text, Qt::ElideRight, fm.horizontalAdvance("Hall d" + ellipsis))},
+    };
+    for (const Case& c : cases) {
+        const QString shown = NXGUI::ElideKeepingEnd(fm, text, c.keptEnd, c.width);
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_LE(fm.horizontalAdvance(shown), c.width) << c.what;
+    }
+}
+
 TEST(DesktopPoint, SingleScreenClampsToTheAvailableArea)
 {
     const QList<QRect> one{QRect(0, 0, 1920, 1040)};

@@ -51,11 +51,24 @@ struct InfoCase {
     QString version, versionTip, date, model, serial;
 };
 
+// Each text stands whole in its label, and the serial number's column right of
+// the version's.
+void ExpectWholeTexts(QWidget* modal)
+{
+    for (const char* name : {"label_Ver", "label_Date", "label_Sn"}) {
+        const QLabel* label = modal->findChild<QLabel*>(name);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << name;
+    }
+    const QLabel* version = modal->findChild<QLabel*>("label_Ver");
+    EXPECT_GE(modal->findChild<QLabel*>("label_Sn")->x(), version->x() + version->width());
+}
+
 TEST_F(PageDialogsTest, InformationShowsTheServiceRecord)
 {
     const QString longVersion = "V" + QString::fromStdString(kLongVersion);
     const InfoCase cases[] = {
-        {"10.1.0.1", QString(), longVersion, "Build:2025-03-14", "NVD0905", "SN-ALPHA-7"},
+        {"10.1.0.1", longVersion, longVersion, "Build:2025-03-14", "NVD0905", "SN-ALPHA-7"},
         {"10.1.0.6", "V: N/A", QString(), "Build: N/A", "N/A", "N/A"},
     };
     bool first = true;
@@ -75,18 +88,14 @@ TEST_F(PageDialogsTest, InformationShowsTheServiceRecord)
             model = modal->findChild<QLabel*>("label_Modle")->text();
             serial = modal->findChild<QLabel*>("label_Sn")->text();
             picture = !modal->findChild<QLabel*>("label_Pic")->pixmap(Qt::ReturnByValue).isNull();
+            ExpectWholeTexts(modal);
             qobject_cast<QDialog*>(modal)->reject();
         });
         ClickPicture(RowOf(c.address), 2);
         Settle();
         EXPECT_EQ(title, "CDeviceInfo");
-        if (c.version.isEmpty()) {
-            // Too long for its label: cut with an ellipsis, whole in the tool tip.
-            EXPECT_TRUE(version.endsWith(QChar(0x2026))) << version.toStdString();
-            EXPECT_TRUE(c.versionTip.startsWith(version.left(version.size() - 1)));
-        } else {
-            EXPECT_EQ(version, c.version);
-        }
+        // A long version is shown whole (the dialog grows), and whole in the tool tip.
+        EXPECT_EQ(version, c.version);
         EXPECT_EQ(tip, c.versionTip);
         EXPECT_EQ(date, c.date);
         EXPECT_EQ(model, c.model);

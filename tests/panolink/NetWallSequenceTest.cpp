@@ -176,6 +176,7 @@ const Sequence kSequences[] = {
          EXPECT_EQ(source.streamOption, 7);
          EXPECT_EQ(source.device.address, "10.4.0.2");
          EXPECT_EQ(source.region.right, 3);
+         EXPECT_EQ(source.device.channelName, "Cam two") << "named as the window-source read names it";
      }},
     {"single_wall_named_disabled",
      [](WallSequenceTest& t) { t.Wall().getSingleTVWall(t.A(), 0, "Spare"); },

@@ -7,26 +7,34 @@
 #include "PrePlan/PrePlanMgr.h"
 #include "PrePlan/PrePlanThumbnail.h"
 #include "PrePlan/PrePlanThumbnailCache.h"
+#include "canvas/QTvWallOperateWidget.h"
 #include "module/QPanoview.h"
+#include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
+#include "windowlist/QWndMgrWidget.h"
 
 #include <formkit/inputs/FolderBar.h>
 #include <formkit/inputs/PicButton.h>
 #include <simworld/SimControl.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <QueuedSignalSpy.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 
 using Panolink::IPrePlan;
@@ -38,6 +46,15 @@ struct WallKind {
     const char* label;
     bool platform;
 };
+
+// The hall's first wall as the simulated decoder holds it now.
+QJsonObject HallWall()
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+        .object()["walls"]
+        .toArray()[0]
+        .toObject();
+}
 
 // (name, control id) of the plans stored on the device: decoder collections
 // of a type (3: combined plans), or the platform's tasks.
@@ -54,10 +71,7 @@ std::vector<std::pair<QString, QString>> Stored(bool platform, int type = 1)
             out.emplace_back(task["name"].toString(), QString::number(task["id"].toInt()));
         return out;
     }
-    const QJsonObject wall = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                                 .object()["walls"]
-                                 .toArray()[0]
-                                 .toObject();
+    const QJsonObject wall = HallWall();
     if (type == 3) {
         for (const QJsonValue& plan : wall["combinedPlans"].toArray())
             out.emplace_back(plan["name"].toString(), plan["controlId"].toString());
@@ -173,13 +187,7 @@ TEST_P(PrePlanFlow, SaveLoadRenameRenumberReplaceDelete)
                        .size() == 2;
         }));
     else
-        ASSERT_TRUE(WaitFor([] {
-            return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                       .object()["walls"]
-                       .toArray()
-                       .at(0)["currentCollection"]
-                       .toString() == "Morning";
-        }));
+        ASSERT_TRUE(WaitFor([] { return HallWall()["currentCollection"].toString() == "Morning"; }));
     QTest::mouseClick(tile->replaceButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
     EXPECT_FALSE(Toasts().contains("loadPrePlans failed"));
@@ -580,11 +588,7 @@ class AutoLayoutOvertaken : public PrePlanPage, public ::testing::WithParamInter
 
 QJsonArray HallTopRect(int windowId)
 {
-    const QJsonObject wall = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                                 .object()["walls"]
-                                 .toArray()[0]
-                                 .toObject();
-    for (const QJsonValue& block : wall["blocks"].toArray())
+    for (const QJsonValue& block : HallWall()["blocks"].toArray())
         if (block["id"].toString() == "hall-top")
             for (const QJsonValue& window : block["windows"].toArray())
                 if (window["id"].toInt() == windowId)
@@ -623,3 +627,95 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](PrePlanPage* t) { QTest::mouseDClick(t->Tile(1, "Morning"), Qt::LeftButton); }},
                       NextScene{"ScenePreview", [](PrePlanPage* t) { t->PressTool("ScenePreview"); }}),
     [](const ::testing::TestParamInfo<NextScene>& info) { return std::string(info.param.name); });
+
+// A window is named as the decoder names the channel it shows, whichever read
+// or notice of the wall brought its source: on the canvas (its tip, the text it
+// draws) and, on one line, in the window list.
+TEST_F(PrePlanPage, AWindowKeepsTheNameTheDecoderGivesItsSource)
+{
+    OpenHall();
+    // "block/window" -> the name the decoder holds for the window's source.
+    auto decoderNames = [] {
+        std::map<QString, QString> names;
+        for (const QJsonValue& block : HallWall()["blocks"].toArray())
+            for (const QJsonValue& window : block["windows"].toArray())
+                if (window["source"]["enabled"].toBool())
+                    names[block["id"].toString() + "/" + QString::number(window["id"].toInt())] =
+                        window["source"]["channelName"].toString();
+        return names;
+    };
+    auto canvasNames = [this](const std::map<QString, QString>& like) {
+        std::map<QString, QString> names;
+        for (const auto& entry : like) {
+            const int screen = Canvas()->FindScreenIndex(entry.first.section('/', 0, 0));
+            QWidget* w = Canvas()->GetWindowWidget(
+                screen, Canvas()->FindWindowIndex(screen, entry.first.section('/', 1).toInt()));
+            while (w && !qobject_cast<QMdiSubWindow*>(w))
+                w = w->parentWidget();
+            names[entry.first] = w ? w->toolTip() : QString("(no window)");
+        }
+        return names;
+    };
+    auto text = [](const std::map<QString, QString>& names) {
+        QStringList out;
+        for (const auto& entry : names)
+            out << entry.first + "=" + entry.second;
+        return out.join(", ").toStdString();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as the wall loads", [] {}},
+        {"after a click raised a window under another (the wall's notice carries no names)",
+         [this] {
+             const int screen = Canvas()->FindScreenIndex("hall-top");
+             QWidget* video = Canvas()->GetWindowWidget(screen, Canvas()->FindWindowIndex(screen, 0));
+             ASSERT_NE(video, nullptr);
+             QTest::mouseClick(video, Qt::LeftButton);
+             QTest::qWait(300);
+         }},
+        {"after a stored plan loaded",
+         [this] {
+             QTest::mouseClick(m_page->Form().prePlanBtn, Qt::LeftButton);
+             ASSERT_TRUE(WaitFor([this] { return Tile(1, "Morning") != nullptr; }));
+             QTest::mouseDClick(Tile(1, "Morning"), Qt::LeftButton);
+             ASSERT_TRUE(WaitFor([] { return HallWall()["currentCollection"].toString() == "Morning"; }));
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        std::map<QString, QString> expected;
+        ASSERT_TRUE(WaitFor([&] {
+            expected = decoderNames();
+            return !expected.empty() && canvasNames(expected) == expected;
+        })) << "canvas: "
+            << text(canvasNames(expected)) << "\ndecoder: " << text(expected);
+        for (const auto& entry : expected)
+            EXPECT_FALSE(entry.second.isEmpty()) << entry.first.toStdString() << " has a name on the decoder";
+
+        // The window list of the top block shows the same names.
+        QTest::mouseClick(m_page->ToolButton("WindowMgr"), Qt::LeftButton);
+        QWndMgrWidget* list = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<QWndMgrWidget*>(w); candidate && candidate->isVisible())
+                list = candidate;
+        ASSERT_NE(list, nullptr);
+        QStringList rows, names;
+        for (int row = 0; row < list->Table()->rowCount(); ++row) {
+            const QString shown = list->Table()->item(row, 1)->text();
+            rows << shown;
+            EXPECT_GE(list->Table()->columnWidth(1), list->Table()->fontMetrics().horizontalAdvance(shown))
+                << shown.toStdString() << " fits its column";
+        }
+        for (const auto& entry : expected)
+            if (entry.first.startsWith("hall-top/"))
+                names << entry.second;
+        std::sort(rows.begin(), rows.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(rows, names);
+        list->hide();
+    }
+}

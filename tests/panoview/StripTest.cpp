@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -196,6 +197,37 @@ TEST_F(StripTest, OpensInOrderPreviewsTheFirstSevenAndScrollsByTiles)
     EXPECT_EQ(m_realPlay.realPlay.closesOfAll, 0);
     EXPECT_TRUE(m_strip->StripChannels().empty());
     EXPECT_EQ(m_strip->TileCount(), 0);
+}
+
+// Tiles of one device differ only in their channel: each label keeps its
+// channel whole and gives way in the device's name, within its width (a
+// channel longer than the label keeps its end); the tip holds the whole title.
+TEST_F(StripTest, LabelsKeepTheChannelWholeAndTipTheWholeTitle)
+{
+    AddControlRoomAndRecorder();
+    Show(DeviceIdOf(kControlIp));
+    const int tiles = m_strip->TileCount();
+    ASSERT_GE(tiles, 7);
+    std::set<std::pair<long long, QString>> shown; // per device
+    for (int i = 0; i < tiles; ++i) {
+        QVideoWidget* tile = m_strip->TileAt(i);
+        const QLabel* label = tile->findChild<QLabel*>("labelTitle");
+        const PreviewChannel_t channel = tile->GetChannel();
+        const QString whole = channel.deviceName + "_" + channel.channelName;
+        SCOPED_TRACE(whole.toStdString());
+        EXPECT_EQ(tile->toolTip(), whole);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        EXPECT_NE(label->text(), whole) << "seven tiles to the strip's width: the label shortens it";
+        const QString ellipsis(QChar(0x2026));
+        const QString kept = ellipsis + "_" + channel.channelName;
+        if (label->fontMetrics().horizontalAdvance(kept) <= label->width())
+            EXPECT_TRUE(label->text().endsWith(kept)) << label->text().toStdString();
+        else // a channel name longer than the label: its end, cut at the start
+            EXPECT_TRUE(label->text().startsWith(ellipsis) && whole.endsWith(label->text().mid(1)))
+                << label->text().toStdString();
+        shown.insert({channel.deviceId, label->text()});
+    }
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(tiles)) << "no two tiles of a device read the same";
 }
 
 TEST_F(StripTest, DragStartsOnlyBeyondAHundredAndTwentyPixelsUp)

@@ -146,8 +146,8 @@ TVWallLayout_t LayoutOf(long deviceId, int tvWallId, const AV_CFG_MonitorWall& w
 }
 
 // The source of an enabled window of a scene read: what its record carries,
-// completed by the window-source read (the channel name the decoder reports
-// for a remote source; all but channel A for a local one). pAnswer: the
+// completed by the window-source read (the channel name the decoder reports;
+// for a local source also all but channel A). pAnswer: the
 // read's record (8 KiB), one for all windows of a scene read; the device
 // fills it whole when it returns a source.
 void ReadSceneSource(long deviceId, int channel, const VQ_SPLIT_WINDOW& record, VQ_SPLIT_SOURCE* pAnswer,
@@ -187,6 +187,10 @@ void ReadSceneSource(long deviceId, int channel, const VQ_SPLIT_WINDOW& record, 
     source->device.port = answer.nPort;
     source->device.user = FieldText(answer.szUser);
     source->device.password = FieldText(answer.szPassword);
+    // The name the decoder gives the channel, as for a remote source and as the
+    // window-source read gives it: a window keeps its name whichever read saw it last.
+    if (answer.szChannelName[0] != '\0')
+        source->device.channelName = FieldText(answer.szChannelName);
 }
 
 } // namespace

@@ -575,16 +575,24 @@ std::vector<SimBlock> readSceneBlocks(const QJsonArray& list, const QString& pat
 
 void nameSourceChannels(SimWorldData* world)
 {
+    // A decoder names the channel of every source it holds, on its wall and in
+    // its stored plans alike: a plan loaded later shows the names the wall did.
+    auto nameBlocks = [world](std::vector<SimBlock>& blocks) {
+        for (auto& b : blocks)
+            for (auto& win : b.windows) {
+                if (win.source.enabled && win.source.channelName.empty())
+                    win.source.channelName = wallops::channelNameOf(*world, win.source);
+                for (auto& s : win.tour)
+                    if (s.enabled && s.channelName.empty())
+                        s.channelName = wallops::channelNameOf(*world, s);
+            }
+    };
     for (auto& d : world->decoders)
-        for (auto& w : d.walls)
-            for (auto& b : w.blocks)
-                for (auto& win : b.windows) {
-                    if (win.source.enabled && win.source.channelName.empty())
-                        win.source.channelName = wallops::channelNameOf(*world, win.source);
-                    for (auto& s : win.tour)
-                        if (s.enabled && s.channelName.empty())
-                            s.channelName = wallops::channelNameOf(*world, s);
-                }
+        for (auto& w : d.walls) {
+            nameBlocks(w.blocks);
+            for (auto& c : w.collections)
+                nameBlocks(c.blocks);
+        }
 }
 
 QJsonObject decoderWallsJson(const SimDecoder& d, long long clockSeconds)

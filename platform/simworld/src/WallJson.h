@@ -23,7 +23,8 @@ class GeneratedItems;
 void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d, loader::GeneratedItems& generated);
 // Blocks of a scene: [{"id", "splitMode", "windows", "captions", "background"}].
 std::vector<SimBlock> readSceneBlocks(const QJsonArray& list, const QString& path);
-// Sources of the world's windows get the channel names the decoders report.
+// Sources of the world's windows, on the walls and in the stored plans, get the
+// channel names the decoders report.
 void nameSourceChannels(SimWorldData* world);
 
 // The same keys back, with what only runs (tours, the collection on show,
