@@ -60,8 +60,16 @@ struct Spot {
     int room = -1;      // pixels it may take; -1: not judged
     bool elidedByCode = false;
     bool hasToolTip = false;
+    bool covered = false; // another widget lies over the text (a window's title bar over a caption)
     std::function<bool(bool)> hide; // true: draw without the text; false: put it back; false when it cannot
 };
+
+// Whether the middle of the text lies under a widget stacked over the one that draws it.
+bool Covered(QWidget* owner, QWidget* top, const QRect& area)
+{
+    QWidget* shown = top->childAt(area.center());
+    return shown && shown != owner && !owner->isAncestorOf(shown) && !shown->isAncestorOf(owner);
+}
 
 // Qt shows the tip of the nearest widget under the pointer that has one.
 bool HasToolTip(QWidget* w)
@@ -85,6 +93,7 @@ void AddLabel(QLabel* label, QWidget* top, QList<Spot>* spots)
     const QRect contents = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                           -label->margin());
     s.area = QRect(label->mapTo(top, contents.topLeft()), contents.size());
+    s.covered = Covered(label, top, s.area);
     s.need = TextAdvance(label->fontMetrics(), s.text);
     s.room = label->wordWrap() ? -1 : contents.width();
     s.elidedByCode = s.text.contains(QChar(0x2026));
@@ -375,7 +384,7 @@ int TextInspector::Inspect(const QString& screen, QWidget* top)
         if (s.elidedByCode && !s.hasToolTip)
             Report("elided without tool tip", screen, s.where, s.text);
         const QRect area = s.area.intersected(top->rect());
-        if (area.isEmpty() || !s.hide)
+        if (area.isEmpty() || !s.hide || s.covered)
             continue;
         const QImage with = Render(top, area);
         if (!s.hide(true))
