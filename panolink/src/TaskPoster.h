@@ -81,6 +81,15 @@ inline std::string WindowLane(const char* kind, long deviceId, const char* compo
            std::to_string(windowId);
 }
 
+// The lane of one wall's stored plans for PostInOrder. A page reads the list
+// as it shows the wall and may save a plan at once: were the two side by
+// side, a list read before the save could answer after it and take the new
+// plan off the page. In one lane every answer tells of the requests before it.
+inline std::string PlanLane(long deviceId, int tvWallId)
+{
+    return "plans/" + std::to_string(deviceId) + '/' + std::to_string(tvWallId);
+}
+
 class CTaskPoster {
 public:
     explicit CTaskPoster(const SvrBusContext& context);

@@ -5,6 +5,7 @@
 #include "ZekPanolinkFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace zektest;
 
@@ -209,6 +210,49 @@ TEST_F(PrePlans, RenameKeepsTheContent)
     ASSERT_EQ(after.screens.size(), before.screens.size());
     EXPECT_EQ(after.screens[0].windows.at(0).sources, before.screens[0].windows.at(0).sources);
 }
+
+// A page reads a wall's plans as it shows the wall, and the operator may
+// save or delete one at once. Reading every task is slow here, the change
+// quick: the answers still come in the order asked, the list first and as
+// it stood, so the list never lands after the change and undoes it on the page.
+struct ChangeAfterList {
+    const char* name;
+    std::function<void(IPrePlan&, long device, const PrePlanInfo_t& wall)> change;
+    std::vector<std::string> answers;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChangeAfterList& c)
+{
+    return out << c.name;
+}
+
+class ChangesAfterAList : public PrePlans, public ::testing::WithParamInterface<ChangeAfterList> {};
+
+TEST_P(ChangesAfterAList, AreAnsweredAfterIt)
+{
+    const std::string details = "Details wall=7 ok=1 [0:Zero:1 5:Morning:1 9:Evening:1]";
+    SimControl::delayCall("ZEKSDK_GetTVWallTaskInfo", 30000, 3, "plat");
+    m_plans->getPrePlanDetailsWithCombine(m_device, 7);
+    GetParam().change(*m_plans, m_device, Plan());
+    std::vector<std::string> expected = {details};
+    expected.insert(expected.end(), GetParam().answers.begin(), GetParam().answers.end());
+    EXPECT_EQ(Take(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ChangesAfterAList,
+                         ::testing::Values(ChangeAfterList{"save",
+                                                           [](IPrePlan& plans, long device, const PrePlanInfo_t& wall) {
+                                                               plans.savePrePlan(1, device, 7, "Noon", "12", wall);
+                                                           },
+                                                           {"Save wall=7 Noon ctrl=12 ok=1", "PlanUpdate wall=7 0"}},
+                                           ChangeAfterList{"delete",
+                                                           [](IPrePlan& plans, long device, const PrePlanInfo_t&) {
+                                                               plans.deletePrePlan(1, device, 7, "Morning", "5");
+                                                           },
+                                                           {"Delete wall=7 Morning ok=1"}}),
+                         [](const ::testing::TestParamInfo<ChangeAfterList>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct Renumber {
     const char* name;

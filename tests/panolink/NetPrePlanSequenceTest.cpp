@@ -242,6 +242,29 @@ const Sequence kSequences[] = {
          EXPECT_EQ(refused.planType, 1);
          EXPECT_FALSE(refused.success);
      }},
+    // The page reads the wall's plans as it shows the wall and may save one at
+    // once: the list, slow here, still answers first and as it stood, so it
+    // never lands after the save and takes the new plan off the page.
+    {"details_asked_before_a_save_answer_first",
+     [](PrePlanSequenceTest& t) {
+         SimControl::delayCall("VQNET_GetDevConfig", 100000, 1, kDecoder);
+         t.Plan().getPrePlanDetailsWithCombine(t.Device(), 0);
+         t.Plan().savePrePlan(1, t.Device(), 0, "Night", "", PrePlanInfo_t());
+     },
+     {"GetPrePlanDetailsEvent", "SavePrePlanEvent"},
+     [](PrePlanSequenceTest& t, const std::vector<RecordedPrePlanEvent>& events) {
+         const auto& details = As<IPrePlan::GetPrePlanDetailsEvent>(events[0]);
+         EXPECT_TRUE(details.success);
+         std::vector<std::string> names;
+         for (const PrePlanInfo_t& plan : details.plans)
+             names.push_back(plan.planName);
+         EXPECT_EQ(std::count(names.begin(), names.end(), "Night"), 0) << "the list is the one asked before the save";
+         EXPECT_EQ(std::count(names.begin(), names.end(), "A"), 1);
+         const auto& saved = As<IPrePlan::SavePrePlanEvent>(events[1]);
+         EXPECT_EQ(saved.planName, "Night");
+         EXPECT_TRUE(saved.success);
+         EXPECT_NE(t.Collection(t.Decoder(), 0, "Night"), nullptr);
+     }},
     {"list_then_list_failing",
      [](PrePlanSequenceTest& t) {
          t.Plan().getPrePlanBasicInfos(t.Device(), 0);

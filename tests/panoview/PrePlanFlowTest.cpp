@@ -492,18 +492,52 @@ TEST_F(PrePlanPage, AnswersOfOtherWallsChangeNothing)
 TEST_F(PrePlanPage, PendingRequestsEndWithTheNextPlanList)
 {
     OpenHall();
-    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
-    CPrePlanDlg* video = Page(1);
-    // A save that never answers.
-    SimControl::holdCalls("VQNET_SaveMonitorWallCollection");
-    QTest::mouseClick(video->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SaveMonitorWallCollection", 1, kWaitMs));
-    EXPECT_TRUE(video->isSavePending());
-    // Showing the wall again asks for its plans: Add works again.
+    ASSERT_TRUE(WaitTiles(3, {"Day"}));
+    CPrePlanDlg* combine = Page(3);
+    CombinePlanSelectorDlg* chooser = combine->combineSelector();
+    OpenSection("ComBinePlan");
+    // An add that never answers: the device's combined plans cannot be read.
+    ASSERT_TRUE(SimControl::setConfigAnswer("decoder-hall", "MonitorWallCollectionMap", "{not json"));
+    QTest::mouseClick(combine->addButton(), Qt::LeftButton);
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(combine->isCombinePending());
+    // Showing the wall again asks for its plans (after the add, a wall's requests
+    // being answered in order): the add is no longer waited for.
     ASSERT_TRUE(ShowWall(1));
     ASSERT_TRUE(ShowWall(0));
-    ASSERT_TRUE(WaitFor([&] { return !video->isSavePending(); }));
-    SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
+    ASSERT_TRUE(WaitFor([&] { return !combine->isCombinePending(); }));
+    EXPECT_EQ(Stored(false, 3).size(), 1u) << "the add reached the device";
+    EXPECT_TRUE(SimControl::setConfigAnswer("decoder-hall", "MonitorWallCollectionMap", ""));
+}
+
+// A save sent while the wall's plans are still being read stays on the panel:
+// the list, asked first, is answered first (a platform's list reads every task,
+// and the save answered before it would be wiped by a list older than itself).
+TEST_F(PrePlanPage, ASaveWhileThePlansAreReadStays)
+{
+    OpenCity();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CPrePlanDlg* video = Page(1);
+    const long city = DeviceIdOf(kCityIp);
+    ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
+    QTvWallNav* cityWall = nullptr;
+    QTvWallNav* hallWall = nullptr;
+    for (QTvWallNav* nav : Selector()->Buttons())
+        (nav->GetDevID() == city ? cityWall : hallWall) = nav;
+    ASSERT_TRUE(cityWall && hallWall);
+    ASSERT_TRUE(ShowWall(hallWall));
+    // The city's wall shown again reads its plans again, slowly; Add meanwhile.
+    int lists = 0;
+    QObject guard;
+    QObject::connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgnGetPrePlanDetailsEvent, &guard,
+                     [&](const Panolink::IPrePlan::GetPrePlanDetailsEvent& e) { lists += e.deviceId == city; });
+    SimControl::delayCall("ZEKSDK_GetTVWallTaskInfo", 150000, 1);
+    ASSERT_TRUE(ShowWall(cityWall));
+    QTest::mouseClick(video->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return lists == 1 && !video->isSavePending(); }));
+    EXPECT_EQ(video->getPrePlanNames().join(", ").toStdString(), "Morning, VideoPlan2");
+    EXPECT_TRUE(HasStored(true, "VideoPlan2"));
 }
 
 // The device goes while a tile asks its question: the question goes with the

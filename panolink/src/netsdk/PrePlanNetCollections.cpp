@@ -61,8 +61,8 @@ int RenameCollection(long deviceId, int tvWallId, const std::string& planName, c
 
 int CPrePlanNetSDK::getPrePlanBasicInfos(long deviceId, int tvWallId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK* self, long deviceId, int tvWallId) -> std::optional<IPrePlan::GetPrePlanBasicInfosEvent> {
             IPrePlan::GetPrePlanBasicInfosEvent event;
             event.deviceId = deviceId;
@@ -85,8 +85,8 @@ int CPrePlanNetSDK::getPrePlanDetailsWithCombine(long deviceId, int tvWallId)
 
 int CPrePlanNetSDK::postDetails(long deviceId, int tvWallId, bool withCombine)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK* self, long deviceId, int tvWallId, bool withCombine) {
             IPrePlan::GetPrePlanDetailsEvent event;
             event.deviceId = deviceId;
@@ -103,8 +103,8 @@ int CPrePlanNetSDK::postDetails(long deviceId, int tvWallId, bool withCombine)
 int CPrePlanNetSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* /*ctrlId*/,
                                 PrePlanInfo_t /*plan*/)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName) {
             IPrePlan::LoadPrePlansEvent event;
             event.deviceId = deviceId;
@@ -144,8 +144,8 @@ int CPrePlanNetSDK::getCurrentPrePlan(long deviceId, int tvWallId, int /*unused*
 int CPrePlanNetSDK::savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                                 const std::string& ctrlId, PrePlanInfo_t /*plan*/)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId) {
             IPrePlan::SavePrePlanEvent event;
@@ -179,8 +179,8 @@ int CPrePlanNetSDK::savePrePlanEx(int planType, long deviceId, int tvWallId, con
 int CPrePlanNetSDK::replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                                    PrePlanInfo_t /*plan*/)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId) {
             IPrePlan::ReplacePrePlanEvent event;
@@ -198,8 +198,8 @@ int CPrePlanNetSDK::replacePrePlan(int planType, long deviceId, int tvWallId, co
 int CPrePlanNetSDK::deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName,
                                   const char* /*ctrlId*/)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName) {
             IPrePlan::DeletePrePlanEvent event;
             event.deviceId = deviceId;
@@ -215,8 +215,8 @@ int CPrePlanNetSDK::deletePrePlan(int planType, long deviceId, int tvWallId, con
 int CPrePlanNetSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
                                      std::vector<std::string> /*ctrlIds*/)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::vector<std::string>& planNames) {
             IPrePlan::DeleteAllPrePlanEvent event;
             event.deviceId = deviceId;
@@ -237,8 +237,8 @@ int CPrePlanNetSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, 
 int CPrePlanNetSDK::modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName,
                                       const char* newName, const char* /*ctrlId*/)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& oldName,
            const std::string& newName) {
             IPrePlan::ModifyPrePlanNameEvent event;
@@ -256,8 +256,8 @@ int CPrePlanNetSDK::modifyPrePlanName(int planType, long deviceId, int tvWallId,
 int CPrePlanNetSDK::modefyPrePlanCtrID(int planType, long deviceId, int tvWallId, const char* planName,
                                        const char* /*oldCtrlId*/, const char* newCtrlId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId) {
             IPrePlan::ModefyPrePlanCtrIDEvent event;

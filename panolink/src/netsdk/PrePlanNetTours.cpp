@@ -44,8 +44,8 @@ bool FitsCombinedText(const std::string& text)
 
 int CPrePlanNetSDK::getCombinePrePlanInfo(long deviceId, int tvWallId, int /*unused*/)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK* self, long deviceId, int tvWallId) {
             IPrePlan::GetCombinePrePlanInfoEvent event;
             event.deviceId = deviceId;
@@ -60,8 +60,8 @@ int CPrePlanNetSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId,
                                       const std::string& ctrlId, const std::string& videoPlanName,
                                       const std::string& additionalPlanName)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId, const std::string& videoPlanName,
            const std::string& additionalPlanName) -> std::optional<IPrePlan::AddCombinePrePlanEvent> {

@@ -224,8 +224,8 @@ int CPrePlanZEKSDK::readTaskPlans(long deviceId, int tvWallId, std::vector<PrePl
 
 int CPrePlanZEKSDK::getPrePlanBasicInfos(long deviceId, int tvWallId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, long deviceId, int tvWallId) -> std::optional<IPrePlan::GetPrePlanBasicInfosEvent> {
             IPrePlan::GetPrePlanBasicInfosEvent event;
             event.deviceId = deviceId;
@@ -238,8 +238,8 @@ int CPrePlanZEKSDK::getPrePlanBasicInfos(long deviceId, int tvWallId)
 
 int CPrePlanZEKSDK::getPrePlanDetails(long deviceId, int tvWallId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, long deviceId, int tvWallId) {
             IPrePlan::GetPrePlanDetailsEvent event;
             event.deviceId = deviceId;
@@ -267,8 +267,8 @@ int CPrePlanZEKSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const
                                 PrePlanInfo_t plan)
 {
     // Of the plan only its scenes count: the wall's current ones.
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId, const std::vector<TVWallScene_t>& current) {
             IPrePlan::LoadPrePlansEvent event;
@@ -330,8 +330,8 @@ template <typename E>
 int CPrePlanZEKSDK::PostSave(int planType, long deviceId, int tvWallId, const std::string& planName,
                              const std::string& ctrlId, const PrePlanInfo_t& plan)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId, const PrePlanInfo_t& plan) {
             Answered<E> out;
@@ -373,8 +373,8 @@ int CPrePlanZEKSDK::replacePrePlan(int planType, long deviceId, int tvWallId, co
 
 int CPrePlanZEKSDK::deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId) {
             IPrePlan::DeletePrePlanEvent event;
@@ -395,8 +395,8 @@ int CPrePlanZEKSDK::deletePrePlan(int planType, long deviceId, int tvWallId, con
 int CPrePlanZEKSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
                                      std::vector<std::string> ctrlIds)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::vector<std::string>& names,
            const std::vector<std::string>& ctrlIds) {
             IPrePlan::DeleteAllPrePlanEvent event;
@@ -421,8 +421,8 @@ int CPrePlanZEKSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, 
 int CPrePlanZEKSDK::modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName,
                                       const char* newName, const char* ctrlId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& oldName,
            const std::string& newName, const std::string& ctrlId) {
             IPrePlan::ModifyPrePlanNameEvent event;
@@ -448,8 +448,8 @@ int CPrePlanZEKSDK::modifyPrePlanName(int planType, long deviceId, int tvWallId,
 int CPrePlanZEKSDK::modefyPrePlanCtrID(int planType, long deviceId, int tvWallId, const char* planName,
                                        const char* oldCtrlId, const char* newCtrlId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        PlanLane(deviceId, tvWallId), this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& oldCtrlId, const std::string& newCtrlId) {
             IPrePlan::ModefyPrePlanCtrIDEvent event;
