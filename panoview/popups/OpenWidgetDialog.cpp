@@ -33,10 +33,10 @@ OpenWidgetDialog::OpenWidgetDialog(QWidget* parent) : NXGUI::NxDialog(parent, NX
     auto* buttonRow = new QHBoxLayout(buttons);
     m_pOkBtn = new QPushButton(tr("OK"), buttons);
     m_pOkBtn->setObjectName("m_pOKBtn");
-    m_pOkBtn->setProperty("ok", 1);
+    m_pOkBtn->setProperty("ok", true);
     auto* cancelBtn = new QPushButton(tr("Cancel"), buttons);
     cancelBtn->setObjectName("m_pCancelBtn");
-    cancelBtn->setProperty("cancel", 1);
+    cancelBtn->setProperty("cancel", true);
     buttonRow->addStretch();
     buttonRow->addWidget(m_pOkBtn);
     buttonRow->addWidget(cancelBtn);
@@ -46,7 +46,8 @@ OpenWidgetDialog::OpenWidgetDialog(QWidget* parent) : NXGUI::NxDialog(parent, NX
     grid->addWidget(m_pColumnEdit, 1, 1);
     grid->addWidget(buttons, 2, 0, 1, 2);
     SetTitle(tr("Set Window Number"));
-    setFixedSize(250, 150);
+    // Room for the title bar, both rows and the buttons at their own height.
+    setFixedSize(250, 180);
     connect(m_pOkBtn, &QPushButton::clicked, this, &OpenWidgetDialog::OnOKBtnClicked);
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::close);
 }

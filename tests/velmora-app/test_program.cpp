@@ -93,6 +93,11 @@ struct ConsoleCase {
     const char* warning; // a text standard error must hold; null: it holds nothing of ours
 };
 
+std::ostream& operator<<(std::ostream& out, const ConsoleCase& c)
+{
+    return out << c.what;
+}
+
 class ProgramConsoleTest : public ProgramTest, public ::testing::WithParamInterface<ConsoleCase> {};
 
 TEST_P(ProgramConsoleTest, ShowsWhatTheSettingAsksFor)

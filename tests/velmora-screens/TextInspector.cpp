@@ -55,12 +55,14 @@ int TextAdvance(const QFontMetrics& fm, const QString& text)
 struct Spot {
     QString where;
     QString text;
-    QRect area;         // in the window's coordinates; the text is drawn inside
-    int need = 0;       // pixels the whole text takes
-    int room = -1;      // pixels it may take; -1: not judged
+    QRect area;      // in the window's coordinates; the text is drawn inside
+    int need = 0;    // pixels the whole text takes
+    int room = -1;   // pixels it may take; -1: not judged
+    int tall = 0;    // pixels high its letters stand (the font's ascent)
+    int height = -1; // pixels high its box is; -1: not judged
     bool elidedByCode = false;
     bool hasToolTip = false;
-    bool covered = false; // another widget lies over the text (a window's title bar over a caption)
+    bool covered = false;           // another widget lies over the text (a window's title bar over a caption)
     std::function<bool(bool)> hide; // true: draw without the text; false: put it back; false when it cannot
 };
 
@@ -90,12 +92,14 @@ void AddLabel(QLabel* label, QWidget* top, QList<Spot>* spots)
     Spot s;
     s.where = Where(label);
     s.text = Plain(text);
-    const QRect contents = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                          -label->margin());
+    const QRect contents =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     s.area = QRect(label->mapTo(top, contents.topLeft()), contents.size());
     s.covered = Covered(label, top, s.area);
     s.need = TextAdvance(label->fontMetrics(), s.text);
     s.room = label->wordWrap() ? -1 : contents.width();
+    s.tall = label->fontMetrics().ascent();
+    s.height = label->wordWrap() ? -1 : contents.height();
     s.elidedByCode = s.text.contains(QChar(0x2026));
     s.hasToolTip = HasToolTip(label);
     QPointer<QLabel> guard(label);
@@ -126,6 +130,8 @@ void AddButton(QAbstractButton* button, QWidget* top, QList<Spot>* spots)
     if (!button->icon().isNull() && !qobject_cast<QToolButton*>(button))
         iconRoom = button->iconSize().width() + 4;
     s.room = inner.width() - iconRoom;
+    s.tall = button->fontMetrics().ascent();
+    s.height = inner.height();
     s.elidedByCode = s.text.contains(QChar(0x2026));
     s.hasToolTip = HasToolTip(button);
     QPointer<QAbstractButton> guard(button);
@@ -155,8 +161,8 @@ void AddHeader(QHeaderView* header, QWidget* top, QList<Spot>* spots)
         s.where = Where(header) + QString("[%1]").arg(section);
         s.text = text;
         const QRect r(x + 3, 3, header->sectionSize(section) - 6, header->height() - 6);
-        s.area = QRect(header->viewport()->mapTo(top, r.topLeft()), r.size()).intersected(
-            QRect(header->viewport()->mapTo(top, QPoint(0, 0)), header->viewport()->size()));
+        s.area = QRect(header->viewport()->mapTo(top, r.topLeft()), r.size())
+                     .intersected(QRect(header->viewport()->mapTo(top, QPoint(0, 0)), header->viewport()->size()));
         s.need = TextAdvance(header->fontMetrics(), text) +
                  2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         s.room = header->sectionSize(section);
@@ -176,8 +182,8 @@ void AddCombo(QComboBox* combo, QWidget* top, QList<Spot>* spots)
         return;
     QStyleOptionComboBox option;
     option.initFrom(combo);
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
-                                                       combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     Spot s;
     s.where = Where(combo);
     s.text = text;
@@ -381,6 +387,9 @@ int TextInspector::Inspect(const QString& screen, QWidget* top)
             Report("untranslated", screen, s.where, s.text);
         if (s.room >= 0 && s.need > s.room)
             Report("clipped", screen, s.where, s.text, QString("needs %1 px, has %2").arg(s.need).arg(s.room));
+        if (s.height >= 0 && s.tall > s.height)
+            Report("clipped", screen, s.where, s.text,
+                   QString("letters %1 px high, box %2 px").arg(s.tall).arg(s.height));
         if (s.elidedByCode && !s.hasToolTip)
             Report("elided without tool tip", screen, s.where, s.text);
         const QRect area = s.area.intersected(top->rect());
@@ -397,9 +406,7 @@ int TextInspector::Inspect(const QString& screen, QWidget* top)
             Report("not drawn", screen, s.where, s.text);
         else if (ratio < 3.0)
             Report("low contrast", screen, s.where, s.text,
-                   QString("%1:1 (%2 on %3)")
-                       .arg(ratio, 0, 'f', 2)
-                       .arg(QColor(ink).name(), QColor(ground).name()));
+                   QString("%1:1 (%2 on %3)").arg(ratio, 0, 'f', 2).arg(QColor(ink).name(), QColor(ground).name()));
         if (ratio > 1.0 && m_dark && Luminance(ground) > 0.5)
             Report("light in the dark skin", screen, s.where, s.text,
                    QString("%1 on %2").arg(QColor(ink).name(), QColor(ground).name()));

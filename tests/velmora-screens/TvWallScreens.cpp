@@ -298,6 +298,18 @@ void TvWallScreens(CMainDlg* dlg)
                    "tvwall-window-menu", "tvwall-window-info");
     FromWindowMenu(window, QCoreApplication::translate("QTvWallOperateWidget", "Channel List"), QString(),
                    "tvwall-channel-list");
+    FromWindowMenu(window, QCoreApplication::translate("QTvWallOperateWidget", "MXN"), QString(),
+                   "tvwall-window-split");
+
+    // The scene preview: the wall to arrange before it is published.
+    Tool(page, "pRealTvBtn", "ScenePreview");
+    if (WaitShown("QScenePreviewWidget")) {
+        Pump(500);
+        Screen("tvwall-scene-preview", dlg);
+    } else {
+        Fail("the scene preview shows no publish bar");
+    }
+    Tool(page, "pRealTvBtn", "ScenePreview");
 
     Plans(dlg, page);
 }

@@ -19,6 +19,11 @@ struct Skin {
     const char* name;
 };
 
+std::ostream& operator<<(std::ostream& out, const Skin& skin)
+{
+    return out << skin.name;
+}
+
 class ScreensUnderX11 : public ::testing::TestWithParam<Skin> {};
 
 TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
@@ -68,6 +73,8 @@ TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
                                "tvwall-window-menu",
                                "tvwall-window-info",
                                "tvwall-channel-list",
+                               "tvwall-window-split",
+                               "tvwall-scene-preview",
                                "tvwall-plans-video",
                                "tvwall-plans-extra",
                                "tvwall-plans-combined",
