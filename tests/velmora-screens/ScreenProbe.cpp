@@ -354,6 +354,24 @@ void TitleBarPopups(CMainDlg* dlg)
     WhileModal("about dialog", [&] { about->trigger(); }, [&](QWidget* modal) { Screen("about-dialog", modal); });
 }
 
+// The home page's plan editor, from its add tile, once the walls' devices are online.
+void HomePlanEditor(CMainDlg* dlg)
+{
+    dlg->sltChangePage(0);
+    Pump(500);
+    auto* add = dlg->findChild<QAbstractButton*>("addPrePlanBtn");
+    if (!add || !add->isVisible()) {
+        Fail("the home page shows no add tile");
+        return;
+    }
+    WhileModal(
+        "home plan editor", [&] { Press(add, "add a home plan"); },
+        [&](QWidget* modal) {
+            Pump(500);
+            Screen("home-plan-editor", modal);
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -405,6 +423,7 @@ int main(int argc, char** argv)
     Screen("home", dlg);
     DevicePage(dlg);
     TvWallScreens(dlg);
+    HomePlanEditor(dlg);
     RoomPage(dlg);
     SystemSettings(dlg);
     TitleBarPopups(dlg);

@@ -50,6 +50,7 @@ TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
     EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     for (const char* screen : {"home",
+                               "home-plan-editor",
                                "devices",
                                "add-dialog",
                                "add-dialog-types",

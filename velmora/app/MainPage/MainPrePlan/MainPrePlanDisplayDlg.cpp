@@ -137,10 +137,11 @@ CMainPrePlanTitleDlg::CMainPrePlanTitleDlg(const QString& title, QWidget* parent
 {
     setObjectName("prePlanListTitle");
     m_pLayout = new QHBoxLayout(this);
+    // Across the whole bar, centred: the sheet makes the title bold after the
+    // label took its width from the plain font, and it would lose its last letter.
     m_pLabel = new QLabel(title, this);
-    m_pLayout->addStretch();
+    m_pLabel->setAlignment(Qt::AlignCenter);
     m_pLayout->addWidget(m_pLabel);
-    m_pLayout->addStretch();
 }
 
 CMainPlanDisplayBase::CMainPlanDisplayBase(const QString& title, int planType, QAbstractItemView* view,
