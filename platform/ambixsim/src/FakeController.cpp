@@ -300,8 +300,22 @@ void FakeController::Run()
             else
                 Accept();
         }
+        ReleaseClosed();
         Drift();
         Flap();
+    }
+}
+
+void FakeController::ReleaseClosed()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto c = m_connections.begin(); c != m_connections.end();) {
+        if ((*c)->closed) {
+            ::close((*c)->fd);
+            c = m_connections.erase(c);
+        } else {
+            ++c;
+        }
     }
 }
 
@@ -339,7 +353,7 @@ void FakeController::Serve(Connection& connection)
         const std::string message = connection.input.substr(0, nul);
         connection.input.erase(0, nul + 1);
         if (m_answerDelayUs > 0) {
-            // Connections live until Stop, which joins this thread first.
+            // Connections are released only by this thread (ReleaseClosed, Stop after the join).
             const std::chrono::microseconds delay(m_answerDelayUs);
             lock.unlock();
             std::this_thread::sleep_for(delay);

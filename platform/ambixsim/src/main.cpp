@@ -9,25 +9,23 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <unistd.h>
+#include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int)
-{
-    g_stop = 1;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
+    // An interrupt or terminate ends the program whichever of its threads the
+    // kernel hands it to: both are blocked here, before any thread starts (each
+    // inherits the mask), and only taken below by sigwait.
+    sigset_t endings;
+    sigemptyset(&endings);
+    sigaddset(&endings, SIGINT);
+    sigaddset(&endings, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endings, nullptr);
+
     QCoreApplication app(argc, argv);
     const std::string path =
         argc > 1 ? argv[1]
@@ -53,9 +51,8 @@ int main(int argc, char** argv)
         controllers.push_back(std::move(controller));
     }
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!g_stop)
-        ::pause();
+    int ending = 0;
+    while (sigwait(&endings, &ending) != 0) {
+    }
     return 0;
 }

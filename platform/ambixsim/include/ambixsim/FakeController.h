@@ -110,6 +110,8 @@ private:
     // Devices with a flapMs go offline and online in turn (scaled).
     void Flap();
     int CountOpen(bool subscribedOnly) const;
+    // Closes and forgets the connections that ended (their peer closed, or a fault closed them).
+    void ReleaseClosed();
     bool OpenListener();
 
     mutable std::mutex m_mutex; // guards every member below and the connections' writes
