@@ -364,6 +364,7 @@ protected:
     void SaveWallAsPlan(QString* added);
     void LoadWallPlan(const QString& plan, const QList<int>& window);
     void HomePlan();
+    void HomePlanControllerAway();
     void PlanTour();
     void ChooseTour(const QStringList& tour, bool clearStored);
     void CityTour();

@@ -921,6 +921,50 @@ void OperatorDay::HomePlan()
     EXPECT_TRUE(NoModal(30000)) << "the success box stayed";
 }
 
+// 7a. The home-page plan edited while the room's controller is stopped: the
+// dialog says the controller could not be read and keeps its scene as a chip
+// marked unavailable; after OK the plan file still holds the scene. Then the
+// controller goes on, with the lamp the plan switched on.
+void OperatorDay::HomePlanControllerAway()
+{
+    ASSERT_TRUE(m_day.PauseController(true)) << m_day.ControllerReport().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanEdit", 30000)));
+    ASSERT_NO_FATAL_FAILURE(Click(Named("btnEdit")));
+    // The scene read waits for the controller and fails, which is told (unless
+    // the program already counts the controller offline).
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) {
+        return FindNamed(s, "msgbox_label") || FindNamed(s, "prePlanUnreadNotice");
+    }, 60000)) << "neither the edit dialog nor a box came up";
+    if (FindNamed(m_day.Look(), "msgbox_label")) {
+        EXPECT_FALSE(AnswerBox().isEmpty());
+    }
+    const ShownWidget notice = InModal("prePlanUnreadNotice");
+    EXPECT_TRUE(notice.text.contains("127.0.0.1")) << "the dialog does not name the controller: "
+                                                   << notice.text.toStdString();
+    const ShownWidget chip = m_day.WaitWidget([](const ShownWidget& w) {
+        return w.name == "prePlanChipText" && w.text.startsWith("Meeting") && w.text != "Meeting";
+    });
+    EXPECT_FALSE(chip.classes.isEmpty()) << "the scene's chip is not marked unavailable";
+    Keep("home-plan-controller-away");
+    ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    ASSERT_TRUE(NoModal()) << "the home-plan dialog stayed";
+    QFile store(m_day.DataDir() + "/MainPagePrePlan.xml");
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    const QByteArray plans = store.readAll();
+    EXPECT_TRUE(plans.contains("<AMBIXPlan AMBIXPlanName=\"Meeting\" DevIP=\"127.0.0.1\"/>"))
+        << "the controller's scene is gone from the plan file:\n" << plans.toStdString();
+    EXPECT_TRUE(plans.contains("TVWallPlanName=\"" + m_wallPlan.toUtf8() + "\" DevIP=\"" + kHallDecoder))
+        << plans.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanEdit")));
+
+    ASSERT_TRUE(m_day.PauseController(false)) << m_day.ControllerReport().toStdString();
+    SecondClient other(m_controllerPort);
+    ASSERT_TRUE(other.IsValid()) << "the second client cannot reach the controller; "
+                                 << m_day.ControllerReport().toStdString();
+    EXPECT_EQ(other.LampOn(), 1) << "the controller lost the lamp the plan switched on";
+}
+
 // The shown wall's "PlanTour" section: its stored tour cleared when asked, the
 // plans ticked in the chooser and numbered in the tour's order by clicks on
 // their tiles, the least interval typed.
@@ -1736,6 +1780,7 @@ const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
                                          {"room plan", &OperatorDay::RoomPlan},
                                          {"wall plan", &OperatorDay::WallPlan},
                                          {"home-page plan", &OperatorDay::HomePlan},
+                                         {"home-page plan, controller stopped", &OperatorDay::HomePlanControllerAway},
                                          {"plan tour", &OperatorDay::PlanTour},
                                          {"city tour", &OperatorDay::CityTour},
                                          {"wall settings", &OperatorDay::WallSettings},

@@ -14,7 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <limits>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,34 @@ QByteArray ReadLine(QProcess& process, int timeoutMs)
     while (!process.canReadLine() && clock.elapsed() < timeoutMs && process.state() != QProcess::NotRunning)
         process.waitForReadyRead(100);
     return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
+// A process's state letter from /proc (R, S, T, Z, ...); 0 when it is gone.
+char SchedulerState(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // "pid (name) S ...": the name may hold spaces and parentheses.
+    const int close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+// Whether a blocking connect to 127.0.0.1:port succeeds, or its error.
+QString PlainConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return QString("no socket: %1").arg(std::strerror(errno));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const QString result = up ? QString("connected") : QString(std::strerror(errno));
+    ::close(fd);
+    return result;
 }
 
 } // namespace
@@ -63,6 +97,7 @@ ProgramUnderX::~ProgramUnderX()
     if (Alive(m_pid) && m_pid != 0)
         ::kill(static_cast<pid_t>(m_pid), SIGKILL);
     if (m_controller.state() != QProcess::NotRunning) {
+        PauseController(false); // a stopped process hears no terminate
         m_controller.terminate();
         if (!m_controller.waitForFinished(5000)) {
             m_controller.kill();
@@ -135,7 +170,55 @@ int ProgramUnderX::StartController()
     m_controller.start(QStringLiteral(VELMORA_APP_BIN_DIR "/ambix-controller"), {path});
     const QRegularExpressionMatch match =
         QRegularExpression("on 127\\.0\\.0\\.1:(\\d+) ").match(QString::fromUtf8(ReadLine(m_controller, 20000)));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    m_controllerPort = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return m_controllerPort;
+}
+
+bool ProgramUnderX::PauseController(bool paused)
+{
+    if (m_controller.state() != QProcess::Running)
+        return false;
+    if (paused == m_controllerPaused)
+        return true;
+    const qint64 pid = m_controller.processId();
+    if (::kill(static_cast<pid_t>(pid), paused ? SIGSTOP : SIGCONT) != 0)
+        return false;
+    m_controllerPaused = paused;
+    // A signal is delivered when the process is next scheduled: wait until it shows.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const char state = SchedulerState(pid);
+        if (state == 0 || state == 'Z' || state == 'X')
+            return false;
+        if ((state == 'T') == paused)
+            return true;
+        if (clock.elapsed() > 5000)
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+QString ProgramUnderX::ControllerReport()
+{
+    const qint64 pid = m_controller.processId();
+    const char scheduled = SchedulerState(pid);
+    // A process that ended is seen so only once its end is collected.
+    if (m_controller.state() != QProcess::NotRunning)
+        m_controller.waitForFinished(200);
+    const char* states[] = {"not running", "starting", "running"};
+    QString report = QString("controller pid %1 (scheduler state '%2'): %3")
+                         .arg(pid)
+                         .arg(scheduled ? QChar(scheduled) : QChar('-'))
+                         .arg(states[m_controller.state()]);
+    if (m_controller.state() == QProcess::NotRunning)
+        report += QString(", %1 with %2")
+                      .arg(m_controller.exitStatus() == QProcess::CrashExit ? "killed" : "exited")
+                      .arg(m_controller.exitCode());
+    report += "; a plain connect to its port: " + PlainConnect(m_controllerPort);
+    report += "\nits output: " + QString::fromLocal8Bit(m_controller.readAllStandardOutput());
+    report += "\nits errors: " + QString::fromLocal8Bit(m_controller.readAllStandardError());
+    return report;
 }
 
 bool ProgramUnderX::StartProgram(const QString& skin)

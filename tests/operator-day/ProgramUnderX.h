@@ -67,6 +67,12 @@ public:
     QString StartServer();
     // The controller from a copy of the shipped controller world on a free port; its port, 0 on failure.
     int StartController();
+    // Stops the controller where it stands (its connections open, nothing answered) or lets it go on;
+    // returns once the process is seen stopped or running again (bounded), false when it is not.
+    bool PauseController(bool paused);
+    // The controller's process as it stands (state, exit, its scheduler state, what it
+    // wrote), for a failure message.
+    QString ControllerReport();
     // The program on the data directory; false when it did not answer the inspector in time.
     bool StartProgram(const QString& skin);
     // Waits (bounded) for the program's end; its exit code, -1000 when it did not end.
@@ -117,6 +123,8 @@ private:
     QString m_socketName;
     quint64 m_lastTag = 0;
     qint64 m_pid = 0;
+    bool m_controllerPaused = false;
+    int m_controllerPort = 0;
 };
 
 // Finders for Look()'s results.
