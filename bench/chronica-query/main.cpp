@@ -23,6 +23,7 @@
 #include <QTextCodec>
 #include <QVariant>
 
+#include <BenchRounds.h>
 #include <BenchTarget.h>
 
 #include <sqlite3.h>
@@ -38,7 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 100000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11; // alternating rounds, the median ratio counts
 constexpr int kSecondsApart = 10;
 const QString kFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -211,41 +212,45 @@ int compare(const char* label, const QString& path, const QString& begin, const 
                    .arg(type == E_LOG_SYS ? QObject::tr("sysLog") : QObject::tr("operatorLog"));
     sql += QStringLiteral("time>'%1' and time<'%2'").arg(begin, end);
 
-    std::vector<double> store, storeReused, cliWall, cliTimer;
+    std::vector<double> storeReused, cliTimer;
     size_t rows = 0;
     int cliLines = 0;
+    bool failed = false;
     // The log page empties its result vector before each search, so from the
     // second search on the vector's memory is already there.
     std::vector<tagOperatorLog> reused;
-    for (int run = 0; run < kRuns; ++run) {
+    const auto ours = [&] {
         std::vector<tagOperatorLog> out;
         Clock::time_point start = Clock::now();
-        if (!QOperatorDB::GetInstance()->queryTable(b.constData(), e.constData(), type, out)) {
-            std::fprintf(stderr, "queryTable failed\n");
-            return 1;
-        }
-        store.push_back(msSince(start));
+        if (!QOperatorDB::GetInstance()->queryTable(b.constData(), e.constData(), type, out))
+            failed = true;
+        const double ms = msSince(start);
         rows = out.size();
 
         reused.clear();
         start = Clock::now();
         if (!QOperatorDB::GetInstance()->queryTable(b.constData(), e.constData(), type, reused))
-            return 1;
+            failed = true;
         storeReused.push_back(msSince(start));
-
+        return ms;
+    };
+    const auto peer = [&] {
         const CliRun cli = runCli(path, sql);
-        if (cli.wallMs < 0) {
-            std::fprintf(stderr, "sqlite3 failed\n");
-            return 1;
-        }
-        cliWall.push_back(cli.wallMs);
+        if (cli.wallMs < 0)
+            failed = true;
         if (cli.timerMs >= 0)
             cliTimer.push_back(cli.timerMs);
         cliLines = cli.lines;
+        return cli.wallMs;
+    };
+    const Bench::PairedRounds rounds = Bench::AlternatingRounds(kRuns, ours, peer);
+    if (failed) {
+        std::fprintf(stderr, "queryTable or sqlite3 failed\n");
+        return 1;
     }
-    const Stats s = stats(store);
+    const Stats s = stats(rounds.ours);
     const Stats r = stats(storeReused);
-    const Stats w = stats(cliWall);
+    const Stats w = stats(rounds.peer);
     std::printf("%s: %zu rows (sqlite3 printed %d)\n", label, rows, cliLines);
     std::printf("  queryTable            best %8.2f ms  median %8.2f ms\n", s.best, s.median);
     std::printf("  queryTable (reused)   best %8.2f ms  median %8.2f ms\n", r.best, r.median);
@@ -256,10 +261,10 @@ int compare(const char* label, const QString& path, const QString& begin, const 
         std::printf("  ratio to sqlite3 own timer: new vector %.2fx, reused vector %.2fx (medians)\n",
                     s.median / std::max(t.median, 0.001), r.median / std::max(t.median, 0.001));
     }
-    *ratio = s.median / w.median;
-    std::printf("  ratio to sqlite3 process:   new vector %.2fx, reused vector %.2fx (medians); "
-                "%.2fx, %.2fx (bests)\n",
-                *ratio, r.median / w.median, s.best / w.best, r.best / w.best);
+    *ratio = rounds.MedianRatio();
+    std::printf("  ratio to sqlite3 process, new vector: median of the rounds' ratios %.2fx (%.2fx to %.2fx); "
+                "reused vector %.2fx (medians)\n",
+                *ratio, rounds.LowestRatio(), rounds.HighestRatio(), r.median / w.median);
     return rows == size_t(cliLines) ? 0 : 1;
 }
 
@@ -295,7 +300,7 @@ int main(int argc, char** argv)
     const qint64 span = qint64(kRows) * kSecondsApart;
     const QString begin = base.addSecs(span / 4).toString(kFormat);
     const QString end = base.addSecs(span * 3 / 4).toString(kFormat);
-    std::printf("range %s .. %s, best and median of %d runs\n", begin.toLatin1().constData(),
+    std::printf("range %s .. %s, best and median of %d alternating rounds\n", begin.toLatin1().constData(),
                 end.toLatin1().constData(), kRuns);
 
     double allRatio = 0;

@@ -80,10 +80,17 @@ RangeQueryResult runOnSqlite(sqlite3* handle, const QString& select, const QStri
         }
     }
 
+    // A vector grown row by row takes every page of each larger copy fresh
+    // from the system, and those faults cost more than the rows themselves.
+    // So rows fill the room the caller's vector has; those beyond it are only
+    // counted, and a second pass over the same snapshot (one read
+    // transaction) makes them in one allocation.
+    const bool ownTransaction = sqlite3_get_autocommit(handle) != 0;
+    if (ownTransaction)
+        sqlite3_exec(handle, "begin", nullptr, nullptr, nullptr);
     const bool utf8Local = localIsUtf8();
     const std::size_t before = out.size();
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto append = [&] {
         out.emplace_back();
         tagOperatorLog& row = out.back();
         std::memset(&row, 0, sizeof row);
@@ -91,8 +98,28 @@ RangeQueryResult runOnSqlite(sqlite3* handle, const QString& select, const QStri
         copyUtf8Column(row.user, stmt, 2, utf8Local);
         copyUtf8Column(row.type, stmt, 3, utf8Local);
         copyUtf8Column(row.content, stmt, 4, utf8Local);
+    };
+    std::size_t beyond = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (out.size() < out.capacity())
+            append();
+        else
+            ++beyond;
+    }
+    if (rc == SQLITE_DONE && beyond > 0) {
+        const std::size_t made = out.size() - before;
+        out.reserve(out.size() + beyond);
+        rc = sqlite3_reset(stmt);
+        for (std::size_t skipped = 0; rc == SQLITE_OK && skipped < made; ++skipped)
+            rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : SQLITE_ERROR;
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                append();
     }
     sqlite3_finalize(stmt);
+    if (ownTransaction)
+        sqlite3_exec(handle, "commit", nullptr, nullptr, nullptr);
     if (rc != SQLITE_DONE) {
         out.resize(before);
         // As the Qt driver reports a failed fetch.

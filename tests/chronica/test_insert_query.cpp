@@ -106,6 +106,28 @@ TEST_F(LogStoreTest, QueryAppendsToRowsAlreadyHeld)
     EXPECT_STREQ(rows[2].content, "new row");
 }
 
+// A search into a vector with no room, some room or room enough (the log
+// page's vector from the search before): every row once, in the table's
+// order, after the rows already held.
+class LogStoreRoomTest : public LogStoreTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(LogStoreRoomTest, QueryFillsWhateverRoomTheVectorHas)
+{
+    const int count = 25;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(db()->insertTable(i % 2 ? E_LOG_SYS : E_LOG_OPERATOR, ("row " + std::to_string(i)).c_str()));
+    std::vector<tagOperatorLog> rows(1);
+    std::strcpy(rows[0].content, "kept");
+    rows.reserve(GetParam());
+    ASSERT_TRUE(db()->queryTable(kEver, kNever, E_LOG_ALL, rows));
+    ASSERT_EQ(rows.size(), count + 1u);
+    EXPECT_STREQ(rows[0].content, "kept");
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(std::string(rows[i + 1].content), "row " + std::to_string(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, LogStoreRoomTest, testing::Values(1u, 10u, 26u, 100u));
+
 TEST_F(LogStoreTest, LongContentIsCutInTheRecordButStoredWhole)
 {
     struct Case {
