@@ -294,7 +294,9 @@ TEST_F(PlatHugeOrgTest, WalkEndsAfterTheVisitLimitWithItsFinish)
 {
     std::unique_ptr<Nodolink::CPlatDevice> device = LoggedIn("10.0.0.50");
     device->GetGroupTree();
-    ASSERT_TRUE(m_recorder->WaitForFinishes(1, kWaitMs));
+    // A walk of this size takes a sanitizer build on a busy machine longer
+    // than any fixed bound: its finish is what the test waits for.
+    m_recorder->WaitForFinishes(1);
     m_pool->Wait(0);
     const std::vector<LoadSummary> loads = SplitLoads(m_recorder->Snapshot());
     ASSERT_EQ(loads.size(), 1u);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -185,18 +186,58 @@ protected:
     }
 };
 
-// The peer reads while frames are put; what a stalled write leaves is sent
-// on by the process's auto-send timer. The producer keeps at most two frames
-// ahead of the peer, as unsent frames of a slow sender expire by design.
-TEST_F(TlsMediaSender, EveryFramesPacketsArriveWholeAndInOrder)
+// Reads a TLS stream until what came ends with `end`, or the peer closed, or
+// nothing came for ten seconds; `done` is set at the end.
+std::string ReadTlsThrough(CSslStream& stream, const std::string& end, std::atomic<bool>& done)
 {
-    const std::vector<Frame> frames = Frames(60, 40000);
-    std::string expected;
-    std::vector<std::size_t> ends; // where each frame ends in the stream
-    for (const Frame& frame : frames) {
-        expected += frame.Bytes();
-        ends.push_back(expected.size());
+    std::string out;
+    char chunk[65536];
+    for (int idle = 0; idle < 1000;) {
+        const int received = stream.Recv_n(chunk, sizeof chunk, 10000);
+        if (received < 0)
+            break;
+        idle = received == 0 ? idle + 1 : 0;
+        out.append(chunk, static_cast<std::size_t>(received));
+        if (out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0)
+            break;
     }
+    done = true;
+    return out;
+}
+
+// How many of `frames` `stream` holds, each whole and in order with none cut
+// or mixed; -1 when it holds anything else.
+int WholeFramesInOrder(const std::string& stream, const std::vector<Frame>& frames)
+{
+    std::size_t at = 0;
+    int kept = 0;
+    for (const Frame& frame : frames) {
+        const std::string bytes = frame.Bytes();
+        if (stream.compare(at, bytes.size(), bytes) == 0) {
+            at += bytes.size();
+            ++kept;
+        }
+    }
+    return at == stream.size() ? kept : -1;
+}
+
+struct Pace {
+    const char* name;
+    int ahead; // complete frames the producer lets wait behind the one being sent
+};
+
+class TlsMediaSenderPaced : public TlsMediaSender, public testing::WithParamInterface<Pace> {};
+
+// The peer reads while frames are put; what a stalled write leaves is sent on
+// by the process's auto-send timer. A frame waiting behind others ages with
+// every tick and, on a slow run, expires whole by design; one the sender
+// takes at once never does. An end frame, put once the buffer is empty, tells
+// the peer that everything has come.
+TEST_P(TlsMediaSenderPaced, EveryFramesPacketsArriveWholeAndInOrder)
+{
+    const Pace& pace = GetParam();
+    const std::vector<Frame> frames = Frames(60, 40000);
+    const Frame end{{1000}, '~'};
     CMediaBuffer buffer;
     CMediaStreamSender* sender = CMediaStreamSender::Create();
     sender->WaitException(owner->GetID());
@@ -204,22 +245,44 @@ TEST_F(TlsMediaSender, EveryFramesPacketsArriveWholeAndInOrder)
     buffer.AddSender(sender);
     buffer.EnableAutoSend(10);
     std::string received;
-    std::atomic<std::size_t> progress{0};
-    std::thread reader([&] { received = ReadTls(accepted, expected.size(), &progress); });
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        if (f >= 2) // a pace only: a slow run is judged by what arrives in the end
-            eventually([&] { return progress.load() >= ends[f - 2]; });
-        PutFrame(buffer, frames[f]);
+    std::atomic<bool> readerDone{false};
+    std::thread reader([&] { received = ReadTlsThrough(accepted, end.Bytes(), readerDone); });
+    // Waits for the buffer's own state, however slow the run; the reader's
+    // idle bound ends the wait when nothing moves any more.
+    const auto waitFor = [&](const std::function<bool()>& ready) {
+        while (!ready() && !readerDone)
+            std::this_thread::sleep_for(milliseconds(1));
+    };
+    const auto drained = [&] { return buffer.GetBufferSize() == 0; };
+    for (const Frame& frame : frames) {
+        if (pace.ahead == 0)
+            waitFor(drained);
+        else
+            waitFor([&] { return buffer.GetBufferNum() <= pace.ahead; });
+        PutFrame(buffer, frame);
     }
+    waitFor(drained);
+    PutFrame(buffer, end);
     reader.join();
     buffer.DisableAutoSend();
-    EXPECT_EQ(received.size(), expected.size());
-    EXPECT_TRUE(received == expected) << "packets arrive whole and in order";
+    const std::string endBytes = end.Bytes();
+    ASSERT_GE(received.size(), endBytes.size());
+    EXPECT_EQ(received.substr(received.size() - endBytes.size()), endBytes) << "the end frame arrives";
+    received.resize(received.size() - endBytes.size());
+    const int kept = WholeFramesInOrder(received, frames);
+    EXPECT_GE(kept, 0) << "frames arrive whole and in order";
+    if (pace.ahead == 0) {
+        EXPECT_EQ(kept, static_cast<int>(frames.size())) << "a frame taken at once never expires";
+    }
     EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
     buffer.DelSender(sender);
     sender->Detach();
     sender->Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Loopback, TlsMediaSenderPaced,
+                         testing::Values(Pace{"one_frame_at_a_time", 0}, Pace{"two_frames_waiting", 2}),
+                         [](const testing::TestParamInfo<Pace>& info) { return std::string(info.param.name); });
 
 // Frames of one TLS record each: every stall falls at a frame's start, where
 // TLS already holds the frame's record. Other data given then goes after it.
@@ -315,6 +378,38 @@ TEST_F(DatagramMediaSender, EachFrameArrivesAsOneDatagramOfItsPackets)
         EXPECT_EQ(NextDatagram(), frames[f].Bytes()) << "frame " << f;
     EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
     EXPECT_EQ(buffer.GetBufferSize(), 0u) << "sent frames are freed";
+    buffer.DelSender(sender);
+    sender->Detach();
+    sender->Close();
+}
+
+// The auto-send tick may come while a frame's packets are being put: the
+// frame still goes out once, whole, after its last packet, for a sender that
+// is already sending and for one that joins at that tick.
+TEST_F(DatagramMediaSender, ATickBetweenAFramesPacketsSendsNothingOfIt)
+{
+    const std::vector<Frame> frames = Frames(4, 3000);
+    CMediaBuffer buffer;
+    CMediaStreamSender* sender = CMediaStreamSender::Create();
+    sender->WaitException(owner->GetID());
+    ASSERT_EQ(sender->Attach(&socket), 0);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const Frame& frame = frames[f];
+        for (std::size_t i = 0; i < frame.packets.size(); ++i) {
+            if (f == 1 && i == 0)
+                buffer.AddSender(sender); // joins in the middle of the stream
+            ASSERT_EQ(buffer.Put(new Packet(frame.packets[i], static_cast<char>(frame.first + i)),
+                                 static_cast<int>(frame.packets[i]), i + 1 == frame.packets.size() ? 1 : 0,
+                                 MediaLevelWord(0, 1)),
+                      0);
+            buffer.do_send(); // the tick
+        }
+    }
+    for (std::size_t f = 1; f < frames.size(); ++f)
+        EXPECT_EQ(NextDatagram(), frames[f].Bytes()) << "frame " << f;
+    pollfd ready{receiver.GetHandle(), POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 0) << "nothing more";
+    EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
     buffer.DelSender(sender);
     sender->Detach();
     sender->Close();

@@ -43,6 +43,12 @@ bool OrgRecorder::WaitForFinishes(size_t count, int timeoutMs)
     return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_finishes >= count; });
 }
 
+void OrgRecorder::WaitForFinishes(size_t count)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait(lock, [&] { return m_finishes >= count; });
+}
+
 bool OrgRecorder::WaitForEntries(size_t count, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);

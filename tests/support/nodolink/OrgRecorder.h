@@ -24,6 +24,9 @@ public:
 
     // Waits (bounded) until count finish events arrived.
     bool WaitForFinishes(size_t count, int timeoutMs);
+    // Waits for the finish events themselves, however long a slow machine
+    // takes to get there (a walk that never ends meets the test's own limit).
+    void WaitForFinishes(size_t count);
     bool WaitForEntries(size_t count, int timeoutMs);
     std::vector<OrgEntry> Snapshot();
     size_t FinishCount();

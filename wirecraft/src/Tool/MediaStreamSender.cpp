@@ -76,7 +76,10 @@ struct SMediaStreamSender {
     CFrame* GetNextFrame(CFrame* frame)
     {
         for (; frame != nullptr; frame = frame->m_next) {
-            if (frame->m_total < 0 || frame->m_packet_num == 0)
+            // A frame whose last packet is still to come is neither taken
+            // nor passed over: the auto-send tick may come between two of
+            // its packets.
+            if (frame->m_total < 0 || frame->m_packet_num == 0 || frame->m_mark == 0)
                 return nullptr;
             const unsigned char bit = Bit(*frame);
             if (frame->m_complete) {
@@ -125,9 +128,11 @@ void MediaSenderRestart(CMediaStreamSender& sender)
 bool MediaSenderJoin(CMediaStreamSender& sender, CFrame& current, std::int64_t bytesPut, int lowestLevel)
 {
     SMediaStreamSender& s = *sender.m_sender;
-    if (s.sent != 0)
+    // On a frame already (the first one starts at byte 0), or past one.
+    if (s.sent != 0 || s.frame != nullptr)
         return true;
-    if (current.Level() > lowestLevel)
+    // A newcomer starts at a whole frame of the lowest level.
+    if (current.Level() > lowestLevel || current.m_mark == 0)
         return false;
     s.sent = bytesPut - current.m_total;
     s.frame = &current;
@@ -328,7 +333,8 @@ std::int64_t CMediaStreamSender::Send(CFrame* frame, std::uint64_t)
             return s.sent;
         if (s.frame == nullptr) {
             // A frame given again after this sender passed it is not sent twice.
-            if (frame == nullptr || frame->m_total <= 0 || frame->m_start + frame->m_total <= s.sent)
+            if (frame == nullptr || frame->m_total <= 0 || frame->m_mark == 0 ||
+                frame->m_start + frame->m_total <= s.sent)
                 return s.sent;
             CFrame* taken = s.NeedSend(*frame) ? frame : s.GetNextFrame(frame);
             if (taken == nullptr)
