@@ -5,6 +5,15 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+namespace {
+
+bool IsDigit(const QString& text)
+{
+    return text.size() == 1 && text.at(0).isDigit();
+}
+
+} // namespace
+
 QPartLineEdit::QPartLineEdit(QWidget* parent, int kind) : NXGUI::NxLineEdit(parent), m_iKind(kind)
 {
     setStyleSheet("padding: 0;border:0");
@@ -36,6 +45,11 @@ void QPartLineEdit::keyPressEvent(QKeyEvent* event)
         FocusPart(m_pNext);
     else if (current.isEmpty() && event->key() == Qt::Key_Backspace && m_pPrev)
         m_pPrev->setFocus();
+    // A full part takes no third digit: the digit typed starts it anew,
+    // wherever the cursor stands (a click in the part that already had the
+    // focus drops its selection).
+    else if (current.size() >= 2 && !hasSelectedText() && IsDigit(event->text()))
+        selectAll();
     NXGUI::NxLineEdit::keyPressEvent(event);
 }
 

@@ -2,7 +2,8 @@
 
 // One field of a time edit: the hour (0..23) or a minute or second (0..59),
 // one or two digits. A field selects its text when it gets the focus (by
-// Tab or by a click), so the digits typed replace it; two digits typed move
+// Tab or by a click), so the digits typed replace it; a digit typed into a
+// full part replaces it wherever its cursor stands; two digits typed move
 // the cursor on to the next field; "." does so early; Backspace in an empty
 // field goes back one; a field left with one digit gets a leading zero, an
 // empty one "00".

@@ -237,8 +237,7 @@ TEST_F(TimeEditTest, TypingRunsFromPartToPart)
 }
 
 // The operator clicks a part or reaches it with Tab and types over what it
-// shows: the part's text is selected as it takes the focus, so the digits
-// replace it.
+// shows: the digits typed replace the full part, wherever its cursor stood.
 TEST_F(TimeEditTest, TypingOverAPartReplacesItsTextWhereverTheFocusCameFrom)
 {
     QPartLineEdit* parts[] = {m_edit->hourPart(), m_edit->minutePart(), m_edit->secondPart()};
@@ -267,6 +266,18 @@ TEST_F(TimeEditTest, TypingOverAPartReplacesItsTextWhereverTheFocusCameFrom)
          [](TimeEditTest& t, QPartLineEdit*) {
              t.m_edit->secondPart()->setFocus();
              QTest::keyClick(t.m_edit->secondPart(), Qt::Key_Backtab, Qt::ShiftModifier);
+         }},
+        // The part already has the focus: the click only moves its cursor.
+        {"click in the part two typed hour digits moved on to", 1,
+         [](TimeEditTest& t, QPartLineEdit* p) {
+             t.m_edit->hourPart()->setFocus();
+             QTest::keyClicks(t.m_edit->hourPart(), "00");
+             QTest::mouseClick(p, Qt::LeftButton);
+         }},
+        {"click before the digits of the part that has the focus", 2,
+         [](TimeEditTest&, QPartLineEdit* p) {
+             p->setFocus();
+             QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, QPoint(1, p->height() / 2));
          }},
     };
     for (const auto& c : cases) {
