@@ -128,26 +128,31 @@ void QLightControl::setSwitchStatus(SwitchStatus status)
     m_eSwitch = status;
     if (status == SwitchOn) {
         Foundation::Log(Foundation::LogLevel::Debug, "ON");
-        SetStyleIfChanged(m_labLight, LabelPictureStyle(kLevelPictures[0]));
         m_btnSwitch->setChecked(true);
     } else if (status == SwitchOff) {
         Foundation::Log(Foundation::LogLevel::Debug, "OFF");
-        SetStyleIfChanged(m_labLight, LabelPictureStyle(kLampOff));
         m_btnSwitch->setChecked(false);
     }
+    showLamp();
 }
 
 void QLightControl::setLightBrightness(int level)
 {
     m_nBrightness = level;
-    if (m_bOnline) {
-        const int third = level / 33;
-        if (third >= 1 && third <= 3)
-            SetStyleIfChanged(m_labLight, LabelPictureStyle(kLevelPictures[third - 1]));
-    } else {
-        SetStyleIfChanged(m_labLight, LabelPictureStyle(kLampOff));
-    }
+    showLamp();
     m_labLight->setToolTip(QString("%1%2").arg(QStringLiteral("亮度")).arg(level));
+}
+
+void QLightControl::showLamp()
+{
+    // A lamp switched off or out of reach is dark whatever level it keeps;
+    // one switched on shows its level by thirds, the faintest below 33.
+    if (!m_bOnline || m_eSwitch != SwitchOn) {
+        SetStyleIfChanged(m_labLight, LabelPictureStyle(kLampOff));
+        return;
+    }
+    const int third = std::clamp(m_nBrightness / 33, 1, 3);
+    SetStyleIfChanged(m_labLight, LabelPictureStyle(kLevelPictures[third - 1]));
 }
 
 void QLightControl::initControl(tagAmbixBaseControl* record)
@@ -157,7 +162,6 @@ void QLightControl::initControl(tagAmbixBaseControl* record)
         return;
     setOnlineStatus(lamp->Online != 0);
     setSwitchStatus(lamp->On.Value == 1 ? SwitchOn : SwitchOff);
-    // After the switch: the level's picture wins while the lamp is online.
     setLightBrightness(lamp->Bright.Value);
     m_btnDim->setToolTip(QStringLiteral("变暗"));
     m_btnBrighten->setToolTip(QStringLiteral("变亮"));

@@ -25,8 +25,8 @@ public:
 
     void setSwitchStatus(SwitchStatus status);
     SwitchStatus switchStatus() const { return m_eSwitch; }
-    // Keeps the level and shows it: picture by level / 33 while online, the
-    // tool tip "亮度<level>" always.
+    // Keeps the level and shows it: the picture by level / 33 while the lamp
+    // is online and on, the tool tip "亮度<level>" always.
     void setLightBrightness(int level);
     int getLightBrightness() const { return m_nBrightness; }
 
@@ -43,6 +43,8 @@ private slots:
 private:
     void initializationUi();
     void initStyle();
+    // The lamp's picture for its switch, level and reach.
+    void showLamp();
     // Sends the level; the kept level changes only when the caller shows it.
     bool setBright(int level);
 

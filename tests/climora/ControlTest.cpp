@@ -173,9 +173,14 @@ TEST_F(Controls, ANotificationShowsThePictureToolTipAndCheckState)
              EXPECT_TRUE(HasPicture(lampLabel(t), "light_light_dis.png"));
              EXPECT_FALSE(t->Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
          }},
+        {"dimmer on at 80", 1, "<Online>1</Online><On>1</On><Bright>80</Bright>",
+         [&](Controls* t) {
+             EXPECT_TRUE(HasPicture(dimmerLabel(t), "light_light_01.png")) << "the level's picture";
+             EXPECT_TRUE(t->Child<QCheckBox>(1, "m_btnSwitch")->isChecked());
+         }},
         {"dimmer off at 80", 1, "<Online>1</Online><On>0</On><Bright>80</Bright>",
          [&](Controls* t) {
-             EXPECT_TRUE(HasPicture(dimmerLabel(t), "light_light_01.png")) << "the level's picture wins";
+             EXPECT_TRUE(HasPicture(dimmerLabel(t), "light_light_dis.png")) << "off is dark whatever the level";
              EXPECT_FALSE(t->Child<QCheckBox>(1, "m_btnSwitch")->isChecked());
              EXPECT_EQ(dimmerLabel(t)->toolTip(), "亮度80");
          }},
@@ -263,7 +268,16 @@ TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
         {"brightened at 100", 1, "", click("m_btnBrighten", 1), {"SetBright(Bright=100)"}, nullptr},
         {"dimmer switched off", 1, "<Online>1</Online><On>1</On><Bright>50</Bright>",
          [](Controls* t) { t->ClickCheck(t->Child<QCheckBox>(1, "m_btnSwitch")); }, {"SetPower(On=0)"},
-         [](Controls* t) { EXPECT_EQ(t->Dimmer()->switchStatus(), SwitchOff); }},
+         [](Controls* t) {
+             EXPECT_EQ(t->Dimmer()->switchStatus(), SwitchOff);
+             EXPECT_TRUE(HasPicture(t->Child<QLabel>(1, "m_labLight"), "light_light_dis.png"));
+         }},
+        {"dimmer brightened while off", 1, "<Online>1</Online><On>0</On><Bright>40</Bright>",
+         click("m_btnBrighten", 1), {"SetBright(Bright=48)"},
+         [](Controls* t) {
+             EXPECT_EQ(t->Device(1).bright, 48);
+             EXPECT_TRUE(HasPicture(t->Child<QLabel>(1, "m_labLight"), "light_light_dis.png")) << "still off";
+         }},
         {"curtain closed", 2, "<Online>1</Online><Shading>0</Shading>", click("m_btnClose", 2), {"Close()"},
          [](Controls* t) { EXPECT_EQ(t->Device(2).shading, 100); }},
         {"curtain opened", 2, "", click("m_btnOpen", 2), {"Open()"},
@@ -469,6 +483,7 @@ TEST_F(Controls, ChangesMadeByAnotherClientShow)
     };
     ControlDimmingLamp dimmer = {};
     head(dimmer, 1);
+    dimmer.On = {true, 1};
     dimmer.Bright = {true, 70};
     ASSERT_EQ(device->ControlDimmingLamp(&dimmer), 0);
     ControlOrdinaryLamp lamp = {};
