@@ -35,6 +35,7 @@
 // (each "-> missed" when on the wrong side of its limit).
 #include "WallCanvasRuns.h"
 
+#include <BenchRounds.h>
 #include <BenchTarget.h>
 #include <host/AppDir.h>
 #include <host/PlatSvrMgr.h>
@@ -83,7 +84,7 @@ constexpr int kFps = 25;
 constexpr int kStreams = 16;
 constexpr int kStreamSeconds = 10;
 constexpr int kLoops = 4;  // clip loops decoded in (a): 1000 pictures
-constexpr int kRounds = 5; // interleaved; the median ratio counts
+constexpr int kRounds = 9; // alternating; the median ratio counts
 constexpr double kRatioTarget = 0.9;
 constexpr int kFirstPictureRounds = 9;
 constexpr double kFirstPictureTargetMs = 200;
@@ -360,30 +361,35 @@ int main(int argc, char** argv)
         const uint32_t window = drawing ? screen.window(0, 0, kWidth, kHeight, shown) : 0;
         // Rounds alternate between the two, so a busy spell of a shared
         // machine weighs on both; each figure is the median of its rounds.
-        std::vector<double> oursWall, oursCpu, peerWall, peerCpu, wallRatio, cpuRatio;
-        for (int round = 0; round < kRounds; ++round) {
-            const Rate o = vqplayRate(clip, window);
-            const Rate p = libavcodecRate(clip, kWidth, kHeight, drawing);
-            oursWall.push_back(o.wall);
-            oursCpu.push_back(o.cpu);
-            peerWall.push_back(p.wall);
-            peerCpu.push_back(p.cpu);
-            wallRatio.push_back(o.wall / p.wall);
-            cpuRatio.push_back(o.cpu / p.cpu);
-        }
-        const Rate ours{median(oursWall), median(oursCpu)};
-        const Rate peer{median(peerWall), median(peerCpu)};
+        std::vector<double> oursCpu, peerCpu, cpuRatio;
+        const Bench::PairedRounds rounds = Bench::AlternatingRounds(
+            kRounds,
+            [&] {
+                const Rate o = vqplayRate(clip, window);
+                oursCpu.push_back(o.cpu);
+                return o.wall;
+            },
+            [&] {
+                const Rate p = libavcodecRate(clip, kWidth, kHeight, drawing);
+                peerCpu.push_back(p.cpu);
+                return p.wall;
+            });
+        for (std::size_t i = 0; i < oursCpu.size(); ++i)
+            cpuRatio.push_back(oursCpu[i] / peerCpu[i]);
+        const Rate ours{rounds.MedianOurs(), median(oursCpu)};
+        const Rate peer{rounds.MedianPeer(), median(peerCpu)};
         if (drawing)
             xcb_destroy_window(screen.conn, window);
         const char* how = !drawing ? "decode (no X server)"
                           : shown  ? "decode + scale + draw (shown window)"
                                    : "decode + scale + draw (hidden window)";
         std::printf("(a) vqplay %s: %.0f pictures/s (%.0f per CPU second); libavcodec decode%s: %.0f "
-                    "pictures/s (%.0f per CPU second); ratio %.2f (CPU %.2f)\n",
-                    how, ours.wall, ours.cpu, drawing ? " + scale" : "", peer.wall, peer.cpu, median(wallRatio),
-                    median(cpuRatio));
+                    "pictures/s (%.0f per CPU second); ratio %.2f, median of %d alternating rounds (%.2f to "
+                    "%.2f; CPU %.2f)\n",
+                    how, ours.wall, ours.cpu, drawing ? " + scale" : "", peer.wall, peer.cpu, rounds.MedianRatio(),
+                    kRounds, rounds.LowestRatio(), rounds.HighestRatio(), median(cpuRatio));
         if (!shown)
-            ratio = median(wallRatio);
+            ratio = rounds.MedianRatio();
         if (!drawing)
             break;
     }
