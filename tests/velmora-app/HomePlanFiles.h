@@ -48,6 +48,28 @@ inline QByteArray LargestAccepted()
     return PrintMainPlans(plans);
 }
 
+// A file of exactly that many bytes: an empty plan "P1", then plans of 1,024
+// entries whose names take 300 bytes each (the last plan's name takes up the
+// rest), so that a change of a few bytes more passes the byte bound.
+inline QByteArray FilledTo(qint64 bytes)
+{
+    const QString text(300, 'w');
+    const TvWallPlanInfo entry{"10.9.0.1", text, text};
+    auto size = [&entry](int entries) {
+        return PrintMainPlans({MainPlanInfo{"x", -1, QVector<TvWallPlanInfo>(entries, entry), {}}}).size();
+    };
+    const qint64 line = size(2) - size(1);
+    QVector<MainPlanInfo> plans{MainPlanInfo{"P1", -1, {}, {}}};
+    while (PrintMainPlans(plans).size() + line * kMainPlanMaxEntries < bytes)
+        plans << MainPlanInfo{QString("Full %1").arg(plans.size()), -1,
+                              QVector<TvWallPlanInfo>(kMainPlanMaxEntries, entry), {}};
+    plans << MainPlanInfo{"Last", -1, QVector<TvWallPlanInfo>(1, entry), {}};
+    const qint64 entries = (bytes - PrintMainPlans(plans).size()) / line;
+    plans.last().tvWallPlans += QVector<TvWallPlanInfo>(static_cast<int>(entries), entry);
+    plans.last().mainPlanName += QString(static_cast<int>(bytes - PrintMainPlans(plans).size()), 'x');
+    return PrintMainPlans(plans);
+}
+
 // That many plans without entries (100,000 take 5.7 MiB; 60,000 fit within 4 MiB).
 inline QByteArray ManyPlans(int count)
 {

@@ -182,9 +182,14 @@ std::vector<std::string> HomePlansWorld::ControlledScenes() const
 
 CMainPrePlanDlg* HomePlansWorld::Area(const QVector<MainPlanInfo>& plans, QSize size)
 {
+    return AreaOver(PrintMainPlans(plans), size);
+}
+
+CMainPrePlanDlg* HomePlansWorld::AreaOver(const QByteArray& fileBytes, QSize size)
+{
     QFile file(m_dataDir.filePath("MainPagePrePlan.xml"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(PrintMainPlans(plans));
+    file.write(fileBytes);
     file.close();
     m_area.reset(new CMainPrePlanDlg(Context()));
     m_area->resize(size);

@@ -56,6 +56,8 @@ public:
     // The pre-plan area over a file holding these plans, shown (the operator data
     // directory and its operator log are the test's own).
     CMainPrePlanDlg* Area(const QVector<MainPlanInfo>& plans, QSize size = QSize(1400, 420));
+    // The same over a file of these bytes.
+    CMainPrePlanDlg* AreaOver(const QByteArray& fileBytes, QSize size = QSize(1400, 420));
     // Double-clicks the card of that plan; the boxes the operator saw ("title: text").
     QStringList Run(const QString& name);
     QStringList OperatorRows();

@@ -562,14 +562,16 @@ TEST_F(HomePlansArea, EditingRenamesTheCardInPlace)
     EXPECT_GT(file.indexOf("\"Renamed\""), file.indexOf("\"Plan 3\""));
 }
 
-// Editing a plan while one of its devices cannot be read: the dialog names the
-// device, its choices stay as unavailable chips, and OK writes them back.
+// Editing a plan while one of its devices, or one of their walls, cannot be
+// read: the dialog names it, its choices stay as unavailable chips, and OK
+// writes them back.
 struct UnreadCase {
     const char* name;
     std::function<void(HomePlansArea&)> away; // makes the device unreadable
     QString device;
     QStringList chips;
     QStringList boxes; // told before the dialog shows
+    QVector<TvWallPlanInfo> walls = {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.50", "City", "Patrol"}};
 };
 
 void PrintTo(const UnreadCase& c, std::ostream* os)
@@ -588,7 +590,7 @@ TEST_P(HomePlansUnreadDevice, KeepsItsChoicesThroughAnEdit)
     m_controller->AddScene("Meeting", {HomePlansWorld::Step("lamp-1", "CommLight", "<Power>On</Power>")});
     QVector<MainPlanInfo> plans = Plans(2);
     plans[0].screenStatus = 1;
-    plans[0].tvWallPlans = {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.50", "City", "Patrol"}};
+    plans[0].tvWallPlans = c.walls;
     plans[0].ambixPlans = {{"127.0.0.1", "Meeting", ""}};
     Area(plans);
     const QByteArray before = FileBytes();
@@ -613,8 +615,9 @@ TEST_P(HomePlansUnreadDevice, KeepsItsChoicesThroughAnEdit)
     ASSERT_TRUE(Grid()->store()->getAllMainPlanInfo(stored, error));
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[1].mainPlanName, "Plan 1");
-    EXPECT_EQ(HomePlanFiles::Entries(stored[1]),
-              QStringList({"1", "10.4.0.1/Hall/Day", "10.4.0.50/City/Patrol", "127.0.0.1/Meeting"}));
+    EXPECT_EQ(HomePlanFiles::Entries(stored[1]), QStringList({"1"}) +
+                                                      HomePlanFiles::Entries(MainPlanInfo{"", 1, c.walls, {}}).mid(1) +
+                                                      QStringList({"127.0.0.1/Meeting"}));
     EXPECT_TRUE(FileBytes().contains("<AMBIXPlan AMBIXPlanName=\"Meeting\" DevIP=\"127.0.0.1\"/>"));
     EXPECT_NE(FileBytes(), before);
     EXPECT_EQ(Card("Plan 1")->planInfo().ambixPlans.size(), 1);
@@ -642,7 +645,16 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"DecoderRefusesItsWalls",
                    [](HomePlansArea&) { SimControl::failCall("VQNET_GetDevConfig", 0x80000017, 1, "10.4.0.1"); },
                    "10.4.0.1", {"ScreenOff", "Day (unavailable)", "Patrol", "Meeting"},
-                   {"getAllTvWallBaseInfo failed"}}),
+                   {"getAllTvWallBaseInfo failed"}},
+        // The device is read, but not the wall's pre-plans.
+        UnreadCase{"WallPlansRefused",
+                   [](HomePlansArea&) {
+                       SimControl::failCall("VQNET_GetMonitorWallCollections", 0x80000017, 1, "10.4.0.1");
+                   },
+                   "10.4.0.1 / Hall", {"ScreenOff", "Day (unavailable)", "Patrol", "Meeting"}, {}},
+        UnreadCase{"WallDisabled", [](HomePlansArea&) {}, "10.4.0.1 / Lobby",
+                   {"ScreenOff", "Day", "Late (unavailable)", "Patrol", "Meeting"}, {},
+                   {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.1", "Lobby", "Late"}, {"10.4.0.50", "City", "Patrol"}}}),
     [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HomePlansArea, ADamagedFileIsNamedAndKept)
@@ -680,6 +692,118 @@ TEST_F(HomePlansArea, ADamagedFileIsNamedAndKept)
     });
     EXPECT_FALSE(m_area->notice()->isVisible());
     EXPECT_EQ(CardNames(), QStringList{"New"});
+}
+
+// A change the plan file cannot hold: the operator is told, nothing is
+// written, and the cards stay as the file holds them.
+struct TooLargeCase {
+    const char* name;
+    bool edit; // renames "P1" in the edit dialog; otherwise adds a plan
+    QString typed;
+};
+
+void PrintTo(const TooLargeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlansTooLarge : public HomePlansArea, public ::testing::WithParamInterface<TooLargeCase> {};
+
+TEST_P(HomePlansTooLarge, IsToldAndWritesNothing)
+{
+    const TooLargeCase& c = GetParam();
+    Everything(*this);
+    AreaOver(HomePlanFiles::FilledTo(static_cast<qint64>(kMainPlanFileMaxBytes) - 10));
+    const QByteArray before = FileBytes();
+    const QStringList cards = CardNames();
+    ASSERT_EQ(cards.size(), 6);
+    if (c.edit)
+        QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    TestSupport::MessageBoxScript boxes;
+    bool stillOpen = false;
+    Drive(c.edit ? Card("P1")->editButton() : Grid()->addButton(),
+          [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+              if (c.edit)
+                  QTest::mouseClick(body->renameButton(), Qt::LeftButton);
+              body->nameEdit()->selectAll();
+              QTest::keyClicks(body->nameEdit(), c.typed);
+              QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+              stillOpen = dialog->isVisible();
+              QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+          });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxes.Texts(), QStringList{"The plan file cannot hold this change: it keeps at most 1000 plans, 1024 "
+                                         "entries in a plan, 1024 bytes in a name and 4 MiB in all. \"" +
+                                         c.typed + "\" is not saved."});
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(CardNames(), cards);
+    EXPECT_TRUE(OperatorRows().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HomePlansTooLarge,
+                         ::testing::Values(TooLargeCase{"AddingAPlan", false, "Sixth"},
+                                           TooLargeCase{"RenamingToALongerName", true, "Plan one longer"}),
+                         [](const ::testing::TestParamInfo<TooLargeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A stored name the operator does not change is written back as it is, also
+// one longer than a typed name may be, or with blanks around it.
+class HomePlansStoredName : public HomePlansArea, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HomePlansStoredName, StaysWholeThroughAnEdit)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    Everything(*this);
+    QVector<MainPlanInfo> plans = Plans(2);
+    plans[0].mainPlanName = name;
+    plans[0].tvWallPlans = {{"10.4.0.1", "Hall", "Day"}};
+    Area(plans);
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    QString shown;
+    Drive(Card(name)->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        shown = body->nameEdit()->text();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(CardNames(), QStringList({name, "Plan 2"}));
+    QVector<MainPlanInfo> stored;
+    QString error;
+    ASSERT_TRUE(Grid()->store()->getAllMainPlanInfo(stored, error));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].mainPlanName, name);
+    EXPECT_EQ(HomePlanFiles::Entries(stored[1]), QStringList({"-1", "10.4.0.1/Hall/Day"}));
+    EXPECT_EQ(OperatorRows(), QStringList{"edit mainpreplan " + name + " success"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HomePlansStoredName,
+                         ::testing::Values("Morning shift - hall walls", "  Night  "));
+
+// Two names restored from another system, whose bytes are no UTF-8 and differ
+// in one byte, stay two plans when the operator adds another, and deleting the
+// second deletes it, not the first.
+TEST_F(HomePlansArea, NamesThatAreNotUtf8StayApart)
+{
+    Everything(*this);
+    const QByteArray first = "    <MainPlan ScreenStatus=\"-1\" MainPlanName=\"Shift \xE9\"/>\r\n";
+    const QByteArray second = "    <MainPlan ScreenStatus=\"-1\" MainPlanName=\"Shift \xE8\"/>\r\n";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MainPagePreplan>\r\n";
+    const QByteArray tail = "</MainPagePreplan>\r\n";
+    AreaOver(head + first + second + tail);
+    ASSERT_EQ(Grid()->items().size(), 2);
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QTest::keyClicks(body->nameEdit(), "Other");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    const QByteArray other = "    <MainPlan ScreenStatus=\"-1\" MainPlanName=\"Other\"/>\r\n";
+    EXPECT_EQ(FileBytes(), head + first + second + other + tail);
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    TestSupport::MessageBoxScript boxes;
+    boxes.Press(TestSupport::MessageBoxScript::First);
+    QTest::mouseClick(Grid()->items()[1]->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(FileBytes(), head + first + other + tail);
+    ASSERT_EQ(Grid()->items().size(), 2);
+    EXPECT_EQ(Grid()->items()[1]->planInfo().mainPlanName, "Other");
 }
 
 } // namespace

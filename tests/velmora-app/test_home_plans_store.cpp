@@ -398,6 +398,91 @@ TEST_F(HomePlanStoreTest, AChangeBeyondTheBoundsWritesNothing)
     EXPECT_NE(room, full);
 }
 
+// A change whose file would pass the byte bound is refused, says so, and
+// leaves the file as it was: the store never writes a file it would refuse.
+struct TooLargeCase {
+    const char* name;
+    std::function<bool(CMainPrePlanConfg&)> change;
+};
+
+void PrintTo(const TooLargeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlanTooLarge : public HomePlanStoreTest, public ::testing::WithParamInterface<TooLargeCase> {};
+
+TEST_P(HomePlanTooLarge, WritesNothing)
+{
+    Write(HomePlanFiles::FilledTo(static_cast<qint64>(kMainPlanFileMaxBytes) - 10));
+    const QByteArray full = Bytes();
+    ASSERT_EQ(full.size(), static_cast<int>(kMainPlanFileMaxBytes) - 10);
+    CMainPrePlanConfg store(Path(), nullptr);
+    const QVector<MainPlanInfo> before = All(store);
+    ASSERT_EQ(before.first().mainPlanName, "P1");
+    EXPECT_FALSE(GetParam().change(store));
+    EXPECT_TRUE(store.beyondBounds());
+    EXPECT_EQ(Bytes(), full);
+    EXPECT_EQ(All(store).size(), before.size());
+    // A change that fits is written, and says nothing of the bounds.
+    QString error;
+    EXPECT_TRUE(store.modifyMainPlanName("P2", "P1", error)) << qPrintable(error);
+    EXPECT_FALSE(store.beyondBounds());
+    EXPECT_EQ(Bytes().size(), full.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HomePlanTooLarge,
+    ::testing::Values(
+        TooLargeCase{"ASixthPlanOfLongNames",
+                     [](CMainPrePlanConfg& s) {
+                         const QString text = HomePlanFiles::NameOfBytes(300, 1);
+                         return Add(s, "Sixth", -1, QVector<TvWallPlanInfo>(kMainPlanMaxEntries, {"10.9.0.2", text, text}));
+                     }},
+        TooLargeCase{"AnEmptyPlan", [](CMainPrePlanConfg& s) { return Add(s, "New"); }},
+        TooLargeCase{"ALongerName",
+                     [](CMainPrePlanConfg& s) {
+                         QString error;
+                         return s.modifyMainPlanName("Plan one longer", "P1", error);
+                     }},
+        TooLargeCase{"AnEntryMore",
+                     [](CMainPrePlanConfg& s) {
+                         QString error;
+                         return s.modifyOneMainPagePlan("P1", {{"10.4.0.1", "Hall", "Day"}}, {}, -1, error);
+                     }}),
+    [](const ::testing::TestParamInfo<TooLargeCase>& info) { return std::string(info.param.name); });
+
+// Names restored from another system may hold bytes that are no UTF-8: each
+// keeps its bytes through the saves of other plans, and two such names stay
+// two plans that are found, renamed and deleted each by its own name.
+TEST_F(HomePlanStoreTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const QByteArray first = "Shift \xE9";      // Latin-1
+    const QByteArray second = "Shift \xE8";     // Latin-1, one byte away
+    const QByteArray third = "Cut \xE6\x97";    // a character cut short
+    const QByteArray entry = "            <TVWallPlan TVWallPlanName=\"Day \xFF\" DevIP=\"10.4.0.1\" "
+                             "TVWallName=\"Hall \xC0\xAF\"/>\r\n";
+    const QByteArray withEntry = "    <MainPlan ScreenStatus=\"-1\" MainPlanName=\"" + third +
+                                 "\">\r\n        <TVWallPrePlans>\r\n" + entry +
+                                 "        </TVWallPrePlans>\r\n    </MainPlan>\r\n";
+    Write(File(EmptyPlan(first) + EmptyPlan(second) + withEntry));
+    CMainPrePlanConfg store(Path(), nullptr);
+    QVector<MainPlanInfo> plans = All(store);
+    ASSERT_EQ(plans.size(), 3);
+    EXPECT_NE(plans[0].mainPlanName, plans[1].mainPlanName);
+
+    ASSERT_TRUE(Add(store, "Other"));
+    EXPECT_EQ(Bytes(), File(EmptyPlan(first) + EmptyPlan(second) + withEntry + EmptyPlan("Other")));
+    EXPECT_TRUE(store.deleteOneMainPagePlan(plans[1].mainPlanName));
+    EXPECT_EQ(Bytes(), File(EmptyPlan(first) + withEntry + EmptyPlan("Other")));
+    QString error;
+    EXPECT_TRUE(store.modifyMainPlanName("Renamed", plans[0].mainPlanName, error)) << qPrintable(error);
+    EXPECT_EQ(Bytes(), File(EmptyPlan("Renamed") + withEntry + EmptyPlan("Other")));
+    // The plan saved again as it was read keeps its entry's bytes.
+    ASSERT_TRUE(Add(store, plans[2].mainPlanName, -1, plans[2].tvWallPlans));
+    EXPECT_EQ(Bytes(), File(EmptyPlan("Renamed") + EmptyPlan("Other") + withEntry));
+}
+
 // A file that cannot be read: every operation fails, nothing is written, and the
 // cause is named once in the log.
 struct DamagedCase {

@@ -172,6 +172,10 @@
         <source>Modify PlanName failed</source>
         <translation>修改预案名称失败</translation>
     </message>
+    <message>
+        <source>The plan file cannot hold this change: it keeps at most %1 plans, %2 entries in a plan, %3 bytes in a name and %4 MiB in all. &quot;%5&quot; is not saved.</source>
+        <translation>预案文件无法容纳此更改：最多保存 %1 个预案，每个预案最多 %2 项，每个名称最多 %3 字节，总共最多 %4 MiB。“%5”未保存。</translation>
+    </message>
 </context>
 <context>
     <name>CMainScreenStatuDisPlayDlg</name>

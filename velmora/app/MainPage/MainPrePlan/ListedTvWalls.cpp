@@ -54,6 +54,8 @@ TvWallDevInfo PlanTreeDevice(const ListedTvWallDevice& device)
         });
         info.walls.insert(wallInfo.name, wallInfo);
     }
+    for (const std::string& wall : device.unreadWalls)
+        info.unreadWalls << NameOf(wall.c_str());
     return info;
 }
 

@@ -28,6 +28,8 @@ struct ListedTvWallDevice {
     QString devIP;
     long deviceId = 0;
     std::vector<ListedTvWall> walls;
+    // Walls listed but left out: disabled, or their pre-plans could not be read.
+    std::vector<std::string> unreadWalls;
 };
 
 // The device as the plan tree holds it: walls and pre-plans by decoded name,

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // One TV-wall pre-plan of a home-page pre-plan, named by the device's address
@@ -49,6 +50,9 @@ struct TvWallDevInfo {
     QString devIP;
     long deviceId = 0;
     QMap<QString, TvWallInfo> walls;
+    // Walls the device lists but whose pre-plans are not here: disabled, or
+    // they could not be read.
+    QStringList unreadWalls;
     // The walls were not read yet: the choice list reads them when the operator
     // opens the device's row.
     bool wallsToRead = false;

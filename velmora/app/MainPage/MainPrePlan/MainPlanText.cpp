@@ -1,5 +1,7 @@
 #include "MainPlanText.h"
 
+#include "NameBytes.h"
+
 #include <toolgrain/BoundedXmlTiny.h>
 
 #include <tinyxml2.h>
@@ -78,31 +80,18 @@ int Attributes(const XMLElement* element, const XMLAttribute** out, int n)
     return count;
 }
 
-bool Ascii(const char* text, std::size_t bytes)
-{
-    for (std::size_t i = 0; i < bytes; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    return true;
-}
-
-// The texts an element gives by its first n attributes, each within the bound
-// as the file would hold it again (a byte that is no UTF-8 reads as U+FFFD,
-// three bytes when written; ASCII stays as it is); false with the refusal
-// when one is not.
+// The texts an element gives by its first n attributes, each within the bound;
+// false with the refusal when one is not.
 bool ReadTexts(const XMLElement* element, const XMLAttribute* const* attributes, QString* texts, int n,
                const std::string& name, QString* error)
 {
     for (int i = 0; i < n; ++i) {
         const char* value = attributes[i]->Value();
         const std::size_t bytes = std::strlen(value);
-        if (bytes <= static_cast<std::size_t>(kMainPlanMaxTextBytes)) {
-            texts[i] = QString::fromLocal8Bit(value, static_cast<int>(bytes));
-            if (Ascii(value, bytes) || texts[i].toLocal8Bit().size() <= kMainPlanMaxTextBytes)
-                continue;
-        }
-        return Refuse(name, "a name longer than " + std::to_string(kMainPlanMaxTextBytes) + " bytes",
-                      element->GetLineNum(), error);
+        if (bytes > static_cast<std::size_t>(kMainPlanMaxTextBytes))
+            return Refuse(name, "a name longer than " + std::to_string(kMainPlanMaxTextBytes) + " bytes",
+                          element->GetLineNum(), error);
+        texts[i] = NameFromBytes(value, bytes);
     }
     return true;
 }
@@ -162,7 +151,7 @@ bool ReadPlan(const XMLElement* element, MainPlanInfo* plan, const std::string& 
 // blanks for a validating one) as character references.
 std::string Escaped(const QString& value)
 {
-    const QByteArray bytes = value.toLocal8Bit();
+    const QByteArray bytes = BytesOfName(value);
     std::string out;
     out.reserve(static_cast<std::size_t>(bytes.size()));
     for (const char c : bytes) {
@@ -190,7 +179,7 @@ void AddAttribute(XMLElement* element, const char* name, const QString& value)
 
 bool TextWithinBound(const QString& text)
 {
-    return text.toLocal8Bit().size() <= kMainPlanMaxTextBytes;
+    return BytesOfName(text).size() <= kMainPlanMaxTextBytes;
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 //
 // Attributes are read by position, whatever their names; every child of the
 // root is a plan and every child of a list an entry, whatever its name; the
-// two lists are found by name. Names are local 8-bit text, written with
-// carriage returns, line feeds and tabs as character references, so that a
-// name comes back as it went, byte for byte.
+// two lists are found by name. Names are UTF-8 text (NameBytes.h keeps the
+// bytes that are not), written with carriage returns, line feeds and tabs as
+// character references, so that a name comes back as it went, byte for byte.
 #include "MainPlanRecords.h"
 
 #include <QByteArray>

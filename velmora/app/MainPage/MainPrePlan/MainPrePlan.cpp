@@ -168,6 +168,7 @@ bool CMainPrePlan::listDeviceWalls(IDevice& device, ListedTvWallDevice& listed, 
 {
     listed.deviceId = device.GetDeviceId();
     listed.walls.clear();
+    listed.unreadWalls.clear();
     std::vector<Panolink::TvWallBaseInfo_t> walls;
     if (m_tvwall->getAllTvWallBaseInfo(listed.deviceId, &walls) != 0) {
         error = tr("getAllTvWallBaseInfo failed");
@@ -178,13 +179,17 @@ bool CMainPrePlan::listDeviceWalls(IDevice& device, ListedTvWallDevice& listed, 
     // and the list read into again.
     std::vector<Panolink::PrePlanBasicInfo_t> plans;
     for (Panolink::TvWallBaseInfo_t& wall : walls) {
-        if (!wall.enabled)
+        // A wall left out is still named: what a plan keeps on it is kept.
+        if (!wall.enabled) {
+            listed.unreadWalls.push_back(std::move(wall.name));
             continue;
+        }
         plans.clear();
         if (m_prePlan->syncGetPrePlanBasicInfos(listed.deviceId, wall.tvWallId, &plans) != 0) {
             Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] %s syncGetPrePlanBasicInfos failed", __FILE__,
                             __LINE__, wall.name.c_str());
             error = tr("syncGetPrePlanBasicInfos failed");
+            listed.unreadWalls.push_back(std::move(wall.name));
             continue;
         }
         ListedTvWall listedWall;

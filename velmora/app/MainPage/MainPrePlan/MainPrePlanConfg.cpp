@@ -44,6 +44,7 @@ CMainPrePlanConfg::Load CMainPrePlanConfg::load(QVector<MainPlanInfo>* plans)
 {
     plans->clear();
     m_strProblem.clear();
+    m_bBeyondBounds = false;
     if (m_strPath.isEmpty())
         return Load::NoPath;
     std::string text;
@@ -69,11 +70,16 @@ CMainPrePlanConfg::Load CMainPrePlanConfg::load(QVector<MainPlanInfo>* plans)
 
 bool CMainPrePlanConfg::write(const QVector<MainPlanInfo>& plans)
 {
+    m_bBeyondBounds = false;
     if (m_strPath.isEmpty())
         return false;
     // The store writes no file that it would refuse to read.
-    const QString beyond = MainPlansBeyondBounds(plans);
+    QString beyond = MainPlansBeyondBounds(plans);
+    const QByteArray text = beyond.isEmpty() ? PrintMainPlans(plans) : QByteArray();
+    if (beyond.isEmpty() && static_cast<std::size_t>(text.size()) > kMainPlanFileMaxBytes)
+        beyond = QString("the file would take %1 bytes, more than %2").arg(text.size()).arg(kMainPlanFileMaxBytes);
     if (!beyond.isEmpty()) {
+        m_bBeyondBounds = true;
         Foundation::Log(Foundation::LogLevel::Error, "[ERR][CMainPrePlanConfg] %s is not written: %s",
                         QFile::encodeName(m_strPath).constData(), beyond.toLocal8Bit().constData());
         return false;
@@ -81,7 +87,6 @@ bool CMainPrePlanConfg::write(const QVector<MainPlanInfo>& plans)
     QSaveFile file(m_strPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = PrintMainPlans(plans);
     if (file.write(text) != text.size()) {
         file.cancelWriting();
         return false;

@@ -49,6 +49,9 @@ public:
     // Why the file could not be read at the last operation; empty when it could
     // (or when it is merely missing).
     QString fileProblem() const { return m_strProblem; }
+    // Whether the last change was refused because the file could not hold the
+    // plans it would make (MainPlanText.h); nothing was written then.
+    bool beyondBounds() const { return m_bBeyondBounds; }
 
 private:
     enum class Load {
@@ -76,4 +79,5 @@ private:
     QString m_strPath;
     QString m_strProblem;
     QString m_strLoggedProblem; // the cause the log last named
+    bool m_bBeyondBounds = false;
 };

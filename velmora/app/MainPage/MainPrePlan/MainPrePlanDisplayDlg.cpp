@@ -23,6 +23,8 @@ constexpr int kLastCheckRole = Qt::UserRole + 2;
 // A device row's address, and whether its walls are still to read.
 constexpr int kDeviceAddressRole = Qt::UserRole + 3;
 constexpr int kWallsToReadRole = Qt::UserRole + 4;
+// The walls a read device lists without their pre-plans (TvWallDevInfo::unreadWalls).
+constexpr int kUnreadWallsRole = Qt::UserRole + 5;
 
 bool WallsToRead(const QModelIndex& index)
 {
@@ -244,6 +246,7 @@ CMainTVWallPlanDisPlayDlg::CMainTVWallPlanDisPlayDlg(const QString& title, QWidg
 
 bool CMainTVWallPlanDisPlayDlg::appendWalls(QStandardItem* row, const TvWallDevInfo& device)
 {
+    row->setData(device.unreadWalls, kUnreadWallsRole);
     QList<QStandardItem*> wallRows;
     for (const TvWallInfo& wall : device.walls) {
         auto* wallRow = new (std::nothrow) TvWallChoiceRow(wall.name);
@@ -380,9 +383,21 @@ bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, co
             all = false;
             continue;
         }
-        all = setItemCheckState(key, state) && all;
+        if (setItemCheckState(key, state))
+            continue;
+        all = false;
+        // A wall that is listed without its pre-plans keeps the choice as it
+        // was; one that is not listed, or whose pre-plan is gone, loses it.
+        if (device->data(kUnreadWallsRole).toStringList().contains(plan.tvWallName))
+            emit sgUnreadItem(key);
     }
     return all;
+}
+
+bool CMainTVWallPlanDisPlayDlg::isDeviceRead(const QString& devIP) const
+{
+    const QStandardItem* device = deviceRow(devIP);
+    return device && !device->data(kWallsToReadRole).toBool();
 }
 
 QStandardItem* CMainTVWallPlanDisPlayDlg::findItem(const PlanSelectedBtnInfo& key) const

@@ -96,11 +96,14 @@ public:
     bool addTVWallPrePlan(const TvWallPlanTree& tree);
     // Reads the devices of the stored choices that are left to read, then checks
     // them; a choice on a device without a row, or whose walls could not be
-    // read, goes out with sgUnreadItem. True when every choice was checked.
+    // read, or on a wall the device lists without its pre-plans (disabled, or
+    // not read), goes out with sgUnreadItem. True when every choice was checked.
     bool editTVWallPrePlan(const TvWallPlanTree& tree, const QVector<TvWallPlanInfo>& plans, Qt::CheckState state);
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
     // The row of the device of that address, or null.
     QStandardItem* deviceRow(const QString& devIP) const;
+    // Whether the walls of the device of that address were read.
+    bool isDeviceRead(const QString& devIP) const;
     // Reads the walls of a device row left to read and adds them below it;
     // true when they are there. A failure is told with sgReadFailed.
     bool readDevice(QStandardItem* device);

@@ -4,6 +4,7 @@
 #include "MainPrePlanButton.h"
 #include "MainPrePlanConfg.h"
 #include "MainPrePlanDisplayDlg.h"
+#include "MainPlanText.h"
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/inputs/NxLineEdit.h>
@@ -138,8 +139,13 @@ void CMainPrePlanEditDlg::sltUnCheckOneSubPrePlan(PlanSelectedBtnInfo info)
 void CMainPrePlanEditDlg::sltKeepUnreadChoice(PlanSelectedBtnInfo info)
 {
     m_pBtnsDlg->addUnavailablePlan(info);
-    if (!m_unreadDevices.contains(info.strDevIP))
-        setUnreadDevices(m_unreadDevices + QStringList{info.strDevIP});
+    // On a device that was read, it is the wall that could not be.
+    const QString place = info.nPlanType == PlanSelectedBtnInfo::TvWallPlan &&
+                                  m_prePlanDetails->tvWallList()->isDeviceRead(info.strDevIP)
+                              ? info.strDevIP + " / " + info.strTVWallName
+                              : info.strDevIP;
+    if (!m_unreadDevices.contains(place))
+        setUnreadDevices(m_unreadDevices + QStringList{place});
 }
 
 void CMainPrePlanEditDlg::sltTvWallDeviceRead(QString devIP)
@@ -175,6 +181,7 @@ bool CMainPrePlanEditDlg::initAddMode(const TvWallPlanTree& tree, const QVector<
         error = "m_prePlanDetails is nullptr";
         return false;
     }
+    m_pNameEdit->setMaxLength(kMaxNameLength);
     enterNameEdit();
     const bool result = m_prePlanDetails->addPrePlan(tree, scenes, error);
     m_bAddMode = true;
@@ -190,6 +197,8 @@ bool CMainPrePlanEditDlg::initEditMode(const TvWallPlanTree& tree, const QVector
         error = "m_prePlanDetails is nullptr";
         return false;
     }
+    // The box holds the whole stored name, also one longer than a typed name may be.
+    m_pNameEdit->setMaxLength(qMax<int>(kMaxNameLength, plan.mainPlanName.size()));
     m_pNameEdit->setText(plan.mainPlanName);
     m_strStoredName = plan.mainPlanName;
     const bool result = m_prePlanDetails->editPrePlan(tree, scenes, plan, error);
@@ -237,9 +246,29 @@ bool CMainPrePlanEditDlg::checkSelectedPrePlan(MainPlanInfo& plan, QString& erro
     return true;
 }
 
+QString CMainPrePlanEditDlg::enteredName() const
+{
+    // A stored name stays as it is unless the operator changed it.
+    const QString text = m_pNameEdit->text();
+    return !m_bAddMode && text == m_strStoredName ? text : text.trimmed();
+}
+
+QString CMainPrePlanEditDlg::notSavedText(const QString& name, const char* otherwise) const
+{
+    if (!m_pConfg->beyondBounds())
+        return tr(otherwise);
+    return tr("The plan file cannot hold this change: it keeps at most %1 plans, %2 entries in a plan, %3 bytes in "
+              "a name and %4 MiB in all. \"%5\" is not saved.")
+        .arg(kMainPlanMaxPlans)
+        .arg(kMainPlanMaxEntries)
+        .arg(kMainPlanMaxTextBytes)
+        .arg(kMainPlanFileMaxBytes / (1024 * 1024))
+        .arg(name);
+}
+
 bool CMainPrePlanEditDlg::saveMainPrePlan(MainPlanInfo& plan, QString& error)
 {
-    plan.mainPlanName = m_pNameEdit->text().trimmed();
+    plan.mainPlanName = enteredName();
     if (plan.mainPlanName.isEmpty()) {
         error = tr("PlanName is empty");
         return false;
@@ -249,6 +278,7 @@ bool CMainPrePlanEditDlg::saveMainPrePlan(MainPlanInfo& plan, QString& error)
         error = tr("addOneMainPagePlan failed");
         return false;
     }
+    const QString storedName = m_strStoredName;
     if (m_bAddMode) {
         if (m_pConfg->isMainPlanExist(plan.mainPlanName)) {
             error = tr("The MainPreplan already exist");
@@ -264,7 +294,12 @@ bool CMainPrePlanEditDlg::saveMainPrePlan(MainPlanInfo& plan, QString& error)
         m_strStoredName = plan.mainPlanName;
     }
     if (!m_pConfg->addOneMainPagePlan(plan.mainPlanName, plan.tvWallPlans, plan.ambixPlans, plan.screenStatus)) {
-        error = tr("addOneMainPagePlan failed");
+        error = notSavedText(plan.mainPlanName, QT_TR_NOOP("addOneMainPagePlan failed"));
+        // Nothing of the edit stays stored: the plan takes its name back.
+        QString renameError;
+        if (!m_bAddMode && storedName != plan.mainPlanName &&
+            m_pConfg->modifyMainPlanName(storedName, plan.mainPlanName, renameError))
+            m_strStoredName = storedName;
         return false;
     }
     m_pBtnsDlg->clearPlanButtons();
@@ -285,7 +320,7 @@ bool CMainPrePlanEditDlg::modifyPlanName(const QString& newName, const QString& 
     }
     QString storeError;
     if (!m_pConfg->modifyMainPlanName(newName, oldName, storeError)) {
-        error = tr("Modify PlanName failed");
+        error = notSavedText(newName, QT_TR_NOOP("Modify PlanName failed"));
         return false;
     }
     return true;

@@ -3,9 +3,9 @@
 // name with its rename button, the strip of chosen sub-plans and the three
 // choice lists. OK turns the chips into a plan, checks its name and writes it
 // through the store (renaming the edited plan first when its name changed).
-// An edited plan's choices on a device that could not be read stay as chips
-// marked unavailable, so that OK writes them back as they were; a line beside
-// the name says which devices could not be read.
+// An edited plan's choices on a device or wall that could not be read (or a
+// disabled wall) stay as chips marked unavailable, so that OK writes them back
+// as they were; a line beside the name says which could not be read.
 #include "MainPlanRecords.h"
 
 #include <QString>
@@ -62,6 +62,11 @@ private:
     void enterNameEdit();
     void leaveNameEdit();
     bool modifyPlanName(const QString& newName, const QString& oldName, QString& error);
+    // The name as the box holds it, trimmed when the operator typed it.
+    QString enteredName() const;
+    // Why a change of the store was not written: the file's bounds when they
+    // refused it, otherwise the translation of otherwise.
+    QString notSavedText(const QString& name, const char* otherwise) const;
     QString renamePicture() const;
     void setUnreadDevices(const QStringList& devices);
 
