@@ -1,6 +1,7 @@
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
 
 #include <formkit/TVWall/NxTVWallDisplayEagleEye.h>
+#include <formkit/TVWall/NxTVWallDisplayScreen.h>
 #include <formkit/TVWall/NxTVWallDisplayWnd.h>
 #include <formkit/TVWall/NxTVWallNormalWnd.h>
 #include <formkit/TVWall/NxTVWallOperateWnd_p.h>
@@ -99,7 +100,11 @@ void NxTVWallOperateWndPrivate::PlaceEagleEye()
 {
     if (!m_pEagleEye)
         return;
-    m_pEagleEye->move(int(m_fBaseWidth - m_pEagleEye->width()), int(m_fBaseHeight - m_pEagleEye->height()));
+    // Clear of the corner of a window in the wall's corner, which takes a
+    // drag that far inside it.
+    const int inset = int(NxTVWallDisplayScreen::kBorderMargin) + 2;
+    m_pEagleEye->move(int(m_fBaseWidth - m_pEagleEye->width()) - inset,
+                      int(m_fBaseHeight - m_pEagleEye->height()) - inset);
     m_pEagleEye->raise();
 }
 

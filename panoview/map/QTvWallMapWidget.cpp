@@ -10,6 +10,15 @@
 
 using MapBounds::Round;
 
+namespace {
+
+// The eagle eye stands this far inside the view's corner, clear of the
+// wall's bottom-right corner: the wall keeps 8 pixels from the map's edge
+// on the side it fills, and a window's corner takes a drag 6 pixels inside.
+constexpr int kEagleEyeInset = 16;
+
+} // namespace
+
 QTvWallMapWidget::QTvWallMapWidget(QWidget* parent) : QWidget(parent)
 {
     // On the map's own parent, so it stays put while the map moves.
@@ -47,7 +56,8 @@ void QTvWallMapWidget::UpdateEagleEyeArea()
 
 void QTvWallMapWidget::OnEagleEyeAreaChanged()
 {
-    m_pEagleEye->move(Round(m_fViewWidth) - m_pEagleEye->width(), Round(m_fViewHeight) - m_pEagleEye->height());
+    m_pEagleEye->move(Round(m_fViewWidth) - m_pEagleEye->width() - kEagleEyeInset,
+                      Round(m_fViewHeight) - m_pEagleEye->height() - kEagleEyeInset);
     m_pEagleEye->raise();
 }
 

@@ -5,7 +5,7 @@
 // the cursor in place. Its offsets inside the view are zero or negative (the
 // map moves up and left when larger than the view); the page keeps its scroll
 // bars in step through the map's signals and SetOffset. The eagle eye floats
-// in the view's bottom-right corner.
+// near the view's bottom-right corner, leaving the wall's corner to the drag.
 
 #include <QWidget>
 

@@ -203,13 +203,13 @@ TEST_F(WallZoom, TheEagleEyeShowsTheVisiblePartAndMovesTheWall)
     QWidget* eye = EagleEye();
     ASSERT_TRUE(eye);
     const QSize collapsed = eye->size();
-    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(999, 499));
+    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(991, 491));
     // Outside the expand triangle nothing happens; inside it expands.
     QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     EXPECT_EQ(eye->size(), collapsed);
     QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, QPoint(eye->width() - 2, eye->height() - 2));
     ASSERT_NE(eye->size(), collapsed);
-    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(999, 499));
+    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(991, 491));
 
     Step(QPoint(0, 0), 120);
     Step(QPoint(0, 0), 120); // 2250 × 1125: the facade sees 4/9 of it
@@ -225,7 +225,7 @@ TEST_F(WallZoom, TheEagleEyeShowsTheVisiblePartAndMovesTheWall)
     QTest::mouseMove(eye, QPoint(eye->width() - 2, eye->height() - 2));
     EXPECT_EQ(eye->size(), collapsed);
     QTest::mouseRelease(eye, Qt::LeftButton, Qt::NoModifier, QPoint(eye->width() - 2, eye->height() - 2));
-    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(999, 499));
+    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(991, 491));
 }
 
 } // namespace

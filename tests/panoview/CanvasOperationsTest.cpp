@@ -9,6 +9,8 @@
 #include "canvas/QTvWallManager.h"
 #include "channellist/ChannelListWidget.h"
 #include "dragdrop/LiveObjects.h"
+#include "map/QTvWallMapWidget.h"
+#include "map/TVWallEagleEye.h"
 #include "page/QTvWallWidget.h"
 
 #include "popups/OpenWidgetDialog.h"
@@ -104,6 +106,52 @@ TEST_F(CanvasOperationsTest, AChannelDroppedOnAnEmptyScreenOpensAWindowThatTakes
     EXPECT_EQ(Block("hall-br").value("windows").toArray().at(0).toObject().value("source").toObject()
                   .value("channel").toInt(),
               3);
+}
+
+// A window filling the bottom-right screen: its bottom-right corner, where the
+// wall's is, takes the operator's drag, and the eagle eye beside it still opens.
+TEST_F(CanvasOperationsTest, TheWallsBottomRightCornerTakesADragAndTheEagleEyeStaysReachable)
+{
+    m_tree->Choose(m_tree->AddChannel(m_hall, 3));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
+    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 1; }));
+    const auto heldRect = [&] {
+        return Block("hall-br").value("windows").toArray().at(0).toObject().value("rect").toArray();
+    };
+    ASSERT_EQ(heldRect(), (QJsonArray{0, 0, 8192, 8192})) << "the window fills the screen";
+    QMdiSubWindow* window = WindowWidget(Canvas(), Screen("hall-br"), 0);
+    ASSERT_NE(window, nullptr);
+    TVWallEagleEye* eye = m_page->Form().pTvWallMapWidget->EagleEye();
+    ASSERT_TRUE(eye->isVisible());
+
+    // Whatever lies under the mouse there gets the press.
+    QWidget* top = window->window();
+    const auto widgetAt = [top](const QPoint& global) { return top->childAt(top->mapFromGlobal(global)); };
+    const QPoint corner = window->mapToGlobal(window->rect().bottomRight() - QPoint(2, 2));
+    QWidget* under = widgetAt(corner);
+    ASSERT_NE(under, nullptr);
+    ASSERT_FALSE(under == eye || eye->isAncestorOf(under)) << "the eagle eye covers the corner";
+    const QPoint from = under->mapFromGlobal(corner);
+    // (The moves go to it as the window system hands them on, with the button held:
+    // the page lies partly outside the headless screen, where no cursor goes.)
+    QTest::mousePress(under, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from - QPoint(15, 15) * step;
+        QMouseEvent move(QEvent::MouseMove, at, under->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(under, &move);
+    }
+    QTest::mouseRelease(under, Qt::LeftButton, Qt::NoModifier, from - QPoint(60, 60));
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonArray rect = heldRect();
+        return rect.at(0).toInt() == 0 && rect.at(1).toInt() == 0 && rect.at(2).toInt() < 8192 &&
+               rect.at(3).toInt() < 8192;
+    })) << SimControl::wallsJson("decoder-hall");
+
+    const QPoint button = eye->mapToGlobal(QPoint(5, 5));
+    ASSERT_EQ(widgetAt(button), eye);
+    QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(eye->IsCollapsed());
 }
 
 TEST_F(CanvasOperationsTest, ADropOpenRefusedForTheLimitIsForgottenWithItsRequest)

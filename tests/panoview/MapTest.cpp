@@ -153,12 +153,12 @@ TEST(EagleEye, OpensDragsAndCollapses)
     ASSERT_EQ(eye->parentWidget(), &view.view);
     ASSERT_TRUE(eye->IsCollapsed());
     const QSize collapsed = eye->size();
-    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(399, 299)) << "in the view's corner";
+    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(383, 283)) << "near the view's corner, clear of the wall's";
 
     QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_FALSE(eye->IsCollapsed());
     EXPECT_GT(eye->width(), collapsed.width());
-    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(399, 299)) << "still in the corner at its new size";
+    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(383, 283)) << "still there at its new size";
 
     // Dragging locates continuously: the view's centre follows the mouse.
     view.map->setFixedSize(800, 600);
@@ -177,7 +177,7 @@ TEST(EagleEye, OpensDragsAndCollapses)
     QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, QPoint(eye->width() - 2, eye->height() - 2));
     EXPECT_TRUE(eye->IsCollapsed());
     EXPECT_EQ(eye->size(), collapsed);
-    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(399, 299));
+    EXPECT_EQ(eye->geometry().bottomRight(), QPoint(383, 283));
 
     // A press on the map collapses an open eagle eye.
     QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
