@@ -5,8 +5,6 @@
 #include <QComboBox>
 #include <QListView>
 
-#include <algorithm>
-
 ChannelListDelegate::ChannelListDelegate(const DeviceMgr::tagDecoderAbility& ability, bool platform, QObject* parent)
     : QStyledItemDelegate(parent), m_ability(ability), m_bPlatform(platform)
 {
@@ -51,8 +49,8 @@ void ChannelListDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
 {
     const QVariant before = index.data(Qt::EditRole);
     if (index.column() == 3) {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            const int value = std::max(edit->text().toInt(), minimumStay());
+        if (auto* edit = qobject_cast<NaturalLineEdit*>(editor)) {
+            const int value = edit->valueAtLeastMinimum();
             model->setData(index, QStringLiteral("%1s").arg(value), Qt::EditRole);
         }
     } else {

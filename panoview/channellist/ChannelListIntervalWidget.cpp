@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-
 ChannelListIntervalWidget::ChannelListIntervalWidget(QWidget* parent) : QWidget(parent)
 {
     setWindowFlags(Qt::Popup);
@@ -39,6 +37,10 @@ ChannelListIntervalWidget::ChannelListIntervalWidget(QWidget* parent) : QWidget(
 void ChannelListIntervalWidget::sltOnOKButtonClicked()
 {
     hide();
-    const int minimum = m_bPlatform ? 15 : 10;
-    emit sgIntervalChanged(std::max(m_pEdit->text().toInt(), minimum));
+    emit sgIntervalChanged(m_pEdit->valueAtLeastMinimum());
+}
+
+void ChannelListIntervalWidget::setPlatform(bool platform)
+{
+    m_pEdit->setMinimum(platform ? 15 : 10);
 }

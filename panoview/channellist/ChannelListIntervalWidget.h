@@ -12,7 +12,8 @@ class ChannelListIntervalWidget : public QWidget {
 public:
     explicit ChannelListIntervalWidget(QWidget* parent = nullptr);
 
-    void setPlatform(bool platform) { m_bPlatform = platform; }
+    // A platform's sources stay at least 15 s, a decoder's 10 s.
+    void setPlatform(bool platform);
     NaturalLineEdit* edit() const { return m_pEdit; }
     QPushButton* okButton() const { return m_pOkBtn; }
 
@@ -25,5 +26,4 @@ public slots:
 private:
     NaturalLineEdit* m_pEdit = nullptr;
     QPushButton* m_pOkBtn = nullptr;
-    bool m_bPlatform = false;
 };

@@ -1,5 +1,7 @@
 #include "NaturalLineEdit.h"
 
+#include <formkit/feedback/NotifyManager.h>
+
 #include <QIntValidator>
 
 NaturalLineEdit::NaturalLineEdit(int minimum, int maximum, QWidget* parent)
@@ -17,4 +19,13 @@ void NaturalLineEdit::sltTextChanged(QString text)
     const qlonglong value = text.toLongLong(&ok);
     if (ok && value > m_nMaximum)
         setText(QString::number(m_nMaximum));
+}
+
+int NaturalLineEdit::valueAtLeastMinimum() const
+{
+    const int value = text().toInt();
+    if (value >= m_nMinimum)
+        return value;
+    NotifyManager::addNotify(tr("The stay time is at least %1 s").arg(m_nMinimum), 1);
+    return m_nMinimum;
 }

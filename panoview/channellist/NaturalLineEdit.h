@@ -1,7 +1,7 @@
 #pragma once
 
-// A number edit with an upper bound: typing above the maximum puts the
-// maximum in. The minimum is applied by whoever reads the value.
+// A number edit with bounds: typing above the maximum puts the maximum in;
+// a value below the minimum is raised when read, and the operator is told.
 
 #include <QLineEdit>
 
@@ -12,6 +12,9 @@ public:
 
     int minimum() const { return m_nMinimum; }
     int maximum() const { return m_nMaximum; }
+    void setMinimum(int minimum) { m_nMinimum = minimum; }
+    // The typed value, raised to the minimum with a notice saying the least.
+    int valueAtLeastMinimum() const;
 
 public slots:
     void sltTextChanged(QString text);

@@ -498,6 +498,8 @@ void QTvWallWidget::sltEllipsisListBtnClicked(const QString& key, const QPoint& 
 {
     m_ptPopup = m_pEllipsisBtnList->Content()->mapToGlobal(point);
     m_pEllipsisBtnList->UncheckExclusive();
+    // The choice is made: the list closes, also for a tool that opens no panel.
+    m_pEllipsisBtnList->hide();
     static const std::pair<const char*, void (QTvWallWidget::*)()> kSlots[] = {
         {"ScenePreview", &QTvWallWidget::OnRealTvBtnClicked},
         {"Refresh", &QTvWallWidget::OnRefreshBtnClicked},

@@ -318,7 +318,7 @@ void CPrePlanTourDlg::sltClearAllPrePlan()
         return;
     }
     QPointer<CPrePlanTourDlg> self(this);
-    const int answer = NXGUI::NxMessageBox::ShowInformation(this, QString(), tr("Whether to delete the plan list"),
+    const int answer = NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Whether to delete the plan list"),
                                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
     // The question runs an event loop: the panel may have gone meanwhile.
     if (!self || answer != NXGUI::NxMessageBox::Ok)
@@ -365,7 +365,7 @@ void CPrePlanTourDlg::sltStartTour()
         if (tile->isNumbered())
             entries.push_back(tile->tourEntry());
     if (entries.size() < 2) {
-        NotifyManager::addNotify(tr("Please select tours"), 1);
+        NotifyManager::addNotify(tr("Number at least two plans: click their tiles in touring order"), 1);
         return;
     }
     // The device keeps 64 plans: a longer tour would run through others than chosen.

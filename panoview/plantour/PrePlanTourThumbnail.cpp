@@ -281,7 +281,7 @@ void CPrePlanTourThumbNailDlg::mousePressEvent(QMouseEvent* event)
 void CPrePlanTourThumbNailDlg::sltDelTourThumbnail()
 {
     QPointer<CPrePlanTourThumbNailDlg> self(this);
-    const int answer = NXGUI::NxMessageBox::ShowInformation(this, QString(), tr("Whether to delete the plan of the plan list?"),
+    const int answer = NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Whether to delete the plan of the plan list?"),
                                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
     // The question runs an event loop: the tile, its editor or its whole
     // panel may have gone meanwhile.

@@ -166,7 +166,7 @@ void QScreenSplitWidget::OnSplitScreenBtnClicked()
     const bool shown = isVisible();
     const QPointer<QScreenSplitWidget> self(this);
     const int answer = NXGUI::NxMessageBox::ShowInformation(
-        this, QString(), tr("TV Wall split will clear the current scene,Are you sure you want to split?"),
+        this, tr("Prompt"), tr("TV Wall split will clear the current scene,Are you sure you want to split?"),
         NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
     if (!self)
         return;

@@ -177,6 +177,10 @@
 <context>
     <name>CPrePlanTourDlg</name>
     <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
         <source>Add will be toured plans</source>
         <translation>添加要轮巡的预案</translation>
     </message>
@@ -217,8 +221,8 @@
         <translation>请输入轮巡间隔</translation>
     </message>
     <message>
-        <source>Please select tours</source>
-        <translation>请选择轮巡预案</translation>
+        <source>Number at least two plans: click their tiles in touring order</source>
+        <translation>请按轮巡顺序点击预案缩略图，至少为两个预案编号</translation>
     </message>
     <message>
         <source>Start PrePlantour failed</source>
@@ -234,6 +238,10 @@
 </context>
 <context>
     <name>CPrePlanTourThumbNailDlg</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
     <message>
         <source>Whether to delete the plan of the plan list?</source>
         <translation>是否从预案列表中删除该预案？</translation>
@@ -290,6 +298,13 @@
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>NaturalLineEdit</name>
+    <message>
+        <source>The stay time is at least %1 s</source>
+        <translation>停留时间至少为 %1 秒</translation>
     </message>
 </context>
 <context>
@@ -555,6 +570,10 @@
 </context>
 <context>
     <name>QScreenSplitWidget</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
     <message>
         <source>TV Wall</source>
         <translation>电视墙</translation>

@@ -49,7 +49,7 @@ QWindowInfoDialog::QWindowInfoDialog(long devId, QString compositeId, int window
     : NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::Ok | NXGUI::NxCustomDialog::Cancel, parent,
                             NXGUI::NxDialog::CloseButtonHint),
       m_pTvWall(pTvWall), m_bLocked(locked), m_bScenePreview(scenePreview), m_lDevId(devId),
-      m_strCompositeId(compositeId)
+      m_strCompositeId(compositeId), m_iWindowId(windowId)
 {
     BuildForm();
     SetTitle(tr("WindowInfo"));
@@ -71,7 +71,8 @@ QWindowInfoDialog::QWindowInfoDialog(long devId, QString compositeId, int window
     m_pTopLineEdit->setValidator(new QIntValidator(0, m_iScreenHeight, m_pTopLineEdit));
     m_pHeightLineEdit->setValidator(new QIntValidator(0, m_iScreenHeight, m_pHeightLineEdit));
 
-    m_pWndIdLabel->setText(QString::number(windowId));
+    // Counted from 1, as the window's title on the canvas counts it.
+    m_pWndIdLabel->setText(QString::number(windowId + 1));
     m_pControlIdLabel->setText(name);
     m_pLeftLineEdit->setText(QString::number(left));
     m_pTopLineEdit->setText(QString::number(top));
@@ -172,7 +173,7 @@ void QWindowInfoDialog::sltOnSureBtnClicked()
     auto scaled = [](int value, int size) { return static_cast<int>(WallUnits::kFull * value / size); };
     const Panolink::TVWallRect_t rect{scaled(left, m_iScreenWidth), scaled(top, m_iScreenHeight),
                                       scaled(right, m_iScreenWidth), scaled(bottom, m_iScreenHeight)};
-    const int windowId = m_pWndIdLabel->text().toInt();
+    const int windowId = m_iWindowId;
     if (m_bScenePreview) {
         if (auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parentWidget()))
             pCanvas->MoveWindowLocal(m_lDevId, windowId, m_strCompositeId, rect.left, rect.top, rect.right,

@@ -45,6 +45,7 @@ private:
     bool m_bScenePreview;
     long m_lDevId;
     QString m_strCompositeId;
+    int m_iWindowId;
     int m_iScreenWidth = 0;
     int m_iScreenHeight = 0;
     QLabel* m_pWndIdLabel = nullptr;

@@ -137,6 +137,16 @@ public:
         QTest::keyClick(edit, Qt::Key_Return);
         Settle();
     }
+    // Types one stay time for all sources into the header's pop-up and presses its OK.
+    void TypeStayForAll(const QString& text)
+    {
+        QTest::mouseClick(m_editor->intervalButton(), Qt::LeftButton);
+        ChannelListIntervalWidget* popup = m_editor->intervalWidget();
+        ASSERT_TRUE(popup->isVisible());
+        popup->edit()->selectAll();
+        QTest::keyClicks(popup->edit(), text);
+        QTest::mouseClick(popup->okButton(), Qt::LeftButton);
+    }
     // Lets the answer to the last change come in (it rebuilds the rows).
     void Settle() { QTest::qWait(150); }
     // Waits until the editor has taken a decoder's answer to a tour write that
@@ -196,13 +206,15 @@ TEST_F(ChannelListTest, HallDecoderTourEdits)
     EXPECT_EQ(m_editor->intervalButton()->x(), upToInterval + 50 + 70) << "follows a resized column";
     EXPECT_EQ(m_editor->streamTypeButton()->x(), upToInterval + 50 + Table()->columnWidth(3) + 70);
 
-    // Stay time: 150 is capped at 120 while typing, 5 raised to 10.
+    // Stay time: 150 is capped at 120 while typing, 5 raised to 10 with a notice saying the least.
     TypeStay(0, "150");
     ASSERT_TRUE(WaitFor([] { return HallTour().at(0)["streamOption"].toInt() == 120; }));
     EXPECT_EQ(Table()->item(0, 3)->text(), "120s");
+    EXPECT_TRUE(m_toasts.Texts().isEmpty()) << m_toasts.Texts().join(" | ").toStdString();
     TypeStay(1, "5");
     ASSERT_TRUE(WaitFor([] { return HallTour().at(1)["streamOption"].toInt() == 10; }));
     ASSERT_TRUE(WaitFor([&] { return Table()->item(1, 3)->text() == "10s"; }));
+    EXPECT_EQ(m_toasts.Texts(), QStringList{"The stay time is at least 10 s"});
 
     // Stream type of one source, then of all by the header menu (two entries).
     const QStringList choices = StreamChoices(0);
@@ -219,12 +231,7 @@ TEST_F(ChannelListTest, HallDecoderTourEdits)
         [] { return HallTour().at(0)["streamType"].toInt() == 1 && HallTour().at(1)["streamType"].toInt() == 1; }));
 
     // One stay time for all through the pop-up.
-    QTest::mouseClick(m_editor->intervalButton(), Qt::LeftButton);
-    ChannelListIntervalWidget* popup = m_editor->intervalWidget();
-    ASSERT_TRUE(popup->isVisible());
-    popup->edit()->selectAll();
-    QTest::keyClicks(popup->edit(), "45");
-    QTest::mouseClick(popup->okButton(), Qt::LeftButton);
+    TypeStayForAll("45");
     ASSERT_TRUE(WaitFor([] {
         return HallTour().at(0)["streamOption"].toInt() == 45 && HallTour().at(1)["streamOption"].toInt() == 45;
     }));
@@ -383,12 +390,17 @@ TEST_F(ChannelListTest, CityPlatformTourEdits)
     ASSERT_GE(rows, 1);
     EXPECT_EQ(Table()->item(0, 2)->text(), "Square 2") << "a platform entry keeps its name";
 
-    // Stay time on a platform: at least 15.
+    // Stay time on a platform: at least 15, by a cell or for all through the pop-up.
     TypeStay(0, "150");
     ASSERT_TRUE(WaitFor([&] { return CityTour(1).size() == rows && CityTour(1).at(0)["stayTime"].toInt() == 120; }));
     TypeStay(rows - 1, "5");
     ASSERT_TRUE(WaitFor([&] { return CityTour(1).at(rows - 1)["stayTime"].toInt() == 15; }));
     EXPECT_EQ(Table()->item(rows - 1, 3)->text(), "15s") << "rebuilt from what was sent";
+    EXPECT_EQ(m_toasts.Texts(), QStringList{"The stay time is at least 15 s"});
+    TypeStayForAll("12");
+    ASSERT_TRUE(WaitFor([&] { return CityTour(1).at(0)["stayTime"].toInt() == 15; }));
+    EXPECT_EQ(m_toasts.Texts().size(), 2);
+    EXPECT_EQ(m_toasts.Texts().value(1), "The stay time is at least 15 s");
     ChooseStream(0, "Assistant Stream");
     ASSERT_TRUE(WaitFor([] { return CityTour(1).at(0)["streamType"].toInt() == 2; }));
     QList<QAction*> actions = m_editor->streamTypeMenu()->actions();

@@ -173,8 +173,8 @@ TEST_F(TourEditor, StartRefusals)
     for (const Case& c : std::vector<Case>{
              {"empty interval", "", {"V1", "V2"}, "Please Input tour interval"},
              {"blank interval", "  ", {"V1", "V2"}, "Please Input tour interval"},
-             {"one numbered tile", "20", {"V1"}, "Please select tours"},
-             {"none numbered", "20", {}, "Please select tours"},
+             {"one numbered tile", "20", {"V1"}, "Number at least two plans: click their tiles in touring order"},
+             {"none numbered", "20", {}, "Number at least two plans: click their tiles in touring order"},
              // No service behind the editor: the registration is refused.
              {"registration refused", "20", {"V1", "V2"}, "Start PrePlantour failed"}}) {
         for (CPrePlanTourThumbNailDlg* tile : m_editor->thumbNails())
@@ -259,12 +259,14 @@ TEST_F(TourEditor, ClearAsksFirstAndDeleteAsksPerTile)
     QTest::mouseClick(m_editor->clearButton(), Qt::LeftButton);
     EXPECT_EQ(m_editor->thumbNails().size(), 2);
     EXPECT_EQ(m_boxes.Texts().last(), "Whether to delete the plan list");
+    EXPECT_EQ(m_boxes.Boxes().last().title, "Prompt");
 
     // A tile's own delete button: Cancel keeps it, Ok removes it.
     m_boxes.Press(TestSupport::MessageBoxScript::Second);
     QTest::mouseClick(Tile("V1")->deleteButton(), Qt::LeftButton);
     EXPECT_EQ(m_editor->thumbNails().size(), 2);
     EXPECT_EQ(m_boxes.Texts().last(), "Whether to delete the plan of the plan list?");
+    EXPECT_EQ(m_boxes.Boxes().last().title, "Prompt");
     QPointer<CPrePlanTourThumbNailDlg> tile(Tile("V1"));
     m_boxes.Press(TestSupport::MessageBoxScript::First);
     QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);

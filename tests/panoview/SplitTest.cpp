@@ -126,6 +126,7 @@ TEST(SplitDialog, PresetsManualEntryAndRefusals)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(boxes.Texts().join("|"),
                   "TV Wall split will clear the current scene,Are you sure you want to split?");
+        EXPECT_EQ(boxes.Boxes().value(0).title, "Prompt") << "a titled question";
     }
 }
 

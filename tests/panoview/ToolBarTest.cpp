@@ -147,7 +147,7 @@ TEST_P(OverflowChoices, LeaveTheNextPanelUnderItsButton)
     QAbstractButton* entry = m_page->OverflowList()->FindButton(GetParam());
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton);
-    m_page->OverflowList()->hide();
+    EXPECT_FALSE(m_page->OverflowList()->isVisible()) << "the list closes once a tool is chosen";
 
     Press("ScreenSwitch");
     ASSERT_TRUE(panel->isVisible());
@@ -156,8 +156,9 @@ TEST_P(OverflowChoices, LeaveTheNextPanelUnderItsButton)
         << panel->x() << "," << panel->y() << " instead of " << underItsButton.x() << "," << underItsButton.y();
 }
 
-// Display region refused (no window is selected); output numbers act at once.
-INSTANTIATE_TEST_SUITE_P(Tools, OverflowChoices, ::testing::Values("DisplayRegion", "ShowNum"));
+// Display region refused (no window is selected); output numbers and the
+// video shown back act at once.
+INSTANTIATE_TEST_SUITE_P(Tools, OverflowChoices, ::testing::Values("DisplayRegion", "ShowNum", "BackDisplay"));
 
 // The question's buttons read "Yes" and "No": the first one clears the wall,
 // the second one and the title bar's close leave it as it is.

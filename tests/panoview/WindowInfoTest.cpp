@@ -6,6 +6,7 @@
 
 #include "windowinfo/QWindowInfoDialog.h"
 
+#include <formkit/dialogs/NxWindowTitleLabel.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 
@@ -72,7 +73,7 @@ TEST_P(WindowInfoValueTable, ShowsEvenPixelsCappedAtTheScreen)
 {
     auto d = Dialog(GetParam().screen, GetParam().rect);
     EXPECT_EQ(Values(*d), GetParam().values);
-    EXPECT_EQ(d->WindowIdLabel()->text(), "4");
+    EXPECT_EQ(d->WindowIdLabel()->text(), "5") << "window 4 is titled 窗口 5";
     EXPECT_EQ(d->ControlIdLabel()->text(), "Lobby");
 }
 
@@ -167,6 +168,17 @@ TEST_F(WindowInfoOnTheWall, FullWidthFromXZeroMovesTheWindow)
     EXPECT_EQ(d->LeftEdit()->text(), "0");
     EXPECT_EQ(d->WidthEdit()->text(), "1920");
     EXPECT_EQ(d->HeightEdit()->text(), "1080");
+    // The window's title bar shows once the window is selected.
+    const int screen = Canvas()->FindScreenIndex("hall-top");
+    const int index = Canvas()->FindWindowIndex(screen, 0);
+    QMdiSubWindow* window = CanvasDriver::WindowWidget(Canvas(), screen, index);
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+    const auto* title =
+        dynamic_cast<NXGUI::NxWindowTitleLabel*>(CanvasDriver::TitleChild(Canvas(), screen, index, "pTitleLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->TitleText(), "Window " + d->WindowIdLabel()->text())
+        << "one numbering for the operator";
     d->show();
     Enter(*d, 0, 0, 3840, 540);
     QTest::mouseClick(d->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
