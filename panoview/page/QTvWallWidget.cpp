@@ -22,6 +22,7 @@
 #include "trees/GroupTree.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxKitTime.h>
 #include <formkit/base/ShadowEffect.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <formkit/feedback/WaitWidget.h>
@@ -38,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -203,7 +205,10 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     m_pWaitWidget = new NXGUI::WaitWidget(m_pCoverWidget2);
     // An answer that never comes: the time-out ends the request, so presses
     // and Refresh work again; the page goes back to the wall it shows.
-    connect(m_pWaitWidget, &NXGUI::WaitWidget::sgnUnNormalExit, this, &QTvWallWidget::AbandonWallRequest);
+    connect(m_pWaitWidget, &NXGUI::WaitWidget::sgnUnNormalExit, this, &QTvWallWidget::EndTimedOutRequest);
+    m_pRequestTimer = new QTimer(this);
+    m_pRequestTimer->setSingleShot(true);
+    connect(m_pRequestTimer, &QTimer::timeout, this, &QTvWallWidget::OnWallRequestTimedOut);
     ui.wgtPreview->Init(m_pDeviceMgrSvr, m_pTvWallSvr, pContext, this);
     connect(ui.wgtPreview, &QRealPlayWidget::sgnItemDbClicked, this, &QTvWallWidget::OnWindowBindPreviewSource);
     NXGUI::CommonFun::SetStyleSheet(this, "TvWallWidget", "QTvWallWidget.css", "TvWall");
@@ -331,7 +336,32 @@ void QTvWallWidget::HideWait()
     }
     if (m_pCoverWidget2->isVisible())
         m_pCoverWidget2->hide();
+    m_pRequestTimer->stop();
     m_bReady = true;
+}
+
+void QTvWallWidget::MarkWallRequested()
+{
+    m_bReady = false;
+    m_pRequestTimer->start(NXGUI::KitScaledMs(kWaitSeconds * 1000));
+}
+
+void QTvWallWidget::OnWallRequestTimedOut()
+{
+    // The indicator, when it waits, ends as at its own time-out (and ends the
+    // request through it).
+    if (m_pWaitWidget->isWaiting() && m_pWaitWidget->isVisible())
+        m_pWaitWidget->StopWaiting(false);
+    else
+        EndTimedOutRequest();
+}
+
+void QTvWallWidget::EndTimedOutRequest()
+{
+    if (m_bReady)
+        return;
+    NotifyManager::addNotify(tr("The wall's device did not answer in time."), 1);
+    AbandonWallRequest();
 }
 
 void QTvWallWidget::OnSignPlanBtnClicked()

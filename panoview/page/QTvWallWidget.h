@@ -234,6 +234,13 @@ private:
     // ids, and the previously shown device may still be answering.
     bool IsShownDevice(long deviceId) const;
     void RequestFirstEnabledWall();
+    // A wall request is out: the page waits for its answer, for the busy
+    // indicator's time at most, whether the indicator shows (a hidden page
+    // and the page's own requests show none) or not.
+    void MarkWallRequested();
+    // The request's time ran out: the operator is told, the request ends.
+    void OnWallRequestTimedOut();
+    void EndTimedOutRequest();
     // The wall request ends without its wall shown (the busy indicator's
     // time-out, or the wall went before its answer): the page aims at the
     // wall it shows again.
@@ -350,6 +357,7 @@ private:
     bool m_bWallKept = false;
     QScrollArea* m_pScrollArea = nullptr;
     NXGUI::WaitWidget* m_pWaitWidget = nullptr;
+    QTimer* m_pRequestTimer = nullptr; // runs while a wall request is out
     ShadowEffect* m_pPanelShadow = nullptr;
     // One cancellation per bus subscription, run first on destruction.
     std::vector<std::function<void()>> m_vecSubscriptions;

@@ -85,7 +85,7 @@ void QTvWallWidget::RequestFirstEnabledWall()
     m_iCurWallId = wallId;
     if (ITVWall* pTvWall = TvWall())
         pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
-    m_bReady = false;
+    MarkWallRequested();
 }
 
 void QTvWallWidget::sltDealWithLoadTvWall(ITVWall::GetTVWallInfoEvent event)
@@ -176,7 +176,7 @@ void QTvWallWidget::OnScreenShow(long devId, int wallId, QString name)
 
 void QTvWallWidget::RequestWall(long devId, int wallId, const QString& name)
 {
-    m_bReady = false;
+    MarkWallRequested();
     m_lCurDevId = devId;
     m_iCurWallId = wallId;
     ui.wgtTvWall->SetSelectedStatus(ui.wgtTvWall->FindTvWallNav(m_lSelDevId, m_iSelWallId), false, false);
@@ -582,7 +582,7 @@ void QTvWallWidget::OnRefreshBtnClicked()
     QString name;
     if (!ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name))
         return;
-    m_bReady = false;
+    MarkWallRequested();
     ResetPanelButtons();
     if (ITVWall* pTvWall = TvWall())
         pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
@@ -642,7 +642,7 @@ void QTvWallWidget::sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID,
     QString name;
     if (ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name)) {
         pTvWall->getSingleTVWall(devId, wallId, std::string());
-        m_bReady = false;
+        MarkWallRequested();
     }
 }
 

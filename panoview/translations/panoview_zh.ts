@@ -951,6 +951,10 @@
         <translation>获取电视墙失败！</translation>
     </message>
     <message>
+        <source>The wall's device did not answer in time.</source>
+        <translation>电视墙设备未及时应答。</translation>
+    </message>
+    <message>
         <source>Stop prePlanTour faild.</source>
         <translation>停止预案轮巡失败。</translation>
     </message>

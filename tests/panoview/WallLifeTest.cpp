@@ -353,6 +353,54 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 4; })) << Canvas()->GetTotalWindowCount();
 }
 
+// The shown wall's device logs out and the page asks for the next wall, on
+// a page the operator sees (with the busy indicator) or on a hidden one
+// (without it). The next wall's decoder never answers: either way the request
+// ends at the busy indicator's time-out with the same message, and the
+// selector then answers the operator's press.
+class UnansweredWallRequest : public WallCycleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnansweredWallRequest, EndsAtTheTimeOutAndTheSelectorAnswersAgain)
+{
+    const bool hidden = GetParam();
+    const QString timedOut = "The wall's device did not answer in time.";
+    OpenHall();
+    AddTwinDecoder();
+    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 5 && DeviceIdOf(kControlIp) > 0; }))
+        << Selector()->Buttons().size() << " walls";
+    const long control = DeviceIdOf(kControlIp);
+    if (hidden)
+        m_host->hide();
+    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-twin");
+    // The page's 20 s in 2 s.
+    NXGUI::SetKitTimeScale(0.1);
+    ASSERT_TRUE(m_devices->LogoutDevice(UniqueIdOf(m_hall)));
+    ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains(timedOut); })) << m_toasts.Texts().join("|").toStdString();
+    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, kWaitMs)) << "the twin was not asked";
+    if (hidden) {
+        m_host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+    // The page may ask for its first wall again as it shows; that request
+    // ends the same way.
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
+    QTvWallNav* controlNav = nullptr;
+    for (QTvWallNav* nav : Selector()->Buttons())
+        if (nav->GetDevID() == control)
+            controlNav = nav;
+    ASSERT_NE(controlNav, nullptr);
+    PressWall(controlNav);
+    ASSERT_TRUE(WaitFor([&] { return m_page->IsReady() && m_page->ShownDeviceId() == control; }))
+        << "shown: device " << m_page->ShownDeviceId();
+    EXPECT_TRUE(controlNav->Button()->isChecked());
+    EXPECT_GT(Canvas()->GetScreenCount(), 0);
+    SimControl::releaseCalls("VQNET_GetDevConfig");
+}
+
+INSTANTIATE_TEST_SUITE_P(PageSeenOrHidden, UnansweredWallRequest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Hidden" : "Seen"; });
+
 // The device of the wall being asked for logs out before the answer: the
 // request ends there, and the wall on the canvas, another device's, stays
 // shown and attached.
