@@ -286,6 +286,11 @@ void CAutoSearchOnlineDev::ClearRows()
     ui.lablDeviceNum->clear();
 }
 
+void CAutoSearchOnlineDev::ShowDeviceCount()
+{
+    ui.lablDeviceNum->setText(QString::number(m_pItemModel->rowCount()));
+}
+
 void CAutoSearchOnlineDev::OnBtnsClicked()
 {
     Foundation::Log(Foundation::LogLevel::Info, "开始搜索");
@@ -325,6 +330,8 @@ void CAutoSearchOnlineDev::SearchBySegment(bool showMessage)
     m_pDeviceMgrSvr->HandleSearchDevice(m_strLocalIP.c_str(), addresses);
     m_pSearchWaiting->SetTimeOut(15);
     m_pSearchWaiting->StartWaiting();
+    // Ended by the first result or by the time-out: none found counts too.
+    ShowDeviceCount();
 }
 
 // Runs on the publishing thread (the service's search threads) and touches
@@ -413,7 +420,7 @@ void CAutoSearchOnlineDev::ListFoundDevices(const std::vector<tagSearchDeviceMsg
     }
     if (added == 0)
         return;
-    ui.lablDeviceNum->setText(QString::number(m_pItemModel->rowCount()));
+    ShowDeviceCount();
     OnTableViewOnlineHeaderClicked(ui.tabViewOnlineDev->header()->sortIndicatorSection());
 }
 
@@ -525,6 +532,7 @@ void CAutoSearchOnlineDev::OnTimeOutAdd()
         m_setListed.remove(RowKey(m_pItemModel->item(row, ColIp)->text(), m_pItemModel->item(row, ColMac)->text()));
         m_pItemModel->removeRow(row);
     }
+    ShowDeviceCount();
     if (limitHit)
         Prompt(tr("Device count is more than %1!").arg(kMaxDevices));
 }

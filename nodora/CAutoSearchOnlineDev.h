@@ -117,6 +117,8 @@ private:
     void AddSelectedDevices();
     void Prompt(const QString& text);
     void ClearRows();
+    // The number of devices listed, under the table.
+    void ShowDeviceCount();
     // One slice: the filters, the rows, then one re-sort and renumbering.
     void ListFoundDevices(const std::vector<tagSearchDeviceMsg_t>& found);
 

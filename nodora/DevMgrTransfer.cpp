@@ -85,7 +85,7 @@ void CDevMgrWidget::OnBtnExportClicked()
         return;
     }
     Foundation::Console("加密文件%s成功\n", path.toLocal8Bit().constData());
-    Notice(tr("export file success"));
+    NoticeDone(tr("export file success"));
     WriteOperatorLog(tr("export device config[%1]").arg(path));
 }
 
@@ -161,5 +161,5 @@ void CDevMgrWidget::OnTimeOutAdd()
     }
     EndWaiting();
     if (count > 0)
-        Notice(tr("import file success%1").arg(count));
+        NoticeDone(tr("import file success, devices added: %1").arg(count));
 }

@@ -427,6 +427,12 @@ void CDevMgrWidget::Notice(const QString& text)
     NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), text, NXGUI::NxMessageBox::Yes);
 }
 
+void CDevMgrWidget::NoticeDone(const QString& text)
+{
+    NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), text,
+                                         NXGUI::NxMessageBox::Ok, QString(), QString());
+}
+
 bool CDevMgrWidget::Confirm(const QString& text)
 {
     return NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), text,

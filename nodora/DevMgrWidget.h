@@ -203,6 +203,8 @@ private:
     // Ends the waiting dialog normally when it shows, and clears its time-out.
     void EndWaiting();
     void Notice(const QString& text);
+    // What went well: the information icon and one OK button.
+    void NoticeDone(const QString& text);
     bool Confirm(const QString& text);
     bool ImportDevices(const QString& path);
 

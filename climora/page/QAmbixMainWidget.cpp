@@ -190,7 +190,8 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
     if (!automatic) {
         QOperatorDB::GetInstance()->insertTable(
             E_LOG_OPERATOR, tr("Ambix Import Config[%1]").arg(file).toLocal8Bit().constData());
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("import file success"), NXGUI::NxMessageBox::Yes);
+        NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), tr("import file success"),
+                                             NXGUI::NxMessageBox::Ok, QString(), QString());
         store->RemoveAll();
     } else {
         std::vector<AmbixDeviceInfo> records;

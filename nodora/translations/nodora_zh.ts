@@ -287,8 +287,8 @@
         <translation>添加设备%1[批量添加]</translation>
     </message>
     <message>
-        <source>import file success%1</source>
-        <translation>导入文件成功%1</translation>
+        <source>import file success, devices added: %1</source>
+        <translation>导入文件成功，添加了 %1 台设备</translation>
     </message>
     <message>
         <source>device Ip:%1,port:%2 disconnnect</source>

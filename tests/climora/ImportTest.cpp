@@ -51,6 +51,7 @@ TEST_F(Import, AGoodLayoutShowsThePanelAndIsRemembered)
     EXPECT_EQ(StoredLayoutPath(), path);
     EXPECT_EQ(m_boxes.Texts(), QStringList({"import file success"}));
     EXPECT_EQ(m_boxes.Boxes()[0].title, "Prompt");
+    EXPECT_TRUE(TestSupport::IsSuccessBox(m_boxes.Boxes()[0])) << "the information icon and OK";
     EXPECT_EQ(OperatorLog(), QStringList({"Ambix Import Config[" + path + "]"}));
     EXPECT_FALSE(BindingFileBytes(BindingFilePath()).contains("<Device")) << "the new controls start unbound";
 }

@@ -182,12 +182,33 @@ TEST_F(SearchTest, SegmentSearchListsNewDevicesAndAddsTheTickedOnes)
         Tick("10.1.0.4");
         AddTicked("admin", "admin123");
         EXPECT_EQ(Listed(), QStringList({"10.1.0.3"}));
+        EXPECT_EQ(dialog->findChild<QLabel*>("lablDeviceNum")->text(), "1") << "the added ones are counted out";
     });
     Settle();
     EXPECT_EQ(m_boxes.Texts(), QStringList({"Are you sure to add these devices?"}));
     EXPECT_EQ(LogTexts(2),
               QStringList({"add device10.1.0.2success[search add]", "add device10.1.0.4success[search add]"}));
     ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Online(RowOf("10.1.0.2")) && Online(RowOf("10.1.0.4")); }));
+}
+
+// A search that lists nobody says 0: none answered (the wait runs out), or
+// only a device the page lists already.
+TEST_F(SearchTest, ASearchThatListsNobodyCountsNone)
+{
+    const struct {
+        const char* what;
+        QString start, end;
+    } cases[] = {{"nobody answers", "10.1.5.1", "10.1.5.200"}, {"only a listed device answers", "10.1.0.1", "10.1.0.1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InSearchDialog([&](QWidget* dialog) {
+            Segment(c.start, c.end);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btnSearchDevice"), Qt::LeftButton);
+            EXPECT_TRUE(WaitFor([&] { return dialog->findChild<QLabel*>("lablDeviceNum")->text() == "0"; }))
+                << dialog->findChild<QLabel*>("lablDeviceNum")->text().toStdString();
+            EXPECT_TRUE(Listed().isEmpty());
+        });
+    }
 }
 
 // Devices found with bad, outside, repeated or known addresses are dropped; a zero port is sent as 37777.

@@ -60,6 +60,7 @@ TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
     Write(path, "an older export");
     Export(path);
     EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success"}));
+    EXPECT_TRUE(TestSupport::IsSuccessBox(m_boxes.Boxes().last())) << "the information icon and OK";
     EXPECT_EQ(m_files.Requests().first().directory, "device.xml");
     const QByteArray exported = Read(path);
     EXPECT_EQ(exported.size() % 16, 0);
@@ -76,7 +77,8 @@ TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
 
     Import(path);
     ASSERT_TRUE(WaitFor([&] { return Rows() == 3; }));
-    EXPECT_EQ(m_boxes.Texts().last(), "import file success3");
+    EXPECT_EQ(m_boxes.Texts().last(), "import file success, devices added: 3");
+    EXPECT_TRUE(TestSupport::IsSuccessBox(m_boxes.Boxes().last())) << "the information icon and OK";
     EXPECT_EQ(Read(path), exported); // the chosen file is left as it was
     EXPECT_FALSE(QFile::exists(Chosen("device_Old.xml")));
     std::vector<DeviceMgr::tagOrgDevice> after;
@@ -144,7 +146,7 @@ TEST_F(TransferTest, ImportSkipsKnownDevicesAndCountsOnlyAcceptedOnes)
     Import(path);
     ASSERT_TRUE(WaitFor([&] { return Rows() == 3; }));
     Settle();
-    EXPECT_EQ(m_boxes.Texts().last(), "import file success2");
+    EXPECT_EQ(m_boxes.Texts().last(), "import file success, devices added: 2");
     const QStringList adds = LogTexts(2).filter("[adds]");
     EXPECT_EQ(adds, QStringList({"add device10.1.0.2[adds]", "add device10.1.0.3[adds]"}));
 }

@@ -36,11 +36,28 @@ QList<QAbstractButton*> rowButtons(NXGUI::NxMessageBox* box)
     return row;
 }
 
+// Which of the kit's icons the box shows, by its picture.
+int iconOf(NXGUI::NxMessageBox* box)
+{
+    const QPixmap* shown = box->iconLabel()->pixmap();
+    if (!shown || shown->isNull())
+        return -1;
+    const QImage image = shown->toImage();
+    for (int type : {NXGUI::NxMessageBox::Warning, NXGUI::NxMessageBox::Prompt, NXGUI::NxMessageBox::Error,
+                     NXGUI::NxMessageBox::Question, NXGUI::NxMessageBox::Success}) {
+        const QPixmap picture(NXGUI::NxMessageBox::IconPath(type));
+        if (!picture.isNull() && picture.toImage() == image)
+            return type;
+    }
+    return -1;
+}
+
 SeenMessageBox seenOf(NXGUI::NxMessageBox* box)
 {
     SeenMessageBox seen;
     seen.title = box->GetTitle();
     seen.text = box->textLabel()->text();
+    seen.icon = iconOf(box);
     for (QAbstractButton* button : rowButtons(box)) {
         seen.buttonTexts.append(button->text());
         seen.buttonNames.append(button->objectName());
@@ -68,6 +85,11 @@ void fail(const std::string& message)
 }
 
 } // namespace
+
+bool IsSuccessBox(const SeenMessageBox& box)
+{
+    return box.icon == NXGUI::NxMessageBox::Prompt && box.buttonTexts == QStringList{NXGUI::NxMessageBox::tr("OK")};
+}
 
 const char* PressName(MessageBoxScript::Button button)
 {

@@ -25,6 +25,8 @@ struct SeenMessageBox {
     // The buttons of its row, left to right: their texts and object names.
     QStringList buttonTexts;
     QStringList buttonNames;
+    // The kit's icon it shows (NXGUI::NxMessageBox::IconType), -1 for none of them.
+    int icon = -1;
 };
 
 // Installs itself for its lifetime; scripts nest, the innermost one answers.
@@ -72,6 +74,9 @@ private:
     std::function<void(const SeenMessageBox&)> m_whileShown;
     QList<SeenMessageBox> m_boxes;
 };
+
+// A box telling what went well: the information icon and one OK button.
+bool IsSuccessBox(const SeenMessageBox& box);
 
 // How a press is named in a failure: "first button", "Escape", ...
 const char* PressName(MessageBoxScript::Button button);

@@ -242,6 +242,7 @@ protected:
         boxes.PressByDefault(TestSupport::MessageBoxScript::First);
         Dialog();
         Click(button);
+        m_lastBoxes = boxes.Boxes();
         return boxes.Texts();
     }
 
@@ -261,6 +262,7 @@ protected:
     QString m_oldSettings;
     ShownWindow m_window;
     QPointer<QSystemConfig> m_dialog; // a child of the title bar
+    QList<TestSupport::SeenMessageBox> m_lastBoxes; // of the last Run
 };
 
 TEST_F(ConfigBackupTest, ExportImportAndTheNextStartRestoreTheConfiguration)
@@ -271,6 +273,7 @@ TEST_F(ConfigBackupTest, ExportImportAndTheNextStartRestoreTheConfiguration)
     WriteFile(Chosen("device/keep.txt"), "mine");
 
     EXPECT_EQ(Run("btnExport", archive), QStringList({"Export success"}));
+    EXPECT_EQ(m_lastBoxes.value(0).buttonTexts, QStringList({"OK"})) << "what went well is acknowledged, not asked";
     EXPECT_EQ(ZipNames(archive), QStringList({"OrganizationDevice.xml", "AmbixComponent.xml", "SystemConfigEx.ini",
                                               "MainPagePrePlan.xml", "room.xml"}));
     EXPECT_EQ(LogRows("Backup ExportConfig"), QStringList({"Backup ExportConfig[Export" + archive + "]"}));
@@ -291,6 +294,7 @@ TEST_F(ConfigBackupTest, ExportImportAndTheNextStartRestoreTheConfiguration)
     const QByteArray targetDevicesBefore = ReadFile(Target() + "/Organization/OrganizationDevice.xml");
 
     EXPECT_EQ(Run("btnImport", archive), QStringList({"Import success,reboot effect"}));
+    EXPECT_EQ(m_lastBoxes.value(0).buttonTexts, QStringList({"OK"})) << "what went well is acknowledged, not asked";
     EXPECT_EQ(LogRows("Backup ImportConfig"), QStringList({"Backup ImportConfig[Import" + archive + "]"}));
     EXPECT_TRUE(m_window->IsRestartRequested());
     EXPECT_FALSE(m_window->isVisible());

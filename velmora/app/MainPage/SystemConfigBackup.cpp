@@ -73,7 +73,8 @@ void QSystemConfig::sltExport()
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Export success"), NXGUI::NxMessageBox::Yes);
+    NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), tr("Export success"),
+                                         NXGUI::NxMessageBox::Ok, QString(), QString());
     QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
                                             tr("Backup ExportConfig[Export%1]").arg(target).toLocal8Bit().constData());
 }
@@ -95,8 +96,9 @@ void QSystemConfig::sltImport()
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Import success,reboot effect"),
-                                         NXGUI::NxMessageBox::Yes);
+    NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"),
+                                         tr("Import success,reboot effect"), NXGUI::NxMessageBox::Ok, QString(),
+                                         QString());
     QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
                                             tr("Backup ImportConfig[Import%1]").arg(archive).toLocal8Bit().constData());
     // The restore takes effect at the next start, before the modules load.
