@@ -10,12 +10,16 @@
 //   c) the longest gap of that timer while the controller's device list
 //      comes again and the controller has stopped answering: every control
 //      asks for its device's state (each read waits up to 5 s for an answer
-//      that does not come) and shows that it waits.
+//      that does not come) and shows that it waits;
+//   d) the same while the operator confirms every control's binding to the
+//      silent controller: each bound control asks for its device's state and
+//      shows that it waits.
 // Both see the same rounds of changes; each figure is the median of the
 // rounds. It ends with its target lines:
 //   target climora panel, longest GUI timer gap: 3.10 ms vs 50 ms -> met
 //   target climora panel vs a bare event-callback session: 1.02 x vs 1.5 x -> met
 //   target climora panel, longest GUI timer gap with a silent controller: 2.40 ms vs 50 ms -> met
+//   target climora panel, longest GUI timer gap binding to a silent controller: 2.60 ms vs 50 ms -> met
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 
@@ -38,6 +42,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -45,6 +50,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -312,17 +318,18 @@ struct SilentRound {
     int waiting = 0;   // controls that showed they wait for their state
 };
 
-// The device list comes again while the controller answers nothing: the GUI
-// timer runs for kSilentWindowMs from the list's arrival.
+// While the controller answers nothing, the panel is handed something that
+// makes every bound control read its device's state: the GUI timer runs for
+// kSilentWindowMs from the hand-over.
 constexpr int kSilentWindowMs = 2000;
-SilentRound RunSilent(QAmbixOperator& panel, const std::vector<AmbixDeviceInfo>& listed)
+SilentRound RunSilent(QAmbixOperator& panel, const std::function<void()>& handOver)
 {
     SilentRound result;
     GapTimer gaps;
     const Clock::time_point start = Clock::now();
     gaps.Start();
     const Clock::time_point list = Clock::now();
-    panel.updateDeviceList(listed);
+    handOver();
     result.listMs = Bench::MsSince(list);
     for (int i = 0; i < panel.controlCount(); ++i)
         if (auto* frame = dynamic_cast<QControlFrame*>(panel.control(i)))
@@ -335,10 +342,28 @@ SilentRound RunSilent(QAmbixOperator& panel, const std::vector<AmbixDeviceInfo>&
     return result;
 }
 
+// The operator confirms every control's binding again, as the configuration
+// dialog hands them (copies of the controls' own records).
+void ConfirmBindings(QAmbixOperator& panel)
+{
+    std::vector<AmbixDeviceInfo*> own;
+    panel.getControlInfos(own);
+    std::vector<AmbixDeviceInfo> records;
+    for (const AmbixDeviceInfo* record : own)
+        records.push_back(*record);
+    std::vector<AmbixDeviceInfo*> rows;
+    for (AmbixDeviceInfo& record : records)
+        rows.push_back(&record);
+    panel.sltUpdateKvmControl(rows);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The binding file goes to a folder of the run's own.
+    QTemporaryDir user;
+    qputenv("VELMORA_USER_DIR", user.path().toUtf8());
     QApplication app(argc, argv);
     RegisterAmbixMetaTypes();
     const std::vector<AmbixSim::SimDevice> devices = Devices();
@@ -448,16 +473,24 @@ int main(int argc, char** argv)
 
     // The controller stops answering; its device list comes again.
     controller.SetFault(AmbixSim::Fault::Silence);
-    const SilentRound silent = RunSilent(panel, listed);
+    // The device list comes again; then the operator binds the controls.
+    const SilentRound silent = RunSilent(panel, [&] { panel.updateDeviceList(listed); });
+    const SilentRound binding = RunSilent(panel, [&] { ConfirmBindings(panel); });
     controller.SetFault(AmbixSim::Fault::None);
     std::printf("  silent controller: %d of %d controls wait for their state, the list handled in %6.2f ms, longest GUI "
                 "timer gap %6.2f ms in %d ms (the GUI thread busy %5.2f ms of it)\n",
                 silent.waiting, panel.controlCount(), silent.listMs, silent.gapMs, kSilentWindowMs, silent.busyMs);
+    std::printf("  binding to the silent controller: %d of %d controls wait for their state, the confirmation handled "
+                "in %6.2f ms, longest GUI timer gap %6.2f ms in %d ms (the GUI thread busy %5.2f ms of it)\n",
+                binding.waiting, panel.controlCount(), binding.listMs, binding.gapMs, kSilentWindowMs, binding.busyMs);
     Bench::PrintTarget("climora panel, longest GUI timer gap", gapMedian, Bench::Goal::AtMost, kGapTargetMs, "ms");
     Bench::PrintTarget("climora panel vs a bare event-callback session", panelMedian / bareMedian,
                        Bench::Goal::AtMost, kRatioTarget, "x");
     Bench::PrintTarget("climora panel, longest GUI timer gap with a silent controller",
                        silent.waiting == panel.controlCount() ? silent.gapMs : kSilentWindowMs, Bench::Goal::AtMost,
+                       kGapTargetMs, "ms");
+    Bench::PrintTarget("climora panel, longest GUI timer gap binding to a silent controller",
+                       binding.waiting == panel.controlCount() ? binding.gapMs : kSilentWindowMs, Bench::Goal::AtMost,
                        kGapTargetMs, "ms");
     return 0;
 }

@@ -106,31 +106,35 @@ void QControlComWidget::showReadState(const AmbixStatusRecord& record)
 
 void QControlComWidget::setStatusWaiting(bool) {}
 
-bool QControlComWidget::bindDevice(AmbixDeviceInfo* info)
+bool QControlComWidget::bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecord* read)
 {
-    m_stDeviceInfo = *info;
+    m_stDeviceInfo = info;
+    // Kept as bound until a read says otherwise: the binding holds once the
+    // controller is back.
+    m_stDeviceInfo.bBind = 1;
     std::shared_ptr<DeviceMgr::IDevice> device;
     if (!getDevice(device)) {
-        // Kept as bound: the binding holds once the controller is back.
-        m_stDeviceInfo.bBind = 1;
         setBindStatus(false);
         setOnlineStatus(false);
         return false;
     }
     setBindStatus(true);
     setTitle(Local8Bit(m_stDeviceInfo.name));
-    if (!readDeviceState()) {
-        m_stDeviceInfo.bBind = 0;
-        Foundation::Log(Foundation::LogLevel::Warning, "%s\n",
-                        QCoreApplication::translate("QObject", "get bind info [ID=%1]failed")
-                            .arg(Local8Bit(m_stDeviceInfo.ID))
-                            .toLocal8Bit()
-                            .constData());
+    if (!prepareStatusRead(read)) {
+        bindingReadFailed();
         return false;
     }
-    info->bOnline = m_stDeviceInfo.bOnline;
-    m_stDeviceInfo.bBind = 1;
     return true;
+}
+
+void QControlComWidget::bindingReadFailed()
+{
+    m_stDeviceInfo.bBind = 0;
+    Foundation::Log(Foundation::LogLevel::Warning, "%s\n",
+                    QCoreApplication::translate("QObject", "get bind info [ID=%1]failed")
+                        .arg(Local8Bit(m_stDeviceInfo.ID))
+                        .toLocal8Bit()
+                        .constData());
 }
 
 bool QControlComWidget::IsRecordOfType(const tagAmbixBaseControl* record, int typeCode)

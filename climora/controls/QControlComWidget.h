@@ -47,11 +47,16 @@ public:
 
     // Takes a copy of the component, clears the binding and places the control.
     void setComponentInfo(const ComponentConfig& component);
-    // Binds the control to a device of a controller and reads the device's
-    // state: true when the state was read. Writes the online byte of *info.
-    // The binding record (getDeviceInfo) then holds what the binding file
-    // keeps for this control; the panel writes all controls' records at once.
-    bool bindDevice(AmbixDeviceInfo* info);
+    // Binds the control to a device of a controller: true when the device's
+    // state is to be read, *read then prepared for it (the panel reads it off
+    // the GUI thread and shows it with showReadState, or calls
+    // bindingReadFailed). The binding record (getDeviceInfo) then holds what
+    // the binding file keeps for this control; the panel writes all
+    // controls' records at once.
+    bool bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecord* read);
+    // The status read of a new binding failed: the binding file keeps the
+    // control unbound, and the program log says so.
+    void bindingReadFailed();
     // Reads the bound device's state from its controller and shows it
     // (initControl, exists, online byte); false when the controller is not
     // found, the type text is none of the six or the controller refuses.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -99,6 +100,9 @@ void QAmbixOperator::clearControls()
         delete control;
     m_vecControls.clear();
     m_readWaits.clear();
+    m_nBindingCount = 0;
+    m_nBindingReadsLeft = 0;
+    m_bBindingUnbound = false;
 }
 
 void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
@@ -120,13 +124,10 @@ void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
 
 void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& devices)
 {
-    // Reads asked for by an earlier list count for nothing from here on.
-    const unsigned generation = ++m_nReadGeneration;
-    m_readWaits.assign(m_vecControls.size(), ReadWait());
+    dropStatusReads();
     std::vector<StatusReads::Read> reads;
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
-        control->setStatusWaiting(false);
         const AmbixDeviceInfo* own = control->getDeviceInfo();
         if (own->ID[0] == '\0')
             continue; // unbound
@@ -146,16 +147,30 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
         control->setBindStatus(true);
         // The list says nothing of the device's state: read it once.
         StatusReads::Read read;
-        read.control = static_cast<int>(i);
-        read.controller = record.deviceId;
         if (!control->prepareStatusRead(&read.record)) {
             control->setOnlineStatus(false);
             continue;
         }
-        m_readWaits[i].generation = generation;
-        control->setStatusWaiting(true);
-        reads.push_back(read);
+        addStatusRead(i, std::move(read), false, reads);
     }
+    startStatusReads(std::move(reads));
+}
+
+void QAmbixOperator::addStatusRead(std::size_t index, StatusReads::Read read, bool binding,
+                                   std::vector<StatusReads::Read>& reads)
+{
+    QControlComWidget* control = m_vecControls[index];
+    read.control = static_cast<int>(index);
+    read.controller = control->getDeviceInfo()->deviceId;
+    m_readWaits[index].generation = m_nReadGeneration;
+    m_readWaits[index].binding = binding;
+    m_nBindingReadsLeft += binding ? 1 : 0;
+    control->setStatusWaiting(true);
+    reads.push_back(std::move(read));
+}
+
+void QAmbixOperator::startStatusReads(std::vector<StatusReads::Read> reads)
+{
     m_reads.start(m_pContext ? m_pContext->pTaskPool : nullptr, m_pDeviceMgrSvr, std::move(reads));
 }
 
@@ -169,6 +184,16 @@ void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
     QControlComWidget* control = m_vecControls[static_cast<std::size_t>(read.control)];
     control->setStatusWaiting(false);
     wait.generation = 0;
+    if (wait.binding) {
+        // The file keeps a binding whose read failed as unbound; written once
+        // the last read of the bindings has ended.
+        if (!answered) {
+            control->bindingReadFailed();
+            m_bBindingUnbound = true;
+        }
+        if (--m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false))
+            writeBindings();
+    }
     if (wait.notified)
         return; // a notification showed a state at least as new
     if (answered)
@@ -189,12 +214,26 @@ void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    const std::size_t count = std::min(m_vecControls.size(), vecKvmInfo.size());
-    std::vector<AmbixDeviceInfo> records;
-    for (std::size_t i = 0; i < count; ++i) {
-        m_vecControls[i]->bindDevice(vecKvmInfo[i]);
-        records.push_back(*m_vecControls[i]->getDeviceInfo());
+    // The bound devices' states are read off the GUI thread (a controller
+    // that stops answering would hold it for seconds per control); each
+    // control shows that it waits until its read ends.
+    dropStatusReads();
+    m_nBindingCount = std::min(m_vecControls.size(), vecKvmInfo.size());
+    std::vector<StatusReads::Read> reads;
+    for (std::size_t i = 0; i < m_nBindingCount; ++i) {
+        StatusReads::Read read;
+        if (m_vecControls[i]->bindDevice(*vecKvmInfo[i], &read.record))
+            addStatusRead(i, std::move(read), true, reads);
     }
+    startStatusReads(std::move(reads));
+    writeBindings();
+}
+
+void QAmbixOperator::writeBindings()
+{
+    std::vector<AmbixDeviceInfo> records;
+    for (std::size_t i = 0; i < m_nBindingCount && i < m_vecControls.size(); ++i)
+        records.push_back(*m_vecControls[i]->getDeviceInfo());
     CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
     const bool written = store->ReplaceAll(records);
     ReportMovedBindingFile(nullptr);
@@ -225,6 +264,8 @@ void QAmbixOperator::dropStatusReads()
 {
     ++m_nReadGeneration;
     m_readWaits.assign(m_vecControls.size(), ReadWait());
+    m_nBindingReadsLeft = 0;
+    m_bBindingUnbound = false;
     for (QControlComWidget* control : m_vecControls)
         control->setStatusWaiting(false);
 }

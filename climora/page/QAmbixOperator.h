@@ -80,10 +80,19 @@ private:
     // The first control bound to the record's device gets the record.
     void dispatchEventData(int type, tagAmbixBaseControl* record);
     void clearControls();
-    // GUI thread: the end of a status read that updateDeviceList asked for.
+    // GUI thread: the end of a status read that updateDeviceList or a
+    // confirmed binding asked for.
     void onStatusRead(const StatusReads::Read& read, bool answered);
-    // The controller went: reads on their way count for nothing, no control waits.
+    // The controller went, or a new list or new bindings come: reads on
+    // their way count for nothing, no control waits.
     void dropStatusReads();
+    // Control `index` waits for `read` (its record prepared), made with the
+    // others in startStatusReads; a binding's read decides its bind byte.
+    void addStatusRead(std::size_t index, StatusReads::Read read, bool binding, std::vector<StatusReads::Read>& reads);
+    void startStatusReads(std::vector<StatusReads::Read> reads);
+    // The binding records of the controls bound last, in one write of the
+    // binding file; a failed write is told in a box.
+    void writeBindings();
 
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned
@@ -97,8 +106,12 @@ private:
     struct ReadWait {
         unsigned generation = 0;
         bool notified = false;
+        bool binding = false; // the read of a binding the operator just confirmed
     };
     std::vector<ReadWait> m_readWaits;
     unsigned m_nReadGeneration = 0;
+    std::size_t m_nBindingCount = 0; // controls the last confirmed bindings cover
+    int m_nBindingReadsLeft = 0;     // their reads not yet ended
+    bool m_bBindingUnbound = false;  // one of them failed: the file is written again
     StatusReads m_reads;
 };

@@ -168,6 +168,8 @@ TEST_P(BoundPanel, ShowsWhatItsBindingsAndTheControllerSay)
     TestSupport::ProgramLogLines programLog;
     if (c.act)
         c.act(this);
+    // Reads are made off the GUI thread: what they decide is in once none waits.
+    EXPECT_TRUE(WaitFor([this] { return !AControlWaits(); }));
     const std::string console = programLog.Text();
 
     EXPECT_TRUE(WaitFor([&] { return Looks() == c.looks; }));
@@ -392,6 +394,35 @@ TEST_F(SilentAfterItsList, ControlsShowTheyWaitWhileThePageGoesOn)
                          ->isOnline())
             << i;
     bus->Unsubscribe<DeviceMgr::tagAmbixDeviceList>(subscription);
+    m_controller->SetFault(AmbixSim::Fault::None);
+}
+
+// The operator confirms bindings as the controller stops answering: the
+// dialog closes and the page goes on at once, each bound control shows that
+// it waits for its device's state, and the binding file holds the bindings.
+// Once the reads give up, the file keeps the controls unbound, as after a
+// refused read.
+TEST_F(SilentAfterItsList, ControlsBoundToItShowTheyWait)
+{
+    OpenPage();
+    ASSERT_NO_FATAL_FAILURE(AddController());
+    m_files.PushAnswer(
+        WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(12, 410, 0, 400, 260)})));
+    Click(Button("btnImport"));
+    ASSERT_EQ(Operator()->controlCount(), 2);
+    ConfirmRows({}, [this] { m_controller->SetFault(AmbixSim::Fault::Silence); });
+    const QString waiting = "Reading the device's state...";
+    EXPECT_EQ(Tips(), QStringList({waiting, waiting}));
+    std::vector<std::string> file;
+    for (const Binding& b : ReadBindings())
+        file.push_back((b.id + ":" + b.bind).toStdString());
+    EXPECT_EQ(file, std::vector<std::string>({"lamp-1:1", "dimmer-1:1"}));
+
+    EXPECT_TRUE(WaitFor([&] { return Tips() == QStringList({"", ""}); })) << Tips().join("|").toStdString();
+    file.clear();
+    for (const Binding& b : ReadBindings())
+        file.push_back((b.id + ":" + b.bind).toStdString());
+    EXPECT_EQ(file, std::vector<std::string>({"lamp-1:0", "dimmer-1:0"}));
     m_controller->SetFault(AmbixSim::Fault::None);
 }
 

@@ -24,6 +24,16 @@ namespace {
 class Panel : public PanelFixture {
 protected:
     ProbeControl* Control(int i) const { return static_cast<ProbeControl*>(Operator()->control(i)); }
+    // Waits until no control waits for a status read.
+    bool ReadsEnded()
+    {
+        return WaitFor([this] {
+            for (int i = 0; i < Operator()->controlCount(); ++i)
+                if (Control(i)->m_waiting)
+                    return false;
+            return true;
+        });
+    }
 };
 
 TEST_F(Panel, OneControlPerKnownTypeSizedToTheUnionOfTheirRectangles)
@@ -134,6 +144,7 @@ TEST_F(Panel, AConfirmBindsTheRowsDevicesInOrderAndWritesTheFileOnce)
     ASSERT_EQ(Operator()->controlCount(), 3);
     m_controller->ClearRequests();
     ConfirmRows({"", "", "无"});
+    ASSERT_TRUE(ReadsEnded());
     const std::vector<Binding> file = ReadBindings();
     ASSERT_EQ(file.size(), 3u);
     EXPECT_EQ(file[0].id, "lamp-1");
@@ -173,6 +184,7 @@ TEST_F(Panel, ARefusedStatusReadIsStoredUnboundAndPrinted)
     m_controller->FailNextAnswers(1, 500, "GetStatus");
     TestSupport::ProgramLogLines programLog;
     ConfirmRows({""});
+    ASSERT_TRUE(ReadsEnded());
     const std::string console = programLog.Text();
     EXPECT_NE(console.find("get bind info [ID=lamp-1]failed\n"), std::string::npos) << console;
     ASSERT_EQ(ReadBindings().size(), 1u);

@@ -22,6 +22,7 @@ public:
     void setTitle(const QString& title) override { m_title = title; }
     void setBindStatus(bool bound) override { m_bound = bound; }
     void setOnlineStatus(bool online) override { m_online = online; }
+    void setStatusWaiting(bool waiting) override { m_waiting = waiting; }
     void initControl(tagAmbixBaseControl* record) override;
     int ownDeviceType() const override;
 
@@ -29,6 +30,7 @@ public:
     QString m_title;
     bool m_bound = false;
     bool m_online = false;
+    bool m_waiting = false; // a read of the device's state is on its way
     // "<DeviceID> <DeviceType> online=<0|1>" of every record shown, in order.
     std::vector<std::string> m_records;
 };
