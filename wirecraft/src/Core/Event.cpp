@@ -1,7 +1,6 @@
 #include "Event.h"
 
 #include "RecycleList.h"
-#include "WirecraftLog.h"
 
 namespace Varnak {
 namespace Wirecraft {
@@ -87,22 +86,34 @@ void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
 
 void CEventQueue::PushTail(SEvent* chain)
 {
-    const std::size_t count = AppendNoSignal(chain);
-    for (std::size_t i = 0; i < count; ++i)
-        m_sem.post();
+    if (chain == nullptr)
+        return;
+    std::size_t count;
+    SEvent* last = lastOf(chain, count);
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        append(chain, count, last);
+        wake = m_waiting > 0;
+    }
+    if (wake)
+        m_ready.notify_one();
 }
 
 void CEventQueue::PushHead(SEvent* event)
 {
+    bool wake;
     {
-        Bedrock::CGuard guard(m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         event->next = m_head;
         m_head = event;
         if (m_tail == nullptr)
             m_tail = event;
         ++m_size;
+        wake = m_waiting > 0;
     }
-    m_sem.post();
+    if (wake)
+        m_ready.notify_one();
 }
 
 std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
@@ -111,23 +122,35 @@ std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
         return 0;
     std::size_t count;
     SEvent* last = lastOf(chain, count);
-    Bedrock::CGuard guard(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     append(chain, count, last);
     return count;
 }
 
 SEvent* CEventQueue::Pop()
 {
-    m_sem.pend();
-    SEvent* event = TryPop();
-    if (event == nullptr)
-        WC_LOG_THIS(Bedrock::LogError, "sem_wait error unexpected!!\n");
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (m_head == nullptr) {
+        ++m_waiting;
+        m_ready.wait(lock);
+        --m_waiting;
+    }
+    SEvent* event = takeHead();
+    const bool wakeNext = m_head != nullptr && m_waiting > 0;
+    lock.unlock();
+    if (wakeNext)
+        m_ready.notify_one();
     return event;
 }
 
 SEvent* CEventQueue::TryPop()
 {
-    Bedrock::CGuard guard(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return takeHead();
+}
+
+SEvent* CEventQueue::takeHead()
+{
     SEvent* event = m_head;
     if (event == nullptr)
         return nullptr;
@@ -141,13 +164,13 @@ SEvent* CEventQueue::TryPop()
 
 std::size_t CEventQueue::Size()
 {
-    Bedrock::CGuard guard(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_size;
 }
 
 SEvent* CEventQueue::TakeAll()
 {
-    Bedrock::CGuard guard(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     SEvent* chain = m_head;
     m_head = m_tail = nullptr;
     m_size = 0;

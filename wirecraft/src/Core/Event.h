@@ -4,11 +4,12 @@
 // tables, the timers and the messages, and the queue that carries it.
 
 #include <bedrock/Mutex.h>
-#include <bedrock/Semaphore.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -68,7 +69,11 @@ void GiveBackEvent(SEvent* event);
 // Gives back a chain linked through `next`.
 void GiveBackChain(SEvent* chain);
 
-// A FIFO of records linked through `next`, with a semaphore counting them.
+// A FIFO of records linked through `next`. A push wakes one waiting worker
+// at most, and a worker that takes a record and leaves more behind wakes the
+// next: a record that a busy worker will take in a moment wakes no sleeping
+// one (on an idle machine each wake-up of a sleeping core costs tens of
+// microseconds, and a worker woken for nothing sleeps again at once).
 class CEventQueue {
 public:
     CEventQueue() = default;
@@ -76,12 +81,12 @@ public:
     CEventQueue(const CEventQueue&) = delete;
     CEventQueue& operator=(const CEventQueue&) = delete;
 
-    // Appends a chain and posts once per record.
+    // Appends a chain (or puts a record first) for the waiting workers.
     void PushTail(SEvent* chain);
     void PushHead(SEvent* event);
-    // Appends without posting (the serial queue); the number of records.
+    // Appends without waking anyone (the serial queue); the number of records.
     std::size_t AppendNoSignal(SEvent* chain);
-    // Waits for a record; null when the semaphore gave a unit without one.
+    // Waits for a record.
     SEvent* Pop();
     SEvent* TryPop();
     std::size_t Size();
@@ -92,8 +97,12 @@ private:
     static SEvent* lastOf(SEvent* chain, std::size_t& count);
     void append(SEvent* chain, std::size_t count, SEvent* last);
 
-    Bedrock::CMutex m_mutex;
-    Bedrock::CSemaphore m_sem{0};
+    // Takes the head; with the lock held.
+    SEvent* takeHead();
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    int m_waiting = 0; // workers asleep in Pop
     SEvent* m_head = nullptr;
     SEvent* m_tail = nullptr;
     std::size_t m_size = 0;
