@@ -218,6 +218,24 @@ TEST_F(Console, TheSocketTraceFollowsItsFilter)
     EXPECT_TRUE(holder.Finish());
 }
 
+// The level a line's header names ("[hh:mm:ss info Unknown ...").
+std::string levelOf(const std::string& text)
+{
+    const std::size_t start = text.find(' ');
+    const std::size_t end = start == std::string::npos ? start : text.find(' ', start + 1);
+    return end == std::string::npos ? std::string() : text.substr(start + 1, end - start - 1);
+}
+
+// Every recorded line that contains `part`, by its level.
+std::vector<std::string> levelsOf(const LogRecorder& log, const std::string& part)
+{
+    std::vector<std::string> levels;
+    for (const std::string& text : log.texts())
+        if (text.find(part) != std::string::npos)
+            levels.push_back(levelOf(text));
+    return levels;
+}
+
 TEST(ConsoleMissing, IsReportedOnceWhileTheDaemonKeepsAskingQuietly)
 {
     LogRecorder log;
@@ -226,6 +244,8 @@ TEST(ConsoleMissing, IsReportedOnceWhileTheDaemonKeepsAskingQuietly)
     EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
     EXPECT_EQ(log.count("Get IConsole component failed."), 1);
     EXPECT_EQ(log.count("InitConsoleDebug Failed! try again."), 0);
+    // A host without a console set up is no fault: the line stays in the log, below warnings.
+    EXPECT_EQ(levelsOf(log, "Get IConsole component failed."), std::vector<std::string>{"info"});
 }
 
 int ignoreCommand(int, char**)

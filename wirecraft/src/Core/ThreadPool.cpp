@@ -245,10 +245,10 @@ void CThreadPool::daemonProc(Bedrock::CThreadLite& thread)
             // A host may register its console after the pool starts, so the daemon asks a
             // few times; why it failed is said at the first try, the outcome once at the end.
             if (InitConsoleDebug(consoleAttempts == 0)) {
-                WC_LOG(Bedrock::LogError, "InitConsoleDebug ok! run happy.\n");
+                WC_LOG(Bedrock::LogInfo, "InitConsoleDebug ok! run happy.\n");
                 consoleSettled = true;
             } else if (++consoleAttempts >= kConsoleAttempts) {
-                WC_LOG(Bedrock::LogError, "InitConsoleDebug Failed! Will not to able use console commands.\n");
+                WC_LOG(Bedrock::LogInfo, "InitConsoleDebug Failed! Will not to able use console commands.\n");
                 consoleSettled = true;
             }
         }

@@ -265,8 +265,9 @@ bool InitConsoleDebug(bool reportFailure)
     auto* factory = dynamic_cast<IConsole::IFactory*>(found);
     IConsole* console = factory != nullptr ? factory->create() : nullptr;
     if (console == nullptr) {
+        // A host without a console is an ordinary set-up, kept in the log only.
         if (reportFailure)
-            WC_LOG(Bedrock::LogWarn, "Get IConsole component failed. 0x%X\n",
+            WC_LOG(Bedrock::LogInfo, "Get IConsole component failed. 0x%X\n",
                    static_cast<unsigned>(Bedrock::getLastError()));
         Helper::release(client);
         return false;
