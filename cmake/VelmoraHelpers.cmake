@@ -306,6 +306,19 @@ function(velmora_add_part_folders)
   endforeach()
 endfunction()
 
+# velmora_build_tool(<target>): a program the build itself runs (typesetting, rendering
+# art) is built without the sanitizers: it is no code under test, and a report of its
+# own (a leak inside Qt at its exit) would stop the build.
+function(velmora_build_tool target)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(options ${target} ${property})
+    if(options)
+      list(FILTER options EXCLUDE REGEX "^-fsanitize=|^-fno-omit-frame-pointer$|^-shared-libsan$")
+      set_property(TARGET ${target} PROPERTY ${property} ${options})
+    endif()
+  endforeach()
+endfunction()
+
 # velmora_sanitizer_runtime(<var>): the path of this build's sanitizer runtime (ASan or
 # TSan) in <var>, empty without one. Tests that preload libraries into a program put it
 # first, as the runtime must be the first library of the process.

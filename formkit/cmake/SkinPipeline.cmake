@@ -22,6 +22,7 @@ add_executable(skinforge
   tools/skinforge/main.cpp tools/skinforge/GifWriter.cpp tools/skinforge/SkinPalette.cpp)
 set_target_properties(skinforge PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 target_link_libraries(skinforge PRIVATE Qt5::Gui Qt5::Svg)
+velmora_build_tool(skinforge)
 
 set(VELMORA_RESOURCES ${CMAKE_SOURCE_DIR}/resources)
 file(GLOB skin_palettes CONFIGURE_DEPENDS ${VELMORA_RESOURCES}/palette/*.palette)
