@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTimerEvent>
 
 namespace {
@@ -39,7 +40,10 @@ NotifyWidget::NotifyWidget(QWidget* area) : QWidget(area)
     m_pPicture->setFixedSize(30, 30);
 
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque: over native video windows the toast becomes a native window itself, and
+    // a translucent one gets a visual of its own depth that an X server without a
+    // compositor never receives the toast's pixels in. It paints every pixel it owns.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setOffset(0, 0);
@@ -53,10 +57,19 @@ NotifyWidget::NotifyWidget(QWidget* area) : QWidget(area)
     if (skin == QLatin1String("DustyBlue")) {
         m_pPanel->setStyleSheet(QStringLiteral("background-color:white;"));
         m_pLabel->setStyleSheet(QStringLiteral("QLabel{background-color:white;}"));
+        m_edge = QColor(0xd9, 0xd9, 0xd9);
     } else if (skin == QLatin1String("Dark")) {
         m_pPanel->setStyleSheet(QStringLiteral("background-color:#515151;"));
         m_pLabel->setStyleSheet(QStringLiteral("QLabel{background-color:#515151;}"));
+        m_edge = QColor(0x3a, 0x3a, 0x3a);
     }
+}
+
+void NotifyWidget::paintEvent(QPaintEvent*)
+{
+    // The one-pixel edge around the panel and the text, where the shadow falls.
+    QPainter painter(this);
+    painter.fillRect(rect(), m_edge.isValid() ? m_edge : palette().color(QPalette::Window));
 }
 
 NotifyWidget::~NotifyWidget()
@@ -96,8 +109,10 @@ void NotifyWidget::applyOpacity()
 {
     setWindowOpacity(m_dOpacity);
     // Window opacity does nothing on a child widget: fade the last ticks through an
-    // opacity effect in place of the drop shadow.
-    if (m_dOpacity < 1.0) {
+    // opacity effect in place of the drop shadow. A native toast (over native video)
+    // has nothing to blend with that an X server without a compositor shows: it stays
+    // whole until it closes.
+    if (m_dOpacity < 1.0 && !internalWinId()) {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
         if (!effect) {
             effect = new QGraphicsOpacityEffect(this);

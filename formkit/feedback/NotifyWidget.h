@@ -2,6 +2,7 @@
 
 #include <formkit/FormkitExport.h>
 
+#include <QColor>
 #include <QWidget>
 
 class NotifyManager;
@@ -27,6 +28,7 @@ public:
     int elapsed() const { return m_nElapsed; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -36,6 +38,7 @@ private:
     QLabel* m_pLabel = nullptr;
     QWidget* m_pPicture = nullptr;
     QWidget* m_pPanel = nullptr;
+    QColor m_edge;
     int m_nTimerId = -1;
     double m_dOpacity = -1.0;
     int m_nDisplayTime = 10;

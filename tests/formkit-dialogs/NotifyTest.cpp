@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTimerEvent>
@@ -219,6 +220,30 @@ TEST(Notify, SkinColoursOfTheToast)
     EXPECT_EQ(toast->text(), QStringLiteral("light"));
     EXPECT_TRUE(toast->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(toast->pictureWidget()->size(), QSize(30, 30));
+}
+
+// A toast paints every one of its pixels: over native video it is a native window
+// itself, and an X server without a compositor shows nothing it leaves clear.
+TEST(Notify, EveryPixelOfTheToastIsItsOwn)
+{
+    std::unique_ptr<QWidget> area(newArea());
+    for (const char* skin : {"Dark", "DustyBlue", "Other"}) {
+        NXGUI::NxSetting::GetInstance()->WriteValue(QStringLiteral("SkinStyle"), QStringLiteral("SkinFolder"),
+                                                    QString::fromLatin1(skin));
+        NotifyManager::addNotify(QStringLiteral("opaque"), 1);
+        for (int i = 0; i < 10; ++i)
+            slideTick();
+        NotifyWidget* toast = manager()->toasts().last();
+        EXPECT_FALSE(toast->testAttribute(Qt::WA_TranslucentBackground)) << skin;
+        const QImage drawn = toast->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                clear += qAlpha(drawn.pixel(x, y)) < 255 ? 1 : 0;
+        EXPECT_EQ(clear, 0) << skin;
+    }
+    NXGUI::NxSetting::GetInstance()->WriteValue(QStringLiteral("SkinStyle"), QStringLiteral("SkinFolder"),
+                                                QStringLiteral("DustyBlue"));
 }
 
 TEST(Notify, ToastRecorderForPageTests)
