@@ -3,6 +3,7 @@
 #include <foundation/Log.h>
 
 #include <QMouseEvent>
+#include <QPainter>
 
 MovableSub::MovableSub(QWidget* widget, QWidget* parent) : QMdiSubWindow(parent), m_pWidget(widget)
 {
@@ -13,6 +14,23 @@ MovableSub::MovableSub(QWidget* widget, QWidget* parent) : QMdiSubWindow(parent)
     if (widget)
         widget->setMouseTracking(true);
     setStyleSheet("MovableSub {background-color: rgba(0,0,0,0);}");
+}
+
+void MovableSub::SetBackdrop(const QColor& colour)
+{
+    if (colour == m_backdrop)
+        return;
+    m_backdrop = colour;
+    update();
+}
+
+void MovableSub::paintEvent(QPaintEvent* event)
+{
+    if (m_backdrop.isValid()) {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_backdrop);
+    }
+    QMdiSubWindow::paintEvent(event);
 }
 
 void MovableSub::UpdateHitRegion(const QPoint& global)

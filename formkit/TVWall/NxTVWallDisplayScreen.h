@@ -146,6 +146,11 @@ private:
         QLabel* label = nullptr;
         QPushButton* edit = nullptr;
         QPushButton* close = nullptr;
+        // A clear background shows only the letters; the pointer over them
+        // shows the whole caption in its background colour, for its buttons.
+        bool clear = false;
+        bool hovered = false;
+        QColor back;
     };
 
     int IndexOfSender() const;
@@ -176,6 +181,7 @@ private:
     // out once the events of the moment are handled.
     void ScheduleOSDMasks();
     void UpdateOSDMasks();
+    void ApplyOSDBackdrop(OsdSlot& slot);
     int SlotOfSender(QPushButton* OsdSlot::*button) const;
     void OnOSDHostDestroyed(QObject* host);
 

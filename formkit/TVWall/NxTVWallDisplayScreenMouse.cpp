@@ -150,8 +150,9 @@ bool NxTVWallDisplayScreen::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::Move:
     case QEvent::Resize:
-        // A window's title bar moved with it: the captions' holes follow.
-        if (m_bOsdSlotsBuilt && qobject_cast<NxTVWallDisplayWindow*>(watched))
+        // A window's title bar moved with it: the captions' holes follow; a
+        // caption's letters moved in its label: its shape follows.
+        if (m_bOsdSlotsBuilt && (qobject_cast<NxTVWallDisplayWindow*>(watched) || qobject_cast<QLabel*>(watched)))
             ScheduleOSDMasks();
         return QMdiArea::eventFilter(watched, event);
     case QEvent::Enter:

@@ -7,8 +7,10 @@
 #include <formkit/base/NxTextSizes.h>
 #include <foundation/Log.h>
 
+#include <QBitmap>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,6 +47,21 @@ int BackgroundAlpha(const StructOSDInfo& item)
     if (item.bSpecialDecoder)
         return std::min(255, std::max(0, alpha * 255 / 128));
     return alpha == 0 ? 255 : 0;
+}
+
+// Below this a background counts as clear: a native window cannot blend with the
+// video beneath it on an X server without a compositor, so the caption shows
+// either the video around its letters or its background whole.
+constexpr int kClearBelowAlpha = 128;
+
+// Where a label paints its letters (and any button it shows), in its own
+// coordinates; its clear background is left out.
+QRegion LettersOf(QLabel* label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 } // namespace
 
@@ -200,11 +217,20 @@ void NxTVWallDisplayScreen::ShowOSDItem(int k)
                                    .arg(item.stuFontColor.nRed)
                                    .arg(item.stuFontColor.nGreen)
                                    .arg(item.stuFontColor.nBlue);
+    const int backAlpha = BackgroundAlpha(item);
     const QString backPart = QString("background-color: rgba(%1, %2, %3, %4)")
                                  .arg(item.stuBackColor.nRed)
                                  .arg(item.stuBackColor.nGreen)
                                  .arg(item.stuBackColor.nBlue)
-                                 .arg(BackgroundAlpha(item));
+                                 .arg(backAlpha);
+    slot.clear = backAlpha < kClearBelowAlpha;
+    slot.back = QColor(item.stuBackColor.nRed, item.stuBackColor.nGreen, item.stuBackColor.nBlue);
+    // Letters over the video are drawn whole pixels only: the caption's shape is
+    // exactly its letters, with no edge blended with what lies under the window.
+    QFont letters = slot.label->font();
+    letters.setStyleStrategy(slot.clear ? QFont::NoAntialias : QFont::PreferDefault);
+    slot.label->setFont(letters);
+    ApplyOSDBackdrop(slot);
     switch (item.nAlign) {
     case 0:
         slot.label->setAlignment(Qt::AlignLeft);
@@ -255,7 +281,10 @@ void NxTVWallDisplayScreen::UpdateOSDMasks()
         if (!slot.host)
             continue;
         const QRegion whole(slot.host->rect());
-        const QRegion shown = whole - bars.translated(-slot.host->pos());
+        const QRegion own = slot.clear && !slot.hovered
+                                ? LettersOf(slot.label).translated(slot.label->mapTo(slot.host, QPoint(0, 0)))
+                                : whole;
+        const QRegion shown = own - bars.translated(-slot.host->pos());
         if (shown == whole) {
             if (!slot.host->mask().isEmpty())
                 slot.host->clearMask();
@@ -267,6 +296,14 @@ void NxTVWallDisplayScreen::UpdateOSDMasks()
         if (masked != slot.host->mask())
             slot.host->setMask(masked);
     }
+}
+
+void NxTVWallDisplayScreen::ApplyOSDBackdrop(OsdSlot& slot)
+{
+    // Under the label, so no pixel of the caption is left from whatever was
+    // drawn at its place before (another page, a notice).
+    if (slot.host)
+        slot.host->SetBackdrop(!slot.clear || slot.hovered ? slot.back : QColor());
 }
 
 void NxTVWallDisplayScreen::SetWindowBackgroudColor(const QColor& colour, bool labelEventMode)
@@ -306,6 +343,11 @@ bool NxTVWallDisplayScreen::OSDLabelEventFilter(QObject* watched, QEvent* event)
             if (slot.edit) {
                 slot.edit->setVisible(enter);
                 slot.close->setVisible(enter);
+            }
+            if (slot.clear && slot.hovered != enter) {
+                slot.hovered = enter;
+                ApplyOSDBackdrop(slot);
+                ScheduleOSDMasks();
             }
             return true;
         }

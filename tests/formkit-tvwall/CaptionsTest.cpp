@@ -1,10 +1,13 @@
 // Captions on a screen: place, font, colours and alignment of each item, the
-// eight places, moving a caption, its edit and close buttons, a closed host.
+// shape of a clear one, the eight places, moving a caption, its edit and close
+// buttons, a closed host.
 #include "WallFixture.h"
 
+#include <formkit/TVWall/MovableSub.h>
 #include <formkit/base/NxTextSizes.h>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -270,6 +273,97 @@ TEST_F(Captions, ACaptionLeavesTheSelectedWindowsTitleBarFree)
     Click(0, QPoint(700, 500)); // the empty screen
     Settle();
     EXPECT_TRUE(host->mask().isEmpty());
+}
+
+struct BackgroundCase {
+    const char* name;
+    bool special;
+    int alpha;
+    bool clear; // the video shows around the letters
+};
+
+class CaptionBackgrounds : public Captions, public ::testing::WithParamInterface<BackgroundCase> {
+protected:
+    MovableSub* Host() const { return qobject_cast<MovableSub*>(Hosts()[0]); }
+};
+
+// A clear background shows the caption's letters alone, drawn whole pixels, and
+// nothing under them; any other shows the caption whole over its background colour.
+TEST_P(CaptionBackgrounds, AClearOneShowsOnlyTheLettersAnOpaqueOneItsColour)
+{
+    const BackgroundCase& c = GetParam();
+    StructOSDInfo item = Item({0, 0, 4096, 4096}, "HI");
+    item.bSpecialDecoder = c.special;
+    item.stuBackColor.nAlpha = c.alpha;
+    Show({item});
+    Settle();
+    MovableSub* host = Host();
+    ASSERT_TRUE(host);
+    const QRegion mask = host->mask();
+    if (!c.clear) {
+        EXPECT_TRUE(mask.isEmpty());
+        EXPECT_EQ(host->Backdrop(), QColor(40, 50, 60));
+        EXPECT_FALSE(Label(0)->font().styleStrategy() & QFont::NoAntialias);
+        return;
+    }
+    EXPECT_FALSE(host->Backdrop().isValid());
+    EXPECT_TRUE(Label(0)->font().styleStrategy() & QFont::NoAntialias);
+    ASSERT_FALSE(mask.isEmpty());
+    // The letters' pixels and no others: as many as the label paints in its colour.
+    QImage letters(Label(0)->size(), QImage::Format_ARGB32);
+    letters.fill(Qt::white);
+    Label(0)->render(&letters, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint offset = Label(0)->mapTo(host, QPoint(0, 0));
+    int painted = 0;
+    int shown = 0;
+    for (int y = 0; y < letters.height(); ++y)
+        for (int x = 0; x < letters.width(); ++x) {
+            const bool text = letters.pixelColor(x, y) == QColor(10, 20, 30);
+            painted += text ? 1 : 0;
+            shown += mask.contains(QPoint(x, y) + offset) ? 1 : 0;
+            if (text) {
+                EXPECT_TRUE(mask.contains(QPoint(x, y) + offset)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(painted, 20);
+    EXPECT_EQ(shown, painted);
+    EXPECT_FALSE(mask.contains(QPoint(host->width() - 2, host->height() - 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptionBackgrounds,
+                         ::testing::Values(BackgroundCase{"OpaqueZero", false, 0, false},
+                                           BackgroundCase{"ClearOne", false, 1, true},
+                                           BackgroundCase{"SpecialHalfIsOpaque", true, 128, false},
+                                           BackgroundCase{"SpecialQuarter", true, 64, true},
+                                           BackgroundCase{"SpecialZero", true, 0, true}),
+                         [](const ::testing::TestParamInfo<BackgroundCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The pointer on a clear caption's letters shows it whole over its background
+// colour, so its buttons can be reached; leaving gives the letters alone back.
+TEST_F(Captions, AClearCaptionShowsWholeWhileThePointerIsOnIt)
+{
+    StructOSDInfo item = Item({0, 0, 4096, 4096}, "HI");
+    item.stuBackColor.nAlpha = 1;
+    Show({item});
+    Settle();
+    auto* host = qobject_cast<MovableSub*>(Hosts()[0]);
+    ASSERT_TRUE(host);
+    const QRegion letters = host->mask();
+    ASSERT_FALSE(letters.isEmpty());
+    const QPoint onLetter = letters.begin()->center() + host->pos();
+    MoveTo(0, QPoint(700, 500));
+    MoveTo(0, onLetter);
+    Settle();
+    EXPECT_TRUE(host->mask().isEmpty());
+    EXPECT_EQ(host->Backdrop(), QColor(40, 50, 60));
+    QPushButton* edit = Label(0)->findChild<QPushButton*>("btnEdit");
+    ASSERT_TRUE(edit && edit->isVisible());
+    MoveTo(0, QPoint(700, 500));
+    Settle();
+    EXPECT_EQ(host->mask(), letters);
+    EXPECT_FALSE(host->Backdrop().isValid());
 }
 
 TEST_F(Captions, EditAndCloseShowOnHoverAndReportTheirSlot)

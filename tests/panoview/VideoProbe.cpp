@@ -3,10 +3,12 @@
 // hall wall plays its channel (the camera's pattern with that channel number
 // in the window's video host), the state goes "request" then "play", the
 // window list and a window's menu are captured; back display off leaves no
-// stream. Then, in one skin, the request states against the kit's clock: a
-// stream whose start fails times out after 10 s of it (not at 10), a stale
-// first frame and a four-line refresh parameter change nothing, play keys
-// count 1, 2, 3. Last, the hall's plan tour with back display on: at each
+// stream. A refusal's notice over the playing wall shows on the X server as
+// it is drawn alone; captions show the video around their letters or their
+// own colour, also after another page took the wall's place. Then, in one
+// skin, the request states against the kit's clock: a stream whose start
+// fails times out after 10 s of it (not at 10), a stale first frame and a
+// four-line refresh parameter change nothing, play keys count 1, 2, 3. Last, the hall's plan tour with back display on: at each
 // step every window shows its camera under the current-tour bar. Prints one
 // line per check; exit code 0 when all held.
 //
@@ -38,6 +40,8 @@
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/feedback/NotifyManager.h>
+#include <formkit/feedback/NotifyWidget.h>
 #include <formkit/inputs/FolderBar.h>
 #include <foundation/EventBus.h>
 #include <foundation/ImplObjectRegistry.h>
@@ -48,6 +52,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,10 +133,11 @@ struct Session {
 };
 
 // The page with the hall decoder's 2x2 wall shown; false when it did not come.
-bool OpenHall(Session& s, const QString& skin)
+bool OpenHall(Session& s, const QString& skin, const QString& world = QString())
 {
     std::string error;
-    Check(SimControl::loadWorldFile(SimControl::defaultWorldPath(), &error), skin + " default world loads");
+    const std::string path = world.isEmpty() ? SimControl::defaultWorldPath() : world.toStdString();
+    Check(SimControl::loadWorldFile(path, &error), skin + " world loads");
     s.loader = std::make_unique<nsPlatSvrMgr::CPlatSvrMgr>(NXGUI::NxDir::GetCurrentPath());
     s.bus = s.loader->GetSvrBus();
     const bool loaded = s.bus && s.loader->LoadSvr("Nodolink.dll") && s.loader->LoadSvr("Panolink.dll") &&
@@ -166,6 +172,194 @@ void Close(Session& s)
     s.host.reset();
     QApplication::processEvents();
     s.loader.reset();
+}
+
+// What the X server shows of a widget's rectangle, grown by `margin` rows above it.
+QImage OnScreen(QWidget* widget, int margin = 0)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y() - margin, widget->width(), widget->height() + margin)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool Near(QRgb a, QRgb b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QLabel* ShownLabel(QWidget* canvas, const QString& text)
+{
+    for (QLabel* label : canvas->findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible())
+            return label;
+    return nullptr;
+}
+
+// A refusal raised while the wall plays: the notice the X server shows is the
+// notice as it is drawn alone, pixel for pixel.
+void NoticeOverVideo(Session& s, const QString& skin, const QString& outDir)
+{
+    s.page->OnDecodePolicyBtnClicked(); // no window chosen yet
+    NotifyWidget* toast = nullptr;
+    const bool raised = WaitFor(
+        [&] {
+            const QVector<NotifyWidget*> toasts = NotifyManager::instance()->toasts();
+            toast = toasts.isEmpty() ? nullptr : toasts.last();
+            return toast && toast->y() >= 0 && toast->fadeTimerId() != -1;
+        },
+        5000);
+    Check(raised, skin + " a refusal over the video raises a notice");
+    if (!raised)
+        return;
+    Pump(300);
+    const QImage alone = toast->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = OnScreen(toast);
+    shown.save(outDir + "/notice-" + skin + ".png");
+    int same = 0;
+    for (int y = 0; y < shown.height() && y < alone.height(); ++y)
+        for (int x = 0; x < shown.width() && x < alone.width(); ++x)
+            same += Near(shown.pixel(x, y), alone.pixel(x, y), 8) ? 1 : 0;
+    const int all = alone.width() * alone.height();
+    if (same * 100 < all * 98)
+        std::printf("notice '%s': %d of %d pixels as drawn\n", qPrintable(toast->text()), same, all);
+    Check(all > 0 && shown.size() == alone.size() && same * 100 >= all * 98,
+          skin + " the notice reads over the video as it is drawn");
+    Check(WaitFor([] { return NotifyManager::instance()->toasts().isEmpty(); }, 8000), skin + " the notice leaves");
+}
+
+// Colours of the captions the hall carries besides its own (see CaptionWorld).
+const QRgb kClearCaptionText = qRgb(255, 230, 0);
+const QRgb kBoxCaptionBack = qRgb(200, 40, 40);
+const QRgb kOtherPage = qRgb(255, 0, 255);
+
+// The default world with two more captions on the hall's top block, in the bars
+// of its two windows' video: yellow letters on a clear background, and white
+// letters on an opaque red one (128 is opaque on the hall's decoder model).
+QString CaptionWorld(const QTemporaryDir& dir)
+{
+    QFile file(QString::fromStdString(SimControl::defaultWorldPath()));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QJsonObject world = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray decoders = world["decoders"].toArray();
+    QJsonObject hall = decoders[0].toObject();
+    QJsonArray walls = hall["walls"].toArray();
+    QJsonObject wall = walls[0].toObject();
+    QJsonArray blocks = wall["blocks"].toArray();
+    QJsonObject top = blocks[0].toObject();
+    QJsonArray captions = top["captions"].toArray();
+    const auto caption = [](const char* text, QJsonArray font, QJsonArray back, QJsonArray rect) {
+        return QJsonObject{{"text", text}, {"fontColor", font}, {"backColor", back},
+                           {"fontRect", rect}, {"fontSize", 80}, {"fontType", "Sans"}};
+    };
+    captions.append(caption("Clear letters", {255, 230, 0, 255}, {0, 0, 0, 0}, {200, 3900, 1900, 4900}));
+    captions.append(caption("Red box", {255, 255, 255, 255}, {200, 40, 40, 128}, {4300, 3900, 6000, 4900}));
+    top["captions"] = captions;
+    blocks[0] = top;
+    wall["blocks"] = blocks;
+    walls[0] = wall;
+    hall["walls"] = walls;
+    decoders[0] = hall;
+    world["decoders"] = decoders;
+    const QString path = dir.filePath("caption-world.json");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(world).toJson()) <= 0)
+        return QString();
+    return path;
+}
+
+// How a caption over the playing video shows on the X server: per pixel, the
+// video of its column just above the caption, its letters, its background, or
+// anything else (another page's pixels among them).
+struct CaptionLook {
+    int all = 0;
+    int video = 0;
+    int letters = 0;
+    int back = 0;
+    int other = 0;
+    int otherPage = 0;
+};
+
+CaptionLook LookOf(QLabel* label, QRgb letters, QRgb back)
+{
+    constexpr int kAbove = 4;
+    const QImage shot = OnScreen(label, kAbove);
+    CaptionLook look;
+    for (int y = kAbove; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            ++look.all;
+            if (Near(c, shot.pixel(x, 0)))
+                ++look.video;
+            else if (Near(c, letters))
+                ++look.letters;
+            else if (Near(c, back))
+                ++look.back;
+            else
+                ++look.other;
+            look.otherPage += Near(c, kOtherPage, 8) ? 1 : 0;
+        }
+    return look;
+}
+
+void PrintLook(const char* name, const CaptionLook& l)
+{
+    std::printf("caption '%s': %d pixels, %d video, %d letters, %d background, %d other, %d of the other page\n",
+                name, l.all, l.video, l.letters, l.back, l.other, l.otherPage);
+}
+
+// The clear caption shows the video around its letters and the opaque one its
+// colour, none of them anything else but the smoothed edges of letters.
+bool CaptionsShowTheirLook(QWidget* canvas, bool print)
+{
+    QLabel* clear = ShownLabel(canvas, "Clear letters");
+    QLabel* box = ShownLabel(canvas, "Red box");
+    if (!clear || !box) {
+        if (print)
+            std::printf("captions shown: clear %d, box %d\n", clear != nullptr, box != nullptr);
+        return false;
+    }
+    const CaptionLook c = LookOf(clear, kClearCaptionText, kClearCaptionText);
+    const CaptionLook b = LookOf(box, qRgb(255, 255, 255), kBoxCaptionBack);
+    const bool clearRight = c.all > 0 && c.video * 100 >= c.all * 70 && c.letters * 100 >= c.all * 2 &&
+                            c.other * 100 <= c.all * 10 && c.otherPage == 0;
+    const bool boxRight = b.all > 0 && b.back * 100 >= b.all * 70 && b.letters * 100 >= b.all / 2 &&
+                          b.other * 100 <= b.all * 10 && b.otherPage == 0;
+    if (print && !clearRight)
+        PrintLook("Clear letters", c);
+    if (print && !boxRight)
+        PrintLook("Red box", b);
+    return clearRight && boxRight;
+}
+
+// The captions over the video, then again after another page has covered the
+// wall's place and given it back.
+void CaptionsOverVideo(Session& s, const QString& skin, const QString& outDir)
+{
+    QTvWallOperateWidget* canvas = s.Canvas();
+    const bool right = WaitFor([&] { return CaptionsShowTheirLook(canvas, false); }, 5000);
+    if (!right)
+        CaptionsShowTheirLook(canvas, true);
+    Check(right, skin + " captions show the video around their letters or their own colour");
+    QWidget other(s.host.get());
+    other.setAutoFillBackground(true);
+    QPalette palette = other.palette();
+    palette.setColor(QPalette::Window, QColor(kOtherPage));
+    other.setPalette(palette);
+    other.setGeometry(s.page->geometry());
+    s.page->hide();
+    other.show();
+    Pump(500);
+    other.hide();
+    s.page->show();
+    const bool back = WaitFor([&] { return CaptionsShowTheirLook(canvas, false); }, 5000);
+    if (!back)
+        CaptionsShowTheirLook(canvas, true);
+    TestSupport::CaptureWindow(s.host.get()).save(outDir + "/captions-" + skin + ".png");
+    Check(back, skin + " after another page the captions show none of its pixels");
 }
 
 struct HostRef {
@@ -244,7 +438,8 @@ void ShowSkin(const QString& skin, const QString& outDir)
     NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
     LoadSkin();
     Session s;
-    if (!OpenHall(s, skin)) {
+    QTemporaryDir worldDir;
+    if (!OpenHall(s, skin, CaptionWorld(worldDir))) {
         Close(s);
         return;
     }
@@ -285,6 +480,8 @@ void ShowSkin(const QString& skin, const QString& outDir)
     Check(TestSupport::Drawn(page, QRect(s.Canvas()->mapTo(s.host.get(), QPoint(0, 0)), s.Canvas()->size())),
           skin + " wall with video drawn");
     Check(CaptionOnTop(s.Canvas(), "Main hall"), skin + " the block's caption stays above the video");
+    NoticeOverVideo(s, skin, outDir);
+    CaptionsOverVideo(s, skin, outDir);
 
     // The window list of the first screen.
     s.page->OnWindowMgrBtnClicked();
