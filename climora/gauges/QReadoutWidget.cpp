@@ -2,7 +2,15 @@
 
 #include "GaugePictures.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+namespace {
+
+// The ring's line and a little air inside it.
+constexpr int kRingMargin = 5;
+
+} // namespace
 
 QReadoutWidget::QReadoutWidget(const QString& unit, const QString& caption, const QColor& lightColour,
                                QWidget* parent)
@@ -22,7 +30,6 @@ void QReadoutWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int shift = m_nValue < 10 ? -5 : (m_nValue >= 100 ? 5 : 0);
     QColor frame("#B4B4B4");
     QColor text("#B4B4B4");
     if (m_bOnline) {
@@ -36,15 +43,21 @@ void QReadoutWidget::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 20, 20, Qt::AbsoluteSize);
     pen.setColor(text);
     painter.setPen(pen);
-    const QRect valueBox(shift + 14, 10, 30, 30);
+    const int shift = m_nValue < 10 ? -5 : (m_nValue >= 100 ? 5 : 0);
     const QRect unitBox(shift + 44, 23, 10, 17);
     const QRect captionBox(19, 44, 40, 15);
     QFont digits(QStringLiteral("Agency FB"));
     digits.setBold(true);
     digits.setWordSpacing(0);
     digits.setPixelSize(29);
+    // The digits end where the unit starts and stay inside the ring: a font
+    // at hand wider than the narrow one asked for is drawn smaller.
+    const QString number = QString::number(m_nValue);
+    const int room = unitBox.left() - kRingMargin;
+    while (digits.pixelSize() > 12 && QFontMetrics(digits).horizontalAdvance(number) > room)
+        digits.setPixelSize(digits.pixelSize() - 1);
     painter.setFont(digits);
-    painter.drawText(valueBox, Qt::AlignRight, QString::number(m_nValue));
+    painter.drawText(QRect(kRingMargin, 10, room, 30), Qt::AlignRight, number);
     QFont plain(QStringLiteral("黑体"));
     plain.setBold(false);
     plain.setWordSpacing(0);

@@ -338,7 +338,7 @@ void ImageManageWidget::on_btnBGManage_clicked()
 {
     m_pTable->hide();
     m_pWidget2->show();
-    m_pCheckAll->move(24, 13);
+    m_pCheckAll->move(WallSettings::RowCheckLeft(m_pImageTable), 13);
     m_pCheckAll->raise();
 }
 

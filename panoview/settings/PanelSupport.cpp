@@ -7,9 +7,23 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 namespace WallSettings {
+
+int RowCheckLeft(QTableWidget* table)
+{
+    table->ensurePolished();
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.rect = QRect(table->columnViewportPosition(0), 0, table->columnWidth(0),
+                        table->verticalHeader()->defaultSectionSize());
+    const QRect indicator = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+    return table->frameWidth() + indicator.x();
+}
 
 Panolink::ITVWall* TvWallModule(Panolink::SDKTvWallSvr* pSvr)
 {

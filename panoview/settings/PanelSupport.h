@@ -29,6 +29,10 @@ Panolink::IRealPlay* RealPlayModule(Panolink::SDKTvWallSvr* pSvr);
 // rows selected, no vertical header, no editing, no focus, mouse tracking.
 void SetUpTable(QTableWidget* table, const QStringList& headers);
 
+// Where the check boxes of the table's first column stand from its left edge:
+// a header check box above them stands there too.
+int RowCheckLeft(QTableWidget* table);
+
 // Paints the unselected cells of table rows under the mouse. The panel calls
 // Entered from its cellEntered slot and Watch for every cell widget; Leave
 // of the table or of a cell widget paints the hovered row normal again.

@@ -22,14 +22,16 @@ QMultiEdit::QMultiEdit(QWidget* parent) : NXGUI::NxLineEdit(parent)
     m_pHour = new QPartLineEdit(this, QPartLineEdit::Hour);
     m_pHour->setObjectName("hourPart");
     m_pHour->setGeometry(38, 1, 18, 24);
-    Colon(this, 57);
+    // Each colon stands in the middle of the gap between two parts, so the
+    // digits keep the same room on both of its sides.
+    Colon(this, 56);
     m_pMinute = new QPartLineEdit(this, QPartLineEdit::MinuteOrSecond);
     m_pMinute->setObjectName("minutePart");
     m_pMinute->setGeometry(62, 1, 18, 24);
     Colon(this, 80);
     m_pSecond = new QPartLineEdit(this, QPartLineEdit::MinuteOrSecond);
     m_pSecond->setObjectName("secondPart");
-    m_pSecond->setGeometry(85, 1, 18, 24);
+    m_pSecond->setGeometry(86, 1, 18, 24);
     setTabOrder(m_pHour, m_pMinute);
     setTabOrder(m_pMinute, m_pSecond);
     m_pHour->setNextPart(m_pMinute);

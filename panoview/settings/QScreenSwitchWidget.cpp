@@ -84,7 +84,7 @@ QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWi
     m_pHeaderCheck = new NXGUI::NxCheckBox(m_pTable);
     m_pHeaderCheck->setObjectName("cbxCheckAll");
     m_pHeaderCheck->setTristate(true);
-    m_pHeaderCheck->setGeometry(24, 13, 16, 16); // the size of every check box's picture
+    m_pHeaderCheck->setFixedSize(16, 16); // the size of every check box's picture
 
     m_colours = Panoview::RowColorsOfSkin();
     Panoview::ApplyRowColors(m_pTable, m_colours);
@@ -145,6 +145,7 @@ void QScreenSwitchWidget::reloadScreens()
     m_vecSwitches.clear();
     m_pHover->Reset();
     m_pHeaderCheck->setCheckState(Qt::Unchecked);
+    m_pHeaderCheck->move(WallSettings::RowCheckLeft(m_pTable), 13);
     m_pCbWalls->insertItem(0, tr("All"), -1);
     for (size_t i = 0; i < m_vecScreens.size(); ++i) {
         const int index = static_cast<int>(i);

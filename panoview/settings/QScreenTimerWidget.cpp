@@ -45,13 +45,14 @@ struct RowNames {
     int y;
 };
 
+// The rows stand 55 pixels apart.
 const RowNames kRowNames[QScreenTimerWidget::kRanges] = {
     {"widget_5", "cbxTime1", "label_4", "frame_22", "letSTime1", "label_11", "label_2", "frame_24", "letETime1", 114},
-    {"widget_22", "cbxTime2", "label_13", "frame_4", "letSTime2", "label_5", "label_8", "frame_6", "letETime2", 164},
-    {"widget_3", "cbxTime3", "label_14", "frame_7", "letSTime3", "label_6", "label_12", "frame_9", "letETime3", 215},
-    {"widget_4", "cbxTime4", "label_16", "frame_10", "letSTime4", "label_7", "label_15", "frame_12", "letETime4", 270},
-    {"widget_6", "cbxTime5", "label_18", "frame_16", "letSTime5", "label_9", "label_17", "frame_18", "letETime5", 330},
-    {"widget_7", "cbxTime6", "label_20", "frame_19", "letSTime6", "label_10", "label_19", "frame_21", "letETime6", 390},
+    {"widget_22", "cbxTime2", "label_13", "frame_4", "letSTime2", "label_5", "label_8", "frame_6", "letETime2", 169},
+    {"widget_3", "cbxTime3", "label_14", "frame_7", "letSTime3", "label_6", "label_12", "frame_9", "letETime3", 224},
+    {"widget_4", "cbxTime4", "label_16", "frame_10", "letSTime4", "label_7", "label_15", "frame_12", "letETime4", 279},
+    {"widget_6", "cbxTime5", "label_18", "frame_16", "letSTime5", "label_9", "label_17", "frame_18", "letETime5", 334},
+    {"widget_7", "cbxTime6", "label_20", "frame_19", "letSTime6", "label_10", "label_19", "frame_21", "letETime6", 389},
 };
 
 const char* const kDayNames[QScreenTimerWidget::kDays] = {
@@ -159,7 +160,7 @@ void QScreenTimerWidget::BuildForm()
         pRow->setGeometry(90, n.y - kTitle, 521, 41);
         auto* pBox = new NXGUI::NxCheckBox(tr("Time%1").arg(r + 1), pRow);
         pBox->setObjectName(n.box);
-        pBox->setGeometry(0, r == 4 ? 11 : 10, 61, 26);
+        pBox->setGeometry(0, 10, 61, 26);
         MakeLabel(pRow, n.beginLabel, tr("StartTime"), QRect(64, 10, 70, 26), Qt::AlignRight | Qt::AlignVCenter);
         QFrame* pBeginFrame = MakeFrame(pRow, n.beginFrame, r == 0 ? QRect(130, 0, 161, 41) : QRect(140, 0, 161, 41));
         auto* pBegin = new QMultiEdit(pBeginFrame);

@@ -172,7 +172,9 @@ TEST_F(UserMenuTest, HelpHandsTheManualOfTheApplicationDirectoryToTheDesktop)
 
 TEST_F(UserMenuTest, HelpWithoutAManualOrAViewerNamesTheManualsPathInABox)
 {
-    const QString path = QCoreApplication::applicationDirPath() + "/manual.pdf";
+    // Shown with a word joiner after each hyphen: no line breaks inside a folder's name.
+    QString path = QCoreApplication::applicationDirPath() + "/manual.pdf";
+    path.replace('-', QStringLiteral("-\u2060"));
     const struct {
         bool present;
         const char* text; // %1: the path

@@ -106,7 +106,10 @@ void MainMenu::OpenManual()
         problem = tr("The manual %1 cannot be found.");
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         problem = tr("No viewer could open the manual %1.");
+    // The path wraps only between its folders: a word joiner after each hyphen
+    // keeps a name such as "work-tree" whole.
+    const QString shown = QDir::toNativeSeparators(path).replace('-', QStringLiteral("-\u2060"));
     if (!problem.isEmpty())
-        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Prompt"),
-                                             problem.arg(QDir::toNativeSeparators(path)), NXGUI::NxMessageBox::Ok);
+        NXGUI::NxMessageBox::ShowInformation(nullptr, QObject::tr("Prompt"), problem.arg(shown),
+                                             NXGUI::NxMessageBox::Ok);
 }

@@ -55,14 +55,18 @@ void SkinWidget::setTextColor(QPushButton* button, const QColor& color)
 
 void SkinWidget::choose(const QString& folder, bool chosenIsDark)
 {
+    // Asked over the main window, not over this menu by the title bar.
+    CMainDlg* window = GetMainDlg();
+    QWidget* over = window ? static_cast<QWidget*>(window) : this;
     if (IsDarkSkin() != chosenIsDark &&
-        NXGUI::NxMessageBox::ShowInformation(this, QObject::tr("Prompt"), QObject::tr("Reboot to change the skin?"),
-                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) ==
-            NXGUI::NxMessageBox::Ok) {
+        NXGUI::NxMessageBox::ShowInformation(over, NXGUI::NxMessageBox::Question, QObject::tr("Prompt"),
+                                             QObject::tr("Reboot to change the skin?"),
+                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel, QString(),
+                                             QString()) == NXGUI::NxMessageBox::Ok) {
         NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
         settings->WriteValue("SkinStyle", "SkinFolder", folder);
         settings->sync();
-        if (CMainDlg* window = GetMainDlg()) {
+        if (window) {
             window->SetRestartRequested(true);
             window->close();
         }
@@ -77,8 +81,17 @@ void SkinWidget::paintButton(QPushButton* button)
     painter.setPen(QColor(223, 225, 227));
     painter.setBrush(button == m_pWhite ? QColor(255, 255, 255) : QColor(0, 0, 0));
     painter.drawRect(10, h / 4, h / 2, h / 2);
-    painter.setPen(button->palette().color(QPalette::ButtonText));
+    const QColor text = button->palette().color(QPalette::ButtonText);
+    painter.setPen(text);
     painter.drawText(QRect(h / 2 + 30, 0, 40, h), Qt::AlignLeft | Qt::AlignVCenter, button->text());
+    // The skin in use carries a check mark.
+    if ((button == m_pBlack) == IsDarkSkin()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(text, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const int x = button->width() - 22;
+        const int y = h / 2;
+        painter.drawPolyline(QPolygon({QPoint(x, y), QPoint(x + 4, y + 4), QPoint(x + 11, y - 4)}));
+    }
 }
 
 bool SkinWidget::eventFilter(QObject* obj, QEvent* event)

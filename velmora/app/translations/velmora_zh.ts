@@ -278,11 +278,13 @@
     </message>
     <message>
         <source>The manual %1 cannot be found.</source>
-        <translation>找不到使用手册 %1。</translation>
+        <translation>找不到使用手册：
+%1</translation>
     </message>
     <message>
         <source>No viewer could open the manual %1.</source>
-        <translation>没有可以打开使用手册 %1 的查看程序。</translation>
+        <translation>没有可以打开使用手册的查看程序：
+%1</translation>
     </message>
 </context>
 <context>
@@ -394,7 +396,8 @@
     </message>
     <message>
         <source>Reboot to change the skin?</source>
-        <translation>需要重启程序才能更换皮肤，是否重启？</translation>
+        <translation>需要重启程序才能更换皮肤。
+是否现在重启？</translation>
     </message>
     <message>
         <source>No.</source>
