@@ -159,4 +159,88 @@ TEST_F(KeptStateRestart, AStateThatCannotBeUsedIsMovedAsideNamedAndTheDevicesSta
     }
 }
 
+// A write killed between its temporary file and the rename leaves that file
+// beside the state: the next start removes it and keeps the rest.
+TEST_F(KeptStateRestart, TemporaryFilesOfAKilledWriteGoAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Save("Evening"));
+    const QString state = StateFile();
+    ASSERT_FALSE(state.isEmpty());
+    for (const char* suffix : {".a1B2c3", ".ZZZZZZ"}) {
+        QFile left(state + suffix);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("{\"version\": 1, \"decod");
+    }
+    const QString other = state + ".notes"; // not a write's
+    QFile(other).open(QIODevice::WriteOnly);
+    const ChildRun after = Plans();
+    EXPECT_EQ(after.out, m_shipped + QStringList{"Evening"}) << after.err.toStdString();
+    EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
+    EXPECT_EQ(FolderEntries(), QStringList({QFileInfo(state).fileName(), QFileInfo(other).fileName()}));
+}
+
+// Whatever a state holds, its reading stays under a gibibyte: a file beyond
+// the bound is refused unread, a text beyond the bound before it is parsed,
+// and a state within both is read.
+TEST_F(KeptStateRestart, AStateIsReadWithinAGibibyteWhateverItHolds)
+{
+    const struct {
+        const char* what;
+        QByteArray (*spoil)(const QByteArray& state);
+        const char* reason; // empty: the state is used
+    } cases[] = {
+        {"a wall name of 200 MiB",
+         [](const QByteArray& state) {
+             QByteArray out = state;
+             return out.replace("\"Evening\"", "\"" + QByteArray(200 * 1024 * 1024, 'n') + "\"");
+         },
+         "larger than 16 MiB"},
+        {"a wall name of 8 MiB",
+         [](const QByteArray& state) {
+             QByteArray out = state;
+             return out.replace("\"Evening\"", "\"" + QByteArray(8 * 1024 * 1024, 'n') + "\"");
+         },
+         "a text longer than 65536 bytes at byte"},
+        {"numbers up to the bound, for a device the world lacks",
+         [](const QByteArray& state) {
+             QByteArray numbers;
+             numbers.reserve(16 * 1024 * 1024);
+             while (numbers.size() < 16 * 1024 * 1024 - 64 - state.size())
+                 numbers += "0,";
+             QByteArray out = state;
+             return out.replace("\"decoders\": [", "\"decoders\": [{\"id\": \"gone\", \"filler\": [" + numbers +
+                                                       "0]}, ");
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Save("Evening"));
+        const QString state = StateFile();
+        ASSERT_FALSE(state.isEmpty());
+        {
+            QFile file(state);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray spoilt = c.spoil(file.readAll());
+            ASSERT_TRUE(file.resize(0));
+            ASSERT_TRUE(file.seek(0));
+            ASSERT_EQ(file.write(spoilt), spoilt.size());
+        }
+        ChildRun after = Child({"peak"});
+        ASSERT_FALSE(after.out.isEmpty()) << after.err.toStdString();
+        const qint64 peak = after.out.takeLast().mid(5).toLongLong();
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 1024LL * 1024 * 1024);
+        if (*c.reason) {
+            EXPECT_EQ(after.out, m_shipped);
+            EXPECT_TRUE(after.err.startsWith("simulated world: " + state + ": ")) << after.err.toStdString();
+            EXPECT_TRUE(after.err.contains(c.reason)) << after.err.left(300).toStdString();
+            EXPECT_TRUE(after.err.contains("; moved to ")) << after.err.left(300).toStdString();
+        } else {
+            EXPECT_EQ(after.out, m_shipped + QStringList{"Evening"}) << after.err.toStdString();
+        }
+        ASSERT_TRUE(QDir(Folder()).removeRecursively());
+    }
+}
+
 } // namespace

@@ -4,8 +4,12 @@
 //   kept_state_child save-and-die <plan>  the same, then dies without ending the world
 //                                      once the kept state holds the plan
 //   kept_state_child plans             prints the plans of the hall's first wall
+//   kept_state_child peak              the same, then "peak <bytes>": the highest
+//                                      resident set of the process
 // The world is the start-up world (VELMORA_SIM_WORLD), its state kept in
 // VELMORA_USER_DIR.
+#include "PeakResident.h"
+
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
@@ -72,15 +76,17 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         _exit(Kept(argv[2]) ? 0 : 3);
     }
-    if (mode == "plans" && argc == 2) {
+    if ((mode == "plans" || mode == "peak") && argc == 2) {
         const QJsonObject walls =
             QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson("decoder-hall")))
                 .object();
         for (const QJsonValue& plan :
              walls.value("walls").toArray().at(0).toObject().value("collections").toArray())
             std::printf("%s\n", plan.toObject().value("name").toString().toUtf8().constData());
+        if (mode == "peak")
+            std::printf("peak %lld\n", static_cast<long long>(PeakResident::Bytes()));
         return 0;
     }
-    std::fprintf(stderr, "usage: %s save <plan> | save-and-die <plan> | plans\n", argv[0]);
+    std::fprintf(stderr, "usage: %s save <plan> | save-and-die <plan> | plans | peak\n", argv[0]);
     return 2;
 }

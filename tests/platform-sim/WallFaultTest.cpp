@@ -367,7 +367,8 @@ TEST(WallDetach, FaultsApplyToDetachByName)
 
 namespace {
 
-// A call whose record carries a wrong size (or, for texts, a null pointer).
+// A call whose record carries a wrong size (or, for texts, a null pointer), or
+// a value out of the range the decoder keeps and reads back at its next start.
 struct BadCall {
     const char* name;
     int (*call)(long login);
@@ -475,6 +476,58 @@ const BadCall kBadCalls[] = {
          std::strcpy(in.szName, "Plan A");
          std::memset(in.szControlID, '1', sizeof in.szControlID); // no NUL: read within the field
          return VQNET_OperateSplit(h, VQ_SPLIT_OPERATE_SET_CONTROL_ID, &in, nullptr, 10000) == 1 ? 2 : 0;
+     }},
+    {"SourcePortBeyond65535",
+     [](long h) {
+         const auto s = simtest::splitSource("10.0.0.9", 65536, 0);
+         return VQNET_SetSplitSource(h, 0, 0, &s, 1, 5000);
+     }},
+    {"SourceChannelNegative",
+     [](long h) {
+         const auto s = simtest::splitSource("10.0.0.9", 80, -1);
+         return VQNET_SetSplitSource(h, 0, 0, &s, 1, 5000);
+     }},
+    {"SourceStreamTypeBeyond255",
+     [](long h) {
+         auto s = simtest::splitSource("10.0.0.9", 80, 0);
+         s.nStreamType = 256;
+         return VQNET_SetSplitSource(h, 0, 0, &s, 1, 5000);
+     }},
+    {"TourStayBeyondADay",
+     [](long h) {
+         auto s = simtest::splitSource("10.0.0.9", 80, 0, 86401);
+         auto in = sizedRecord<VQ_IN_SPLIT_SET_TOUR_SOURCE>();
+         in.pSources = &s;
+         in.nSrcCount = 1;
+         return VQNET_SetSplitTourSource(h, &in, nullptr, 5000);
+     }},
+    {"DecodePolicyBeyondAMillion",
+     [](long h) {
+         auto in = sizedRecord<VQ_IN_SET_DECODE_POLICY>();
+         in.nPolicy = 1000001;
+         return VQNET_SetDecodePolicy(h, &in, nullptr, 1000);
+     }},
+    {"SceneSourcePortNegative",
+     [](long h) {
+         auto w = sizedRecord<VQ_SPLIT_WINDOW>();
+         w.stuRect = VQ_RECT{0, 0, 8192, 8192};
+         w.bSrcEnable = 1;
+         w.stuSource.bEnable = 1;
+         std::strcpy(w.stuSource.stuRemoteDevice.szIp, "10.0.0.9");
+         w.stuSource.stuRemoteDevice.nPort = -1;
+         VQ_SPLIT_SCENE block{};
+         block.dwSize = sizeof block;
+         std::strcpy(block.szCompositeID, "left");
+         block.nSplitMode = VQ_SPLIT_MODE_FREE;
+         block.pWindows = &w;
+         block.nMaxWndCount = block.nRetWndCount = 1;
+         auto in = std::make_unique<VQ_IN_MONITORWALL_SET_SCENE>();
+         std::memset(in.get(), 0, sizeof *in);
+         in->dwSize = sizeof *in;
+         in->stuScene.dwSize = sizeof in->stuScene;
+         in->stuScene.pSplitScenes = &block;
+         in->stuScene.nMaxSplitSceneCount = in->stuScene.nRetSplitSceneCount = 1;
+         return VQNET_SetMonitorWallScene(h, in.get(), nullptr, 5000);
      }},
 };
 

@@ -196,6 +196,15 @@ QString HugeSparseFile(const QDir& dir)
     return file.fileName();
 }
 
+QString LongNameFile(const QDir& dir)
+{
+    QFile file(dir.filePath("long.json"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"decoders": [{"ip": "1.2.3.4", "name": ")" + QByteArray(1024 * 1024, 'n') +
+               R"(", "users": [{"name": "a", "password": "b"}]}]})");
+    return file.fileName();
+}
+
 class WorldFileOnDisk : public ::testing::TestWithParam<WorldOnDisk> {};
 
 TEST_P(WorldFileOnDisk, IsRefusedAtOnceNamingTheFile)
@@ -222,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WorldOnDisk{"fifo", Fifo, "fifo.json: cannot be read: not a regular file"},
                       WorldOnDisk{"deviceFile", DeviceFile, "zero.json: cannot be read: not a regular file"},
                       WorldOnDisk{"folder", Folder, "folder.json: cannot be read: not a regular file"},
-                      WorldOnDisk{"overTheSizeLimit", HugeSparseFile, "huge.json: larger than 256 MiB"}),
+                      WorldOnDisk{"overTheSizeLimit", HugeSparseFile, "huge.json: larger than 16 MiB"},
+                      WorldOnDisk{"aNameOfAMebibyte", LongNameFile,
+                                  "long.json: a text longer than 65536 bytes at byte 40"}),
     [](const ::testing::TestParamInfo<WorldOnDisk>& info) { return std::string(info.param.what); });
 
 TEST(WorldFile, UnknownKeysAreKeptForLaterFeatures)

@@ -86,7 +86,7 @@ TEST_F(WallTasks, AnAddOverAnIdReplacesAndADeleteRemoves)
     EXPECT_EQ(read.calls, 1) << "no callback for a task that is not there";
 }
 
-TEST_F(WallTasks, TasksTheWallCannotShowAreRefused)
+TEST_F(WallTasks, TasksTheWallCannotShowOrKeepAreRefused)
 {
     struct Row {
         const char* what;
@@ -96,10 +96,26 @@ TEST_F(WallTasks, TasksTheWallCannotShowAreRefused)
     };
     WindowSpec tooWide;
     tooWide.x = 60;
+    // Values the platform could not read back from what it keeps.
+    auto withSource = [](void (*change)(ZEKSDK_TVWALL_VIDEO_SOURCE_INFO&)) {
+        WindowSpec w;
+        w.sources = {source("cam-1", "Gate", 30)};
+        change(w.sources.front());
+        return w;
+    };
+    const WindowSpec longStay = withSource([](ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& s) { s.nStayTime = 86401; });
+    const WindowSpec streamType = withSource([](ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& s) { s.nStreamType = 256; });
+    const WindowSpec channel = withSource([](ZEKSDK_TVWALL_VIDEO_SOURCE_INFO& s) { s.nChannelNo = -1; });
+    WindowSpec lowWindow;
+    lowWindow.zOrder = -1;
     for (const Row& row : {Row{"unknown wall", 70, 1, 1, {}, ZEKSDK_ERR_NO_WALL},
                            Row{"unknown screen", 7, 1, 4, {}, ZEKSDK_ERR_NO_SCREEN},
                            Row{"window beyond its screen", 7, 1, 1, tooWide, ZEKSDK_ERR_RECT},
-                           Row{"negative id", 7, -1, 1, {}, ZEKSDK_ERR_BAD_REQUEST}}) {
+                           Row{"negative id", 7, -1, 1, {}, ZEKSDK_ERR_BAD_REQUEST},
+                           Row{"stay beyond a day", 7, 1, 1, longStay, ZEKSDK_ERR_BAD_REQUEST},
+                           Row{"stream type beyond 255", 7, 1, 1, streamType, ZEKSDK_ERR_BAD_REQUEST},
+                           Row{"negative channel number", 7, 1, 1, channel, ZEKSDK_ERR_BAD_REQUEST},
+                           Row{"negative stacking place", 7, 1, 1, lowWindow, ZEKSDK_ERR_BAD_REQUEST}}) {
         TaskBuilder task(row.wall, row.id, "Bad", {ScreenSpec{row.screen, {row.window}}});
         EXPECT_EQ(ZEKSDK_AddTVWallTaskEx(m_handle, &task.item), row.code) << row.what;
     }

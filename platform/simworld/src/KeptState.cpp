@@ -2,6 +2,7 @@
 
 #include <simworld/WorldLoader.h>
 
+#include "JsonTexts.h"
 #include "PlatformWallJson.h"
 #include "WallJson.h"
 
@@ -110,6 +111,9 @@ void putPlatformTasks(const QJsonArray& kept, QJsonObject* world)
 
 QJsonObject documentObject(const QByteArray& text, const QString& what)
 {
+    const QString overlong = overlongJsonText(text);
+    if (!overlong.isEmpty())
+        throw Refusal{what + " holds " + overlong};
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError)

@@ -43,6 +43,18 @@ private:
     long long m_total = 0;
 };
 
+// Whether read runs without a refusal: a value the parser would read back.
+template <typename Read>
+bool readsBack(Read read)
+{
+    try {
+        read();
+        return true;
+    } catch (const LoadError&) {
+        return false;
+    }
+}
+
 inline QString at(const QString& path, const QString& key)
 {
     return path.isEmpty() ? key : path + "." + key;

@@ -2,6 +2,7 @@
 
 #include "LoaderSupport.h"
 
+#include <simworld/Keepable.h>
 #include <simworld/PlatformWallOps.h>
 
 #include <QJsonArray>
@@ -283,6 +284,11 @@ void readPlatformWalls(const QJsonObject& o, const QString& path, SimPlatform* p
         if (!ids.insert(p->walls.back().id).second)
             fail(at(at(where, i), "id"), "wall id appears twice on the platform");
     }
+}
+
+bool keepableTask(const SimPlatformTask& t, const SimPlatformWall& w)
+{
+    return readsBack([&] { task(taskJson(t), "task", w); });
 }
 
 QJsonObject platformWallsJson(const SimPlatform& p)

@@ -1,5 +1,7 @@
 #include <simworld/PlatformWallOps.h>
 
+#include <simworld/Keepable.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -363,6 +365,8 @@ PlatWallStatus storeTask(SimPlatformEdit& e, const SimPlatformTask& task)
     if (st != PlatWallStatus::Ok)
         return st;
     SimPlatformWall& w = *wall(e.platform, task.wallId);
+    if (!keepableTask(task, w))
+        return PlatWallStatus::BadRequest;
     if (!w.tasks.count(task.id) && w.tasks.size() >= static_cast<std::size_t>(kSimPlatformMaxTasks))
         return PlatWallStatus::BadRequest;
     w.tasks[task.id] = task;

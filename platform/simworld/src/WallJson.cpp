@@ -2,6 +2,7 @@
 
 #include "LoaderSupport.h"
 
+#include <simworld/Keepable.h>
 #include <simworld/WallOps.h>
 
 #include <algorithm>
@@ -593,6 +594,23 @@ void nameSourceChannels(SimWorldData* world)
             for (auto& c : w.collections)
                 nameBlocks(c.blocks);
         }
+}
+
+bool keepableSource(const SimSource& s)
+{
+    return readsBack([&] { source(sourceJson(s), "source"); });
+}
+
+bool keepableWindow(const SimWindow& w)
+{
+    SimWindow placed = w;
+    placed.zOrder = 0;
+    return readsBack([&] { window(windowJson(placed), "window", 0); });
+}
+
+bool keepableCaption(const SimCaption& c)
+{
+    return readsBack([&] { caption(captionJson(c), "caption"); });
 }
 
 QJsonObject decoderWallsJson(const SimDecoder& d, long long clockSeconds)

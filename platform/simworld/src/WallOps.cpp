@@ -1,5 +1,6 @@
 #include <simworld/WallOps.h>
 
+#include <simworld/Keepable.h>
 #include <simworld/PictureFiles.h>
 #include <simworld/WallConfigText.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 namespace sim {
@@ -444,7 +446,7 @@ SimStatus writeScene(SimEdit& e, int wall, const std::vector<SimBlock>& blocks)
             return SimStatus::WindowLimit;
         for (std::size_t i = 0; i < given.windows.size(); ++i) {
             const SimWindow& w = given.windows[i];
-            if (w.id < 0 || !validRect(w.rect))
+            if (w.id < 0 || !validRect(w.rect) || !keepableWindow(w))
                 return SimStatus::InvalidParam;
             for (std::size_t j = 0; j < i; ++j)
                 if (given.windows[j].id == w.id)
@@ -475,6 +477,8 @@ SimStatus setSource(SimEdit& e, SimBlockRef b, int windowId, const SimSource& so
     SimWindow* w = window(*b.block, windowId);
     if (!w)
         return SimStatus::NoSuchObject;
+    if (source.enabled && !keepableSource(source))
+        return SimStatus::InvalidParam;
     stopTour(e, *b.block, *w);
     if (source.enabled) {
         w->source = source;
@@ -493,7 +497,16 @@ SimStatus setTourList(SimEdit& e, SimBlockRef b, int windowId, const std::vector
     SimWindow* w = window(*b.block, windowId);
     if (!w)
         return SimStatus::NoSuchObject;
-    w->tour = tour;
+    // An entry without an address shows nothing: the decoder keeps none.
+    std::vector<SimSource> kept;
+    for (const SimSource& s : tour) {
+        if (s.enabled && s.address.empty())
+            continue;
+        if (!keepableSource(s))
+            return SimStatus::InvalidParam;
+        kept.push_back(s);
+    }
+    w->tour = std::move(kept);
     for (auto& s : w->tour)
         s.channelName = channelNameOf(e.world, s);
     if (w->touring && tourEntries(*w).empty())
@@ -576,7 +589,8 @@ SimStatus setCaptions(SimEdit& e, SimBlockRef b, int slotCount, const std::vecto
     (void)e;
     if (!b)
         return SimStatus::NoSuchObject;
-    if (slotCount < 0 || slotCount > kSimMaxCaptions || captions.size() > static_cast<std::size_t>(slotCount))
+    if (slotCount < 0 || slotCount > kSimMaxCaptions || captions.size() > static_cast<std::size_t>(slotCount) ||
+        !std::all_of(captions.begin(), captions.end(), keepableCaption))
         return SimStatus::InvalidParam;
     auto& held = b.block->captions;
     if (held.size() < static_cast<std::size_t>(slotCount))

@@ -75,6 +75,8 @@ StartupWorld loadStartupWorld()
     kept.digest = worldDigest(worldText);
     kept.path = keptStatePath(QString::fromLocal8Bit(data.path.c_str()), kept.worldFile);
 
+    // A write killed before its rename left its temporary file: nobody takes it up.
+    UTIL::RemoveLeftoverTemporaries(QFile::encodeName(kept.path).toStdString());
     std::string stateText;
     QString why;
     bool missing = false;

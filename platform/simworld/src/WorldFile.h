@@ -16,7 +16,7 @@ namespace sim {
 
 QString defaultWorldPath();
 
-// A world file's bytes (a regular file of at most 256 MiB). missing, when
+// A world file's bytes (a regular file of at most 16 MiB). missing, when
 // given, tells whether nothing lies at the path.
 bool readWorldText(const QString& path, std::string* text, QString* error, bool* missing = nullptr);
 

@@ -1,5 +1,6 @@
 #include <simworld/WorldLoader.h>
 
+#include "JsonTexts.h"
 #include "LoaderSupport.h"
 #include "WorldFile.h"
 #include "PlatformWallJson.h"
@@ -26,8 +27,11 @@ namespace {
 // A generated group, and everything a file generates, stays within what a
 // test machine holds comfortably.
 constexpr long long kMaxGeneratedItems = GeneratedItems::kMax;
-// Larger world files are refused before they are parsed.
-constexpr std::size_t kMaxWorldFileBytes = 256 * 1024 * 1024;
+// Larger world files (and kept states) are refused before they are parsed: a
+// parsed file costs several times its bytes, and its reading stays well
+// under a gibibyte. The shipped world takes 26 KiB.
+constexpr std::size_t kMaxWorldFileMiB = 16;
+constexpr std::size_t kMaxWorldFileBytes = kMaxWorldFileMiB * 1024 * 1024;
 
 void checkKnownKeys(const QJsonObject& o, const QString& path, const std::set<QString>& known, QJsonObject* extra)
 {
@@ -362,6 +366,9 @@ SimPlatform platform(const QJsonObject& o, const QString& path, GeneratedItems& 
 
 QJsonDocument document(const QByteArray& text, const QString& source)
 {
+    const QString overlong = overlongJsonText(text);
+    if (!overlong.isEmpty())
+        fail("", overlong);
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError)
@@ -432,7 +439,7 @@ bool readWorldText(const QString& path, std::string* text, QString* error, bool*
         return true;
     if (error) {
         if (read.status == UTIL::FileRead::TooLarge)
-            *error = path + ": larger than 256 MiB";
+            *error = path + QString(": larger than %1 MiB").arg(kMaxWorldFileMiB);
         else if (read.status == UTIL::FileRead::NotRegular)
             *error = path + ": cannot be read: not a regular file";
         else

@@ -1,12 +1,15 @@
 #include <toolgrain/WholeFile.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace UTIL {
 namespace {
@@ -33,6 +36,21 @@ bool WriteAll(int fd, const std::string& content)
     return true;
 }
 
+// The temporary file of a write is path followed by this, its X's replaced.
+const char kTemporarySuffix[] = ".XXXXXX";
+
+bool IsTemporaryOf(const std::string& name, const std::string& base)
+{
+    const std::size_t suffix = sizeof kTemporarySuffix - 1;
+    if (name.size() != base.size() + suffix || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.')
+        return false;
+    for (std::size_t i = base.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
 bool Exists(const std::string& path)
 {
     struct stat entry {};
@@ -43,7 +61,7 @@ bool Exists(const std::string& path)
 
 bool WriteWholeFile(const std::string& path, const std::string& content, std::string* reason)
 {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + kTemporarySuffix;
     const int fd = ::mkstemp(&temp[0]);
     if (fd < 0)
         return Fail(reason, errno);
@@ -60,6 +78,28 @@ bool WriteWholeFile(const std::string& path, const std::string& content, std::st
         return Fail(reason, error);
     }
     return true;
+}
+
+int RemoveLeftoverTemporaries(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir))
+        if (IsTemporaryOf(entry->d_name, base))
+            found.push_back(folder + "/" + entry->d_name);
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& temp : found) {
+        struct stat entry {};
+        if (::lstat(temp.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::unlink(temp.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool MoveAside(const std::string& path, std::string* movedTo, std::string* reason)

@@ -2,6 +2,7 @@
 // picture, sound and decode policy.
 #include "SplitOps.h"
 
+#include <simworld/Keepable.h>
 #include <vqnetsdk/VqNetWall.h>
 
 #include <algorithm>
@@ -127,6 +128,10 @@ VQNET_API int VQNET_SetDecodePolicy(long lLoginId, const VQ_IN_SET_DECODE_POLICY
         SimWindow* w = windowAt(e, pInParam->nChannel, pInParam->nWindowID);
         if (!w)
             return SimStatus::NoSuchObject;
+        SimWindow changed = *w;
+        changed.decodePolicy = pInParam->nPolicy;
+        if (!velmora::sim::keepableWindow(changed))
+            return SimStatus::InvalidParam;
         w->decodePolicy = pInParam->nPolicy;
         return SimStatus::Ok;
     });

@@ -15,6 +15,10 @@ namespace UTIL {
 // written; path is then unchanged.
 TOOLGRAIN_API bool WriteWholeFile(const std::string& path, const std::string& content, std::string* reason);
 
+// Removes the temporary files that writes of path left beside it when their
+// process was killed before the rename (regular files only); gives how many.
+TOOLGRAIN_API int RemoveLeftoverTemporaries(const std::string& path);
+
 // Renames path to "<path>.bad-<yyyyMMdd-hhmmss>" (local time; "-2", "-3" ...
 // added when that name exists) and gives the new name. False, with the
 // reason, when it could not be renamed; path is then left as it is.
