@@ -81,18 +81,29 @@ inline uint32_t le32(const uint8_t* p)
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// A 32-bit bitmap image (54-byte header, bottom row first).
-inline PatternReading readBitmap(const std::vector<uint8_t>& bmp)
+// The pixels of a 32-bit bitmap image (54-byte header, bottom row first);
+// false when bmp is none.
+inline bool bitmapPixels(const std::vector<uint8_t>& bmp, int* w, int* h, std::function<Rgb(int, int)>* at)
 {
     if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M')
-        return PatternReading();
-    const int w = static_cast<int>(le32(&bmp[18])), h = static_cast<int>(le32(&bmp[22]));
-    if (le32(&bmp[10]) != 54 || (bmp[28] | bmp[29] << 8) != 32 || bmp.size() != 54 + 4ull * w * h)
-        return PatternReading();
-    return readPattern(w, h, [&](int x, int y) {
-        const uint8_t* p = &bmp[54 + 4 * (static_cast<size_t>(h - 1 - y) * w + x)];
+        return false;
+    *w = static_cast<int>(le32(&bmp[18]));
+    *h = static_cast<int>(le32(&bmp[22]));
+    if (le32(&bmp[10]) != 54 || (bmp[28] | bmp[29] << 8) != 32 || bmp.size() != 54 + 4ull * *w * *h)
+        return false;
+    const int width = *w, height = *h;
+    *at = [&bmp, width, height](int x, int y) {
+        const uint8_t* p = &bmp[54 + 4 * (static_cast<size_t>(height - 1 - y) * width + x)];
         return Rgb{p[2], p[1], p[0]};
-    });
+    };
+    return true;
+}
+
+inline PatternReading readBitmap(const std::vector<uint8_t>& bmp)
+{
+    int w = 0, h = 0;
+    std::function<Rgb(int, int)> at;
+    return bitmapPixels(bmp, &w, &h, &at) ? readPattern(w, h, at) : PatternReading();
 }
 
 // A 4:2:0 picture (BT.601, limited range).

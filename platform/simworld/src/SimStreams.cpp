@@ -2,13 +2,17 @@
 
 #include <simworld/World.h>
 
+#include "LiveView.h"
 #include "VideoClip.h"
+
+#include <simworld/SimCameras.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +33,10 @@ struct Stream {
     long handle = 0;
     long session = 0;
     std::shared_ptr<VideoClip> clip;
+    int shown = 0;
+    std::string deviceId;
+    std::string cameraKey;
+    std::unique_ptr<LiveView> live; // while the camera is away from home; the stream's thread only
 
     std::mutex mutex;
     std::condition_variable wake; // stop, sink changes
@@ -42,6 +50,8 @@ struct Stream {
     std::thread thread;
 
     bool onOwnThread() const { return std::this_thread::get_id() == threadId; }
+    // Frame next: of the clip while the camera is at home, else of its view.
+    const EncodedFrame* frame(int next, EncodedFrame* drawn);
     void waitWhileInSink(std::unique_lock<std::mutex>& lock)
     {
         if (!onOwnThread())
@@ -63,6 +73,30 @@ Link linkOf(long session)
         return Link::Up;
     const bool gone = world.deviceTarget(session).empty() && world.platformTarget(static_cast<int>(session)).empty();
     return gone ? Link::Gone : Link::Down;
+}
+
+SimView viewOf(const SimCamera& camera)
+{
+    return SimView{camera.position[kPtzPan], camera.position[kPtzTilt], camera.position[kPtzZoom]};
+}
+
+const EncodedFrame* Stream::frame(int next, EncodedFrame* drawn)
+{
+    const SimView view = viewOf(SimCameras::instance().camera(deviceId, cameraKey));
+    const bool atKey = next % gopFrames(clip->video()) == 0;
+    // The clip's pictures go on from a picture of the clip or from a key frame:
+    // back at home, the clip takes over at its next key frame.
+    const bool clipMayFollow = !live || atKey;
+    if (view.home() && clipMayFollow) {
+        live.reset();
+        return clip->frame(next);
+    }
+    if (!live)
+        live = LiveView::open(clip->video(), shown);
+    if (live && live->encode(view, next, atKey, drawn))
+        return drawn;
+    live.reset(); // no encoder for views: the clip's pictures (from its next key frame)
+    return clipMayFollow ? clip->frame(next) : nullptr;
 }
 
 void Stream::run()
@@ -98,9 +132,10 @@ void Stream::run()
             needKey = false;
         }
         lock.unlock();
-        const EncodedFrame* frame = clip->frame(next);
+        EncodedFrame drawn;
+        const EncodedFrame* frame = this->frame(next, &drawn);
         lock.lock();
-        if (!frame)
+        if (!frame && clip->failed())
             break; // no encoder: the stream stays silent
         if (wake.wait_until(lock, due, [&] { return stopping || !sink; }))
             continue;
@@ -109,11 +144,14 @@ void Stream::run()
         void* const tb = b;
         inSink = true;
         lock.unlock();
-        target(handle, SimFrame{frame->data.data(), static_cast<int>(frame->data.size()), frame->key, sent}, ta, tb);
+        if (frame)
+            target(handle, SimFrame{frame->data.data(), static_cast<int>(frame->data.size()), frame->key, sent}, ta,
+                   tb);
         lock.lock();
         inSink = false;
         idle.notify_all();
-        ++sent;
+        if (frame)
+            ++sent;
         next = (next + 1) % frames;
         due += period;
         if (Clock::now() - due > kMaxLag)
@@ -164,12 +202,16 @@ SimStreams::~SimStreams()
     delete d;
 }
 
-bool SimStreams::start(long handle, long session, const SimVideo& video, int shown)
+bool SimStreams::start(long handle, long session, const SimVideo& video, int shown, const std::string& deviceId,
+                       const std::string& cameraKey)
 {
     auto s = std::make_shared<Stream>();
     s->handle = handle;
     s->session = session;
     s->clip = VideoClip::get(video, shown);
+    s->shown = shown;
+    s->deviceId = deviceId;
+    s->cameraKey = cameraKey;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         if (!d->streams.emplace(handle, s).second)

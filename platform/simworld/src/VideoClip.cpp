@@ -2,10 +2,6 @@
 
 #include "ClipEncoderApi.h"
 
-#include <toolgrain/SiblingLibrary.h>
-
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -14,26 +10,6 @@
 
 namespace velmora {
 namespace sim {
-
-namespace {
-
-// The encoder library, loaded by the first clip; null when it cannot be.
-EncodeClipFn clipEncoder()
-{
-    static EncodeClipFn encode = [] {
-        std::string error;
-        void* library =
-            UTIL::OpenSiblingLibrary(reinterpret_cast<const void*>(&clipEncoder), kClipEncoderLibrary, &error);
-        void* entry = library ? dlsym(library, kClipEncoderEntry) : nullptr;
-        if (!entry)
-            std::fprintf(stderr, "simulated camera: no clip encoder (%s)\n",
-                         library ? kClipEncoderEntry : error.c_str());
-        return reinterpret_cast<EncodeClipFn>(entry);
-    }();
-    return encode;
-}
-
-} // namespace
 
 VideoClip::VideoClip(const SimVideo& video, int channel) : m_video(video), m_channel(channel)
 {
@@ -80,7 +56,7 @@ bool VideoClip::failed() const
 
 void VideoClip::encode()
 {
-    const EncodeClipFn encodeClip = clipEncoder();
+    static const auto encodeClip = reinterpret_cast<EncodeClipFn>(clipEncoderEntry(kClipEncoderEntry));
     const auto sink = [](void* user, const uint8_t* data, int size, bool key) {
         auto* self = static_cast<VideoClip*>(user);
         auto out = std::make_unique<EncodedFrame>();

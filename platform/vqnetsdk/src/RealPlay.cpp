@@ -66,7 +66,8 @@ VQNET_API long VQNET_RealPlayEx(long lLoginId, int nChannel, VQ_HWND hWnd, int r
     if (rType < VQ_RTYPE_REALPLAY || rType > VQ_RTYPE_EXTRA2)
         return fail(VQ_ERR_BAD_STREAM_TYPE);
     const long handle = World::instance().newHandle(false);
-    if (handle == 0 || !SimStreams::instance().start(handle, lLoginId, dec.video, nChannel))
+    if (handle == 0 || !SimStreams::instance().start(handle, lLoginId, dec.video, nChannel, dec.id,
+                                                        std::to_string(nChannel)))
         return fail(VQ_ERR_HANDLES);
     return handle;
 }

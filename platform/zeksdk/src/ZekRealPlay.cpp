@@ -43,7 +43,7 @@ ZEKSDK_API int ZEKSDK_StartRealPlay(int nHandle, const ZEKSDK_REALPLAY_REQUEST* 
         return ZEKSDK_ERR_STREAM_TYPE;
     const long handle = World::instance().newHandle(true);
     SimStreams& streams = SimStreams::instance();
-    if (handle == 0 || !streams.start(handle, nHandle, camera.video, camera.channelNo))
+    if (handle == 0 || !streams.start(handle, nHandle, camera.video, camera.channelNo, camera.platformId, camera.code))
         return ZEKSDK_ERR_HANDLES;
     *pRealHandle = static_cast<int>(handle);
     streams.setSink(handle, &deliver, reinterpret_cast<void*>(pRequest->pfnData), pRequest->pUser);

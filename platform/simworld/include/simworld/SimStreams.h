@@ -1,7 +1,9 @@
 #pragma once
 // Live video of the simulated cameras, for the SDK stand-ins. Each stream has
 // a thread of its own that sends one access unit of its camera's clip per
-// frame, paced at the frame rate in real time (the world's time scale leaves
+// frame (or, while the camera looks away from home, of its picture for that
+// view, encoded as it goes; back at home it takes up the clip at its next key
+// frame), paced at the frame rate in real time (the world's time scale leaves
 // video alone), so a slow receiver delays only its own stream. Delivery starts
 // with a key frame once a sink is set; while the session's link is down the
 // stream is silent and it starts again with a key frame when the link is back;
@@ -10,6 +12,7 @@
 #include <simworld/VideoPattern.h>
 
 #include <cstdint>
+#include <string>
 
 namespace velmora {
 namespace sim {
@@ -30,8 +33,11 @@ public:
     static SimStreams& instance();
 
     // A stream under handle for the session (login handle), showing the
-    // channel number shown. False when the handle is taken.
-    bool start(long handle, long session, const SimVideo& video, int shown);
+    // channel number shown, of the camera (SimCameras.h) of that device and
+    // channel key: its picture follows the camera's pan, tilt and zoom.
+    // False when the handle is taken.
+    bool start(long handle, long session, const SimVideo& video, int shown, const std::string& deviceId,
+               const std::string& cameraKey);
     // Sets or (sink null) clears where frames go. Clearing, or replacing,
     // returns once the old sink is no longer running (unless called from
     // inside it). False for an unknown handle.

@@ -2,8 +2,9 @@
 // The picture every simulated camera sends: seven colour bars over the top
 // two thirds, and below them, on black, the channel number and the frame
 // counter as large block digits (3 x 5 cells each). The layout is a pure
-// function of the picture size, so a reader of a decoded picture finds the
-// bars and digits where the encoder drew them.
+// function of the picture size (and, for the bars, of where the camera
+// looks), so a reader of a decoded picture finds the bars and digits where
+// the encoder drew them.
 
 #include <simworld/SimWorldExport.h>
 
@@ -68,6 +69,101 @@ inline PatternLayout patternLayout(int width, int height)
     l.channelLeft = l.cell;
     l.counterLeft = width - l.cell - (kCounterDigits * (kGlyphColumns + 1) - 1) * l.cell;
     return l;
+}
+
+// Where a camera looks: pan 0..360, tilt -90..90 (up is positive), zoom 1..30
+// (SimCameras.h).
+struct SimView {
+    double pan = 0.0;
+    double tilt = 0.0;
+    double zoom = 1.0;
+
+    bool home() const { return pan == 0.0 && tilt == 0.0 && zoom == 1.0; }
+};
+
+// The scene in the bars band follows the view. Its bars scroll by the pan (a
+// whole set of bars each 90 degrees; turning right moves them left), shift by
+// the tilt (a whole band each 90 degrees; looking up moves them down and shows
+// the sky above them, looking down the ground below them) and scale about the
+// band's centre by the zoom. At home the band is the still pattern. The
+// digits below stay where they are, as a camera's own text does.
+constexpr VideoRgb kSceneSky = {48, 48, 96};
+constexpr VideoRgb kSceneGround = {96, 64, 32};
+
+// The bar the scene shows at column x (whatever the row).
+inline int sceneBar(const SimView& v, int width, int x)
+{
+    const double centre = width / 2.0;
+    const double at = (x + 0.5 - centre) / v.zoom + centre + v.pan / 90.0 * width;
+    long long column = static_cast<long long>(at < 0 ? at - 1 : at) % width; // floor, then wrap
+    if (column < 0)
+        column += width;
+    int bar = kPatternBars - 1;
+    while (bar > 0 && column < bar * static_cast<long long>(width) / kPatternBars)
+        --bar;
+    return bar;
+}
+
+enum class SceneRow {
+    Sky,
+    Bars,
+    Ground
+};
+
+// What the scene shows in row y of the bars band (whatever the column).
+inline SceneRow sceneRow(const SimView& v, const PatternLayout& l, int y)
+{
+    const double centre = l.barsBottom / 2.0;
+    const double at = (y + 0.5 - centre) / v.zoom + centre - v.tilt / 90.0 * l.barsBottom;
+    return at < 0 ? SceneRow::Sky : at >= l.barsBottom ? SceneRow::Ground : SceneRow::Bars;
+}
+
+inline VideoRgb sceneColour(const SimView& v, const PatternLayout& l, int width, int x, int y)
+{
+    const SceneRow row = sceneRow(v, l, y);
+    return row == SceneRow::Sky      ? kSceneSky
+           : row == SceneRow::Ground ? kSceneGround
+                                     : kPatternBarColours[sceneBar(v, width, x)];
+}
+
+// A camera away from home says where it looks in the top left corner, in
+// smaller block digits on black: the pan in whole degrees (3 digits), the
+// tilt in whole degrees (a sign and 2 digits) and the zoom in tenths (3
+// digits), a gap of 2 cells between the groups.
+constexpr int kViewCaptionChars = 9;
+// The sign glyphs: minus, plus.
+constexpr uint8_t kSignGlyphs[2][kGlyphRows] = {{0, 0, 7, 0, 0}, {0, 2, 7, 2, 0}};
+
+struct ViewCaption {
+    int pan = 0;   // 0..359
+    int tilt = 0;  // -90..90
+    int zoom = 10; // tenths: 10..300
+};
+
+inline ViewCaption viewCaption(const SimView& v)
+{
+    auto whole = [](double x) { return static_cast<int>(x < 0 ? x - 0.5 : x + 0.5); };
+    return ViewCaption{whole(v.pan) % 360, whole(v.tilt), whole(v.zoom * 10)};
+}
+
+struct ViewCaptionLayout {
+    int cell = 0;
+    int left = 0; // of the first character
+    int top = 0;
+
+    // Left of character i (0..8): one cell between characters, two more between groups.
+    int charLeft(int i) const { return left + (i * (kGlyphColumns + 1) + 2 * (i / 3)) * cell; }
+    int right() const { return charLeft(kViewCaptionChars - 1) + kGlyphColumns * cell; }
+    int bottom() const { return top + kGlyphRows * cell; }
+};
+
+inline ViewCaptionLayout viewCaptionLayout(const PatternLayout& l)
+{
+    ViewCaptionLayout c;
+    c.cell = l.cell / 3 > 3 ? l.cell / 3 : 3;
+    c.left = c.cell;
+    c.top = c.cell;
+    return c;
 }
 
 // Frames in one loop of a camera's clip, and frames per closed group of
