@@ -1,14 +1,26 @@
-// Wall settings benchmark: one preview tick of the display region panel on
-// the GUI thread (picture size, capture, load, scaled show on its 256 x 144
-// display) for a simulated camera, beside the capture call alone (size and
-// capture into a buffer), through the TV-wall service's real-play module
-// loaded by the program's loader. The hall decoder's cameras send 1920x1080
-// (the target), the control-room wall's 3840x2160 (reported).
-// It ends with the line
+// Wall settings benchmark, in two parts.
+// 1. One preview tick of the display region panel (picture size, capture and
+//    load on the bus's workers, then the scaled show on its 256 x 144
+//    display) for a simulated camera, beside the capture call alone (size and
+//    capture into a buffer), through the TV-wall service's real-play module
+//    loaded by the program's loader. The hall decoder's cameras send
+//    1920x1080 (the target), the control-room wall's 3840x2160 (reported).
+// 2. The panel's own 100 ms timer running while a decoder answers with one
+//    picture, for the pictures a decoder may send (the largest accepted, and
+//    ones that ask far more decoding work than their size says): the longest
+//    gap of a 1 ms GUI-thread timer over ten ticks (the median of three
+//    rounds), beside a panel showing an ordinary 1920x1080 picture, and their
+//    ratio.
+// It ends with the lines
 //   target region preview tick at 1920x1080, median: 4.20 ms vs 16.7 ms -> met
+//   target region panel, longest GUI gap with <picture>: 3.00 ms vs 50 ms -> met
+// (one for each picture).
 #include "settings/DisplayRegionWidget.h"
 
+#include <BenchPump.h>
 #include <BenchTarget.h>
+#include <DecoderPictures.h>
+#include <RefusingTvWall.h>
 #include <ScreenProbe.h>
 #include <host/PlatSvrMgr.h>
 #include <host/SvrBus.h>
@@ -29,6 +41,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,6 +73,68 @@ double Median(std::vector<double> values)
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A picture a decoder may send, as its size and bytes.
+struct Picture {
+    const char* name;
+    int width;
+    int height;
+    std::function<QByteArray()> make;
+};
+
+QByteArray PlainJpeg(int width, int height)
+{
+    QImage frame(width, height, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    return DecoderPictures::Encoded(frame, "JPG");
+}
+
+// The first is the ordinary picture the others are set beside.
+const Picture kPictures[] = {
+    {"an ordinary 1920x1080 bitmap", 1920, 1080, [] { return DecoderPictures::Bitmap(1920, 1080); }},
+    {"the largest bitmap accepted, 7680x4320", 7680, 4320, [] { return DecoderPictures::Bitmap(7680, 4320); }},
+    {"the largest JPEG accepted, 7680x4320", 7680, 4320, [] { return PlainJpeg(7680, 4320); }},
+    {"a 24-bit top-down bitmap, 1920x1080", 1920, 1080, [] { return DecoderPictures::Bitmap(1920, -1080, -1, 24); }},
+    {"a progressive 7680x4320 JPEG of 1,900 scans", 7680, 4320,
+     [] { return DecoderPictures::ProgressiveJpeg(7680, 4320, 1900); }},
+    {"a 16x16 PNG followed by 2 GiB of compressed data", 1920, 1080,
+     [] { return DecoderPictures::PngWithExtraData(16, 16, 2048); }},
+    {"a 7680x4320 PNG inflating 2 GiB past its rows", 7680, 4320,
+     [] { return DecoderPictures::PngWithExtraData(7680, 4320, 2048); }},
+};
+
+constexpr int kGapTicks = 10;
+constexpr int kGapRounds = 3; // the median round counts: a shared machine's busy moment does not
+constexpr int kGapLimitMs = 20000;
+constexpr double kGapTargetMs = 50;
+
+struct GapFigure {
+    double gapMs = -1;
+    int ticks = 0;
+    const char* shown = "";
+};
+
+// The panel's timer runs against a decoder answering with one picture until
+// kGapTicks ticks have reached the display.
+GapFigure MeasureGap(Panolink::SDKTvWallSvr* svr, Foundation::TaskPool* pool, DecoderPictures::PictureDecoder* decoder,
+                     const Picture& picture, const QByteArray& bytes)
+{
+    decoder->width = picture.width;
+    decoder->height = picture.height;
+    decoder->picture = bytes;
+    GapFigure figure;
+    DisplayRegionWidget panel(svr, nullptr, nullptr, pool);
+    QObject::connect(&panel, &DisplayRegionWidget::sgPreviewTicked, [&] { ++figure.ticks; });
+    panel.init(7, "hall-top", 0, picture.width, picture.height, Panolink::WindowSource_t());
+    Bench::PumpUntil([&] { return figure.ticks >= kGapTicks; }, kGapLimitMs, &figure.gapMs);
+    figure.shown = !panel.Display()->pixmap(Qt::ReturnByValue).isNull() ? "shown"
+                   : panel.Display()->text() == DisplayRegionWidget::PictureRefusedText() ? "refused"
+                                                                                           : "nothing";
+    // The decoder's picture changes only once no fetch reads it; the panel
+    // goes before its timer can start another.
+    Bench::PumpUntil([&] { return !panel.IsFetching(); }, kGapLimitMs, nullptr);
+    return figure;
 }
 
 // The shipped world with each camera's size.
@@ -128,9 +204,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s does not come online\n", camera.ip);
             return 1;
         }
-        DisplayRegionWidget panel(&tvWall, nullptr);
+        DisplayRegionWidget panel(&tvWall, nullptr, nullptr, bus->GetTaskPool());
         panel.init(deviceId, camera.block, 0, camera.width, camera.height, Panolink::WindowSource_t());
-        if (!TestSupport::WaitFor([&] { panel.RefreshPreview(); return !panel.Display()->pixmap(Qt::ReturnByValue).isNull(); },
+        // A tick by hand, from its start until its picture is shown: once a
+        // tick of the panel's own timer has ended, this one starts at once.
+        auto tickOnce = [&panel] {
+            Bench::PumpUntil([&] { return !panel.IsFetching(); }, 20000, nullptr);
+            const auto start = Clock::now();
+            panel.RefreshPreview();
+            Bench::PumpUntil([&] { return !panel.IsFetching(); }, 20000, nullptr);
+            return Ms(Clock::now() - start);
+        };
+        if (!TestSupport::WaitFor([&] { tickOnce(); return !panel.Display()->pixmap(Qt::ReturnByValue).isNull(); },
                      20000)) {
             std::fprintf(stderr, "no picture from %s\n", camera.decoder);
             return 1;
@@ -138,9 +223,8 @@ int main(int argc, char** argv)
         std::vector<double> ticks, captures;
         std::vector<char> buffer;
         for (int i = 0; i < kTicks; ++i) {
+            ticks.push_back(tickOnce());
             auto start = Clock::now();
-            panel.RefreshPreview();
-            ticks.push_back(Ms(Clock::now() - start));
             start = Clock::now();
             int w = 0, h = 0, length = 0;
             realPlay->getPictureSize(deviceId, DisplayRegionWidget::kPreviewIndex, &w, &h);
@@ -158,8 +242,33 @@ int main(int argc, char** argv)
             targetTick = tick;
         panel.hide();
     }
+
+    // Part 2: a decoder's pictures through the panel's own timer.
+    DecoderPictures::PictureDecoder decoder;
+    StandInTvWallBus standIn(&decoder);
+    Panolink::SDKTvWallSvr pictureSvr(standIn.Context());
+    std::vector<GapFigure> figures;
+    std::printf("\n%-52s %14s %8s %6s %8s\n", "picture", "longest gap ms", "vs first", "ticks", "panel");
+    for (const Picture& picture : kPictures) {
+        const QByteArray bytes = picture.make();
+        std::vector<GapFigure> rounds;
+        for (int r = 0; r < kGapRounds; ++r)
+            rounds.push_back(MeasureGap(&pictureSvr, bus->GetTaskPool(), &decoder, picture, bytes));
+        std::sort(rounds.begin(), rounds.end(),
+                  [](const GapFigure& a, const GapFigure& b) { return a.gapMs < b.gapMs; });
+        figures.push_back(rounds[rounds.size() / 2]);
+        const GapFigure& f = figures.back();
+        std::printf("%-52s %14.0f %7.2fx %6d %8s\n", picture.name, f.gapMs,
+                    figures.front().gapMs > 0 ? f.gapMs / figures.front().gapMs : 0, f.ticks, f.shown);
+    }
+    decoder.picture.clear();
+
     std::fflush(stdout);
     Bench::PrintTarget("region preview tick at 1920x1080, median", targetTick, Bench::Goal::AtMost, kTickTargetMs,
                        "ms");
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        Bench::PrintTarget((std::string("region panel, longest GUI gap with ") + kPictures[i].name).c_str(),
+                           figures[i].ticks >= kGapTicks ? figures[i].gapMs : kGapLimitMs, Bench::Goal::AtMost,
+                           kGapTargetMs, "ms");
     return 0;
 }

@@ -167,7 +167,8 @@ void QTvWallWidget::OnDisplayRegionBtnClicked()
     SelectPanelTool("DisplayRegion");
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     if (!m_pDisplayRegionWidget)
-        m_pDisplayRegionWidget = new DisplayRegionWidget(m_pTvWallSvr, pCanvas, this);
+        m_pDisplayRegionWidget =
+            new DisplayRegionWidget(m_pTvWallSvr, pCanvas, this, m_pContext ? m_pContext->pTaskPool : nullptr);
     const int screen = pCanvas->GetSelectedScreenIndex();
     const QList<int> windows = pCanvas->GetSelectedWindowIndexs();
     int width = 0;

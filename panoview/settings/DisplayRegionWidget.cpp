@@ -2,7 +2,7 @@
 
 #include "MovableContainer.h"
 #include "PanelSupport.h"
-#include "PreviewPicture.h"
+#include "PreviewFetch.h"
 #include "canvas/QTvWallOperateWidget.h"
 
 #include <foundation/Log.h>
@@ -14,9 +14,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTimerEvent>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -48,13 +45,15 @@ void MakeLabel(QWidget* parent, const char* name, const QString& text, const QRe
 } // namespace
 
 DisplayRegionWidget::DisplayRegionWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QTvWallOperateWidget* pCanvas,
-                                         QWidget* parent)
-    : QFrame(parent), m_pTvWallSvr(pTvWallSvr), m_pCanvas(pCanvas)
+                                         QWidget* parent, Foundation::TaskPool* pPool)
+    : QFrame(parent), m_pTvWallSvr(pTvWallSvr), m_pCanvas(pCanvas), m_pPool(pPool)
 {
     setObjectName("DisplayRegionWidget");
     setWindowTitle("SignalRegionWidget");
     setWindowFlags(Qt::Popup);
     resize(260, 241);
+    m_pFetch = new WallSettings::PreviewFetch(
+        [this](const WallSettings::PreviewFetchEnd& end) { ShowFetched(end); }, this);
     m_pDisplay = new QLabel(this);
     m_pDisplay->setObjectName("display");
     m_pDisplay->setGeometry(2, 4, 256, 144);
@@ -161,31 +160,33 @@ void DisplayRegionWidget::showRegion()
 void DisplayRegionWidget::RefreshPreview()
 {
     Panolink::IRealPlay* pRealPlay = WallSettings::RealPlayModule(m_pTvWallSvr);
-    int w = 0;
-    int h = 0;
-    if (!pRealPlay || !pRealPlay->getPictureSize(m_lDeviceId, kPreviewIndex, &w, &h) || w <= 0 || h <= 0) {
+    if (!pRealPlay) {
         m_pDisplay->clear();
         return;
     }
-    // The buffer is as large as the decoder says its picture is: beyond what
-    // the panel shows, nothing is asked for.
-    if (!WallSettings::PictureSizeShown(w, h)) {
-        ShowPictureRefused();
+    // One picture at a time: a tick while one is on its way is passed over.
+    m_pFetch->Start(m_pPool, pRealPlay, m_lDeviceId, kPreviewIndex, m_pDisplay->size(), m_iPreviewTag);
+}
+
+void DisplayRegionWidget::ShowFetched(const WallSettings::PreviewFetchEnd& end)
+{
+    // A picture of the window shown before, or fetched before the preview stopped.
+    if (end.tag != m_iPreviewTag)
         return;
-    }
-    const long long bytes = static_cast<long long>(w) * h * 4 + 54;
-    std::vector<char> buffer(static_cast<size_t>(bytes));
-    int length = 0;
-    if (!pRealPlay->capturePicture(m_lDeviceId, kPreviewIndex, buffer.data(), static_cast<int>(bytes), &length)) {
+    switch (end.kind) {
+    case WallSettings::PreviewFetchEnd::NoPicture:
         m_pDisplay->clear();
-        return;
-    }
-    const WallSettings::PreviewPicture picture = WallSettings::PreviewFromCapture(
-        buffer.data(), static_cast<int>(std::min<long long>(length > 0 ? length : bytes, bytes)), m_pDisplay->size());
-    if (picture.result == WallSettings::PreviewPicture::Shown)
-        m_pDisplay->setPixmap(QPixmap::fromImage(picture.image));
-    else if (picture.result == WallSettings::PreviewPicture::TooLarge)
+        break;
+    case WallSettings::PreviewFetchEnd::Refused:
         ShowPictureRefused();
+        break;
+    case WallSettings::PreviewFetchEnd::Shown:
+        m_pDisplay->setPixmap(QPixmap::fromImage(end.image));
+        break;
+    case WallSettings::PreviewFetchEnd::Unreadable:
+        break;
+    }
+    emit sgPreviewTicked();
 }
 
 void DisplayRegionWidget::ShowPictureRefused()
@@ -204,6 +205,8 @@ void DisplayRegionWidget::StopPreview()
         killTimer(m_iTimerId);
         m_iTimerId = -1;
     }
+    ++m_iPreviewTag;
+    m_pFetch->Release();
     if (m_lPreviewDeviceId == -1)
         return;
     // Only this panel's preview: the preview strip keeps its own.

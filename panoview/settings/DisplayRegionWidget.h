@@ -7,6 +7,8 @@
 // is written back to the window through the wall canvas in 0..8192 units of
 // the source picture.
 
+#include "PreviewFetch.h"
+
 #include <services/tvwall/TVWallRecords.h>
 
 #include <QFrame>
@@ -26,7 +28,9 @@ public:
     // tiles (0 up) never take.
     static constexpr int kPreviewIndex = -2;
 
-    DisplayRegionWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QTvWallOperateWidget* pCanvas, QWidget* parent = nullptr);
+    // The preview's pictures are fetched on the pool's workers (here and now without one).
+    DisplayRegionWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QTvWallOperateWidget* pCanvas, QWidget* parent = nullptr,
+                        Foundation::TaskPool* pPool = nullptr);
     ~DisplayRegionWidget() override;
 
     // Aims the panel at a window whose size in pixels of its screen is
@@ -36,10 +40,13 @@ public:
               const Panolink::WindowSource_t& source);
     void showRegion();
 
-    // One preview tick: the current picture of the source, scaled onto the
-    // display; cleared when there is none, a line saying so in its place when
-    // the picture is beyond what the panel shows.
+    // One preview tick: the current picture of the source is fetched and
+    // decoded off the GUI thread (a tick while one is on its way is passed
+    // over), then shown scaled onto the display; cleared when there is none,
+    // a line saying so in its place when the picture is beyond what the panel
+    // shows or would take its decoder too long. sgPreviewTicked follows.
     void RefreshPreview();
+    bool IsFetching() const { return m_pFetch->IsBusy(); }
     static QString PictureRefusedText();
 
     const Panolink::WindowSource_t& Source() const { return m_source; }
@@ -54,6 +61,8 @@ public:
 signals:
     // The region written back (after the canvas was asked to apply it).
     void sgRegionWritten(int left, int top, int right, int bottom);
+    // A fetched picture (or its absence) reached the display.
+    void sgPreviewTicked();
 
 public slots:
     void sltOnReigionChanged();
@@ -75,6 +84,7 @@ private:
     void SetEdit(QLineEdit* edit, int value);
     void StopPreview();
     void ShowPictureRefused();
+    void ShowFetched(const WallSettings::PreviewFetchEnd& end);
     bool HasReference() const { return m_iWidth > 0 && m_iHeight > 0; }
 
     Panolink::SDKTvWallSvr* m_pTvWallSvr;
@@ -88,6 +98,10 @@ private:
     bool m_bFilling = false;
     int m_iTimerId = -1;
     long m_lPreviewDeviceId = -1; // the device of the preview asked for, -1 none
+    // Counts the previews asked for: a fetch's picture shows only in its own.
+    int m_iPreviewTag = 0;
+    Foundation::TaskPool* m_pPool;
+    WallSettings::PreviewFetch* m_pFetch;
     QLabel* m_pDisplay;
     QLineEdit* m_pEditLeft;
     QLineEdit* m_pEditTop;

@@ -1,5 +1,7 @@
 #include "PreviewPicture.h"
 
+#include "PictureWork.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -28,10 +30,16 @@ uint16_t Read16(const char* p)
     return v;
 }
 
+// An uncompressed 24- or 32-bit bitmap file image, read in place: the decode
+// SDK's form, and what other decoders send.
 bool IsPlainBitmap(const char* data, int size)
 {
-    return size >= kFileHeader + kInfoHeader && data[0] == 'B' && data[1] == 'M' && Read32(data + 14) == kInfoHeader &&
-           Read16(data + 26) == 1 && Read16(data + 28) == 32 && Read32(data + 30) == 0;
+    if (size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const uint32_t info = Read32(data + 14);
+    const uint16_t bits = Read16(data + 28);
+    return (info == kInfoHeader || info == 108 || info == 124) && Read16(data + 26) == 1 && (bits == 24 || bits == 32) &&
+           Read32(data + 30) == 0;
 }
 
 QImage ToDisplay(const QImage& picture, const QSize& display)
@@ -40,29 +48,33 @@ QImage ToDisplay(const QImage& picture, const QSize& display)
                                      : picture.scaled(display, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// The decode SDK's bitmap, without copying its pixels; rows stored bottom-up
-// are turned upright after scaling, where there are fewer of them.
+// A plain bitmap, without copying its pixels; rows stored bottom-up (a
+// positive height) are turned upright after scaling, where there are fewer
+// of them.
 PreviewPicture FromPlainBitmap(const char* data, int size, const QSize& display)
 {
     PreviewPicture out;
     const uint32_t offset = Read32(data + 10);
     const int32_t width = static_cast<int32_t>(Read32(data + 18));
     const int32_t height = static_cast<int32_t>(Read32(data + 22));
+    const int bytesPerPixel = Read16(data + 28) / 8;
     const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
-    if (width <= 0 || rows <= 0 || offset < kFileHeader + kInfoHeader)
+    if (width <= 0 || rows <= 0 || offset < kFileHeader + Read32(data + 14))
         return out;
     if (rows > kMaxPictureSide || !PictureSizeShown(width, static_cast<int>(rows))) {
         out.result = PreviewPicture::TooLarge;
         return out;
     }
-    if (static_cast<int64_t>(offset) + static_cast<int64_t>(width) * rows * 4 > size)
+    // Rows are padded to four bytes.
+    const int64_t stride = (static_cast<int64_t>(width) * bytesPerPixel + 3) / 4 * 4;
+    if (static_cast<int64_t>(offset) + stride * rows > size)
         return out;
-    const QImage inPlace(reinterpret_cast<const uchar*>(data + offset), width, static_cast<int>(rows), width * 4,
-                         QImage::Format_RGB32);
+    const QImage inPlace(reinterpret_cast<const uchar*>(data + offset), width, static_cast<int>(rows),
+                         static_cast<int>(stride), bytesPerPixel == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
     QImage shown = ToDisplay(inPlace, display);
     if (height > 0)
         shown = shown.mirrored(false, true);
-    // A copy of its own: the capture buffer goes after the tick.
+    // A copy of its own: the capture buffer is filled again by the next tick.
     if (shown.constBits() == inPlace.constBits())
         shown = shown.copy();
     out.result = PreviewPicture::Shown;
@@ -95,10 +107,30 @@ PreviewPicture PreviewFromCapture(const char* data, int size, const QSize& displ
     const QByteArray format = reader.format();
     if (format != "bmp" && format != "png" && format != "jpeg")
         return out;
+    // The decoder's work beyond what the size says is refused when it is more
+    // than the largest picture shown asks. A PNG's is measured first: the
+    // reader inflates the chunks before the image data as it reads the size.
+    QByteArray readable;
+    QBuffer readableBuffer(&readable);
+    if (format == "png") {
+        if (!PngDataBounded(data, size, &readable)) {
+            out.result = PreviewPicture::TooLarge;
+            return out;
+        }
+        if (readable.constData() != data) {
+            readableBuffer.open(QIODevice::ReadOnly);
+            reader.setDevice(&readableBuffer);
+        }
+    }
     const QSize picture = reader.size();
     if (!picture.isValid())
         return out;
     if (!PictureSizeShown(picture.width(), picture.height())) {
+        out.result = PreviewPicture::TooLarge;
+        return out;
+    }
+    const long long pixels = static_cast<long long>(picture.width()) * picture.height();
+    if (format == "jpeg" && !JpegWorkBounded(data, size, pixels)) {
         out.result = PreviewPicture::TooLarge;
         return out;
     }

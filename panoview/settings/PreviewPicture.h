@@ -6,9 +6,10 @@
 // A decoder's answer is outside input: the picture's size is read before
 // anything is decoded, and a picture beyond what the panel can show (an
 // 8K UHD frame: 8192 pixels either way and 7680 x 4320 pixels in all) is
-// refused unread. What is decoded is decoded straight to the display's size
-// where the format allows (JPEG), so even the largest picture accepted costs
-// a few hundred MiB at most, and under a second.
+// refused unread, as is one that asks more work of its decoder than its size
+// says (PictureWork.h). What is decoded is decoded straight to the display's
+// size where the format allows (JPEG), so even the largest picture accepted
+// costs a few hundred MiB at most, and under a second.
 
 #include <QImage>
 #include <QSize>
@@ -24,15 +25,16 @@ bool PictureSizeShown(int width, int height);
 struct PreviewPicture {
     enum Result {
         NoPicture, // the bytes hold no picture the panel reads
-        TooLarge,  // a picture beyond the bounds above, not decoded
+        TooLarge,  // a picture beyond the bounds above (size or work), not decoded
         Shown,
     };
     Result result = NoPicture;
     QImage image; // Shown: display-sized and upright
 };
 
-// The picture in size bytes of a capture: a plain 32-bit bitmap file image
-// (the decode SDK's form, read in place), or a BMP, PNG or JPEG image. The
+// The picture in size bytes of a capture: a plain 24- or 32-bit bitmap file
+// image (the decode SDK's form, read in place, either row order), or a BMP,
+// PNG or JPEG image. The
 // image is scaled to the display's size, ignoring the aspect ratio, smoothly.
 PreviewPicture PreviewFromCapture(const char* data, int size, const QSize& display);
 

@@ -1,7 +1,8 @@
 // Any bytes as a decoder's still picture for the display-region panel: a
 // display-sized picture, a refusal or nothing, never a crash; and within the
-// bounds for anything a device can send, checked after every input: under
-// 30 s for the input and under 1 GiB for the whole process at its peak.
+// bounds of the panel's decoding work, checked after every input: under 1 s
+// for the input (the runner's -timeout ends a longer one) and under 1 GiB for
+// the whole process at its peak.
 #include "settings/PreviewPicture.h"
 
 #include <chrono>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (picture.result != WallSettings::PreviewPicture::Shown && !picture.image.isNull())
         std::abort();
-    if (seconds > 30) {
+    if (seconds > 1) {
         std::fprintf(stderr, "one picture took %.1f s\n", seconds);
         std::abort();
     }
