@@ -1,10 +1,10 @@
 #include "CommonFun.h"
 
+#include "NxSavedFile.h"
 #include "NxSetting.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QWidget>
 
@@ -53,32 +53,17 @@ bool FileHoldsData(const QString& path)
     return false;
 }
 
-// Writes the bytes of source over target in one rename, so target is either
-// the old file or the complete new one.
+// Writes the bytes of source over target through the checked write, so
+// target is either the old file or the complete new one.
 bool CopyAtomically(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFile::NoError)
         return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(64 * 1024);
-        if (chunk.isEmpty() && in.error() != QFile::NoError) {
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (in.error() != QFile::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return WriteWholeFile(target, bytes);
 }
 
 // Cuts on character boundaries: a surrogate pair is kept or dropped whole.

@@ -218,12 +218,11 @@ QVariant ReadIniValue(const QString& group, const QString& key, const QString& f
     return v;
 }
 
-void WriteIniValue(const QString& group, const QString& key, QVariant value, const QString& fileName)
+bool WriteIniValue(const QString& group, const QString& key, QVariant value, const QString& fileName)
 {
     QSettings settings(NxDir::GetCurrentPath() + "/" + fileName, QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
-    settings.setValue(QString("%1/%2").arg(group, key), value);
-    settings.sync();
+    return SaveSettingsValue(settings, QString("%1/%2").arg(group, key), value);
 }
 
 bool DrawBorderPixmap(QPixmap* target, const QRect& targetRect, const QMargins& targetMargins, const QPixmap& source,

@@ -93,8 +93,9 @@ public:
 
 // One value of "<current path>/<fileName>" (UTF-8 INI); invalid when absent.
 FORMKIT_EXPORT QVariant ReadIniValue(const QString& group, const QString& key, const QString& fileName);
-// Writes and syncs at once.
-FORMKIT_EXPORT void WriteIniValue(const QString& group, const QString& key, QVariant value, const QString& fileName);
+// Stores the value in the file at once through the checked write
+// (SaveSettingsValue); false when it was not saved.
+FORMKIT_EXPORT bool WriteIniValue(const QString& group, const QString& key, QVariant value, const QString& fileName);
 
 // Nine-patch copy of source into target; false when target cannot be painted on.
 FORMKIT_EXPORT bool DrawBorderPixmap(QPixmap* target, const QRect& targetRect, const QMargins& targetMargins,

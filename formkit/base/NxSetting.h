@@ -26,11 +26,23 @@ public:
     // Value of "<group>/<key>"; a list value comes back joined with ",".
     // Never writes a missing key back.
     QVariant ReadValue(const QString& group, const QString& key, const QVariant& defaultValue = QVariant());
-    void WriteValue(const QString& group, const QString& key, const QVariant& value);
+    // Stores the value in the file at once (SaveSettingsValue). False, with the
+    // operator's reason, when it was not saved.
+    bool WriteValue(const QString& group, const QString& key, const QVariant& value, QString* reason = nullptr);
 
 private:
     static QString m_strIniPath;
 };
+
+// Stores key = value (an invalid value removes the key) in the settings' INI
+// file through the checked write, then reads the file back into settings: the
+// old file stays whole when the disk takes no more, and settings then hold
+// what the file holds. Qt's own writing is not used for the file, as it can
+// leave it empty on a full disk while reporting success. Settings without a
+// file keep the value in memory. False, with the operator's reason, when the
+// value was not saved.
+FORMKIT_EXPORT bool SaveSettingsValue(QSettings& settings, const QString& key, const QVariant& value,
+                                      QString* reason = nullptr);
 
 class FORMKIT_EXPORT NxDir {
 public:

@@ -363,4 +363,39 @@
         <translation>屏幕</translation>
     </message>
 </context>
+<context>
+    <name>NxSavedFile</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>no permission to write there</source>
+        <translation>没有写入权限</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>磁盘为只读</translation>
+    </message>
+    <message>
+        <source>the disk reported a fault</source>
+        <translation>磁盘读写出错</translation>
+    </message>
+    <message>
+        <source>its folder cannot be found</source>
+        <translation>找不到所在的文件夹</translation>
+    </message>
+    <message>
+        <source>the file was not written whole</source>
+        <translation>文件未能完整写入</translation>
+    </message>
+    <message>
+        <source>the system refused the write (%1)</source>
+        <translation>系统拒绝写入（%1）</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: %2</source>
+        <translation>%1未能保存：%2</translation>
+    </message>
+</context>
 </TS>

@@ -1,13 +1,19 @@
 // The settings file singleton, the kit's current path and whole-file reads.
 #include <gtest/gtest.h>
 
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
+
+#include <FileOverride.h>
+#include <FullDisk.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +162,90 @@ TEST(NxFileTest, NameWithoutDirectoryIsOpenedInTheWorkingDirectory)
     QDir::setCurrent(before);
     EXPECT_EQ(single, "R{}");
     EXPECT_EQ(list, "R{}R{}");
+}
+
+// The checked write as a store uses it, failing as a full disk or a folder
+// that takes no file fails: the old file stays byte for byte, nothing is left
+// beside it, and the caller gets the operator's reason.
+struct RefusedWrite {
+    const char* name;
+    bool fullDisk;
+    const char* reason;
+};
+
+class RefusedWriteTest : public ::testing::TestWithParam<RefusedWrite> {};
+
+TEST_P(RefusedWriteTest, LeavesTheOldFileWholeAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Operators.json");
+    const QByteArray old(6000, 'o');
+    ASSERT_TRUE(NXGUI::WriteWholeFile(path, old));
+    QString reason;
+    bool saved;
+    {
+        // Only the case's own refusal stands in the way.
+        testsupport::WithoutFileOverride obeyModes;
+        if (!GetParam().fullDisk) {
+            ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
+        }
+        testsupport::FullDisk disk(GetParam().fullDisk ? 4096 : RLIM_INFINITY);
+        saved = NXGUI::WriteWholeFile(path, QByteArray(9000, 'n'), &reason);
+    }
+    chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, GetParam().reason);
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Operators.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RefusedWriteTest,
+                         ::testing::Values(RefusedWrite{"fullDisk", true, "the disk is full"},
+                                           RefusedWrite{"folderWithoutWriteRight", false,
+                                                        "no permission to write there"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SavedFileTest, WritesTheWholeContentOverTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Plans.xml");
+    ASSERT_TRUE(NXGUI::WriteWholeFile(path, "first"));
+    ASSERT_TRUE(NXGUI::WriteWholeFile(path, QByteArray(70000, 'x')));
+    EXPECT_EQ(ReadFile(path), QByteArray(70000, 'x'));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Plans.xml"});
+}
+
+// A setting stored while the disk takes no more: the settings file keeps its
+// old bytes and the settings keep answering what the file holds.
+TEST_F(SettingsTest, AValueTheFullDiskRefusesLeavesTheFileAndTheOldValue)
+{
+    QByteArray old = "[SkinStyle]\nSkinFolder=DustyBlue\n\n[Log]\nEnable=false\n\n[Padding]\n";
+    for (int i = 0; i < 300; ++i)
+        old += "key" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\n";
+    WriteFile(ini, old);
+    NxSetting* s = NxSetting::GetInstance();
+    QString reason;
+    bool saved;
+    {
+        testsupport::FullDisk disk(4096);
+        ASSERT_TRUE(disk.active());
+        saved = s->WriteValue("SkinStyle", "SkinFolder", "Dark", &reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, "the disk is full");
+    EXPECT_EQ(ReadFile(ini), old);
+    EXPECT_EQ(s->ReadValue("SkinStyle", "SkinFolder").toString(), "DustyBlue");
+    s->sync();
+    NxSetting::UnInstance();
+    EXPECT_EQ(ReadFile(ini), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"SystemConfig.ini"});
+
+    // With room again the same call stores it, the other keys kept.
+    QString again;
+    EXPECT_TRUE(NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "Dark", &again)) << again.toStdString();
+    QSettings fresh(ini, QSettings::IniFormat);
+    EXPECT_EQ(fresh.value("SkinStyle/SkinFolder").toString(), "Dark");
+    EXPECT_EQ(fresh.value("Padding/key299").toString(), "value 299");
 }
 
 } // namespace

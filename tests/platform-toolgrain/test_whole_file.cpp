@@ -2,10 +2,12 @@
 #include <toolgrain/WholeFile.h>
 
 #include <FileOverride.h>
+#include <FullDisk.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -70,6 +72,26 @@ TEST_F(WholeFileTest, AFolderThatTakesNoFileLeavesTheOldFileAndSaysWhy)
     EXPECT_FALSE(UTIL::WriteWholeFile(path, "lost", &reason));
     EXPECT_EQ(reason, "Permission denied");
     EXPECT_EQ(Read(path), "kept");
+    EXPECT_EQ(Names(), std::vector<std::string>{"state.json"});
+}
+
+TEST_F(WholeFileTest, ADiskThatTakesNoMoreLeavesTheOldFileAndGivesTheErrorNumber)
+{
+    const std::string path = m_dir + "/state.json";
+    const std::string old(3000, 'o');
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, old, nullptr));
+    std::string reason;
+    int error = 0;
+    bool written;
+    {
+        testsupport::FullDisk disk(4096);
+        ASSERT_TRUE(disk.active());
+        written = UTIL::WriteWholeFile(path, std::string(20000, 'n'), &reason, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(Read(path), old);
     EXPECT_EQ(Names(), std::vector<std::string>{"state.json"});
 }
 

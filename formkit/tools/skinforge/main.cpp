@@ -63,7 +63,9 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    if (out.write(bytes) != bytes.size()) {
+    // The flush is checked: commit() alone renames a file whose buffered
+    // bytes the disk refused.
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
         out.cancelWriting();
         return false;
     }
@@ -170,7 +172,7 @@ int RunJob(QStringList args)
         if (!Render(svg, size, &image))
             return Fail(inPath + ": not a valid SVG");
         QSaveFile out(outPath);
-        if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.flush() || !out.commit())
             return Fail("cannot write " + outPath);
         return 0;
     }

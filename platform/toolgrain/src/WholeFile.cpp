@@ -14,10 +14,12 @@
 namespace UTIL {
 namespace {
 
-bool Fail(std::string* reason, int error)
+bool Fail(std::string* reason, int error, int* code = nullptr)
 {
     if (reason)
         *reason = std::strerror(error);
+    if (code)
+        *code = error;
     return false;
 }
 
@@ -59,23 +61,23 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-bool WriteWholeFile(const std::string& path, const std::string& content, std::string* reason)
+bool WriteWholeFile(const std::string& path, const std::string& content, std::string* reason, int* error)
 {
     std::string temp = path + kTemporarySuffix;
     const int fd = ::mkstemp(&temp[0]);
     if (fd < 0)
-        return Fail(reason, errno);
+        return Fail(reason, errno, error);
     const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
+        const int failure = written ? errno : writeError;
         ::unlink(temp.c_str());
-        return Fail(reason, error);
+        return Fail(reason, failure, error);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+        const int failure = errno;
         ::unlink(temp.c_str());
-        return Fail(reason, error);
+        return Fail(reason, failure, error);
     }
     return true;
 }

@@ -11,9 +11,11 @@ namespace UTIL {
 
 // Writes content to a new file beside path (same folder, mode 0600), flushes
 // it to the disk and renames it over path: a reader sees the old file or the
-// new one, never a part. False, with the system's reason, when it was not
-// written; path is then unchanged.
-TOOLGRAIN_API bool WriteWholeFile(const std::string& path, const std::string& content, std::string* reason);
+// new one, never a part. False, with the system's reason (and its errno
+// value when error is given), when it was not written; path is then
+// unchanged and no file is left beside it.
+TOOLGRAIN_API bool WriteWholeFile(const std::string& path, const std::string& content, std::string* reason,
+                                  int* error = nullptr);
 
 // Removes the temporary files that writes of path left beside it when their
 // process was killed before the rename (regular files only); gives how many.

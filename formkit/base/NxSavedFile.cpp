@@ -1,0 +1,62 @@
+#include "NxSavedFile.h"
+
+#include <foundation/Log.h>
+#include <toolgrain/WholeFile.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace NXGUI {
+
+namespace {
+const char kContext[] = "NxSavedFile";
+} // namespace
+
+QString SaveFailureReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return QCoreApplication::translate(kContext, "the disk is full");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate(kContext, "no permission to write there");
+    case EROFS:
+        return QCoreApplication::translate(kContext, "the disk is read-only");
+    case EIO:
+        return QCoreApplication::translate(kContext, "the disk reported a fault");
+    case ENOENT:
+    case ENOTDIR:
+        return QCoreApplication::translate(kContext, "its folder cannot be found");
+    case 0:
+        return QCoreApplication::translate(kContext, "the file was not written whole");
+    default:
+        return QCoreApplication::translate(kContext, "the system refused the write (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+QString NotSavedText(const QString& what, const QString& reason)
+{
+    return QCoreApplication::translate(kContext, "%1 could not be saved: %2").arg(what, reason);
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    int error = 0;
+    std::string systemReason;
+    if (UTIL::WriteWholeFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &systemReason, &error))
+        return true;
+    Foundation::Log(Foundation::LogLevel::Error, "[NxSavedFile] %s is not saved: %s",
+                    QFile::encodeName(path).constData(), systemReason.c_str());
+    if (reason)
+        *reason = SaveFailureReason(error);
+    return false;
+}
+
+} // namespace NXGUI

@@ -1,0 +1,25 @@
+#pragma once
+
+// The one checked write of a whole file, as the pages and stores use it: every
+// byte written, flushed and synced to the disk before the new file replaces
+// the old one. A failure leaves the old file byte for byte, removes what was
+// written beside it, logs one line with the path and the system's reason, and
+// gives the operator's reason ("the disk is full").
+#include <formkit/FormkitExport.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace NXGUI {
+
+// False on any failure, with *reason set to the operator's reason.
+FORMKIT_EXPORT bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+
+// The operator's reason for a system error number (errno); 0 when the system
+// gave none.
+FORMKIT_EXPORT QString SaveFailureReason(int error);
+
+// "<what> could not be saved: <reason>", as a page shows it.
+FORMKIT_EXPORT QString NotSavedText(const QString& what, const QString& reason);
+
+} // namespace NXGUI
