@@ -58,6 +58,8 @@ constexpr int kClearBelowAlpha = 128;
 // coordinates; its clear background is left out.
 QRegion LettersOf(QLabel* label)
 {
+    if (label->size().isEmpty())
+        return QRegion();
     QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);

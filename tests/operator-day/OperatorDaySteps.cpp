@@ -1746,7 +1746,9 @@ void OperatorDay::ExitAndStartAgain()
 // 10. The console through the whole day, all three starts of the program: a few
 // warnings and errors, each once a start; nothing printed for whoever debugs a
 // module (its start line, the home page's buttons, the controllers' messages,
-// the preview's locks), and none of the warnings Qt gave about our own code.
+// the preview's locks), none of the warnings Qt gave about our own code, and no
+// refused upload of a window's pixels (the X server's shared-memory image request,
+// major code 130 there: a toast or a caption of another depth than its pixels).
 void OperatorDay::QuietConsole()
 {
     const int kStarts = 3;
@@ -1767,6 +1769,7 @@ void OperatorDay::QuietConsole()
             EXPECT_LE(lines.count(line), kStarts) << "more than once a start: " << line.toStdString();
             for (const char* kind : kDebugLines)
                 EXPECT_FALSE(line.contains(QString::fromUtf8(kind))) << line.toStdString();
+            EXPECT_FALSE(line.contains("XCB error") && line.contains("major code: 130")) << line.toStdString();
         }
     }
 }
