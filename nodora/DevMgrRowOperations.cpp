@@ -45,12 +45,20 @@ void CDevMgrWidget::OnOperateBtnClicked(const QModelIndex& miItem, NXGUI::struTr
         ToggleDeviceLogin(miItem.row());
         break;
     case NXGUI::struTreeViewData::PixmapRole4: {
-        const int row = miItem.row();
+        if (miItem.row() < 0 || miItem.row() >= m_pProxyModel->rowCount())
+            return;
+        // Rows move while the box is open (a login re-sorts the list): the
+        // device is kept by its unique id.
+        const qint64 uniqueId = UniqueIdOfViewRow(miItem.row());
         if (!Confirm(tr("Are you sure to delete the device?")))
             return;
+        const int row = ViewRowOf(uniqueId);
+        if (row < 0) {
+            Notice(tr("find list row fail"));
+            return;
+        }
         const QString address = ViewText(row, ColAddress);
-        qint64 uniqueId = -1;
-        if (!DeleteDeviceRow(row, &uniqueId))
+        if (!DeleteDeviceRow(row))
             return;
         if (CDeviceWidget* card = CardOf(uniqueId)) {
             EraseCard(card);
@@ -131,7 +139,7 @@ void CDevMgrWidget::OnDeleteSelectDevice(TabDevice_t* pstuTabDev, CDeviceWidget*
         return;
     }
     Foundation::Console("找到了，iUniqueID=%lld\n", static_cast<long long>(uniqueId));
-    if (!DeleteDeviceRow(row, nullptr))
+    if (!DeleteDeviceRow(row))
         return;
     if (m_setDeviceCard.count(pWidget) == 0)
         return;
@@ -152,7 +160,7 @@ void CDevMgrWidget::DeleteSelectedDevices()
         if (row < 0)
             continue;
         const QString address = ViewText(row, ColAddress);
-        if (!DeleteDeviceRow(row, nullptr))
+        if (!DeleteDeviceRow(row))
             continue;
         if (CDeviceWidget* card = CardOf(uniqueId))
             m_setRemovedCard.insert(card);

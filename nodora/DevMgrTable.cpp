@@ -552,14 +552,12 @@ void CDevMgrWidget::UpdateDeviceCounts()
     ui.lblOfflineDevNum->setText(QString::number(rows - online));
 }
 
-bool CDevMgrWidget::DeleteDeviceRow(int viewRow, qint64* pUniqueId)
+bool CDevMgrWidget::DeleteDeviceRow(int viewRow)
 {
     if (viewRow < 0 || viewRow >= m_pProxyModel->rowCount())
         return false;
     const QString address = ViewText(viewRow, ColAddress);
     const qint64 uniqueId = UniqueIdOfViewRow(viewRow);
-    if (pUniqueId)
-        *pUniqueId = uniqueId;
     const bool ok = m_pDeviceMgrSvr->DeleteDevice(uniqueId);
     const int row = ViewRowOf(uniqueId);
     if (row < 0)

@@ -75,7 +75,7 @@ public:
     int AddDeviceRows(std::vector<TabDevice_t>& devices);
     void RenumberRows();
     void UpdateDeviceCounts();
-    bool DeleteDeviceRow(int viewRow, qint64* pUniqueId);
+    bool DeleteDeviceRow(int viewRow);
     void SetColumnWidths(int width);
     void SetRowOnlineState(qint64 uniqueId, bool online);
     void ToggleDeviceLogin(int row);

@@ -71,12 +71,9 @@ protected:
     // reverse when the header shows the descending order.
     void ExpectSortedBy(int section, QStringList ascending)
     {
-        QHeaderView* header = m_view->header();
-        const QPoint where(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                           header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+        ClickHeader(section);
         Settle();
-        if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+        if (m_view->header()->sortIndicatorOrder() == Qt::DescendingOrder)
             std::reverse(ascending.begin(), ascending.end());
         EXPECT_EQ(Column(section), ascending);
         ExpectNumbered();

@@ -281,6 +281,14 @@ void PageFixture::ClickPicture(int row, int n)
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
 }
 
+void PageFixture::ClickHeader(int section)
+{
+    QHeaderView* header = m_view->header();
+    const QPoint where(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+}
+
 void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
 {
     QStyleOptionViewItem option;

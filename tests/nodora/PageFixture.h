@@ -97,6 +97,8 @@ public:
     QPushButton* Button(const char* name) const;
     // Clicks picture n (1 modify, 2 information, 3 login/logout, 4 delete) of a row.
     void ClickPicture(int row, int n);
+    // Clicks a column's header as the mouse does (the list sorts by it).
+    void ClickHeader(int section);
     void CheckRow(int row);
     void ShowCards();
     QList<QWidget*> Cards() const;

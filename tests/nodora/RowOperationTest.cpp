@@ -273,6 +273,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"delete device10.1.0.2success[list]"},
                                 {"deleted u2"},
                                 {}},
+                      // Sorted by state, Delta (offline) first, then the others by title from
+                      // the end: Alpha's link drops while the question is open, Alpha moves up
+                      // to Delta and Charlie one row down. Charlie is deleted all the same.
+                      RowOpCase{"ListDeleteWhileALinkDropReSorts",
+                                [](PageFixture& p) {
+                                    p.ClickHeader(6);
+                                    p.Settle();
+                                    if (p.RowOf("10.1.0.4") != 0)
+                                        p.ClickHeader(6);
+                                    p.Settle();
+                                    ASSERT_EQ(p.Column(2), QStringList({"10.1.0.4", "10.1.0.3", "10.1.0.2", "10.1.0.1"}));
+                                    p.m_boxes.WhileShown([&p](const TestSupport::SeenMessageBox& box) {
+                                        if (box.text != "Are you sure to delete the device?")
+                                            return;
+                                        SimControl::setLinkUp("Alpha", false);
+                                        ASSERT_TRUE(p.WaitFor([&] { return p.RowOf("10.1.0.3") == 2; }))
+                                            << p.Column(2).join(",").toStdString();
+                                    });
+                                    p.ClickPicture(1, 4);
+                                },
+                                {"10.1.0.4", "10.1.0.1", "10.1.0.2"},
+                                {"10.1.0.4", "10.1.0.1"},
+                                {"Are you sure to delete the device?"},
+                                {"delete device10.1.0.3success[list]"},
+                                {"deleted u3", "update u1 on=0"},
+                                {"deleted u1"}},
                       RowOpCase{"ListDeleteCancel",
                                 [](PageFixture& p) {
                                     p.m_boxes.Press(TestSupport::MessageBoxScript::Second);
