@@ -371,6 +371,12 @@ QVariant NxTVWallDisplayWnd::GetWindowUserData(int screen, int window) const
     return s ? s->GetWindowUserData(window) : QVariant();
 }
 
+QObject* NxTVWallDisplayWnd::GetWindowObject(int screen, int window) const
+{
+    NxTVWallDisplayScreen* s = ScreenAt(screen);
+    return s ? s->GetWindow(window) : nullptr;
+}
+
 void NxTVWallDisplayWnd::SetWindowVolumeBtn(int screen, int window, bool on)
 {
     if (NxTVWallDisplayScreen* s = ScreenAt(screen))

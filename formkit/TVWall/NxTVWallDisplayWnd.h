@@ -82,6 +82,8 @@ public:
     void GetMaxWindowZValue(int screen, int& window, int& z) const;
     void SetWindowUserData(int screen, int window, const QVariant& data);
     QVariant GetWindowUserData(int screen, int window) const;
+    // The window itself: another object once the window is closed and one opens under its id.
+    QObject* GetWindowObject(int screen, int window) const;
     void SetWindowVolumeBtn(int screen, int window, bool on);
     void SetWindowLockBtn(int screen, int window, bool on);
     void SetWindowDockBtn(int screen, int window, bool on);

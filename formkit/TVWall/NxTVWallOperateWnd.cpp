@@ -571,6 +571,14 @@ QVariant NxTVWallOperateWnd::GetWindowUserData(int screen, int window) const
     return wall ? wall->GetWindowUserData(screen, window) : QVariant();
 }
 
+QObject* NxTVWallOperateWnd::GetWindowObject(int screen, int window) const
+{
+    if (d_ptr->NormalWnd())
+        return nullptr;
+    NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd();
+    return wall ? wall->GetWindowObject(screen, window) : nullptr;
+}
+
 void NxTVWallOperateWnd::SetWindowContentText(int screen, int window, const QString& text)
 {
     if (NxTVWallNormalWnd* normal = d_ptr->NormalWnd()) {

@@ -69,6 +69,9 @@ public:
     void GetMaxWindowZValue(int screen, int& window, int& z) const;
     void SetWindowUserData(int screen, int window, const QVariant& data);
     QVariant GetWindowUserData(int screen, int window) const;
+    // The window itself (null without one, or in the normal view): another
+    // object once the window is closed and one opens under its id.
+    QObject* GetWindowObject(int screen, int window) const;
     void SetWindowContentText(int screen, int window, const QString& text);
     void SetWindowTitleShow(bool show);
     void SetWindowVolumeBtn(int screen, int window, bool on);

@@ -287,6 +287,7 @@ QWidget* CTVWallPrePlanMgr::getPrePlanWidget(long devId, int wallId, const QStri
     if (previousDevId == devId && previousName == wallName)
         connect(panel, &CTVWallPrePlan::sgSendTourInfo1, this, &CTVWallPrePlanMgr::sgSendTourInfo);
     connect(panel, &CTVWallPrePlan::sgnLoadPrePlan, this, &CTVWallPrePlanMgr::sgnLoadPrePlan);
+    connect(panel, &CTVWallPrePlan::sgSendTourInfo1, this, &CTVWallPrePlanMgr::sgWallTourInfo);
     m_entries.push_back(Entry{devId, wallName, panel});
     return widget;
 }

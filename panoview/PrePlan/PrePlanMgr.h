@@ -95,6 +95,8 @@ public:
 
 signals:
     void sgSendTourInfo(int TourStatus, long nDevID, int tvwallID, QString strPrePlanName);
+    // Every wall's tour notices, the walls not shown included.
+    void sgWallTourInfo(int TourStatus, long nDevID, int tvwallID, QString strPrePlanName);
     void sgnLoadPrePlan(long deviceID, int tvwallID, std::vector<Panolink::TVWallScene_t> scenes);
 
 private:

@@ -1,5 +1,7 @@
 #include "CaptionRecords.h"
 
+#include <algorithm>
+
 namespace CaptionRecords {
 
 namespace {
@@ -83,6 +85,18 @@ Panolink::OSDInfo_t FromItem(const NXGUI::StructOSDInfo& item)
     caption.fontSpacing = item.fReserved;
     caption.fontType = item.strFontName;
     return caption;
+}
+
+bool SameCaption(const Panolink::OSDInfo_t& a, const Panolink::OSDInfo_t& b)
+{
+    auto sameRect = [](const Panolink::TVWallRect_t& x, const Panolink::TVWallRect_t& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    return a.enable == b.enable && std::equal(a.fontColor, a.fontColor + 4, b.fontColor) &&
+           std::equal(a.backColor, a.backColor + 4, b.backColor) && sameRect(a.fontRect, b.fontRect) &&
+           sameRect(a.backRect, b.backRect) && a.rolling == b.rolling && a.rollType == b.rollType &&
+           a.rollSpeed == b.rollSpeed && a.fontSize == b.fontSize && a.alignment == b.alignment &&
+           a.type == b.type && a.text == b.text && a.fontSpacing == b.fontSpacing && a.fontType == b.fontType;
 }
 
 } // namespace CaptionRecords

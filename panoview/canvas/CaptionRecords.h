@@ -11,5 +11,7 @@ namespace CaptionRecords {
 
 NXGUI::StructOSDInfo ToItem(const Panolink::OSDInfo_t& caption, bool specialDecoder);
 Panolink::OSDInfo_t FromItem(const NXGUI::StructOSDInfo& item);
+// Every field equal: the same caption as it was read.
+bool SameCaption(const Panolink::OSDInfo_t& a, const Panolink::OSDInfo_t& b);
 
 } // namespace CaptionRecords

@@ -134,6 +134,7 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     connect(m_pScrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &QTvWallWidget::OnScrollBarChanged);
     connect(m_pScrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &QTvWallWidget::OnScrollBarChanged);
     connect(m_pPrePlanMgr, &CTVWallPrePlanMgr::sgSendTourInfo, this, &QTvWallWidget::sltRecivePrePlanInfo);
+    connect(m_pPrePlanMgr, &CTVWallPrePlanMgr::sgWallTourInfo, this, &QTvWallWidget::sltWallTourInfo);
     connect(m_pPrePlanMgr, &CTVWallPrePlanMgr::sgnLoadPrePlan, this, &QTvWallWidget::sltLoadPrePlan);
     connect(m_pPrePlanTourWidget, &QPrePlanTourWidget::stopPrePlan, this, &QTvWallWidget::sltStopPrePlan);
 
@@ -306,6 +307,11 @@ bool QTvWallWidget::HasWall() const
 bool QTvWallWidget::IsShownDevice(long deviceId) const
 {
     return m_lSelDevId != -1 && deviceId == m_lSelDevId;
+}
+
+bool QTvWallWidget::IsShownWall(long deviceId, int wallId) const
+{
+    return IsShownDevice(deviceId) && wallId == m_iSelWallId && deviceId == m_lCurDevId && wallId == m_iCurWallId;
 }
 
 bool QTvWallWidget::CheckWallShown()

@@ -152,6 +152,8 @@ public slots:
     void sltDealWithTVWallSceneNotify(Panolink::ITVWall::TVWallSceneNotifyEvent event);
     void sltDealWithGetTvWallLock(Panolink::ITVWall::GetTvWallLockEvent event);
     void sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID, QString strPrePlanName);
+    // A tour that ended on any wall, shown or not, leaves no mark on its button.
+    void sltWallTourInfo(int nStatus, long nDevID, int tvwallID, QString strPrePlanName);
     void sltStopPrePlan();
     void sltLoadPrePlan(long deviceID, int tvwallID, std::vector<Panolink::TVWallScene_t> planScenes);
     void OnRefreshBtnClicked();
@@ -183,6 +185,7 @@ public slots:
     void OnOSDChanged(QString compositeId, std::vector<Panolink::OSDInfo_t> vOSD);
     void OnOSDSetVisible(QString compositeId, std::vector<int> osdIds, bool show);
     void sltDealWithAddSubTitle(QString compositeId, Panolink::OSDInfo_t osdInfo);
+    void sltDealWithEditSubTitle(QString compositeId, Panolink::OSDInfo_t before, Panolink::OSDInfo_t after);
     void sltDealWithSetOSDEvent(Panolink::ITVWall::SetOSDEvent event);
     void sltDealWithGetOSDEvent(Panolink::ITVWall::GetOSDEvent event);
     // Tool bar.
@@ -233,6 +236,13 @@ private:
     // the wall the canvas shows: another decoder may use the same composite
     // ids, and the previously shown device may still be answering.
     bool IsShownDevice(long deviceId) const;
+    // The wall is the one the canvas shows, with no other wall asked for.
+    bool IsShownWall(long deviceId, int wallId) const;
+    // After a caption editor: the edit goes to the wall it was opened for,
+    // into its block's list as it stands now; nothing when the wall is no
+    // longer shown or the caption was changed meanwhile.
+    void ApplyCaptionEdit(long deviceId, int wallId, const QString& compositeId, const Panolink::OSDInfo_t& before,
+                          const Panolink::OSDInfo_t& after);
     void RequestFirstEnabledWall();
     // A wall request is out: the page waits for its answer, for the busy
     // indicator's time at most, whether the indicator shows (a hidden page
@@ -309,6 +319,9 @@ private:
     DecodePolicyWidget* m_pDecodePolicyWidget = nullptr;
     SignalAdjustWidget* m_pSignalAdjustWidget = nullptr;
     SubTitleManageWidget* m_pSubTitleManageWidget = nullptr;
+    // The wall the caption panel was opened for.
+    long m_lCaptionDevId = -1;
+    int m_iCaptionWallId = -1;
     ImageManageWidget* m_pImageManageWidget = nullptr;
     QScreenSplitWidget* m_pScreenSplitWidget = nullptr;
     QScreenSwitchWidget* m_pScreenSwitchWidget = nullptr;

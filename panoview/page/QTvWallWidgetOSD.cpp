@@ -154,6 +154,10 @@ void QTvWallWidget::OnOSDEvent(int iScreen, int osdId, int eventId)
         return;
     }
     if (eventId == 1) {
+        // The dialog waits: the caption is named by its wall, block and what it was.
+        const long devId = m_lSelDevId;
+        const int wallId = m_iSelWallId;
+        const OSDInfo_t before = captions[osdId];
         std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(pCanvas->GetDeviceId()).lock();
         if (!pDevice) {
             Foundation::Log(Foundation::LogLevel::Warning, "Error, find device failed!\n");
@@ -182,9 +186,32 @@ void QTvWallWidget::OnOSDEvent(int iScreen, int osdId, int eventId)
         connect(pEditor, &SubTitleSettingWidget::sgClose, &dialog, &QDialog::accept);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        captions[osdId] = pEditor->getOSDInfo();
-        OnOSDChanged(compositeId, captions);
+        ApplyCaptionEdit(devId, wallId, compositeId, before, pEditor->getOSDInfo());
     }
+}
+
+void QTvWallWidget::ApplyCaptionEdit(long deviceId, int wallId, const QString& compositeId, const OSDInfo_t& before,
+                                     const OSDInfo_t& after)
+{
+    if (!IsShownWall(deviceId, wallId)) {
+        NotifyManager::addNotify(tr("The TvWall changed meanwhile, the caption was not saved."), 1);
+        return;
+    }
+    std::vector<OSDInfo_t> captions;
+    ui.pTvWallOperateWidget->GetScreenCaptions(compositeId, captions);
+    auto it = std::find_if(captions.begin(), captions.end(),
+                           [&before](const OSDInfo_t& caption) { return CaptionRecords::SameCaption(caption, before); });
+    if (it == captions.end()) {
+        NotifyManager::addNotify(tr("The caption was changed meanwhile, it was not saved."), 1);
+        return;
+    }
+    *it = after;
+    OnOSDChanged(compositeId, captions);
+}
+
+void QTvWallWidget::sltDealWithEditSubTitle(QString compositeId, OSDInfo_t before, OSDInfo_t after)
+{
+    ApplyCaptionEdit(m_lCaptionDevId, m_iCaptionWallId, compositeId, before, after);
 }
 
 void QTvWallWidget::OnOSDSetVisible(QString compositeId, std::vector<int> osdIds, bool show)
@@ -195,6 +222,11 @@ void QTvWallWidget::OnOSDSetVisible(QString compositeId, std::vector<int> osdIds
 
 void QTvWallWidget::sltDealWithAddSubTitle(QString compositeId, OSDInfo_t osdInfo)
 {
+    // The panel's editor waited: a new caption goes only to the wall it was added for.
+    if (!IsShownWall(m_lCaptionDevId, m_iCaptionWallId)) {
+        NotifyManager::addNotify(tr("The TvWall changed meanwhile, the caption was not saved."), 1);
+        return;
+    }
     std::vector<OSDInfo_t> captions;
     ui.pTvWallOperateWidget->GetScreenCaptions(compositeId, captions);
     captions.push_back(osdInfo);

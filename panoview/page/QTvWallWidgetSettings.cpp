@@ -143,6 +143,8 @@ void QTvWallWidget::OnVirtualLEDBtnClicked()
         connect(m_pSubTitleManageWidget, &SubTitleManageWidget::sgAddOSD, this, &QTvWallWidget::sltDealWithAddSubTitle);
         connect(m_pSubTitleManageWidget, &SubTitleManageWidget::sgShowOSD, this, &QTvWallWidget::OnOSDSetVisible);
         connect(m_pSubTitleManageWidget, &SubTitleManageWidget::sgDeleteOSD, this, &QTvWallWidget::OnOSDChanged);
+        connect(m_pSubTitleManageWidget, &SubTitleManageWidget::sgEditOSD, this,
+                &QTvWallWidget::sltDealWithEditSubTitle);
     }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const QPoint pos = PanelPosition(m_pSubTitleManageWidget, "VirtualLED");
@@ -153,6 +155,8 @@ void QTvWallWidget::OnVirtualLEDBtnClicked()
         Foundation::Log(Foundation::LogLevel::Warning, "Error, find device failed!\n");
         return;
     }
+    m_lCaptionDevId = m_lSelDevId;
+    m_iCaptionWallId = m_iSelWallId;
     m_pSubTitleManageWidget->setScreens(CaptionScreens(), pDevice->GetDecoderAbility());
     m_pSubTitleManageWidget->setOSDList(scenes);
     m_pSubTitleManageWidget->move(pos);

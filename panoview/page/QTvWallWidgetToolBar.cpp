@@ -302,6 +302,10 @@ void QTvWallWidget::OnClearScreenBtnClicked()
 {
     if (!CheckWallShown())
         return;
+    // The wall the question is about; the page may move on while it waits.
+    const long devId = m_lSelDevId;
+    const int wallId = m_iSelWallId;
+    const bool bPreview = m_bScenePreview;
     // A box with its own button texts answers Ok for its first button ("Yes"),
     // Cancel for its second and 0 when closed: only the first one clears.
     const int answer = NXGUI::NxMessageBox::ShowInformation(
@@ -309,6 +313,10 @@ void QTvWallWidget::OnClearScreenBtnClicked()
         NXGUI::NxMessageBox::Yes | NXGUI::NxMessageBox::No, tr("Yes"), tr("No"));
     if (answer != NXGUI::NxMessageBox::Ok)
         return;
+    if (!IsShownWall(devId, wallId) || m_bScenePreview != bPreview) {
+        NotifyManager::addNotify(tr("The TvWall changed meanwhile, nothing was emptied."), 1);
+        return;
+    }
     if (m_bBackDisplay)
         ui.pTvWallOperateWidget->SwitchAllWindowVideo(false);
     std::vector<TVWallScene_t> current;
@@ -321,14 +329,9 @@ void QTvWallWidget::OnClearScreenBtnClicked()
         empty.push_back(scene);
     }
     if (m_bScenePreview) {
-        ui.pTvWallOperateWidget->loadTvWallScene(ui.pTvWallOperateWidget->GetDeviceId(),
-                                                 ui.pTvWallOperateWidget->GetTvWallId(), empty, true);
+        ui.pTvWallOperateWidget->loadTvWallScene(devId, wallId, empty, true);
         return;
     }
-    long devId = -1;
-    int wallId = -1;
-    std::string name;
-    GetCurTvWallInfo(&devId, &wallId, &name);
     WriteScene(devId, wallId, empty);
 }
 

@@ -391,7 +391,9 @@ void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
         }
         WriteScene(event.deviceId, event.tvWallId, event.scenes);
     } else if (m_bScenePreview) {
-        m_vecPreviewScene = event.scenes;
+        // Only the previewed wall's scene is the preview's starting point.
+        if (event.deviceId == m_lSelDevId && event.tvWallId == m_iSelWallId)
+            m_vecPreviewScene = event.scenes;
     } else {
         ui.pTvWallOperateWidget->loadTvWallScene(event.deviceId, event.tvWallId, event.scenes, true);
     }
@@ -589,6 +591,14 @@ void QTvWallWidget::OnRefreshBtnClicked()
     if (std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(devId).lock())
         pDevice->QueryChannelsAsync();
     ShowWait();
+}
+
+void QTvWallWidget::sltWallTourInfo(int nStatus, long nDevID, int tvwallID, QString)
+{
+    if (nStatus != 0)
+        return;
+    if (QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(nDevID, tvwallID))
+        pNav->SetPlanTouring(false);
 }
 
 void QTvWallWidget::sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID, QString strPrePlanName)

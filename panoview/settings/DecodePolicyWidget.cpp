@@ -95,8 +95,12 @@ void DecodePolicyWidget::SendPolicy()
 
 void DecodePolicyWidget::sltGetDecodePolicy(Panolink::ITVWall::GetDecodePolicyEvent event)
 {
+    // Another device's or window's answer (one asked for before the operator
+    // went on) neither sets nor shows the panel.
+    if (!IsTarget(event.deviceId, event.compositeId, event.windowId))
+        return;
     // A failed read carries no policy (the service answers 0): the slider stays.
-    if (event.success && IsTarget(event.deviceId, event.compositeId, event.windowId))
+    if (event.success)
         m_pSlider->setValue(event.policy);
     show();
 }

@@ -1,6 +1,7 @@
 #include "SubTitleManageWidget.h"
 
 #include "SubTitleSettingWidget.h"
+#include "canvas/CaptionRecords.h"
 #include "page/QTvWallWidget.h"
 
 #include <formkit/dialogs/NxCustomDialog.h>
@@ -288,16 +289,23 @@ void SubTitleManageWidget::sltEditBtnClicked()
     const int row = SenderRow();
     if (row < 0)
         return;
+    // The dialog waits: the caption is named by its block and by what it was.
+    const QString blockId = SelectedCompositeId();
+    const OSDInfo_t before = SelectedScene()->captions[row];
     OSDInfo_t caption;
     QString compositeId;
-    if (!RunEditor(SelectedScene()->captions[row], false, &caption, &compositeId))
+    if (!RunEditor(before, false, &caption, &compositeId))
         return;
-    // The list may have been replaced while the dialog ran.
-    Panolink::TVWallScene_t* pScene = SelectedScene();
-    if (!pScene || row >= static_cast<int>(pScene->captions.size()))
-        return;
-    pScene->captions[row] = caption;
-    emit sgDeleteOSD(SelectedCompositeId(), pScene->captions);
+    for (Panolink::TVWallScene_t& scene : m_vecScenes) {
+        if (QString::fromLocal8Bit(scene.compositeId.c_str()) != blockId)
+            continue;
+        for (OSDInfo_t& shown : scene.captions)
+            if (CaptionRecords::SameCaption(shown, before)) {
+                shown = caption;
+                break;
+            }
+    }
+    emit sgEditOSD(blockId, before, caption);
 }
 
 void SubTitleManageWidget::sltDeleteBtnClicked()

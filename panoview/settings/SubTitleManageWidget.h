@@ -48,6 +48,8 @@ signals:
     void sgAddOSD(QString compositeId, Panolink::OSDInfo_t osdInfo);
     void sgShowOSD(QString compositeId, std::vector<int> osdIds, bool show);
     void sgDeleteOSD(QString compositeId, std::vector<Panolink::OSDInfo_t> vOSD);
+    // A caption edited in the editor: as it was when the editor opened, and as the operator left it.
+    void sgEditOSD(QString compositeId, Panolink::OSDInfo_t before, Panolink::OSDInfo_t after);
 
 private slots:
     void on_btnAdd_clicked();

@@ -2,6 +2,13 @@
 
 #include <formkit/menus/NxComboBox.h>
 
+namespace {
+
+// Set on the editor once the operator picked an entry of its list.
+constexpr char kPicked[] = "pickedByOperator";
+
+} // namespace
+
 TvWallBGTableDelegate::TvWallBGTableDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QWidget* TvWallBGTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -16,6 +23,7 @@ QWidget* TvWallBGTableDelegate::createEditor(QWidget* parent, const QStyleOption
     pCombo->setMinimumWidth(0);
     // The choice is written when the list closes on it, not when the editor loses focus later.
     connect(pCombo, QOverload<int>::of(&QComboBox::activated), this, [this, pCombo] {
+        pCombo->setProperty(kPicked, true);
         emit const_cast<TvWallBGTableDelegate*>(this)->commitData(pCombo);
         emit const_cast<TvWallBGTableDelegate*>(this)->closeEditor(pCombo);
     });
@@ -36,5 +44,9 @@ void TvWallBGTableDelegate::setEditorData(QWidget* editor, const QModelIndex& in
 
 void TvWallBGTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    // The view also commits when the editor loses focus (a click elsewhere,
+    // Tab, the panel closing): only a picture the operator picked is taken.
+    if (index.column() == kImageColumn && !editor->property(kPicked).toBool())
+        return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }

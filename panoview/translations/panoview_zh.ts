@@ -835,6 +835,18 @@
         <translation>没有电视墙！</translation>
     </message>
     <message>
+        <source>The TvWall changed meanwhile, nothing was emptied.</source>
+        <translation>电视墙已变更，未清空任何内容。</translation>
+    </message>
+    <message>
+        <source>The TvWall changed meanwhile, the caption was not saved.</source>
+        <translation>电视墙已变更，字幕未保存。</translation>
+    </message>
+    <message>
+        <source>The caption was changed meanwhile, it was not saved.</source>
+        <translation>字幕已被修改，本次修改未保存。</translation>
+    </message>
+    <message>
         <source>QTvWallWidget</source>
         <translation>电视墙</translation>
     </message>
@@ -1040,6 +1052,10 @@
     <message>
         <source>The window must stay inside the screen!</source>
         <translation>窗口不能超出屏幕！</translation>
+    </message>
+    <message>
+        <source>The window was closed meanwhile, nothing was moved.</source>
+        <translation>窗口已被关闭，未移动任何窗口。</translation>
     </message>
 </context>
 <context>

@@ -55,8 +55,12 @@ QWindowInfoDialog::QWindowInfoDialog(long devId, QString compositeId, int window
     SetTitle(tr("WindowInfo"));
     setFixedSize(298, 310);
 
-    if (auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parent))
+    if (auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parent)) {
         pCanvas->GetScreenResolution(compositeId, &m_iScreenWidth, &m_iScreenHeight);
+        const int screen = pCanvas->FindScreenIndex(compositeId);
+        m_pWindow = pCanvas->GetWindowObject(screen, pCanvas->FindWindowIndex(screen, windowId));
+        m_bOnCanvas = !m_pWindow.isNull() && pCanvas->GetDeviceId() == devId;
+    }
     if (m_iScreenWidth == 0)
         m_iScreenWidth = static_cast<int>(WallUnits::kFull);
     if (m_iScreenHeight == 0)
@@ -146,8 +150,25 @@ void QWindowInfoDialog::BuildForm()
     AddCentralWidget(content);
 }
 
+bool QWindowInfoDialog::WindowStillShown() const
+{
+    auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parentWidget());
+    if (!m_bOnCanvas || !pCanvas)
+        return true;
+    if (m_pWindow.isNull() || pCanvas->GetDeviceId() != m_lDevId)
+        return false;
+    const int screen = pCanvas->FindScreenIndex(m_strCompositeId);
+    return pCanvas->GetWindowObject(screen, pCanvas->FindWindowIndex(screen, m_iWindowId)) ==
+           m_pWindow.data();
+}
+
 void QWindowInfoDialog::sltOnSureBtnClicked()
 {
+    if (!WindowStillShown()) {
+        NotifyManager::addNotify(tr("The window was closed meanwhile, nothing was moved."), 1);
+        reject();
+        return;
+    }
     if (m_bLocked) {
         NotifyManager::addNotify(tr("Window locked!"), 1);
         close();

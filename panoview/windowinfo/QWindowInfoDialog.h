@@ -8,6 +8,7 @@
 #include <formkit/TVWall/NxTVWallRecords.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -39,6 +40,8 @@ private slots:
 
 private:
     void BuildForm();
+    // The window the dialog was opened for is still on the canvas under its id.
+    bool WindowStillShown() const;
 
     Panolink::ITVWall* m_pTvWall;
     bool m_bLocked;
@@ -46,6 +49,10 @@ private:
     long m_lDevId;
     QString m_strCompositeId;
     int m_iWindowId;
+    // The canvas window the dialog is about, when the canvas showed it: a
+    // window closed while the dialog is open leaves its id to another.
+    QPointer<QObject> m_pWindow;
+    bool m_bOnCanvas = false;
     int m_iScreenWidth = 0;
     int m_iScreenHeight = 0;
     QLabel* m_pWndIdLabel = nullptr;

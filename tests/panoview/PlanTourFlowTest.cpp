@@ -144,6 +144,21 @@ public:
         TypeInterval("20");
         QTest::mouseClick(Editor()->startButton(), Qt::LeftButton);
     }
+    // The city platform's page with the hall decoder added: both walls' buttons, the city's shown.
+    void OpenCityAndHall(QTvWallNav** city, QTvWallNav** hall)
+    {
+        OpenCity();
+        ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
+        ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
+        for (QTvWallNav* nav : Selector()->Buttons()) {
+            if (nav->GetTvWallName() == "City 2x2")
+                *city = nav;
+            else if (nav->GetTvWallName() == "Hall 2x2")
+                *hall = nav;
+        }
+        ASSERT_TRUE(*city && *hall);
+        ASSERT_TRUE(ShowWall(*city));
+    }
     bool BarShows(const QString& text) const { return Bar()->isVisible() && Bar()->planNameLabel()->text() == text; }
     // The hall's stored tour (interval 30) started by another client, then the
     // hall wall shown again, until the panel found the tour and shows the bar.
@@ -354,19 +369,9 @@ TEST_F(PlanTourPage, CityTourRunsTheProjectFileWithTheTaskIds)
 // tour is stopped from the bar.
 TEST_F(PlanTourPage, ACityToursBarComesBackWithItsWallUntilStopped)
 {
-    OpenCity();
-    ASSERT_TRUE(m_devices->AddDevice("Hall decoder", kHallIp, 37777, "admin", "admin123", 1));
-    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 3; }));
     QTvWallNav* city = nullptr;
     QTvWallNav* hall = nullptr;
-    for (QTvWallNav* nav : Selector()->Buttons()) {
-        if (nav->GetTvWallName() == "City 2x2")
-            city = nav;
-        else if (nav->GetTvWallName() == "Hall 2x2")
-            hall = nav;
-    }
-    ASSERT_TRUE(city && hall);
-    ASSERT_TRUE(ShowWall(city));
+    ASSERT_NO_FATAL_FAILURE(OpenCityAndHall(&city, &hall));
     ASSERT_NO_FATAL_FAILURE(StartCityTour({"Morning", "VideoPlan2"}));
     ASSERT_TRUE(Bar()->isVisible());
     ASSERT_TRUE(WaitFor(CityRunsProject));
@@ -379,6 +384,28 @@ TEST_F(PlanTourPage, ACityToursBarComesBackWithItsWallUntilStopped)
     QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([] { return !CityRunsProject(); }));
     ASSERT_TRUE(ShowWall(hall));
+    ASSERT_TRUE(ShowWall(city));
+    QTest::qWait(100);
+    EXPECT_FALSE(Bar()->isVisible());
+}
+
+// The platform refuses the tour's start while the operator looks at the
+// hall: the city's wall comes back without the bar.
+TEST_F(PlanTourPage, ACityTourRefusedWhileTheHallIsShownLeavesNoBar)
+{
+    QTvWallNav* city = nullptr;
+    QTvWallNav* hall = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCityAndHall(&city, &hall));
+    SimControl::failCall("ZEKSDK_MapToTVWallEx", 1, 1, "platform-city");
+    SimControl::holdCalls("ZEKSDK_MapToTVWallEx", false, "platform-city");
+    ASSERT_NO_FATAL_FAILURE(StartCityTour({"Morning", "VideoPlan2"}));
+    ASSERT_TRUE(Bar()->isVisible());
+    ASSERT_TRUE(SimControl::waitForHeldCalls("ZEKSDK_MapToTVWallEx", 1, kWaitMs));
+    ClearToasts();
+    ASSERT_TRUE(ShowWall(hall));
+    SimControl::releaseCalls("ZEKSDK_MapToTVWallEx");
+    ASSERT_TRUE(WaitToast("Start PrePlantour failed"));
+    EXPECT_FALSE(CityRunsProject());
     ASSERT_TRUE(ShowWall(city));
     QTest::qWait(100);
     EXPECT_FALSE(Bar()->isVisible());

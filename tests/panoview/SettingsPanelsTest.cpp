@@ -9,6 +9,7 @@
 #include "module/QPanoview.h"
 #include "popups/QTvMenuButton.h"
 #include "preview/QRealPlayWidget.h"
+#include "selector/QTvWallNavWidget.h"
 #include "settings/DecodePolicyWidget.h"
 #include "settings/DisplayRegionWidget.h"
 #include "settings/ImageManageWidget.h"
@@ -18,6 +19,7 @@
 #include "settings/SignalAdjustWidget.h"
 #include "settings/SliderEx.h"
 #include "settings/SubTitleManageWidget.h"
+#include "settings/SubTitleSettingWidget.h"
 
 #include <formkit/feedback/TipWidget.h>
 #include <formkit/inputs/NxSwitchButton.h>
@@ -38,7 +40,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
+#include <ModalDriver.h>
 #include <QueuedSignalSpy.h>
 
 #include <functional>
@@ -160,6 +164,22 @@ public:
     {
         Canvas()->SelectWindow(screen, window);
         QTest::qWait(10);
+    }
+    // Opens the decode policy of the first window with its read held (on that
+    // decoder; any when empty). *handled counts the answers the panel had: an
+    // observer queued behind the panel's own handler.
+    DecodePolicyWidget* OpenPolicyHeld(int* handled, const std::string& decoder = std::string())
+    {
+        SelectWindow(0, 0);
+        SimControl::holdCalls("VQNET_GetDecodePolicy", false, decoder);
+        Press("DecodePolicy");
+        DecodePolicyWidget* panel = m_page->DecodePolicyPanel();
+        if (!panel)
+            return nullptr;
+        QObject::connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy, panel,
+                         [handled](const Panolink::ITVWall::GetDecodePolicyEvent&) { ++*handled; });
+        EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDecodePolicy", 1, kWaitMs));
+        return panel;
     }
 
     QTemporaryDir m_files;
@@ -353,6 +373,46 @@ TEST_F(SettingsPanelsTest, ABackgroundIsChosenByComboAndSwitched)
     EXPECT_EQ(Background("hall-top").value("file").toString(), "night.jpg");
 }
 
+// How the operator leaves the picture cell's open list without picking.
+struct LeaveCell {
+    const char* name;
+    void (*leave)(QTableWidget* rows, QComboBox* combo);
+};
+
+class BackgroundCellLeft : public SettingsPanelsTest, public ::testing::WithParamInterface<LeaveCell> {};
+
+// A block without a picture: its cell opens on the first picture; looking at
+// it and going elsewhere writes nothing to the decoder.
+TEST_P(BackgroundCellLeft, WritesNothing)
+{
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    QTableWidget* rows = panel->BackgroundTable();
+    ASSERT_TRUE(rows->item(0, 2)->text().isEmpty());
+    const QJsonObject before = Background("hall-top");
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(0, 2)).center());
+    auto* combo = rows->findChild<QComboBox*>("cbBackgroundImage");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->currentText(), "hall-logo.jpg");
+    GetParam().leave(rows, combo);
+    ASSERT_TRUE(WaitFor([rows] { return rows->findChild<QComboBox*>("cbBackgroundImage") == nullptr; }));
+    QTest::qWait(100);
+    EXPECT_EQ(Background("hall-top"), before);
+    EXPECT_TRUE(rows->item(0, 2)->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BackgroundCellLeft,
+    ::testing::Values(LeaveCell{"ClickOnAnotherRow",
+                                [](QTableWidget* rows, QComboBox*) {
+                                    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                                      rows->visualItemRect(rows->item(1, 1)).center());
+                                }},
+                      LeaveCell{"TabKey", [](QTableWidget*, QComboBox* combo) { QTest::keyClick(combo, Qt::Key_Tab); }}),
+    [](const ::testing::TestParamInfo<LeaveCell>& info) { return std::string(info.param.name); });
+
 // The question's buttons read "Yes" and "No": the first one deletes the
 // checked pictures, the second one and the title bar's close keep them.
 TEST_F(SettingsPanelsTest, CheckedPicturesAreDeletedOnlyByTheFirstButton)
@@ -536,17 +596,11 @@ TEST_F(SettingsPanelsTest, TilesSwitchSingleUnits)
 TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
 {
     OpenHallWide();
-    SelectWindow(0, 0);
     // The read is held until an observer queued behind the panel's own
     // handler is in place: once the observer ran, the panel has the answer.
-    SimControl::holdCalls("VQNET_GetDecodePolicy");
-    Press("DecodePolicy");
-    DecodePolicyWidget* panel = m_page->DecodePolicyPanel();
-    ASSERT_NE(panel, nullptr);
     int handled = 0;
-    QObject::connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy, panel,
-                     [&handled](const Panolink::ITVWall::GetDecodePolicyEvent&) { ++handled; });
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDecodePolicy", 1, kWaitMs));
+    DecodePolicyWidget* panel = OpenPolicyHeld(&handled);
+    ASSERT_NE(panel, nullptr);
     SimControl::releaseCalls("VQNET_GetDecodePolicy");
     ASSERT_TRUE(WaitFor([&] { return panel->isVisible() && handled == 1; }));
     auto policy = [this] {
@@ -858,6 +912,33 @@ INSTANTIATE_TEST_SUITE_P(
         WindowToolCase{"TouringCamera", WindowToolCase::TouringCamera, kTouring, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<WindowToolCase>& info) { return std::string(info.param.name); });
 
+// The hall window's read answers late, once the operator closed the panel,
+// went to the twin's wall and read a window there: the hall's answer shows
+// nothing and sets nothing.
+TEST_F(SettingsPanelsTest, DecodePolicyAnswerOfAWindowLeftBehindShowsNothing)
+{
+    OpenHallWide();
+    AddTwinDecoder();
+    int handled = 0;
+    DecodePolicyWidget* panel = OpenPolicyHeld(&handled, "decoder-hall");
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClick(panel, Qt::Key_Escape);
+    ASSERT_FALSE(panel->isVisible());
+
+    ASSERT_TRUE(ShowWall(Selector()->FindTvWallNav(m_twin, 0)));
+    SelectWindow(0, 0);
+    Press("DecodePolicy");
+    ASSERT_TRUE(WaitFor([&] { return handled == 1; }));
+    const int twinPolicy = panel->Slider()->value();
+    QTest::keyClick(panel, Qt::Key_Escape);
+    ASSERT_FALSE(panel->isVisible());
+
+    SimControl::releaseCalls("VQNET_GetDecodePolicy");
+    ASSERT_TRUE(WaitFor([&] { return handled == 2; }));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->Slider()->value(), twinPolicy);
+}
+
 // ------------------------------------------------------------------ captions
 
 TEST_F(SettingsPanelsTest, CaptionsOfABlockAreSwitchedAndDeletedOnTheDecoder)
@@ -880,6 +961,80 @@ TEST_F(SettingsPanelsTest, CaptionsOfABlockAreSwitchedAndDeletedOnTheDecoder)
                 return false;
         return true;
     }));
+}
+
+// The caption editor of the panel's first row, as the operator uses it:
+// `meanwhile` runs while it is open, then the text is changed and OK pressed.
+void EditFirstCaption(SubTitleManageWidget* panel, const QString& text, const std::function<void()>& meanwhile)
+{
+    bool edited = false;
+    ModalDriver::WhenModal([&](QWidget* dialog) {
+        meanwhile();
+        auto* editor = dialog->findChild<SubTitleSettingWidget*>();
+        ASSERT_NE(editor, nullptr);
+        editor->TextEdit()->setPlainText(text);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        edited = true;
+    });
+    QTest::mouseClick(panel->EditButton(0), Qt::LeftButton);
+    EXPECT_TRUE(edited);
+}
+
+QStringList CaptionTexts(const QJsonArray& captions)
+{
+    QStringList texts;
+    for (const QJsonValue& caption : captions)
+        texts << caption.toObject().value("text").toString();
+    return texts;
+}
+
+// Another client adds a caption to the block while the operator edits one:
+// the edit lands in the list as it stands, the other caption stays.
+TEST_F(SettingsPanelsTest, ACaptionEditKeepsWhatAnotherClientAddedMeanwhile)
+{
+    OpenHallWide();
+    Press("VirtualLED");
+    SubTitleManageWidget* panel = m_page->CaptionPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    ASSERT_GE(panel->Table()->rowCount(), 1);
+    auto* tvWall = dynamic_cast<Panolink::ITVWall*>(m_page->GetSDKTvWallSvr()->getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    ASSERT_NE(tvWall, nullptr);
+    EditFirstCaption(panel, "Edited", [&] {
+        std::vector<Panolink::OSDInfo_t> captions;
+        ASSERT_TRUE(Canvas()->GetScreenCaptions("hall-top", captions));
+        Panolink::OSDInfo_t other = captions.front();
+        other.text = "Other client";
+        captions.push_back(other);
+        tvWall->setOSD(m_hall, "hall-top", -1, captions);
+        ASSERT_TRUE(WaitFor([&] { return CaptionTexts(Block("hall-top").value("captions").toArray()).contains("Other client"); }));
+        ASSERT_TRUE(WaitFor([&] {
+            std::vector<Panolink::OSDInfo_t> shown;
+            return Canvas()->GetScreenCaptions("hall-top", shown) && shown.size() == captions.size();
+        }));
+    });
+    ASSERT_TRUE(WaitFor([&] { return CaptionTexts(Block("hall-top").value("captions").toArray()).contains("Edited"); }))
+        << CaptionTexts(Block("hall-top").value("captions").toArray()).join(",").toStdString();
+    EXPECT_TRUE(CaptionTexts(Block("hall-top").value("captions").toArray()).contains("Other client"));
+}
+
+// The shown decoder logs out while the editor is open: the page moves to the
+// twin's wall (same block ids), which keeps its captions.
+TEST_F(SettingsPanelsTest, ACaptionEditForAWallThatWentSendsNothing)
+{
+    OpenHallWide();
+    AddTwinDecoder();
+    Press("VirtualLED");
+    SubTitleManageWidget* panel = m_page->CaptionPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    const QJsonArray twin = Block("hall-top", "decoder-twin").value("captions").toArray();
+    const long long hall = UniqueIdOf(m_hall);
+    EditFirstCaption(panel, "Edited", [&] {
+        ASSERT_TRUE(m_devices->LogoutDevice(hall));
+        ASSERT_TRUE(WaitFor([&] { return m_page->CurrentDeviceId() == m_twin && WaitShown(); }));
+    });
+    EXPECT_TRUE(WaitFor([this] { return LastToast() == "The TvWall changed meanwhile, the caption was not saved."; }));
+    QTest::qWait(100);
+    EXPECT_EQ(Block("hall-top", "decoder-twin").value("captions").toArray(), twin);
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QueuedSignalSpy.h>
+
 #include <algorithm>
 
 using velmora::sim::SimControl;
@@ -186,6 +188,42 @@ TEST_F(ToolBarTest, ClearScreenAsksAndOnlyTheFirstButtonClears)
     EXPECT_EQ(m_boxes.Boxes().last().buttonTexts, QStringList({"Yes", "No"}));
 }
 
+// The shown decoder logs out while the question is open: the page moves to
+// the twin's wall, and the answer empties neither wall.
+TEST_F(ToolBarTest, ClearScreenAnsweredAfterTheWallWentEmptiesNothing)
+{
+    OpenHallAt();
+    AddTwinDecoder();
+    auto windowsOf = [](const char* decoder) {
+        int count = 0;
+        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson(decoder)))
+                                     .object()
+                                     .value("walls")
+                                     .toArray();
+        for (const QJsonValue& wall : walls)
+            for (const QJsonValue& block : wall.toObject().value("blocks").toArray())
+                count += block.toObject().value("windows").toArray().size();
+        return count;
+    };
+    const int hall = windowsOf("decoder-hall");
+    const int twin = windowsOf("decoder-twin");
+    ASSERT_GT(twin, 0);
+    const long long hallUnique = UniqueIdOf(m_hall);
+    m_boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
+        ASSERT_TRUE(m_devices->LogoutDevice(hallUnique));
+        ASSERT_TRUE(WaitFor([&] { return m_page->CurrentDeviceId() == m_twin && WaitShown(); }));
+    });
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
+    Press("ClearScreen");
+    ASSERT_EQ(m_boxes.Boxes().size(), 1);
+    EXPECT_TRUE(
+        WaitFor([this] { return m_toasts.Texts().contains("The TvWall changed meanwhile, nothing was emptied."); }));
+    QTest::qWait(50);
+    EXPECT_EQ(windowsOf("decoder-twin"), twin);
+    EXPECT_EQ(windowsOf("decoder-hall"), hall);
+    EXPECT_GT(Canvas()->GetTotalWindowCount(), 0);
+}
+
 TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
 {
     OpenHallAt();
@@ -220,6 +258,37 @@ TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
     QTest::mouseClick(m_page->PublishBar()->PublishButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([this] { return HallWindows() == 0; }));
     EXPECT_FALSE(m_page->IsScenePreview());
+}
+
+// The hall's scene, asked for by a preview the operator left, answers while
+// the twin's (emptied) wall is previewed: leaving that preview brings back
+// the twin's scene, not the hall's.
+TEST_F(ToolBarTest, ScenePreviewKeepsOnlyItsOwnWallsScene)
+{
+    OpenHallAt();
+    AddTwinDecoder();
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene("decoder-twin", 0, "[]", &error)) << error;
+    TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
+    SimControl::holdCalls("VQNET_GetMonitorWallScene", false, "decoder-hall");
+    Press("ScenePreview");
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 1, kWaitMs));
+    Press("ScenePreview");
+    ASSERT_FALSE(m_page->IsScenePreview());
+
+    ASSERT_TRUE(ShowWall(Selector()->FindTvWallNav(m_twin, 0)));
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 0; }));
+    const int before = scenes.count();
+    Press("ScenePreview");
+    ASSERT_TRUE(m_page->IsScenePreview());
+    ASSERT_TRUE(WaitFor([&] { return scenes.count() == before + 1 && m_page->PendingAnswers() == 0; }));
+    SimControl::releaseCalls("VQNET_GetMonitorWallScene");
+    ASSERT_TRUE(WaitFor([&] { return scenes.count() == before + 2 && m_page->PendingAnswers() == 0; }));
+
+    Press("ScenePreview");
+    ASSERT_FALSE(m_page->IsScenePreview());
+    QTest::qWait(50);
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), 0);
 }
 
 // The split dialog in scene preview puts the grid on the canvas only; the

@@ -202,6 +202,29 @@ TEST_F(WindowInfoOnTheWall, FullWidthFromXTwoStaysOpenAndSendsNothing)
     EXPECT_EQ(HallTopWindow0Rect(), before);
 }
 
+// Another client closes the window while its dialog is open and opens one
+// that gets its id: OK moves neither.
+TEST_F(WindowInfoOnTheWall, AWindowThatTookTheIdMeanwhileIsNotMoved)
+{
+    auto d = Dialog(false);
+    d->show();
+    const int screen = Canvas()->FindScreenIndex("hall-top");
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, R"([{"id": "hall-top", "windows": []}])", &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->FindWindowIndex(screen, 0) < 0; }));
+    ASSERT_TRUE(SimControl::changeScene(
+        "decoder-hall", 0, R"([{"id": "hall-top", "windows": [{"id": 0, "rect": [4096, 0, 8192, 8192]}]}])", &error))
+        << error;
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->FindWindowIndex(screen, 0) >= 0; }));
+    ASSERT_EQ(HallTopWindow0Rect(), (QJsonArray{4096, 0, 8192, 8192}));
+    Enter(*d, 0, 0, 3840, 540);
+    QTest::mouseClick(d->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !d->isVisible(); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return m_toasts.Texts().contains("The window was closed meanwhile, nothing was moved."); }));
+    QTest::qWait(100);
+    EXPECT_EQ(HallTopWindow0Rect(), (QJsonArray{4096, 0, 8192, 8192})) << SimControl::wallsJson("decoder-hall");
+}
+
 TEST_F(WindowInfoOnTheWall, InScenePreviewTheWindowMovesOnTheCanvasOnly)
 {
     m_page->OnRealTvBtnClicked();
