@@ -66,6 +66,7 @@ public:
     int getScreenPowerSchedule(long, const char*, int, ScreenPowerSchedule_t*) override { return -1; }
     int setScreenPowerSchedule(long, const char*, int, ScreenPowerSchedule_t) override { return -1; }
     int getAllTvWallBaseInfo(long, std::vector<TvWallBaseInfo_t>*) override { return -1; }
+    int getScreenPower(long, const char*, int, bool*) override { return -1; }
 };
 
 } // namespace Panolink

@@ -294,6 +294,13 @@ int CTVWallDelegate::setScreenPower(long deviceId, const char* compositeId, int 
         deviceId, [&](CTVWallBackEnd& b) { return b.setScreenPower(deviceId, compositeId, tvWallId, unitIndex, on); });
 }
 
+int CTVWallDelegate::getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on)
+{
+    // Platforms do not report power: unlike the writes, no stand-in answer.
+    CTVWallBackEnd* pNet = Serving(SDK_TYPE_NETSDK, deviceId);
+    return pNet ? pNet->getScreenPower(deviceId, compositeId, tvWallId, on) : -1;
+}
+
 int CTVWallDelegate::getScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
                                             ScreenPowerSchedule_t* schedule)
 {

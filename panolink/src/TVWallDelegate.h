@@ -80,6 +80,7 @@ public:
     int setScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
                                ScreenPowerSchedule_t schedule) override;
     int getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls) override;
+    int getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on) override;
 
 private:
     // The back end of that kind when it exists and serves the device now.

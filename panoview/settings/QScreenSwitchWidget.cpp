@@ -172,6 +172,12 @@ void QScreenSwitchWidget::addScreenRow(int index, const Panolink::TVWallScreen_t
     pSwitch->setFixedSize(30, 15);
     pSwitch->setProperty("TableRow", index);
     pLayout->addWidget(pSwitch);
+    // The switch starts as the decoder holds the block, so a flip sends the opposite;
+    // a device that cannot tell (a platform, a refusal) leaves it off.
+    bool on = false;
+    Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
+    if (pTvWall && pTvWall->getScreenPower(m_lDeviceId, screen.compositeId.c_str(), m_iTvWallId, &on) == 0 && on)
+        pSwitch->setToggle(true, false);
     connect(pSwitch, &NxSwitchButton::toggled, this, &QScreenSwitchWidget::slotToggled);
     m_pTable->setCellWidget(index, kOperation, pCell);
     m_pHover->Watch(pCell);

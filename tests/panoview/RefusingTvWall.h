@@ -68,6 +68,7 @@ public:
     REFUSE(int getScreenPowerSchedule(long, const char*, int, Panolink::ScreenPowerSchedule_t*))
     REFUSE(int setScreenPowerSchedule(long, const char*, int, Panolink::ScreenPowerSchedule_t))
     REFUSE(int getAllTvWallBaseInfo(long, std::vector<Panolink::TvWallBaseInfo_t>*))
+    REFUSE(int getScreenPower(long, const char*, int, bool*))
     REFUSE(int tvWallSplit(long, int, const char*, std::vector<Panolink::TVWallRect_t>))
 #undef REFUSE
 };

@@ -540,12 +540,13 @@ TEST_F(SettingsPanelsTest, ARowSwitchRefusedIsPutBack)
     ASSERT_NE(panel, nullptr);
     NXGUI::NxSwitchButton* toggle = panel->RowSwitch(1);
     ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->isToggled()); // as the decoder holds the block
     const struct {
         bool fail;
         bool on;
         bool powered;
-    } cases[] = {{false, true, true}, {false, false, false}, {true, false, false}, {false, true, true},
-                 {true, true, true}};
+    } cases[] = {{false, false, false}, {false, true, true}, {true, true, true}, {false, false, false},
+                 {true, false, false}};
     for (const auto& c : cases) {
         if (c.fail)
             SimControl::failCall("VQNET_SetWallPower", 0x80000017, 1);
@@ -553,6 +554,46 @@ TEST_F(SettingsPanelsTest, ARowSwitchRefusedIsPutBack)
         EXPECT_EQ(toggle->isToggled(), c.on) << c.fail;
         EXPECT_EQ(Powered("hall-bl"), QList<bool>{c.powered}) << c.fail;
     }
+}
+
+TEST_F(SettingsPanelsTest, SwitchesOpenAsTheDecoderHoldsTheScreens)
+{
+    OpenHallWide();
+    Press("ScreenSwitch");
+    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_NE(panel, nullptr);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(panel->RowSwitch(row)->isToggled()) << row;
+
+    // One flip of a screen that is on switches it off.
+    ClickSwitch(panel->RowSwitch(0));
+    EXPECT_EQ(Powered("hall-top"), (QList<bool>{false, false}));
+    // A single unit off leaves its block on for the switch.
+    panel->WallCombo()->setCurrentIndex(1);
+    QTest::mouseClick(panel->Tiles()[1], Qt::LeftButton);
+    QTest::mouseClick(panel->OnButton(), Qt::LeftButton);
+    EXPECT_EQ(Powered("hall-top"), (QList<bool>{false, true}));
+    panel->WallCombo()->setCurrentIndex(3);
+    QTest::mouseClick(panel->Tiles()[0], Qt::LeftButton);
+    QTest::mouseClick(panel->OffButton(), Qt::LeftButton);
+    EXPECT_EQ(Powered("hall-br"), QList<bool>{false});
+
+    // Opened again, each switch shows what the decoder holds now.
+    panel->hide();
+    Press("ScreenSwitch");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->RowSwitch(0)->isToggled());
+    EXPECT_TRUE(panel->RowSwitch(1)->isToggled());
+    EXPECT_FALSE(panel->RowSwitch(2)->isToggled());
+    ClickSwitch(panel->RowSwitch(2));
+    EXPECT_EQ(Powered("hall-br"), QList<bool>{true});
+
+    // A decoder that refuses the read leaves the switch off, as before.
+    panel->hide();
+    SimControl::failCall("VQNET_GetWallPower", 0x80000017, 1);
+    Press("ScreenSwitch");
+    EXPECT_FALSE(panel->RowSwitch(0)->isToggled());
+    EXPECT_TRUE(panel->RowSwitch(1)->isToggled());
 }
 
 TEST_F(SettingsPanelsTest, TilesSwitchSingleUnits)

@@ -215,6 +215,13 @@ int power(WallFixture& t, int wait)
     in.nUnitIndex = -1;
     return VQNET_SetWallPower(t.m_login, &in, nullptr, wait);
 }
+int getPower(WallFixture& t, int wait)
+{
+    auto in = sizedRecord<VQ_IN_GET_WALL_POWER>();
+    in.pszCompositeID = "left";
+    auto out = sizedRecord<VQ_OUT_GET_WALL_POWER>();
+    return VQNET_GetWallPower(t.m_login, &in, &out, wait);
+}
 int getSchedule(WallFixture& t, int wait)
 {
     auto in = sizedRecord<VQ_IN_GET_POWER_SCHEDULE>();
@@ -311,6 +318,7 @@ const WallCall kCalls[] = {
     {"VQNET_UploadRemoteFile", uploadFile, true},
     {"VQNET_RemoveRemoteFiles", removeFiles, true},
     {"VQNET_SetWallPower", power, true},
+    {"VQNET_GetWallPower", getPower, true},
     {"VQNET_GetWallPowerSchedule", getSchedule, true},
     {"VQNET_SetWallPowerSchedule", setSchedule, true},
     {"VQNET_GetMonitorWallCollections", listCollections, true},

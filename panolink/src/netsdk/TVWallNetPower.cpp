@@ -11,6 +11,7 @@
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Panolink {
@@ -33,6 +34,20 @@ int CTVWallNetSDK::setScreenPower(long deviceId, const char* compositeId, int tv
     VQ_IN_WALL_POWER in{sizeof(VQ_IN_WALL_POWER), tvWallId, TextOrEmpty(compositeId), unitIndex, on ? 1 : 0};
     VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
     return VQNET_SetWallPower(deviceId, &in, &out, NetWait::kCall) == 1 ? 0 : -1;
+}
+
+int CTVWallNetSDK::getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on)
+{
+    if (!on)
+        return -1;
+    VQ_IN_GET_WALL_POWER in{sizeof(VQ_IN_GET_WALL_POWER), tvWallId, TextOrEmpty(compositeId)};
+    VQ_OUT_GET_WALL_POWER out{};
+    out.dwSize = sizeof out;
+    if (VQNET_GetWallPower(deviceId, &in, &out, NetWait::kCall) != 1)
+        return -1;
+    const int count = std::clamp(out.nOutputCount, 0, VQ_MAX_BLOCK_OUTPUTS);
+    *on = std::any_of(out.bPowerOn, out.bPowerOn + count, [](int32_t v) { return v != 0; });
+    return 0;
 }
 
 int CTVWallNetSDK::getScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,

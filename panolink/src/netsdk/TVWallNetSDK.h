@@ -98,6 +98,7 @@ public:
 
     // Synchronous: screen power, weekly schedules, the wall list.
     int setScreenPower(long deviceId, const char* compositeId, int tvWallId, int unitIndex, bool on) override;
+    int getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on) override;
     int getScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
                                ScreenPowerSchedule_t* schedule) override;
     int setScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,

@@ -3,6 +3,8 @@
 
 #include <vqnetsdk/VqNetWall.h>
 
+#include <algorithm>
+
 using namespace vqnet;
 using velmora::sim::kSimScheduleValues;
 
@@ -35,6 +37,23 @@ VQNET_API int VQNET_SetWallPower(long lLoginId, const VQ_IN_WALL_POWER* pInParam
             return SimStatus::InvalidParam;
         return wallops::setPower(e, pInParam->nWallID, textOf(pInParam->pszCompositeID), pInParam->nUnitIndex,
                                  pInParam->bPowerOn != 0);
+    });
+}
+
+VQNET_API int VQNET_GetWallPower(long lLoginId, const VQ_IN_GET_WALL_POWER* pInParam, VQ_OUT_GET_WALL_POWER* pOutParam,
+                                 int nWaitTime)
+{
+    return editWalls("VQNET_GetWallPower", lLoginId, nWaitTime, [&](SimEdit& e) {
+        if (!sized(pInParam) || !sized(pOutParam))
+            return SimStatus::InvalidParam;
+        const SimBlock* b = blockOfWall(e, pInParam->nWallID, pInParam->pszCompositeID);
+        if (!b)
+            return SimStatus::NoSuchObject;
+        const int count = std::min(static_cast<int>(b->outputs.size()), VQ_MAX_BLOCK_OUTPUTS);
+        pOutParam->nOutputCount = count;
+        for (int i = 0; i < VQ_MAX_BLOCK_OUTPUTS; ++i)
+            pOutParam->bPowerOn[i] = i < count && b->outputs[i].powered ? 1 : 0;
+        return SimStatus::Ok;
     });
 }
 

@@ -111,6 +111,9 @@ VQNET_API int VQNET_RemoveRemoteFiles(long lLoginId, const VQ_IN_REMOVE_REMOTE_F
 
 VQNET_API int VQNET_SetWallPower(long lLoginId, const VQ_IN_WALL_POWER* pInParam, VQ_OUT_RESULT* pOutParam,
                                  int nWaitTime);
+// Whether each output of one block is switched on.
+VQNET_API int VQNET_GetWallPower(long lLoginId, const VQ_IN_GET_WALL_POWER* pInParam, VQ_OUT_GET_WALL_POWER* pOutParam,
+                                 int nWaitTime);
 VQNET_API int VQNET_GetWallPowerSchedule(long lLoginId, const VQ_IN_GET_POWER_SCHEDULE* pInParam,
                                          VQ_OUT_GET_POWER_SCHEDULE* pOutParam, int nWaitTime);
 VQNET_API int VQNET_SetWallPowerSchedule(long lLoginId, const VQ_IN_SET_POWER_SCHEDULE* pInParam,

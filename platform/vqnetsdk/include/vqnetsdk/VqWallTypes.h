@@ -729,6 +729,17 @@ struct VQ_IN_WALL_POWER {
     int32_t nUnitIndex;         // output of the block, -1 all
     int32_t bPowerOn;
 };
+#define VQ_MAX_BLOCK_OUTPUTS 128
+struct VQ_IN_GET_WALL_POWER {
+    uint32_t dwSize;
+    int32_t nWallID;
+    const char* pszCompositeID;
+};
+struct VQ_OUT_GET_WALL_POWER {
+    uint32_t dwSize;
+    int32_t nOutputCount;                    // outputs of the block
+    int32_t bPowerOn[VQ_MAX_BLOCK_OUTPUTS]; // per output, in the block's order
+};
 struct VQ_IN_GET_POWER_SCHEDULE {
     uint32_t dwSize;
     int32_t nWallID;

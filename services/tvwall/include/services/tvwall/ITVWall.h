@@ -320,6 +320,9 @@ public:
                                        ScreenPowerSchedule_t schedule) = 0;
     // Appends the device's walls; 0 or -1.
     virtual int getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls) = 0;
+    // 0 with *on true when any screen of the block is switched on; -1 when the
+    // device cannot tell (a refusal, or a platform, which does not report it).
+    virtual int getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on) = 0;
 };
 
 } // namespace Panolink
