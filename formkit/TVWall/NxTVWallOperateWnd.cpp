@@ -110,7 +110,7 @@ void NxTVWallOperateWndPrivate::PlaceEagleEye()
 
 bool NxTVWallOperateWndPrivate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pDisplayWnd && event->type() == QEvent::Wheel) {
+    if (m_bWheelZoom && watched == m_pDisplayWnd && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->angleDelta().y() != 0) {
             QMetaObject::invokeMethod(q_ptr, "OnWheelEvent", Q_ARG(int, wheel->angleDelta().y()),
@@ -247,6 +247,11 @@ void NxTVWallOperateWnd::resizeEvent(QResizeEvent*)
     // The overview stays in the corner and follows the visible part.
     d->PlaceEagleEye();
     d->UpdateEagleEye();
+}
+
+void NxTVWallOperateWnd::SetWheelZoom(bool enabled)
+{
+    d_ptr->m_bWheelZoom = enabled;
 }
 
 void NxTVWallOperateWnd::OnWheelEvent(int delta, QPoint pos)

@@ -35,6 +35,9 @@ public:
     // switch may come from inside one of its signals).
     void SetShowMode(int mode);
     int GetShowMode() const;
+    // The MDI wall zooms with the wheel itself (the default); off, the wheel
+    // goes on to the facade's parents, for a host that zooms the facade.
+    void SetWheelZoom(bool enabled);
 
     int AddScreen(const StructScaleRect& scale, const QVariant& userData);
     int AddScreen(const StructScaleRect& scale, const QIcon& icon, const QString& title, const QVariant& userData);

@@ -40,6 +40,7 @@ public:
     NxTVWallDisplayWnd* m_pDisplayWnd = nullptr;
     NxTVWallDisplayEagleEye* m_pEagleEye = nullptr;
     int m_iShowMode = 0;
+    bool m_bWheelZoom = true;
     float m_fOffsetX = 0;
     float m_fOffsetY = 0;
     float m_fBaseWidth = 0;

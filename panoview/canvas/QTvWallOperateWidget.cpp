@@ -47,6 +47,8 @@ struct CellBounds {
 QTvWallOperateWidget::QTvWallOperateWidget(QWidget* parent) : NXGUI::NxTVWallOperateWnd(parent)
 {
     Panoview::RegisterPanoviewMetaTypes();
+    // The page's wall map zooms the canvas: one zoom answers the wheel.
+    SetWheelZoom(false);
     connect(this, &NxTVWallOperateWnd::SignalScreenEvent, this, &QTvWallOperateWidget::OnScreenEvent);
     connect(this, &NxTVWallOperateWnd::SignalWindowEvent, this, &QTvWallOperateWidget::OnOpenWndEvent);
     connect(this, &NxTVWallOperateWnd::SignalWindowSelectedChanged, this,

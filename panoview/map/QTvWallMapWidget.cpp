@@ -5,6 +5,7 @@
 
 #include <formkit/base/CommonFun.h>
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -45,12 +46,44 @@ void QTvWallMapWidget::CollapseEagleEye()
     m_pEagleEye->Collapse();
 }
 
+void QTvWallMapWidget::SetContent(QWidget* content)
+{
+    if (m_pContent)
+        m_pContent->removeEventFilter(this);
+    m_pContent = content;
+    if (m_pContent)
+        m_pContent->installEventFilter(this);
+    UpdateEagleEyeArea();
+}
+
+bool QTvWallMapWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content is fitted to the map after the map changed: the box follows.
+    if (watched == m_pContent && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        UpdateEagleEyeArea();
+    return QWidget::eventFilter(watched, event);
+}
+
+QRectF QTvWallMapWidget::ContentRect() const
+{
+    if (m_pContent && m_pContent->width() > 0 && m_pContent->height() > 0)
+        return QRectF(m_pContent->geometry());
+    return QRectF(rect());
+}
+
 void QTvWallMapWidget::UpdateEagleEyeArea()
 {
-    if (width() <= 0 || height() <= 0)
+    const QRectF content = ContentRect();
+    if (content.width() <= 0 || content.height() <= 0)
         return;
-    m_pEagleEye->SetArea(-m_fOffsetX / width(), -m_fOffsetY / height(), m_fViewWidth / width(),
-                         m_fViewHeight / height());
+    // The part of the content on screen, as fractions of the content (read
+    // from the map's visible part when it is shown: a scroll area places it).
+    QRectF view(-m_fOffsetX, -m_fOffsetY, m_fViewWidth, m_fViewHeight);
+    if (isVisible() && !visibleRegion().isEmpty())
+        view = QRectF(visibleRegion().boundingRect());
+    const QRectF seen = view.intersected(content);
+    m_pEagleEye->SetArea((seen.x() - content.x()) / content.width(), (seen.y() - content.y()) / content.height(),
+                         seen.width() / content.width(), seen.height() / content.height());
     m_pEagleEye->update();
 }
 
@@ -65,8 +98,10 @@ void QTvWallMapWidget::OnEagleEyeLocated(float fX, float fY)
 {
     if (!HasView())
         return;
-    m_fOffsetX = MapBounds::Offset(-width() * fX, width(), m_fViewWidth);
-    m_fOffsetY = MapBounds::Offset(-height() * fY, height(), m_fViewHeight);
+    // fX, fY: where the view's top left goes, in fractions of the content.
+    const QRectF content = ContentRect();
+    m_fOffsetX = MapBounds::Offset(-(content.x() + content.width() * fX), width(), m_fViewWidth);
+    m_fOffsetY = MapBounds::Offset(-(content.y() + content.height() * fY), height(), m_fViewHeight);
     move(Round(m_fOffsetX), Round(m_fOffsetY));
     UpdateEagleEyeArea();
     emit sgnEagleEyeLocated(-(m_fOffsetX + 0.5f), -(m_fOffsetY + 0.5f));
@@ -86,8 +121,14 @@ void QTvWallMapWidget::resizeEvent(QResizeEvent* event)
     QWidget* view = parentWidget();
     if (!view)
         return;
-    const float viewWidth = view->width() - 6;
-    const float viewHeight = view->height() - 6;
+    // The view is the parent less a 3-pixel rim; in a scroll area (which the
+    // page sets within that rim) it is the viewport without scroll bars, so
+    // a map of that size needs none and unzoomed nothing scrolls.
+    QSizeF area = QSizeF(view->size()) - QSizeF(6, 6);
+    if (auto* scroll = qobject_cast<QAbstractScrollArea*>(view->parentWidget()))
+        area = scroll->maximumViewportSize();
+    const float viewWidth = area.width();
+    const float viewHeight = area.height();
     if (viewWidth <= 0 || viewHeight <= 0)
         return; // no view area yet: nothing to bound against
     const float ratioX = m_fViewWidth > 0 ? viewWidth / m_fViewWidth : 1;
@@ -123,6 +164,9 @@ void QTvWallMapWidget::wheelEvent(QWheelEvent* event)
     m_fOffsetY = MapBounds::Offset(m_fOffsetY - (newHeight - oldHeight) * fy, newHeight, m_fViewHeight);
     emit sgnWheelEvent(static_cast<int>(-(m_fOffsetX + 0.5f)), static_cast<int>(-(m_fOffsetY + 0.5f)));
     UpdateEagleEyeArea();
+    // Back at the view's size nothing is out of sight: the miniature closes.
+    if (newWidth <= Round(m_fViewWidth) && newHeight <= Round(m_fViewHeight))
+        m_pEagleEye->Collapse();
     OnEagleEyeAreaChanged();
     event->accept();
 }

@@ -7,6 +7,7 @@
 // bars in step through the map's signals and SetOffset. The eagle eye floats
 // near the view's bottom-right corner, leaving the wall's corner to the drag.
 
+#include <QPointer>
 #include <QWidget>
 
 class TVWallEagleEye;
@@ -20,6 +21,9 @@ public:
     // The page's scroll values: offsets := (-horizontal, -vertical).
     void SetOffset(int horizontal, int vertical);
     void CollapseEagleEye();
+    // The wall drawn on the map: the eagle eye's miniature and box are of it,
+    // not of the margins around it.
+    void SetContent(QWidget* content);
 
     TVWallEagleEye* EagleEye() const { return m_pEagleEye; }
     QPointF Offset() const { return QPointF(m_fOffsetX, m_fOffsetY); }
@@ -39,12 +43,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool HasView() const { return m_fViewWidth > 0 && m_fViewHeight > 0; }
     void UpdateEagleEyeArea();
+    // The content's rectangle on the map (the whole map without content).
+    QRectF ContentRect() const;
 
     TVWallEagleEye* m_pEagleEye = nullptr;
+    QPointer<QWidget> m_pContent;
     float m_fOffsetX = 0;
     float m_fOffsetY = 0;
     float m_fViewWidth = 0;

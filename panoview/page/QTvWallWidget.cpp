@@ -69,6 +69,7 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     m_pScrollArea->horizontalScrollBar()->setObjectName("pTvWallHorScroll");
     m_pScrollArea->verticalScrollBar()->setObjectName("pTvWallVerScroll");
     m_pScrollArea->setWidget(ui.pTvWallMapWidget);
+    ui.pTvWallMapWidget->SetContent(ui.pTvWallOperateWidget);
     auto* areaLayout = new QHBoxLayout(ui.pWidget);
     areaLayout->addWidget(m_pScrollArea);
     areaLayout->setContentsMargins(0, 0, 6, 0);
@@ -400,8 +401,19 @@ void QTvWallWidget::SetTvWallListBtnStatus(bool bExist)
 void QTvWallWidget::OnWheelEvent(int h, int v)
 {
     ui.pTvWallOperateWidget->FitToParent();
-    m_pScrollArea->horizontalScrollBar()->setValue(h);
-    m_pScrollArea->verticalScrollBar()->setValue(v);
+    ScrollMapTo(h, v);
+}
+
+void QTvWallWidget::ScrollMapTo(int h, int v)
+{
+    QScrollBar* pHorizontal = m_pScrollArea->horizontalScrollBar();
+    QScrollBar* pVertical = m_pScrollArea->verticalScrollBar();
+    pHorizontal->setValue(h);
+    pVertical->setValue(v);
+    // The bars keep what their range allows; the map stands where they say,
+    // whether or not a value changed (the map may have moved itself).
+    ui.pTvWallMapWidget->move(-pHorizontal->value(), -pVertical->value());
+    ui.pTvWallMapWidget->SetOffset(pHorizontal->value(), pVertical->value());
 }
 
 void QTvWallWidget::OnResizeEvent()
@@ -411,8 +423,7 @@ void QTvWallWidget::OnResizeEvent()
 
 void QTvWallWidget::OnEagleEyeLocated(float fX, float fY)
 {
-    m_pScrollArea->horizontalScrollBar()->setValue(static_cast<int>(fX));
-    m_pScrollArea->verticalScrollBar()->setValue(static_cast<int>(fY));
+    ScrollMapTo(static_cast<int>(fX), static_cast<int>(fY));
 }
 
 void QTvWallWidget::OnScrollBarChanged(int)

@@ -215,6 +215,8 @@ public slots:
     void OnWheelEvent(int h, int v);
     void OnResizeEvent();
     void OnEagleEyeLocated(float fX, float fY);
+    // Scroll values for the wall map, and the map placed by them.
+    void ScrollMapTo(int h, int v);
     void OnScrollBarChanged(int value);
     void sltOnTreePressed();
     void OnWindowEvent();
