@@ -25,6 +25,9 @@
 
 namespace {
 
+// The start folder of the export and import questions.
+const QString kDeviceListFolder = QStringLiteral("DeviceList");
+
 // The whole regular file, or false when it cannot be read or is larger than
 // `limit`. Nothing but a regular file is opened: a FIFO chosen in the dialog
 // would block the page.
@@ -47,8 +50,10 @@ bool ReadWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLa
 
 void CDevMgrWidget::OnBtnExportClicked()
 {
-    const QString path =
-        NXGUI::NxFileDialog::GetSaveFileName(this, tr("Open File"), "device.xml", tr("XML File(*.xml)"));
+    // The list is encrypted: its name and filter say so, not XML.
+    const QString path = NXGUI::NxFileDialog::GetSaveFileName(
+        this, tr("Open File"), NXGUI::NxFileDialog::StartFolder(kDeviceListFolder) + "/device.velmoradevices",
+        tr("Encrypted device list (*.velmoradevices)"));
     if (path.isEmpty())
         return;
     // Changes waiting for their file write belong in the export too.
@@ -85,19 +90,24 @@ void CDevMgrWidget::OnBtnExportClicked()
         return;
     }
     Foundation::Console("加密文件%s成功\n", path.toLocal8Bit().constData());
+    NXGUI::NxFileDialog::RememberFolder(kDeviceListFolder, path);
     NoticeDone(tr("export file success"));
     WriteOperatorLog(tr("export device config[%1]").arg(path));
 }
 
 void CDevMgrWidget::OnBtnImportClicked()
 {
-    const QString path = NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(), tr("XML File (*.xml)"));
+    // Lists exported under the former name (.xml) read as well.
+    const QString path = NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"),
+                                                              NXGUI::NxFileDialog::StartFolder(kDeviceListFolder),
+                                                              tr("Encrypted device list (*.velmoradevices *.xml)"));
     if (path.isEmpty())
         return;
     if (!ImportDevices(path)) {
         Notice(tr("Decrypt file fail"));
         return;
     }
+    NXGUI::NxFileDialog::RememberFolder(kDeviceListFolder, path);
     WriteOperatorLog(tr("import device config[%1]").arg(path));
     if (m_pDeviceModel->rowCount() >= kMaxDevices) {
         Notice(tr("Device count is more than %1!").arg(kMaxDevices));

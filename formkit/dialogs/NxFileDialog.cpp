@@ -1,6 +1,11 @@
 #include <formkit/dialogs/NxFileDialog.h>
 
+#include <formkit/base/NxSetting.h>
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace NXGUI {
 
@@ -41,6 +46,24 @@ QString NxFileDialog::GetSaveFileName(QWidget* parent, const QString& caption, c
                                       const QString& filter)
 {
     return Ask(NxFileDialogRequest::SaveFile, parent, caption, directory, filter);
+}
+
+QString NxFileDialog::StartFolder(const QString& purpose)
+{
+    const QString last = NxSetting::GetInstance()->ReadValue("FileDialog", purpose).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void NxFileDialog::RememberFolder(const QString& purpose, const QString& chosenFile)
+{
+    if (chosenFile.isEmpty())
+        return;
+    NxSetting::GetInstance()->WriteValue("FileDialog", purpose, QFileInfo(chosenFile).absolutePath());
 }
 
 void NxFileDialog::SetCapture(NxFileDialogCapture* capture)

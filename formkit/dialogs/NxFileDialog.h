@@ -42,6 +42,14 @@ public:
     static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                    const QString& filter);
 
+    // The folder a question about files of one purpose starts in: the folder of
+    // the last file chosen for it, else the operator's documents folder, else home
+    // (never the program's own folder).
+    static QString StartFolder(const QString& purpose);
+    // Keeps the folder of a file the purpose used as its start folder (called
+    // once the file was written or read, so a failed attempt changes nothing).
+    static void RememberFolder(const QString& purpose, const QString& chosenFile);
+
     // Installs (or, with null, removes) the process-wide capture; the caller keeps ownership.
     static void SetCapture(NxFileDialogCapture* capture);
     static NxFileDialogCapture* Capture();

@@ -247,8 +247,8 @@
         <translation>打开文件</translation>
     </message>
     <message>
-        <source>XML File(*.xml)</source>
-        <translation>XML 文件(*.xml)</translation>
+        <source>Encrypted device list (*.velmoradevices)</source>
+        <translation>加密的设备列表 (*.velmoradevices)</translation>
     </message>
     <message>
         <source>Encrypt file fail</source>
@@ -267,8 +267,8 @@
         <translation>导出设备配置[%1]</translation>
     </message>
     <message>
-        <source>XML File (*.xml)</source>
-        <translation>XML 文件 (*.xml)</translation>
+        <source>Encrypted device list (*.velmoradevices *.xml)</source>
+        <translation>加密的设备列表 (*.velmoradevices *.xml)</translation>
     </message>
     <message>
         <source>Decrypt file fail</source>

@@ -2,8 +2,12 @@
 // operator's file choices scripted.
 #include "PageFixture.h"
 
+#include <formkit/base/NxSetting.h>
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +56,34 @@ protected:
     }
 };
 
+TEST_F(TransferTest, FileQuestionsStartInTheOperatorsDocumentsThenTheLastFolderUsed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath("Documents"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    NXGUI::NxSetting::GetInstance()->remove("FileDialog/DeviceList");
+    OpenPage();
+    AddThree();
+
+    const QString folder = Chosen("exports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Export(folder + "/hall.velmoradevices");
+    m_files.PushAnswer(QString()); // the import question, cancelled
+    Click(Button("btnImportDev"));
+    Settle();
+    qputenv("HOME", oldHome);
+
+    ASSERT_EQ(m_files.Requests().size(), 2);
+    const auto& save = m_files.Requests()[0];
+    EXPECT_EQ(save.directory, home.path() + "/Documents/device.velmoradevices");
+    EXPECT_EQ(save.filter, "Encrypted device list (*.velmoradevices)");
+    EXPECT_EQ(m_files.Requests()[1].directory, folder);
+    EXPECT_TRUE(m_files.Requests()[1].filter.contains("*.velmoradevices"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/hall.velmoradevices"));
+}
+
 TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
 {
     OpenPage();
@@ -61,7 +93,7 @@ TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
     Export(path);
     EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success"}));
     EXPECT_TRUE(TestSupport::IsSuccessBox(m_boxes.Boxes().last())) << "the information icon and OK";
-    EXPECT_EQ(m_files.Requests().first().directory, "device.xml");
+    EXPECT_EQ(QFileInfo(m_files.Requests().first().directory).fileName(), "device.velmoradevices");
     const QByteArray exported = Read(path);
     EXPECT_EQ(exported.size() % 16, 0);
     EXPECT_FALSE(exported.contains("10.1.0.1"));

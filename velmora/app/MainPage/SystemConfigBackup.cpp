@@ -18,6 +18,9 @@
 #include <QPixmap>
 
 namespace {
+// The start folder of the backup's export and import questions.
+const QString kBackupFolder = QStringLiteral("Backup");
+
 // The top-left 22 x 22 pixels of a skin picture.
 QIcon SkinIcon(const QString& file)
 {
@@ -59,8 +62,9 @@ QString QSystemConfig::userDir() const
 
 void QSystemConfig::sltExport()
 {
-    const QString target = NXGUI::NxFileDialog::GetSaveFileName(this, tr("Open File"), "device.velmoradata",
-                                                                tr("data File(*.velmoradata)"));
+    const QString target = NXGUI::NxFileDialog::GetSaveFileName(
+        this, tr("Open File"), NXGUI::NxFileDialog::StartFolder(kBackupFolder) + "/device.velmoradata",
+        tr("data File(*.velmoradata)"));
     if (target.isEmpty())
         return;
     // The archive carries the settings as they stand now.
@@ -73,6 +77,7 @@ void QSystemConfig::sltExport()
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
+    NXGUI::NxFileDialog::RememberFolder(kBackupFolder, target);
     NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), tr("Export success"),
                                          NXGUI::NxMessageBox::Ok, QString(), QString());
     QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
@@ -84,8 +89,8 @@ void QSystemConfig::sltImport()
     const QString dir = userDir();
     if (!QDir().mkpath(dir))
         Foundation::Log(Foundation::LogLevel::Warning, "Create dir[%s] failed\n", dir.toLocal8Bit().constData());
-    const QString archive =
-        NXGUI::NxFileDialog::GetOpenFileName(this, tr("Open File"), QString(), tr("data File (*.velmoradata)"));
+    const QString archive = NXGUI::NxFileDialog::GetOpenFileName(
+        this, tr("Open File"), NXGUI::NxFileDialog::StartFolder(kBackupFolder), tr("data File (*.velmoradata)"));
     if (archive.isEmpty())
         return;
     QString error;
@@ -96,6 +101,7 @@ void QSystemConfig::sltImport()
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
+    NXGUI::NxFileDialog::RememberFolder(kBackupFolder, archive);
     NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"),
                                          tr("Import success,reboot effect"), NXGUI::NxMessageBox::Ok, QString(),
                                          QString());
