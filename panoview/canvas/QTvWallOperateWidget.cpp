@@ -118,7 +118,7 @@ void QTvWallOperateWidget::loadTvWall(long devId, const Panolink::TVWallLayout_t
         SwitchAllWindowVideo(false);
     }
     m_bLoading = true;
-    ForgetPendingDrop();
+    m_vecPendingDrops.clear();
     DeleteAllScreen();
     if (layout.screens.empty())
         return;

@@ -117,27 +117,26 @@ public:
     void ClearWall();
 
     // ---- window operations ----------------------------------------------
-    void RequestOpenWindows(int screen, const std::vector<NXGUI::StructScaleRect>& rects);
+    // dropSources: what a drop on the screen showed; the first window opened
+    // for this request takes them.
+    void RequestOpenWindows(int screen, const std::vector<NXGUI::StructScaleRect>& rects,
+                            const std::vector<Panolink::WindowSource_t>& dropSources = {});
     void ReplaceWindows(long devId, const std::vector<NXGUI::StructScaleRect>& rects);
     void SplitWindow(int screen, int window, int rows, int cols);
     // One window on the output cell under a drop point (screen pixels).
-    void OpenWindowAtPoint(int screen, QPointF pos);
+    void OpenWindowAtPoint(int screen, QPointF pos, const std::vector<Panolink::WindowSource_t>& dropSources);
     // True (and a toast) when the screen cannot take that many more windows.
     bool IsOpenLimitReached(int screen, int toOpen, int toClose);
 
     // ---- sources --------------------------------------------------------
-    void ApplyTreeDrop(int screen, int window, const QByteArray& payload);
-    void ApplyPreviewDrop(int screen, int window, const QByteArray& payload);
-    void SetSourceFromTreeItem(int screen, int window, const QStandardItem* pItem);
-    void SetSourceFromPreview(int screen, int window, const PreviewChannel_t& channel);
     void SetTreeItemToSelectedWindow(const QStandardItem* pItem);
     void SetPreviewToSelectedWindow(const PreviewChannel_t& channel);
     void SetWindowSources(int screen, int window, const std::vector<Panolink::WindowSource_t>& sources);
     void ClearWindowSource(int screen, int window);
     void SetWindowDisplayRegion(int left, int top, int right, int bottom);
     bool BuildSourceFromChannel(long devId, int channelId, Panolink::WindowSource_t& out);
-    // A drop waiting for its window to open: 0 tree, 1 preview, 2 none.
-    int PendingDropKind() const { return m_iPendingDrop; }
+    // Drops waiting for their windows to open.
+    int PendingDrops() const { return static_cast<int>(m_vecPendingDrops.size()); }
 
     // ---- window menu ----------------------------------------------------
     // The menu of a window (rows per device class and source); the caller owns it.
@@ -171,8 +170,9 @@ public slots:
     void OnWindowPTZBtnClicked(int iScreen, int iWindow);
     void OnLockEvent(QString strLockInfo);
     void sltFirstFrameEvent(Panolink::IRealPlay::FirstFrameEvent event);
-    // The open answer settles a pending drop: its first window takes the source
-    // (the page calls it once it has opened the answer's windows).
+    // The open answer settles the pending drop it answers: its first window
+    // takes that drop's sources (the page calls it once it has opened the
+    // answer's windows).
     void sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEvent event);
 
 protected:
@@ -219,8 +219,10 @@ private:
     void ShowSourceLocally(int screen, int window, const Panolink::WindowSource_t& source);
     static void RefreshTourEntries(DeviceMgr::IDevice& device, std::vector<Panolink::WindowSource_t>& tour,
                                    bool withLogin);
-    void ForgetPendingDrop();
-    void ApplyPendingDrop(int screen, int window);
+    // The sources a drop's payload names now (none for a payload that names
+    // no live source or a source that cannot be shown).
+    std::vector<Panolink::WindowSource_t> SourcesOfDrop(const QMimeData* mime);
+    void ApplyDropSources(int screen, int window, const std::vector<Panolink::WindowSource_t>& sources);
     QWidget* HostOf(int screen, int window);
     Panolink::WindowSource_t RegisteredSource(int screen, int windowId);
     int NextPlayKey(int screen, int windowId);
@@ -233,8 +235,6 @@ private:
     Panolink::ITVWall* m_pTvWall = nullptr;
     QTvWallManager* m_pWindowManager = nullptr;
     QTvWallWidget* m_pTvWallWidget = nullptr;
-    int m_iPendingDrop = 2; // 0 tree item, 1 preview tile, 2 none
-    QByteArray m_baDropData;
     long m_lDevId = 0;
     int m_iTvWallId = 0;
     std::vector<Panolink::TVWallScreen_t> m_vecScreens;
@@ -244,9 +244,16 @@ private:
     bool m_bLoading = false;
     int m_iTimerId = 0;
     std::map<std::pair<int, int>, int> m_mapPlayKey;
-    // The request a pending drop belongs to.
-    long m_lDropDevId = 0;
-    QString m_strDropScreen;
+    // A drop on a screen waiting for its window: the sources as they were at
+    // the drop, and the open request it started (device, screen, rectangle).
+    // Opens of one screen may answer in either order, or not at all.
+    struct PendingDrop {
+        long devId;
+        QString compositeId;
+        Panolink::TVWallRect_t rect;
+        std::vector<Panolink::WindowSource_t> sources;
+    };
+    std::vector<PendingDrop> m_vecPendingDrops; // oldest first
     // Video hosts asked for, by (screen index, window id).
     std::map<std::pair<int, int>, QPointer<QWidget>> m_mapHosts;
     quint64 m_uRefreshToken = 0;

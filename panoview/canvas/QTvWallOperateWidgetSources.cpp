@@ -21,6 +21,8 @@
 #include <QMimeData>
 #include <QStandardItem>
 
+#include <algorithm>
+
 using Panolink::WindowSource_t;
 
 namespace {
@@ -134,35 +136,37 @@ bool QTvWallOperateWidget::RefuseWhileTouring(int screen, int window)
     return true;
 }
 
-void QTvWallOperateWidget::SetSourceFromTreeItem(int screen, int window, const QStandardItem* pItem)
+std::vector<WindowSource_t> QTvWallOperateWidget::SourcesOfDrop(const QMimeData* mime)
+{
+    if (!DropNamesASource(mime))
+        return {};
+    std::vector<WindowSource_t> sources;
+    if (mime->hasFormat(Panoview::kTreeDragFormat)) {
+        if (const auto* pTree = Panoview::FindLiveObject<AbstractTree>(
+                Panoview::TokenFromPayload(mime->data(Panoview::kTreeDragFormat))))
+            sources = SourcesOfTreeItem(pTree->currentSourceItem(), true);
+    } else if (const auto* pStrip = Panoview::FindLiveObject<QRealPlayWidget>(
+                   Panoview::TokenFromPayload(mime->data(Panoview::kPreviewDragFormat)))) {
+        const PreviewChannel_t channel = pStrip->GetDragChannel();
+        WindowSource_t source;
+        if (BuildSourceFromChannel(channel.deviceId, channel.channelId, source)) {
+            if (channel.deviceId != m_lDevId)
+                MarkRemote(source, channel.deviceId);
+            sources.push_back(source);
+        }
+    }
+    // The payload named a source, yet it cannot be shown (its device is not
+    // logged in): the drop would otherwise end in nothing the operator sees.
+    if (sources.empty())
+        NotifyManager::addNotify(tr("The dropped source cannot be shown: its device is not online!"), 1);
+    return sources;
+}
+
+void QTvWallOperateWidget::ApplyDropSources(int screen, int window, const std::vector<WindowSource_t>& sources)
 {
     if (RefuseWhileTouring(screen, window))
         return;
-    SetWindowSources(screen, window, SourcesOfTreeItem(pItem, true));
-}
-
-void QTvWallOperateWidget::SetSourceFromPreview(int screen, int window, const PreviewChannel_t& channel)
-{
-    if (RefuseWhileTouring(screen, window))
-        return;
-    WindowSource_t source;
-    if (!BuildSourceFromChannel(channel.deviceId, channel.channelId, source))
-        return;
-    if (channel.deviceId != m_lDevId)
-        MarkRemote(source, channel.deviceId);
-    SetWindowSources(screen, window, {source});
-}
-
-void QTvWallOperateWidget::ApplyTreeDrop(int screen, int window, const QByteArray& payload)
-{
-    if (AbstractTree* pTree = Panoview::FindLiveObject<AbstractTree>(Panoview::TokenFromPayload(payload)))
-        SetSourceFromTreeItem(screen, window, pTree->currentSourceItem());
-}
-
-void QTvWallOperateWidget::ApplyPreviewDrop(int screen, int window, const QByteArray& payload)
-{
-    if (QRealPlayWidget* pStrip = Panoview::FindLiveObject<QRealPlayWidget>(Panoview::TokenFromPayload(payload)))
-        SetSourceFromPreview(screen, window, pStrip->GetDragChannel());
+    SetWindowSources(screen, window, sources);
 }
 
 bool QTvWallOperateWidget::WindowForBinding(int& screen, int& window)
@@ -363,21 +367,16 @@ void QTvWallOperateWidget::OnScreenEvent(int iScreen, QEvent* pEvent)
         AnswerDragEnter(pDrop);
         return;
     }
-    if (!DropNamesASource(mime)) {
-        ForgetPendingDrop();
+    // The sources are fixed now, with the drop: the tree's current item may
+    // change before the window is open.
+    const std::vector<WindowSource_t> sources = SourcesOfDrop(mime);
+    if (sources.empty()) {
         pDrop->ignore();
         return;
     }
-    if (mime->hasFormat(Panoview::kTreeDragFormat)) {
-        m_iPendingDrop = 0;
-        m_baDropData = mime->data(Panoview::kTreeDragFormat);
-    } else {
-        m_iPendingDrop = 1;
-        m_baDropData = mime->data(Panoview::kPreviewDragFormat);
-    }
     pDrop->setDropAction(Qt::MoveAction);
     pDrop->accept();
-    OpenWindowAtPoint(iScreen, pDrop->posF());
+    OpenWindowAtPoint(iScreen, pDrop->posF(), sources);
 }
 
 void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* pDrop)
@@ -393,7 +392,8 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
     }
     // A payload that names no live source changes nothing, not even the
     // window's place in the device's stack.
-    if (!DropNamesASource(mime)) {
+    const std::vector<WindowSource_t> sources = SourcesOfDrop(mime);
+    if (sources.empty()) {
         pDrop->ignore();
         return;
     }
@@ -409,45 +409,43 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
     }
     pDrop->setDropAction(Qt::MoveAction);
     pDrop->accept();
-    if (mime->hasFormat(Panoview::kTreeDragFormat))
-        ApplyTreeDrop(screen, window, mime->data(Panoview::kTreeDragFormat));
-    else
-        ApplyPreviewDrop(screen, window, mime->data(Panoview::kPreviewDragFormat));
+    ApplyDropSources(screen, window, sources);
 }
 
-// ---- the pending drop: it belongs to the open request it started --------
-
-void QTvWallOperateWidget::ForgetPendingDrop()
-{
-    m_iPendingDrop = 2;
-    m_baDropData.clear();
-    m_lDropDevId = 0;
-    m_strDropScreen.clear();
-}
-
-void QTvWallOperateWidget::ApplyPendingDrop(int screen, int window)
-{
-    const int kind = m_iPendingDrop;
-    const QByteArray payload = m_baDropData;
-    ForgetPendingDrop();
-    if (screen < 0 || window < 0 || kind == 2)
-        return;
-    SetSelectedWindowIndexs(screen, window, true);
-    if (kind == 0)
-        ApplyTreeDrop(screen, window, payload);
-    else
-        ApplyPreviewDrop(screen, window, payload);
-}
+// ---- pending drops: each belongs to the open request it started ---------
 
 void QTvWallOperateWidget::sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEvent event)
 {
-    if (m_iPendingDrop == 2 || event.deviceId != m_lDropDevId ||
-        QString::fromLocal8Bit(event.compositeId.c_str()) != m_strDropScreen)
+    // A replace's open (it names windows to close) never carries a drop.
+    if (!event.closedWindowIds.empty())
         return;
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    const auto ofScreen = [&](const PendingDrop& drop) {
+        return drop.devId == event.deviceId && drop.compositeId == compositeId;
+    };
     if (!event.belowLimit || event.windows.empty()) {
-        ForgetPendingDrop();
+        // A refused open names no window: the screen's oldest drop goes with it.
+        const auto refused = std::find_if(m_vecPendingDrops.begin(), m_vecPendingDrops.end(), ofScreen);
+        if (refused != m_vecPendingDrops.end())
+            m_vecPendingDrops.erase(refused);
         return;
     }
-    const int screen = FindScreenIndex(m_strDropScreen);
-    ApplyPendingDrop(screen, FindWindowIndex(screen, event.windows.front().windowId));
+    // The drop whose rectangle holds the opened window's middle (a device may
+    // round the rectangle it was asked for).
+    const Panolink::TVWallRect_t& opened = event.windows.front().rect;
+    const int x = (opened.left + opened.right) / 2;
+    const int y = (opened.top + opened.bottom) / 2;
+    const auto answered = std::find_if(m_vecPendingDrops.begin(), m_vecPendingDrops.end(), [&](const PendingDrop& d) {
+        return ofScreen(d) && d.rect.left <= x && x < d.rect.right && d.rect.top <= y && y < d.rect.bottom;
+    });
+    if (answered == m_vecPendingDrops.end())
+        return;
+    const std::vector<WindowSource_t> sources = answered->sources;
+    m_vecPendingDrops.erase(answered);
+    const int screen = FindScreenIndex(compositeId);
+    const int window = FindWindowIndex(screen, event.windows.front().windowId);
+    if (screen < 0 || window < 0)
+        return;
+    SetSelectedWindowIndexs(screen, window, true);
+    ApplyDropSources(screen, window, sources);
 }

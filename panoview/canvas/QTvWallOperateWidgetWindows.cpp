@@ -19,6 +19,7 @@
 #include <set>
 
 using Panolink::TVWallRect_t;
+using Panolink::WindowSource_t;
 using Panolink::WindowInfo_t;
 
 namespace {
@@ -90,52 +91,47 @@ std::vector<WindowInfo_t> QTvWallOperateWidget::LocalWindows(int screen, const s
     return windows;
 }
 
-void QTvWallOperateWidget::RequestOpenWindows(int screen, const std::vector<NXGUI::StructScaleRect>& rects)
+void QTvWallOperateWidget::RequestOpenWindows(int screen, const std::vector<NXGUI::StructScaleRect>& rects,
+                                              const std::vector<WindowSource_t>& dropSources)
 {
     if (screen < 0 || rects.empty())
         return;
     // The drop that asks for the windows has selected this screen.
     const QString compositeId = ScreenIdOf(screen);
     const std::vector<TVWallRect_t> units = RoundedRects(rects);
-    if (IsOpenLimitReached(screen, static_cast<int>(units.size()), 0)) {
-        ForgetPendingDrop();
+    if (IsOpenLimitReached(screen, static_cast<int>(units.size()), 0))
         return;
-    }
     const int count = GetWindowCount(screen);
     if (IsScenePreview()) {
         const std::vector<WindowInfo_t> windows = LocalWindows(screen, units, {}, -1);
         OpenWindows(compositeId, {}, windows, true);
-        ApplyPendingDrop(screen, FindWindowIndex(screen, windows.front().windowId));
+        const int window = FindWindowIndex(screen, windows.front().windowId);
+        if (!dropSources.empty() && window >= 0) {
+            SetSelectedWindowIndexs(screen, window, true);
+            ApplyDropSources(screen, window, dropSources);
+        }
         return;
     }
-    if (!m_pTvWall) {
-        ForgetPendingDrop();
+    if (!m_pTvWall)
         return;
-    }
-    if (m_iPendingDrop != 2) {
-        m_lDropDevId = m_lDevId;
-        m_strDropScreen = compositeId;
-    }
+    if (!dropSources.empty())
+        m_vecPendingDrops.push_back(PendingDrop{m_lDevId, compositeId, units.front(), dropSources});
     const QByteArray localId = compositeId.toLocal8Bit();
     m_pTvWall->openWindow(m_lDevId, localId.constData(), count, {}, units);
 }
 
-void QTvWallOperateWidget::OpenWindowAtPoint(int screen, QPointF pos)
+void QTvWallOperateWidget::OpenWindowAtPoint(int screen, QPointF pos, const std::vector<WindowSource_t>& dropSources)
 {
     const int rows = GetRowCount();
     const int cols = GetColumnCount();
     NXGUI::StructScaleRect screenScale;
-    if (rows < 1 || cols < 1 || !GetScreenScale(screen, screenScale)) {
-        ForgetPendingDrop();
+    if (rows < 1 || cols < 1 || !GetScreenScale(screen, screenScale))
         return;
-    }
     const QRect wall = GetTVWallRect();
     const double cellWidth = static_cast<double>(wall.width()) / cols;
     const double cellHeight = static_cast<double>(wall.height()) / rows;
-    if (cellWidth <= 0 || cellHeight <= 0) {
-        ForgetPendingDrop();
+    if (cellWidth <= 0 || cellHeight <= 0)
         return;
-    }
     auto span = [](double cells) {
         const int whole = static_cast<int>(cells);
         return std::max(1, cells - whole > 0.5 ? whole + 1 : whole);
@@ -154,7 +150,7 @@ void QTvWallOperateWidget::OpenWindowAtPoint(int screen, QPointF pos)
     const int row = cellAt(pos.y(), cellHeight, m);
     const NXGUI::StructScaleRect rect(static_cast<double>(col) / n, static_cast<double>(row) / m,
                                       static_cast<double>(col + 1) / n, static_cast<double>(row + 1) / m, true);
-    RequestOpenWindows(screen, {rect});
+    RequestOpenWindows(screen, {rect}, dropSources);
 }
 
 void QTvWallOperateWidget::OnDrawAreaOpenWindow(int, NXGUI::StructScaleRect scale)
@@ -210,8 +206,6 @@ void QTvWallOperateWidget::ReplaceWindows(long devId, const std::vector<NXGUI::S
     }
     if (!m_pTvWall)
         return;
-    // A drop still waiting (its open was never answered) is not this request's.
-    ForgetPendingDrop();
     const QByteArray localId = compositeId.toLocal8Bit();
     m_pTvWall->openWindow(devId, localId.constData(), count, closing, units);
 }

@@ -780,6 +780,10 @@
         <translation>置底</translation>
     </message>
     <message>
+        <source>The dropped source cannot be shown: its device is not online!</source>
+        <translation>拖入的信号源无法显示：其设备不在线！</translation>
+    </message>
+    <message>
         <source>Is Touring, if you want to change the signal, please stop the window tour first!</source>
         <translation>窗口正在轮巡，如需更换信号，请先停止窗口轮巡！</translation>
     </message>

@@ -102,7 +102,7 @@ TEST_F(CanvasOperationsTest, AChannelDroppedOnAnEmptyScreenOpensAWindowThatTakes
     const int id = WindowIdAt("hall-br", 0);
     ASSERT_TRUE(WaitFor([&] { return Source("hall-br", id).channelB == 3; }));
     EXPECT_EQ(Source("hall-br", id).device.address, kHallIp);
-    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
     EXPECT_EQ(Block("hall-br").value("windows").toArray().at(0).toObject().value("source").toObject()
                   .value("channel").toInt(),
               3);
@@ -161,7 +161,7 @@ TEST_F(CanvasOperationsTest, ADropOpenRefusedForTheLimitIsForgottenWithItsReques
     const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
     ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
     ASSERT_TRUE(Toasted("The number of open windows has reached the upper limit!"));
-    ASSERT_TRUE(WaitFor([&] { return Canvas()->PendingDropKind() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->PendingDrops() == 0; }));
     // The next window opened for another reason gets no source.
     Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
     auto* tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
@@ -177,7 +177,7 @@ TEST_F(CanvasOperationsTest, AFullScreenRefusesADropAndASplitBeyondItsCapability
     const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
     DropOnScreen(Canvas(), Screen("hall-bl"), QPoint(1, 1), mime.get());
     EXPECT_TRUE(Toasted("The number of open windows has reached the upper limit!"));
-    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
     ChooseWindowMenuItem(Canvas(), Screen("hall-bl"), 0, QTvWallOperateWidget::MenuSplit4);
     EXPECT_TRUE(Toasted("Split failed! Exceeding the Split capability!"));
     QTest::qWait(100);
@@ -438,8 +438,8 @@ TEST_F(CanvasOperationsTest, TheTourButtonOnTheWallStartsTheWindowsTour)
 }
 
 // A logged-out device keeps its channels in the trees: a drop of one opens
-// the window and gives it no source.
-TEST_F(CanvasOperationsTest, AChannelOfAnOfflineDeviceOpensAWindowWithoutSource)
+// nothing, and says why.
+TEST_F(CanvasOperationsTest, AChannelOfAnOfflineDeviceOpensNoWindow)
 {
     ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastIp, 37777, "admin", "admin123", 0));
     ASSERT_TRUE(WaitFor([&] { return DeviceIdOf(kEastIp) > 0; }));
@@ -451,12 +451,12 @@ TEST_F(CanvasOperationsTest, AChannelOfAnOfflineDeviceOpensAWindowWithoutSource)
     device.reset();
     m_tree->Choose(m_tree->AddChannel(east, 1));
     const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
-    ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
-    ASSERT_TRUE(WaitFor([&] { return Windows("hall-br") == 1 && DeviceWindows("hall-br") == 1; }));
-    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    EXPECT_FALSE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
+    EXPECT_TRUE(Toasted("The dropped source cannot be shown: its device is not online!"));
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
     QTest::qWait(150);
-    EXPECT_FALSE(Source("hall-br", WindowIdAt("hall-br", 0)).enabled);
-    EXPECT_FALSE(Block("hall-br").value("windows").toArray().at(0).toObject().contains("source"));
+    EXPECT_EQ(DeviceWindows("hall-br"), 0);
+    EXPECT_EQ(Windows("hall-br"), 0);
 }
 
 TEST_F(CanvasOperationsTest, ALockedWindowRefusesToDock)
@@ -700,6 +700,56 @@ INSTANTIATE_TEST_SUITE_P(Closed, MenuWhileAnswers,
                              return std::string(info.param.name);
                          });
 
+// The channels the decoder shows in a block's windows (-1: none).
+std::multiset<int> ShownChannels(const QJsonObject& block)
+{
+    std::multiset<int> shown;
+    for (const QJsonValue& w : block.value("windows").toArray()) {
+        const QJsonObject source = w.toObject().value("source").toObject();
+        shown.insert(source.isEmpty() ? -1 : source.value("channel").toInt(-1));
+    }
+    return shown;
+}
+
+// Cameras dropped on an empty screen before the decoder answers the open:
+// meanwhile the operator clicks another camera in the tree, or drops another
+// one. Each new window shows the camera dropped to open it.
+struct DropsBeforeTheAnswer {
+    const char* name;
+    std::vector<int> dropped; // channels, one drop each, before any answer
+    int chosenAfter;          // the tree's row clicked afterwards
+};
+
+class DropsBeforeAnswers : public CanvasOperationsTest, public ::testing::WithParamInterface<DropsBeforeTheAnswer> {};
+
+TEST_P(DropsBeforeAnswers, EachWindowShowsTheCameraDroppedToOpenIt)
+{
+    SimControl::holdCalls("VQNET_OperateSplit", false, "decoder-hall");
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    std::multiset<int> expected;
+    for (int channel : GetParam().dropped) {
+        m_tree->Choose(m_tree->AddChannel(m_hall, channel));
+        ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
+        expected.insert(channel);
+    }
+    const int drops = static_cast<int>(expected.size());
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", drops, kWaitMs));
+    m_tree->Choose(m_tree->AddChannel(m_hall, GetParam().chosenAfter));
+    SimControl::releaseCalls("VQNET_OperateSplit");
+    ASSERT_TRUE(WaitFor([&] { return DeviceWindows("hall-br") == drops && Windows("hall-br") == drops; }));
+    // Every window with a source, or the last write is still on its way.
+    WaitFor([&] { return !ShownChannels(Block("hall-br")).count(-1); }, 3000);
+    EXPECT_EQ(ShownChannels(Block("hall-br")), expected);
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CanvasOperationsTest, DropsBeforeAnswers,
+                         ::testing::Values(DropsBeforeTheAnswer{"ThenAClickInTheTree", {3}, 4},
+                                           DropsBeforeTheAnswer{"TwoDrops", {3, 4}, 5}),
+                         [](const ::testing::TestParamInfo<DropsBeforeTheAnswer>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A channel dropped on an empty screen gets its window when the decoder
 // answers the open; the operator meanwhile works on another screen. The
 // source goes to the new window on the screen it was dropped on.
@@ -873,7 +923,7 @@ TEST_P(ForgedDrops, LeaveTheDecodersWallAsItWas)
     const QJsonValue before = walls();
     const auto mime = Mime(GetParam().format, Payload());
     DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get());
-    EXPECT_EQ(Canvas()->PendingDropKind(), 2);
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
     // Nor is the lower window of the top screen raised on the decoder.
     const int top = Screen("hall-top");
     DropOnWindow(Canvas(), top, Canvas()->GetWindowZValue(top, 0) <= Canvas()->GetWindowZValue(top, 1) ? 0 : 1,
