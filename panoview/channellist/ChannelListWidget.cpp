@@ -252,6 +252,14 @@ bool ChannelListWidget::isLocalInput(int channelId)
 
 // ---- sending and the answer -------------------------------------------------------------------
 
+Panolink::ITVWall* ChannelListWidget::tvWall() const
+{
+    QTvWallWidget* pPage = QTvWallWidget::GetInstance();
+    return pPage && pPage->GetSDKTvWallSvr()
+               ? dynamic_cast<Panolink::ITVWall*>(pPage->GetSDKTvWallSvr()->getFuncMdl(Panolink::SDK_FUNC_TVWALL))
+               : nullptr;
+}
+
 void ChannelListWidget::sendWindowTour()
 {
     std::shared_ptr<DeviceMgr::IDevice> pDevice = WallDevice(m_lDeviceID);
@@ -267,11 +275,7 @@ void ChannelListWidget::sendWindowTour()
             TourFields::ChannelId(source) = TourFields::ChannelNumber(source);
         }
     }
-    QTvWallWidget* pPage = QTvWallWidget::GetInstance();
-    Panolink::ITVWall* pTvWall =
-        pPage && pPage->GetSDKTvWallSvr()
-            ? dynamic_cast<Panolink::ITVWall*>(pPage->GetSDKTvWallSvr()->getFuncMdl(Panolink::SDK_FUNC_TVWALL))
-            : nullptr;
+    Panolink::ITVWall* pTvWall = tvWall();
     if (!pTvWall)
         return;
     const QByteArray compositeId = m_strCompositeID.toLocal8Bit();
@@ -306,6 +310,13 @@ void ChannelListWidget::sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWin
     // the rows already show the newer list, and the next edit must act on it.
     if (m_nWritesOut > 0)
         return;
+    if (!event.listKnown) {
+        // A refused write whose list could not be read back: the rows show
+        // the refused edit until the decoder's list is read again.
+        if (Panolink::ITVWall* pTvWall = tvWall())
+            pTvWall->getWindowTourSource(m_lDeviceID, m_strCompositeID.toLocal8Bit().constData(), m_nWindowID);
+        return;
+    }
     m_vecSources = event.tourSources;
     for (WindowSource_t& source : m_vecSources) {
         const int channelId = TourFields::ChannelId(source);

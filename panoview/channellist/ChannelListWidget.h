@@ -65,6 +65,8 @@ protected:
 private:
     void setupForm();
     void sendWindowTour();
+    // The page's TV-wall interface, asked for at each use.
+    Panolink::ITVWall* tvWall() const;
     void refreshTable();
     void appendRow(const QString& address, const QString& channelName, int streamType, int stayTime, bool localInput);
     void placeHeaderButtons();
@@ -90,7 +92,8 @@ private:
     // Tour writes of a device wall whose answers have not come yet. The
     // decoder answers one window's writes in the order they were sent; an
     // answer while later writes are still out shows a list the operator has
-    // already changed, and is passed over.
+    // already changed, and is passed over. Every write is answered, refused
+    // or not.
     int m_nWritesOut = 0;
     QPushButton* m_pBtnInterval = nullptr;
     QPushButton* m_pBtnStreamType = nullptr;

@@ -151,6 +151,8 @@ void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceE
         return;
     if (event.afterSet && !event.success)
         NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
+    if (!event.listKnown)
+        return;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     // An empty tour list empties only the list: the decoder's answer to a
     // query carries no current source, and the window keeps the one it shows.

@@ -482,6 +482,37 @@ const Sequence kSequences[] = {
          EXPECT_FALSE(answer.success);
          EXPECT_EQ(answer.tourSources.size(), 2u) << "the list the decoder still holds";
      }},
+    // Every tour write is answered, even when its list cannot be read back.
+    {"tour_list_written_unread",
+     [](WindowFixture& t) {
+         SimControl::failCall("VQNET_GetSplitTourSource", VQ_ERR_BUSY, 1, kDecoderA);
+         t.Wall().setWindowTour(t.A(), "main", 1, {CameraSource(0, 5)}, true);
+     },
+     {"GetWindowTourSourceEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowTourSourceEvent>(events[0]);
+         EXPECT_TRUE(answer.afterSet);
+         EXPECT_TRUE(answer.success);
+         EXPECT_TRUE(answer.listKnown);
+         ASSERT_EQ(answer.tourSources.size(), 1u) << "the list the decoder took";
+         EXPECT_EQ(answer.tourSources[0].streamOption, 5);
+         EXPECT_EQ(t.Windows(kDecoderA, "main")[1].tour.size(), 1u);
+     }},
+    {"tour_list_refused_unread",
+     [](WindowFixture& t) {
+         SimControl::failCall("VQNET_SetSplitTourSource", VQ_ERR_BUSY, 1, kDecoderA);
+         SimControl::failCall("VQNET_GetSplitTourSource", VQ_ERR_BUSY, 1, kDecoderA);
+         t.Wall().setWindowTour(t.A(), "main", 1, {CameraSource(0)}, true);
+     },
+     {"GetWindowTourSourceEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowTourSourceEvent>(events[0]);
+         EXPECT_TRUE(answer.afterSet);
+         EXPECT_FALSE(answer.success);
+         EXPECT_FALSE(answer.listKnown) << "nothing tells what the decoder holds";
+         EXPECT_TRUE(answer.tourSources.empty());
+         EXPECT_EQ(t.Windows(kDecoderA, "main")[1].tour.size(), 2u);
+     }},
     {"tour_list_read",
      [](WindowFixture& t) { t.Wall().getWindowTourSource(t.A(), "main", 1); },
      {"GetWindowTourSourceEvent"},

@@ -15,6 +15,7 @@
 
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <simworld/SimControl.h>
+#include <vqnetsdk/VqNetErrors.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -311,6 +312,47 @@ TEST_F(ChannelListTest, AnAnswerToASupersededWriteLeavesTheRowsAsEdited)
     EXPECT_EQ(Table()->rowCount(), 1);
     EXPECT_EQ(Table()->item(0, 2)->text(), first);
 }
+
+// The decoder refuses a delete; its list may or may not be read back after
+// the refusal. Either way the editor hears of it: the rows come back to the
+// decoder's list, the operator is told, and the next edit's answer is taken.
+struct RefusedTourWrite {
+    const char* name;
+    bool readBackFails;
+};
+
+class RefusedTourWrites : public ChannelListTest, public ::testing::WithParamInterface<RefusedTourWrite> {};
+
+TEST_P(RefusedTourWrites, BringTheRowsBackToTheDecodersList)
+{
+    OpenHall();
+    OpenEditor(m_hall, "hall-top", 1);
+    ASSERT_EQ(Table()->rowCount(), 2);
+    SimControl::failCall("VQNET_SetSplitTourSource", VQ_ERR_BUSY, 1, "decoder-hall");
+    if (GetParam().readBackFails)
+        SimControl::failCall("VQNET_GetSplitTourSource", VQ_ERR_BUSY, 1, "decoder-hall");
+    QTest::mouseClick(m_editor->rowButton(1, "btnDel"), Qt::LeftButton);
+    EXPECT_EQ(Table()->rowCount(), 1) << "rebuilt right after sending";
+    EXPECT_TRUE(WaitFor([&] { return m_toasts.Texts().contains("Set WindowSource failed!"); }));
+    EXPECT_TRUE(WaitFor([&] { return Table()->rowCount() == 2; })) << "the refused delete still shows";
+    ASSERT_EQ(HallTour().size(), 2);
+    const QString kept = Table()->item(0, 2)->text();
+
+    // The next delete goes through, and its answer reaches the rows.
+    QTest::mouseClick(m_editor->rowButton(1, "btnDel"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return HallTour().size() == 1; }));
+    ASSERT_TRUE(WaitForTourAnswer(1));
+    Settle();
+    ASSERT_EQ(Table()->rowCount(), 1);
+    EXPECT_EQ(Table()->item(0, 2)->text(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChannelListTest, RefusedTourWrites,
+                         ::testing::Values(RefusedTourWrite{"ReadBack", false},
+                                           RefusedTourWrite{"NothingReadBack", true}),
+                         [](const ::testing::TestParamInfo<RefusedTourWrite>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Committing a cell with the value it shows is the operator's choice as much
 // as a change: the whole list goes to the decoder.

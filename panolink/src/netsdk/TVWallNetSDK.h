@@ -128,6 +128,10 @@ public:
     // The enabled sources with an address of a window's tour list (at most
     // 16); 0, or -1 when the device refused. One read at a time.
     int readWindowTourSources(long deviceId, int channel, int windowId, std::vector<WindowSource_t>* sources);
+    // The answer to a tour write (event), with the list and source read back.
+    ITVWall::GetWindowTourSourceEvent readBackTour(long deviceId, int channel, int windowId,
+                                                   const std::vector<WindowSource_t>& sent,
+                                                   ITVWall::GetWindowTourSourceEvent event);
 
     // How a whole-wall scene write went.
     enum class SceneWrite {

@@ -124,6 +124,26 @@ int CTVWallNetSDK::getWindowTourSource(long deviceId, const char* compositeId, i
         deviceId, compositeId, windowId);
 }
 
+// The list and the source as the decoder holds them after a tour write. Every
+// write is answered, read back or not: the editor counts its writes out by
+// their answers. Unread, an accepted list is the one sent; a refused one is
+// unknown.
+ITVWall::GetWindowTourSourceEvent CTVWallNetSDK::readBackTour(long deviceId, int channel, int windowId,
+                                                              const std::vector<WindowSource_t>& sent,
+                                                              ITVWall::GetWindowTourSourceEvent event)
+{
+    if (readWindowTourSources(deviceId, channel, windowId, &event.tourSources) != 0) {
+        event.tourSources.clear();
+        if (event.success)
+            event.tourSources = sent;
+        else
+            event.listKnown = false;
+    }
+    if (readWindowSource(deviceId, channel, windowId, &event.source) != 0)
+        event.source = WindowSource_t();
+    return event;
+}
+
 int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int windowId,
                                  std::vector<WindowSource_t> tourSources, bool)
 {
@@ -149,7 +169,8 @@ int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int win
                 if (!records.ok()) {
                     Foundation::Log(Foundation::LogLevel::Error,
                                     "new(std::nothrow) VQ_SPLIT_SOURCE[stuInParam.nSrcCount] failed\n");
-                    return std::nullopt;
+                    event.success = false;
+                    return self->readBackTour(deviceId, channel, windowId, tourSources, event);
                 }
                 records[0].dwSize = sizeof(VQ_SPLIT_SOURCE);
                 for (std::size_t i = 0; i < tourSources.size(); ++i) {
@@ -169,12 +190,7 @@ int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int win
                                     deviceId, compositeId.c_str(), windowId, LastErrorCode());
                 }
             }
-            // The list and the source as the decoder holds them now.
-            if (self->readWindowTourSources(deviceId, channel, windowId, &event.tourSources) != 0)
-                return std::nullopt;
-            if (self->readWindowSource(deviceId, channel, windowId, &event.source) != 0)
-                return std::nullopt;
-            return event;
+            return self->readBackTour(deviceId, channel, windowId, tourSources, event);
         },
         deviceId, compositeId, windowId, tourSources);
 }

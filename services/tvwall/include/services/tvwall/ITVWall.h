@@ -125,6 +125,9 @@ public:
         std::vector<WindowSource_t> tourSources;
         bool afterSet = false; // answers setWindowTour
         bool success = false;
+        // False when a refused write's list could not be read back either:
+        // tourSources and source then tell nothing of the window.
+        bool listKnown = true;
     };
     struct EnableWindowTourEvent {
         long deviceId = 0;
