@@ -1,28 +1,42 @@
 #include "TaskPoster.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Panolink {
 
-// The lanes of one poster: each lane's tasks wait in a queue whose front is
-// the task running or scheduled; one pool task at a time works for a lane.
+// The lanes of the posters on one pool: each lane's tasks wait in a queue in
+// posting order; a task runs once it is the front of every lane it is in.
+// Tasks join all their lanes at once under the lock, so the fronts never wait
+// for each other in a circle.
 struct CTaskPoster::Lanes {
-    struct Lane {
-        std::deque<std::shared_ptr<LaneTask>> tasks;
-        bool running = false;
-    };
     std::mutex mutex;
-    std::map<std::string, Lane> lanes;
+    std::map<std::string, std::deque<std::shared_ptr<LaneTask>>> lanes;
     Foundation::TaskPool* pPool = nullptr;
-    const void* pOwner = nullptr;
 };
+
+// One lane table per pool, shared by the back ends of this module.
+std::shared_ptr<CTaskPoster::Lanes> CTaskPoster::PoolLanes(Foundation::TaskPool* pPool)
+{
+    static std::mutex s_mutex;
+    static std::map<Foundation::TaskPool*, std::weak_ptr<Lanes>> s_lanes;
+    std::lock_guard<std::mutex> lock(s_mutex);
+    for (auto it = s_lanes.begin(); it != s_lanes.end();)
+        it = it->second.expired() ? s_lanes.erase(it) : std::next(it);
+    std::weak_ptr<Lanes>& known = s_lanes[pPool];
+    std::shared_ptr<Lanes> pLanes = known.lock();
+    if (!pLanes) {
+        pLanes = std::make_shared<Lanes>();
+        pLanes->pPool = pPool;
+        known = pLanes;
+    }
+    return pLanes;
+}
 
 CTaskPoster::CTaskPoster(const SvrBusContext& context)
     : m_pEventBus(context.pEventBus), m_pTaskPool(context.pTaskPool), m_pTracker(std::make_shared<Tracker>()),
-      m_pLanes(std::make_shared<Lanes>())
+      m_pLanes(PoolLanes(context.pTaskPool))
 {
-    m_pLanes->pPool = m_pTaskPool;
-    m_pLanes->pOwner = this;
 }
 
 CTaskPoster::~CTaskPoster()
@@ -34,64 +48,87 @@ void CTaskPoster::Finish()
 {
     if (m_pTaskPool)
         m_pTaskPool->ClearPending(this);
-    // The lanes' waiting tasks go as the pool's queued ones did; a task
-    // running now stays its lane's front until it ends.
+    // The lanes' waiting tasks go as the pool's queued ones did (a scheduled
+    // one lost its pool entry just now); a task running now stays its lanes'
+    // front until it ends. Other posters' tasks behind them move up.
     std::vector<std::shared_ptr<LaneTask>> dropped;
     {
         std::lock_guard<std::mutex> lock(m_pLanes->mutex);
-        for (auto it = m_pLanes->lanes.begin(); it != m_pLanes->lanes.end();) {
-            Lanes::Lane& lane = it->second;
-            const std::size_t keep = lane.running ? 1 : 0;
-            dropped.insert(dropped.end(), lane.tasks.begin() + keep, lane.tasks.end());
-            lane.tasks.resize(keep);
-            it = keep ? std::next(it) : m_pLanes->lanes.erase(it);
-        }
+        for (const auto& lane : m_pLanes->lanes)
+            for (const std::shared_ptr<LaneTask>& pTask : lane.second)
+                if (pTask->pPoster == this && !pTask->running && !pTask->dropped) {
+                    pTask->dropped = true;
+                    dropped.push_back(pTask);
+                }
+        for (const std::shared_ptr<LaneTask>& pTask : dropped)
+            Unlink(m_pLanes, pTask);
     }
     dropped.clear(); // their tickets end here, outside the lanes' lock
     std::unique_lock<std::mutex> lock(m_pTracker->mutex);
     m_pTracker->cond.wait(lock, [this] { return m_pTracker->live == 0; });
 }
 
-void CTaskPoster::Enqueue(const std::string& lane, std::shared_ptr<LaneTask> pTask)
+void CTaskPoster::Enqueue(const std::string& lane, const std::string& afterLanes, std::shared_ptr<LaneTask> pTask)
 {
     std::lock_guard<std::mutex> lock(m_pLanes->mutex);
-    Lanes::Lane& queue = m_pLanes->lanes[lane];
-    queue.tasks.push_back(std::move(pTask));
-    if (queue.tasks.size() == 1)
-        ScheduleLane(m_pLanes, lane);
+    pTask->pPoster = this;
+    pTask->lanes.push_back(lane);
+    if (!afterLanes.empty())
+        for (auto it = m_pLanes->lanes.lower_bound(afterLanes);
+             it != m_pLanes->lanes.end() && it->first.compare(0, afterLanes.size(), afterLanes) == 0; ++it)
+            if (it->first != lane && !it->second.empty())
+                pTask->lanes.push_back(it->first);
+    for (const std::string& name : pTask->lanes)
+        m_pLanes->lanes[name].push_back(pTask);
+    ScheduleIfFront(m_pLanes, pTask);
 }
 
 // Called with the lanes' lock held.
-void CTaskPoster::ScheduleLane(const std::shared_ptr<Lanes>& pLanes, const std::string& lane)
+void CTaskPoster::ScheduleIfFront(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask)
 {
-    pLanes->pPool->Schedule([pLanes, lane] { RunLane(pLanes, lane); }, pLanes->pOwner);
+    if (pTask->scheduled || pTask->dropped)
+        return;
+    for (const std::string& name : pTask->lanes) {
+        auto it = pLanes->lanes.find(name);
+        if (it == pLanes->lanes.end() || it->second.front() != pTask)
+            return;
+    }
+    pTask->scheduled = true;
+    pLanes->pPool->Schedule([pLanes, pTask] { RunLaneTask(pLanes, pTask); }, pTask->pPoster);
 }
 
-void CTaskPoster::RunLane(const std::shared_ptr<Lanes>& pLanes, const std::string& lane)
+// Takes the task out of its lanes and lets the new fronts start. Called with
+// the lanes' lock held.
+void CTaskPoster::Unlink(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask)
 {
-    std::shared_ptr<LaneTask> pTask;
+    for (const std::string& name : pTask->lanes) {
+        auto it = pLanes->lanes.find(name);
+        if (it == pLanes->lanes.end())
+            continue;
+        std::deque<std::shared_ptr<LaneTask>>& queue = it->second;
+        queue.erase(std::remove(queue.begin(), queue.end(), pTask), queue.end());
+        if (queue.empty())
+            pLanes->lanes.erase(it);
+        else
+            ScheduleIfFront(pLanes, queue.front());
+    }
+}
+
+void CTaskPoster::RunLaneTask(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask)
+{
     {
         std::lock_guard<std::mutex> lock(pLanes->mutex);
-        auto it = pLanes->lanes.find(lane);
-        if (it == pLanes->lanes.end() || it->second.tasks.empty())
-            return; // dropped by the poster's end before it started
-        it->second.running = true;
-        pTask = it->second.tasks.front();
+        if (pTask->dropped)
+            return; // its poster ended before it started
+        pTask->running = true;
     }
     pTask->Run();
     std::lock_guard<std::mutex> lock(pLanes->mutex);
-    auto it = pLanes->lanes.find(lane);
-    if (it == pLanes->lanes.end())
-        return; // a running lane is never dropped; kept for safety
-    Lanes::Lane& queue = it->second;
-    queue.tasks.pop_front();
-    queue.running = false;
-    if (!queue.tasks.empty())
-        ScheduleLane(pLanes, lane);
-    else
-        pLanes->lanes.erase(it);
-    // pTask, the last owner of the closure, goes after the lock: its ticket
-    // tells a waiting end that this lane is done.
+    pTask->running = false;
+    pTask->dropped = true; // done: never run again
+    Unlink(pLanes, pTask);
+    // The pool's copy of pTask, the last owner of the closure, goes after the
+    // lock: its ticket tells a waiting end that this task is done.
 }
 
 int CTaskPoster::LiveTasks() const

@@ -34,6 +34,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Panolink {
 
@@ -74,11 +75,24 @@ struct AnswerAndNotice {
     std::optional<N> notice;
 };
 
-// The lane of one window's setting for PostInOrder ("tour", "policy", ...).
+// The start of the names of one device's window lanes of that kind.
+inline std::string WindowLanesOf(const char* kind, long deviceId)
+{
+    return std::string(kind) + '/' + std::to_string(deviceId) + '/';
+}
+
+// The lane of one window's setting for PostInOrder ("source", "policy", ...).
 inline std::string WindowLane(const char* kind, long deviceId, const char* compositeId, int windowId)
 {
-    return std::string(kind) + '/' + std::to_string(deviceId) + '/' + (compositeId ? compositeId : "") + '/' +
-           std::to_string(windowId);
+    return WindowLanesOf(kind, deviceId) + (compositeId ? compositeId : "") + '/' + std::to_string(windowId);
+}
+
+// The lane of what one window shows: reads and writes of its source and of
+// its tour list. In posting order, no read asked before a write can answer
+// after it with what the window showed before.
+inline std::string SourceLane(long deviceId, const char* compositeId, int windowId)
+{
+    return WindowLane("source", deviceId, compositeId, windowId);
 }
 
 // The lane of one wall's stored plans for PostInOrder. A page reads the list
@@ -114,9 +128,20 @@ public:
     template <typename Self, typename Body, typename... Args>
     int PostInOrder(const std::string& lane, Self* self, Body body, const Args&... args)
     {
+        return PostInOrderAfter(lane, std::string(), self, body, args...);
+    }
+
+    // As PostInOrder, and the task starts only after every task already
+    // waiting or running in the lanes whose names begin with afterLanes (empty:
+    // none). The lanes are shared by the posters on one pool, so a plan save
+    // can follow the window writes another back end was asked for before it.
+    template <typename Self, typename Body, typename... Args>
+    int PostInOrderAfter(const std::string& lane, const std::string& afterLanes, Self* self, Body body,
+                         const Args&... args)
+    {
         if (m_pTaskPool) {
             auto task = MakeTask(self, body, args...);
-            Enqueue(lane, std::make_shared<LaneTask::Body<decltype(task)>>(std::move(task)));
+            Enqueue(lane, afterLanes, std::make_shared<LaneTask::Body<decltype(task)>>(std::move(task)));
         }
         return 0;
     }
@@ -147,17 +172,26 @@ private:
         };
     }
 
-    // One queued task of a lane (its closure is move-only: it holds a Ticket).
+    // One queued task of one or more lanes (its closure is move-only: it
+    // holds a Ticket). It starts once it is the front of each of its lanes;
+    // the fields below change under the lanes' lock.
     struct LaneTask {
         virtual ~LaneTask() = default;
         virtual void Run() = 0;
         template <typename F>
         struct Body;
+        const CTaskPoster* pPoster = nullptr;
+        std::vector<std::string> lanes;
+        bool scheduled = false; // handed to the pool
+        bool running = false;
+        bool dropped = false; // its poster ended first
     };
     struct Lanes;
-    void Enqueue(const std::string& lane, std::shared_ptr<LaneTask> pTask);
-    static void RunLane(const std::shared_ptr<Lanes>& pLanes, const std::string& lane);
-    static void ScheduleLane(const std::shared_ptr<Lanes>& pLanes, const std::string& lane);
+    static std::shared_ptr<Lanes> PoolLanes(Foundation::TaskPool* pPool);
+    void Enqueue(const std::string& lane, const std::string& afterLanes, std::shared_ptr<LaneTask> pTask);
+    static void RunLaneTask(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask);
+    static void ScheduleIfFront(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask);
+    static void Unlink(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask);
 
     // Counts the live task closures of one poster.
     struct Tracker {

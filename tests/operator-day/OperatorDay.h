@@ -375,6 +375,7 @@ protected:
     void PicturesPanelCloses();
     void WindowToolsFromTheFurtherTools();
     void SplitAndDrop();
+    void DropAndSavePlan();
     void AddCaption();
     void TitleBarOverCaption();
     void DeletePicture(const QString& picture);

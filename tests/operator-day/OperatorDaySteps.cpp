@@ -1447,6 +1447,58 @@ void OperatorDay::SplitAndDrop()
     Keep("split-second-camera");
 }
 
+// The wall's top screen as the canvas shows it (null when none shows).
+QRect TopScreen(const Screen& s)
+{
+    QRect top;
+    for (const ShownWidget& w : s)
+        if (w.Is("NXGUI::NxTVWallDisplayScreen") && (top.isNull() || w.rect.top() < top.top()))
+            top = w.rect;
+    return top;
+}
+
+// The names of the sources a stored plan of the hall's wall shows in a block.
+QStringList PlanWindowSources(const QString& wallsJson, const QString& plan, const QString& block)
+{
+    QStringList names;
+    for (const QJsonValue& w : QJsonDocument::fromJson(wallsJson.toUtf8()).object()["walls"].toArray())
+        for (const QJsonValue& c : w.toObject()["collections"].toArray())
+            if (c.toObject()["name"].toString() == plan)
+                for (const QJsonValue& b : c.toObject()["blocks"].toArray())
+                    if (b.toObject()["id"].toString() == block)
+                        for (const QJsonValue& window : b.toObject()["windows"].toArray())
+                            names << window.toObject()["source"].toObject()["channelName"].toString();
+    return names;
+}
+
+// 3 (drop and save). A third camera dropped on the top screen's upper right
+// quarter, and the wall saved as a plan at once: the plan the decoder stores
+// holds that camera.
+void OperatorDay::DropAndSavePlan()
+{
+    QRect quarter;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const QRect topScreen = TopScreen(s);
+        quarter = QRect();
+        for (const ShownWidget& w : s)
+            if (w.Is("NXGUI::NxTVWallDisplayWindow") && topScreen.contains(w.rect.center()) &&
+                (quarter.isNull() || w.rect.right() - w.rect.top() > quarter.right() - quarter.top()))
+                quarter = w.rect;
+        return !quarter.isNull();
+    })) << "no window on the top screen";
+    const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree") && FindItem(w, "Channel 6"); });
+    ASSERT_FALSE(tree.classes.isEmpty()) << "the source tree does not list channel 6";
+    const ShownItem* channel = FindItem(tree, "Channel 6");
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(channel->rect.center(), quarter.center()));
+    QString added;
+    ASSERT_NO_FATAL_FAILURE(SaveWallAsPlan(&added));
+    EXPECT_TRUE(Eventually([&] {
+        return PlanWindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), added, "hall-top").contains("Channel 6");
+    })) << "the decoder's plan " << added.toStdString() << " does not hold channel 6: "
+        << PlanWindowSources(m_day.Ask("walls decoder-hall")["json"].toString(), added, "hall-top").join(", ").toStdString();
+    Keep("drop-and-save-plan");
+}
+
 // 3 (caption). A caption added to the hall's top screen from the captions
 // panel ("字幕" among the further tools): the decoder's top block holds it.
 void OperatorDay::AddCaption()
@@ -1484,10 +1536,7 @@ void OperatorDay::TitleBarOverCaption()
 {
     ShownWidget window;
     ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
-        QRect top;
-        for (const ShownWidget& w : s)
-            if (w.Is("NXGUI::NxTVWallDisplayScreen") && (top.isNull() || w.rect.top() < top.top()))
-                top = w.rect;
+        const QRect top = TopScreen(s);
         window = ShownWidget();
         for (const ShownWidget& w : s)
             if (w.Is("NXGUI::NxTVWallDisplayWindow") && top.contains(w.rect.center()) &&
@@ -1788,6 +1837,7 @@ const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
                                          {"city tour", &OperatorDay::CityTour},
                                          {"wall settings", &OperatorDay::WallSettings},
                                          {"split and drop", &OperatorDay::SplitAndDrop},
+                                         {"drop and save a plan", &OperatorDay::DropAndSavePlan},
                                          {"caption", &OperatorDay::AddCaption},
                                          {"clear the wall", &OperatorDay::ClearWall},
                                          {"log search", &OperatorDay::LogSearch},

@@ -721,6 +721,31 @@ TEST_P(WindowSequenceTest, PublishesExactlyTheseEvents)
 INSTANTIATE_TEST_SUITE_P(Decoders, WindowSequenceTest, ::testing::ValuesIn(kSequences),
                          [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 
+// A window's source is read (the window was selected) and written at once
+// (a drop). The read did its work first and answers late: its answer comes
+// before the write's, so the last word on the window is the new source.
+TEST_F(WindowFixture, ASourceReadAskedBeforeAWriteAnswersBeforeIt)
+{
+    SimControl::holdCalls("VQNET_GetSplitSource", true, kDecoderA, 1);
+    Wall().getWindowSource(A(), "main", 0);
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetSplitSource", 1, 5000));
+    const WindowSource_t source = CameraSource(0);
+    Wall().setWindowSource(A(), "main", 0, &source);
+    // Were the write beside the read, it would be answered by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SimControl::releaseCalls("VQNET_GetSplitSource");
+    ASSERT_TRUE(Answered(2));
+    const std::vector<RecordedEvent> events = m_events->Events();
+    ASSERT_EQ(events.size(), 2u);
+    const auto& first = As<ITVWall::GetWindowSourceEvent>(events[0]);
+    const auto& last = As<ITVWall::GetWindowSourceEvent>(events[1]);
+    EXPECT_FALSE(first.afterSet);
+    EXPECT_EQ(first.source.channelB, 1) << "the read saw the source before the write";
+    EXPECT_TRUE(last.afterSet);
+    EXPECT_EQ(last.source.channelB, 0);
+    EXPECT_EQ(Windows(kDecoderA, "main")[0].source.channelB, 0);
+}
+
 std::vector<ITVWall::WindowTourNotifyEvent> TourSteps(const std::vector<RecordedEvent>& events, int state)
 {
     std::vector<ITVWall::WindowTourNotifyEvent> steps;

@@ -750,6 +750,36 @@ INSTANTIATE_TEST_SUITE_P(CanvasOperationsTest, DropsBeforeAnswers,
                              return std::string(info.param.name);
                          });
 
+// A drop on a window selects it (which reads its source) and writes the
+// camera at once. The read did its work first and its answer comes late: the
+// window keeps the dropped camera, as the decoder does.
+TEST_F(CanvasOperationsTest, ALateReadOfAWindowsSourceLeavesItTheDroppedCamera)
+{
+    const int screen = Screen("hall-top");
+    // Another window selected first: the drop selects window 0 anew.
+    QMdiSubWindow* other = WindowWidget(Canvas(), screen, Canvas()->FindWindowIndex(screen, 1));
+    ASSERT_NE(other, nullptr);
+    QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, other->rect().center());
+    QTest::qWait(150);
+    auto decoderChannel = [&] {
+        for (const QJsonValue& w : Block("hall-top").value("windows").toArray())
+            if (w.toObject().value("id").toInt() == 0)
+                return w.toObject().value("source").toObject().value("channel").toInt(-1);
+        return -1;
+    };
+    ASSERT_EQ(decoderChannel(), 0);
+    SimControl::holdCalls("VQNET_GetSplitSource", true, "decoder-hall", 1);
+    m_tree->Choose(m_tree->AddChannel(m_hall, 7));
+    const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
+    ASSERT_TRUE(DropOnWindow(Canvas(), screen, Canvas()->FindWindowIndex(screen, 0), mime.get()));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetSplitSource", 1, kWaitMs));
+    QTest::qWait(150); // were the write beside the read, it would be answered by now
+    SimControl::releaseCalls("VQNET_GetSplitSource");
+    ASSERT_TRUE(WaitFor([&] { return decoderChannel() == 7 && Source("hall-top", 0).channelB == 7; }));
+    QTest::qWait(150);
+    EXPECT_EQ(Source("hall-top", 0).channelB, decoderChannel());
+}
+
 // A channel dropped on an empty screen gets its window when the decoder
 // answers the open; the operator meanwhile works on another screen. The
 // source goes to the new window on the screen it was dropped on.

@@ -7,7 +7,9 @@
 #include "PrePlan/PrePlanMgr.h"
 #include "PrePlan/PrePlanThumbnail.h"
 #include "PrePlan/PrePlanThumbnailCache.h"
+#include "CanvasDriver.h"
 #include "canvas/QTvWallOperateWidget.h"
+#include "dragdrop/LiveObjects.h"
 #include "module/QPanoview.h"
 #include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
@@ -661,6 +663,43 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](PrePlanPage* t) { QTest::mouseDClick(t->Tile(1, "Morning"), Qt::LeftButton); }},
                       NextScene{"ScenePreview", [](PrePlanPage* t) { t->PressTool("ScenePreview"); }}),
     [](const ::testing::TestParamInfo<NextScene>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The channel a stored plan of the hall's first wall shows in a window (-1: none).
+int StoredChannel(const QString& plan, const QString& block, int windowId)
+{
+    for (const QJsonValue& c : HallWall()["collections"].toArray())
+        if (c["name"].toString() == plan)
+            for (const QJsonValue& b : c["blocks"].toArray())
+                if (b["id"].toString() == block)
+                    for (const QJsonValue& w : b["windows"].toArray())
+                        if (w["id"].toInt() == windowId)
+                            return w["source"].toObject().value("channel").toInt(-1);
+    return -1;
+}
+
+} // namespace
+
+// The operator drops a camera on a window and at once saves the wall as a
+// plan, while the decoder is still taking the camera: the plan stores it.
+TEST_F(PrePlanPage, APlanSavedRightAfterADropHoldsTheDroppedCamera)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    CanvasDriver::TestTree tree;
+    tree.Choose(tree.AddChannel(m_hall, 7));
+    const auto mime = CanvasDriver::Mime(Panoview::kTreeDragFormat, tree.Payload());
+    const int screen = Canvas()->FindScreenIndex("hall-top");
+    SimControl::holdCalls("VQNET_SetSplitSource", false, "decoder-hall");
+    ASSERT_TRUE(CanvasDriver::DropOnWindow(Canvas(), screen, Canvas()->FindWindowIndex(screen, 0), mime.get()));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetSplitSource", 1, kWaitMs));
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    QTest::qWait(100); // the save is on its way meanwhile
+    SimControl::releaseCalls("VQNET_SetSplitSource");
+    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    EXPECT_EQ(StoredChannel("VideoPlan2", "hall-top", 0), 7) << SimControl::wallsJson("decoder-hall");
+}
 
 // A window is named as the decoder names the channel it shows, whichever read
 // or notice of the wall brought its source: on the canvas (its tip, the text it

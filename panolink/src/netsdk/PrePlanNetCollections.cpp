@@ -144,8 +144,9 @@ int CPrePlanNetSDK::getCurrentPrePlan(long deviceId, int tvWallId, int /*unused*
 int CPrePlanNetSDK::savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                                 const std::string& ctrlId, PrePlanInfo_t /*plan*/)
 {
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
+    // The decoder stores its wall as it stands: after the window writes asked before.
+    return m_tasks.PostInOrderAfter(
+        PlanLane(deviceId, tvWallId), WindowLanesOf("source", deviceId), this,
         [](CPrePlanNetSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId) {
             IPrePlan::SavePrePlanEvent event;
@@ -179,8 +180,9 @@ int CPrePlanNetSDK::savePrePlanEx(int planType, long deviceId, int tvWallId, con
 int CPrePlanNetSDK::replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                                    PrePlanInfo_t /*plan*/)
 {
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
+    // The decoder stores its wall as it stands: after the window writes asked before.
+    return m_tasks.PostInOrderAfter(
+        PlanLane(deviceId, tvWallId), WindowLanesOf("source", deviceId), this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId) {
             IPrePlan::ReplacePrePlanEvent event;

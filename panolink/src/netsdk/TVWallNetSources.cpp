@@ -58,8 +58,8 @@ int CTVWallNetSDK::readWindowTourSources(long deviceId, int channel, int windowI
 
 int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int windowId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
            int windowId) -> std::optional<ITVWall::GetWindowSourceEvent> {
             ITVWall::GetWindowSourceEvent event;
@@ -78,8 +78,8 @@ int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int w
 
 int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
            const WindowSource_t& source) -> std::optional<ITVWall::GetWindowSourceEvent> {
             const int channel = self->getCompositeChannel(deviceId, compositeId);
@@ -106,8 +106,8 @@ int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int w
 
 int CTVWallNetSDK::getWindowTourSource(long deviceId, const char* compositeId, int windowId)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
            int windowId) -> std::optional<ITVWall::GetWindowTourSourceEvent> {
             ITVWall::GetWindowTourSourceEvent event;
@@ -150,7 +150,7 @@ int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int win
     // Whether the window keeps touring is the decoder's affair: not sent.
     // One window's writes keep their order: each carries the whole list.
     return m_tasks.PostInOrder(
-        WindowLane("tour", deviceId, compositeId, windowId), this,
+        SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
            const std::vector<WindowSource_t>& tourSources) -> std::optional<ITVWall::GetWindowTourSourceEvent> {
             ITVWall::GetWindowTourSourceEvent event;

@@ -330,8 +330,9 @@ template <typename E>
 int CPrePlanZEKSDK::PostSave(int planType, long deviceId, int tvWallId, const std::string& planName,
                              const std::string& ctrlId, const PrePlanInfo_t& plan)
 {
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
+    // After the window writes asked before, as on a decoder.
+    return m_tasks.PostInOrderAfter(
+        PlanLane(deviceId, tvWallId), WindowLanesOf("source", deviceId), this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
            const std::string& ctrlId, const PrePlanInfo_t& plan) {
             Answered<E> out;

@@ -424,8 +424,8 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
 {
     if (!source)
         return 0; // no source to bind or clear: nothing is scheduled
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const WindowSource_t& source) {
             Answered<ITVWall::GetWindowSourceEvent> out;
             ITVWall::GetWindowSourceEvent event;
@@ -456,8 +456,8 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
 int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int windowId,
                                  std::vector<WindowSource_t> tourSources, bool keepTouring)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId,
            const std::vector<WindowSource_t>& tour, bool keepTouring) {
             Answered<ITVWall::GetWindowTourSourceEvent> out;

@@ -120,9 +120,9 @@ void SimControl::clearFaults()
     world().clearFaults();
 }
 
-void SimControl::holdCalls(const std::string& call, bool afterWork, const std::string& target)
+void SimControl::holdCalls(const std::string& call, bool afterWork, const std::string& target, int count)
 {
-    world().holdCalls(call, afterWork, target);
+    world().holdCalls(call, afterWork, target, count);
 }
 
 bool SimControl::waitForHeldCalls(const std::string& call, int count, int timeoutMs)

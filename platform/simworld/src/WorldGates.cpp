@@ -9,13 +9,17 @@ namespace sim {
 void World::Impl::passGate(const char* call, const std::string& target, bool afterWork)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    auto held = [&] {
-        return std::any_of(gates.begin(), gates.end(), [&](const Gate& g) {
-            return g.call == call && g.afterWork == afterWork && (g.target.empty() || g.target == target);
-        });
+    auto matches = [&](const Gate& g) {
+        return g.call == call && g.afterWork == afterWork && (g.target.empty() || g.target == target);
     };
-    if (!held())
+    // A gate with room stops this call; the call then waits until every
+    // gate of its name is released.
+    auto gate = std::find_if(gates.begin(), gates.end(), [&](const Gate& g) { return matches(g) && g.room != 0; });
+    if (gate == gates.end())
         return;
+    if (gate->room > 0)
+        --gate->room;
+    auto held = [&] { return std::any_of(gates.begin(), gates.end(), matches); };
     ++heldCalls[call];
     gatesChanged.notify_all();
     gatesChanged.wait(lock, [&] { return !held(); });
@@ -28,10 +32,10 @@ void World::answerGate(const char* call, const std::string& target)
     d->passGate(call, target, true);
 }
 
-void World::holdCalls(const std::string& call, bool afterWork, const std::string& target)
+void World::holdCalls(const std::string& call, bool afterWork, const std::string& target, int count)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->gates.push_back(Gate{call, target, afterWork});
+    d->gates.push_back(Gate{call, target, afterWork, count < 0 ? -1 : count});
 }
 
 bool World::waitForHeldCalls(const std::string& call, int count, int timeoutMs)

@@ -58,6 +58,7 @@ struct Gate {
     std::string call;
     std::string target; // empty: any device
     bool afterWork = false;
+    int room = -1; // calls it may still stop; -1: all
 };
 
 struct Notice {

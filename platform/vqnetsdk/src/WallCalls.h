@@ -39,7 +39,10 @@ int editWalls(const char* call, long handle, int waitMs, Body&& body)
 {
     if (!beginCall(call, handle, waitMs, nullptr))
         return 0;
-    return applyEdit(handle, std::forward<Body>(body));
+    const int answer = applyEdit(handle, std::forward<Body>(body));
+    World& world = World::instance();
+    world.answerGate(call, world.deviceTarget(handle));
+    return answer;
 }
 
 // A caller's record whose size field says it is one.

@@ -54,9 +54,11 @@ public:
     // Gates, for a test that needs a call to stand still at a known point:
     // calls of that name (to that device; any when target is empty) wait at
     // their start or, with afterWork, once they did their work and before
-    // they answer (the notification attach calls), until released.
-    // clearFaults and a new world release every gate.
-    static void holdCalls(const std::string& call, bool afterWork = false, const std::string& target = std::string());
+    // they answer (the notification attach calls and the decoder's wall
+    // calls), until released. count: how many calls the gate stops (-1: all);
+    // later calls pass. clearFaults and a new world release every gate.
+    static void holdCalls(const std::string& call, bool afterWork = false, const std::string& target = std::string(),
+                          int count = -1);
     // Waits at most timeoutMs real ms until count calls of that name wait at a gate.
     static bool waitForHeldCalls(const std::string& call, int count, int timeoutMs);
     static void releaseCalls(const std::string& call);

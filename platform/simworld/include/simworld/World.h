@@ -241,7 +241,7 @@ public:
     int subscriptionCount(const std::string& id, SimNoticeKind kind) const;
     bool setDecoderClock(const std::string& id, long long seconds, bool running);
     bool decoderClock(const std::string& id, long long* seconds) const;
-    void holdCalls(const std::string& call, bool afterWork, const std::string& target);
+    void holdCalls(const std::string& call, bool afterWork, const std::string& target, int count = -1);
     bool waitForHeldCalls(const std::string& call, int count, int timeoutMs);
     void releaseCalls(const std::string& call);
     bool setConfigAnswer(const std::string& id, const std::string& name, const std::string& text);
