@@ -100,7 +100,8 @@ bool ShadowEffect::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::WindowActivate:
-            if (!m_startHidden && isWindow(m_widget)) {
+            // A hidden window can still be activated on its way out: its shadow stays hidden.
+            if (!m_startHidden && isWindow(m_widget) && m_widget->isVisible()) {
                 raise();
                 show();
                 m_widget->raise();
