@@ -1837,7 +1837,6 @@ const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
                                          {"city tour", &OperatorDay::CityTour},
                                          {"wall settings", &OperatorDay::WallSettings},
                                          {"split and drop", &OperatorDay::SplitAndDrop},
-                                         {"drop and save a plan", &OperatorDay::DropAndSavePlan},
                                          {"caption", &OperatorDay::AddCaption},
                                          {"clear the wall", &OperatorDay::ClearWall},
                                          {"log search", &OperatorDay::LogSearch},
