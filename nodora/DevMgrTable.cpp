@@ -12,6 +12,7 @@
 #include "WaitingWidget.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/ShadowEffect.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/views/NxTableView.h>
@@ -474,9 +475,31 @@ void CDevMgrWidget::WriteFileChanges()
     changes.swap(m_vecFileChanges);
     if (!m_pStore)
         m_pStore.reset(new COrganizationDeviceStore());
-    if (!m_pStore->ApplyChanges(changes))
-        Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot update %s",
-                        m_pStore->FilePath().toUtf8().constData());
+    if (m_pStore->ApplyChanges(changes))
+        return;
+    Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot update %s",
+                    m_pStore->FilePath().toUtf8().constData());
+    // The page shows what the file holds: a device whose addition was not
+    // saved leaves the page and the service again.
+    for (const COrganizationDeviceStore::Change& change : changes) {
+        const qint64 id = change.device.idUnique;
+        if (change.kind != COrganizationDeviceStore::Change::Append || !DeleteDeviceRow(ViewRowOf(id)))
+            continue;
+        if (CDeviceWidget* card = CardOf(id)) {
+            EraseCard(card);
+            LayoutShownOrAllCards();
+        }
+        // The file never held it: nothing to remove there.
+        m_vecFileChanges.erase(std::remove_if(m_vecFileChanges.begin(), m_vecFileChanges.end(),
+                                              [id](const COrganizationDeviceStore::Change& queued) {
+                                                  return queued.kind == COrganizationDeviceStore::Change::Remove &&
+                                                         queued.device.idUnique == id;
+                                              }),
+                               m_vecFileChanges.end());
+    }
+    const QString problem = m_pStore->SaveProblem();
+    Notice(NXGUI::NotSavedText(tr("The device list"),
+                               problem.isEmpty() ? tr("the device file cannot be read") : problem));
 }
 
 void CDevMgrWidget::ScheduleFlush()

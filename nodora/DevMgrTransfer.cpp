@@ -9,6 +9,7 @@
 #include "OperatorLog.h"
 #include "QListSortFilterProxyModel.h"
 
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxFileDialog.h>
 #include <foundation/Log.h>
@@ -17,11 +18,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QTimer>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -81,12 +80,11 @@ void CDevMgrWidget::OnBtnExportClicked()
         Notice(tr("Encrypt file fail"));
         return;
     }
-    // The list holds the devices' passwords: only its owner may read it, like the backup.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || ::fchmod(out.handle(), 0600) != 0 ||
-        out.write(encrypted) != encrypted.size() || !out.commit()) {
-        Foundation::Log(Foundation::LogLevel::Warning, "写入文件%s失败\n", path.toLocal8Bit().constData());
-        Notice(tr("save file fail"));
+    // The list holds the devices' passwords: only its owner may read it (the
+    // checked write makes it so), like the backup.
+    QString reason;
+    if (!NXGUI::WriteWholeFile(path, encrypted, &reason)) {
+        Notice(NXGUI::NotSavedText(tr("The exported device list"), reason));
         return;
     }
     Foundation::Console("加密文件%s成功\n", path.toLocal8Bit().constData());

@@ -13,6 +13,7 @@
 #include "WaitingWidget.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/views/NxTableView.h>
@@ -274,9 +275,12 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
         }
     }
     m_vecFileChanges.clear();
-    if (!m_pStore->WriteDevices(devices))
+    if (!m_pStore->WriteDevices(devices)) {
         Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot write %s",
                         m_pStore->FilePath().toUtf8().constData());
+        if (!m_pStore->SaveProblem().isEmpty())
+            Notice(NXGUI::NotSavedText(tr("The device list"), m_pStore->SaveProblem()));
+    }
     m_vecReplay.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "OrganizationDeviceStore.h"
 
 #include <foundation/Log.h>
+#include <formkit/base/NxSavedFile.h>
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/Util.h>
 
@@ -9,7 +10,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -123,12 +123,12 @@ void COrganizationDeviceStore::CheckFile()
         CreateEmptyFile();
         return;
     }
-    if (info.isFile() && info.size() == 0) {
-        CreateEmptyFile();
-        return;
-    }
     QDomDocument doc;
-    const UTIL::XmlCheckResult r = Load(&doc);
+    // An empty file is what a write the disk refused leaves: damaged, not a list without devices.
+    const UTIL::XmlCheckResult r = info.isFile() && info.size() == 0
+                                       ? UTIL::XmlCheckResult{UTIL::XmlStatus::Truncated, 0,
+                                                              m_strFilePath.toStdString() + ": the file is empty"}
+                                       : Load(&doc);
     if (!r.ok()) {
         m_strRefusal = QString::fromStdString(r.reason);
         if (MoveAside())
@@ -176,17 +176,10 @@ UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc) const
     return ParseDeviceDocument(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), m_strFilePath, doc);
 }
 
-bool COrganizationDeviceStore::Save(const QDomDocument& doc) const
+bool COrganizationDeviceStore::Save(const QDomDocument& doc)
 {
-    QSaveFile file(m_strFilePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = doc.toByteArray(4);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    m_strSaveProblem.clear();
+    return NXGUI::WriteWholeFile(m_strFilePath, doc.toByteArray(4), &m_strSaveProblem);
 }
 
 int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out)

@@ -4,10 +4,11 @@
 // operator's data directory: one "Device" element per device under the root
 // "OrganizationDevice", the password encrypted (DeviceCipher.h). Every
 // operation reads, changes and rewrites the whole file by itself; rewrites go
-// through QSaveFile, so the file is whole or unchanged. The file is read
-// through the bounded XML reader (nesting, size, no DTD); one it refuses, or
-// whose root is not "OrganizationDevice", is moved aside
-// ("<file>.bad-<time>"), never written over.
+// through the checked write, so the file is whole or unchanged (SaveProblem
+// says why a change was not saved). The file is read through the bounded XML
+// reader (nesting, size, no DTD); one it refuses, an empty one, or one whose
+// root is not "OrganizationDevice", is moved aside ("<file>.bad-<time>"),
+// never written over.
 //
 // No lock: the page uses it on the GUI thread only.
 
@@ -27,7 +28,7 @@ class QDomDocument;
 class COrganizationDeviceStore {
 public:
     // Works on the default file; creates its folder and checks the file: a
-    // missing or empty one becomes an empty document, a broken one is moved
+    // missing one becomes an empty document, a broken or empty one is moved
     // aside first (MovedAsidePath tells where).
     COrganizationDeviceStore();
 
@@ -42,6 +43,9 @@ public:
     const QString& MovedAsidePath() const { return m_strMovedAside; }
     // Why the construction refused the file ("<file>: <why>"); empty when it did not.
     const QString& RefusalReason() const { return m_strRefusal; }
+    // Why the last change was not written (the operator's reason: the disk is
+    // full, ...); empty when it was, or when it failed before writing.
+    const QString& SaveProblem() const { return m_strSaveProblem; }
 
     bool CreateEmptyFile();
     // Appends one record per child element of the root, in document order;
@@ -78,7 +82,7 @@ public:
 
 private:
     UTIL::XmlCheckResult Load(QDomDocument* doc) const;
-    bool Save(const QDomDocument& doc) const;
+    bool Save(const QDomDocument& doc);
     void CheckFile();
     bool MoveAside();
 
@@ -86,4 +90,5 @@ private:
     CipherKey m_key;
     QString m_strMovedAside;
     QString m_strRefusal;
+    QString m_strSaveProblem;
 };

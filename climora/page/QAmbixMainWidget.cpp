@@ -15,6 +15,7 @@
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/dialogs/NxFileDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/EventBus.h>
@@ -174,7 +175,10 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    CSetting::GetInstance()->setValue(kSettingsGroup, kSettingsKey, file);
+    QString reason;
+    if (!CSetting::GetInstance()->setValue(kSettingsGroup, kSettingsKey, file, &reason))
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), NXGUI::NotSavedText(tr("The room layout choice"), reason),
+                                             NXGUI::NxMessageBox::Yes);
     if (!info.listPages.isEmpty()) {
         m_listComponent = info.listPages.first();
         SortComponents();

@@ -7,6 +7,7 @@
 #include "controls/QControlFactory.h"
 #include "store/CAmbixComponentStore.h"
 
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/EventBus.h>
@@ -216,20 +217,35 @@ void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
     }
     // The bound devices' states are read off the GUI thread (a controller
     // that stops answering would hold it for seconds per control); each
-    // control shows that it waits until its read ends.
+    // control shows that it waits until its read ends. The reads start once
+    // the bindings are stored: a refused save leaves the earlier ones shown.
     dropStatusReads();
+    const std::size_t earlierCount = m_nBindingCount;
     m_nBindingCount = std::min(m_vecControls.size(), vecKvmInfo.size());
+    std::vector<AmbixDeviceInfo> before;
     std::vector<StatusReads::Read> reads;
     for (std::size_t i = 0; i < m_nBindingCount; ++i) {
+        before.push_back(*m_vecControls[i]->getDeviceInfo());
         StatusReads::Read read;
         if (m_vecControls[i]->bindDevice(*vecKvmInfo[i], &read.record))
             addStatusRead(i, std::move(read), true, reads);
     }
-    startStatusReads(std::move(reads));
-    writeBindings();
+    if (writeBindings()) {
+        startStatusReads(std::move(reads));
+        return;
+    }
+    dropStatusReads();
+    m_nBindingCount = earlierCount;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        QControlComWidget* control = m_vecControls[i];
+        control->setDeviceInfo(before[i]);
+        control->setTitle(RecordName(before[i]));
+        control->setBindStatus(before[i].ID[0] != '\0');
+        control->setOnlineStatus(before[i].bOnline != 0);
+    }
 }
 
-void QAmbixOperator::writeBindings()
+bool QAmbixOperator::writeBindings()
 {
     std::vector<AmbixDeviceInfo> records;
     for (std::size_t i = 0; i < m_nBindingCount && i < m_vecControls.size(); ++i)
@@ -237,11 +253,14 @@ void QAmbixOperator::writeBindings()
     CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
     const bool written = store->ReplaceAll(records);
     ReportMovedBindingFile(nullptr);
-    if (!written)
-        NXGUI::NxMessageBox::ShowInformation(
-            nullptr, tr("Prompt"),
-            tr("The bindings could not be saved to %1; it keeps the earlier bindings.").arg(store->FilePath()),
-            NXGUI::NxMessageBox::Yes);
+    if (written)
+        return true;
+    const QString problem = store->SaveProblem();
+    NXGUI::NxMessageBox::ShowInformation(
+        nullptr, tr("Prompt"),
+        NXGUI::NotSavedText(tr("The bindings"), problem.isEmpty() ? tr("the binding file cannot be read") : problem),
+        NXGUI::NxMessageBox::Yes);
+    return false;
 }
 
 void QAmbixOperator::sltEnableCompontent()

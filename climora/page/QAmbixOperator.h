@@ -92,7 +92,8 @@ private:
     void startStatusReads(std::vector<StatusReads::Read> reads);
     // The binding records of the controls bound last, in one write of the
     // binding file; a failed write is told in a box.
-    void writeBindings();
+    // Stores the bindings; false (the operator told why) when refused.
+    bool writeBindings();
 
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned

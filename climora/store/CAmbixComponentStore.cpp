@@ -1,6 +1,7 @@
 #include "CAmbixComponentStore.h"
 
 #include <foundation/Log.h>
+#include <formkit/base/NxSavedFile.h>
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/Util.h>
 
@@ -9,7 +10,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -114,14 +114,8 @@ bool CAmbixComponentStore::ParseRecords(const QByteArray& bytes, std::vector<Amb
 
 bool CAmbixComponentStore::Save(const QDomDocument& doc)
 {
-    QSaveFile file(m_strFilePath);
-    const QByteArray bytes = doc.toByteArray(4);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Foundation::Log(Foundation::LogLevel::Error, "[CAmbixComponentStore] %s cannot be written: %s",
-                        m_strFilePath.toUtf8().constData(), file.errorString().toUtf8().constData());
-        return false;
-    }
-    return true;
+    m_strSaveProblem.clear();
+    return NXGUI::WriteWholeFile(m_strFilePath, doc.toByteArray(4), &m_strSaveProblem);
 }
 
 bool CAmbixComponentStore::MoveAside()

@@ -6,9 +6,9 @@
 // panel order (the n-th element belongs to the n-th control), with the
 // attributes ID, name, type and bBind.
 //
-// Every operation reads the file anew; every change writes it whole (a
-// temporary file renamed over it), so the file is either the old one or the
-// new one. The file is read through the bounded XML reader; one it refuses
+// Every operation reads the file anew; every change writes it whole through
+// the checked write, so the file is either the old one or the new one (an
+// empty file, as a refused write of old left, counts as damaged). The file is read through the bounded XML reader; one it refuses
 // (or of another root), whenever an operation finds it so, is moved aside as
 // "AmbixComponent.xml.bad-<yyyyMMdd-hhmmss>" with the reason logged, reported
 // once (TakeMovedAside), and the store goes on empty; it is never written over.
@@ -46,8 +46,12 @@ public:
     int ReadAll(std::vector<AmbixDeviceInfo>& out);
     // Replaces every binding with `records`, in their order, in one write.
     // False when the file cannot be written (it then keeps its old content,
-    // and the reason is logged). An unparsable file is moved aside first.
+    // the reason is logged and SaveProblem gives it). An unparsable file is
+    // moved aside first.
     bool ReplaceAll(const std::vector<AmbixDeviceInfo>& records);
+    // Why the last change was not written (the operator's reason: the disk is
+    // full, ...); empty when it was, or when it failed before writing.
+    const QString& SaveProblem() const { return m_strSaveProblem; }
     // Removes every binding (nothing to do when the file cannot be read).
     void RemoveAll();
 
@@ -76,4 +80,5 @@ private:
 
     QString m_strFilePath;
     QString m_strMovedAside;
+    QString m_strSaveProblem;
 };

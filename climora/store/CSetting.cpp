@@ -1,5 +1,6 @@
 #include "CSetting.h"
 
+#include <formkit/base/NxSetting.h>
 #include <toolgrain/Util.h>
 
 #include <QDir>
@@ -17,9 +18,9 @@ CSetting* CSetting::GetInstance()
     return s_pInstance;
 }
 
-void CSetting::setValue(const QString& group, const QString& key, const QVariant& value)
+bool CSetting::setValue(const QString& group, const QString& key, const QVariant& value, QString* reason)
 {
-    QSettings::setValue(QString("%1/%2").arg(group, key), value);
+    return NXGUI::SaveSettingsValue(*this, QString("%1/%2").arg(group, key), value, reason);
 }
 
 QVariant CSetting::value(const QString& group, const QString& key, const QVariant& defaultValue) const

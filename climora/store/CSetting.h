@@ -15,8 +15,10 @@ public:
     // directory is made when missing); never destroyed.
     static CSetting* GetInstance();
 
-    // Writes `value` under "<group>/<key>".
-    void setValue(const QString& group, const QString& key, const QVariant& value);
+    // Stores `value` under "<group>/<key>" in the file at once, through the
+    // checked write (NXGUI::SaveSettingsValue). False, with the operator's
+    // reason, when it was not saved.
+    bool setValue(const QString& group, const QString& key, const QVariant& value, QString* reason = nullptr);
     // Reads "<group>/<key>"; a list comes back as one text, its items joined with ",".
     QVariant value(const QString& group, const QString& key, const QVariant& defaultValue = QVariant()) const;
 

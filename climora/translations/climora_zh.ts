@@ -66,6 +66,10 @@
         <source>import file success</source>
         <translation>导入文件成功</translation>
     </message>
+    <message>
+        <source>The room layout choice</source>
+        <translation>所选的房间布局</translation>
+    </message>
 </context>
 <context>
     <name>QAmbixOperator</name>
@@ -82,8 +86,12 @@
         <translation>组件未绑定设备</translation>
     </message>
     <message>
-        <source>The bindings could not be saved to %1; it keeps the earlier bindings.</source>
-        <translation>绑定无法保存到 %1，仍保留原先的绑定。</translation>
+        <source>The bindings</source>
+        <translation>绑定</translation>
+    </message>
+    <message>
+        <source>the binding file cannot be read</source>
+        <translation>无法读取绑定文件</translation>
     </message>
 </context>
 <context>

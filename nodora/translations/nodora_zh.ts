@@ -518,6 +518,18 @@
         <source>Operation</source>
         <translation>操作</translation>
     </message>
+    <message>
+        <source>The device list</source>
+        <translation>设备列表</translation>
+    </message>
+    <message>
+        <source>the device file cannot be read</source>
+        <translation>无法读取设备文件</translation>
+    </message>
+    <message>
+        <source>The exported device list</source>
+        <translation>导出的设备列表</translation>
+    </message>
 </context>
 <context>
     <name>CDeviceInfo</name>

@@ -10,6 +10,7 @@
 #include "page/QClimora.h"
 
 #include <FileOverride.h>
+#include <FullDisk.h>
 #include <ProgramLogLines.h>
 
 #include <QComboBox>
@@ -193,7 +194,17 @@ TEST_F(Panel, ARefusedStatusReadIsStoredUnboundAndPrinted)
     EXPECT_FALSE(Control(0)->deviceExist());
 }
 
-TEST_F(Panel, AFailedWriteKeepsTheOldBindingsAndSaysSo)
+// A binding file that cannot be written: the panel says what was not saved
+// and why, and its controls show the bindings the file keeps.
+struct FailedWrite {
+    const char* name;
+    bool fullDisk; // else the data folder takes no file
+    const char* reason;
+};
+
+class PanelFailedWrite : public Panel, public ::testing::WithParamInterface<FailedWrite> {};
+
+TEST_P(PanelFailedWrite, KeepsTheOldBindingsAndSaysSo)
 {
     OpenPage();
     AddController();
@@ -203,17 +214,27 @@ TEST_F(Panel, AFailedWriteKeepsTheOldBindingsAndSaysSo)
     const QByteArray before = BindingBytes();
     ASSERT_TRUE(before.contains("lamp-1"));
     const int from = m_boxes.Boxes().size();
-    ASSERT_TRUE(QFile::setPermissions(UserDir(), QFile::ReadOwner | QFile::ExeOwner));
+    if (!GetParam().fullDisk) {
+        ASSERT_TRUE(QFile::setPermissions(UserDir(), QFile::ReadOwner | QFile::ExeOwner));
+    }
     {
         testsupport::WithoutFileOverride obeyModes;
+        testsupport::FullDisk disk(GetParam().fullDisk ? before.size() / 2 : RLIM_INFINITY);
         ConfirmRows({"无"});
     }
     QFile::setPermissions(UserDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(BindingBytes(), before);
     EXPECT_EQ(m_boxes.Texts().mid(from),
-              QStringList({"The bindings could not be saved to " + BindingFilePath() +
-                           "; it keeps the earlier bindings."}));
+              QStringList({QString("The bindings could not be saved: ") + GetParam().reason}));
+    EXPECT_EQ(QString(Control(0)->getDeviceInfo()->ID), "lamp-1");
+    EXPECT_EQ(Control(0)->m_title, "Ceiling lamp");
+    EXPECT_TRUE(Control(0)->m_bound);
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, PanelFailedWrite,
+                         ::testing::Values(FailedWrite{"aFolderWithoutWriteRight", false, "no permission to write there"},
+                                           FailedWrite{"aFullDisk", true, "the disk is full"}),
+                         [](const ::testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
 
 TEST_F(Panel, ConfirmingNoRowsSaysSoAndKeepsTheFile)
 {

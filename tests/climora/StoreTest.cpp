@@ -5,6 +5,7 @@
 #include "store/CSetting.h"
 
 #include <FileOverride.h>
+#include <FullDisk.h>
 #include <ProgramLogLines.h>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,7 @@ TEST_P(DamagedFiles, AreMovedAsideReportedOnceAndTheStoreStartsEmpty)
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles,
                          ::testing::Values(DamagedCase{"not XML", "binding of lamp-1 to row 1"},
+                                           DamagedCase{"empty, as a refused write leaves it", ""},
                                            DamagedCase{"cut short", "<AmbixComponentBindInfo><Device ID=\"a\""},
                                            DamagedCase{"another root", "<OrganizationDevice><Device/></OrganizationDevice>"},
                                            DamagedCase{"a doctype with entities",
@@ -213,6 +215,25 @@ TEST_F(BindingFile, AFailedWriteKeepsTheOldFile)
     }
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(BindingFile, AWriteTheFullDiskRefusesKeepsTheOldFileAndSaysWhy)
+{
+    CAmbixComponentStore store(Path());
+    ASSERT_TRUE(store.ReplaceAll({Record("lamp-1", "Lamp", "CommLight", 1), Record("lamp-2", "Lamp", "CommLight", 1)}));
+    const QByteArray before = Bytes();
+    bool written;
+    {
+        testsupport::FullDisk disk(before.size() / 2);
+        ASSERT_TRUE(disk.active());
+        written = store.ReplaceAll({Record("curtain-1", "Curtain", "Curtain", 1), Record("curtain-2", "Curtain", "Curtain", 1),
+                                    Record("curtain-3", "Curtain", "Curtain", 1)});
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(store.SaveProblem(), "the disk is full");
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_TRUE(MovedAside().isEmpty());
+    EXPECT_EQ(Read(store).size(), 2u);
 }
 
 TEST_F(BindingFile, RemoveAllPrintsTheCountThenEachPositionAndKeepsTheRoot)

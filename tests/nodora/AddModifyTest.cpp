@@ -6,6 +6,7 @@
 #include "DialogSteps.h"
 #include "PageFixture.h"
 
+#include <FullDisk.h>
 #include <ModalDriver.h>
 #include <simworld/SimControl.h>
 
@@ -317,6 +318,28 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 256}),
     [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+// The disk takes no more when the added device is saved: the page says what
+// was not saved and why, and lists what the file holds, without the device.
+TEST_F(AddModifyTest, AnAddTheDiskRefusesIsToldAndNotListed)
+{
+    const QByteArray before = FileBytes();
+    ASSERT_TRUE(before.contains("10.1.0.2"));
+    ModalDriver::WhenModal([&](QWidget* modal) { RunDialogSteps(modal, AddCharlie()); });
+    {
+        testsupport::FullDisk disk(before.size());
+        ASSERT_TRUE(disk.active());
+        Click(Button("btnAdd"));
+        ASSERT_TRUE(WaitFor([&] { return !m_boxes.Texts().isEmpty(); }));
+    }
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"The device list could not be saved: the disk is full"});
+    EXPECT_EQ(Column(2), QStringList({"10.1.0.1", "10.1.0.2"}));
+    EXPECT_EQ(FileBytes(), before);
+    // Nothing is left to write once the disk has room again.
+    Settle();
+    EXPECT_EQ(FileBytes(), before);
+}
 
 // A device added at the loopback address shows "Local" in a disabled field;
 // the stored address is what is checked and sent.

@@ -3,6 +3,7 @@
 #include "DeviceCipher.h"
 #include "OrganizationDeviceStore.h"
 
+#include <FullDisk.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -190,6 +191,36 @@ TEST_F(StoreTest, BrokenFileIsMovedAsideNotEmptied)
     EXPECT_TRUE(QFile::exists(again.MovedAsidePath()));
 }
 
+// The disk takes no more: no change reaches the file, each says why, and the
+// list reads as it was.
+TEST_F(StoreTest, ChangesTheFullDiskRefusesLeaveTheFileAsItWas)
+{
+    COrganizationDeviceStore store;
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_EQ(store.AppendDevice(Device(id, "10.0.0." + QString::number(id), "pässword")), 0);
+    const QByteArray before = FileBytes();
+    int appended;
+    bool modified, replaced;
+    {
+        testsupport::FullDisk disk(before.size() / 2);
+        ASSERT_TRUE(disk.active());
+        appended = store.AppendDevice(Device(4, "10.0.0.4"));
+        modified = store.ModifyDevice(Device(2, "10.0.0.22"));
+        replaced = store.WriteDevices({Device(5, "10.0.0.5"), Device(6, "10.0.0.6"), Device(7, "10.0.0.7"),
+                                       Device(8, "10.0.0.8")});
+    }
+    EXPECT_EQ(appended, -1);
+    EXPECT_FALSE(modified);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(store.SaveProblem(), "the disk is full");
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QDir(m_dir.path() + "/Organization").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"OrganizationDevice.xml"});
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 3);
+    EXPECT_EQ(read[1].domain, "10.0.0.2");
+}
+
 // A device list whose devices nest `levels` deep.
 QByteArray Nested(int levels)
 {
@@ -241,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return QByteArray("<Other><Device idUnique=\"1\" domain=\"10.0.0.1\"/></Other>"); },
                     "<Other>"},
         HostileFile{"CommentOnly", [] { return QByteArray("<!-- nothing -->"); }, ""},
+        // What a write the disk refused left behind.
+        HostileFile{"Empty", [] { return QByteArray(); }, "the file is empty"},
         HostileFile{"Utf16", [] { return QByteArray("\xFF\xFE<\0O\0/\0>\0", 10); }, "UTF-16"}),
     [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.name; });
 

@@ -2,6 +2,8 @@
 // operator's file choices scripted.
 #include "PageFixture.h"
 
+#include <FullDisk.h>
+
 #include <formkit/base/NxSetting.h>
 
 #include <QCryptographicHash>
@@ -147,6 +149,25 @@ TEST_F(TransferTest, ExportHoldingPasswordsIsReadableByItsOwnerOnly)
         EXPECT_NE(Read(path), QByteArray("an older export"));
     }
     EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success", "export file success"}));
+}
+
+// The disk takes no more: the earlier export stays byte for byte, nothing is
+// left beside it, and the operator is told what was not saved and why.
+TEST_F(TransferTest, AnExportTheFullDiskRefusesKeepsTheOldFileAndSaysWhy)
+{
+    OpenPage();
+    AddThree();
+    const QString path = Chosen("hall.velmoradevices");
+    Write(path, "an older export");
+    {
+        testsupport::FullDisk disk(8);
+        ASSERT_TRUE(disk.active());
+        Export(path);
+    }
+    EXPECT_EQ(Read(path), QByteArray("an older export"));
+    EXPECT_EQ(QDir(m_userDir.path()).entryList({"hall.velmoradevices*"}, QDir::Files | QDir::Hidden),
+              QStringList{"hall.velmoradevices"});
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"The exported device list could not be saved: the disk is full"}));
 }
 
 TEST_F(TransferTest, ImportSkipsKnownDevicesAndCountsOnlyAcceptedOnes)

@@ -3,6 +3,7 @@
 #include <LoginFlow.h>
 
 #include <FileOverride.h>
+#include <FullDisk.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,41 @@ TEST(CredentialStoreTest, FileHoldsASaltedHashOnlyAndOnlyTheOwnerReadsIt)
     // Same password, different salts, different hashes.
     EXPECT_NE(a.value("salt").toString(), b.value("salt").toString());
     EXPECT_NE(a.value("hash").toString(), b.value("hash").toString());
+}
+
+// The disk takes no more: the new password is not in force, the file keeps
+// its bytes, and the caller hears what was not saved and why.
+TEST(CredentialStoreTest, APasswordTheFullDiskRefusesIsNotInForce)
+{
+    QTemporaryDir dir;
+    CredentialStore store(dir.path(), kFast);
+    ASSERT_TRUE(store.SetPassword("operator", "the password"));
+    QFile file(store.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QString changeError, addError;
+    bool changed, added;
+    {
+        testsupport::FullDisk disk(before.size() / 2);
+        ASSERT_TRUE(disk.active());
+        changed = store.SetPassword("operator", "a new password", &changeError);
+        added = store.SetPassword("second", "another password", &addError);
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(changeError, "The password could not be saved: the disk is full");
+    EXPECT_EQ(addError, changeError);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Operators.json"});
+    CredentialStore reread(dir.path(), kFast);
+    ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
+    for (CredentialStore* s : {&store, &reread}) {
+        EXPECT_TRUE(s->Verify("operator", "the password"));
+        EXPECT_FALSE(s->Verify("operator", "a new password"));
+        EXPECT_FALSE(s->Contains("second"));
+    }
 }
 
 TEST(CredentialStoreTest, NewPasswordsUseTheHighDefaultCost)
@@ -150,6 +186,8 @@ const CredentialFileCase kCredentialFiles[] = {
     {"missing", [](const QString&, const QString&) {}, true},
     {"unreadable", [](const QString&, const QString& path) { WriteFile(path, ValidFile(), {}); }, false},
     {"truncated", [](const QString&, const QString& path) { WriteFile(path, ValidFile().left(100)); }, false},
+    // What a write the disk refused left behind.
+    {"empty", [](const QString&, const QString& path) { WriteFile(path, QByteArray()); }, false},
     {"notJson", [](const QString&, const QString& path) { WriteFile(path, "not json at all"); }, false},
     {"noOperatorList", [](const QString&, const QString& path) { WriteFile(path, R"({"version":1})"); }, false},
     {"unknownVersion",

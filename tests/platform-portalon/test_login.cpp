@@ -4,12 +4,17 @@
 #include <LoginFlow.h>
 #include <portalon/IMyPlugin.h>
 
+#include <FullDisk.h>
 #include <MessageBoxScript.h>
+#include <formkit/feedback/NxTipLabel.h>
 #include <formkit/inputs/NxLineEdit.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextEdit>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +74,29 @@ TEST_F(LoginTest, SetUpDialogStoresTheFirstOperator)
     CredentialStore reread(m_dir.path(), kFast);
     ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
     EXPECT_TRUE(reread.Verify("operator", "first password"));
+}
+
+// The first operator's password meets a full disk: the dialog says what was
+// not saved and why, stays open, and nobody is set up.
+TEST_F(LoginTest, SetUpThatTheFullDiskRefusesSaysSoAndStaysOpen)
+{
+    CredentialStore store(m_dir.path(), kFast);
+    LoginDialog dialog(&store, LoginDialog::Mode::SetUp, false);
+    dialog.UserEdit()->setText("operator");
+    dialog.PasswordEdit()->setText("first password");
+    dialog.ConfirmEdit()->setText("first password");
+    {
+        testsupport::FullDisk disk(16);
+        ASSERT_TRUE(disk.active());
+        dialog.sltOk();
+    }
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.PasswordEdit()->errorState());
+    EXPECT_EQ(NXGUI::NxTipLabel::Instance()->TextBox()->toPlainText(),
+              "The password could not be saved: the disk is full");
+    EXPECT_TRUE(store.IsEmpty());
+    EXPECT_FALSE(QFile::exists(store.FilePath()));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(LoginTest, SignInDialogAcceptsOnlyTheRightPassword)

@@ -8,6 +8,7 @@
 
 #include <FileChooserScript.h>
 #include <FileOverride.h>
+#include <FullDisk.h>
 #include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxSetting.h>
@@ -398,6 +399,26 @@ TEST_F(ConfigBackupTest, AFileThatCannotBeReadFailsTheExportAndKeepsTheOldArchiv
     EXPECT_TRUE(LogRows("Backup ExportConfig").isEmpty());
 }
 
+// The disk takes no more: the export says what was not saved and why, and
+// the operator's earlier archive keeps its bytes.
+TEST_F(ConfigBackupTest, AnExportTheFullDiskRefusesKeepsTheOldArchiveAndSaysWhy)
+{
+    FillSource();
+    const QString archive = Chosen("device.velmoradata");
+    WriteFile(archive, "the operator's earlier archive");
+    QStringList boxes;
+    {
+        testsupport::FullDisk disk(64);
+        ASSERT_TRUE(disk.active());
+        boxes = Run("btnExport", archive);
+    }
+    EXPECT_EQ(boxes, QStringList{"Export failed\n" + archive + " could not be saved: the disk is full"});
+    EXPECT_EQ(ReadFile(archive), "the operator's earlier archive");
+    EXPECT_EQ(QDir(Chosen()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"device.velmoradata"}));
+    EXPECT_TRUE(LogRows("Backup ExportConfig").isEmpty());
+}
+
 TEST_F(ConfigBackupTest, ATargetFolderThatDoesNotExistFailsTheExport)
 {
     FillSource();
@@ -574,6 +595,31 @@ INSTANTIATE_TEST_SUITE_P(
                                                                "</c>"}});
                 }}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+// The disk takes no more at the start that restores: the data directory's
+// files keep their bytes, the reason is given, and the restore waits.
+TEST_F(ConfigBackupTest, ARestoreTheFullDiskRefusesKeepsTheFilesAndWaits)
+{
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"), GoodEntries()));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+    const QString devices = Source() + "/Organization/OrganizationDevice.xml";
+    WriteFile(devices, "<OrganizationDevice/>");
+    bool applied;
+    {
+        testsupport::FullDisk disk(24);
+        ASSERT_TRUE(disk.active());
+        applied = ConfigBackup::ApplyPending(Source(), &error);
+    }
+    EXPECT_FALSE(applied);
+    EXPECT_TRUE(error.contains(devices + " could not be saved: the disk is full")) << error.toStdString();
+    EXPECT_EQ(ReadFile(devices), "<OrganizationDevice/>");
+    EXPECT_EQ(QDir(Source() + "/Organization").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"OrganizationDevice.xml"});
+    EXPECT_TRUE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+    EXPECT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(devices), kDevices);
+}
 
 TEST_F(ConfigBackupTest, AStagedRestoreThatCannotBePutInPlaceIsKeptForTheNextStart)
 {

@@ -16,6 +16,7 @@
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 #include "MainPage/MainPrePlan/MainPrePlanPageRadio.h"
 
+#include <FullDisk.h>
 #include <MessageBoxScript.h>
 #include <ModalDriver.h>
 #include <PointerParking.h>
@@ -524,6 +525,32 @@ TEST_F(HomePlansArea, AFailedOkKeepsTheDialogOpenWithItsChoices)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(boxes.Texts(), QStringList{"The MainPreplan already exist"});
     EXPECT_EQ(CardNames(), QStringList{"Plan 1"});
+    EXPECT_TRUE(OperatorRows().isEmpty());
+}
+
+// The disk takes no more: the dialog stays open and says what was not saved
+// and why; no card and no change of the file follow.
+TEST_F(HomePlansArea, AnAddTheFullDiskRefusesIsToldAndMakesNoCard)
+{
+    Everything(*this);
+    Area(Plans(1));
+    const QByteArray before = FileBytes();
+    TestSupport::MessageBoxScript boxes;
+    bool stillOpen = false;
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QTest::keyClicks(body->nameEdit(), "Morning");
+        {
+            testsupport::FullDisk disk(before.size());
+            ASSERT_TRUE(disk.active());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        }
+        stillOpen = dialog->isVisible();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxes.Texts(), QStringList{"The home plan Morning could not be saved: the disk is full"});
+    EXPECT_EQ(CardNames(), QStringList{"Plan 1"});
+    EXPECT_EQ(FileBytes(), before);
     EXPECT_TRUE(OperatorRows().isEmpty());
 }
 

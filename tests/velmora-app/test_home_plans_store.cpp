@@ -7,6 +7,7 @@
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
 
 #include <FileOverride.h>
+#include <FullDisk.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -644,6 +645,28 @@ TEST_F(HomePlanStoreTest, AFileThatCannotBeWrittenKeepsItsBytes)
     }
     ::chmod(QFile::encodeName(m_dir.path()), 0700);
     EXPECT_EQ(Bytes(), before);
+}
+
+// The disk takes no more: the store says so, and the file keeps every byte.
+TEST_F(HomePlanStoreTest, AChangeTheFullDiskRefusesKeepsTheFileAndSaysWhy)
+{
+    CMainPrePlanConfg store(Path(), nullptr);
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_TRUE(Add(store, name, 1, kWalls, kScenes));
+    const QByteArray before = Bytes();
+    bool added, deleted;
+    {
+        testsupport::FullDisk disk(before.size() / 2);
+        ASSERT_TRUE(disk.active());
+        added = Add(store, "D", 1, kWalls, kScenes);
+        deleted = store.deleteOneMainPagePlan("A");
+    }
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(store.writeProblem(), "the disk is full");
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MainPagePrePlan.xml"});
+    EXPECT_EQ(All(store).size(), 3);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ShownWindow.h"
 #include "StartupSteps.h"
 
+#include <FullDisk.h>
 #include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxSetting.h>
@@ -287,6 +288,40 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinChoice{"LightToBlackOk", "DustyBlue", "SkinBlack", Box::First, true, "Dark", true},
                       SkinChoice{"DarkToWhiteOk", "Dark", "SkinWhite", Box::First, true, "DustyBlue", true}),
     [](const ::testing::TestParamInfo<SkinChoice>& info) { return std::string(info.param.name); });
+
+// The disk takes no more: the confirmed change says it was not saved and
+// why, and the program keeps the stored skin without restarting.
+TEST_F(UserMenuTest, ASkinTheFullDiskRefusesIsToldAndNotTaken)
+{
+    SetSkin("DustyBlue");
+    CMainDlg* dlg = Build();
+    CloseCounter closes;
+    dlg->installEventFilter(&closes);
+    TestSupport::MessageBoxScript boxes;
+    boxes.Press(Box::First);
+    boxes.Press(Box::First);
+    QFile ini(NXGUI::NxSetting::GetInstance()->fileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+
+    QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("SkinButton"), Qt::LeftButton);
+    SkinWidget* chooser = dlg->TitleBar()->skinWidget();
+    ASSERT_NE(chooser, nullptr);
+    QSignalSpy changed(chooser, &SkinWidget::sgChangeSkin);
+    {
+        testsupport::FullDisk disk(before.size() / 2);
+        ASSERT_TRUE(disk.active());
+        QTest::mouseClick(chooser->findChild<QPushButton*>("SkinBlack"), Qt::LeftButton);
+    }
+    EXPECT_EQ(boxes.Texts(), QStringList({"Reboot to change the skin?", "The skin could not be saved: the disk is full"}));
+    EXPECT_EQ(Skin(), "DustyBlue");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), before);
+    EXPECT_FALSE(dlg->IsRestartRequested());
+    EXPECT_EQ(closes.closes, 0);
+    EXPECT_TRUE(changed.isEmpty());
+}
 
 TEST_F(UserMenuTest, TheChooserHidesWhenAnotherWindowIsActivated)
 {

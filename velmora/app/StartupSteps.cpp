@@ -147,7 +147,6 @@ bool InitLog()
     const QVariant enable = settings->ReadValue("Log", "Enable", QVariant());
     if (!enable.isValid() || enable.toString().isEmpty()) {
         settings->WriteValue("Log", "Enable", false);
-        settings->sync();
         return false;
     }
     if (!enable.toBool())
@@ -220,7 +219,6 @@ void LoadSkin()
         NXGUI::SetSkinVersion(value);
     } else {
         settings->WriteValue("SkinStyle", "SkinFolder", "Dark");
-        settings->sync();
     }
 
     QByteArray sheet;
@@ -315,7 +313,6 @@ void InitHttps()
         return;
     }
     settings->WriteValue("Https", "Enable", "1");
-    settings->sync();
 }
 
 bool InitOperatorDb()

@@ -100,7 +100,6 @@ int main(int argc, char* argv[])
         StartupTimes::Mark(StartupTimes::Modules);
         if (RunLoginPlugin(mainDlg.get(), false) != 0) {
             mainDlg.reset();
-            NXGUI::NxSetting::GetInstance()->sync();
             ShutdownLog();
             return -1;
         }
@@ -122,7 +121,6 @@ int main(int argc, char* argv[])
         ReleaseAppRunning();
         RestartApp();
     }
-    NXGUI::NxSetting::GetInstance()->sync();
     ShutdownLog();
     return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "CredentialStore.h"
 
+#include <formkit/base/NxSavedFile.h>
 #include <toolgrain/RegularFile.h>
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -72,6 +72,8 @@ CredentialStore::LoadResult CredentialStore::Load(QString* error)
 
 QString CredentialStore::CheckContent(const QByteArray& content, QMap<QString, Record>* records)
 {
+    if (content.isEmpty())
+        return QObject::tr("the file is empty");
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(content, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
@@ -195,17 +197,10 @@ bool CredentialStore::Save(QString* error) const
             *error = QObject::tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(m_dir));
         return false;
     }
-    QSaveFile file(FilePath());
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString reason;
+    if (!NXGUI::WriteWholeFile(FilePath(), QJsonDocument(root).toJson(QJsonDocument::Indented), &reason)) {
         if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+            *error = NXGUI::NotSavedText(QObject::tr("The password"), reason);
         return false;
     }
     return true;

@@ -59,6 +59,14 @@
         <source>Information</source>
         <translation>信息</translation>
     </message>
+    <message>
+        <source>The password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>文件为空</translation>
+    </message>
 </context>
 <context>
     <name>portalon::LoginDialog</name>

@@ -1,5 +1,6 @@
 #include "ConfigBackup.h"
 
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/RegularFile.h>
@@ -12,13 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QDomDocument>
 
-#include <cstdio>
 #include <sys/stat.h>
 #include <vector>
 
@@ -78,30 +77,30 @@ QString LayoutNameOf(const QString& settingsPath)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// Copies a whole file into the archive being written.
-bool AddEntry(QuaZip& zip, const QString& name, const QString& source, QString* error)
+// Reads a whole file of the data directory (each is far below an entry's limit).
+bool ReadWhole(const QString& source, QByteArray* bytes, QString* error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = QString("%1 cannot be read: %2").arg(source, in.errorString());
         return false;
     }
+    *bytes = in.read(kMaxEntryBytes + 1);
+    if (in.error() != QFileDevice::NoError || bytes->size() > kMaxEntryBytes) {
+        *error = QString("%1 cannot be read: %2").arg(source, in.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Adds one file's bytes to the archive being written.
+bool AddEntry(QuaZip& zip, const QString& name, const QString& source, const QByteArray& bytes, QString* error)
+{
     QuaZipFile out(&zip);
     QuaZipNewInfo info(name, source);
     info.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!out.open(QIODevice::WriteOnly, info)) {
+    if (!out.open(QIODevice::WriteOnly, info) || out.write(bytes) != bytes.size()) {
         *error = QString("%1 cannot be added to the archive").arg(name);
-        return false;
-    }
-    char buffer[64 * 1024];
-    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
-        if (out.write(buffer, n) != n) {
-            *error = QString("%1 cannot be added to the archive").arg(name);
-            return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        *error = QString("%1 cannot be read: %2").arg(source, in.errorString());
         return false;
     }
     out.close();
@@ -143,6 +142,11 @@ bool ExtractEntry(QuaZip& zip, const QString& name, qint64 declared, const QStri
     // The check sum is tested when the entry is closed.
     if (in.getZipError() != UNZ_OK || total != declared) {
         *error = QString("entry %1 is damaged").arg(name);
+        return false;
+    }
+    // Bytes still in the buffer meet a full disk here, not at the write above.
+    if (!out.flush()) {
+        *error = QString("entry %1 cannot be staged: %2").arg(name, out.errorString());
         return false;
     }
     return true;
@@ -270,28 +274,20 @@ bool IsWellFormedXml(const QString& path, const char* root, QString* error, cons
     return true;
 }
 
-// Writes a whole copy of source over target, or leaves target as it was.
+// Writes a whole copy of source over target through the checked write, or
+// leaves target as it was.
 bool ReplaceWhole(const QString& source, const QString& target, QString* error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QString("%1 cannot be read: %2").arg(source, in.errorString());
+    QByteArray bytes;
+    if (!ReadWhole(source, &bytes, error))
         return false;
-    }
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
         *error = QString("the folder of %1 cannot be created").arg(target);
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = QString("%1 cannot be written: %2").arg(target, out.errorString());
-        return false;
-    }
-    char buffer[64 * 1024];
-    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;)
-        out.write(buffer, n);
-    if (in.error() != QFileDevice::NoError || !out.commit()) {
-        *error = QString("%1 cannot be written: %2").arg(target, out.errorString());
+    QString reason;
+    if (!NXGUI::WriteWholeFile(target, bytes, &reason)) {
+        *error = NXGUI::NotSavedText(target, reason);
         return false;
     }
     return true;
@@ -311,11 +307,6 @@ QString PendingFolder(const QString& userDir)
 
 bool Export(const QString& userDir, const QString& target, QString* error)
 {
-    QTemporaryDir collect(userDir + "/.backup-XXXXXX");
-    if (!collect.isValid()) {
-        *error = QString("Create dir[%1] failed").arg(collect.path());
-        return false;
-    }
     // (entry name, file) in archive order; absent files are left out.
     QList<QPair<QString, QString>> entries;
     for (const Carried& c : kCarried) {
@@ -338,24 +329,19 @@ bool Export(const QString& userDir, const QString& target, QString* error)
         }
     }
 
-    // The archive is written beside the target and renamed over it only when whole.
-    const QFileInfo targetInfo(target);
-    QTemporaryFile part(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX");
-    if (!part.open()) {
-        *error = QString("%1 cannot be written: %2").arg(target, part.errorString());
-        return false;
-    }
-    part.close();
+    // The archive is made in memory, each file read once whole, and written
+    // over the target through the checked write only when whole.
+    QBuffer archive;
+    archive.open(QIODevice::ReadWrite);
     {
-        QuaZip zip(part.fileName());
+        QuaZip zip(&archive);
         if (!zip.open(QuaZip::mdCreate)) {
             *error = QString("%1 cannot be written").arg(target);
             return false;
         }
         for (const auto& entry : entries) {
-            // Collected first, so that the archive holds one consistent copy of each file.
-            const QString copy = collect.filePath(entry.first);
-            if (!ReplaceWhole(entry.second, copy, error) || !AddEntry(zip, entry.first, copy, error))
+            QByteArray bytes;
+            if (!ReadWhole(entry.second, &bytes, error) || !AddEntry(zip, entry.first, entry.second, bytes, error))
                 return false;
         }
         zip.close();
@@ -364,11 +350,11 @@ bool Export(const QString& userDir, const QString& target, QString* error)
             return false;
         }
     }
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QString("%1 cannot be replaced").arg(target);
+    QString reason;
+    if (!NXGUI::WriteWholeFile(target, archive.data(), &reason)) {
+        *error = NXGUI::NotSavedText(target, reason);
         return false;
     }
-    part.setAutoRemove(false);
     return true;
 }
 
@@ -484,10 +470,10 @@ bool ApplyPending(const QString& userDir, QString* error)
     }
     const QString layout =
         QSettings(pending.filePath(kRestoreFile), QSettings::IniFormat).value(kRestoreKey).toString();
-    if (!layout.isEmpty()) {
-        NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
-        settings->setValue(kLayoutKey, layout);
-        settings->sync();
+    QString reason;
+    if (!layout.isEmpty() && !NXGUI::SaveSettingsValue(*NXGUI::NxSetting::GetInstance(), kLayoutKey, layout, &reason)) {
+        *error = NXGUI::NotSavedText(NXGUI::NxSetting::GetInstance()->fileName(), reason);
+        return false;
     }
     QDir(pendingPath).removeRecursively();
     return true;

@@ -4,8 +4,8 @@
 // settings file (as "SystemConfigEx.ini"), the home-page pre-plan file and the
 // room-layout file that the settings name, all at the root of the archive.
 //
-// Export collects into a private folder and replaces the chosen file only once the
-// archive is whole. Import reads the chosen file in place, read-only, checks every
+// Export makes the archive in memory and writes it over the chosen file through the
+// checked write only once it is whole. Import reads the chosen file in place, read-only, checks every
 // entry and stages what it restores in the data directory; the next start puts the
 // staged files in place, each whole, before the modules load. Nothing of an archive
 // that fails a check is kept.

@@ -3,6 +3,7 @@
 #include "MainDlg.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxMessageBox.h>
 
@@ -63,9 +64,13 @@ void SkinWidget::choose(const QString& folder, bool chosenIsDark)
                                              QObject::tr("Reboot to change the skin?"),
                                              NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel, QString(),
                                              QString()) == NXGUI::NxMessageBox::Ok) {
-        NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
-        settings->WriteValue("SkinStyle", "SkinFolder", folder);
-        settings->sync();
+        QString reason;
+        if (!NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", folder, &reason)) {
+            // No restart: the skin stored is the one the program keeps.
+            NXGUI::NxMessageBox::ShowInformation(over, QObject::tr("Prompt"),
+                                                 NXGUI::NotSavedText(tr("The skin"), reason), NXGUI::NxMessageBox::Yes);
+            return;
+        }
         if (window) {
             window->SetRestartRequested(true);
             window->close();

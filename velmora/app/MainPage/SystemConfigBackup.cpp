@@ -8,7 +8,6 @@
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
-#include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxFileDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/WPushButton.h>
@@ -67,8 +66,6 @@ void QSystemConfig::sltExport()
         tr("data File(*.velmoradata)"));
     if (target.isEmpty())
         return;
-    // The archive carries the settings as they stand now.
-    NXGUI::NxSetting::GetInstance()->sync();
     QString error;
     if (!ConfigBackup::Export(userDir(), target, &error)) {
         Foundation::Log(Foundation::LogLevel::Error, "[QSystemConfig] export to %s failed: %s",

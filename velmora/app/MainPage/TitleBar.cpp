@@ -87,9 +87,8 @@ void CTitleBar::InitMaxState(bool bMax)
 
 void CTitleBar::SaveMaxState(bool bMax)
 {
-    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
-    settings->WriteValue(kGroup, kMaxKey, bMax ? 1 : 0);
-    settings->sync();
+    // A state the disk does not take is logged by the write; the window stays as it is.
+    NXGUI::NxSetting::GetInstance()->WriteValue(kGroup, kMaxKey, bMax ? 1 : 0);
 }
 
 void CTitleBar::ShowMaxState()

@@ -176,6 +176,10 @@
         <source>The plan file cannot hold this change: it keeps at most %1 plans, %2 entries in a plan, %3 bytes in a name and %4 MiB in all. &quot;%5&quot; is not saved.</source>
         <translation>预案文件无法容纳此更改：最多保存 %1 个预案，每个预案最多 %2 项，每个名称最多 %3 字节，总共最多 %4 MiB。“%5”未保存。</translation>
     </message>
+    <message>
+        <source>The home plan %1</source>
+        <translation>首页预案%1</translation>
+    </message>
 </context>
 <context>
     <name>CMainScreenStatuDisPlayDlg</name>
@@ -359,6 +363,10 @@
     <message>
         <source>delete mainpreplan %1 success</source>
         <translation>删除首页预案 %1 成功</translation>
+    </message>
+    <message>
+        <source>The home plan %1</source>
+        <translation>首页预案%1</translation>
     </message>
 </context>
 <context>
@@ -544,6 +552,10 @@
     <message>
         <source>black</source>
         <translation>黑色</translation>
+    </message>
+    <message>
+        <source>The skin</source>
+        <translation>皮肤</translation>
     </message>
 </context>
 </TS>

@@ -4,11 +4,11 @@
 #include "StartupSteps.h"
 
 #include <foundation/Log.h>
+#include <formkit/base/NxSavedFile.h>
 #include <toolgrain/RegularFile.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -71,6 +71,7 @@ CMainPrePlanConfg::Load CMainPrePlanConfg::load(QVector<MainPlanInfo>* plans)
 bool CMainPrePlanConfg::write(const QVector<MainPlanInfo>& plans)
 {
     m_bBeyondBounds = false;
+    m_strWriteProblem.clear();
     if (m_strPath.isEmpty())
         return false;
     // The store writes no file that it would refuse to read.
@@ -84,14 +85,7 @@ bool CMainPrePlanConfg::write(const QVector<MainPlanInfo>& plans)
                         QFile::encodeName(m_strPath).constData(), beyond.toLocal8Bit().constData());
         return false;
     }
-    QSaveFile file(m_strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return NXGUI::WriteWholeFile(m_strPath, text, &m_strWriteProblem);
 }
 
 int CMainPrePlanConfg::find(const QVector<MainPlanInfo>& plans, const QString& name)

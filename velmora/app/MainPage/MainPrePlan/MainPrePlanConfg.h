@@ -1,8 +1,9 @@
 #pragma once
 // The store of the home-page pre-plans: "MainPagePrePlan.xml" in the operator's
 // data directory. It keeps no plans in memory: every operation reads the whole
-// file, changes the plans and writes the whole file again (to a temporary file
-// that then replaces it), so the file is the only copy. GUI thread only.
+// file, changes the plans and writes the whole file again (through the checked
+// write: a write the disk refuses leaves the old file), so the file is the
+// only copy. GUI thread only.
 //
 // A file that cannot be read (damaged, not a regular file, beyond what a file
 // may hold: MainPlanText.h) is never written over: every change is refused and
@@ -52,6 +53,9 @@ public:
     // Whether the last change was refused because the file could not hold the
     // plans it would make (MainPlanText.h); nothing was written then.
     bool beyondBounds() const { return m_bBeyondBounds; }
+    // Why the last change was not written (the disk is full, ...); empty when
+    // it was, or when it failed before writing.
+    QString writeProblem() const { return m_strWriteProblem; }
 
 private:
     enum class Load {
@@ -80,4 +84,5 @@ private:
     QString m_strProblem;
     QString m_strLoggedProblem; // the cause the log last named
     bool m_bBeyondBounds = false;
+    QString m_strWriteProblem;
 };

@@ -7,6 +7,7 @@
 #include "MainPlanText.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/inputs/NxLineEdit.h>
 #include <formkit/inputs/PicButton.h>
 
@@ -255,6 +256,9 @@ QString CMainPrePlanEditDlg::enteredName() const
 
 QString CMainPrePlanEditDlg::notSavedText(const QString& name, const char* otherwise) const
 {
+    const QString problem = m_pConfg->writeProblem();
+    if (!problem.isEmpty())
+        return NXGUI::NotSavedText(tr("The home plan %1").arg(name), problem);
     if (!m_pConfg->beyondBounds())
         return tr(otherwise);
     return tr("The plan file cannot hold this change: it keeps at most %1 plans, %2 entries in a plan, %3 bytes in "

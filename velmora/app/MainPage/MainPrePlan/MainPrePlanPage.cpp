@@ -8,6 +8,7 @@
 #include "MainPrePlanItem.h"
 
 #include <chronica/QOperatorDB.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/ShadowEffect.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
@@ -406,7 +407,10 @@ void MainPrePlanPage::sltItemDelete()
     // A plan still in the file keeps its card.
     if (!m_pConfg->deleteOneMainPagePlan(name)) {
         reportFileProblem();
-        NxMessageBox::ShowInformation(this, tr("Prompt"), tr("delete mainpreplan %1 failed").arg(name),
+        const QString problem = m_pConfg->writeProblem();
+        NxMessageBox::ShowInformation(this, tr("Prompt"),
+                                      problem.isEmpty() ? tr("delete mainpreplan %1 failed").arg(name)
+                                                        : NXGUI::NotSavedText(tr("The home plan %1").arg(name), problem),
                                       NxMessageBox::Yes);
         return;
     }
