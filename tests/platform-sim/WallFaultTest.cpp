@@ -523,19 +523,7 @@ const BadCall kBadCalls[] = {
          w.stuSource.bEnable = 1;
          std::strcpy(w.stuSource.stuRemoteDevice.szIp, "10.0.0.9");
          w.stuSource.stuRemoteDevice.nPort = -1;
-         VQ_SPLIT_SCENE block{};
-         block.dwSize = sizeof block;
-         std::strcpy(block.szCompositeID, "left");
-         block.nSplitMode = VQ_SPLIT_MODE_FREE;
-         block.pWindows = &w;
-         block.nMaxWndCount = block.nRetWndCount = 1;
-         auto in = std::make_unique<VQ_IN_MONITORWALL_SET_SCENE>();
-         std::memset(in.get(), 0, sizeof *in);
-         in->dwSize = sizeof *in;
-         in->stuScene.dwSize = sizeof in->stuScene;
-         in->stuScene.pSplitScenes = &block;
-         in->stuScene.nMaxSplitSceneCount = in->stuScene.nRetSplitSceneCount = 1;
-         return VQNET_SetMonitorWallScene(h, in.get(), nullptr, 5000);
+         return simtest::setOneBlockScene(h, "left", &w, 1, nullptr);
      }},
 };
 

@@ -35,20 +35,8 @@ void setSceneReplacesNamedBlocks(WallFixture& t)
         std::strcpy(wins[i].stuSource.stuRemoteDevice.szIp, "10.0.0.1");
         wins[i].stuSource.stuRemoteDevice.nPort = 37777;
     }
-    VQ_SPLIT_SCENE block{};
-    block.dwSize = sizeof block;
-    std::strcpy(block.szCompositeID, "left");
-    block.nSplitMode = VQ_SPLIT_MODE_FREE;
-    block.pWindows = wins.data();
-    block.nMaxWndCount = block.nRetWndCount = 2;
-    auto in = std::make_unique<VQ_IN_MONITORWALL_SET_SCENE>();
-    std::memset(in.get(), 0, sizeof *in);
-    in->dwSize = sizeof *in;
-    in->stuScene.dwSize = sizeof in->stuScene;
-    in->stuScene.pSplitScenes = &block;
-    in->stuScene.nMaxSplitSceneCount = in->stuScene.nRetSplitSceneCount = 1;
     auto out = sizedRecord<VQ_OUT_RESULT>();
-    ASSERT_EQ(VQNET_SetMonitorWallScene(t.m_login, in.get(), &out, 5000), 1) << VQNET_GetLastError();
+    ASSERT_EQ(simtest::setOneBlockScene(t.m_login, "left", wins.data(), 2, &out), 1) << VQNET_GetLastError();
 
     const auto blocks = t.scene(0);
     ASSERT_EQ(blocks.size(), 3u);
@@ -61,9 +49,11 @@ void setSceneReplacesNamedBlocks(WallFixture& t)
     EXPECT_STREQ(blocks[1].windows[1].stuSource.stuRemoteDevice.szIp, "10.0.0.1");
 
     // No block named: the wall is cleared.
-    in->stuScene.nMaxSplitSceneCount = in->stuScene.nRetSplitSceneCount = 0;
-    in->stuScene.pSplitScenes = nullptr;
-    ASSERT_EQ(VQNET_SetMonitorWallScene(t.m_login, in.get(), &out, 5000), 1);
+    auto none = std::make_unique<VQ_IN_MONITORWALL_SET_SCENE>();
+    std::memset(none.get(), 0, sizeof *none);
+    none->dwSize = sizeof *none;
+    none->stuScene.dwSize = sizeof none->stuScene;
+    ASSERT_EQ(VQNET_SetMonitorWallScene(t.m_login, none.get(), &out, 5000), 1);
     for (const auto& b : t.scene(0))
         EXPECT_TRUE(b.windows.empty()) << b.id;
 }

@@ -71,6 +71,26 @@ inline std::vector<std::string> listFiles(long login, const char* folder)
     return names;
 }
 
+// Writes wall 0's scene as one block of the given windows (the blocks it
+// does not name keep theirs); the SDK's return value.
+inline int setOneBlockScene(long login, const char* blockId, VQ_SPLIT_WINDOW* windows, int count,
+                            VQ_OUT_RESULT* out)
+{
+    VQ_SPLIT_SCENE block{};
+    block.dwSize = sizeof block;
+    std::strcpy(block.szCompositeID, blockId);
+    block.nSplitMode = VQ_SPLIT_MODE_FREE;
+    block.pWindows = windows;
+    block.nMaxWndCount = block.nRetWndCount = count;
+    auto in = std::make_unique<VQ_IN_MONITORWALL_SET_SCENE>();
+    std::memset(in.get(), 0, sizeof *in);
+    in->dwSize = sizeof *in;
+    in->stuScene.dwSize = sizeof in->stuScene;
+    in->stuScene.pSplitScenes = &block;
+    in->stuScene.nMaxSplitSceneCount = in->stuScene.nRetSplitSceneCount = 1;
+    return VQNET_SetMonitorWallScene(login, in.get(), out, 5000);
+}
+
 class WallFixture : public ::testing::Test {
 public:
     void SetUp() override
