@@ -394,13 +394,9 @@ void ImageManageWidget::on_btnRefresh_clicked()
 
 void ImageManageWidget::on_btnDeleteSel_clicked()
 {
-    const int answer = NXGUI::NxMessageBox::ShowInformation(
-        this, NXGUI::NxMessageBox::Warning, tr("Tips"), tr("Are you sure to delete selected images?"),
-        NXGUI::NxMessageBox::Yes | NXGUI::NxMessageBox::No, tr("Yes"), tr("No"));
-    // Its own button texts make the box answer Ok for "Yes" and Cancel for "No";
-    // closed from its title bar it answers 0.
-    if (answer == NXGUI::NxMessageBox::Cancel || answer == 0)
-        return;
+    // The pictures checked now are the ones asked about: a list answer while
+    // the box is open rebuilds the rows, and the panel may pass to another decoder.
+    const long deviceId = m_lDevId;
     std::vector<std::string> files;
     for (int row = 0; row < m_pImageTable->rowCount(); ++row) {
         QTableWidgetItem* pIndex = m_pImageTable->item(row, kImgIndex);
@@ -408,6 +404,13 @@ void ImageManageWidget::on_btnDeleteSel_clicked()
         if (pIndex && pName && pIndex->checkState() == Qt::Checked)
             files.push_back(m_ability.bgDeleteNamePrefix + pName->text().toLocal8Bit().toStdString());
     }
+    const int answer = NXGUI::NxMessageBox::ShowInformation(
+        this, NXGUI::NxMessageBox::Warning, tr("Tips"), tr("Are you sure to delete selected images?"),
+        NXGUI::NxMessageBox::Yes | NXGUI::NxMessageBox::No, tr("Yes"), tr("No"));
+    // Its own button texts make the box answer Ok for "Yes" and Cancel for "No";
+    // closed from its title bar it answers 0.
+    if (answer == NXGUI::NxMessageBox::Cancel || answer == 0 || deviceId != m_lDevId)
+        return;
     RemoveImages(files);
 }
 

@@ -452,6 +452,34 @@ TEST_F(SettingsPanelsTest, CheckedPicturesAreDeletedOnlyByTheFirstButton)
     EXPECT_EQ(images->item(0, 0)->checkState(), Qt::Unchecked);
 }
 
+// The decoder's list comes again while the question is open (as after an
+// upload): the rows are made anew, and the picture checked is still the one
+// deleted.
+TEST_F(SettingsPanelsTest, CheckedPicturesAreDeletedThoughTheListCameAgainMeanwhile)
+{
+    using Box = TestSupport::MessageBoxScript;
+    OpenHallWide();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+    ClickCheck(panel->ImageTable(), 1);
+    const QString checked = panel->ImageTable()->item(1, 1)->text();
+    bool rebuilt = false;
+    m_boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
+        Panolink::ITVWall::ListRemoteFileEvent list;
+        list.deviceId = m_hall;
+        for (const QString& name : panel->ImageNames())
+            list.files.push_back(name.toStdString());
+        emit Panoview::g_pPanoview->sgListRemoteFile(list);
+        rebuilt = WaitFor([panel] { return panel->ImageTable()->item(1, 0)->checkState() == Qt::Unchecked; });
+    });
+    m_boxes.Press(Box::First);
+    QTest::mouseClick(panel->DeleteCheckedButton(), Qt::LeftButton);
+    ASSERT_TRUE(rebuilt);
+    ASSERT_TRUE(WaitFor([&] { return Files().size() == 1; }));
+    EXPECT_FALSE(Files().contains("background/" + checked)) << qPrintable(checked);
+}
+
 TEST_F(SettingsPanelsTest, AnotherDevicesLateAnswersAreIgnored)
 {
     OpenHallWide();
