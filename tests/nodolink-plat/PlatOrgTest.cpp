@@ -209,16 +209,20 @@ TEST_F(PlatOrgTest, BusyFromTheMomentTheLoadIsScheduled)
     device->GetGroupTree();
     EXPECT_TRUE(device->IsLoading());
 
-    // A second request waits for the first instead of running beside it.
-    std::atomic<bool> secondReturned{false};
+    // A second request waits for the first instead of running beside it: it
+    // returns only once the first has published its finish, which the held
+    // worker keeps back until the release. (The pause lets the second request
+    // reach its wait before the release; however long it takes, the order holds.)
+    std::atomic<size_t> finishesAtSecondReturn{0};
     std::thread second([&]() {
         device->GetGroupTree();
-        secondReturned = true;
+        finishesAtSecondReturn = m_recorder->FinishCount();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(secondReturned);
+    EXPECT_EQ(m_recorder->FinishCount(), 0u) << "the first load is still queued";
     release = true;
     second.join();
+    EXPECT_GE(finishesAtSecondReturn.load(), 1u) << "the second request returned before the first ended";
     ASSERT_TRUE(m_recorder->WaitForFinishes(2, kWaitMs));
     m_pool->Wait(0);
     const std::vector<LoadSummary> loads = SplitLoads(m_recorder->Snapshot());

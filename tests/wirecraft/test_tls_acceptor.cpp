@@ -276,15 +276,18 @@ INSTANTIATE_TEST_SUITE_P(Loopback, TlsAcceptorCache, testing::Bool(),
                              return std::string(info.param ? "after_a_failed_handshake" : "plain");
                          });
 
-// Peers that send the start of a ClientHello and go silent: their handshakes
-// wait side by side, each against its own deadline, so a good client that
-// comes after all of them is served at once, not after them one by one.
+// Peers that send the start of a ClientHello and go silent, their handshakes
+// without a time limit: they wait side by side, so a good client that comes
+// after all of them is the first handshake to end while every one of them
+// still waits. An acceptor serving one at a time would wait on the first of
+// them until it closes: the client gives up, the silent peers are closed
+// then, and the first failure ends the acceptor's wait.
 TEST(TlsAcceptor, SilentPeersNeverDelayAGoodClient)
 {
     TlsServer server;
     ASSERT_GT(server.port, 0);
-    int limit = 250;
-    server.acceptor.SetOption(4, 1, &limit);
+    int none = 0;
+    server.acceptor.SetOption(4, 1, &none);
     const int kSilent = 200;
     std::vector<std::unique_ptr<CSockStream>> silent;
     for (int i = 0; i < kSilent; ++i) {
@@ -295,31 +298,21 @@ TEST(TlsAcceptor, SilentPeersNeverDelayAGoodClient)
         peer->Send(start, sizeof start);
         silent.push_back(std::move(peer));
     }
-    std::atomic<int> failed{0};
-    std::atomic<std::uint64_t> acceptedAt{0};
-    std::thread serving([&] {
-        const std::uint64_t end = CTime::getCurrentMilliSecond() + 20000;
-        while (CTime::getCurrentMilliSecond() < end) {
-            CSslStream tls;
-            if (server.acceptor.Accept(tls, static_cast<CSockAddr*>(nullptr)) == 0) {
-                acceptedAt = CTime::getCurrentMilliSecond();
-                tls.Send("ok\n", 3);
-                return;
-            }
-            ++failed;
-        }
+    CSslStream served;
+    auto serving = std::async(std::launch::async, [&] {
+        return server.acceptor.Accept(served, static_cast<CSockAddr*>(nullptr));
     });
-    // Let the acceptor take all of them in first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::uint64_t start = CTime::getCurrentMilliSecond();
     CSslStream client;
     trustRoot(client);
-    EXPECT_EQ(client.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
-    serving.join();
-    ASSERT_NE(acceptedAt.load(), 0u);
-    // One at a time the good client would wait 200 x 250 ms = 50 s.
-    EXPECT_LT(acceptedAt.load() - start, 5000u);
-    EXPECT_LE(failed.load(), kSilent);
+    int giveUpMs = 60000;
+    client.SetOption(4, 0, &giveUpMs);
+    const int connected = client.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port)));
+    // The client is through before the acceptor has read its last message:
+    // the silent peers stay until the acceptor is done with it.
+    if (connected != 0)
+        silent.clear();
+    EXPECT_EQ(serving.get(), 0) << "the first handshake to end is the good client's";
+    EXPECT_EQ(connected, 0);
 }
 
 } // namespace
