@@ -12,11 +12,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,6 +89,43 @@ void ShapeHeadings(QTextDocument& doc)
     }
 }
 
+// Tables as one grid of single rules with room inside each cell, the header
+// row on a light ground; Markdown's own table has a double rule round every
+// cell and none inside.
+void ShapeTables(QTextDocument& doc)
+{
+    QSet<QTextTable*> done;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextTable* table = QTextCursor(block).currentTable();
+        if (!table || done.contains(table))
+            continue;
+        done.insert(table);
+        QTextTableFormat format = table->format();
+        format.setBorderCollapse(true);
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(QColor(150, 150, 150));
+        format.setCellSpacing(0);
+        format.setCellPadding(5);
+        format.setTopMargin(4);
+        format.setBottomMargin(8);
+        format.setHeaderRowCount(1);
+        table->setFormat(format);
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextTableCellFormat rule = cell.format().toTableCellFormat();
+                rule.setBorder(1);
+                rule.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                rule.setBorderBrush(QColor(150, 150, 150));
+                if (row == 0)
+                    rule.setBackground(QColor(235, 238, 242));
+                cell.setFormat(rule);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,6 +158,7 @@ int main(int argc, char** argv)
         if (!PlacePictures(doc, QFileInfo(source).absolutePath(), inches * 96, &missing))
             return Fail(QString("%1: the picture %2 cannot be read").arg(source, missing));
         ShapeHeadings(doc);
+        ShapeTables(doc);
         doc.print(&pdf);
     }
     // Written whole or not at all: the build never leaves half a manual.
