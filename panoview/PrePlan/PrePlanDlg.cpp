@@ -81,7 +81,7 @@ void CPrePlanDlg::buildWidgets()
     m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pScrollArea->setWidgetResizable(true);
     m_pScrollArea->setFixedWidth(200);
-    m_pScrollArea->setStyleSheet("border:none;");
+    m_pScrollArea->setStyleSheet("QScrollArea { border: none; }");
     m_pThumbContainer = new QWidget(m_pScrollArea);
     m_pThumbContainer->setObjectName("thumbContainer");
     m_pThumbLayout = new QBoxLayout(QBoxLayout::BottomToTop, m_pThumbContainer);

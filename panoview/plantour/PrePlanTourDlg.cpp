@@ -89,7 +89,7 @@ void CPrePlanTourDlg::buildWidgets()
     m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pScrollArea->setWidgetResizable(true);
     m_pScrollArea->setFixedWidth(200);
-    m_pScrollArea->setStyleSheet("border:none;");
+    m_pScrollArea->setStyleSheet("QScrollArea { border: none; }");
     m_pThumbContainer = new QWidget(m_pScrollArea);
     m_pThumbContainer->setObjectName("planTourTiles");
     m_pThumbContainer->setLayout(m_pThumbLayout);

@@ -165,8 +165,10 @@ void QScreenSplitWidget::OnSplitScreenBtnClicked()
     // The question's modal box closes this pop-up; any answer but OK leaves it open as it was.
     const bool shown = isVisible();
     const QPointer<QScreenSplitWidget> self(this);
+    // Asked over the page's window: the pop-up it would stand on goes at once.
+    QWidget* over = parentWidget() ? parentWidget()->window() : this;
     const int answer = NXGUI::NxMessageBox::ShowInformation(
-        this, tr("Prompt"), tr("TV Wall split will clear the current scene,Are you sure you want to split?"),
+        over, tr("Prompt"), tr("TV Wall split will clear the current scene,Are you sure you want to split?"),
         NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
     if (!self)
         return;

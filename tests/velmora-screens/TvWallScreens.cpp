@@ -192,6 +192,15 @@ void Plans(CMainDlg* dlg, QWidget* page)
             if (QWidget* chooser = Panel("tvwall-plan-tour-chooser", "CPlanTourSelectorDlg"))
                 Press(Named<QPushButton>(chooser, "CancelAddPreplanTourBtn"), "cancel the tour choice");
             Pump(300);
+            // A tile of the hall's stored tour, and its delete question, closed.
+            QWidget* tile = WaitShown("CPrePlanTourThumbNailDlg");
+            if (!tile)
+                Fail("the tour shows no tile");
+            else
+                WhileModal(
+                    "tour delete question",
+                    [&] { Press(Named<QPushButton>(tile, "preplanTourDelBtn"), "delete the tour's tile"); },
+                    [&](QWidget* modal) { Screen("tvwall-tour-delete-box", modal); });
         }
     }
     // Back to the sources for what follows.
@@ -249,8 +258,13 @@ void TvWallScreens(CMainDlg* dlg)
     Tool(page, "pPreviewBtn", "Preview");
 
     Tool(page, "pSplitScreenBtn", "SplitScreen");
-    if (QWidget* split = Panel("tvwall-split", "QScreenSplitWidget"))
+    if (QWidget* split = Panel("tvwall-split", "QScreenSplitWidget")) {
+        // Its question, closed: the wall stays as it is.
+        WhileModal(
+            "split question", [&] { Press(Named<QPushButton>(split, "pLayout4Btn"), "split 2 x 2"); },
+            [&](QWidget* modal) { Screen("tvwall-split-question", modal); });
         split->hide();
+    }
 
     Tool(page, "pWindowMgrBtn", "WindowMgr");
     if (QWidget* list = Panel("tvwall-window-list", "QWndMgrWidget"))
