@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -322,6 +324,41 @@ TEST_F(UserMenuTest, ASkinTheFullDiskRefusesIsToldAndNotTaken)
     EXPECT_EQ(closes.closes, 0);
     EXPECT_TRUE(changed.isEmpty());
 }
+
+// The ink in the button's right end, beyond its text's room, where the chooser marks the skin in use.
+int MarkInk(QPushButton* button)
+{
+    const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor text = button->palette().color(QPalette::ButtonText);
+    const QColor ground = shot.pixelColor(shot.width() - 2, 1);
+    const int full = std::abs(text.lightness() - ground.lightness());
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = shot.height() / 2 + 71; x < shot.width(); ++x)
+            if (std::abs(shot.pixelColor(x, y).lightness() - ground.lightness()) * 2 > full)
+                ++ink;
+    return ink;
+}
+
+class SkinMarkTest : public UserMenuTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SkinMarkTest, TheChooserMarksTheSkinInUse)
+{
+    const QString skin = GetParam();
+    SetSkin(skin);
+    CMainDlg* dlg = Build();
+    QTest::mouseClick(dlg->TitleBar()->findChild<PicButton*>("SkinButton"), Qt::LeftButton);
+    SkinWidget* chooser = dlg->TitleBar()->skinWidget();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->isVisible());
+    auto* inUse = chooser->findChild<QPushButton*>(skin == "Dark" ? "SkinBlack" : "SkinWhite");
+    auto* other = chooser->findChild<QPushButton*>(skin == "Dark" ? "SkinWhite" : "SkinBlack");
+    ASSERT_TRUE(inUse && other);
+    EXPECT_GT(MarkInk(inUse), 8) << "the skin in use carries a mark";
+    EXPECT_EQ(MarkInk(other), 0) << "the other skin carries none";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SkinMarkTest, ::testing::Values("DustyBlue", "Dark"));
 
 TEST_F(UserMenuTest, TheChooserHidesWhenAnotherWindowIsActivated)
 {

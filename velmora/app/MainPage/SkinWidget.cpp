@@ -93,7 +93,8 @@ void SkinWidget::paintButton(QPushButton* button)
     if ((button == m_pBlack) == IsDarkSkin()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(text, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const int x = button->width() - 22;
+        // Right of the text's room, which ends at h / 2 + 70.
+        const int x = button->width() - 15;
         const int y = h / 2;
         painter.drawPolyline(QPolygon({QPoint(x, y), QPoint(x + 4, y + 4), QPoint(x + 11, y - 4)}));
     }
