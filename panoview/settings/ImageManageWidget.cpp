@@ -344,9 +344,21 @@ void ImageManageWidget::on_btnBGManage_clicked()
 
 void ImageManageWidget::on_btnSelect_clicked()
 {
-    const QString path = NXGUI::NxFileDialog::GetOpenFileName(nullptr, QString(), QString(),
-                                                              QString::fromLocal8Bit(m_ability.imageFileFilter.c_str()));
+    // The decoder's patterns under the operator's own word for them.
+    const QString patterns = Patterns(QString::fromLocal8Bit(m_ability.imageFileFilter.c_str()));
+    const QString path =
+        NXGUI::NxFileDialog::GetOpenFileName(nullptr, QString(), QString(), tr("Pictures") + " (" + patterns + ")");
     m_pLineEdit->setText(path);
+}
+
+QString ImageManageWidget::Patterns(const QString& filter)
+{
+    QString patterns = filter;
+    const int open = filter.indexOf('(');
+    const int close = filter.lastIndexOf(')');
+    if (open >= 0 && close > open)
+        patterns = filter.mid(open + 1, close - open - 1);
+    return patterns.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' ');
 }
 
 bool ImageManageWidget::SuffixAccepted(const QString& filter, const QString& fileName)
@@ -357,12 +369,7 @@ bool ImageManageWidget::SuffixAccepted(const QString& filter, const QString& fil
     const QString suffix = fileName.mid(dot + 1);
     if (suffix.isEmpty())
         return false;
-    QString patterns = filter;
-    const int open = filter.indexOf('(');
-    const int close = filter.lastIndexOf(')');
-    if (open >= 0 && close > open)
-        patterns = filter.mid(open + 1, close - open - 1);
-    for (const QString& pattern : patterns.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+    for (const QString& pattern : Patterns(filter).split(' '))
         if (pattern.startsWith("*.") && pattern.mid(2) == suffix)
             return true;
     return false;

@@ -43,6 +43,8 @@ public:
     // list, then each block's background.
     void init(long devId, const std::vector<Panolink::TVWallScreen_t>& screens);
 
+    // The filter's patterns ("*.jpg *.JPG"), without its label, one blank apart.
+    static QString Patterns(const QString& filter);
     // Whether a file name's suffix is one of the filter's patterns ("*.jpg"),
     // compared as written: "Images (*.jpg *.JPG)" takes jpg and JPG, not Jpg.
     static bool SuffixAccepted(const QString& filter, const QString& fileName);

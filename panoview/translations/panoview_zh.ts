@@ -414,6 +414,10 @@
 <context>
     <name>ImageManageWidget</name>
     <message>
+        <source>Pictures</source>
+        <translation>图片</translation>
+    </message>
+    <message>
         <source>电视墙底图</source>
         <translation>电视墙底图</translation>
     </message>

@@ -38,10 +38,13 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableWidget>
+#include <QStyleOptionViewItem>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
+#include <FileChooserScript.h>
 #include <ModalDriver.h>
 #include <QueuedSignalSpy.h>
 
@@ -148,6 +151,21 @@ public:
         if (!panel)
             return nullptr;
         EXPECT_TRUE(WaitFor([panel] { return panel->isVisible() && panel->ImageNames().size() >= 2; }));
+        return panel;
+    }
+    // The pictures panel of the control room's wall (the default ability record).
+    ImageManageWidget* OpenControlRoomPictures()
+    {
+        OpenPage();
+        EXPECT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
+        if (!WaitShown())
+            return nullptr;
+        m_host->resize(1900, 900);
+        Press("BGPicture");
+        ImageManageWidget* panel = m_page->BackgroundPanel();
+        EXPECT_NE(panel, nullptr);
+        if (!panel || !WaitFor([panel] { return panel->isVisible() && panel->ImageNames().size() == 2; }))
+            return nullptr;
         return panel;
     }
     QStringList ImageRows(ImageManageWidget* panel)
@@ -305,14 +323,8 @@ TEST_F(SettingsPanelsTest, UploadsAreCheckedBeforeTheyLeave)
 // where the decoder files the picture under "background".
 TEST_F(SettingsPanelsTest, TheDefaultRecordsDecoderUploadsToItsRoot)
 {
-    OpenPage();
-    ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
-    ASSERT_TRUE(WaitShown());
-    m_host->resize(1900, 900);
-    Press("BGPicture");
-    ImageManageWidget* panel = m_page->BackgroundPanel();
+    ImageManageWidget* panel = OpenControlRoomPictures();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(WaitFor([panel] { return panel->isVisible() && panel->ImageNames().size() == 2; }));
     EXPECT_EQ(panel->ImageNames(), (QStringList{"control-room.jpg", "standby.bmp"}));
     ASSERT_TRUE(WaitFor([panel] { return panel->BackgroundTable()->item(0, 2)->text() == "control-room.jpg"; }));
     EXPECT_TRUE(panel->EnableSwitch(0)->isToggled());
@@ -343,6 +355,63 @@ TEST_F(SettingsPanelsTest, TheDefaultRecordsDecoderUploadsToItsRoot)
     EXPECT_TRUE(Files("wall-controller").contains("background/plan.BMP"));
     EXPECT_EQ(m_boxes.Boxes().size(), boxes);
 }
+
+// The file dialog offers the types the decoder takes, under a translated
+// label: every one chosen there uploads and lands on the decoder, and the
+// panel's tip names none it does not offer.
+struct PictureTypes {
+    const char* name;
+    const char* decoder;
+    const char* offered; // the dialog's patterns
+};
+
+class PictureTypesOffered : public SettingsPanelsTest, public ::testing::WithParamInterface<PictureTypes> {};
+
+TEST_P(PictureTypesOffered, AreThoseTheDecoderTakes)
+{
+    const PictureTypes& c = GetParam();
+    ImageManageWidget* panel = nullptr;
+    if (QString(c.decoder) == "decoder-hall") {
+        OpenHallWide();
+        panel = OpenPictures();
+    } else {
+        panel = OpenControlRoomPictures();
+    }
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+
+    TestSupport::FileChooserScript files;
+    files.PushAnswer(QString());
+    QTest::mouseClick(panel->SelectButton(), Qt::LeftButton);
+    ASSERT_EQ(files.Requests().size(), 1);
+    const QString filter = files.Requests().first().filter;
+    const QString label = QCoreApplication::translate("ImageManageWidget", "Pictures");
+    EXPECT_EQ(filter.toStdString(), (label + " (" + c.offered + ")").toStdString());
+    const QStringList offered = QString(c.offered).split(' ');
+    auto* tip = panel->Tip()->findChild<QLabel*>();
+    ASSERT_NE(tip, nullptr);
+    for (const QString& extension : tip->text().split(' ', Qt::SkipEmptyParts)) {
+        if (extension == "support" || extension == "images.")
+            continue;
+        EXPECT_TRUE(offered.contains("*." + extension)) << extension.toStdString() << " named but not offered";
+    }
+
+    for (const QString& pattern : offered) {
+        const QString name = "choice." + pattern.mid(2);
+        files.PushAnswer(LocalFile(name));
+        QTest::mouseClick(panel->SelectButton(), Qt::LeftButton);
+        EXPECT_EQ(panel->PathEdit()->text().toStdString(), m_files.filePath(name).toStdString());
+        QTest::mouseClick(panel->UploadButton(), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Files(c.decoder).contains("background/" + name); }))
+            << name.toStdString() << " offered but not taken";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoders, PictureTypesOffered,
+    ::testing::Values(PictureTypes{"Quillon", "decoder-hall", "*.jpg *.jpeg *.JPG *.JPEG"},
+                      PictureTypes{"DefaultRecord", "wall-controller", "*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP"}),
+    [](const ::testing::TestParamInfo<PictureTypes>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsPanelsTest, ABackgroundIsChosenByComboAndSwitched)
 {
@@ -512,6 +581,54 @@ TEST_F(SettingsPanelsTest, AnotherDevicesLateAnswersAreIgnored)
     QTest::qWait(50);
     EXPECT_TRUE(Background("hall-br").value("enabled").toBool());
 }
+
+// ------------------------------------------------------------------ header check boxes
+
+// Where the table's style draws a row's check box, in the table's pixels.
+QRect RowCheckIndicator(QTableWidget* table, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = table->item(row, 0)->checkState();
+    option.rect = table->visualItemRect(table->item(row, 0));
+    const QRect indicator = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+    return indicator.translated(table->viewport()->mapTo(table, QPoint(0, 0)));
+}
+
+// The header's check box stands straight above the rows' check boxes.
+class HeaderCheckBoxes : public SettingsPanelsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HeaderCheckBoxes, StandAboveTheRowsCheckBoxes)
+{
+    OpenHallWide();
+    QTableWidget* table = nullptr;
+    QCheckBox* header = nullptr;
+    if (QString(GetParam()) == "pictures") {
+        ImageManageWidget* panel = OpenPictures();
+        ASSERT_NE(panel, nullptr);
+        QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+        table = panel->ImageTable();
+        header = panel->CheckAllBox();
+    } else {
+        Press("ScreenSwitch");
+        QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        table = panel->Table();
+        header = panel->HeaderCheckBox();
+    }
+    ASSERT_GT(table->rowCount(), 0);
+    ASSERT_TRUE(header->isVisible());
+    const QRect box = QRect(header->mapTo(table, QPoint(0, 0)), header->size());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QRect indicator = RowCheckIndicator(table, row);
+        EXPECT_LE(std::abs(box.center().x() - indicator.center().x()), 1)
+            << "the header's box at x " << box.x() << ", row " << row << "'s at x " << indicator.x();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, HeaderCheckBoxes, ::testing::Values("pictures", "power"));
 
 // ------------------------------------------------------------------ screen power
 
