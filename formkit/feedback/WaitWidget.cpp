@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -97,7 +98,15 @@ void WaitWidget::StopWaiting(bool normal)
         m_pSpinner->stop();
     m_pContainer->hide();
     m_pTimer->stop();
+    // A wait that ends before the X server has mapped its window: the map
+    // still comes, and Qt then hands the modal window the focus it asked for
+    // at show, on a window no longer viewable (a refused SetInputFocus on the
+    // console). Without its native window that late map finds nobody; the
+    // next wait makes a new one.
+    const bool onScreen = windowHandle() && windowHandle()->isExposed();
     close();
+    if (!onScreen && testAttribute(Qt::WA_WState_Created))
+        destroy();
     if (!normal)
         emit sgnUnNormalExit();
 }

@@ -1796,8 +1796,9 @@ void OperatorDay::ExitAndStartAgain()
 // warnings and errors, each once a start; nothing printed for whoever debugs a
 // module (its start line, the home page's buttons, the controllers' messages,
 // the preview's locks), none of the warnings Qt gave about our own code, and no
-// refused upload of a window's pixels (the X server's shared-memory image request,
-// major code 130 there: a toast or a caption of another depth than its pixels).
+// request the X server refused (a refused upload of a window's pixels, major code
+// 130: a toast or a caption of another depth than its pixels; a refused focus,
+// major code 42: a window focused when it was no longer shown).
 void OperatorDay::QuietConsole()
 {
     const int kStarts = 3;
@@ -1818,7 +1819,7 @@ void OperatorDay::QuietConsole()
             EXPECT_LE(lines.count(line), kStarts) << "more than once a start: " << line.toStdString();
             for (const char* kind : kDebugLines)
                 EXPECT_FALSE(line.contains(QString::fromUtf8(kind))) << line.toStdString();
-            EXPECT_FALSE(line.contains("XCB error") && line.contains("major code: 130")) << line.toStdString();
+            EXPECT_FALSE(line.contains("XCB error")) << line.toStdString();
         }
     }
 }
