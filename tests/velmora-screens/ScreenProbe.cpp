@@ -245,6 +245,14 @@ void DevicePage(CMainDlg* dlg)
                [&](QWidget* modal) { Screen("search-dialog", modal); });
     WhileModal("export file dialog", [&] { click("btnExportDev"); },
                [&](QWidget* modal) { Screen("file-dialog", modal); });
+    {
+        // The list exported to a file the operator chose: its success box.
+        QTemporaryDir folder;
+        TestSupport::FileChooserScript files;
+        files.PushAnswer(folder.filePath("device.velmoradevices"));
+        WhileModal("device export box", [&] { click("btnExportDev"); },
+                   [&](QWidget* modal) { Screen("device-export-box", modal); });
+    }
     QTest::mouseClick(page->findChild<QPushButton*>("btnChart"), Qt::LeftButton);
     Pump(300);
     Screen("device-cards", dlg);
@@ -311,6 +319,23 @@ void SystemSettings(CMainDlg* dlg)
                    }
                    Pump(200);
                    Screen("backup", modal);
+                   auto* exportButton = modal->findChild<QAbstractButton*>("btnExport");
+                   WhileModal(
+                       "backup file dialog", [&] { Press(exportButton, "export the configuration"); },
+                       [&](QWidget* dialog) { Screen("backup-file-dialog", dialog); }, false);
+                   // Exported to a file the operator chose, and read back: their success boxes.
+                   QTemporaryDir folder;
+                   const QString archive = folder.filePath("device.velmoradata");
+                   TestSupport::FileChooserScript files;
+                   files.PushAnswer(archive);
+                   WhileModal(
+                       "backup export box", [&] { Press(exportButton, "export the configuration"); },
+                       [&](QWidget* box) { Screen("backup-export-box", box); });
+                   files.PushAnswer(archive);
+                   WhileModal(
+                       "backup import box",
+                       [&] { Press(modal->findChild<QAbstractButton*>("btnImport"), "import the configuration"); },
+                       [&](QWidget* box) { Screen("backup-import-box", box); });
                });
 }
 
