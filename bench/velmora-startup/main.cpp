@@ -127,6 +127,21 @@ struct VirtualScreen {
             display = std::atoi(text);
         return display >= 0;
     }
+    // Waits until the server has been idle for 100 ms (at most 3 s): an X
+    // server resets when its last client leaves, running the keyboard-map
+    // compiler again, and the next start would wait for that, which is the
+    // end of the start before and no part of its own.
+    void WaitIdle() const
+    {
+        long long last = -1;
+        int quiet = 0;
+        for (int i = 0; i < 300 && quiet < 10; ++i) {
+            const long long now = busyTicks();
+            quiet = now >= 0 && now == last ? quiet + 1 : 0;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     // What became of the server, for a start that could not reach it.
     void TellState()
     {
@@ -141,6 +156,26 @@ struct VirtualScreen {
     {
         if (pid > 0)
             Stop(pid);
+    }
+
+private:
+    // The server's processor time with that of its ended children, in clock
+    // ticks; -1 while a child (the keyboard-map compiler) runs.
+    long long busyTicks() const
+    {
+        QFile children(QString("/proc/%1/task/%1/children").arg(pid));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return -1;
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray text = stat.readAll();
+        // After the command's closing parenthesis: utime, stime, cutime and cstime are fields 14 to 17.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        long long ticks = 0;
+        for (int i = 11; i <= 14 && i < fields.size(); ++i)
+            ticks += fields[i].toLongLong();
+        return ticks;
     }
 };
 
@@ -229,6 +264,25 @@ bool TimeStart(const std::string& program, const std::vector<std::string>& env, 
     return true;
 }
 
+// A start on the virtual server once it is idle. One that still found it
+// making itself anew (it refuses connections for a moment then) is made
+// again, up to twice.
+bool TimeStartOnIdleServer(const VirtualScreen& screen, const std::string& program, const std::vector<std::string>& env,
+                           const QString& dir, Start* out)
+{
+    for (int attempt = 0;; ++attempt) {
+        screen.WaitIdle();
+        if (TimeStart(program, env, dir, out))
+            return true;
+        QFile output(dir + "/output.txt");
+        if (attempt == 2 || !output.open(QIODevice::ReadOnly) ||
+            !output.readAll().contains("cannot open the X display"))
+            return false;
+        std::fprintf(stderr,
+                     "bench_startup: the virtual X server was resetting after the start before; started again\n");
+    }
+}
+
 } // namespace
 
 int main()
@@ -258,7 +312,7 @@ int main()
     // The first start sets the operator up; the second warms the caches.
     Start start;
     for (int i = 0; i < 2; ++i)
-        if (!TimeStart(program, env, root.filePath(QString("setup-%1").arg(i)), &start)) {
+        if (!TimeStartOnIdleServer(screen, program, env, root.filePath(QString("setup-%1").arg(i)), &start)) {
             std::fprintf(stderr, "bench_startup: %s did not show its main window (its folders stay in %s)\n",
                          program.c_str(), qPrintable(root.path()));
             root.setAutoRemove(false);
@@ -267,7 +321,7 @@ int main()
         }
     std::vector<Start> starts;
     for (int i = 0; i < kStarts; ++i) {
-        if (!TimeStart(program, env, root.filePath(QString("start-%1").arg(i)), &start)) {
+        if (!TimeStartOnIdleServer(screen, program, env, root.filePath(QString("start-%1").arg(i)), &start)) {
             std::fprintf(stderr, "bench_startup: start %d did not show its main window (its folders stay in %s)\n",
                          i + 1, qPrintable(root.path()));
             root.setAutoRemove(false);

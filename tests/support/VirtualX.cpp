@@ -29,13 +29,14 @@ QString VirtualXUnavailable()
 }
 
 VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
-                             const QString& workingDirectory, const QString& done, bool forwardOutput, int timeoutMs)
+                             const QString& workingDirectory, const QString& done, bool forwardOutput, int timeoutMs,
+                             const QString& serverOptions)
 {
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     // Libraries a test preloads are for the program, not for xvfb-run and its X server.
-    QStringList command{"-a", "-s", "-screen 0 1280x800x24"};
+    QStringList command{"-a", "-s", ("-screen 0 1280x800x24 " + serverOptions).trimmed()};
     if (environment.contains("LD_PRELOAD")) {
         command << "env"
                 << "LD_PRELOAD=" + environment.value("LD_PRELOAD");

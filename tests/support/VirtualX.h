@@ -31,9 +31,10 @@ struct VirtualXRun {
 // xvfb-run picks a free display number; a second try covers losing that race
 // to another virtual server starting at the same moment (judged by `done`, a
 // file the program writes once it ran). A run longer than timeoutMs is not finished.
+// serverOptions go to the X server after the screen's.
 VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& arguments, QProcessEnvironment environment,
                              const QString& workingDirectory, const QString& done, bool forwardOutput,
-                             int timeoutMs = 120000);
+                             int timeoutMs = 120000, const QString& serverOptions = QString());
 
 // A screen probe, `program <output folder>`, under the virtual X server with
 // this process's environment; `doneName` is the file of the folder it writes last.

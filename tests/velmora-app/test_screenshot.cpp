@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -90,6 +91,23 @@ INSTANTIATE_TEST_SUITE_P(Skins, ProgramSkinScreenTest,
                          [](const ::testing::TestParamInfo<ScreenSkin>& info) {
                              return std::string(*info.param.folder ? info.param.folder : "FirstStart");
                          });
+
+// An X server resets itself when its last client leaves (here it ends there):
+// the program's own check of the display stays connected until Qt's
+// connection is made, so the server is neither gone nor busy making itself
+// anew when the application connects.
+TEST_F(ProgramScreenTest, OnAServerOfItsOwnTheDisplayCheckCausesNoReset)
+{
+    const QString shot = m_app.Path("window.png");
+    const TestSupport::VirtualXRun run =
+        TestSupport::RunUnderVirtualX(m_app.Program(), {}, m_app.Environment("snapshot=" + shot + ",close-after=0"),
+                                      m_app.StartDir(), shot, true, 120000, "-terminate");
+    // The server ends with the program, before xvfb-run's own end: its exit
+    // code says nothing; the window's picture does.
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(ProbeTexts(m_app.ProbeLog()).contains("snapshot ok"));
+    EXPECT_TRUE(QDir(m_app.AppDir()).entryList({"*.dmp"}, QDir::Files).isEmpty());
+}
 
 TEST_F(ProgramScreenTest, WithADisplayASecondInstanceTellsTheOperatorInABox)
 {

@@ -22,8 +22,21 @@ const char* OptionValue(int argc, char* argv[], const char* option)
 
 } // namespace
 
-bool XDisplayOpens(int argc, char* argv[], std::string* problem)
+XDisplayProbe::~XDisplayProbe()
 {
+    Close();
+}
+
+void XDisplayProbe::Close()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+}
+
+bool XDisplayProbe::Opens(int argc, char* argv[], std::string* problem)
+{
+    Close();
     const char* platform = OptionValue(argc, argv, "-platform");
     if (!platform)
         platform = std::getenv("QT_QPA_PLATFORM");
@@ -32,9 +45,10 @@ bool XDisplayOpens(int argc, char* argv[], std::string* problem)
         return true;
 
     const char* display = OptionValue(argc, argv, "-display");
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    m_connection = xcb_connect(display, nullptr);
+    const bool opened = xcb_connection_has_error(m_connection) == 0;
+    if (!opened)
+        Close();
     if (!opened && problem) {
         if (!display)
             display = std::getenv("DISPLAY");

@@ -42,7 +42,8 @@ void PruneCrashDumps()
 int main(int argc, char* argv[])
 {
     std::string noDisplay;
-    if (!XDisplayOpens(argc, argv, &noDisplay)) {
+    XDisplayProbe display;
+    if (!display.Opens(argc, argv, &noDisplay)) {
         std::fprintf(stderr, "%s\n", noDisplay.c_str());
         return 1;
     }
@@ -57,6 +58,7 @@ int main(int argc, char* argv[])
     const bool noSessionBus = NoteMissingSessionBus();
 
     QApplication app(argc, argv);
+    display.Close();
     if (noSessionBus)
         ForgetMissingSessionBus();
     StartupTimes::Mark(StartupTimes::Application);
