@@ -70,10 +70,7 @@ bool QControlComWidget::readDeviceState()
     if (!getDevice(device))
         return false;
     AmbixStatusRecord record;
-    if (!prepareStatusRead(&record) || ReadStatus(*device, &record) != 0)
-        return false;
-    showReadState(record);
-    return true;
+    return prepareStatusRead(&record) && ReadStatus(*device, &record) == 0 && showReadState(record);
 }
 
 bool QControlComWidget::prepareStatusRead(AmbixStatusRecord* record) const
@@ -96,12 +93,17 @@ int QControlComWidget::ReadStatus(DeviceMgr::IDevice& device, AmbixStatusRecord*
     return device.GetDeviceStatusByID(&key, &record->head);
 }
 
-void QControlComWidget::showReadState(const AmbixStatusRecord& record)
+bool QControlComWidget::showReadState(const AmbixStatusRecord& record)
 {
+    // The answer keeps the asked ID unless it names one of its own.
+    const char* named = record.head.DeviceID;
+    if (named[0] != '\0' && std::strncmp(named, m_stDeviceInfo.ID, sizeof record.head.DeviceID) != 0)
+        return false;
     AmbixStatusRecord shown = record;
     m_stDeviceInfo.bOnline = DeviceRecordOnline(ownDeviceType(), shown) ? 1 : 0;
     setDeviceExist(true);
     initControl(&shown.head);
+    return true;
 }
 
 void QControlComWidget::setStatusWaiting(bool) {}

@@ -68,8 +68,9 @@ public:
     bool prepareStatusRead(AmbixStatusRecord* record) const;
     // The read itself, on any thread: 0 when the controller answered.
     static int ReadStatus(DeviceMgr::IDevice& device, AmbixStatusRecord* record);
-    // Shows what a read returned (initControl, exists, online byte).
-    void showReadState(const AmbixStatusRecord& record);
+    // Shows what a read returned (initControl, exists, online byte); false,
+    // showing nothing, when the answer names another device than the bound one.
+    bool showReadState(const AmbixStatusRecord& record);
     // A read of this control's state is on its way: the control shows that
     // it waits. Cleared by the read's end.
     virtual void setStatusWaiting(bool waiting);

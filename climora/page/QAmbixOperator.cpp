@@ -25,6 +25,12 @@ bool SameText(const char (&a)[32], const char (&b)[32])
     return std::strncmp(a, b, sizeof a) == 0;
 }
 
+// The device a read asks about: the controller's, by ID and type.
+bool SameDevice(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b)
+{
+    return a.deviceId == b.deviceId && SameText(a.ID, b.ID) && SameText(a.type, b.type);
+}
+
 QString RecordName(const AmbixDeviceInfo& record)
 {
     return QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, sizeof record.name)));
@@ -163,8 +169,14 @@ void QAmbixOperator::addStatusRead(std::size_t index, StatusReads::Read read, bo
     QControlComWidget* control = m_vecControls[index];
     read.control = static_cast<int>(index);
     read.controller = control->getDeviceInfo()->deviceId;
-    m_readWaits[index].generation = m_nReadGeneration;
-    m_readWaits[index].binding = binding;
+    if (++m_nLastRequest == 0)
+        ++m_nLastRequest; // 0 stands for no read
+    read.request = m_nLastRequest;
+    ReadWait& wait = m_readWaits[index];
+    wait = ReadWait();
+    wait.request = read.request;
+    wait.device = *control->getDeviceInfo();
+    wait.binding = binding;
     m_nBindingReadsLeft += binding ? 1 : 0;
     control->setStatusWaiting(true);
     reads.push_back(std::move(read));
@@ -179,27 +191,29 @@ void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
 {
     if (read.control < 0 || static_cast<std::size_t>(read.control) >= m_readWaits.size())
         return;
-    ReadWait& wait = m_readWaits[static_cast<std::size_t>(read.control)];
-    if (wait.generation != m_nReadGeneration)
-        return; // a read of an earlier list
+    ReadWait& waiting = m_readWaits[static_cast<std::size_t>(read.control)];
+    if (waiting.request == 0 || waiting.request != read.request)
+        return; // not the read the control waits for
+    const ReadWait wait = std::exchange(waiting, ReadWait());
     QControlComWidget* control = m_vecControls[static_cast<std::size_t>(read.control)];
     control->setStatusWaiting(false);
-    wait.generation = 0;
+    // Bound to another device since the read was asked for: the answer
+    // tells nothing of the device the control shows now.
+    const bool sameDevice = SameDevice(wait.device, *control->getDeviceInfo());
     if (wait.binding) {
         // The file keeps a binding whose read failed as unbound; written once
         // the last read of the bindings has ended.
-        if (!answered) {
+        if (!answered && sameDevice) {
             control->bindingReadFailed();
             m_bBindingUnbound = true;
         }
         if (--m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false))
             writeBindings();
     }
-    if (wait.notified)
-        return; // a notification showed a state at least as new
-    if (answered)
-        control->showReadState(read.record);
-    control->setOnlineStatus(answered && control->getDeviceInfo()->bOnline != 0);
+    if (!sameDevice || wait.notified)
+        return; // another device's state, or a notification showed one at least as new
+    const bool shown = answered && control->showReadState(read.record);
+    control->setOnlineStatus(shown && control->getDeviceInfo()->bOnline != 0);
 }
 
 void QAmbixOperator::getControlInfos(std::vector<AmbixDeviceInfo*>& infos)
@@ -281,7 +295,6 @@ void QAmbixOperator::sltExistBindDevice()
 
 void QAmbixOperator::dropStatusReads()
 {
-    ++m_nReadGeneration;
     m_readWaits.assign(m_vecControls.size(), ReadWait());
     m_nBindingReadsLeft = 0;
     m_bBindingUnbound = false;

@@ -100,17 +100,20 @@ private:
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed
     StatusRelay m_relay;          // records on their way to the GUI thread
-    // Per control, in control order: the read of updateDeviceList it waits
-    // for (a newer list makes older reads count for nothing), and whether a
-    // notification has shown its state since that read was asked for (the
+    // Per control, in control order: the read it waits for (each read has a
+    // number of its own: the end of an earlier read of the control is not
+    // taken for it), the device that read asks about (the answer is shown
+    // only while the control is still bound to it), and whether a
+    // notification has shown its state since the read was asked for (the
     // read's answer may be older than the notification, and is then not shown).
     struct ReadWait {
-        unsigned generation = 0;
+        unsigned request = 0; // 0: none
+        AmbixDeviceInfo device = {};
         bool notified = false;
         bool binding = false; // the read of a binding the operator just confirmed
     };
     std::vector<ReadWait> m_readWaits;
-    unsigned m_nReadGeneration = 0;
+    unsigned m_nLastRequest = 0;
     std::size_t m_nBindingCount = 0; // controls the last confirmed bindings cover
     int m_nBindingReadsLeft = 0;     // their reads not yet ended
     bool m_bBindingUnbound = false;  // one of them failed: the file is written again

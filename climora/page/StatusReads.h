@@ -27,6 +27,7 @@ class StatusReads : public QObject {
 public:
     struct Read {
         int control = -1;         // the caller's index, handed back
+        unsigned request = 0;     // the caller's number of this read, handed back
         long controller = 0;      // the controller's device id
         AmbixStatusRecord record; // named (DeviceID, DeviceType); the answer fills it
     };

@@ -13,6 +13,7 @@
 
 #include <ProgramLogLines.h>
 #include <foundation/EventBus.h>
+#include <foundation/TaskPool.h>
 #include <services/devicemgr/DeviceEvents.h>
 
 #include <QCheckBox>
@@ -28,6 +29,15 @@ namespace {
 
 const Binding kLamp = {"lamp-1", "Ceiling lamp", "CommLight", "1"};
 const Binding kDimmer = {"dimmer-1", "Desk dimmer", "LevelLight", "1"};
+// A second lamp of the controller, switched off.
+AmbixSim::SimDevice HallLamp()
+{
+    AmbixSim::SimDevice lamp;
+    lamp.id = "lamp-2";
+    lamp.name = "Hall lamp";
+    lamp.type = "CommLight";
+    return lamp;
+}
 
 class BoundPanel;
 
@@ -55,19 +65,39 @@ public:
     using ClimoraFixture::LoginController;
     using ClimoraFixture::LogoutController;
     using ClimoraFixture::m_controller;
+    using ClimoraFixture::WaitFor;
+    using PanelFixture::AControlWaits;
     using PanelFixture::Barrier;
     using PanelFixture::ConfirmRows;
     using PanelFixture::OpenPage;
 
     // The controller logs in with the fake's devices (the lamp and the dimmer
-    // switched on); returns once the panel has read `reads` states.
-    void Arrive(int reads)
+    // switched on) and `extra` ones; returns once the panel has read `reads` states.
+    void Arrive(int reads, const std::vector<AmbixSim::SimDevice>& extra = {})
     {
         std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
         devices[0].on = 1;
         devices[1].on = 1;
+        devices.insert(devices.end(), extra.begin(), extra.end());
         ASSERT_NO_FATAL_FAILURE(AddController(devices));
         ASSERT_TRUE(WaitFor([&] { return static_cast<int>(Reads().size()) == reads; })) << Reads().size();
+        Pump();
+    }
+
+    // The controller answers its held requests naming `id`; returns once the
+    // reads that waited for them have ended (the workers still busy are those
+    // of the requests held on) and the page has taken what they brought.
+    void ReleaseHeld(const std::string& id)
+    {
+        const std::size_t before = Reads().size();
+        const int held = m_controller->Held();
+        m_controller->ReleaseHeld(id);
+        const int left = m_controller->Held();
+        ASSERT_TRUE(WaitFor([&] { return Reads().size() == before + static_cast<std::size_t>(held - left); }));
+        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+        ASSERT_TRUE(WaitFor([&] {
+            return pool->ActiveCount() == static_cast<std::size_t>(left) && pool->PendingCount() == 0;
+        }));
         Pump();
     }
 
@@ -317,6 +347,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {"lamp-1"},
                   {"lamp-1:0"},
                   "get bind info [ID=lamp-1]failed"},
+        PanelCase{"a control bound anew while its device's state is read shows its new device, not the old one's late answer",
+                  {7},
+                  {},
+                  [](BoundPanel* t) {
+                      t->Arrive(0, {HallLamp()});
+                      t->Import();
+                      t->m_controller->HoldAnswersNaming("lamp-1");
+                      t->ConfirmRows({"Ceiling lamp"});
+                      ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 1; }));
+                      t->m_controller->HoldAnswersNaming("lamp-2");
+                      t->ConfirmRows({"Hall lamp"});
+                      ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 2; }));
+                      // The old device's answer comes while the control waits for the new one's.
+                      t->ReleaseHeld("lamp-1");
+                      t->ReleaseHeld("lamp-2");
+                  },
+                  {"Hall lamp, bound, online, exists, off"},
+                  {"lamp-1", "lamp-2"},
+                  {"lamp-2:1"}},
         PanelCase{"a controller gone at binding keeps the binding and leaves the control unbound",
                   {7},
                   {},

@@ -94,6 +94,7 @@ void FakeController::Stop()
     for (auto& c : m_connections)
         ::close(c->fd);
     m_connections.clear();
+    m_held.clear();
     if (m_listener >= 0)
         ::close(m_listener);
     m_listener = -1;
@@ -152,6 +153,48 @@ void FakeController::SetAnswerDelayUs(int delayUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_answerDelayUs = std::max(0, delayUs);
+}
+
+namespace {
+
+std::string DeviceIdElement(const std::string& id)
+{
+    return "<DeviceID>" + id + "</DeviceID>";
+}
+
+} // namespace
+
+void FakeController::HoldAnswersNaming(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdNaming.push_back(DeviceIdElement(id));
+}
+
+int FakeController::Held() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_held.size());
+}
+
+void FakeController::ReleaseHeld(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string naming = id.empty() ? std::string() : DeviceIdElement(id);
+    const auto released = [&](const std::string& element) { return naming.empty() || element == naming; };
+    m_holdNaming.erase(std::remove_if(m_holdNaming.begin(), m_holdNaming.end(), released), m_holdNaming.end());
+    std::vector<HeldRequest> answer;
+    for (auto held = m_held.begin(); held != m_held.end();) {
+        if (released(held->naming)) {
+            answer.push_back(std::move(*held));
+            held = m_held.erase(held);
+        } else {
+            ++held;
+        }
+    }
+    // A connection's held requests go with it (ReleaseClosed, Stop).
+    for (const HeldRequest& held : answer)
+        if (!held.connection->closed)
+            Handle(*held.connection, held.message);
 }
 
 std::vector<SeenRequest> FakeController::Requests() const
@@ -311,6 +354,10 @@ void FakeController::ReleaseClosed()
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto c = m_connections.begin(); c != m_connections.end();) {
         if ((*c)->closed) {
+            const Connection* gone = c->get();
+            m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                                        [gone](const HeldRequest& held) { return held.connection == gone; }),
+                         m_held.end());
             ::close((*c)->fd);
             c = m_connections.erase(c);
         } else {
@@ -358,6 +405,13 @@ void FakeController::Serve(Connection& connection)
             lock.unlock();
             std::this_thread::sleep_for(delay);
             lock.lock();
+        }
+        const auto naming = std::find_if(m_holdNaming.begin(), m_holdNaming.end(), [&](const std::string& element) {
+            return message.find(element) != std::string::npos;
+        });
+        if (naming != m_holdNaming.end()) {
+            m_held.push_back(HeldRequest{&connection, *naming, message});
+            continue;
         }
         Handle(connection, message);
     }

@@ -70,6 +70,16 @@ public:
     // controller on the local network does (0: at once). The controller
     // serves one request at a time.
     void SetAnswerDelayUs(int delayUs);
+    // Requests naming the device `id` (a DeviceID element) are taken in but
+    // answered only by ReleaseHeld, from the state the devices have then;
+    // other requests are answered meanwhile.
+    void HoldAnswersNaming(const std::string& id);
+    // Requests held so far and not yet answered.
+    int Held() const;
+    // Answers the held requests naming `id` (every held one when empty) in
+    // the order they came, and holds no more of them. Those of closed
+    // connections are dropped.
+    void ReleaseHeld(const std::string& id = std::string());
 
     std::vector<SeenRequest> Requests() const;
     void ClearRequests();
@@ -130,6 +140,13 @@ private:
     double m_timeScale = 1.0;
     std::string m_subscribeNotice;
     int m_answerDelayUs = 0;
+    std::vector<std::string> m_holdNaming; // DeviceID elements
+    struct HeldRequest {
+        Connection* connection;
+        std::string naming; // the element of m_holdNaming it names
+        std::string message;
+    };
+    std::vector<HeldRequest> m_held;
     long long m_lastDrift = 0;
 
     int m_listener = -1;
