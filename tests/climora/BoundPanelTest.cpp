@@ -17,6 +17,7 @@
 #include <services/devicemgr/DeviceEvents.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 
 #include <cstring>
@@ -99,6 +100,35 @@ public:
             return pool->ActiveCount() == static_cast<std::size_t>(left) && pool->PendingCount() == 0;
         }));
         Pump();
+    }
+
+    // With a second lamp at the controller, the operator binds the control to
+    // the ceiling lamp; the controller holds the answers naming either lamp,
+    // and returns once the read of the ceiling lamp's state waits.
+    void BindTheCeilingLampHeld()
+    {
+        ASSERT_NO_FATAL_FAILURE(Arrive(0, {HallLamp()}));
+        ASSERT_NO_FATAL_FAILURE(Import());
+        m_controller->HoldAnswersNaming(kLamp.id.toStdString());
+        m_controller->HoldAnswersNaming(HallLamp().id);
+        ConfirmRows({kLamp.name});
+        ASSERT_TRUE(WaitFor([this] { return m_controller->Held() == 1; }));
+    }
+
+    // Another program damaged the binding file: the next save moves it aside
+    // and says so in a box.
+    void DamageBindingFile()
+    {
+        QFile file(BindingFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("damaged by another program");
+    }
+
+    // The next box gets its first button pressed, after `action` ran while it showed.
+    void WhileTheNextBoxShows(const std::function<void()>& action)
+    {
+        m_boxes.Press(TestSupport::MessageBoxScript::First);
+        m_boxes.WhileShown([action](const TestSupport::SeenMessageBox&) { action(); });
     }
 
     // The operator imports the case's layout again: new controls, no bindings.
@@ -351,16 +381,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {7},
                   {},
                   [](BoundPanel* t) {
-                      t->Arrive(0, {HallLamp()});
-                      t->Import();
-                      t->m_controller->HoldAnswersNaming("lamp-1");
-                      t->ConfirmRows({"Ceiling lamp"});
-                      ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 1; }));
-                      t->m_controller->HoldAnswersNaming("lamp-2");
+                      t->BindTheCeilingLampHeld();
                       t->ConfirmRows({"Hall lamp"});
                       ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 2; }));
                       // The old device's answer comes while the control waits for the new one's.
                       t->ReleaseHeld("lamp-1");
+                      t->ReleaseHeld("lamp-2");
+                  },
+                  {"Hall lamp, bound, online, exists, off"},
+                  {"lamp-1", "lamp-2"},
+                  {"lamp-2:1"}},
+        PanelCase{"a control bound anew shows its new device when the old one's answer comes while the confirm's box is up",
+                  {7},
+                  {},
+                  [](BoundPanel* t) {
+                      t->BindTheCeilingLampHeld();
+                      t->DamageBindingFile();
+                      t->WhileTheNextBoxShows([t] { t->ReleaseHeld("lamp-1"); });
+                      t->ConfirmRows({"Hall lamp"});
+                      ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 1; }));
                       t->ReleaseHeld("lamp-2");
                   },
                   {"Hall lamp, bound, online, exists, off"},
