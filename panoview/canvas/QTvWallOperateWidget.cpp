@@ -118,7 +118,10 @@ void QTvWallOperateWidget::loadTvWall(long devId, const Panolink::TVWallLayout_t
         SwitchAllWindowVideo(false);
     }
     m_bLoading = true;
-    m_vecPendingDrops.clear();
+    // The same wall read again (refresh, a plan step) keeps the drops whose
+    // opens are still on their way: their windows come to this wall.
+    if (devId != m_lDevId || layout.tvWallId != m_iTvWallId)
+        m_vecPendingDrops.clear();
     DeleteAllScreen();
     if (layout.screens.empty())
         return;

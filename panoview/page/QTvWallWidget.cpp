@@ -350,6 +350,7 @@ void QTvWallWidget::HideWait()
 void QTvWallWidget::MarkWallRequested()
 {
     m_bReady = false;
+    m_uWallAskedAt = m_uWindowNews;
     m_pRequestTimer->start(NXGUI::KitScaledMs(kWaitSeconds * 1000));
 }
 

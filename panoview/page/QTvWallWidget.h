@@ -261,6 +261,11 @@ private:
     // layout's own read ends a layout still waiting: its answer could no
     // longer be told from theirs.
     void RequestScene(long deviceId, int wallId);
+    // An answer or notice about the shown wall's windows was applied.
+    void NoteWindowNews();
+    // After a scene or wall read of the shown wall is applied: a fresh scene
+    // read when news came since the read was sent (askedAt).
+    void FollowStaleRead(long deviceId, int wallId, quint64 askedAt);
     void WriteScene(long deviceId, int wallId, const std::vector<Panolink::TVWallScene_t>& scenes);
     void RequestAutoLayout();
     bool IsAutoLayoutAnswer(const Panolink::ITVWall::GetTVWallSceneEvent& event) const;
@@ -367,6 +372,13 @@ private:
     int m_iTourStopWallId = -1;
     bool m_bModified = false;
     bool m_bReady = true;
+    // News of the shown wall's windows so far, and how many there were when
+    // the last scene read and the last wall read were sent.
+    quint64 m_uWindowNews = 0;
+    quint64 m_uSceneAskedAt = 0;
+    quint64 m_uWallAskedAt = 0;
+    static constexpr int kStaleRereads = 3;
+    int m_nStaleRereads = 0;
     // The wall on show stays until the operator picks another: the operator
     // picked it or has seen it. False while the page's own choice stands.
     bool m_bWallKept = false;

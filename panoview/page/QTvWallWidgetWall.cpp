@@ -311,6 +311,7 @@ void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent ev
     HideWait();
     if (isVisible())
         m_bWallKept = true;
+    FollowStaleRead(event.deviceId, event.tvWallId, m_uWallAskedAt);
 }
 
 void QTvWallWidget::AdjustForDeviceClass(long deviceId)
@@ -333,9 +334,30 @@ void QTvWallWidget::AdjustForDeviceClass(long deviceId)
     LayoutToolBar();
 }
 
+void QTvWallWidget::NoteWindowNews()
+{
+    ++m_uWindowNews;
+}
+
+void QTvWallWidget::FollowStaleRead(long deviceId, int wallId, quint64 askedAt)
+{
+    // Reads and writes of one wall are answered side by side: a read sent
+    // before news that came meanwhile may have read the decoder before it
+    // changed (a window opened, its camera set) and now puts that back on
+    // the canvas and in the registry. A fresh read follows, a few at most in
+    // a row while the wall keeps changing (its notices then keep it right).
+    if (askedAt == m_uWindowNews || m_nStaleRereads >= kStaleRereads) {
+        m_nStaleRereads = 0;
+        return;
+    }
+    ++m_nStaleRereads;
+    RequestScene(deviceId, wallId);
+}
+
 void QTvWallWidget::RequestScene(long deviceId, int wallId)
 {
     m_bAutoLayout = false;
+    m_uSceneAskedAt = m_uWindowNews;
     std::vector<TVWallScene_t> current;
     ui.pTvWallOperateWidget->GetCurrentScene(current);
     if (ITVWall* pTvWall = TvWall())
@@ -345,6 +367,8 @@ void QTvWallWidget::RequestScene(long deviceId, int wallId)
 void QTvWallWidget::WriteScene(long deviceId, int wallId, const std::vector<TVWallScene_t>& scenes)
 {
     m_bAutoLayout = false;
+    // Its answer is the scene read back after the write.
+    m_uSceneAskedAt = m_uWindowNews;
     if (ITVWall* pTvWall = TvWall())
         pTvWall->setTVWallScene(deviceId, wallId, scenes);
 }
@@ -396,6 +420,8 @@ void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
             m_vecPreviewScene = event.scenes;
     } else {
         ui.pTvWallOperateWidget->loadTvWallScene(event.deviceId, event.tvWallId, event.scenes, true);
+        if (IsShownWall(event.deviceId, event.tvWallId))
+            FollowStaleRead(event.deviceId, event.tvWallId, m_uSceneAskedAt);
     }
 }
 
@@ -407,6 +433,7 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
     // stays on the canvas (and comes back to the page if the request fails).
     if (event.deviceId != m_lSelDevId || event.tvWallId != m_iSelWallId || m_bScenePreview || !pTvWall)
         return;
+    NoteWindowNews();
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
     for (const TVWallScene_t& scene : event.scenes) {

@@ -29,6 +29,7 @@ void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     ShowOpenedWindows(event);
     // The canvas's pending drop goes to the window just opened.
     ui.pTvWallOperateWidget->sltOpenWindowAnswer(event);
@@ -79,6 +80,7 @@ void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId,
                                               QString::fromLocal8Bit(event.compositeId.c_str()));
 }
@@ -87,6 +89,7 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     ui.pTvWallOperateWidget->MoveWindowLocal(event.deviceId, event.windowId,
                                              QString::fromLocal8Bit(event.compositeId.c_str()), event.rect.left,
                                              event.rect.top, event.rect.right, event.rect.bottom);
@@ -96,6 +99,7 @@ void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     if (event.success) {
@@ -113,6 +117,7 @@ void QTvWallWidget::sltDealWithSetWindowBottom(ITVWall::SetWindowBottomEvent eve
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     ui.pTvWallOperateWidget->SetWindowsZOrder(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
                                               event.zOrders);
 }
@@ -121,6 +126,7 @@ void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent eve
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     Foundation::Console("[Debug WindowCycle][QTvWallWidget::sltDealWithGetWindowSource] Enter, m_bBackDisplay:%d.\n",
                         m_bBackDisplay ? 1 : 0);
     if (event.afterSet && !event.success)
@@ -149,6 +155,7 @@ void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceE
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     if (event.afterSet && !event.success)
         NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
     if (!event.listKnown)
@@ -246,6 +253,7 @@ void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    NoteWindowNews();
     if (!event.success) {
         NotifyManager::addNotify(tr("Split failed! Exceeding the Split capability!"), 1);
         return;
