@@ -361,6 +361,7 @@ protected:
     void Room();
     void RoomPlan();
     void WallPlan();
+    void OpenVideoPlans();
     void SaveWallAsPlan(QString* added);
     void LoadWallPlan(const QString& plan, const QList<int>& window);
     void HomePlan();

@@ -752,10 +752,62 @@ QStringList PlanNames(const Screen& s)
     return names;
 }
 
+// The plan panel's "VideoPlan" section opened. The panel's tab is clicked
+// again when a click was lost (one that comes while the program still ends a
+// drag); the panel keeps the section last opened on it (additional plans,
+// tours), so the section's header is clicked when another one is open, and the
+// sections are let slide until they stand still.
+void OperatorDay::OpenVideoPlans()
+{
+    QElapsedTimer clicked;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* tab = FindNamed(s, "prePlanBtn");
+        if (tab && tab->checked == 1 && FindNamed(s, "PrePlanFolderBar"))
+            return true;
+        if (tab && tab->enabled && (!clicked.isValid() || clicked.elapsed() > 1000)) {
+            ClickAt(tab->Centre());
+            clicked.start();
+        }
+        return false;
+    })) << "the plan panel did not open";
+    auto header = [](const Screen& s) -> const ShownWidget* {
+        const ShownWidget* bar = FindNamed(s, "PrePlanFolderBar");
+        for (const ShownWidget& w : s)
+            if (bar && w.Is("QPushButton") && w.text == QString::fromUtf8("视频预案") && bar->rect.contains(w.rect))
+                return &w;
+        return nullptr;
+    };
+    ShownWidget closed;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* h = header(s);
+        closed = h && h->checked != 1 ? *h : ShownWidget();
+        return h != nullptr;
+    })) << "the plan panel shows no video plans' header";
+    if (!closed.classes.isEmpty()) {
+        ASSERT_NO_FATAL_FAILURE(Click(closed));
+    }
+    // Every header of the bar where it was at the last look.
+    QList<QRect> last;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownWidget* h = header(s);
+        const ShownWidget* plans = FindNamed(s, "CPrePlanDlg1");
+        const ShownWidget* bar = FindNamed(s, "PrePlanFolderBar");
+        if (!h || !plans || !bar || h->checked != 1 || plans->rect.top() != h->rect.bottom() + 1)
+            return false;
+        QList<QRect> headers;
+        for (const ShownWidget& w : s)
+            if (w.Is("QPushButton") && w.rect.width() == bar->rect.width() && bar->rect.contains(w.rect))
+                headers << w.rect;
+        const bool still = headers == last;
+        last = headers;
+        return still;
+    })) << "the video plans' section did not open";
+}
+
 // The shown wall saved as a new video plan from its plan panel; the new plan's name.
 void OperatorDay::SaveWallAsPlan(QString* added)
 {
-    ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
+    ASSERT_NO_FATAL_FAILURE(OpenVideoPlans());
     QStringList before;
     ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) { return !(before = PlanNames(s)).isEmpty(); }))
         << "the video plans did not show";
@@ -1838,6 +1890,7 @@ const std::vector<OperatorDay::Step>& OperatorDay::DaySteps()
                                          {"city tour", &OperatorDay::CityTour},
                                          {"wall settings", &OperatorDay::WallSettings},
                                          {"split and drop", &OperatorDay::SplitAndDrop},
+                                         {"drop and save a plan", &OperatorDay::DropAndSavePlan},
                                          {"caption", &OperatorDay::AddCaption},
                                          {"clear the wall", &OperatorDay::ClearWall},
                                          {"log search", &OperatorDay::LogSearch},
