@@ -2,6 +2,9 @@
 
 #include "RecycleList.h"
 
+#include <chrono>
+#include <thread>
+
 namespace Varnak {
 namespace Wirecraft {
 
@@ -14,6 +17,16 @@ RecycleList<SEvent>& records()
 {
     static RecycleList<SEvent>* const instance = new RecycleList<SEvent>;
     return *instance;
+}
+
+// A hint to the core that this is a wait loop.
+inline void pauseCore()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
 // Every field but the mutex back to its initial value.
@@ -82,6 +95,7 @@ void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
         m_tail->next = chain;
     m_tail = last;
     m_size += count;
+    m_filled.store(true, std::memory_order_release);
 }
 
 void CEventQueue::PushTail(SEvent* chain)
@@ -94,7 +108,7 @@ void CEventQueue::PushTail(SEvent* chain)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         append(chain, count, last);
-        wake = m_waiting > 0;
+        wake = m_waiting > 0 && m_spinning.load(std::memory_order_relaxed) == 0;
     }
     if (wake)
         m_ready.notify_one();
@@ -110,7 +124,8 @@ void CEventQueue::PushHead(SEvent* event)
         if (m_tail == nullptr)
             m_tail = event;
         ++m_size;
-        wake = m_waiting > 0;
+        m_filled.store(true, std::memory_order_release);
+        wake = m_waiting > 0 && m_spinning.load(std::memory_order_relaxed) == 0;
     }
     if (wake)
         m_ready.notify_one();
@@ -129,6 +144,7 @@ std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
 
 SEvent* CEventQueue::Pop()
 {
+    spinForRecord();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_head == nullptr) {
         ++m_waiting;
@@ -143,6 +159,26 @@ SEvent* CEventQueue::Pop()
     return event;
 }
 
+// A worker that finds the queue empty looks again for a moment before it
+// sleeps (two at a time at most): the records of one readiness wait come a
+// few microseconds apart, while waking a sleeping core costs tens of them on
+// an idle machine, on the pusher's side too. A push wakes nobody while a
+// worker is looking; one that gives up takes the lock and looks once more.
+void CEventQueue::spinForRecord()
+{
+    constexpr int kSpinners = 2;
+    constexpr auto kSpin = std::chrono::microseconds(50);
+    if (m_spinning.fetch_add(1, std::memory_order_relaxed) < kSpinners) {
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        for (int i = 1; !m_filled.load(std::memory_order_acquire); ++i) {
+            pauseCore();
+            if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
+                break;
+        }
+    }
+    m_spinning.fetch_sub(1, std::memory_order_relaxed);
+}
+
 SEvent* CEventQueue::TryPop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -155,8 +191,10 @@ SEvent* CEventQueue::takeHead()
     if (event == nullptr)
         return nullptr;
     m_head = event->next;
-    if (m_head == nullptr)
+    if (m_head == nullptr) {
         m_tail = nullptr;
+        m_filled.store(false, std::memory_order_relaxed);
+    }
     --m_size;
     event->next = nullptr;
     return event;
@@ -174,6 +212,7 @@ SEvent* CEventQueue::TakeAll()
     SEvent* chain = m_head;
     m_head = m_tail = nullptr;
     m_size = 0;
+    m_filled.store(false, std::memory_order_relaxed);
     return chain;
 }
 

@@ -70,10 +70,11 @@ void GiveBackEvent(SEvent* event);
 void GiveBackChain(SEvent* chain);
 
 // A FIFO of records linked through `next`. A push wakes one waiting worker
-// at most, and a worker that takes a record and leaves more behind wakes the
-// next: a record that a busy worker will take in a moment wakes no sleeping
-// one (on an idle machine each wake-up of a sleeping core costs tens of
-// microseconds, and a worker woken for nothing sleeps again at once).
+// at most (none while a worker looks before sleeping), and a worker that
+// takes a record and leaves more behind wakes the next: a record that a busy
+// worker will take in a moment wakes no sleeping one (on an idle machine each
+// wake-up of a sleeping core costs tens of microseconds, and a worker woken
+// for nothing sleeps again at once).
 class CEventQueue {
 public:
     CEventQueue() = default;
@@ -99,10 +100,13 @@ private:
 
     // Takes the head; with the lock held.
     SEvent* takeHead();
+    void spinForRecord();
 
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    int m_waiting = 0; // workers asleep in Pop
+    int m_waiting = 0;                 // workers asleep in Pop
+    std::atomic<int> m_spinning{0};    // workers looking before they sleep
+    std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
     SEvent* m_head = nullptr;
     SEvent* m_tail = nullptr;
     std::size_t m_size = 0;

@@ -150,7 +150,9 @@ void CThreadPool::workerProc(Bedrock::CThreadLite& thread)
     ThreadModuleMap::EnterThread();
     while (thread.looping()) {
         SEvent* event = m_events.Pop();
-        m_heartbeat.fetch_add(1);
+        // Read first: the line stays shared between the workers until the daemon clears it.
+        if (!m_alive.load(std::memory_order_relaxed))
+            m_alive.store(true, std::memory_order_relaxed);
         if (event == nullptr)
             continue;
         if (event->key == EVENT_SERIAL_TOKEN)
@@ -197,8 +199,16 @@ void CThreadPool::waitAndDispatch(SEvent* token)
         rest = first->next;
         first->next = nullptr;
     }
-    m_events.PushTail(rest);
-    m_events.PushTail(token);
+    // The other ready sockets, then the token: one push, one wake-up at most.
+    SEvent* chain = token;
+    if (rest != nullptr) {
+        SEvent* last = rest;
+        while (last->next != nullptr)
+            last = last->next;
+        last->next = token;
+        chain = rest;
+    }
+    m_events.PushTail(chain);
     if (first != nullptr)
         dispatch(first);
 }
@@ -231,15 +241,11 @@ void CThreadPool::drainSerial(SEvent* token, Bedrock::CThreadLite& thread)
 
 void CThreadPool::daemonProc(Bedrock::CThreadLite& thread)
 {
-    int seen = m_heartbeat.load();
     int consoleAttempts = 0;
     bool consoleSettled = false;
     while (thread.looping()) {
-        const int beat = m_heartbeat.load();
-        if (beat != seen) {
-            seen = beat;
+        if (m_alive.exchange(false, std::memory_order_relaxed))
             thread.setTimeout(kWatchdogMs);
-        }
         m_events.PushTail(TakeEvent(EVENT_HEARTBEAT));
         if (!consoleSettled) {
             // A host may register its console after the pool starts, so the daemon asks a

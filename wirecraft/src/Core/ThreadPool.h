@@ -69,7 +69,7 @@ private:
     int m_index;
     std::vector<Bedrock::CThreadLite*> m_workers;
     Bedrock::CThreadLite* m_daemon = nullptr;
-    std::atomic<int> m_heartbeat{0};
+    std::atomic<bool> m_alive{false}; // a worker took a record since the daemon last looked
     Bedrock::CSemaphore m_daemonSem{0};
     Bedrock::CMutex m_mutex; // the serial-idle flag
     bool m_serialIdle = false;
