@@ -85,9 +85,10 @@ public:
         Pump();
     }
 
-    // The controller answers its held requests naming `id`; returns once the
-    // reads that waited for them have ended (the workers still busy are those
-    // of the requests held on) and the page has taken what they brought.
+    // The controller answers its held requests naming `id` (all when empty);
+    // returns once the reads that waited for them have ended (the workers
+    // still busy are those of the requests held on) and the page has taken
+    // what they brought.
     void ReleaseHeld(const std::string& id)
     {
         const std::size_t before = Reads().size();
@@ -384,9 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
                       t->BindTheCeilingLampHeld();
                       t->ConfirmRows({"Hall lamp"});
                       ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 2; }));
-                      // The old device's answer comes while the control waits for the new one's.
-                      t->ReleaseHeld("lamp-1");
-                      t->ReleaseHeld("lamp-2");
+                      // The old device's answer comes while the control waits for the new
+                      // one's, right before it (a longer hold would outlast the answer time).
+                      t->ReleaseHeld("");
                   },
                   {"Hall lamp, bound, online, exists, off"},
                   {"lamp-1", "lamp-2"},
