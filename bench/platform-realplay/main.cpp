@@ -23,6 +23,8 @@
 //     all 16 play, against video off.
 // Drawing needs an X server: without DISPLAY the program runs itself again
 // under xvfb-run when it can, else both sides of (a) only decode.
+// `bench_realplay a` runs only (a) into the hidden window and its target line
+// (for profiling one side against the other).
 // It ends with one line per target, for example:
 //   target vqplay over libavcodec pictures per second: 0.90 x vs 0.9 x -> met
 //   target frames dropped, 16 streams for 10 s: 0.00 frames vs 0 frames -> met
@@ -85,6 +87,7 @@ constexpr int kStreams = 16;
 constexpr int kStreamSeconds = 10;
 constexpr int kLoops = 4;  // clip loops decoded in (a): 1000 pictures
 constexpr int kRounds = 9; // alternating; the median ratio counts
+constexpr int kRateShown = 100; // pictures before (a) trusts the port's rate
 constexpr double kRatioTarget = 0.9;
 constexpr int kFirstPictureRounds = 9;
 constexpr double kFirstPictureTargetMs = 200;
@@ -192,13 +195,28 @@ Rate vqplayRate(const std::vector<std::vector<uint8_t>>& clip, uint32_t window)
         const auto& au = clip[i % clip.size()];
         VQPLAY_InputData(port, au.data(), static_cast<int>(au.size()));
     }
-    // The last access unit stays in the parser until another begins.
-    const bool done = waitUntil(
-        [&] {
-            const VQPLAY_STATISTICS s = statsOf(port);
-            return s.nDecoded >= total - 1 && (!window || s.nDrawn >= total - 1);
-        },
-        120000);
+    // The last access unit stays in the parser until another begins. Once
+    // the rate shows, the wait sleeps a quarter of the time the pictures
+    // still to come should take at it (at least 1 ms): a few dozen wake-ups a
+    // round instead of one a millisecond, whose CPU this process's figure
+    // would charge to the port (the loop it is compared with waits for
+    // nothing).
+    const auto limit = start + std::chrono::seconds(120);
+    bool done = false;
+    for (;;) {
+        const VQPLAY_STATISTICS s = statsOf(port);
+        const long long shown = window ? std::min<long long>(s.nDecoded, s.nDrawn) : s.nDecoded;
+        if (shown >= total - 1) {
+            done = true;
+            break;
+        }
+        const auto now = Clock::now();
+        if (now > limit)
+            break;
+        const double left = shown >= kRateShown ? seconds(now - start) / shown * (total - 1 - shown) : 0.0;
+        std::this_thread::sleep_for(std::max(std::chrono::duration<double>(left / 4),
+                                             std::chrono::duration<double>(std::chrono::milliseconds(1))));
+    }
     const double t = seconds(Clock::now() - start);
     const double cpu = cpuSeconds() - cpu0;
     VQPLAY_FreePort(port);
@@ -326,10 +344,12 @@ double directFirstPictureMs(long login, int channel, uint32_t window)
 
 int main(int argc, char** argv)
 {
+    const bool onlyHidden = argc > 1 && std::strcmp(argv[1], "a") == 0;
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("VELMORA_BENCH_UNDER_XVFB")) {
         setenv("VELMORA_BENCH_UNDER_XVFB", "1", 1);
-        const char* args[] = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], nullptr};
+        const char* args[] = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], onlyHidden ? "a" : nullptr,
+                              nullptr};
         execvp("xvfb-run", const_cast<char* const*>(args));
         // No xvfb-run: measure without drawing.
     }
@@ -390,8 +410,13 @@ int main(int argc, char** argv)
                     kRounds, rounds.LowestRatio(), rounds.HighestRatio(), median(cpuRatio));
         if (!shown)
             ratio = rounds.MedianRatio();
-        if (!drawing)
+        if (!drawing || onlyHidden)
             break;
+    }
+    if (onlyHidden) {
+        Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget,
+                           "x");
+        return 0;
     }
 
     // (b)
