@@ -591,6 +591,20 @@ int ControlChecked(const Screen& screen, const QString& control, const QString& 
     return -1;
 }
 
+// Whether a control still shows that it reads its device's state (the three
+// dots of its title, whose tip says so).
+bool ControlReading(const Screen& screen, const QString& control)
+{
+    const ShownWidget* form = FindNamed(screen, control);
+    if (!form)
+        return true;
+    for (const ShownWidget& w : screen)
+        if (form->rect.contains(w.rect) && w.window == form->window &&
+            w.tip == QString::fromUtf8("正在读取设备状态……"))
+            return true;
+    return false;
+}
+
 // 6. Room equipment: the sample layout imported, its controls bound to the
 // controller's devices, the lamp switched and the curtain opened, the lamp
 // changed by a second client and followed on the panel, a scene mode run.
@@ -625,7 +639,11 @@ void OperatorDay::Room()
     ASSERT_EQ(other.LampOn(), 0);
     ASSERT_EQ(other.CurtainShading(), 100);
 
-    // The lamp switched on, the curtain opened from the panel.
+    // The lamp switched on, the curtain opened from the panel, once their
+    // states are read (the operator waits for the dots to go).
+    ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) {
+        return !ControlReading(s, "CentralLightForm") && !ControlReading(s, "CurtainForm");
+    })) << "the controls still read their devices' states";
     ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ControlChecked(s, "CentralLightForm", "m_btnSwitch") == 0; }))
         << "the lamp control does not show the lamp off";
     ASSERT_NO_FATAL_FAILURE(Click(Inside("CentralLightForm", "m_btnSwitch")));
