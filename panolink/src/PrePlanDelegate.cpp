@@ -5,10 +5,12 @@
 
 namespace Panolink {
 
-CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
+CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext,
+                                   std::shared_ptr<CZekWindowSources> pZekSources)
+    : m_pDevices(pDevices)
 {
     // The platform back end, then the device back end.
-    m_pZek.reset(new CPrePlanZEKSDK(*pContext));
+    m_pZek.reset(new CPrePlanZEKSDK(*pContext, std::move(pZekSources)));
     m_pNet.reset(new CPrePlanNetSDK(pDevices, *pContext));
 }
 

@@ -13,9 +13,12 @@
 
 namespace Panolink {
 
+class CZekWindowSources;
+
 class CPrePlanDelegate : public IPrePlan {
 public:
-    CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext);
+    CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext,
+                     std::shared_ptr<CZekWindowSources> pZekSources);
     // Deletes the platform back end, then the device back end.
     ~CPrePlanDelegate() override;
 

@@ -4,6 +4,7 @@
 #include "PrePlanDelegate.h"
 #include "RealPlay.h"
 #include "TVWallDelegate.h"
+#include "zek/ZekWindowSources.h"
 
 #include <foundation/ComInvoker.h>
 #include <services/tvwall/TvWallBusNames.h>
@@ -18,6 +19,7 @@ SDKEntityImpl::SDKEntityImpl(SvrBusContext* pContext) : m_pContext(pContext)
     m_pContext->RegisterMethod(BusName::kComponent, BusName::kGetFuncMdl,
                                MakeInvoker(this, &SDKEntityImpl::getFuncMdl));
     m_pDevices.reset(new SDKDeviceMgrSvr(m_pContext));
+    m_pZekSources = std::make_shared<CZekWindowSources>();
     getFuncMdl(SDK_FUNC_TVWALL);
     getFuncMdl(SDK_FUNC_PTZ);
     getFuncMdl(SDK_FUNC_PREPLAN);
@@ -56,7 +58,7 @@ ISDKFuncBase* SDKEntityImpl::getFuncMdl(sdk_func_mdl_e eType)
     switch (eType) {
     case SDK_FUNC_TVWALL:
         if (!m_pTVWall)
-            m_pTVWall.reset(new CTVWallDelegate(m_pDevices.get(), m_pContext));
+            m_pTVWall.reset(new CTVWallDelegate(m_pDevices.get(), m_pContext, m_pZekSources));
         return m_pTVWall.get();
     case SDK_FUNC_PTZ:
         if (!m_pPTZ)
@@ -64,7 +66,7 @@ ISDKFuncBase* SDKEntityImpl::getFuncMdl(sdk_func_mdl_e eType)
         return m_pPTZ.get();
     case SDK_FUNC_PREPLAN:
         if (!m_pPrePlan)
-            m_pPrePlan.reset(new CPrePlanDelegate(m_pDevices.get(), m_pContext));
+            m_pPrePlan.reset(new CPrePlanDelegate(m_pDevices.get(), m_pContext, m_pZekSources));
         return m_pPrePlan.get();
     case SDK_FUNC_REALPLAY:
         if (!m_pRealPlay)

@@ -16,6 +16,7 @@ class CTVWallDelegate;
 class CPTZDelegate;
 class CPrePlanDelegate;
 class CRealPlay;
+class CZekWindowSources;
 
 class SDKEntityImpl {
 public:
@@ -36,6 +37,8 @@ public:
 private:
     SvrBusContext* m_pContext;                   // not owned: the bus outlives the entity
     std::unique_ptr<SDKDeviceMgrSvr> m_pDevices; // every device lookup of the service
+    // The platform windows' written sources, shared by the wall and plan modules.
+    std::shared_ptr<CZekWindowSources> m_pZekSources;
     // Guards the four module pointers: getFuncMdl(3) may race unInit.
     std::mutex m_modulesMutex;
     std::unique_ptr<CTVWallDelegate> m_pTVWall;

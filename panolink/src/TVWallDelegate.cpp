@@ -5,10 +5,12 @@
 
 namespace Panolink {
 
-CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext) : m_pDevices(pDevices)
+CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext,
+                                 std::shared_ptr<CZekWindowSources> pZekSources)
+    : m_pDevices(pDevices)
 {
     m_pNet.reset(new CTVWallNetSDK(pDevices, *pContext));
-    m_pZek.reset(new CTVWallZEKSDK(*pContext));
+    m_pZek.reset(new CTVWallZEKSDK(*pContext, std::move(pZekSources)));
 }
 
 CTVWallDelegate::~CTVWallDelegate()

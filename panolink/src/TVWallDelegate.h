@@ -14,9 +14,11 @@
 
 namespace Panolink {
 
+class CZekWindowSources;
+
 class CTVWallDelegate : public ITVWall {
 public:
-    CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext);
+    CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext, std::shared_ptr<CZekWindowSources> pZekSources);
     // Deletes the device back end, then the platform back end.
     ~CTVWallDelegate() override;
 

@@ -11,7 +11,6 @@
 #include "canvas/QTvWallOperateWidget.h"
 #include "dragdrop/LiveObjects.h"
 
-#include <formkit/TVWall/NxTVWallDisplayWindow.h>
 #include <simworld/SimControl.h>
 
 #include <QJsonArray>
@@ -72,11 +71,10 @@ public:
     }
     QString PageText()
     {
-        // The kit's window class is not exported: told by its class name.
+        // The kit gives a window the text it draws as its tip too (its window
+        // class has no type information outside the kit to cast to).
         QMdiSubWindow* window = WindowWidget(Canvas(), Screen(), 0);
-        return window && window->inherits("NXGUI::NxTVWallDisplayWindow")
-                   ? static_cast<NXGUI::NxTVWallDisplayWindow*>(window)->GetContentText()
-                   : QString();
+        return window ? window->toolTip() : QString();
     }
 };
 

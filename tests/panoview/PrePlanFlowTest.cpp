@@ -681,24 +681,102 @@ int StoredChannel(const QString& plan, const QString& block, int windowId)
 
 } // namespace
 
+// The operator drops a channel on the screen's window 0 and saves the wall as
+// a plan while the device still holds the source write (that call, held).
+class DropThenSave : public PrePlanPage {
+public:
+    void DropThenSaveWhileTheWriteIsHeld(int screen, long devId, int channelId, const char* call, const char* target)
+    {
+        CanvasDriver::TestTree tree;
+        tree.Choose(tree.AddChannel(devId, channelId));
+        const auto mime = CanvasDriver::Mime(Panoview::kTreeDragFormat, tree.Payload());
+        SimControl::holdCalls(call, false, target);
+        ASSERT_TRUE(CanvasDriver::DropOnWindow(Canvas(), screen, Canvas()->FindWindowIndex(screen, 0), mime.get()));
+        ASSERT_TRUE(SimControl::waitForHeldCalls(call, 1, kWaitMs));
+        QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+        QTest::qWait(100); // the save is on its way meanwhile
+        SimControl::releaseCalls(call);
+        ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    }
+};
+
 // The operator drops a camera on a window and at once saves the wall as a
 // plan, while the decoder is still taking the camera: the plan stores it.
-TEST_F(PrePlanPage, APlanSavedRightAfterADropHoldsTheDroppedCamera)
+TEST_F(DropThenSave, APlanSavedRightAfterADropHoldsTheDroppedCamera)
 {
     OpenHall();
     ASSERT_TRUE(WaitTiles(1, {"Morning"}));
-    CanvasDriver::TestTree tree;
-    tree.Choose(tree.AddChannel(m_hall, 7));
-    const auto mime = CanvasDriver::Mime(Panoview::kTreeDragFormat, tree.Payload());
-    const int screen = Canvas()->FindScreenIndex("hall-top");
-    SimControl::holdCalls("VQNET_SetSplitSource", false, "decoder-hall");
-    ASSERT_TRUE(CanvasDriver::DropOnWindow(Canvas(), screen, Canvas()->FindWindowIndex(screen, 0), mime.get()));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetSplitSource", 1, kWaitMs));
-    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
-    QTest::qWait(100); // the save is on its way meanwhile
-    SimControl::releaseCalls("VQNET_SetSplitSource");
-    ASSERT_TRUE(WaitTiles(1, {"Morning", "VideoPlan2"}));
+    ASSERT_NO_FATAL_FAILURE(DropThenSaveWhileTheWriteIsHeld(Canvas()->FindScreenIndex("hall-top"), m_hall, 7,
+                                                            "VQNET_SetSplitSource", "decoder-hall"));
     EXPECT_EQ(StoredChannel("VideoPlan2", "hall-top", 0), 7) << SimControl::wallsJson("decoder-hall");
+}
+
+namespace {
+
+// The city platform's first wall as it holds it now.
+QJsonObject CityWall()
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::platformWallsJson("platform-city")))
+        .object()["walls"]
+        .toArray()[0]
+        .toObject();
+}
+
+// The channel codes a window of a screen (by its code) shows, in tour order,
+// among the screens of the wall or of one of its stored tasks.
+QStringList WindowCodes(const QJsonArray& screens, const QString& screen, int windowId)
+{
+    QStringList codes;
+    for (const QJsonValue& s : screens)
+        if (s["code"].toString() == screen)
+            for (const QJsonValue& w : s["windows"].toArray())
+                if (w["id"].toInt() == windowId)
+                    for (const QJsonValue& source : w["sources"].toArray())
+                        codes << source["channelCode"].toString();
+    return codes;
+}
+
+QJsonArray TaskScreens(const QString& task)
+{
+    for (const QJsonValue& t : CityWall()["tasks"].toArray())
+        if (t["name"].toString() == task)
+            return t["screens"].toArray();
+    return {};
+}
+
+} // namespace
+
+// The same on a video platform, which cannot report what a window shows: the
+// plan stores the camera the window was given, not the page's earlier copy.
+TEST_F(DropThenSave, APlatformPlanSavedRightAfterADropHoldsTheDroppedCamera)
+{
+    OpenCity();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    const long city = DeviceIdOf(kCityIp);
+    std::shared_ptr<DeviceMgr::IDevice> platform = m_devices->FindDevice(city).lock();
+    ASSERT_TRUE(platform);
+    // The camera to drop, from the platform's organisation (asking for the
+    // tree loads it; its channels are numbered from 0).
+    platform->GetGroupTree();
+    int square = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        for (int id = 0; id < 16 && square < 0; ++id)
+            if (std::shared_ptr<DeviceMgr::IChannel> channel = platform->GetChannel(id))
+                if (channel->GetCode() == "1000002$1$0$0")
+                    square = id;
+        return square >= 0;
+    }));
+    // The stored plan puts "North gate main" on the top left screen's window.
+    QTest::mouseDClick(Tile(1, "Morning"), Qt::LeftButton);
+    const int screen = 0; // top left
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->FindWindowIndex(screen, 0) >= 0; }));
+    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(
+        DropThenSaveWhileTheWriteIsHeld(screen, city, square, "ZEKSDK_MapToTVWallEx", "platform-city"));
+    // The window tours its sources: the camera joined the one it had.
+    const std::string shown = WindowCodes(CityWall()["screens"].toArray(), "S1", 0).join(", ").toStdString();
+    ASSERT_NE(shown.find("1000002$1$0$0"), std::string::npos) << SimControl::platformWallsJson("platform-city");
+    EXPECT_EQ(WindowCodes(TaskScreens("VideoPlan2"), "S1", 0).join(", ").toStdString(), shown);
 }
 
 // A window is named as the decoder names the channel it shows, whichever read

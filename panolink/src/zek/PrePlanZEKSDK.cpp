@@ -79,7 +79,10 @@ bool fillTaskScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScreen_t& scr
 
 } // namespace
 
-CPrePlanZEKSDK::CPrePlanZEKSDK(const SvrBusContext& context) : m_tasks(context) {}
+CPrePlanZEKSDK::CPrePlanZEKSDK(const SvrBusContext& context, std::shared_ptr<CZekWindowSources> pSources)
+    : m_pSources(std::move(pSources)), m_tasks(context)
+{
+}
 
 CPrePlanZEKSDK::~CPrePlanZEKSDK() = default;
 
@@ -266,6 +269,7 @@ int CPrePlanZEKSDK::syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::v
 int CPrePlanZEKSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                                 PrePlanInfo_t plan)
 {
+    m_pSources->Forget(deviceId);
     // Of the plan only its scenes count: the wall's current ones.
     return m_tasks.PostInOrder(
         PlanLane(deviceId, tvWallId), this,
@@ -330,11 +334,12 @@ template <typename E>
 int CPrePlanZEKSDK::PostSave(int planType, long deviceId, int tvWallId, const std::string& planName,
                              const std::string& ctrlId, const PrePlanInfo_t& plan)
 {
-    // After the window writes asked before, as on a decoder.
+    // After the window writes asked before, as on a decoder; the windows they
+    // wrote are stored with what they were given, which the page may not know yet.
     return m_tasks.PostInOrderAfter(
         PlanLane(deviceId, tvWallId), WindowLanesOf("source", deviceId), this,
-        [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
-           const std::string& ctrlId, const PrePlanInfo_t& plan) {
+        [](CPrePlanZEKSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
+           const std::string& ctrlId, PrePlanInfo_t plan) {
             Answered<E> out;
             E event;
             event.deviceId = deviceId;
@@ -343,6 +348,7 @@ int CPrePlanZEKSDK::PostSave(int planType, long deviceId, int tvWallId, const st
             event.ctrlId = ctrlId;
             event.planType = planType;
             int taskId = 0;
+            self->m_pSources->TakeInto(deviceId, &plan.scenes);
             event.success = parseTaskId(ctrlId, &taskId) && prePlanToTask(deviceId, tvWallId, planName, taskId, plan);
             out.answer = event;
             out.notice = UpdateStatus(deviceId, tvWallId);
@@ -484,6 +490,7 @@ int CPrePlanZEKSDK::modefyPrePlanCtrID(int planType, long deviceId, int tvWallId
 
 int CPrePlanZEKSDK::syncLoadPrePlan(long deviceId, int tvWallId, const char* planName, int taskId)
 {
+    m_pSources->Forget(deviceId);
     (void)planName; // the platform recalls by task id
     CZekReceived received(ZEKSDK_DATA_TASK);
     if (readTask(deviceId, tvWallId, taskId, &received) != ZEKSDK_OK)

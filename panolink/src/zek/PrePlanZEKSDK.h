@@ -3,22 +3,25 @@
 // The pre-plan back end for video platforms (device classes 11 and 12). A
 // pre-plan there is a wall task the platform stores (plan type 1, control id
 // = the task id in decimal); a pre-plan tour is the wall's project file,
-// which the platform runs once it is mapped onto the wall. The back end keeps
-// no state: every request reads the platform again.
+// which the platform runs once it is mapped onto the wall. Every request reads
+// the platform again; only what windows were last given (which the platform
+// cannot report) is shared with the wall back end.
 
 #include "../PrePlanBackEnd.h"
 #include "../TaskPoster.h"
 #include "ZekRecords.h"
+#include "ZekWindowSources.h"
 
 #include <foundation/SvrBusContext.h>
 
+#include <memory>
 #include <vector>
 
 namespace Panolink {
 
 class CPrePlanZEKSDK : public CPrePlanBackEnd {
 public:
-    explicit CPrePlanZEKSDK(const SvrBusContext& context);
+    CPrePlanZEKSDK(const SvrBusContext& context, std::shared_ptr<CZekWindowSources> pSources);
     // Drops the tasks not yet started and waits for the running ones.
     ~CPrePlanZEKSDK() override;
 
@@ -84,6 +87,7 @@ private:
     static int clearProjectFile(long deviceId, int tvWallId);
     static int stopProjectOnWall(long deviceId, int tvWallId);
 
+    const std::shared_ptr<CZekWindowSources> m_pSources;
     CTaskPoster m_tasks; // its end waits for the running tasks
 };
 

@@ -91,6 +91,7 @@ int CPrePlanZEKSDK::clearProjectFile(long deviceId, int tvWallId)
 
 int CPrePlanZEKSDK::startPrePlanTour(long deviceId, int tvWallId, const PrePlanTour_t* tour)
 {
+    m_pSources->Forget(deviceId);
     if (!tour)
         return 0; // no tour to start: nothing is scheduled, the wall's file is kept
     return m_tasks.Post(
@@ -181,6 +182,7 @@ int CPrePlanZEKSDK::stopProjectOnWall(long deviceId, int tvWallId)
 
 int CPrePlanZEKSDK::stopPrePlanTour(long deviceId, int tvWallId)
 {
+    m_pSources->Forget(deviceId);
     return m_tasks.Post(
         this,
         [](CPrePlanZEKSDK*, long deviceId, int tvWallId) {

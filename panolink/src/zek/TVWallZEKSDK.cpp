@@ -55,7 +55,10 @@ void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& sce
 
 } // namespace
 
-CTVWallZEKSDK::CTVWallZEKSDK(const SvrBusContext& context) : m_tasks(context) {}
+CTVWallZEKSDK::CTVWallZEKSDK(const SvrBusContext& context, std::shared_ptr<CZekWindowSources> pSources)
+    : m_pSources(std::move(pSources)), m_tasks(context)
+{
+}
 
 CTVWallZEKSDK::~CTVWallZEKSDK() = default;
 
@@ -122,6 +125,7 @@ int CTVWallZEKSDK::getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInf
 
 int CTVWallZEKSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName)
 {
+    m_pSources->Forget(deviceId);
     // The name is kept with the request but a platform wall is found by id.
     return m_tasks.Post(
         this,
@@ -274,6 +278,7 @@ int CTVWallZEKSDK::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
 
 int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
 {
+    m_pSources->Forget(deviceId);
     return m_tasks.Post(
         this,
         [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {

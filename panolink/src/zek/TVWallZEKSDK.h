@@ -10,10 +10,12 @@
 #include "../TVWallBackEnd.h"
 #include "../TaskPoster.h"
 #include "ZekWallKey.h"
+#include "ZekWindowSources.h"
 
 #include <foundation/SvrBusContext.h>
 #include <zeksdk/ZekSdk.h>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -22,7 +24,7 @@ namespace Panolink {
 
 class CTVWallZEKSDK : public CTVWallBackEnd {
 public:
-    explicit CTVWallZEKSDK(const SvrBusContext& context);
+    CTVWallZEKSDK(const SvrBusContext& context, std::shared_ptr<CZekWindowSources> pSources);
     // Drops the tasks not yet started and waits for the running ones.
     ~CTVWallZEKSDK() override;
 
@@ -98,6 +100,7 @@ private:
     bool m_bOnWall = false;  // the current wall went on the platform since it was loaded
     int m_nCurTvWallId = -1; // the wall the last load named; -1 once it went on the platform
     std::vector<PlatformScreenEntry> m_vecScreens;
+    const std::shared_ptr<CZekWindowSources> m_pSources;
     CTaskPoster m_tasks; // last: its end waits for the tasks that use the members above
 };
 

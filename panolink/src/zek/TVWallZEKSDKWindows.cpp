@@ -89,6 +89,7 @@ int CTVWallZEKSDK::SendToWindow(long deviceId, const std::string& compositeId, c
 
 int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
 {
+    m_pSources->Forget(deviceId);
     return m_tasks.Post(
         this,
         [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
@@ -163,6 +164,7 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
 int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
                               std::vector<TVWallRect_t> rects)
 {
+    m_pSources->Forget(deviceId);
     // The platform needs no count of open windows: only the ids and places go.
     (void)openCount;
     return m_tasks.Post(
@@ -257,6 +259,7 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
 
 int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windowId)
 {
+    m_pSources->Forget(deviceId);
     return m_tasks.Post(
         this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
@@ -426,7 +429,8 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
         return 0; // no source to bind or clear: nothing is scheduled
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
-        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const WindowSource_t& source) {
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
+           const WindowSource_t& source, unsigned long generation) {
             Answered<ITVWall::GetWindowSourceEvent> out;
             ITVWall::GetWindowSourceEvent event;
             event.deviceId = deviceId;
@@ -445,12 +449,15 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
             } else if (!decoded || ClearWindowSource(deviceId, key, windowId) != 0) {
                 return out;
             }
+            self->m_pSources->Wrote(deviceId, generation, compositeId, windowId,
+                                    source.enabled ? std::vector<TourSource_t>{source.platform}
+                                                   : std::vector<TourSource_t>());
             event.source = source;
             out.answer = event;
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowId, source);
+        deviceId, compositeId, windowId, source, m_pSources->Generation(deviceId));
 }
 
 int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int windowId,
@@ -458,8 +465,8 @@ int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int win
 {
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
-        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId,
-           const std::vector<WindowSource_t>& tour, bool keepTouring) {
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
+           const std::vector<WindowSource_t>& tour, bool keepTouring, unsigned long generation) {
             Answered<ITVWall::GetWindowTourSourceEvent> out;
             if (tour.empty())
                 return out;
@@ -479,13 +486,14 @@ int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int win
                 out.answer = event;
                 return out;
             }
+            self->m_pSources->Wrote(deviceId, generation, compositeId, windowId, sources);
             event.source = tour.front();
             event.tourSources = tour;
             out.answer = event;
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowId, tourSources, keepTouring);
+        deviceId, compositeId, windowId, tourSources, keepTouring, m_pSources->Generation(deviceId));
 }
 
 int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable)
