@@ -9,6 +9,7 @@
 #include "config/QConfigManager.h"
 #include "plans/QPlanWidget.h"
 #include "plans/QProManagerWidget.h"
+#include "plans/SceneCalls.h"
 #include "plans/SceneRecords.h"
 #include "store/CAmbixComponentStore.h"
 #include "store/CSetting.h"
@@ -56,11 +57,26 @@ QIcon MenuIcon(const QString& file)
     return QIcon(QPixmap(g_strSkinFolder + file).copy(0, 0, 22, 22));
 }
 
+// The plan load's worker, after each of its tries.
+void ReportPlanLoadTry(int attempt, int result)
+{
+    if (result == 0)
+        Foundation::Console("第%d次自动加载预案成功\n", attempt);
+    else
+        Foundation::Log(Foundation::LogLevel::Warning, "第%d次自动加载预案失败", attempt);
+}
+
+constexpr int kPlanLoadTries = 5;
+
 } // namespace
 
 QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
-    : QWidget(parent), m_pContext(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext))
+    : QWidget(parent), m_pContext(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext)),
+      m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) {
+          OnSceneCall(call.request, call.mode.get(), call.result);
+      }))
 {
+    m_pSceneCalls->setPool(pContext ? pContext->pTaskPool : nullptr);
     ui.setupUi(this);
     ui.stackedWgtAmbix->setCurrentIndex(0);
 
@@ -252,20 +268,36 @@ bool QAmbixMainWidget::FindController(std::shared_ptr<IDevice>& device) const
 
 void QAmbixMainWidget::AutoLoadPlans()
 {
+    // A controller that stays silent would hold the GUI thread for its answer
+    // time at each try: the tries run on the bus's pool. A load asked before
+    // counts for nothing now.
+    m_nPlanLoad = 0;
     std::shared_ptr<IDevice> device;
     if (!FindController(device))
         return;
-    std::unique_ptr<tagAmbixSceneMode> mode = NewSceneMode("Get");
-    bool loaded = false;
-    for (int attempt = 1; attempt <= 5 && !loaded; ++attempt) {
-        if (device->ManagerSceneMode(mode.get()) == 0) {
-            Foundation::Console("第%d次自动加载预案成功\n", attempt);
-            loaded = true;
-        } else {
-            Foundation::Log(Foundation::LogLevel::Warning, "第%d次自动加载预案失败", attempt);
-        }
+    m_lPlanLoadController = m_lAmbixDeviceId.load();
+    m_nPlanLoad = m_pSceneCalls->manage(device, NewSceneMode("Get"), kPlanLoadTries, &ReportPlanLoadTry);
+}
+
+void QAmbixMainWidget::OnSceneCall(unsigned request, const tagAmbixSceneMode* mode, int result)
+{
+    // Made for the controller the page has now, and not gone meanwhile.
+    const auto current = [this](long controller) {
+        return controller == m_lAmbixDeviceId.load() && m_bDeviceExist.load() && m_bDeviceOnline.load();
+    };
+    const auto run = m_mapPlanRuns.find(request);
+    if (run != m_mapPlanRuns.end()) {
+        const long controller = run->second;
+        m_mapPlanRuns.erase(run);
+        if (result != 0 && current(controller))
+            NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
+                                                 QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
+        return;
     }
-    if (!loaded)
+    if (request == 0 || request != m_nPlanLoad)
+        return; // an older load's answer, or one of a controller that went
+    m_nPlanLoad = 0;
+    if (result != 0 || !mode || !current(m_lPlanLoadController))
         return;
     const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
     for (int i = 0; i < count; ++i) {
@@ -273,6 +305,12 @@ void QAmbixMainWidget::AutoLoadPlans()
         if (scene.Name[0] != '\0' && scene.ID[0] != '\0')
             sltNewButton(FieldText(scene.Name, sizeof scene.Name, true), FieldText(scene.ID, sizeof scene.ID, false));
     }
+}
+
+void QAmbixMainWidget::ForgetSceneCalls()
+{
+    m_nPlanLoad = 0;
+    m_mapPlanRuns.clear();
 }
 
 void QAmbixMainWidget::sltNewButton(QString strPlanName, QString strModeID)
@@ -308,11 +346,9 @@ void QAmbixMainWidget::sltControlPlan()
     std::shared_ptr<IDevice> device;
     if (!FindController(device))
         return;
-    const QByteArray id = modeId.toLocal8Bit();
-    const char* text = id.constData();
-    if (device->ControlSceneMode(&text) != 0)
-        NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
-                                             QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
+    // Sent off the GUI thread; a refusal is told when the answer comes.
+    const unsigned request = m_pSceneCalls->run(device, modeId.toLocal8Bit());
+    m_mapPlanRuns[request] = m_lAmbixDeviceId.load();
 }
 
 void QAmbixMainWidget::sltUpdateProgram(QString ID, QString name)
@@ -341,6 +377,7 @@ void QAmbixMainWidget::sltDelProgram(QString ID)
 
 void QAmbixMainWidget::sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent)
 {
+    ForgetSceneCalls();
     m_vecAmbixDeviceList.clear();
     for (QPushButton* button : m_vecPlanButton)
         button->deleteLater();
@@ -351,6 +388,7 @@ void QAmbixMainWidget::sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent)
 
 void QAmbixMainWidget::OnDeviceDeleted()
 {
+    ForgetSceneCalls();
     m_vecAmbixDeviceList.clear();
     emit sgnExistBindDevice();
     m_bDeviceExist = false;
@@ -364,6 +402,7 @@ void QAmbixMainWidget::sltManager()
                    m_bDeviceOnline.load(), m_bDeviceExist.load());
     connect(dialog.componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
             &QAmbixOperator::sltUpdateKvmControl);
+    dialog.planManager()->setTaskPool(m_pSceneCalls->pool());
     connect(dialog.planManager(), &QProManagerWidget::sgnDelProgram, this, &QAmbixMainWidget::sltDelProgram);
     connect(dialog.planManager(), &QProManagerWidget::sgnUpdateProgram, this, &QAmbixMainWidget::sltUpdateProgram);
     connect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog.componentPage(),

@@ -19,11 +19,13 @@
 #include <QWidget>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
 class QButtonGroup;
 class QPushButton;
+class SceneCalls;
 
 class QAmbixMainWidget : public QWidget {
     Q_OBJECT
@@ -80,7 +82,14 @@ private:
     void ImportConfig(const QString& path);
     // The panel's order, which the binding rows and the binding file follow.
     void SortComponents();
+    // Asks the controller for its plans off the GUI thread (five tries);
+    // the answer makes the plan buttons (OnSceneCall).
     void AutoLoadPlans();
+    // GUI thread: a scene-mode call's end. Acted on only while the page
+    // still has the controller it was made for.
+    void OnSceneCall(unsigned request, const tagAmbixSceneMode* mode, int result);
+    // The controller went: the answers of calls still out make nothing.
+    void ForgetSceneCalls();
     void OnDeviceDeleted();
     bool FindController(std::shared_ptr<DeviceMgr::IDevice>& device) const;
 
@@ -94,6 +103,12 @@ private:
     std::atomic<bool> m_bDeviceOnline{false};
     std::vector<QPushButton*> m_vecPlanButton;
     QButtonGroup* m_pPlanButtonGroup = nullptr;
+    // Scene-mode calls out: the plan load waited for (0: none) and each
+    // plan run, with the controller asked.
+    std::unique_ptr<SceneCalls> m_pSceneCalls;
+    unsigned m_nPlanLoad = 0;
+    long m_lPlanLoadController = 0;
+    std::map<unsigned, long> m_mapPlanRuns;
     // Bus subscriptions (0: none), dropped first in the destructor.
     int m_nListSubscription = 0;
     int m_nClearPlanSubscription = 0;

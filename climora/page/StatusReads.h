@@ -11,6 +11,7 @@
 // not made. Destroying the object drops what has not come back; a read being
 // made then ends on the worker with nobody to tell.
 
+#include "PoolEnds.h"
 #include "controls/AmbixStatusRecord.h"
 
 #include <foundation/TaskPool.h>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class StatusReads : public QObject {
@@ -45,7 +47,8 @@ private slots:
     void takeEnded();
 
 private:
-    struct Batch;
+    // A set of reads: a new one drops the last.
+    using Batch = PoolEnds<std::pair<Read, bool>>;
 
     Done m_done;
     Foundation::TaskPool* m_pPool = nullptr;

@@ -1,6 +1,7 @@
 #include "QProManagerWidget.h"
 
 #include "QProgramWidget.h"
+#include "SceneCalls.h"
 #include "SceneRecords.h"
 #include "config/TileGrid.h"
 
@@ -8,7 +9,10 @@
 
 #include <algorithm>
 
-QProManagerWidget::QProManagerWidget(QWidget* parent) : QWidget(parent)
+QProManagerWidget::QProManagerWidget(QWidget* parent)
+    : QWidget(parent), m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) {
+          onPlansRead(call.request, call.mode.get(), call.result);
+      }))
 {
     setObjectName("QProManagerWidget");
     resize(400, 300);
@@ -17,6 +21,11 @@ QProManagerWidget::QProManagerWidget(QWidget* parent) : QWidget(parent)
 QProManagerWidget::~QProManagerWidget()
 {
     clearRows();
+}
+
+void QProManagerWidget::setTaskPool(Foundation::TaskPool* pool)
+{
+    m_pCalls->setPool(pool);
 }
 
 void QProManagerWidget::clearRows()
@@ -29,14 +38,23 @@ void QProManagerWidget::clearRows()
 void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId)
 {
     clearRows();
+    m_nLoad = 0;
     m_pDeviceMgrSvr = pDeviceMgrSvr;
     m_pDevice = pDeviceMgrSvr ? pDeviceMgrSvr->FindDevice(deviceId).lock() : nullptr;
     if (!m_pDevice) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
         return;
     }
-    std::unique_ptr<tagAmbixSceneMode> mode = NewSceneMode("Get");
-    if (m_pDevice->ManagerSceneMode(mode.get()) != 0) {
+    // Read off the GUI thread: a silent controller would hold it for its answer time.
+    m_nLoad = m_pCalls->manage(m_pDevice, NewSceneMode("Get"));
+}
+
+void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result)
+{
+    if (request == 0 || request != m_nLoad)
+        return; // a newer load was asked for
+    m_nLoad = 0;
+    if (result != 0 || !mode) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit("获取预案失败"), NXGUI::NxMessageBox::Yes);
         return;
@@ -47,6 +65,7 @@ void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId)
         if (scene.Name[0] == '\0' || scene.ID[0] == '\0')
             continue;
         auto* tile = new QProgramWidget(scene, m_pDevice, this);
+        tile->setTaskPool(m_pCalls->pool());
         connect(tile, &QProgramWidget::sgnDelPlan, this, &QProManagerWidget::sltDelPlan);
         tile->show();
         m_vecRows.push_back(tile);

@@ -13,6 +13,11 @@
 #include <vector>
 
 class QProgramWidget;
+class SceneCalls;
+struct tagAmbixSceneMode;
+namespace Foundation {
+class TaskPool;
+}
 
 class QProManagerWidget : public QWidget {
     Q_OBJECT
@@ -20,8 +25,15 @@ public:
     explicit QProManagerWidget(QWidget* parent = nullptr);
     ~QProManagerWidget() override;
 
-    // Rebuilds the tiles from the plans of the controller with this login handle.
+    // Rebuilds the tiles from the plans of the controller with this login
+    // handle: the tiles go at once, the new ones come with the controller's
+    // answer, read off the GUI thread. Only the last load's answer makes tiles.
     void loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId);
+    // Where the page's and its tiles' calls to the controller run (the bus's
+    // worker pool); without one they are made at once.
+    void setTaskPool(Foundation::TaskPool* pool);
+    // A load waits for the controller's answer.
+    bool loading() const { return m_nLoad != 0; }
     void layoutRows();
     void clearRows();
 
@@ -36,7 +48,12 @@ public slots:
     void sltUpdateKvmPlan();
 
 private:
+    // GUI thread: the answer of the plan read `request`.
+    void onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result);
+
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
     std::vector<QProgramWidget*> m_vecRows;
     std::shared_ptr<DeviceMgr::IDevice> m_pDevice;
+    std::unique_ptr<SceneCalls> m_pCalls;
+    unsigned m_nLoad = 0; // the read whose answer makes tiles (0: none)
 };

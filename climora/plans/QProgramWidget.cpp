@@ -1,5 +1,6 @@
 #include "QProgramWidget.h"
 
+#include "SceneCalls.h"
 #include "SceneRecords.h"
 #include "page/FormParts.h"
 
@@ -40,7 +41,8 @@ void Ui::QProgramWidget::retranslateUi(QWidget*)
 
 QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device,
                                QWidget* parent)
-    : QWidget(parent), m_stPlan(plan), m_pDevice(device.lock())
+    : QWidget(parent), m_stPlan(plan), m_pDevice(device.lock()),
+      m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) { onDeleted(call.result); }))
 {
     ui.setupUi(this);
     connect(ui.btnUpdate, &QPushButton::clicked, this, &QProgramWidget::sltUpdatePlan);
@@ -54,6 +56,11 @@ QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<Devi
 QProgramWidget::~QProgramWidget()
 {
     delete m_pShadow.data();
+}
+
+void QProgramWidget::setTaskPool(Foundation::TaskPool* pool)
+{
+    m_pCalls->setPool(pool);
 }
 
 void QProgramWidget::initializationUi()
@@ -131,7 +138,15 @@ void QProgramWidget::sltDelPlan()
     std::unique_ptr<tagAmbixSceneMode> mode = NewSceneMode("Delete");
     mode->Count = 1;
     std::memcpy(mode->Scenes[0].ID, m_stPlan.ID, sizeof m_stPlan.ID);
-    if (!m_pDevice || m_pDevice->ManagerSceneMode(mode.get()) != 0) {
+    // Sent off the GUI thread; the button waits with it, so it goes once.
+    ui.btnDelete->setEnabled(false);
+    m_pCalls->manage(m_pDevice, std::move(mode));
+}
+
+void QProgramWidget::onDeleted(int result)
+{
+    ui.btnDelete->setEnabled(true);
+    if (result != 0) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit("删除预案失败"), NXGUI::NxMessageBox::Yes);
         return;

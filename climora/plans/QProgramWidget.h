@@ -16,7 +16,11 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SceneCalls;
 class ShadowEffect;
+namespace Foundation {
+class TaskPool;
+}
 
 namespace Ui {
 
@@ -38,6 +42,8 @@ class QProgramWidget : public QWidget {
 public:
     QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device, QWidget* parent = nullptr);
     ~QProgramWidget() override;
+    // Where the tile's calls to the controller run (the bus's worker pool).
+    void setTaskPool(Foundation::TaskPool* pool);
 
     // True when the operator gave the plan a name other than the one read
     // (only such a plan is sent again: what was read may be cut).
@@ -67,6 +73,8 @@ private:
     QString shownName() const;
     // Puts the name, elided to the box, into the box without taking it as typed.
     void showElided();
+    // GUI thread: the answer of the deletion.
+    void onDeleted(int result);
 
     Ui::QProgramWidget ui;
     tagAmbixSceneItem m_stPlan;
@@ -75,4 +83,5 @@ private:
     QPointer<ShadowEffect> m_pShadow; // lives beside the tile, on the page
     QString m_strPlanName;
     QString m_strReadName; // the name as "Get" gave it
+    std::unique_ptr<SceneCalls> m_pCalls; // the deletion, off the GUI thread
 };

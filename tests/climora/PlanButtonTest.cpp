@@ -95,8 +95,9 @@ TEST_F(PlanRow, AClickRunsTheSceneOnTheController)
     ASSERT_TRUE(m_controller->Find("lamp-1", &lamp));
     ASSERT_EQ(lamp.on, 0);
     Click(PlanButtons()[0]);
-    ASSERT_TRUE(m_controller->Find("lamp-1", &lamp));
-    EXPECT_EQ(lamp.on, 1) << "the scene switched the lamp on";
+    // Sent off the GUI thread: the controller's lamp follows.
+    EXPECT_TRUE(WaitFor([&] { return m_controller->Find("lamp-1", &lamp) && lamp.on == 1; }))
+        << "the scene switched the lamp on";
     EXPECT_TRUE(PlanButtons()[0]->isChecked());
     EXPECT_TRUE(m_boxes.Boxes().isEmpty());
 }
@@ -108,7 +109,8 @@ TEST_F(PlanRow, ARefusedSceneShowsTheBoxAndStaysSelected)
     ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 1; }));
     m_controller->SetControlResult(0);
     Click(PlanButtons()[0]);
-    ASSERT_EQ(m_boxes.Boxes().size(), 1);
+    // Told when the answer comes.
+    ASSERT_TRUE(WaitFor([&] { return m_boxes.Boxes().size() == 1; }));
     EXPECT_EQ(m_boxes.Boxes()[0].title, QString::fromUtf8("提示"));
     EXPECT_EQ(m_boxes.Boxes()[0].text, QString::fromUtf8("控制情景模式失败"));
     EXPECT_EQ(m_boxes.Boxes()[0].buttonTexts, QStringList({"Yes"}));

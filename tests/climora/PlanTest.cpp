@@ -139,12 +139,15 @@ protected:
         Pump();
     }
 
-    // Opens the configuration dialog's plan page, runs `action` on its page.
+    // Opens the configuration dialog's plan page, runs `action` on its page
+    // once the page has the controller's plans (read off the GUI thread).
     void RunPlanPage(const std::function<void(QWidget* dialog, QProManagerWidget* page)>& action)
     {
         RunConfigDialog([&](QWidget* dialog) {
             Click(dialog->findChild<QPushButton*>("btnProgram"));
-            action(dialog, dialog->findChild<QProManagerWidget*>());
+            auto* page = dialog->findChild<QProManagerWidget*>();
+            ASSERT_TRUE(WaitFor([page] { return !page->loading(); }));
+            action(dialog, page);
         });
     }
 
@@ -342,8 +345,8 @@ TEST_F(Plans, ACreatedPlanHoldsTheDevicesStatesAndDelaysAndItsButtonRunsIt)
     ASSERT_TRUE(m_controller->Find("lamp-1", &lamp));
     ASSERT_EQ(lamp.on, 0);
     Click(PlanButtons()[0]);
-    ASSERT_TRUE(m_controller->Find("lamp-1", &lamp));
-    EXPECT_EQ(lamp.on, 1);
+    // Run off the GUI thread: the controller's devices follow.
+    EXPECT_TRUE(WaitFor([&] { return m_controller->Find("lamp-1", &lamp) && lamp.on == 1; }));
     AmbixSim::SimDevice dimmer;
     ASSERT_TRUE(m_controller->Find("dimmer-1", &dimmer));
     EXPECT_EQ(dimmer.bright, 40);
@@ -616,12 +619,12 @@ TEST_F(Plans, ThePageShowsATilePerPlanWithAnIdAndDeletesAfterOk)
         m_boxes.Press(TestSupport::MessageBoxScript::First);
         QPointer<QProgramWidget> tile = page->tiles()[1];
         Click(tile->findChild<QPushButton*>("btnDelete"));
+        // Deleted off the GUI thread: the tile goes with the answer.
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 2u; }));
         EXPECT_EQ(SceneModes(), std::vector<std::string>({"Get", "Delete"}));
-        ASSERT_EQ(page->tiles().size(), 2u);
         EXPECT_EQ(page->tiles()[1]->pos(), QPoint(5 + 280, 5)) << "laid out again";
-        EXPECT_TRUE(tile) << "the tile goes once its own signal has returned";
         Pump();
-        EXPECT_FALSE(tile);
+        EXPECT_FALSE(tile) << "the tile goes once its own signal has returned";
     });
     std::vector<std::string> left;
     for (const AmbixSim::SimScene& s : m_controller->Scenes())

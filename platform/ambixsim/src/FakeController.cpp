@@ -170,6 +170,14 @@ void FakeController::HoldAnswersNaming(const std::string& id)
     m_holdNaming.push_back(DeviceIdElement(id));
 }
 
+void FakeController::HoldSceneModeAnswers()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // What marks them: the action of plan management, the device type of a plan run.
+    m_holdNaming.push_back("\r\nAction:ConfigSceneMode\r\n");
+    m_holdNaming.push_back("<DeviceType>SceneMode</DeviceType>");
+}
+
 int FakeController::Held() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -74,6 +74,10 @@ public:
     // answered only by ReleaseHeld, from the state the devices have then;
     // other requests are answered meanwhile.
     void HoldAnswersNaming(const std::string& id);
+    // Scene-mode requests (reading, creating, renaming and deleting plans,
+    // and running one) are held as HoldAnswersNaming holds; ReleaseHeld()
+    // answers them, and a closed connection drops them.
+    void HoldSceneModeAnswers();
     // Requests held so far and not yet answered.
     int Held() const;
     // Answers the held requests naming `id` (every held one when empty) in
@@ -140,7 +144,7 @@ private:
     double m_timeScale = 1.0;
     std::string m_subscribeNotice;
     int m_answerDelayUs = 0;
-    std::vector<std::string> m_holdNaming; // DeviceID elements
+    std::vector<std::string> m_holdNaming; // texts of the requests held (DeviceID elements, scene-mode marks)
     struct HeldRequest {
         Connection* connection;
         std::string naming; // the element of m_holdNaming it names

@@ -1,0 +1,69 @@
+#pragma once
+
+// What device calls made on the bus's worker pool share with the GUI-thread
+// object that asked for them: whether they still count, whom to tell (null
+// once the object is gone) and the ends that wait for the GUI thread. The
+// ends cross under this mutex; the owner is only woken, by the name of a
+// slot without arguments, to take them (a function object made on a worker
+// and run on the GUI thread would cross with no lock the thread sanitizer
+// knows).
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+template <class End>
+class PoolEnds {
+public:
+    // `slot`: a slot of `owner` that takes the ends (take()).
+    PoolEnds(QObject* owner, const char* slot) : m_owner(owner), m_slot(slot) {}
+
+    // False once the owner went or dropped these calls.
+    bool live()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_owner && !m_dropped;
+    }
+    // Any thread: one call's end, for the owner's next take.
+    void tell(End end)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_owner || m_dropped)
+            return;
+        m_ended.push_back(std::move(end));
+        // One wake-up for what gathers until the owner takes it; dropped with
+        // the owner if it goes first.
+        if (m_ended.size() == 1)
+            QMetaObject::invokeMethod(m_owner, m_slot, Qt::QueuedConnection);
+    }
+    // GUI thread: the ends gathered so far, in the order they came.
+    std::vector<End> take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_ended, {});
+    }
+    // GUI thread: calls not yet made are not made, ends not yet taken are not told.
+    void drop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_dropped = true;
+        m_ended.clear();
+    }
+    // GUI thread, from the owner's destructor.
+    void ownerGone()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_owner = nullptr;
+        m_ended.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    QObject* m_owner;
+    const char* m_slot;
+    bool m_dropped = false;
+    std::vector<End> m_ended;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+// Scene-mode calls to a room-equipment controller (reading, creating,
+// renaming, deleting and running plans), made off the GUI thread. Each call
+// waits for the controller's answer (up to the client library's answer time,
+// 5 s, per try), so a controller that stays silent would hold the GUI thread
+// for as long: the calls run on the bus's worker pool, and each end comes
+// back to the GUI thread as `done` is called, with the number the call was
+// given. The caller keeps what it waits for (the number, the controller) and
+// acts on an end only while that still holds.
+//
+// Destroying the object (or dropAll) drops what has not come back; a call
+// being made then ends on its worker with nobody to tell.
+
+#include "page/PoolEnds.h"
+
+#include <climolink/AmbixApi.h>
+#include <foundation/TaskPool.h>
+#include <services/devicemgr/IDevice.h>
+
+#include <QByteArray>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class SceneCalls : public QObject {
+    Q_OBJECT
+public:
+    struct Call {
+        unsigned request = 0;                    // the number manage or run gave
+        std::shared_ptr<tagAmbixSceneMode> mode; // managing: the record sent, filled by the answer
+        QByteArray sceneId;                      // running: the scene's ID (local 8-bit)
+        int result = -1;                         // the controller's answer (0 success); -1: no controller
+        int tries = 0;                           // tries made
+    };
+    // GUI thread: a call's end.
+    using Done = std::function<void(const Call& call)>;
+    // The call's worker, after each try of a call that may be tried again.
+    using Tried = void (*)(int attempt, int result);
+
+    explicit SceneCalls(Done done, QObject* parent = nullptr);
+    ~SceneCalls() override;
+
+    // Where the calls run: the bus's worker pool. Without one they are made
+    // at once, on the calling thread.
+    void setPool(Foundation::TaskPool* pool);
+    Foundation::TaskPool* pool() const { return m_pPool; }
+
+    // Sends `mode` to the device (ManagerSceneMode), up to `attempts` times
+    // one right after the other until it answers 0; the call's number.
+    unsigned manage(std::weak_ptr<DeviceMgr::IDevice> device, std::unique_ptr<tagAmbixSceneMode> mode,
+                    int attempts = 1, Tried tried = nullptr);
+    // Runs the scene `sceneId` on the device (ControlSceneMode); the call's number.
+    unsigned run(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId);
+    // The calls asked for so far count for nothing: those not begun are not
+    // made, no end of theirs is told (a try under way ends on its worker).
+    void dropAll();
+
+private slots:
+    void takeEnded();
+
+private:
+    using Ends = PoolEnds<Call>;
+    unsigned start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried);
+
+    Foundation::TaskPool* m_pPool = nullptr;
+    Done m_done;
+    std::shared_ptr<Ends> m_ends;
+    unsigned m_nLastRequest = 0;
+};
