@@ -118,6 +118,8 @@ QConfigManager::QConfigManager(QWidget* parent)
     connect(ui.btnCancel, &QPushButton::clicked, this, &QConfigManager::sltCancel);
     connect(this, &QConfigManager::sgnUpdateKvmDevice, ui.wgtComponent, &QComManagerWidget::sltUpdateKvmDevice);
     connect(this, &QConfigManager::sgnUpdateKvmPlan, ui.wgtProgram, &QProManagerWidget::sltUpdateKvmPlan);
+    // Names confirmed on the plan page close the dialog once the controller answered them.
+    connect(ui.wgtProgram, &QProManagerWidget::sgnPlansSent, this, &QConfigManager::accept);
     ui.stackedWidget->setCurrentIndex(0);
     SetTitle(QString::fromLocal8Bit("配置管理"));
     if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK) {
@@ -192,6 +194,12 @@ void QConfigManager::sltConfirm()
         emit sgnUpdateKvmDevice();
     } else {
         emit sgnUpdateKvmPlan();
+        // The names wait for the controller's answers; the dialog closes with
+        // them (sgnPlansSent) and is not confirmed twice meanwhile.
+        if (ui.wgtProgram->sending()) {
+            ui.btnConform->setEnabled(false);
+            return;
+        }
     }
     accept();
 }

@@ -415,6 +415,7 @@ void QAmbixMainWidget::sltManager()
 void QAmbixMainWidget::sltNewPlan()
 {
     QPlanWidget dialog(this);
+    dialog.setTaskPool(m_pSceneCalls->pool());
     connect(this, &QAmbixMainWidget::sgnDeviceMgrSvr, &dialog, &QPlanWidget::sltDeviceMgrSvr);
     connect(&dialog, &QPlanWidget::sgnNewPlan, this, &QAmbixMainWidget::sltNewButton);
     emit sgnDeviceMgrSvr(m_pDeviceMgrSvr.get());

@@ -57,10 +57,10 @@ void QComManagerWidgetPlan::layoutRows()
     LayOutTiles(this, m_vecRows);
 }
 
-bool QComManagerWidgetPlan::collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixSceneMode* plan,
-                                         std::shared_ptr<DeviceMgr::IDevice>& device)
+bool QComManagerWidgetPlan::collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, std::vector<SceneCalls::Step>& steps)
 {
-    tagAmbixSceneItem& scene = plan->Scenes[0];
+    steps.clear();
+    m_vecStepRows.clear();
     int bound = 0;
     int selected = 0;
     std::map<QByteArray, int> stepCounts;
@@ -81,25 +81,29 @@ bool QComManagerWidgetPlan::collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbi
             Foundation::Console("EnvironmentMonitor\n");
             break;
         }
-        // Read into a zero-filled record of the type, then take its place.
-        const std::size_t size = SceneStepSize(type);
-        alignas(8) unsigned char record[sizeof(ControlBGM)] = {};
-        auto* step = size ? reinterpret_cast<tagAmbixBaseControl*>(record) : nullptr;
-        if (!row->fillStep(pDeviceMgrSvr, step)) {
-            const QString name = QString::fromLocal8Bit(info.name, static_cast<int>(strnlen(info.name, sizeof info.name)));
-            NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("get bind device[devive:%1]info failed").arg(name),
-                                                 NXGUI::NxMessageBox::Yes);
-            return false;
-        }
-        // The plan goes to the controller of the last row taken.
-        device = row->lockDevice();
-        std::memcpy(SceneStep(scene, type, taken), record, size);
-        ++taken;
+        SceneCalls::Step step;
+        row->prepareStep(pDeviceMgrSvr, step);
+        step.slot = taken++;
+        steps.push_back(step);
+        m_vecStepRows.emplace_back(row);
     }
-    if (bound == 0 || selected == 0 || !device) {
+    if (bound == 0 || selected == 0 || steps.empty()) {
         const QString text = bound == 0 ? tr("No Bind Device") : selected == 0 ? tr("No Select Device") : tr("Select Device Error");
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), text, NXGUI::NxMessageBox::Yes);
         return false;
     }
     return true;
+}
+
+void QComManagerWidgetPlan::showStepFailure(std::size_t index)
+{
+    QComponentPlanWidget* row = index < m_vecStepRows.size() ? m_vecStepRows[index].data() : nullptr;
+    if (!row)
+        return;
+    if (!row->lockDevice())
+        row->reportOffline();
+    const AmbixDeviceInfo info = row->bindInfo();
+    const QString name = QString::fromLocal8Bit(info.name, static_cast<int>(strnlen(info.name, sizeof info.name)));
+    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("get bind device[devive:%1]info failed").arg(name),
+                                         NXGUI::NxMessageBox::Yes);
 }

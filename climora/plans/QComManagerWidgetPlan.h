@@ -4,12 +4,14 @@
 // component that can be a step (not the music or the environment monitor),
 // three to a line; it gathers the ticked rows' present states as the plan's steps.
 
+#include "SceneCalls.h"
 #include "store/AmbixRecords.h"
 
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -25,11 +27,14 @@ public:
     // Components and bindings pair by index (the panel's order).
     void initComponents(SDKDeviceMgrSvr* pDeviceMgrSvr, const QList<ComponentConfig>& components,
                         const std::vector<AmbixDeviceInfo*>& bindings);
-    // Fills the first scene of `plan` with a step per ticked bound row (five
-    // at most per type) and picks the controller of the last one; false after
-    // a box when nothing can be sent.
-    bool collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixSceneMode* plan,
-                      std::shared_ptr<DeviceMgr::IDevice>& device);
+    // A step per ticked bound row (five at most per type), in row order,
+    // for SceneCalls::create: their states are read off the GUI thread and
+    // the plan goes to the controller of the last one. False after a box
+    // when there is nothing to send.
+    bool collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, std::vector<SceneCalls::Step>& steps);
+    // The state of step `index` of the last collectSteps could not be read:
+    // tells which device, and that its controller is gone when it was.
+    void showStepFailure(std::size_t index);
     void layoutRows();
     void clearRows();
 
@@ -37,4 +42,6 @@ public:
 
 private:
     std::vector<QComponentPlanWidget*> m_vecRows;
+    // The rows of the last collected steps, in step order.
+    std::vector<QPointer<QComponentPlanWidget>> m_vecStepRows;
 };

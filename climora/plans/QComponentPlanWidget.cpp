@@ -112,18 +112,16 @@ int QComponentPlanWidget::delaySeconds() const
     return AboveMaxDelay(text) ? kMaxDelaySeconds : text.toInt();
 }
 
-bool QComponentPlanWidget::fillStep(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixBaseControl* step)
+void QComponentPlanWidget::prepareStep(SDKDeviceMgrSvr* pDeviceMgrSvr, SceneCalls::Step& step)
 {
     m_pDevice = pDeviceMgrSvr ? pDeviceMgrSvr->FindDevice(m_stBinding.deviceId).lock() : nullptr;
-    if (!m_pDevice) {
-        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
-        return false;
-    }
-    tagAMBIX_DEVICE_ID key;
-    key.DeviceID = m_stBinding.ID;
-    key.DeviceType = m_stBinding.type;
-    if (!step)
-        return false; // a device type without a step record: nothing to read into
-    step->DelayTime = delaySeconds();
-    return m_pDevice->GetDeviceStatusByID(&key, step) == 0;
+    step.device = m_pDevice;
+    step.id = QByteArray(m_stBinding.ID, static_cast<int>(strnlen(m_stBinding.ID, sizeof m_stBinding.ID)));
+    step.type = QByteArray(m_stBinding.type, static_cast<int>(strnlen(m_stBinding.type, sizeof m_stBinding.type)));
+    step.delay = delaySeconds();
+}
+
+void QComponentPlanWidget::reportOffline() const
+{
+    NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
 }

@@ -4,6 +4,7 @@
 // bound device, a tick that makes it a step of the plan and the delay of that
 // step (0 to 60 seconds).
 
+#include "SceneCalls.h"
 #include "store/AmbixRecords.h"
 
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -48,10 +49,11 @@ public:
     bool isSelected() const;
     std::shared_ptr<DeviceMgr::IDevice> lockDevice() const { return m_pDevice; }
     AmbixDeviceInfo bindInfo() const { return m_stBinding; }
-    // Reads the bound device's present state into `step` (zero-filled, of the
-    // device's type; null: only the lookup), with the row's delay; false and a
-    // box when the controller is gone.
-    bool fillStep(SDKDeviceMgrSvr* pDeviceMgrSvr, tagAmbixBaseControl* step);
+    // The step of the bound device with the row's delay, its controller
+    // looked up now (lockDevice; its state is read off the GUI thread).
+    void prepareStep(SDKDeviceMgrSvr* pDeviceMgrSvr, SceneCalls::Step& step);
+    // The box telling that the bound device's controller is gone.
+    void reportOffline() const;
 
 public slots:
     void on_edtTime_textChanged(QString text);

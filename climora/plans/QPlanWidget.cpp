@@ -64,7 +64,8 @@ void Ui::QPlanWidget::retranslateUi(QWidget* form)
 }
 
 QPlanWidget::QPlanWidget(QWidget* parent)
-    : NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::StandardButtons(), parent, NXGUI::NxDialog::CloseButtonHint)
+    : NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::StandardButtons(), parent, NXGUI::NxDialog::CloseButtonHint),
+      m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) { onCreated(call); }))
 {
     setObjectName("QPlanWidget");
     auto* form = new QWidget();
@@ -77,6 +78,11 @@ QPlanWidget::QPlanWidget(QWidget* parent)
 }
 
 QPlanWidget::~QPlanWidget() = default;
+
+void QPlanWidget::setTaskPool(Foundation::TaskPool* pool)
+{
+    m_pCalls->setPool(pool);
+}
 
 void QPlanWidget::sltDeviceMgrSvr(SDKDeviceMgrSvr* pSvr)
 {
@@ -128,15 +134,33 @@ void QPlanWidget::sltConfirm()
     std::unique_ptr<tagAmbixSceneMode> plan = NewSceneMode("New");
     plan->Count = 1;
     SetSceneName(plan->Scenes[0], name);
-    std::shared_ptr<DeviceMgr::IDevice> device;
-    if (!ui.wgtComManager->collectSteps(m_pDeviceMgrSvr, plan.get(), device))
+    std::vector<SceneCalls::Step> steps;
+    if (!ui.wgtComManager->collectSteps(m_pDeviceMgrSvr, steps))
         return;
-    if (device->ManagerSceneMode(plan.get()) != 0) {
+    // The states are read and the plan sent off the GUI thread (each call
+    // waits for its controller's answer); the button waits with them.
+    ui.btnConform->setEnabled(false);
+    m_strSentName = name;
+    m_nCreate = m_pCalls->create(std::move(steps), std::move(plan));
+}
+
+void QPlanWidget::onCreated(const SceneCalls::Call& call)
+{
+    if (call.request != m_nCreate)
+        return;
+    m_nCreate = 0;
+    ui.btnConform->setEnabled(true);
+    if (call.failedStep >= 0) {
+        ui.wgtComManager->showStepFailure(static_cast<std::size_t>(call.failedStep));
+        return;
+    }
+    if (call.result != 0 || !call.mode) {
         NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), QString::fromLocal8Bit("新建预案失败"),
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    emit sgnNewPlan(name, FieldText(plan->Scenes[0].ID, sizeof plan->Scenes[0].ID, false));
+    const tagAmbixSceneItem& scene = call.mode->Scenes[0];
+    emit sgnNewPlan(m_strSentName, FieldText(scene.ID, sizeof scene.ID, false));
     accept();
 }
 

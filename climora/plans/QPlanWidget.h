@@ -4,6 +4,7 @@
 // ticked ones become the plan's steps, each in the state its device is found
 // in now and with its own delay, and the plan is created on the controller.
 
+#include "SceneCalls.h"
 #include "store/AmbixRecords.h"
 
 #include <formkit/dialogs/NxCustomDialog.h>
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QComManagerWidgetPlan;
@@ -52,6 +54,8 @@ public:
                        bool bDeviceOnline, bool bDeviceExist);
 
     QComManagerWidgetPlan* componentList() const { return ui.wgtComManager; }
+    // Where the confirmation's calls to the controllers run (the bus's worker pool).
+    void setTaskPool(Foundation::TaskPool* pool);
 
 signals:
     void sgnNewPlan(QString strPlanName, QString strModeID);
@@ -63,9 +67,15 @@ public slots:
     void on_letPlanName_textChanged(QString text);
 
 private:
+    // GUI thread: the end of the confirmation's reads and "New".
+    void onCreated(const SceneCalls::Call& call);
+
     Ui::QPlanWidget ui;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
     QString m_strPlanName;
     bool m_bDeviceExist = false;
     bool m_bDeviceOnline = false;
+    std::unique_ptr<SceneCalls> m_pCalls;
+    unsigned m_nCreate = 0; // the confirmation out (0: none)
+    QString m_strSentName;  // the name it sent
 };

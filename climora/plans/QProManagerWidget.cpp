@@ -20,6 +20,8 @@ QProManagerWidget::QProManagerWidget(QWidget* parent)
 
 QProManagerWidget::~QProManagerWidget()
 {
+    // Going with the dialog: nobody waits for the names any more.
+    m_bSending = false;
     clearRows();
 }
 
@@ -33,6 +35,7 @@ void QProManagerWidget::clearRows()
     for (QProgramWidget* tile : m_vecRows)
         delete tile;
     m_vecRows.clear();
+    endSendingIfDone();
 }
 
 void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId)
@@ -67,6 +70,7 @@ void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* m
         auto* tile = new QProgramWidget(scene, m_pDevice, this);
         tile->setTaskPool(m_pCalls->pool());
         connect(tile, &QProgramWidget::sgnDelPlan, this, &QProManagerWidget::sltDelPlan);
+        connect(tile, &QProgramWidget::sgnPlanModified, this, &QProManagerWidget::onPlanModified);
         tile->show();
         m_vecRows.push_back(tile);
     }
@@ -88,21 +92,43 @@ void QProManagerWidget::sltDelPlan(QProgramWidget* pWgt)
         pWgt->hide();
         pWgt->deleteLater();
         m_vecRows.erase(it);
+        endSendingIfDone();
     }
     layoutRows();
 }
 
 void QProManagerWidget::sltUpdateKvmPlan()
 {
+    // Sent off the GUI thread, one call a tile; sgnPlansSent once all are answered.
     for (QProgramWidget* tile : m_vecRows) {
         // Only a renamed plan is sent: the page holds what "Get" could carry,
         // a cut name and five steps a type, and would rewrite the plan with it.
-        if (!tile->isRenamed())
-            continue;
-        QString name;
-        if (tile->modifyPlan(name)) {
-            const tagAmbixSceneItem& plan = tile->sceneItem();
-            emit sgnUpdateProgram(FieldText(plan.ID, sizeof plan.ID, false), name);
+        if (tile->isRenamed() && !tile->modifying()) {
+            tile->modifyPlan();
+            m_bSending = true;
         }
+    }
+    endSendingIfDone();
+}
+
+bool QProManagerWidget::sending() const
+{
+    return std::any_of(m_vecRows.begin(), m_vecRows.end(), [](const QProgramWidget* tile) { return tile->modifying(); });
+}
+
+void QProManagerWidget::onPlanModified(QProgramWidget* tile, bool sent, const QString& name)
+{
+    if (sent) {
+        const tagAmbixSceneItem& plan = tile->sceneItem();
+        emit sgnUpdateProgram(FieldText(plan.ID, sizeof plan.ID, false), name);
+    }
+    endSendingIfDone();
+}
+
+void QProManagerWidget::endSendingIfDone()
+{
+    if (m_bSending && !sending()) {
+        m_bSending = false;
+        emit sgnPlansSent();
     }
 }

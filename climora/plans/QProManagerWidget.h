@@ -39,9 +39,14 @@ public:
 
     const std::vector<QProgramWidget*>& tiles() const { return m_vecRows; }
 
+    // Names sent by sltUpdateKvmPlan still wait for the controller's answer.
+    bool sending() const;
+
 signals:
     void sgnDelProgram(QString ID);
     void sgnUpdateProgram(QString ID, QString name);
+    // Every name sltUpdateKvmPlan sent has its answer (or its tile went).
+    void sgnPlansSent();
 
 public slots:
     void sltDelPlan(QProgramWidget* pWgt);
@@ -50,10 +55,14 @@ public slots:
 private:
     // GUI thread: the answer of the plan read `request`.
     void onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result);
+    void onPlanModified(QProgramWidget* tile, bool sent, const QString& name);
+    // Tells sgnPlansSent once the names asked for are all answered.
+    void endSendingIfDone();
 
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
     std::vector<QProgramWidget*> m_vecRows;
     std::shared_ptr<DeviceMgr::IDevice> m_pDevice;
     std::unique_ptr<SceneCalls> m_pCalls;
     unsigned m_nLoad = 0; // the read whose answer makes tiles (0: none)
+    bool m_bSending = false; // sltUpdateKvmPlan's names are out
 };

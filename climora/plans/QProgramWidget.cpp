@@ -42,7 +42,7 @@ void Ui::QProgramWidget::retranslateUi(QWidget*)
 QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device,
                                QWidget* parent)
     : QWidget(parent), m_stPlan(plan), m_pDevice(device.lock()),
-      m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) { onDeleted(call.result); }))
+      m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) { onCallEnded(call.request, call.result); }))
 {
     ui.setupUi(this);
     connect(ui.btnUpdate, &QPushButton::clicked, this, &QProgramWidget::sltUpdatePlan);
@@ -140,11 +140,22 @@ void QProgramWidget::sltDelPlan()
     std::memcpy(mode->Scenes[0].ID, m_stPlan.ID, sizeof m_stPlan.ID);
     // Sent off the GUI thread; the button waits with it, so it goes once.
     ui.btnDelete->setEnabled(false);
-    m_pCalls->manage(m_pDevice, std::move(mode));
+    m_nDelete = m_pCalls->manage(m_pDevice, std::move(mode));
 }
 
-void QProgramWidget::onDeleted(int result)
+void QProgramWidget::onCallEnded(unsigned request, int result)
 {
+    if (request == m_nModify) {
+        m_nModify = 0;
+        if (result != 0)
+            NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
+                                                 QString::fromLocal8Bit("修改预案失败"), NXGUI::NxMessageBox::Yes);
+        emit sgnPlanModified(this, result == 0, m_strSentName);
+        return;
+    }
+    if (request != m_nDelete)
+        return;
+    m_nDelete = 0;
     ui.btnDelete->setEnabled(true);
     if (result != 0) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
@@ -159,17 +170,12 @@ bool QProgramWidget::isRenamed() const
     return !m_strPlanName.isEmpty() && m_strPlanName != m_strReadName;
 }
 
-bool QProgramWidget::modifyPlan(QString& name)
+void QProgramWidget::modifyPlan()
 {
     std::unique_ptr<tagAmbixSceneMode> mode = NewSceneMode("Modify");
     mode->Count = 1;
     mode->Scenes[0] = m_stPlan;
     SetSceneName(mode->Scenes[0], m_strPlanName);
-    if (!m_pDevice || m_pDevice->ManagerSceneMode(mode.get()) != 0) {
-        NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
-                                             QString::fromLocal8Bit("修改预案失败"), NXGUI::NxMessageBox::Yes);
-        return false;
-    }
-    name = m_strPlanName;
-    return true;
+    m_strSentName = m_strPlanName;
+    m_nModify = m_pCalls->manage(m_pDevice, std::move(mode));
 }

@@ -48,8 +48,11 @@ public:
     // True when the operator gave the plan a name other than the one read
     // (only such a plan is sent again: what was read may be cut).
     bool isRenamed() const;
-    // Sends the plan with its current name; `name` = the name sent.
-    bool modifyPlan(QString& name);
+    // Sends the plan with its current name, off the GUI thread; the answer
+    // comes as sgnPlanModified.
+    void modifyPlan();
+    // The plan's renaming waits for the controller's answer.
+    bool modifying() const { return m_nModify != 0; }
     const tagAmbixSceneItem& sceneItem() const { return m_stPlan; }
     // The plan's current name ("" while a name read too long for the page has
     // not been replaced).
@@ -57,6 +60,8 @@ public:
 
 signals:
     void sgnDelPlan(QProgramWidget* pWgt);
+    // The controller answered modifyPlan: `sent` when it took `name`.
+    void sgnPlanModified(QProgramWidget* pWgt, bool sent, QString name);
 
 public slots:
     void sltDelPlan();
@@ -73,8 +78,8 @@ private:
     QString shownName() const;
     // Puts the name, elided to the box, into the box without taking it as typed.
     void showElided();
-    // GUI thread: the answer of the deletion.
-    void onDeleted(int result);
+    // GUI thread: the answer of the deletion or the renaming `request`.
+    void onCallEnded(unsigned request, int result);
 
     Ui::QProgramWidget ui;
     tagAmbixSceneItem m_stPlan;
@@ -83,5 +88,8 @@ private:
     QPointer<ShadowEffect> m_pShadow; // lives beside the tile, on the page
     QString m_strPlanName;
     QString m_strReadName; // the name as "Get" gave it
-    std::unique_ptr<SceneCalls> m_pCalls; // the deletion, off the GUI thread
+    std::unique_ptr<SceneCalls> m_pCalls; // the deletion and the renaming, off the GUI thread
+    unsigned m_nDelete = 0;               // the calls out (0: none)
+    unsigned m_nModify = 0;
+    QString m_strSentName; // the name the renaming sent
 };

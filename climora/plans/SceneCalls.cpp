@@ -1,6 +1,24 @@
 #include "SceneCalls.h"
 
+#include "SceneRecords.h"
+
 #include <utility>
+
+namespace {
+
+// The step's device state, read into its place of the plan's first scene.
+bool ReadStep(const SceneCalls::Step& step, tagAmbixSceneItem& scene)
+{
+    std::shared_ptr<DeviceMgr::IDevice> device = step.device.lock();
+    tagAmbixBaseControl* record = SceneStep(scene, step.type, step.slot);
+    if (!device || !record)
+        return false;
+    record->DelayTime = step.delay;
+    tagAMBIX_DEVICE_ID key = {step.id.constData(), step.type.constData()};
+    return device->GetDeviceStatusByID(&key, record) == 0;
+}
+
+} // namespace
 
 SceneCalls::SceneCalls(Done done, QObject* parent)
     : QObject(parent), m_done(std::move(done)), m_ends(std::make_shared<Ends>(this, "takeEnded"))
@@ -29,6 +47,13 @@ unsigned SceneCalls::manage(std::weak_ptr<DeviceMgr::IDevice> device, std::uniqu
     return start(std::move(device), std::move(call), attempts, tried);
 }
 
+unsigned SceneCalls::create(std::vector<Step> steps, std::unique_ptr<tagAmbixSceneMode> plan)
+{
+    Call call;
+    call.mode = std::move(plan);
+    return start(std::weak_ptr<DeviceMgr::IDevice>(), std::move(call), 1, nullptr, std::move(steps));
+}
+
 unsigned SceneCalls::run(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId)
 {
     Call call;
@@ -44,12 +69,25 @@ void SceneCalls::dropAll()
         m_pPool->ClearPending(this);
 }
 
-unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried)
+unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried,
+                           std::vector<Step> steps)
 {
     if (++m_nLastRequest == 0)
         ++m_nLastRequest; // 0 stands for no call
     call.request = m_nLastRequest;
-    auto make = [ends = m_ends, device = std::move(device), call = std::move(call), attempts, tried]() mutable {
+    auto make = [ends = m_ends, device = std::move(device), call = std::move(call), attempts, tried,
+                 steps = std::move(steps)]() mutable {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!ends->live())
+                return;
+            if (!ReadStep(steps[i], call.mode->Scenes[0])) {
+                call.failedStep = static_cast<int>(i);
+                ends->tell(std::move(call));
+                return;
+            }
+            // The plan goes to the controller of the last step.
+            device = steps[i].device;
+        }
         std::shared_ptr<DeviceMgr::IDevice> found = device.lock();
         while (found && call.tries < attempts && call.result != 0 && ends->live()) {
             ++call.tries;

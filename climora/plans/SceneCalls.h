@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class SceneCalls : public QObject {
     Q_OBJECT
@@ -33,6 +34,16 @@ public:
         QByteArray sceneId;                      // running: the scene's ID (local 8-bit)
         int result = -1;                         // the controller's answer (0 success); -1: no controller
         int tries = 0;                           // tries made
+        int failedStep = -1;                     // creating: the step whose state could not be read
+    };
+    // One step of a new plan: the state its device is found in, read into
+    // the plan's first scene (the array of its type text, place `slot`).
+    struct Step {
+        std::weak_ptr<DeviceMgr::IDevice> device; // empty: its controller was not found
+        QByteArray id;                            // the device's ID and type text
+        QByteArray type;
+        int slot = 0;
+        int delay = 0; // seconds
     };
     // GUI thread: a call's end.
     using Done = std::function<void(const Call& call)>;
@@ -51,6 +62,9 @@ public:
     // one right after the other until it answers 0; the call's number.
     unsigned manage(std::weak_ptr<DeviceMgr::IDevice> device, std::unique_ptr<tagAmbixSceneMode> mode,
                     int attempts = 1, Tried tried = nullptr);
+    // Reads each step's state in order, then sends `plan` to the last step's
+    // device; a failed read ends the call there (failedStep). The call's number.
+    unsigned create(std::vector<Step> steps, std::unique_ptr<tagAmbixSceneMode> plan);
     // Runs the scene `sceneId` on the device (ControlSceneMode); the call's number.
     unsigned run(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId);
     // The calls asked for so far count for nothing: those not begun are not
@@ -62,7 +76,8 @@ private slots:
 
 private:
     using Ends = PoolEnds<Call>;
-    unsigned start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried);
+    unsigned start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried,
+                   std::vector<Step> steps = {});
 
     Foundation::TaskPool* m_pPool = nullptr;
     Done m_done;

@@ -1,6 +1,9 @@
 #include "PanelFixture.h"
 
 #include "controls/QControlFrame.h"
+#include "plans/QPlanWidget.h"
+
+#include <ModalDriver.h>
 
 #include <QComboBox>
 #include <QDomDocument>
@@ -93,6 +96,22 @@ void PanelFixture::ConfirmRows(const QStringList& choices, const std::function<v
             beforeConfirm();
         Click(dialog->findChild<QPushButton*>("btnConform"));
     });
+}
+
+void PanelFixture::RunPlanDialog(const std::function<void(QPlanWidget*)>& action)
+{
+    bool ran = false;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QPlanWidget*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        action(dialog);
+        if (dialog->isVisible() && !dialog->isClosing())
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    Click(Button("btnNewPlan"));
+    EXPECT_TRUE(ran) << "the new-plan dialog did not show";
+    Pump();
 }
 
 bool PanelFixture::AControlWaits() const

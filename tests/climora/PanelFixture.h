@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class QPlanWidget;
+
 struct Binding {
     QString id;
     QString name;
@@ -46,6 +48,8 @@ protected:
     // the device of text choices[i] ("" leaves the proposal), runs `beforeConfirm`
     // (if any) and confirms.
     void ConfirmRows(const QStringList& choices, const std::function<void()>& beforeConfirm = nullptr);
+    // Clicks "新建预案", runs `action` on the new-plan dialog and returns once it is gone.
+    void RunPlanDialog(const std::function<void(QPlanWidget*)>& action);
     // Returns once the panel has handed on to its controls every notification
     // the controller sent before: a lamp nobody is bound to follows them on
     // the same connection, and this waits for the panel to hand that one on.

@@ -11,8 +11,6 @@
 #include "plans/QProManagerWidget.h"
 #include "plans/QProgramWidget.h"
 
-#include <ModalDriver.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -122,23 +120,6 @@ protected:
         m_controller->ClearRequests();
     }
 
-    // Clicks "新建预案", runs `action` on the dialog and returns once it is gone.
-    void RunPlanDialog(const std::function<void(QPlanWidget*)>& action)
-    {
-        bool ran = false;
-        ModalDriver::WhenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QPlanWidget*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            ran = true;
-            action(dialog);
-            if (dialog->isVisible() && !dialog->isClosing())
-                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-        });
-        Click(Button("btnNewPlan"));
-        EXPECT_TRUE(ran) << "the new-plan dialog did not show";
-        Pump();
-    }
-
     // Opens the configuration dialog's plan page, runs `action` on its page
     // once the page has the controller's plans (read off the GUI thread).
     void RunPlanPage(const std::function<void(QWidget* dialog, QProManagerWidget* page)>& action)
@@ -164,7 +145,14 @@ protected:
             QTest::keyClicks(box, delay);
         }
     }
-    void Confirm(QWidget* dialog) { Click(dialog->findChild<QPushButton*>("btnConform")); }
+    // Clicks the dialog's "确认" and returns once what it sent has been
+    // answered (the button waits, disabled, meanwhile) or the dialog closed.
+    void Confirm(QWidget* dialog)
+    {
+        auto* confirm = dialog->findChild<QPushButton*>("btnConform");
+        Click(confirm);
+        EXPECT_TRUE(WaitFor([&] { return !dialog->isVisible() || confirm->isEnabled(); }));
+    }
 
     std::vector<std::string> SceneModes() const
     {

@@ -1,21 +1,28 @@
 // A room-equipment controller that holds its scene-mode answers while the
-// page is given it, a plan button is pressed, or the configuration dialog's
-// plan page is opened: the GUI thread goes on meanwhile (a timer of its own
-// ticks while the controller's request is out, and releases the answers from
-// there), and what the answer brings shows once it comes: the plan buttons
-// and tiles once each, the scene run or deleted on the controller, a refusal
-// in its box. An answer for a controller the page no longer has makes nothing.
+// page is given it, a plan button is pressed, the configuration dialog's plan
+// page is opened, a plan is deleted or renamed there, or a new plan is
+// confirmed: the GUI thread goes on meanwhile (a timer of its own ticks while
+// the controller's request is out, and releases the answers from there), and
+// what the answer brings shows once it comes: the plan buttons and tiles once
+// each, the scene run, made, renamed or deleted on the controller, a refusal
+// in its box; a button whose request is out waits, disabled. An answer for a
+// controller the page no longer has makes nothing.
 #include "CaseName.h"
 #include "PanelFixture.h"
 
+#include "plans/QComManagerWidgetPlan.h"
+#include "plans/QComponentPlanWidget.h"
+#include "plans/QPlanWidget.h"
 #include "plans/QProManagerWidget.h"
 #include "plans/QProgramWidget.h"
 
 #include <ambixsim/SimDevice.h>
 #include <foundation/TaskPool.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -59,6 +66,7 @@ public:
     using ClimoraFixture::Pump;
     using ClimoraFixture::SceneRequests;
     using ClimoraFixture::WaitFor;
+    using PanelFixture::RunPlanDialog;
 
     // The page, then a controller whose scenes "Morning" and "Lights on"
     // (the lamp switched on) the page has not read yet: it is logged out.
@@ -81,6 +89,21 @@ public:
         ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 2; }));
     }
 
+    // The page with one lamp control bound to the controller's lamp, which
+    // has arrived and whose lamp's state the control has read.
+    void RoomWithLamp()
+    {
+        WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}});
+        ASSERT_NO_FATAL_FAILURE(StartWithLayout({LayoutComponent(7, 0, 0, 616, 430)}));
+        ASSERT_NO_FATAL_FAILURE(AddController());
+        ASSERT_TRUE(WaitFor([&] { return m_pagePtr->deviceOnline() && SceneRequests() >= 1; }));
+        ASSERT_TRUE(WaitFor([&] {
+            std::vector<AmbixDeviceInfo*> infos;
+            Operator()->getControlInfos(infos);
+            return !AControlWaits() && infos.size() == 1 && infos[0]->deviceId != 0;
+        }));
+        CallsEnded();
+    }
     // From now on the controller holds its scene-mode answers. A timer of the
     // GUI thread notes what the page shows when it first sees a request held,
     // and with `release` answers them from there.
@@ -299,7 +322,54 @@ INSTANTIATE_TEST_SUITE_P(
                    {kDeleteQuestion},
                    {kDeleteQuestion},
                    0,
-                   {"Lights on"}}),
+                   {"Lights on"}},
+        SilentCase{"a plan renamed while silent closes the dialog with the answer and its button follows",
+                   [](SilentPlans* t) {
+                       ASSERT_NO_FATAL_FAILURE(t->ButtonsShown());
+                       t->OnPlanPage([t](QWidget* dialog, QProManagerWidget* page) {
+                           ASSERT_TRUE(t->WaitFor([page] { return page->tiles().size() == 2; }));
+                           QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
+                           name->selectAll();
+                           QTest::keyClicks(name, "Evening");
+                           t->HoldAndWatch(false);
+                           auto* confirm = dialog->findChild<QPushButton*>("btnConform");
+                           t->Click(confirm);
+                           EXPECT_TRUE(dialog->isVisible()) << "waits for the answer";
+                           EXPECT_FALSE(confirm->isEnabled()) << "not confirmed twice meanwhile";
+                           ASSERT_TRUE(t->WaitFor([t] { return t->m_firstHeldSeen > 0; }));
+                           t->m_controller->ReleaseHeld();
+                           EXPECT_TRUE(t->WaitFor([dialog] { return !dialog->isVisible(); }));
+                       });
+                   },
+                   {"Evening", "Lights on"},
+                   {"Evening", "Lights on"},
+                   {},
+                   {},
+                   0,
+                   {"Evening", "Lights on"}},
+        SilentCase{"a new plan confirmed while silent is made once the controller answers",
+                   [](SilentPlans* t) {
+                       ASSERT_NO_FATAL_FAILURE(t->RoomWithLamp());
+                       // The lamp's state read for the step is held as well.
+                       t->m_controller->HoldAnswersNaming("lamp-1");
+                       t->HoldAndWatch(true);
+                       t->RunPlanDialog([t](QPlanWidget* dialog) {
+                           QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), "Evening");
+                           ASSERT_EQ(dialog->componentList()->rows().size(), 1u);
+                           dialog->componentList()->rows()[0]->findChild<QCheckBox*>("cbxSelect")->setChecked(true);
+                           auto* confirm = dialog->findChild<QPushButton*>("btnConform");
+                           t->Click(confirm);
+                           EXPECT_TRUE(dialog->isVisible()) << "waits for the answers";
+                           EXPECT_FALSE(confirm->isEnabled()) << "not confirmed twice meanwhile";
+                           EXPECT_TRUE(t->WaitFor([dialog] { return !dialog->isVisible(); }));
+                       });
+                   },
+                   {"Evening"},
+                   {},
+                   {},
+                   {},
+                   0,
+                   {"Evening"}}),
     [](const ::testing::TestParamInfo<SilentCase>& info) { return CaseName(info.param.what); });
 
 } // namespace
