@@ -72,11 +72,13 @@ constexpr int kPlanLoadTries = 5;
 
 QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     : QWidget(parent), m_pContext(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext)),
-      m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) {
-          OnSceneCall(call.request, call.mode.get(), call.result);
-      }))
+      m_pPlanLoads(new SceneCalls([this](const SceneCalls::Call& call) {
+          OnPlansLoaded(call.request, call.mode.get(), call.result);
+      })),
+      m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) { OnPlanRun(call.request, call.result); }))
 {
-    m_pSceneCalls->setPool(pContext ? pContext->pTaskPool : nullptr);
+    for (SceneCalls* calls : {m_pPlanLoads.get(), m_pSceneCalls.get()})
+        calls->setPool(pContext ? pContext->pTaskPool : nullptr);
     ui.setupUi(this);
     ui.stackedWgtAmbix->setCurrentIndex(0);
 
@@ -270,34 +272,39 @@ void QAmbixMainWidget::AutoLoadPlans()
 {
     // A controller that stays silent would hold the GUI thread for its answer
     // time at each try: the tries run on the bus's pool. A load asked before
-    // counts for nothing now.
+    // counts for nothing now, and makes no more tries.
     m_nPlanLoad = 0;
+    m_pPlanLoads->dropAll();
     std::shared_ptr<IDevice> device;
     if (!FindController(device))
         return;
     m_lPlanLoadController = m_lAmbixDeviceId.load();
-    m_nPlanLoad = m_pSceneCalls->manage(device, NewSceneMode("Get"), kPlanLoadTries, &ReportPlanLoadTry);
+    m_nPlanLoad = m_pPlanLoads->manage(device, NewSceneMode("Get"), kPlanLoadTries, &ReportPlanLoadTry);
 }
 
-void QAmbixMainWidget::OnSceneCall(unsigned request, const tagAmbixSceneMode* mode, int result)
+bool QAmbixMainWidget::HasController(long controller) const
 {
-    // Made for the controller the page has now, and not gone meanwhile.
-    const auto current = [this](long controller) {
-        return controller == m_lAmbixDeviceId.load() && m_bDeviceExist.load() && m_bDeviceOnline.load();
-    };
+    return controller == m_lAmbixDeviceId.load() && m_bDeviceExist.load() && m_bDeviceOnline.load();
+}
+
+void QAmbixMainWidget::OnPlanRun(unsigned request, int result)
+{
     const auto run = m_mapPlanRuns.find(request);
-    if (run != m_mapPlanRuns.end()) {
-        const long controller = run->second;
-        m_mapPlanRuns.erase(run);
-        if (result != 0 && current(controller))
-            NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
-                                                 QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
-        return;
-    }
+    if (run == m_mapPlanRuns.end())
+        return; // its controller went
+    const long controller = run->second;
+    m_mapPlanRuns.erase(run);
+    if (result != 0 && HasController(controller))
+        NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
+                                             QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
+}
+
+void QAmbixMainWidget::OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result)
+{
     if (request == 0 || request != m_nPlanLoad)
         return; // an older load's answer, or one of a controller that went
     m_nPlanLoad = 0;
-    if (result != 0 || !mode || !current(m_lPlanLoadController))
+    if (result != 0 || !mode || !HasController(m_lPlanLoadController))
         return;
     const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
     for (int i = 0; i < count; ++i) {
@@ -310,6 +317,7 @@ void QAmbixMainWidget::OnSceneCall(unsigned request, const tagAmbixSceneMode* mo
 void QAmbixMainWidget::ForgetSceneCalls()
 {
     m_nPlanLoad = 0;
+    m_pPlanLoads->dropAll();
     m_mapPlanRuns.clear();
 }
 

@@ -83,11 +83,13 @@ private:
     // The panel's order, which the binding rows and the binding file follow.
     void SortComponents();
     // Asks the controller for its plans off the GUI thread (five tries);
-    // the answer makes the plan buttons (OnSceneCall).
+    // the answer makes the plan buttons (OnPlansLoaded).
     void AutoLoadPlans();
-    // GUI thread: a scene-mode call's end. Acted on only while the page
-    // still has the controller it was made for.
-    void OnSceneCall(unsigned request, const tagAmbixSceneMode* mode, int result);
+    // GUI thread: the end of a plan load or a plan run. Acted on only while
+    // the page still has the controller it was made for.
+    void OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result);
+    void OnPlanRun(unsigned request, int result);
+    bool HasController(long controller) const;
     // The controller went: the answers of calls still out make nothing.
     void ForgetSceneCalls();
     void OnDeviceDeleted();
@@ -103,8 +105,9 @@ private:
     std::atomic<bool> m_bDeviceOnline{false};
     std::vector<QPushButton*> m_vecPlanButton;
     QButtonGroup* m_pPlanButtonGroup = nullptr;
-    // Scene-mode calls out: the plan load waited for (0: none) and each
-    // plan run, with the controller asked.
+    // Scene-mode calls out: the plan load waited for (0: none; a new load
+    // drops the tries of the last) and each plan run, with the controller asked.
+    std::unique_ptr<SceneCalls> m_pPlanLoads;
     std::unique_ptr<SceneCalls> m_pSceneCalls;
     unsigned m_nPlanLoad = 0;
     long m_lPlanLoadController = 0;
