@@ -56,23 +56,15 @@ using TestSupport::WaitFor;
 
 // Every visible label with a text or picture, and every button and combo box
 // inside `root`, drawn on `image` (a capture of `window`); the blank ones are named.
-int BlankParts(const QImage& image, QWidget* window, QWidget* root)
+int BlankParts(const QImage& image, QWidget* window, QWidget* root, bool report = true)
 {
-    int blank = 0;
-    for (QWidget* part : root->findChildren<QWidget*>()) {
-        auto* label = qobject_cast<QLabel*>(part);
-        if (!part->isVisible() || part->visibleRegion().isEmpty() ||
-            !(label || qobject_cast<QAbstractButton*>(part) || qobject_cast<QComboBox*>(part)))
-            continue;
-        if (label && label->text().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull() &&
-            label->objectName() != "labelPic")
-            continue;
-        if (!Drawn(image, QRect(part->mapTo(window, QPoint(0, 0)), part->size()))) {
-            ++blank;
-            std::printf("blank: %s %s\n", part->metaObject()->className(), part->objectName().toUtf8().constData());
-        }
-    }
-    return blank;
+    auto judged = [](QWidget* part) {
+        if (auto* label = qobject_cast<QLabel*>(part))
+            return !label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull() ||
+                   label->objectName() == "labelPic";
+        return qobject_cast<QAbstractButton*>(part) || qobject_cast<QComboBox*>(part);
+    };
+    return TestSupport::BlankParts(image, window, root, judged, report);
 }
 
 std::vector<QPushButton*> PlanButtons(QWidget* page)
@@ -106,12 +98,13 @@ bool CaptureModal(QWidget* opener, const QString& file, int expected,
 {
     bool drawn = false;
     QTimer::singleShot(300, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QDialog*>(TestSupport::WaitForModal(10000));
         if (!dialog)
             return;
         const int items = count(dialog);
         Pump(300);
-        const QImage image = TestSupport::CaptureWindow(dialog);
+        const QImage image = TestSupport::CaptureOnceDrawn(
+            dialog, [&](const QImage& capture) { return BlankParts(capture, dialog, dialog, false); }, 10000);
         image.save(file);
         const int blankParts = BlankParts(image, dialog, dialog);
         drawn = !image.isNull() && items == expected && blankParts == 0;

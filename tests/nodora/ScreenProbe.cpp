@@ -200,33 +200,28 @@ void ShowSkin(const QString& skin, const QString& outDir)
     for (const DialogShot& shot : shots) {
         bool drawn = false;
         QTimer::singleShot(300, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
+            QWidget* dialog = TestSupport::WaitForModal(10000);
             if (!dialog)
                 return;
-            Pump(300);
-            const QImage image = Capture(dialog);
-            image.save(outDir + "/dialog-" + shot.name + "-" + skin + ".png");
             // Every label, field and button of the dialog shows a drawing.
-            int blankParts = 0;
-            for (QWidget* part : dialog->findChildren<QWidget*>()) {
-                if (!part->isVisible() || !(qobject_cast<QLabel*>(part) || qobject_cast<QLineEdit*>(part) ||
-                                            qobject_cast<QAbstractButton*>(part)))
-                    continue;
+            auto judged = [](QWidget* part) {
+                // Too thin to judge (the editor's dots).
+                if (part->width() < 4)
+                    return false;
                 // Empty labels, and the IPv4 editor's borderless parts while empty, show nothing by design.
-                if (qobject_cast<QLabel*>(part) && static_cast<QLabel*>(part)->text().isEmpty() &&
-                    static_cast<QLabel*>(part)->pixmap(Qt::ReturnByValue).isNull())
-                    continue;
-                if (part->objectName().startsWith("ipPart") && static_cast<QLineEdit*>(part)->text().isEmpty())
-                    continue;
-                // Too thin to judge (the editor's dots), or placed outside its parent.
-                if (part->width() < 4 || part->visibleRegion().isEmpty())
-                    continue;
-                if (!Drawn(image, QRect(part->mapTo(dialog, QPoint(0, 0)), part->size()))) {
-                    ++blankParts;
-                    std::printf("blank: %s %s\n", part->metaObject()->className(),
-                                part->objectName().toUtf8().constData());
-                }
-            }
+                if (auto* label = qobject_cast<QLabel*>(part))
+                    return !label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull();
+                if (auto* field = qobject_cast<QLineEdit*>(part))
+                    return !part->objectName().startsWith("ipPart") || !field->text().isEmpty();
+                return qobject_cast<QAbstractButton*>(part) != nullptr;
+            };
+            auto blank = [&](const QImage& image, bool report) {
+                return TestSupport::BlankParts(image, dialog, dialog, judged, report);
+            };
+            const QImage image =
+                TestSupport::CaptureOnceDrawn(dialog, [&](const QImage& capture) { return blank(capture, false); }, 10000);
+            image.save(outDir + "/dialog-" + shot.name + "-" + skin + ".png");
+            const int blankParts = blank(image, true);
             drawn = !image.isNull() && blankParts == 0;
             if (blankParts > 0)
                 std::printf("%s %s dialog: %d blank parts\n", skin.toUtf8().constData(), shot.name, blankParts);

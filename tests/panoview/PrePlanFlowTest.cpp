@@ -537,7 +537,13 @@ TEST_F(PrePlanPage, ASaveWhileThePlansAreReadStays)
     SimControl::delayCall("ZEKSDK_GetTVWallTaskInfo", 150000, 1);
     ASSERT_TRUE(ShowWall(cityWall));
     QTest::mouseClick(video->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return lists == 1 && !video->isSavePending(); }));
+    // Both answered, the list first: a list answered after the save would
+    // leave "Morning" alone. (The list's answer also ends the panel's wait
+    // for the save, so the wait cannot say the save was answered.)
+    EXPECT_TRUE(WaitFor([&] {
+        return lists == 1 && video->getPrePlanNames() == QStringList({"Morning", "VideoPlan2"});
+    })) << video->getPrePlanNames().join(", ").toStdString();
+    QTest::qWait(200);
     EXPECT_EQ(video->getPrePlanNames().join(", ").toStdString(), "Morning, VideoPlan2");
     EXPECT_TRUE(HasStored(true, "VideoPlan2"));
 }

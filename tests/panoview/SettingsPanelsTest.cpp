@@ -180,8 +180,16 @@ public:
     // Selects a window on the canvas as the operator's click does.
     void SelectWindow(int screen, int window)
     {
-        Canvas()->SelectWindow(screen, window);
-        QTest::qWait(10);
+        // A wall just shown gets its windows with its scene, a little later,
+        // and the rest of its loading may select its first screen afresh:
+        // the operator clicks again until the window stays selected.
+        ASSERT_TRUE(WaitFor([&] {
+            if (Canvas()->GetAllWindowIndexs(screen).size() <= window)
+                return false;
+            Canvas()->SelectWindow(screen, window);
+            QTest::qWait(50);
+            return Canvas()->GetSelectedScreenIndex() == screen && Canvas()->GetSelectedWindowIndexs().contains(window);
+        }));
     }
     // Opens the decode policy of the first window with its read held (on that
     // decoder; any when empty). *handled counts the answers the panel had: an

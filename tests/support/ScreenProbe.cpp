@@ -59,6 +59,24 @@ QImage CaptureWindow(QWidget* window)
     return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
 }
 
+QWidget* WaitForModal(int ms)
+{
+    WaitFor([] { return QApplication::activeModalWidget() != nullptr; }, ms);
+    return QApplication::activeModalWidget();
+}
+
+QImage CaptureOnceDrawn(QWidget* window, const std::function<int(const QImage&)>& blankParts, int ms)
+{
+    QImage image;
+    WaitFor(
+        [&] {
+            image = CaptureWindow(window);
+            return !image.isNull() && blankParts(image) == 0;
+        },
+        ms);
+    return image;
+}
+
 bool Drawn(const QImage& image, const QRect& rect)
 {
     const QRect area = rect.intersected(image.rect());
@@ -70,6 +88,23 @@ bool Drawn(const QImage& image, const QRect& rect)
             colours.insert(image.pixel(x, y));
     }
     return colours.size() >= 2;
+}
+
+int BlankParts(const QImage& image, QWidget* window, QWidget* root, const std::function<bool(QWidget*)>& judged,
+               bool report)
+{
+    int blank = 0;
+    for (QWidget* part : root->findChildren<QWidget*>()) {
+        if (!part->isVisible() || part->visibleRegion().isEmpty() || !judged(part))
+            continue;
+        if (!Drawn(image, QRect(part->mapTo(window, QPoint(0, 0)), part->size()))) {
+            ++blank;
+            if (report)
+                std::printf("blank: %s %s\n", part->metaObject()->className(),
+                            part->objectName().toUtf8().constData());
+        }
+    }
+    return blank;
 }
 
 } // namespace TestSupport
