@@ -199,27 +199,40 @@ void QAirconditionerControl::markCurrent(Popup& popup, int index)
 
 void QAirconditionerControl::on_m_btnSwitch_clicked()
 {
+    if (commandOut())
+        return;
     if (!deviceExist() || !m_bOnline) {
         setSwitchStatus(SwitchOff);
         commandAllowed(m_bOnline);
         return;
     }
-    if (!sendField(&ControlAirConditioning::On, m_eSwitch == SwitchOff ? 1 : 0, "控制空调开关失败"))
-        return;
-    if (m_eSwitch == SwitchOn || m_eSwitch == SwitchOff)
-        setSwitchStatus(m_eSwitch == SwitchOn ? SwitchOff : SwitchOn);
-    emit switchStatusChanged(m_eSwitch);
+    // The switch shows what was asked once the controller took it.
+    const bool flips = m_eSwitch == SwitchOn || m_eSwitch == SwitchOff;
+    const SwitchStatus next = m_eSwitch == SwitchOn ? SwitchOff : SwitchOn;
+    sendField(&ControlAirConditioning::On, m_eSwitch == SwitchOff ? 1 : 0, "控制空调开关失败",
+              [this, flips, next](bool success) {
+                  if (!success)
+                      return;
+                  if (flips)
+                      setSwitchStatus(next);
+                  emit switchStatusChanged(m_eSwitch);
+              });
 }
 
 void QAirconditionerControl::stepTemperature(int delta)
 {
-    if (!commandAllowed(m_bOnline) || !controlTemperature(m_nTemperature + delta))
+    if (commandOut() || !commandAllowed(m_bOnline))
         return;
-    setCurrentTemperature(m_nTemperature + delta);
-    if (delta < 0)
-        emit temperatureDecrease();
-    else
-        emit temperatureIncrease();
+    const int temperature = m_nTemperature + delta;
+    controlTemperature(temperature, [this, temperature, delta](bool success) {
+        if (!success)
+            return;
+        setCurrentTemperature(temperature);
+        if (delta < 0)
+            emit temperatureDecrease();
+        else
+            emit temperatureIncrease();
+    });
 }
 
 void QAirconditionerControl::on_m_btnDecreaseTmp_clicked()
@@ -232,17 +245,17 @@ void QAirconditionerControl::on_m_btnIncreaseTmp_clicked()
     stepTemperature(1);
 }
 
-bool QAirconditionerControl::controlTemperature(int temperature)
+void QAirconditionerControl::controlTemperature(int temperature, Answered answered)
 {
-    return sendField(&ControlAirConditioning::Temperature, temperature, "调节温度失败");
+    sendField(&ControlAirConditioning::Temperature, temperature, "调节温度失败", std::move(answered));
 }
 
-bool QAirconditionerControl::sendField(tagAmbixOptional ControlAirConditioning::*field, int value,
-                                       const char* failureText)
+void QAirconditionerControl::sendField(tagAmbixOptional ControlAirConditioning::*field, int value,
+                                       const char* failureText, Answered answered)
 {
     auto record = commandRecord<ControlAirConditioning>();
     record.*field = {true, value};
-    return sendCommand(record, &DeviceMgr::IDevice::ControlAirConditioning, failureText);
+    sendCommand(record, &DeviceMgr::IDevice::ControlAirConditioning, failureText, std::move(answered));
 }
 
 void QAirconditionerControl::buildPopup(Popup& popup, int which, int current)
@@ -292,7 +305,13 @@ void QAirconditionerControl::on_m_btnSpeed_clicked()
 
 void QAirconditionerControl::choose(Popup& popup, int value)
 {
-    m_pPending = qobject_cast<QPushButton*>(sender());
+    auto* clicked = qobject_cast<QPushButton*>(sender());
+    if (commandOut()) {
+        if (clicked)
+            clicked->setChecked(!clicked->isChecked()); // the press waits for nothing: undone
+        return;
+    }
+    m_pPending = clicked;
     if (m_pPending)
         m_pPending->setChecked(true);
     if (popup.current)
@@ -313,28 +332,38 @@ void QAirconditionerControl::restoreChoice(Popup& popup)
 
 // A mode or fan speed the controller refuses shows no box: the pop-up's
 // check marks going back to the previous choice say it.
-bool QAirconditionerControl::controlMode(AirconditionerMode mode)
+void QAirconditionerControl::controlMode(AirconditionerMode mode)
 {
-    if (!commandAllowed(m_bOnline) || !sendField(&ControlAirConditioning::Mode, mode, nullptr)) {
+    if (!commandAllowed(m_bOnline)) {
         restoreChoice(m_modePopup);
-        return false;
+        return;
     }
-    m_modePopup.current = m_pPending;
-    if (mode >= 0 && mode < kModeCount)
-        setAirconditionerMode(mode);
-    return true;
+    sendField(&ControlAirConditioning::Mode, mode, nullptr, [this, mode](bool success) {
+        if (!success) {
+            restoreChoice(m_modePopup);
+            return;
+        }
+        m_modePopup.current = m_pPending;
+        if (mode >= 0 && mode < kModeCount)
+            setAirconditionerMode(mode);
+    });
 }
 
-bool QAirconditionerControl::controlSpeed(WindSpeedMode speed)
+void QAirconditionerControl::controlSpeed(WindSpeedMode speed)
 {
-    if (!commandAllowed(m_bOnline) || !sendField(&ControlAirConditioning::WindSpeed, speed, nullptr)) {
+    if (!commandAllowed(m_bOnline)) {
         restoreChoice(m_fanPopup);
-        return false;
+        return;
     }
-    m_fanPopup.current = m_pPending;
-    if (speed >= 0 && speed < kSpeedCount)
-        setWindSpeedMode(speed);
-    return true;
+    sendField(&ControlAirConditioning::WindSpeed, speed, nullptr, [this, speed](bool success) {
+        if (!success) {
+            restoreChoice(m_fanPopup);
+            return;
+        }
+        m_fanPopup.current = m_pPending;
+        if (speed >= 0 && speed < kSpeedCount)
+            setWindSpeedMode(speed);
+    });
 }
 
 void QAirconditionerControl::onModeAutoClicked() { choose(m_modePopup, ModeAuto); }

@@ -83,11 +83,13 @@ private:
 
     void initializationUi();
     void initStyle();
-    bool controlTemperature(int temperature);
-    bool controlMode(AirconditionerMode mode);
-    bool controlSpeed(WindSpeedMode speed);
-    // Sends one field of a command; false on any refusal (with its box).
-    bool sendField(tagAmbixOptional ControlAirConditioning::*field, int value, const char* failureText);
+    // Each sends its command; what the answer makes shows once it comes.
+    void controlTemperature(int temperature, Answered answered);
+    void controlMode(AirconditionerMode mode);
+    void controlSpeed(WindSpeedMode speed);
+    // Sends one field of a command; `answered` false on any refusal (with its box).
+    void sendField(tagAmbixOptional ControlAirConditioning::*field, int value, const char* failureText,
+                   Answered answered);
     void stepTemperature(int delta);
     // Builds a pop-up on first use; `which` 0 mode, 1 fan.
     void buildPopup(Popup& popup, int which, int current);

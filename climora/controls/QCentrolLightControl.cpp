@@ -117,6 +117,10 @@ void QCentrolLightControl::initControl(tagAmbixBaseControl* record)
 void QCentrolLightControl::on_m_btnSwitch_clicked()
 {
     const bool on = m_btnSwitch->isChecked();
+    if (commandOut()) {
+        m_btnSwitch->setChecked(!on); // the press waits for nothing: undone
+        return;
+    }
     if (!deviceExist() || !m_bOnline) {
         m_btnSwitch->setChecked(false);
         commandAllowed(m_bOnline);
@@ -125,6 +129,8 @@ void QCentrolLightControl::on_m_btnSwitch_clicked()
     auto record = commandRecord<ControlOrdinaryLamp>();
     record.On = on ? 1 : 0;
     // A refusal leaves the switch as the operator clicked it, until the next notification.
-    if (sendCommand(record, &DeviceMgr::IDevice::ControlOrdinaryLamp, "灯光开关失败"))
-        setSwitchStatus(on ? SwitchOn : SwitchOff);
+    sendCommand(record, &DeviceMgr::IDevice::ControlOrdinaryLamp, "灯光开关失败", [this, on](bool success) {
+        if (success)
+            setSwitchStatus(on ? SwitchOn : SwitchOff);
+    });
 }

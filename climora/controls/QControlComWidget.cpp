@@ -7,8 +7,10 @@
 #include <toolgrain/Util.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,8 @@ QString Local8Bit(const char (&text)[32])
 } // namespace
 
 QControlComWidget::QControlComWidget()
+    : m_pCommands(std::make_unique<CommandCalls>(
+          [this](unsigned request, int result) { commandEnded(request, result); }))
 {
     std::memset(&m_stDeviceInfo, 0, sizeof m_stDeviceInfo);
 }
@@ -168,4 +172,45 @@ void QControlComWidget::ShowCommandFailure(const char* text)
 {
     NXGUI::NxMessageBox::ShowInformation(nullptr, QStringLiteral("提示"), QString::fromUtf8(text),
                                          NXGUI::NxMessageBox::Yes);
+}
+
+void QControlComWidget::setCommandPool(Foundation::TaskPool* pool)
+{
+    m_pCommands->setPool(pool);
+}
+
+bool QControlComWidget::commandOut() const
+{
+    // A command to the device bound before waits for nothing the control shows.
+    return m_command.request != 0 && SameDevice(m_command.device, m_stDeviceInfo);
+}
+
+void QControlComWidget::startCommand(std::function<int()> call, const char* failureText, Answered answered)
+{
+    Command command;
+    command.device = m_stDeviceInfo;
+    command.failureText = failureText;
+    command.answered = std::move(answered);
+    m_command = std::move(command);
+    // Its end comes through the event loop, so the number is known by then.
+    m_command.request = m_pCommands->start(std::move(call));
+}
+
+void QControlComWidget::commandEnded(unsigned request, int result)
+{
+    if (m_command.request == 0 || request != m_command.request)
+        return; // an earlier command's late answer
+    const Command command = std::exchange(m_command, Command());
+    // Rebound or gone since: the answer says nothing of what the control shows now.
+    if (!SameDevice(command.device, m_stDeviceInfo) || !m_bDeviceExist)
+        return;
+    if (result != 0 && result != kNoController && command.failureText) {
+        // The box waits for the operator; the control may go meanwhile.
+        QPointer<CommandCalls> alive(m_pCommands.get());
+        ShowCommandFailure(command.failureText);
+        if (!alive)
+            return;
+    }
+    if (command.answered)
+        command.answered(result == 0);
 }

@@ -17,8 +17,10 @@
 #include <QString>
 
 #include "AmbixStatusRecord.h"
+#include "CommandCalls.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 class QControlComWidget {
@@ -83,6 +85,13 @@ public:
     const ComponentConfig& componentInfo() const { return m_stComponent; }
     bool deviceExist() const { return m_bDeviceExist; }
 
+    // Where the commands are made: the bus's worker pool (without one, on
+    // the GUI thread).
+    void setCommandPool(Foundation::TaskPool* pool);
+    // True while a command to the bound device waits for its answer: the
+    // control takes no other press until it comes.
+    bool commandOut() const;
+
 protected:
     SDKDeviceMgrSvr* deviceMgrSvr() const { return m_pDeviceMgrSvr; }
 
@@ -106,30 +115,55 @@ protected:
         FillRecordHead(reinterpret_cast<tagAmbixBaseControl*>(&record));
         return record;
     }
-    // Sends a command record to the bound device's controller: false when the
-    // controller is not found (no box) or answers anything but success (a box
-    // with `failureText`, a text of the operator's language; none when null).
+    // What a command's answer makes: true when the controller answered success.
+    using Answered = std::function<void(bool success)>;
+    // Sends a command record to the bound device's controller off the GUI
+    // thread. `answered` (may be empty) gets false at once when the
+    // controller is not found (no box); else, once the controller answered,
+    // false after a box with `failureText` (a text of the operator's
+    // language; none when null) or true. Only the control's latest command's
+    // answer acts, and only while the control is still bound to the device.
     template <class Record>
-    bool sendCommand(Record& record, int (DeviceMgr::IDevice::*operation)(Record*), const char* failureText)
+    void sendCommand(const Record& record, int (DeviceMgr::IDevice::*operation)(Record*), const char* failureText,
+                     Answered answered)
     {
         std::shared_ptr<DeviceMgr::IDevice> device;
-        if (!getDevice(device))
-            return false;
-        if (((*device).*operation)(&record) != 0) {
-            if (failureText)
-                ShowCommandFailure(failureText);
-            return false;
+        if (!getDevice(device)) {
+            if (answered)
+                answered(false);
+            return;
         }
-        return true;
+        std::weak_ptr<DeviceMgr::IDevice> weak = device;
+        startCommand(
+            [weak, copy = record, operation]() mutable {
+                std::shared_ptr<DeviceMgr::IDevice> found = weak.lock();
+                return found ? ((*found).*operation)(&copy) : kNoController;
+            },
+            failureText, std::move(answered));
     }
 
 private:
     static bool IsRecordOfType(const tagAmbixBaseControl* record, int typeCode);
     void FillRecordHead(tagAmbixBaseControl* head) const;
     static void ShowCommandFailure(const char* text);
+    // The controller went between the command's start and its call.
+    static constexpr int kNoController = -0x7fff;
+    void startCommand(std::function<int()> call, const char* failureText, Answered answered);
+    // GUI thread: a command's end.
+    void commandEnded(unsigned request, int result);
+
+    // The command the control waits for (request 0: none) and the device it went to.
+    struct Command {
+        unsigned request = 0;
+        AmbixDeviceInfo device = {};
+        const char* failureText = nullptr;
+        Answered answered;
+    };
 
     ComponentConfig m_stComponent;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     AmbixDeviceInfo m_stDeviceInfo;
     bool m_bDeviceExist = false;
+    Command m_command;
+    std::unique_ptr<CommandCalls> m_pCommands;
 };

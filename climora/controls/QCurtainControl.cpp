@@ -132,7 +132,7 @@ void QCurtainControl::initControl(tagAmbixBaseControl* record)
 
 void QCurtainControl::runAction(int action)
 {
-    if (commandAllowed(m_bOnline))
+    if (!commandOut() && commandAllowed(m_bOnline))
         controlAction(action);
 }
 
@@ -151,9 +151,10 @@ void QCurtainControl::on_m_btnStop_clicked()
     runAction(2);
 }
 
-bool QCurtainControl::controlAction(int action)
+void QCurtainControl::controlAction(int action)
 {
     auto record = commandRecord<ControlCurtains>();
     record.Action = {true, action};
-    return sendCommand(record, &DeviceMgr::IDevice::ControlCurtains, "控制窗帘开关失败");
+    // The picture follows the controller's notifications.
+    sendCommand(record, &DeviceMgr::IDevice::ControlCurtains, "控制窗帘开关失败", nullptr);
 }

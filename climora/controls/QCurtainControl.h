@@ -50,7 +50,7 @@ private:
     void initializationUi();
     void initStyle();
     // Sends Action (0 open, 1 close, 2 stop); the picture follows the next notification.
-    bool controlAction(int action);
+    void controlAction(int action);
     void runAction(int action);
 
     int m_nStroke = 0;

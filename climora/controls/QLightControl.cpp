@@ -171,6 +171,10 @@ void QLightControl::initControl(tagAmbixBaseControl* record)
 void QLightControl::on_m_btnSwitch_clicked()
 {
     const bool on = m_btnSwitch->isChecked();
+    if (commandOut()) {
+        m_btnSwitch->setChecked(!on); // the press waits for nothing: undone
+        return;
+    }
     if (!deviceExist() || !m_bOnline) {
         m_btnSwitch->setChecked(false);
         commandAllowed(m_bOnline);
@@ -178,31 +182,32 @@ void QLightControl::on_m_btnSwitch_clicked()
     }
     auto record = commandRecord<ControlDimmingLamp>();
     record.On = {true, on ? 1 : 0};
-    if (sendCommand(record, &DeviceMgr::IDevice::ControlDimmingLamp, "灯光开关失败"))
-        setSwitchStatus(on ? SwitchOn : SwitchOff);
+    sendCommand(record, &DeviceMgr::IDevice::ControlDimmingLamp, "灯光开关失败", [this, on](bool success) {
+        if (success)
+            setSwitchStatus(on ? SwitchOn : SwitchOff);
+    });
 }
 
 void QLightControl::on_m_btnDim_clicked()
 {
-    if (!commandAllowed(m_bOnline))
+    if (commandOut() || !commandAllowed(m_bOnline))
         return;
-    const int level = m_nBrightness > 10 ? m_nBrightness - kStep : 0;
-    if (setBright(level))
-        setLightBrightness(level);
+    setBright(m_nBrightness > 10 ? m_nBrightness - kStep : 0);
 }
 
 void QLightControl::on_m_btnBrighten_clicked()
 {
-    if (!commandAllowed(m_bOnline))
+    if (commandOut() || !commandAllowed(m_bOnline))
         return;
-    const int level = std::min(m_nBrightness + kStep, 100);
-    if (setBright(level))
-        setLightBrightness(level);
+    setBright(std::min(m_nBrightness + kStep, 100));
 }
 
-bool QLightControl::setBright(int level)
+void QLightControl::setBright(int level)
 {
     auto record = commandRecord<ControlDimmingLamp>();
     record.Bright = {true, level};
-    return sendCommand(record, &DeviceMgr::IDevice::ControlDimmingLamp, "设置灯光亮度失败");
+    sendCommand(record, &DeviceMgr::IDevice::ControlDimmingLamp, "设置灯光亮度失败", [this, level](bool success) {
+        if (success)
+            setLightBrightness(level);
+    });
 }

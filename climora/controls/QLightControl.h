@@ -46,7 +46,8 @@ private:
     // The lamp's picture for its switch, level and reach.
     void showLamp();
     // Sends the level; the kept level changes only when the caller shows it.
-    bool setBright(int level);
+    // Sends the level; once the controller took it, the control shows it.
+    void setBright(int level);
 
     SwitchStatus m_eSwitch = SwitchOn;
     int m_nBrightness = 0;

@@ -133,17 +133,22 @@ void QVolumeControl::initControl(tagAmbixBaseControl* record)
 void QVolumeControl::stepVolume(int delta)
 {
     // The buttons are disabled while the control is unbound or offline.
+    if (commandOut())
+        return;
     const int edge = delta > 0 ? kHighest : kLowest;
     if (m_nVolume == edge) {
-        controlMute(false);
+        controlMute(false, nullptr);
         return;
     }
     const int previous = m_nVolume;
     m_nVolume = std::clamp(m_nVolume + delta, kLowest, kHighest);
-    if (controlVolume())
-        m_wVolume->setVolume(m_nVolume);
-    else
-        m_nVolume = previous; // the device keeps its volume: so does the next step
+    const int volume = m_nVolume;
+    controlVolume([this, volume, previous](bool success) {
+        if (success)
+            m_wVolume->setVolume(volume);
+        else
+            m_nVolume = previous; // the device keeps its volume: so does the next step
+    });
 }
 
 void QVolumeControl::on_m_btnVolumeInc_clicked()
@@ -156,30 +161,38 @@ void QVolumeControl::on_m_btnVolumeDec_clicked()
     stepVolume(-kStep);
 }
 
-bool QVolumeControl::controlVolume()
+void QVolumeControl::controlVolume(Answered answered)
 {
     auto record = commandRecord<ControlBGM>();
     record.Channels[0].Type = 1;
     record.Channels[0].Channel = 0;
     record.Channels[0].Volume = {true, m_nVolume};
-    if (!sendCommand(record, &DeviceMgr::IDevice::ControlBGM, "调节音量失败"))
-        return false;
-    controlMute(false);
-    return true;
+    sendCommand(record, &DeviceMgr::IDevice::ControlBGM, "调节音量失败", [this, answered](bool success) {
+        if (success)
+            controlMute(false, nullptr);
+        if (answered)
+            answered(success);
+    });
 }
 
-bool QVolumeControl::controlMute(bool mute)
+void QVolumeControl::controlMute(bool mute, Answered answered)
 {
     auto record = commandRecord<ControlBGM>();
     record.Channels[0].Type = 0;
     record.Channels[0].Channel = 0;
     record.Channels[0].Mute = {true, mute ? 1 : 0};
     record.Mute = {true, mute ? 1 : 0};
-    return sendCommand(record, &DeviceMgr::IDevice::ControlBGM, "调节静音失败");
+    sendCommand(record, &DeviceMgr::IDevice::ControlBGM, "调节静音失败", std::move(answered));
 }
 
 void QVolumeControl::on_m_wVolume_clicked(bool mute)
 {
-    if (!controlMute(mute))
-        m_wVolume->setMute(!mute);
+    if (commandOut()) {
+        m_wVolume->setMute(!mute); // the press waits for nothing: undone
+        return;
+    }
+    controlMute(mute, [this, mute](bool success) {
+        if (!success)
+            m_wVolume->setMute(!mute);
+    });
 }

@@ -33,9 +33,10 @@ signals:
     void volumeMute(bool bMute);
 
 protected:
-    // Sends the kept volume to the first channel, then an unmute.
-    bool controlVolume();
-    bool controlMute(bool mute);
+    // Sends the kept volume to the first channel, then, once taken, an
+    // unmute; `answered` (may be empty) hears the volume's answer.
+    void controlVolume(Answered answered);
+    void controlMute(bool mute, Answered answered);
 
 private slots:
     void on_m_btnVolumeInc_clicked();

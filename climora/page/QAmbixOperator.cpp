@@ -25,12 +25,6 @@ bool SameText(const char (&a)[32], const char (&b)[32])
     return std::strncmp(a, b, sizeof a) == 0;
 }
 
-// The device a read asks about: the controller's, by ID and type.
-bool SameDevice(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b)
-{
-    return a.deviceId == b.deviceId && SameText(a.ID, b.ID) && SameText(a.type, b.type);
-}
-
 QString RecordName(const AmbixDeviceInfo& record)
 {
     return QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, sizeof record.name)));
@@ -85,6 +79,8 @@ void QAmbixOperator::init(SvrBusContext* pContext, SDKDeviceMgrSvr* pDeviceMgrSv
     if (components.isEmpty())
         return;
     clearControls();
+    SvrBusContext* context = pContext ? pContext : m_pContext;
+    Foundation::TaskPool* pool = context ? context->pTaskPool : nullptr;
     int width = 0;
     int height = 0;
     for (const ComponentConfig& component : components) {
@@ -95,6 +91,7 @@ void QAmbixOperator::init(SvrBusContext* pContext, SDKDeviceMgrSvr* pDeviceMgrSv
         width = std::max(width, component.nX + component.nWidth);
         height = std::max(height, component.nY + component.nHeight);
         control->setComponentInfo(component);
+        control->setCommandPool(pool);
         control->Show();
         m_vecControls.push_back(control);
     }

@@ -1,5 +1,7 @@
 #include "AmbixRecords.h"
 
+#include <cstring>
+
 void RegisterAmbixMetaTypes()
 {
     qRegisterMetaType<AmbixDeviceInfo>("AmbixDeviceInfo");
@@ -12,4 +14,10 @@ void RegisterAmbixMetaTypes()
     qRegisterMetaType<ControlAirConditioning>("ControlAirConditioning");
     qRegisterMetaType<EnvironmentMonitor>("EnvironmentMonitor");
     qRegisterMetaType<ControlBGM>("ControlBGM");
+}
+
+bool SameDevice(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b)
+{
+    return a.deviceId == b.deviceId && std::strncmp(a.ID, b.ID, sizeof a.ID) == 0 &&
+           std::strncmp(a.type, b.type, sizeof a.type) == 0;
 }

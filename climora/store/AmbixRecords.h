@@ -34,5 +34,8 @@ Q_DECLARE_METATYPE(ControlAirConditioning)
 Q_DECLARE_METATYPE(EnvironmentMonitor)
 Q_DECLARE_METATYPE(ControlBGM)
 
+// The same device of the same controller: by controller, ID and type.
+bool SameDevice(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b);
+
 // Registers the names above with Qt once per process (GUI thread).
 void RegisterAmbixMetaTypes();

@@ -2,6 +2,7 @@
 // through Nodolink over TCP: what a notification shows, what a click sends
 // and changes on the controller, what a refusal tells and keeps, and the
 // look of a device that went offline.
+#include "CaseName.h"
 #include "PanelFixture.h"
 
 #include "controls/QAirconditionerControl.h"
@@ -22,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +31,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <thread>
 
 namespace {
@@ -121,6 +125,18 @@ public:
         option.initFrom(box);
         const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    }
+
+    // Returns once every control's command was answered and the answer shown
+    // (a volume step's unmute follows its volume's answer).
+    void CommandsAnswered()
+    {
+        ASSERT_TRUE(WaitFor([&] {
+            for (int i = 0; i < Operator()->controlCount(); ++i)
+                if (Operator()->control(i)->commandOut())
+                    return false;
+            return true;
+        }));
     }
 
     AmbixSim::SimDevice Device(int index) const
@@ -334,6 +350,7 @@ TEST_F(Controls, AClickSendsItsCommandAndTheControllerChanges)
             NotifyDevice(c.device, c.before);
         m_controller->ClearRequests();
         c.click(this);
+        CommandsAnswered();
         EXPECT_EQ(Methods(), c.methods);
         NotifyDevice(4, "<Online>1</Online>"); // the controller's own notification has arrived
         if (c.check)
@@ -398,6 +415,7 @@ TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatTheControlShowed)
             NotifyDevice(c.device, c.before);
         const int boxes = m_boxes.Boxes().size();
         c.click(this);
+        CommandsAnswered();
         const QStringList texts = m_boxes.Texts().mid(boxes);
         EXPECT_EQ(texts, c.box.isEmpty() ? QStringList() : QStringList{c.box});
         if (c.check)
@@ -407,6 +425,7 @@ TEST_F(Controls, ARefusedCommandTellsTheOperatorAndKeepsWhatTheControlShowed)
     m_controller->SetControlResult(-1);
     m_controller->ClearRequests();
     Click(Child(5, "m_btnVolumeInc"));
+    CommandsAnswered();
     EXPECT_EQ(Methods(), std::vector<std::string>({"SetVolume(Type=1,Channel=0,Volume=6)",
                                                     "SetMute(Type=0,Channel=0,Mute=0)"}));
 }
@@ -667,5 +686,181 @@ TEST_F(Controls, ThePanelGoesWhileNotificationsWaitForTheGuiThread)
     Pump(50);
     bus->Unsubscribe<DeviceMgr::tagEventData>(subscription);
 }
+
+// A controller that holds its answers to a control's command: the GUI thread
+// goes on meanwhile (a timer of its own ticks while the command is out, notes
+// what the page shows, and releases the answer from there), and what the
+// answer brings shows once it comes, only on the control still bound to the
+// device the command went to.
+struct SilentCommandCase {
+    const char* name;
+    int device;
+    std::string before; // a notification that sets the state first ("" none)
+    bool refused;       // the controller refuses the command
+    bool rebound;       // the control is bound to another device while the command is out
+    std::function<void(Controls*)> click;
+    QString box; // shown once the answer came ("" none)
+    // What the control shows while the command is out, and afterwards; the
+    // controller's device afterwards.
+    std::function<void(Controls*)> whileHeld;
+    std::function<void(Controls*)> after;
+};
+
+void PrintTo(const SilentCommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SilentCommands : public Controls, public ::testing::WithParamInterface<SilentCommandCase> {
+public:
+    using Controls::Click;
+};
+
+TEST_P(SilentCommands, TheGuiGoesOnAndTheAnswerShowsOnceItComes)
+{
+    const SilentCommandCase& c = GetParam();
+    if (!c.before.empty())
+        NotifyDevice(c.device, c.before);
+    if (c.refused)
+        m_controller->SetControlResult(0);
+    AmbixSim::FakeController* controller = m_controller.get();
+    controller->HoldAnswersNaming(kIds[c.device]);
+    int ticksWhileHeld = 0;
+    QStringList boxesWhileHeld;
+    bool released = false;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (released || controller->Held() == 0)
+            return;
+        if (++ticksWhileHeld < 3)
+            return; // the timer goes on ticking while the command is out
+        boxesWhileHeld = m_boxes.Texts();
+        if (c.whileHeld)
+            c.whileHeld(this);
+        if (c.rebound) {
+            // Another lamp of the controller, as a binding at this position.
+            AmbixDeviceInfo other = *Operator()->control(c.device)->getDeviceInfo();
+            std::strncpy(other.ID, "lamp-9", sizeof other.ID);
+            std::vector<AmbixDeviceInfo> records;
+            for (int i = 0; i < Operator()->controlCount(); ++i)
+                records.push_back(i == c.device ? other : *Operator()->control(i)->getDeviceInfo());
+            Operator()->applyBindings(records);
+        }
+        released = true;
+        controller->ReleaseHeld();
+    });
+    ticker.start();
+    c.click(this);
+    ASSERT_TRUE(WaitFor([&] { return released; }));
+    CommandsAnswered();
+    Barrier();
+    EXPECT_GE(ticksWhileHeld, 3);
+    EXPECT_TRUE(boxesWhileHeld.isEmpty()) << boxesWhileHeld.join(" | ").toStdString();
+    EXPECT_EQ(m_boxes.Texts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+    if (c.after)
+        c.after(this);
+}
+
+const std::string kLampOff = "<Online>1</Online><On>0</On>";
+const std::string kAudioAtZero =
+    "<Online>1</Online><Mute>0</Mute><AudioChannelState><AudioChannel><Type>0</Type><Channel>0</Channel>"
+    "<Volume>0</Volume><Mute>0</Mute></AudioChannel></AudioChannelState>";
+
+void ClickLamp(Controls* t)
+{
+    t->ClickCheck(t->Child<QCheckBox>(0, "m_btnSwitch"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SilentCommands,
+    ::testing::Values(
+        SilentCommandCase{"lamp switched on", 0, kLampOff, false, false, ClickLamp, "",
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOff) << "not before the answer";
+                              t->ClickCheck(t->Child<QCheckBox>(0, "m_btnSwitch")); // a second press waits
+                          },
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(0).on, 1);
+                              EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOn);
+                              EXPECT_TRUE(t->Child<QCheckBox>(0, "m_btnSwitch")->isChecked());
+                          }},
+        SilentCommandCase{"lamp refused", 0, kLampOff, true, false, ClickLamp, QString::fromUtf8("灯光开关失败"),
+                          nullptr,
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(0).on, 0);
+                              EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOff);
+                          }},
+        SilentCommandCase{"lamp rebound while its command is out", 0, kLampOff, false, true, ClickLamp, "", nullptr,
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(0).on, 1) << "the command reached the first lamp";
+                              EXPECT_EQ(t->Lamp()->switchStatus(), SwitchOff) << "not shown on the other";
+                          }},
+        SilentCommandCase{"dimmer brightened", 1, "<Online>1</Online><On>1</On><Bright>40</Bright>", false, false,
+                          [](Controls* t) { t->Click(t->Child(1, "m_btnBrighten")); }, "",
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Dimmer()->getLightBrightness(), 40);
+                              t->Click(t->Child(1, "m_btnBrighten")); // a second press waits
+                          },
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(1).bright, 48);
+                              EXPECT_EQ(t->Dimmer()->getLightBrightness(), 48);
+                          }},
+        SilentCommandCase{"dimmer refused", 1, "<Online>1</Online><On>1</On><Bright>40</Bright>", true, false,
+                          [](Controls* t) { t->Click(t->Child(1, "m_btnDim")); },
+                          QString::fromUtf8("设置灯光亮度失败"), nullptr,
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(1).bright, 40);
+                              EXPECT_EQ(t->Dimmer()->getLightBrightness(), 40);
+                          }},
+        SilentCommandCase{"curtain opened", 2, "", false, false,
+                          [](Controls* t) { t->Click(t->Child(2, "m_btnOpen")); }, "", nullptr,
+                          [](Controls* t) { EXPECT_EQ(t->Device(2).shading, 0); }},
+        SilentCommandCase{"curtain refused", 2, "", true, false,
+                          [](Controls* t) { t->Click(t->Child(2, "m_btnOpen")); },
+                          QString::fromUtf8("控制窗帘开关失败"), nullptr,
+                          [](Controls* t) { EXPECT_EQ(t->Device(2).shading, 100); }},
+        SilentCommandCase{"air warmer", 3, "<Online>1</Online><On>1</On><Temperature>22</Temperature>", false, false,
+                          [](Controls* t) { t->Click(t->Child(3, "m_btnIncreaseTmp")); }, "",
+                          [](Controls* t) { EXPECT_EQ(t->Air()->getCurrentTemperature(), 22); },
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(3).temperature, 23);
+                              EXPECT_EQ(t->Air()->getCurrentTemperature(), 23);
+                          }},
+        SilentCommandCase{"air switch refused", 3, "<Online>1</Online><On>0</On>", true, false,
+                          [](Controls* t) { t->Click(t->Child(3, "m_btnSwitch")); },
+                          QString::fromUtf8("控制空调开关失败"), nullptr,
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(3).on, 0);
+                              EXPECT_EQ(t->Air()->switchStatus(), SwitchOff);
+                          }},
+        SilentCommandCase{"air fan refused", 3, "<Online>1</Online><On>1</On><WindSpeed>1</WindSpeed>", true, false,
+                          [](Controls* t) {
+                              t->Click(t->Child(3, "m_btnSpeed"));
+                              t->Click(t->Child<QPushButton>(3, "btnFanHigh"));
+                          },
+                          "", nullptr,
+                          [](Controls* t) {
+                              EXPECT_TRUE(t->Child<QPushButton>(3, "btnFanLow")->isChecked());
+                              EXPECT_FALSE(t->Child<QPushButton>(3, "btnFanHigh")->isChecked());
+                              EXPECT_EQ(t->Air()->getWindSpeedMode(), 1);
+                          }},
+        SilentCommandCase{"volume up", 5, kAudioAtZero, false, false,
+                          [](Controls* t) { t->Click(t->Child(5, "m_btnVolumeInc")); }, "",
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), 0);
+                          },
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(5).channels[0].volume, 6);
+                              EXPECT_EQ(t->Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->volume(), 6);
+                          }},
+        SilentCommandCase{"dial mute refused", 5, kAudioAtZero, true, false,
+                          [](Controls* t) { t->Click(t->Child(5, "m_wVolume")); }, QString::fromUtf8("调节静音失败"),
+                          nullptr,
+                          [](Controls* t) {
+                              EXPECT_EQ(t->Device(5).mute, 0);
+                              EXPECT_FALSE(t->Child<QVolumeRoundDiaplayWidget>(5, "m_wVolume")->isMute());
+                          }}),
+    [](const ::testing::TestParamInfo<SilentCommandCase>& info) { return CaseName(info.param.name); });
 
 } // namespace
