@@ -16,7 +16,9 @@
 //      shows that it waits;
 //   e) the same when the room page is set to the silent controller (set a
 //      silent controller: auto plan load): the page asks it for its plans,
-//      up to five tries of up to 5 s each.
+//      up to five tries of up to 5 s each;
+//   f) the same when the operator clicks a lamp whose controller holds the
+//      command's answer (a lamp clicked on a silent controller).
 // Both see the same rounds of changes; each figure is the median of the
 // rounds. It ends with its target lines:
 //   target climora panel, longest GUI timer gap: 3.10 ms vs 50 ms -> met
@@ -24,6 +26,7 @@
 //   target climora panel, longest GUI timer gap with a silent controller: 2.40 ms vs 50 ms -> met
 //   target climora panel, longest GUI timer gap binding to a silent controller: 2.60 ms vs 50 ms -> met
 //   target climora page, longest GUI timer gap setting a silent controller: 2.20 ms vs 50 ms -> met
+//   target climora panel, longest GUI timer gap clicking a lamp on a silent controller: 2.10 ms vs 50 ms -> met
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 
@@ -45,6 +48,7 @@
 #include <services/devicemgr/DeviceEvents.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -476,6 +480,27 @@ int main(int argc, char** argv)
     AMBIX_API_Logout(changer);
     AMBIX_API_Logout(bare);
 
+    // The operator switches a lamp whose controller holds the command's answer.
+    QCentrolLightControl* lamp = nullptr;
+    for (int i = 0; i < panel.controlCount() && !lamp; ++i)
+        lamp = dynamic_cast<QCentrolLightControl*>(panel.control(i));
+    bool lampSent = false;
+    SilentRound lampRound;
+    if (lamp) {
+        controller.HoldAnswersNaming(lamp->getDeviceInfo()->ID);
+        lampRound = RunSilent(panel, [&] {
+            lamp->findChild<QAbstractButton*>("m_btnSwitch")->click();
+            lampSent = lamp->commandOut();
+        });
+        controller.ReleaseHeld();
+        const Clock::time_point answer = Clock::now();
+        while (lamp->commandOut() && Bench::MsSince(answer) < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::printf("  a lamp clicked on a silent controller: the command %s, the click handled in %6.2f ms, longest GUI "
+                "timer gap %6.2f ms in %d ms (the GUI thread busy %5.2f ms of it)\n",
+                lampSent ? "out" : "not sent", lampRound.listMs, lampRound.gapMs, kSilentWindowMs, lampRound.busyMs);
+
     // The controller stops answering; its device list comes again.
     controller.SetFault(AmbixSim::Fault::Silence);
     // The device list comes again; then the operator binds the controls.
@@ -510,5 +535,8 @@ int main(int argc, char** argv)
     // Counted only when the page asked: a load that never went out proves nothing.
     Bench::PrintTarget("climora page, longest GUI timer gap setting a silent controller",
                        planReads > 0 ? plans.gapMs : kSilentWindowMs, Bench::Goal::AtMost, kGapTargetMs, "ms");
+    // Counted only when the click sent its command.
+    Bench::PrintTarget("climora panel, longest GUI timer gap clicking a lamp on a silent controller",
+                       lampSent ? lampRound.gapMs : kSilentWindowMs, Bench::Goal::AtMost, kGapTargetMs, "ms");
     return 0;
 }
