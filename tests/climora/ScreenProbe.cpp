@@ -248,7 +248,10 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
               page->findChild<QPushButton*>("btnManager"), outDir + "/plan-page-" + skin + ".png", 2,
               [](QDialog* dialog) {
                   QTest::mouseClick(dialog->findChild<QPushButton*>("btnProgram"), Qt::LeftButton);
-                  return dialog->findChildren<QWidget*>("QProgramWidget").size();
+                  // The page's plans come from the controller off the GUI thread.
+                  const auto tiles = [dialog] { return dialog->findChildren<QWidget*>("QProgramWidget").size(); };
+                  WaitFor([&] { return tiles() >= 2; }, 10000);
+                  return tiles();
               },
               [](QDialog*) {}),
           skin + " plan page drawn");
