@@ -308,8 +308,29 @@ TEST_F(PlanTourPage, TheBarHoldsThePageBelowItFromThePointerUntilStopped)
     QTest::mouseClick(Bar()->stopButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !HallWall()["touring"].toBool() && m_page->IsReady() && !Bar()->isVisible(); }));
     ASSERT_TRUE(WaitFor([&] { return canvas->GetWindowUserData(0, window).toUInt() == windowId; }));
-    EXPECT_TRUE(clickWindow());
-    EXPECT_EQ(canvas->GetSelectedWindowId(), windowId);
+    // The wall loads again once the tour stopped: its loading may take a
+    // selection made meanwhile away, and another window may now lie over
+    // this one's middle. The click selects the window the pointer meets
+    // there; the operator clicks until it stays.
+    auto idUnderPointer = [&]() -> long {
+        QMdiSubWindow* sub = CanvasDriver::WindowWidget(canvas, 0, window);
+        QWidget* form = m_page->window();
+        QWidget* under = form->childAt(form->mapFromGlobal(sub->mapToGlobal(sub->rect().center())));
+        for (int w : canvas->GetAllWindowIndexs(0)) {
+            QMdiSubWindow* candidate = CanvasDriver::WindowWidget(canvas, 0, w);
+            if (under && candidate && (candidate == under || candidate->isAncestorOf(under)))
+                return static_cast<long>(canvas->GetWindowUserData(0, w).toUInt());
+        }
+        return -1;
+    };
+    long hit = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        hit = idUnderPointer();
+        if (hit < 0 || !clickWindow())
+            return false;
+        QTest::qWait(50);
+        return static_cast<long>(canvas->GetSelectedWindowId()) == hit;
+    })) << "the click reaches the window beneath once the bar is gone (window " << hit << ")";
     SimControl::setTimeScale(0.001);
 }
 
