@@ -23,7 +23,7 @@ QString Local8Bit(const char (&text)[32])
 
 QControlComWidget::QControlComWidget()
     : m_pCommands(std::make_unique<CommandCalls>(
-          [this](unsigned request, int result) { commandEnded(request, result); }))
+          [this](const std::pair<unsigned, int>& end) { commandEnded(end.first, end.second); }))
 {
     std::memset(&m_stDeviceInfo, 0, sizeof m_stDeviceInfo);
 }

@@ -11,46 +11,32 @@
 // not made. Destroying the object drops what has not come back; a read being
 // made then ends on the worker with nobody to tell.
 
-#include "PoolEnds.h"
+#include "PoolCalls.h"
 #include "controls/AmbixStatusRecord.h"
 
 #include <foundation/TaskPool.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
-
-#include <QObject>
 
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
-class StatusReads : public QObject {
-    Q_OBJECT
-public:
-    struct Read {
-        int control = -1;         // the caller's index, handed back
-        unsigned request = 0;     // the caller's number of this read, handed back
-        long controller = 0;      // the controller's device id
-        AmbixStatusRecord record; // named (DeviceID, DeviceType); the answer fills it
-    };
-    // GUI thread: a read's end, answered or not.
-    using Done = std::function<void(const Read& read, bool answered)>;
+struct StatusReadRequest {
+    int control = -1;         // the caller's index, handed back
+    unsigned request = 0;     // the caller's number of this read, handed back
+    long controller = 0;      // the controller's device id
+    AmbixStatusRecord record; // named (DeviceID, DeviceType); the answer fills it
+};
 
-    explicit StatusReads(Done done, QObject* parent = nullptr);
-    ~StatusReads() override;
+class StatusReads : public PoolCalls<std::pair<StatusReadRequest, bool>> {
+public:
+    using Read = StatusReadRequest;
+    // GUI thread: a read's end, answered or not.
+    using ReadEnded = std::function<void(const Read& read, bool answered)>;
+
+    explicit StatusReads(ReadEnded done, QObject* parent = nullptr);
 
     // Starts the reads; without a pool they are made here and now.
     void start(Foundation::TaskPool* pool, SDKDeviceMgrSvr* devices, std::vector<Read> reads);
-
-private slots:
-    // Hands the ends gathered so far to `done`, in the order they came.
-    void takeEnded();
-
-private:
-    // A set of reads: a new one drops the last.
-    using Batch = PoolEnds<std::pair<Read, bool>>;
-
-    Done m_done;
-    Foundation::TaskPool* m_pPool = nullptr;
-    std::shared_ptr<Batch> m_current;
 };

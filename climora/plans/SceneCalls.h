@@ -8,11 +8,8 @@
 // back to the GUI thread as `done` is called, with the number the call was
 // given. The caller keeps what it waits for (the number, the controller) and
 // acts on an end only while that still holds.
-//
-// Destroying the object (or dropAll) drops what has not come back; a call
-// being made then ends on its worker with nobody to tell.
 
-#include "page/PoolEnds.h"
+#include "page/PoolCalls.h"
 
 #include <climolink/AmbixApi.h>
 #include <foundation/TaskPool.h>
@@ -25,17 +22,18 @@
 #include <memory>
 #include <vector>
 
-class SceneCalls : public QObject {
-    Q_OBJECT
+struct SceneCall {
+    unsigned request = 0;                    // the number manage or run gave
+    std::shared_ptr<tagAmbixSceneMode> mode; // managing: the record sent, filled by the answer
+    QByteArray sceneId;                      // running: the scene's ID (local 8-bit)
+    int result = -1;                         // the controller's answer (0 success); -1: no controller
+    int tries = 0;                           // tries made
+    int failedStep = -1;                     // creating: the step whose state could not be read
+};
+
+class SceneCalls : public PoolCalls<SceneCall> {
 public:
-    struct Call {
-        unsigned request = 0;                    // the number manage or run gave
-        std::shared_ptr<tagAmbixSceneMode> mode; // managing: the record sent, filled by the answer
-        QByteArray sceneId;                      // running: the scene's ID (local 8-bit)
-        int result = -1;                         // the controller's answer (0 success); -1: no controller
-        int tries = 0;                           // tries made
-        int failedStep = -1;                     // creating: the step whose state could not be read
-    };
+    using Call = SceneCall;
     // One step of a new plan: the state its device is found in, read into
     // the plan's first scene (the array of its type text, place `slot`).
     struct Step {
@@ -45,18 +43,10 @@ public:
         int slot = 0;
         int delay = 0; // seconds
     };
-    // GUI thread: a call's end.
-    using Done = std::function<void(const Call& call)>;
     // The call's worker, after each try of a call that may be tried again.
     using Tried = void (*)(int attempt, int result);
 
-    explicit SceneCalls(Done done, QObject* parent = nullptr);
-    ~SceneCalls() override;
-
-    // Where the calls run: the bus's worker pool. Without one they are made
-    // at once, on the calling thread.
-    void setPool(Foundation::TaskPool* pool);
-    Foundation::TaskPool* pool() const { return m_pPool; }
+    using PoolCalls::PoolCalls;
 
     // Sends `mode` to the device (ManagerSceneMode), up to `attempts` times
     // one right after the other until it answers 0; the call's number.
@@ -67,20 +57,8 @@ public:
     unsigned create(std::vector<Step> steps, std::unique_ptr<tagAmbixSceneMode> plan);
     // Runs the scene `sceneId` on the device (ControlSceneMode); the call's number.
     unsigned run(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId);
-    // The calls asked for so far count for nothing: those not begun are not
-    // made, no end of theirs is told (a try under way ends on its worker).
-    void dropAll();
-
-private slots:
-    void takeEnded();
 
 private:
-    using Ends = PoolEnds<Call>;
     unsigned start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried,
                    std::vector<Step> steps = {});
-
-    Foundation::TaskPool* m_pPool = nullptr;
-    Done m_done;
-    std::shared_ptr<Ends> m_ends;
-    unsigned m_nLastRequest = 0;
 };

@@ -1,0 +1,6 @@
+#include "PoolCalls.h"
+
+void PoolCallsBase::takeEnded()
+{
+    handEnded();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The GUI-thread side of device calls made on the bus's worker pool: where
+// they run (without a pool, at once on the calling thread), the ends they
+// tell (PoolEnds) and the hand-over of those ends to `done` on the GUI
+// thread, in the order they came. Destroying the object, or dropAll, drops
+// what has not come back; a call being made then ends on its worker with
+// nobody to tell.
+
+#include "PoolEnds.h"
+
+#include <foundation/TaskPool.h>
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+// The slot the ends wake, by name: a class template cannot declare slots.
+class PoolCallsBase : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+private slots:
+    void takeEnded();
+
+private:
+    virtual void handEnded() = 0;
+};
+
+template <class End>
+class PoolCalls : public PoolCallsBase {
+public:
+    using Ends = PoolEnds<End>;
+    using Done = std::function<void(const End& end)>;
+
+    explicit PoolCalls(Done done, QObject* parent = nullptr)
+        : PoolCallsBase(parent), m_done(std::move(done)), m_ends(NewEnds())
+    {
+    }
+    ~PoolCalls() override
+    {
+        m_ends->ownerGone();
+        if (m_pPool)
+            m_pPool->ClearPending(this);
+    }
+
+    // One bus, one pool: a later proxy names the same one.
+    void setPool(Foundation::TaskPool* pool)
+    {
+        if (pool)
+            m_pPool = pool;
+    }
+    Foundation::TaskPool* pool() const { return m_pPool; }
+    // The calls asked for so far count for nothing: those not begun are not
+    // made, no end of theirs is told.
+    void dropAll()
+    {
+        m_ends->drop();
+        m_ends = NewEnds();
+        if (m_pPool)
+            m_pPool->ClearPending(this);
+    }
+
+protected:
+    // Runs work(ends) on the pool, or at once without one.
+    void post(std::function<void(Ends& ends)> work)
+    {
+        auto run = [ends = m_ends, work = std::move(work)]() { work(*ends); };
+        if (m_pPool)
+            m_pPool->Schedule(std::move(run), this);
+        else
+            run();
+    }
+    // The next call's number; never 0, which stands for no call.
+    unsigned nextNumber()
+    {
+        if (++m_nLastNumber == 0)
+            ++m_nLastNumber;
+        return m_nLastNumber;
+    }
+
+private:
+    std::shared_ptr<Ends> NewEnds() { return std::make_shared<Ends>(this, "takeEnded"); }
+    void handEnded() override
+    {
+        // Taken from the current ends: a wake-up of dropped calls finds the
+        // current ones' ends, or none.
+        for (const End& end : m_ends->take())
+            m_done(end);
+    }
+
+    Done m_done;
+    Foundation::TaskPool* m_pPool = nullptr;
+    std::shared_ptr<Ends> m_ends;
+    unsigned m_nLastNumber = 0;
+};
