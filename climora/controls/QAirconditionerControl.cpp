@@ -332,18 +332,26 @@ void QAirconditionerControl::restoreChoice(Popup& popup)
 
 // A mode or fan speed the controller refuses shows no box: the pop-up's
 // check marks going back to the previous choice say it.
-void QAirconditionerControl::controlMode(AirconditionerMode mode)
+void QAirconditionerControl::sendChoice(Popup& popup, tagAmbixOptional ControlAirConditioning::*field, int value,
+                                        std::function<void()> show)
 {
     if (!commandAllowed(m_bOnline)) {
-        restoreChoice(m_modePopup);
+        restoreChoice(popup);
         return;
     }
-    sendField(&ControlAirConditioning::Mode, mode, nullptr, [this, mode](bool success) {
+    sendField(field, value, nullptr, [this, &popup, show = std::move(show)](bool success) {
         if (!success) {
-            restoreChoice(m_modePopup);
+            restoreChoice(popup);
             return;
         }
-        m_modePopup.current = m_pPending;
+        popup.current = m_pPending;
+        show();
+    });
+}
+
+void QAirconditionerControl::controlMode(AirconditionerMode mode)
+{
+    sendChoice(m_modePopup, &ControlAirConditioning::Mode, mode, [this, mode] {
         if (mode >= 0 && mode < kModeCount)
             setAirconditionerMode(mode);
     });
@@ -351,16 +359,7 @@ void QAirconditionerControl::controlMode(AirconditionerMode mode)
 
 void QAirconditionerControl::controlSpeed(WindSpeedMode speed)
 {
-    if (!commandAllowed(m_bOnline)) {
-        restoreChoice(m_fanPopup);
-        return;
-    }
-    sendField(&ControlAirConditioning::WindSpeed, speed, nullptr, [this, speed](bool success) {
-        if (!success) {
-            restoreChoice(m_fanPopup);
-            return;
-        }
-        m_fanPopup.current = m_pPending;
+    sendChoice(m_fanPopup, &ControlAirConditioning::WindSpeed, speed, [this, speed] {
         if (speed >= 0 && speed < kSpeedCount)
             setWindSpeedMode(speed);
     });

@@ -87,6 +87,9 @@ private:
     void controlTemperature(int temperature, Answered answered);
     void controlMode(AirconditionerMode mode);
     void controlSpeed(WindSpeedMode speed);
+    // Sends a mode or fan-speed choice of the pop-up; `show` shows it once taken.
+    void sendChoice(Popup& popup, tagAmbixOptional ControlAirConditioning::*field, int value,
+                    std::function<void()> show);
     // Sends one field of a command; `answered` false on any refusal (with its box).
     void sendField(tagAmbixOptional ControlAirConditioning::*field, int value, const char* failureText,
                    Answered answered);
