@@ -271,6 +271,75 @@ TEST_F(X11PlayTest, DestroyedWindowStopsDrawingNotDecoding)
     EXPECT_EQ(VQPLAY_RefreshPlay(m_feed.port), 1);
 }
 
+// A port fed faster than it decodes (a stream's backlog at once) draws each
+// picture while it decodes the next. Every picture is drawn, in order, and
+// the window ends on the last one once the port has caught up, also when
+// that picture came out while more input was queued and the input after it
+// held no picture (the rest of the last access unit, in pieces). Freed while
+// it is behind, the port ends at once, its pictures still to draw dropped.
+class X11PlayBehind : public X11PlayTest, public ::testing::WithParamInterface<int> {
+protected:
+    // A new port on the window fed the clip's first units at once; the last
+    // of them in 16-byte pieces.
+    void FeedBacklog(int units)
+    {
+        SimVideo video;
+        video.width = kPictureWidth;
+        video.height = kPictureHeight;
+        video.fps = 10;
+        std::vector<std::vector<uint8_t>> clip;
+        ASSERT_TRUE(SimControl::cameraClip(video, kChannel, &clip));
+        ASSERT_LE(units, static_cast<int>(clip.size()));
+        ASSERT_TRUE(drawnMore(0));
+        VQNET_StopRealPlay(m_stream);
+        m_stream = 0;
+        VQPLAY_FreePort(m_feed.port);
+        m_feed.port = OpenPort(m_window);
+        ASSERT_NE(m_feed.port.load(), 0);
+        for (int i = 0; i + 1 < units; ++i)
+            ASSERT_EQ(VQPLAY_InputData(m_feed.port, clip[i].data(), static_cast<int>(clip[i].size())), 1);
+        // The start of the next access unit ends the last picture's; the
+        // parser holds the unit itself, as it holds every stream's last.
+        const std::vector<uint8_t>& next = clip[units - 1];
+        for (size_t at = 0; at < next.size(); at += 16)
+            ASSERT_EQ(VQPLAY_InputData(m_feed.port, next.data() + at,
+                                       static_cast<int>(std::min<size_t>(16, next.size() - at))),
+                      1);
+    }
+};
+
+TEST_P(X11PlayBehind, EveryPictureIsDrawnAndTheWindowEndsOnTheLast)
+{
+    const int units = GetParam();
+    ASSERT_NO_FATAL_FAILURE(FeedBacklog(units));
+    ASSERT_TRUE(waitFor([&] { return stats().nDecoded == units - 1 && stats().nQueuedBytes == 0; }, 30000))
+        << stats().nDecoded << " of " << units - 1 << " pictures decoded";
+    ASSERT_TRUE(waitFor([&] { return stats().nDrawn == units - 1; })) << stats().nDrawn << " drawn";
+    const PatternReading last = lastPicture();
+    ASSERT_GE(last.counter, 0);
+    EXPECT_TRUE(windowShows(last)) << "the window shows picture " << windowPattern(grab()).counter << ", not "
+                                   << last.counter;
+}
+
+TEST_P(X11PlayBehind, FreedWhileBehindItEndsAndThePortServesAgain)
+{
+    const int units = GetParam();
+    ASSERT_NO_FATAL_FAILURE(FeedBacklog(units));
+    ASSERT_TRUE(drawnMore(0));
+    const int port = m_feed.port;
+    ASSERT_EQ(VQPLAY_FreePort(port), 1);
+    VQPLAY_STATISTICS freed{};
+    freed.dwSize = sizeof(freed);
+    EXPECT_EQ(VQPLAY_GetStatistics(port, &freed), 0);
+    m_feed.port = OpenPort(m_window);
+    ASSERT_NE(m_feed.port.load(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartStream(kChannel));
+    ASSERT_TRUE(drawnMore(2));
+    EXPECT_TRUE(windowShows(lastPicture()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, X11PlayBehind, ::testing::Values(40, 41));
+
 // A port opened on the window after the last one closed draws into the
 // buffers that one left (their pages already in place): no new shared memory,
 // and the new port's picture, not the old one's.

@@ -64,6 +64,7 @@ int Port::openStream(int poolSize)
     m_pictureIndex = 0;
     m_decoded = m_dropped = m_refused = m_errors = m_drawn = 0;
     m_firstPictureMs = -1;
+    m_presenter = std::make_unique<Presenter>(&m_drawn);
     m_thread = std::thread([this] { run(); });
     return VQPLAY_NOERROR;
 }
@@ -127,6 +128,7 @@ int Port::stop()
     m_queuedBytes = 0;
     m_queue.push_back(Chunk()); // what was queued is gone
     m_lastWasGap = true;
+    m_presenter->discard();
     m_wake.notify_all();
     return VQPLAY_NOERROR;
 }
@@ -144,17 +146,24 @@ int Port::closeStream()
             return VQPLAY_ERR_ORDER; // from a decode callback: the thread cannot wait for itself
         m_quit = true;
         m_wake.notify_all();
+        m_presenter->close(); // the decode thread may wait on it for room
         thread = std::move(m_thread);
     }
     thread.join();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_open = false;
-    m_decoder.reset();
-    m_queue.clear();
-    m_queuedBytes = 0;
-    m_window = 0;
-    std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
-    av_frame_free(&m_last);
+    std::unique_ptr<Presenter> presenter;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = false;
+        presenter = std::move(m_presenter);
+        m_decoder.reset();
+        m_queue.clear();
+        m_queuedBytes = 0;
+        m_window = 0;
+        std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+        av_frame_free(&m_last);
+    }
+    // Its thread may be finishing a picture: waited for outside the lock.
+    presenter.reset();
     return VQPLAY_NOERROR;
 }
 
@@ -307,8 +316,6 @@ void Port::run()
             m_decoder->feed(chunk.bytes.data(), chunk.size, *this);
         lock.lock();
     }
-    lock.unlock();
-    m_painter.release();
 }
 
 void Port::picture(const AVFrame* frame, bool key)
@@ -355,8 +362,8 @@ void Port::picture(const AVFrame* frame, bool key)
     }
     // Counted once capture and the callback have it.
     ++m_decoded;
-    if (window && m_painter.draw(frame, static_cast<uint32_t>(window), crop))
-        ++m_drawn;
+    if (window)
+        m_presenter->show(frame, static_cast<uint32_t>(window), crop);
 }
 
 void Port::redraw()
@@ -376,8 +383,8 @@ void Port::redraw()
         window = m_stopped ? 0 : m_window;
         crop = m_crop;
     }
-    if (have && window && m_painter.draw(copy, static_cast<uint32_t>(window), crop))
-        ++m_drawn;
+    if (have && window)
+        m_presenter->show(copy, static_cast<uint32_t>(window), crop);
     av_frame_free(&copy);
 }
 

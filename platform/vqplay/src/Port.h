@@ -1,11 +1,11 @@
 #pragma once
 // One decode port: its state, the bounded input queue, the decode thread, the
 // last picture, and its statistics. Calls come from any thread; the decode
-// thread alone decodes and draws. Methods answer a VQPLAY_* error code
+// thread decodes, and its presenter draws what it decodes. Methods answer a VQPLAY_* error code
 // (VQPLAY_NOERROR on success).
 
+#include "Presenter.h"
 #include "StreamDecoder.h"
-#include "X11Output.h"
 
 #include <vqplay/VqPlay.h>
 
@@ -83,8 +83,9 @@ private:
     std::thread m_thread;
     std::unique_ptr<StreamDecoder> m_decoder; // the thread's while it runs
 
+    // Made and ended with the decode thread.
+    std::unique_ptr<Presenter> m_presenter;
     // Owned by the decode thread.
-    WindowPainter m_painter;
     int64_t m_pictureIndex = 0;
 
     // The last picture, for capture, picture size and redraws.

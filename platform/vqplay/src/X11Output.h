@@ -1,7 +1,7 @@
 #pragma once
 // Drawing decoded pictures into X11 windows through xcb. One connection per
 // process, made at the first picture drawn from $DISPLAY; without a display
-// nothing is drawn. Each port's thread owns a painter for its window: the
+// nothing is drawn. Each port's presenter owns a painter for its window: the
 // picture (or the shown region of it) is scaled to the window with
 // libswscale and put through MIT-SHM when the server offers it, else in
 // plain image requests (PictureBuffers.h). X errors are read and ignored.
