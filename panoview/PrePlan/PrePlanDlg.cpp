@@ -103,14 +103,33 @@ void CPrePlanDlg::paintEvent(QPaintEvent*)
 
 void CPrePlanDlg::setTVWallInfo(long devId, int wallId, CPrePlanCache* cache)
 {
+    if (devId != m_lDeviceID || wallId != m_nTVWallID)
+        m_saveWait = m_deleteAllWait = m_combineWait = AnswerWait();
     m_lDeviceID = devId;
     m_nTVWallID = wallId;
     m_pCache = cache;
-    // No answer comes for a device that went away: a fresh plan list ends the
-    // wait, so that Add, Clear and the chooser work again.
-    m_bSavePending = false;
-    m_bDeleteAllPending = false;
-    m_bCombinePending = false;
+}
+
+void CPrePlanDlg::setPlanListsAsked(int count)
+{
+    m_nPlanListsAsked = count;
+}
+
+void CPrePlanDlg::planListAnswered(int number)
+{
+    // A wall's requests are answered in the order they were sent, so a list
+    // asked after a request comes after its answer. A request still waited
+    // for then gets none (a combined plan whose map could not be read): Add,
+    // Clear and the chooser work again. A list asked before it ends nothing.
+    for (AnswerWait* wait : {&m_saveWait, &m_deleteAllWait, &m_combineWait})
+        if (wait->pending && number > wait->listsAsked)
+            *wait = AnswerWait();
+}
+
+void CPrePlanDlg::startWait(AnswerWait& wait) const
+{
+    wait.pending = true;
+    wait.listsAsked = m_nPlanListsAsked;
 }
 
 // ---- tiles --------------------------------------------------------------------------
@@ -289,7 +308,7 @@ QString CPrePlanDlg::createPrePlanCtrID() const
 
 void CPrePlanDlg::sltAddPrePlan()
 {
-    if (m_bSavePending)
+    if (m_saveWait.pending)
         return;
     if (m_listThumbNails.size() >= kMaxPlans) {
         NotifyManager::addNotify(tr("PrePlan up to max(30)!"), 1);
@@ -308,14 +327,14 @@ void CPrePlanDlg::sltAddPrePlan()
     getTVWallLayoutInfo(info);
     info.planType = m_nPlanType;
     pPrePlan->savePrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, name, ctrId, info);
-    m_bSavePending = true;
+    startWait(m_saveWait);
 }
 
 void CPrePlanDlg::sltDealWithSavePrePlan(IPrePlan::SavePrePlanEvent event)
 {
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
         return;
-    m_bSavePending = false;
+    m_saveWait.pending = false;
     if (!event.success) {
         Foundation::Console("addPrePlan failed");
         Foundation::Log(Foundation::LogLevel::Warning, "[ERR][%s][%s] - addPrePlan failed: %ld, %d, %s", __FILE__,
@@ -369,7 +388,7 @@ void CPrePlanDlg::sltClearAllPrePlan()
     const int answer = NXGUI::NxMessageBox::ShowInformation(this, QString(), question,
                                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
     // The page (or its panel) may have gone while the question ran.
-    if (!self || answer != NXGUI::NxMessageBox::Ok || m_bDeleteAllPending)
+    if (!self || answer != NXGUI::NxMessageBox::Ok || m_deleteAllWait.pending)
         return;
     IPrePlan* pPrePlan = PrePlanModule();
     if (!pPrePlan)
@@ -380,7 +399,7 @@ void CPrePlanDlg::sltClearAllPrePlan()
         names.push_back(tile->getPrePlanName().toLocal8Bit().toStdString());
         ctrIds.push_back(tile->getPrePlanCtrID().toLocal8Bit().toStdString());
     }
-    m_bDeleteAllPending = true;
+    startWait(m_deleteAllWait);
     pPrePlan->deleteAllPrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, names, ctrIds);
 }
 
@@ -406,7 +425,7 @@ void CPrePlanDlg::sltDealWithDeleteAllPrePlan(IPrePlan::DeleteAllPrePlanEvent ev
             emit sgDelCombinePrePlan(m_nPlanType, name);
         emit sgDelTourPreplan(m_nPlanType, name, ctrId);
     }
-    m_bDeleteAllPending = false;
+    m_deleteAllWait.pending = false;
     if (!event.allDeleted)
         NotifyManager::addNotify(tr("Clear PrePlan failed!"), 1);
 }

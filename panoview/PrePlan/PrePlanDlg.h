@@ -68,9 +68,13 @@ public:
     explicit CPrePlanDlg(int planType, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~CPrePlanDlg() override;
 
-    // Called with every plan list of the wall: a fresh list also ends any
-    // request whose answer never came (a device that went away).
+    // Called with every plan list of the wall. Another device or wall ends
+    // the waits for answers: what was sent for the old one is not looked for.
     void setTVWallInfo(long devId, int wallId, CPrePlanCache* cache);
+    // The panel numbers the wall's plan lists from 1 as it asks for them and
+    // tells its pages of each ask and of each answer.
+    void setPlanListsAsked(int count);
+    void planListAnswered(int number);
     bool resetPrePlanThumbNail(QString& errorText);
     bool addPrePlanThumbNail(const Panolink::PrePlanInfo_t& info, QString& errorText);
     // The tile shows the shared plan without copying it.
@@ -87,9 +91,9 @@ public:
     int planType() const { return m_nPlanType; }
     long deviceId() const { return m_lDeviceID; }
     int wallId() const { return m_nTVWallID; }
-    bool isSavePending() const { return m_bSavePending; }
-    bool isDeleteAllPending() const { return m_bDeleteAllPending; }
-    bool isCombinePending() const { return m_bCombinePending; }
+    bool isSavePending() const { return m_saveWait.pending; }
+    bool isDeleteAllPending() const { return m_deleteAllWait.pending; }
+    bool isCombinePending() const { return m_combineWait.pending; }
     const QList<CPrePlanThumbNailDlg*>& thumbNails() const { return m_listThumbNails; }
     QPushButton* addButton() const { return m_pAddBtn; }
     QPushButton* clearButton() const { return m_pClearBtn; }
@@ -127,6 +131,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A request whose answer the page waits for before it sends another.
+    struct AnswerWait {
+        bool pending = false;
+        int listsAsked = 0; // the wall's plan lists asked before it went out
+    };
+    void startWait(AnswerWait& wait) const;
+
     void buildWidgets();
     void disconnectThumbNail(CPrePlanThumbNailDlg* tile);
     // Out of the list and the layout at once, destroyed once control is back
@@ -141,9 +152,10 @@ private:
     int m_nTVWallID = 0;
     CPrePlanCache* m_pCache = nullptr;
     QList<CPrePlanThumbNailDlg*> m_listThumbNails;
-    bool m_bDeleteAllPending = false;
-    bool m_bSavePending = false;
-    bool m_bCombinePending = false;
+    AnswerWait m_deleteAllWait;
+    AnswerWait m_saveWait;
+    AnswerWait m_combineWait;
+    int m_nPlanListsAsked = 0;
     QPushButton* m_pAddBtn = nullptr;
     QPushButton* m_pClearBtn = nullptr;
     QBoxLayout* m_pThumbLayout = nullptr;

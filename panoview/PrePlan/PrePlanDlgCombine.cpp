@@ -45,13 +45,13 @@ void CPrePlanDlg::sltAddCombinePrePlan(QString strVideoPrePlanName, QString strA
     // One add at a time: a second Ok before the answer would store a second
     // plan under the same name and control id. The chooser stays open for
     // the operator to press Ok again once the first plan is there.
-    if (m_bCombinePending) {
+    if (m_combineWait.pending) {
         NotifyManager::addNotify(tr("A combined plan is still being added. Press Ok again when it appears."), 1);
         return;
     }
     QString error;
     if (addComBinePrePlan(strVideoPrePlanName, strAddtionPrePlanName, error)) {
-        m_bCombinePending = true;
+        startWait(m_combineWait);
         m_pCombineSelector->hide();
         return;
     }
@@ -80,7 +80,7 @@ void CPrePlanDlg::sltDealWithAddCombinePrePlan(IPrePlan::AddCombinePrePlanEvent 
 {
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
         return;
-    m_bCombinePending = false;
+    m_combineWait.pending = false;
     if (!event.success) {
         // The chooser closed when the request went out: say that it failed.
         NotifyManager::addNotify(tr("addComBinePrePlan failed!"), 1);

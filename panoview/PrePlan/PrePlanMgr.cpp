@@ -121,9 +121,7 @@ bool CTVWallPrePlan::init(int deviceClass)
     connect(m_pVideoDlg, &CPrePlanDlg::sgnLoadPrePlan, this, &CTVWallPrePlan::sgnLoadPrePlan);
     // Every page tells the tour list of deleted, renamed, renumbered and
     // overwritten plans (the combined page too: a tour names its plans).
-    for (CPrePlanDlg* page : {m_pVideoDlg, m_pAddtionDlg, m_pCombineDlg}) {
-        if (!page)
-            continue;
+    for (CPrePlanDlg* page : pages()) {
         connect(page, &CPrePlanDlg::sgUpdateTourPreplan, m_pTourDlg, &CPrePlanTourDlg::sltUpdateTourPreplan);
         connect(page, &CPrePlanDlg::sgDelTourPreplan, m_pTourDlg, &CPrePlanTourDlg::sltDelTourPreplan);
         connect(page, &CPrePlanDlg::sgModifyTourPrePlanName, m_pTourDlg, &CPrePlanTourDlg::sltModifyTourPrePlanName);
@@ -158,9 +156,22 @@ QWidget* CTVWallPrePlan::loadPrePlanWidget(long devId, int wallId, QString& /*er
     // A panel that could not be built asks for nothing: it is destroyed at once.
     if (!m_bReady)
         return nullptr;
-    if (IPrePlan* pPrePlan = PrePlanModule())
+    if (IPrePlan* pPrePlan = PrePlanModule()) {
         pPrePlan->getPrePlanDetailsWithCombine(devId, wallId);
+        ++m_nListsAsked;
+        for (CPrePlanDlg* page : pages())
+            page->setPlanListsAsked(m_nListsAsked);
+    }
     return m_pFolderBar;
+}
+
+std::vector<CPrePlanDlg*> CTVWallPrePlan::pages() const
+{
+    std::vector<CPrePlanDlg*> out;
+    for (CPrePlanDlg* page : {m_pVideoDlg, m_pAddtionDlg, m_pCombineDlg})
+        if (page)
+            out.push_back(page);
+    return out;
 }
 
 bool CTVWallPrePlan::stopPrePlanTour()
@@ -173,6 +184,10 @@ void CTVWallPrePlan::sltDealWithGetPrePlanDetails(IPrePlan::GetPrePlanDetailsEve
 {
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || !m_bReady)
         return;
+    // Failed or not, the list is the wall's answer to its ask.
+    ++m_nListsAnswered;
+    for (CPrePlanDlg* page : pages())
+        page->planListAnswered(m_nListsAnswered);
     if (!event.success) {
         Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld getPrePlanDetails error", __FILE__, __LINE__,
                         event.deviceId, static_cast<long>(event.tvWallId));
@@ -325,9 +340,8 @@ QStringList CTVWallPrePlanMgr::collectFromPages(QStringList (CPrePlanDlg::*read)
 {
     QStringList all;
     if (CTVWallPrePlan* panel = currentPrePlan())
-        for (CPrePlanDlg* page : {panel->videoPage(), panel->addtionPage(), panel->combinePage()})
-            if (page)
-                all << (page->*read)();
+        for (CPrePlanDlg* page : panel->pages())
+            all << (page->*read)();
     return all;
 }
 

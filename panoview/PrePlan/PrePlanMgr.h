@@ -43,6 +43,8 @@ public:
     CPrePlanDlg* videoPage() const { return m_pVideoDlg; }
     CPrePlanDlg* addtionPage() const { return m_pAddtionDlg; }
     CPrePlanDlg* combinePage() const { return m_pCombineDlg; }
+    // The pages that exist, video first.
+    std::vector<CPrePlanDlg*> pages() const;
     CPrePlanTourDlg* tourEditor() const { return m_pTourDlg; }
     CPrePlanCache* cache() const { return m_pCache; }
     FolderBar* folderBar() const { return m_pFolderBar; }
@@ -72,6 +74,10 @@ private:
     int m_nTVWallID = 0;
     bool m_bTouring = false;
     bool m_bReady = false;
+    // The wall's plan lists asked and answered so far: answered in asking
+    // order, so the n-th answer is the n-th ask's.
+    int m_nListsAsked = 0;
+    int m_nListsAnswered = 0;
 };
 
 class CTVWallPrePlanMgr : public QObject {

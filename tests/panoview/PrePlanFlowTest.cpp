@@ -512,6 +512,135 @@ TEST_F(PrePlanPage, PendingRequestsEndWithTheNextPlanList)
     EXPECT_TRUE(SimControl::setConfigAnswer("decoder-hall", "MonitorWallCollectionMap", ""));
 }
 
+namespace {
+
+// An operator's request of a plan page that the page waits for: the Add of
+// the video page, its Clear, the Ok of the combined page's chooser.
+struct WaitedRequest {
+    const char* name;
+    int page;
+    const char* section;
+    const char* call; // the decoder call that answers it
+    void (*press)(PrePlanPage& t);
+    QStringList tilesAfter;
+    int storedType;
+    std::size_t storedAfter;
+};
+
+void PrintTo(const WaitedRequest& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+} // namespace
+
+// The wall's plan list, asked as the wall is shown again, is answered while
+// the request the operator sent right after it is still out: the page still
+// waits for that answer, so a second press sends nothing.
+class AWaitOutlivesAnOlderList : public PrePlanPage, public ::testing::WithParamInterface<WaitedRequest> {};
+
+TEST_P(AWaitOutlivesAnOlderList, ASecondPressSendsNothing)
+{
+    const WaitedRequest& request = GetParam();
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    ASSERT_TRUE(WaitTiles(3, {"Day"}));
+    CPrePlanDlg* page = Page(request.page);
+    OpenSection(request.section);
+    int lists = 0;
+    int answers = 0;
+    QObject guard;
+    Panoview::QPanoview* module = Panoview::g_pPanoview;
+    QObject::connect(module, &Panoview::QPanoview::sgnGetPrePlanDetailsEvent, &guard,
+                     [&](const IPrePlan::GetPrePlanDetailsEvent& e) { lists += e.deviceId == m_hall && e.tvWallId == 0; });
+    QObject::connect(module, &Panoview::QPanoview::sgnSavePrePlanEvent, &guard,
+                     [&](const IPrePlan::SavePrePlanEvent&) { ++answers; });
+    QObject::connect(module, &Panoview::QPanoview::sgnDeleteAllPrePlanEvent, &guard,
+                     [&](const IPrePlan::DeleteAllPrePlanEvent&) { ++answers; });
+    QObject::connect(module, &Panoview::QPanoview::sgnAddCombinePrePlanEvent, &guard,
+                     [&](const IPrePlan::AddCombinePrePlanEvent&) { ++answers; });
+
+    // The wall shown again asks for its plans; the device holds the list.
+    ASSERT_TRUE(ShowWall(1));
+    SimControl::holdCalls("VQNET_GetMonitorWallCollections", false, "decoder-hall");
+    ASSERT_TRUE(ShowWall(0));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallCollections", 1, kWaitMs));
+    request.press(*this);
+    ASSERT_TRUE(page->isSavePending() || page->isDeleteAllPending() || page->isCombinePending());
+    // The list is answered; the request, behind it, is held by the device.
+    SimControl::holdCalls(request.call, false, "decoder-hall", 1);
+    SimControl::releaseCalls("VQNET_GetMonitorWallCollections");
+    ASSERT_TRUE(WaitFor([&] { return lists == 1; }));
+    ASSERT_TRUE(SimControl::waitForHeldCalls(request.call, 1, kWaitMs));
+    EXPECT_TRUE(page->isSavePending() || page->isDeleteAllPending() || page->isCombinePending());
+
+    request.press(*this);
+    SimControl::releaseCalls(request.call);
+    ASSERT_TRUE(WaitFor([&] { return answers >= 1 && page->getPrePlanNames() == request.tilesAfter; }))
+        << page->getPrePlanNames().join(", ").toStdString();
+    // A list asked now is answered after anything sent before it.
+    ASSERT_TRUE(ShowWall(1));
+    ASSERT_TRUE(ShowWall(0));
+    ASSERT_TRUE(WaitFor([&] { return lists == 2; }));
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(page->getPrePlanNames(), request.tilesAfter);
+    EXPECT_EQ(Stored(false, request.storedType).size(), request.storedAfter) << SimControl::wallsJson("decoder-hall");
+    EXPECT_FALSE(page->isSavePending() || page->isDeleteAllPending() || page->isCombinePending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AWaitOutlivesAnOlderList,
+    ::testing::Values(
+        WaitedRequest{"Save", 1, "VideoPlan", "VQNET_SaveMonitorWallCollection",
+                      [](PrePlanPage& t) { QTest::mouseClick(t.Page(1)->addButton(), Qt::LeftButton); },
+                      {"Morning", "VideoPlan2"}, 1, 2},
+        WaitedRequest{"Clear", 1, "VideoPlan", "VQNET_RenameMonitorWallCollection",
+                      [](PrePlanPage& t) {
+                          t.m_boxes.Press(TestSupport::MessageBoxScript::First);
+                          QTest::mouseClick(t.Page(1)->clearButton(), Qt::LeftButton);
+                      },
+                      {}, 1, 0},
+        WaitedRequest{"Combine", 3, "ComBinePlan", "VQNET_SetDevConfig",
+                      [](PrePlanPage& t) {
+                          QTest::mouseClick(t.Page(3)->addButton(), Qt::LeftButton);
+                          QTest::mouseClick(t.Page(3)->combineSelector()->okButton(), Qt::LeftButton);
+                      },
+                      {"Day", "CombinePlan2"}, 3, 2}),
+    [](const ::testing::TestParamInfo<WaitedRequest>& info) { return std::string(info.param.name); });
+
+// The decoder logs out while a plan is being saved and logs in again: its
+// wall gets a new panel, and Add saves.
+TEST_F(PrePlanPage, AddSavesOnceTheDeviceIsBackAfterGoingDuringASave)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    const long long uniqueId = UniqueIdOf(m_hall);
+    SimControl::holdCalls("VQNET_SaveMonitorWallCollection", false, "decoder-hall", 1);
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SaveMonitorWallCollection", 1, kWaitMs));
+    ASSERT_TRUE(m_devices->LogoutDevice(uniqueId));
+    ASSERT_TRUE(WaitFor([&] { return PrePlanManager()->panelCount() == 0; }));
+    SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
+
+    ASSERT_TRUE(m_devices->LoginDeviceAsync(uniqueId));
+    ASSERT_TRUE(WaitFor([&] { return Selector()->Buttons().size() == 2 && m_page->IsReady(); }));
+    m_hall = DeviceIdOf(kHallIp);
+    QTvWallNav* nav = Selector()->FindTvWallNav(m_hall, 0);
+    ASSERT_NE(nav, nullptr);
+    if (m_page->ShownDeviceId() != m_hall || m_page->ShownWallId() != 0)
+        QTest::mouseClick(nav->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_page->IsReady() && m_page->ShownDeviceId() == m_hall && m_page->ShownWallId() == 0; }));
+    const std::size_t stored = Stored(false).size();
+    ASSERT_TRUE(WaitFor([&] { return Page(1) && Page(1)->getPrePlanNames().size() == static_cast<int>(stored); }));
+    const QStringList before = Page(1)->getPrePlanNames();
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Page(1)->getPrePlanNames().size() == before.size() + 1; }))
+        << Page(1)->getPrePlanNames().join(", ").toStdString();
+    EXPECT_EQ(Stored(false).size(), stored + 1);
+    EXPECT_FALSE(Page(1)->isSavePending());
+}
+
 // A save sent while the wall's plans are still being read stays on the panel:
 // the list, asked first, is answered first (a platform's list reads every task,
 // and the save answered before it would be wiped by a list older than itself).
@@ -538,10 +667,10 @@ TEST_F(PrePlanPage, ASaveWhileThePlansAreReadStays)
     ASSERT_TRUE(ShowWall(cityWall));
     QTest::mouseClick(video->addButton(), Qt::LeftButton);
     // Both answered, the list first: a list answered after the save would
-    // leave "Morning" alone. (The list's answer also ends the panel's wait
-    // for the save, so the wait cannot say the save was answered.)
+    // leave "Morning" alone.
     EXPECT_TRUE(WaitFor([&] {
-        return lists == 1 && video->getPrePlanNames() == QStringList({"Morning", "VideoPlan2"});
+        return lists == 1 && !video->isSavePending() &&
+               video->getPrePlanNames() == QStringList({"Morning", "VideoPlan2"});
     })) << video->getPrePlanNames().join(", ").toStdString();
     QTest::qWait(200);
     EXPECT_EQ(video->getPrePlanNames().join(", ").toStdString(), "Morning, VideoPlan2");
