@@ -76,6 +76,10 @@ int Port::play(VQPLAY_HWND window)
         return VQPLAY_ERR_PORT;
     if (!m_open)
         return VQPLAY_ERR_ORDER;
+    // A picture still waiting for the old window is not drawn there once
+    // the window is another's.
+    if (window != m_window)
+        m_presenter->discard();
     m_window = window;
     m_stopped = false;
     m_wake.notify_all();
@@ -206,8 +210,10 @@ int Port::setDisplayRegion(int region, const VQPLAY_RECT* rect, VQPLAY_HWND wind
     if (!m_open)
         return VQPLAY_ERR_ORDER;
     m_crop = crop;
-    if (window)
+    if (window && window != m_window) {
+        m_presenter->discard(); // as in play()
         m_window = window;
+    }
     m_redraw = true;
     m_wake.notify_all();
     return VQPLAY_NOERROR;
