@@ -1,8 +1,8 @@
 #pragma once
 // One decode port: its state, the bounded input queue, the decode thread, the
 // last picture, and its statistics. Calls come from any thread; the decode
-// thread decodes, and its presenter draws what it decodes. Methods answer a VQPLAY_* error code
-// (VQPLAY_NOERROR on success).
+// thread decodes, and the port's presenter draws what it decodes. Methods
+// answer a VQPLAY_* error code (VQPLAY_NOERROR on success).
 
 #include "Presenter.h"
 #include "StreamDecoder.h"
