@@ -37,6 +37,7 @@ void clear(SEvent& e, std::int64_t key)
     e.m_event_mask = 0;
     e.m_revents.store(0, std::memory_order_relaxed);
     e.readd = false;
+    e.recheck = false;
     e.timer = SEvent::SockTimer{};
     e.sender = e.receiver = e.info = 0;
     e.type = 0;

@@ -39,6 +39,7 @@ struct SEvent {
     std::uint32_t m_event_mask = 0;
     std::atomic<std::uint16_t> m_revents{0};
     bool readd = false; // registered during its dispatch: its number may name a new socket
+    bool recheck = false; // its dispatch's end arms it with its mask, which has the kernel look at the socket
     struct SockTimer {
         int m_set_time = 0;          // registered time-out, ms; 0 none
         std::int64_t m_time_out = 0; // deadline on the socket timer's clock; 0 not armed

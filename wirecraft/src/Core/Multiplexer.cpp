@@ -22,11 +22,14 @@ namespace {
 constexpr std::uint64_t kWakeTag = ~static_cast<std::uint64_t>(0);
 constexpr int kMaxEvents = 256;
 
+// Edge-triggered: a socket is reported when something arrives, not again
+// for what is left. A reader also hears of a peer's end and of urgent data,
+// after which its dispatch's end looks at the socket again.
 std::uint32_t interestOf(std::uint32_t mask)
 {
-    std::uint32_t events = EPOLLONESHOT;
+    std::uint32_t events = EPOLLET;
     if ((mask & SOCK_MASK_READ) != 0)
-        events |= EPOLLIN;
+        events |= EPOLLIN | EPOLLRDHUP | EPOLLPRI;
     if ((mask & SOCK_MASK_WRITE) != 0)
         events |= EPOLLOUT;
     if ((mask & SOCK_MASK_EXCEPT) != 0)
@@ -99,7 +102,7 @@ int CMultiplexer::Rearm(SEvent& entry)
 
 void CMultiplexer::Disarm(SEvent& entry)
 {
-    control(EPOLL_CTL_MOD, entry, EPOLLONESHOT);
+    control(EPOLL_CTL_MOD, entry, EPOLLET);
 }
 
 void CMultiplexer::Remove(SEvent& entry)
@@ -144,11 +147,18 @@ SEvent* CMultiplexer::Wait(CBTree& sockets)
             if (entry == nullptr)
                 continue;
             Bedrock::CGuard guard(entry->mutex);
-            if (entry->m_revents.load(std::memory_order_relaxed) != 0)
-                continue; // being dispatched; its end arms it again
+            if (entry->m_revents.load(std::memory_order_relaxed) != 0) {
+                // Being dispatched: what arrived may come after its reads.
+                entry->recheck = true;
+                continue;
+            }
             const std::uint16_t result = PollResultOf(ready[i].events, entry->m_event_mask);
             if (result == VQ_NOPOLL)
                 continue;
+            // A peer's end or urgent data can stay behind a read that returns
+            // short: the end looks again rather than wait for another edge.
+            if ((ready[i].events & ~static_cast<std::uint32_t>(EPOLLIN | EPOLLOUT)) != 0)
+                entry->recheck = true;
             // The socket time-out cannot fire during the dispatch.
             entry->timer.m_time_out = 0;
             entry->m_revents.store(result, std::memory_order_relaxed);

@@ -1,10 +1,13 @@
 #pragma once
 
-// The readiness wait of one thread pool, over epoll. Every socket entry is
-// registered one-shot: the kernel takes it out of the wait when it reports it,
-// so an entry is never reported while it is dispatched, and the dispatch's end
-// arms it again. Changes made while a worker waits take effect at once; the
-// eventfd only wakes the waiting worker when the pool ends.
+// The readiness wait of one thread pool, over epoll. Socket entries are
+// registered edge-triggered and stay armed: a dispatch costs no call to the
+// kernel when its handler's read left the socket empty. An entry reported
+// while it is dispatched is not handed out twice; it is marked, and the
+// dispatch's end arms it again, which has the kernel report it if it is still
+// ready. So is every dispatch that may have left something behind: a handler
+// sees its socket as level-triggered. Changes made while a worker waits take
+// effect at once; the eventfd only wakes the waiting worker when the pool ends.
 
 #include "Event.h"
 
@@ -31,10 +34,10 @@ public:
     // Arms the entry with its current mask after a change; a descriptor the
     // kernel has forgotten (closed and opened again) is added anew.
     int Modify(SEvent& entry);
-    // Arms the entry again after its dispatch; a descriptor closed in the
-    // meantime stays out.
+    // Arms the entry again after its dispatch, so that the kernel reports it
+    // if it is still ready; a descriptor closed in the meantime stays out.
     int Rearm(SEvent& entry);
-    // Out of the wait until the next Modify (a socket time-out fired).
+    // Out of the wait until it is armed again (a socket time-out fired).
     void Disarm(SEvent& entry);
     void Remove(SEvent& entry);
 
@@ -43,7 +46,8 @@ public:
 
     // Run by the worker holding the pool's select token: waits, then returns
     // every reported entry that is not being dispatched, as a chain (null
-    // when there is none), each marked for its dispatch.
+    // when there is none), each marked for its dispatch. One being dispatched
+    // is marked for a look at the end of its dispatch.
     SEvent* Wait(CBTree& sockets);
 
 private:

@@ -1,6 +1,7 @@
 #include "NetSock.h"
 
 #include "ClassName.h"
+#include "EmptiedSocket.h"
 #include "Framework.h"
 #include "HandlerInternal.h"
 #include "SockTimer.h"
@@ -230,6 +231,8 @@ int CNetSock::unregister_entry(CNetHandler& handler, CThreadPool& pool, SEvent& 
             CSockTimer::Delete(entry);
         if (!dispatching(entry))
             pool.Mux().Modify(entry);
+        else
+            entry.recheck = true; // the dispatch's end arms the narrower mask
     }
     return 0;
 }
@@ -341,7 +344,10 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
 {
     const bool timedOut = (entry.m_revents.load() & (VQ_POLLIN_TIMEOUT | VQ_POLLOUT_TIMEOUT)) != 0;
     CNetHandler* owner = nullptr;
+    EmptiedSocket::Forget();
     int result = timedOut ? handle_timeout(entry, pool, owner) : handle_net(entry, pool, owner);
+    // A time-out took the entry out of the wait: it is armed again whatever was read.
+    const bool emptied = !timedOut && EmptiedSocket::Was(static_cast<int>(entry.key));
     if (SockTraceFilter::sm_sock_on.load(std::memory_order_relaxed))
         WC_SOCK_TRACE(SOCK_TRACE_LESS, entry.key,
                       timedOut ? "<Wirecraft Debug>CNetSock::handle_netevent handle_timeout end obj_id:%jd "
@@ -351,12 +357,15 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
                       static_cast<intmax_t>(entry.owner.load()), static_cast<intmax_t>(entry.key),
                       static_cast<int>(entry.m_revents.load()), static_cast<int>(entry.m_event_mask),
                       static_cast<intmax_t>(result), entry.timer.m_set_time);
-    finish_dispatch(entry, pool, result);
+    finish_dispatch(entry, pool, result, emptied);
     if (owner != nullptr)
         owner->DecRef();
 }
 
-void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result)
+// A reader whose read left its socket empty stays armed as it is, with no
+// call to the kernel; every other entry is armed again with its mask, so
+// that the kernel reports it now if it is still ready.
+void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied)
 {
     entry.mutex.enter();
     if ((entry.m_event_mask & SOCK_MASK_DELETE) != 0) {
@@ -373,8 +382,11 @@ void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result)
         result = 0;
     entry.m_revents.store(0);
     const bool readd = entry.readd;
+    const bool armed = emptied && !entry.recheck &&
+                       (entry.m_event_mask & (SOCK_MASK_READ | SOCK_MASK_WRITE | SOCK_MASK_EXCEPT)) == SOCK_MASK_READ;
     entry.readd = false;
-    if ((readd ? pool.Mux().Modify(entry) : pool.Mux().Rearm(entry)) != 0) {
+    entry.recheck = false;
+    if (readd ? pool.Mux().Modify(entry) != 0 : !armed && pool.Mux().Rearm(entry) != 0) {
         const int error = errno;
         WC_LOG(Bedrock::LogError, "socket %jd can not be watched again, error:%d, %s\n",
                static_cast<intmax_t>(entry.key), error, SockErrorText(error));

@@ -1,5 +1,6 @@
 #include "SockInternal.h"
 
+#include "Core/EmptiedSocket.h"
 #include "Core/WirecraftLog.h"
 
 #include <wirecraft/SockAddr.h>
@@ -200,15 +201,23 @@ int CSockStream::Recv(char* buf, unsigned len)
         return -1;
     }
     const ssize_t received = recv(m_fd, buf, len, 0);
-    if (received > 0)
+    if (received > 0) {
+        // A stream read returns short only when it took all there was, or
+        // stopped at an urgent mark or before the peer's end, which the
+        // reactor's wait hears of and looks at again.
+        if (static_cast<std::size_t>(received) < len)
+            EmptiedSocket::Note(m_fd);
         return static_cast<int>(received);
+    }
     if (received == 0) {
         errno = ECONNRESET; // the peer has closed
         return -1;
     }
     const int error = errno;
-    if (WouldWait(error))
+    if (WouldWait(error)) {
+        EmptiedSocket::Note(m_fd);
         return 0;
+    }
     if (error != ECONNRESET)
         WC_LOG_FUNC(Bedrock::LogError, "recv failed, buf[%p], len[%u], fd[%d], error:%d, %s\n", static_cast<void*>(buf),
                     len, m_fd, error, SockErrorText(error));

@@ -1,0 +1,197 @@
+// What a handler's read leaves in its socket reaches it again without the
+// peer sending more: a rest that did not fit, a peer's end behind its last
+// data, data after an urgent mark, data that came while it ran, and data
+// after a time-out in which it read nothing.
+
+#include "Support.h"
+
+#include <functional>
+#include <linux/sockios.h>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <thread>
+#include <vector>
+
+using namespace WirecraftTest;
+
+namespace {
+
+using FoundationTest::Gate;
+
+// One read of `size` bytes per call, as a handler that leaves the rest for
+// its next call does; a connection that fails is counted and left.
+class OneReadPerCall : public OwnedHandler {
+public:
+    OneReadPerCall(int fd, unsigned size) : m_size(size) { m_stream.Attach(fd); }
+    int handle_input(int) override
+    {
+        std::vector<char> buf(m_size);
+        const int n = m_stream.Recv(buf.data(), m_size);
+        if (n < 0) {
+            RemoveSock(m_stream);
+            ended.Add();
+            return -1;
+        }
+        if (n > 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_text.append(buf.data(), static_cast<std::size_t>(n));
+        }
+        reads.Add();
+        if (holdFirst && reads.Value() == 1) {
+            entered.Open();
+            release.WaitOpen();
+        }
+        return 0;
+    }
+    int handle_input_timeout(int) override
+    {
+        // Reads nothing: the socket is empty, and the read says so.
+        char byte;
+        m_stream.Recv(&byte, 1);
+        timeouts.Add();
+        return -1;
+    }
+    int Register(int timeout = 0) { return RegisterSock(m_stream, SOCK_MASK_READ, timeout); }
+    std::string text()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+    bool holdFirst = false;
+    Gate entered;
+    Gate release;
+    Counter reads;
+    Counter ended;
+    Counter timeouts;
+
+private:
+    unsigned m_size;
+    std::mutex m_mutex;
+    std::string m_text;
+    CSockStream m_stream;
+};
+
+int queued(int fd)
+{
+    int bytes = 0;
+    return ioctl(fd, FIONREAD, &bytes) == 0 ? bytes : -1;
+}
+
+// Bytes the sender has not yet seen acknowledged: 0 once the receiver has
+// everything (counting stops at an urgent mark on the receiving side).
+int unacknowledged(int fd)
+{
+    int bytes = 0;
+    return ioctl(fd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+}
+
+bool peerHasEnded(int fd)
+{
+    pollfd watch{fd, POLLRDHUP, 0};
+    return poll(&watch, 1, 0) == 1 && (watch.revents & POLLRDHUP) != 0;
+}
+
+void writeAll(int fd, const std::string& text)
+{
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+struct LeftCase {
+    const char* name;
+    unsigned readSize;
+    std::function<void(int peer)> peerSends; // before the handler registers
+    std::string expected;
+    bool peerEnds;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LeftBehind : public Reactor, public testing::WithParamInterface<LeftCase> {};
+
+// Everything has arrived before the first report, so the reactor hears of it
+// once; the handler's first read returns short or full and leaves the rest.
+TEST_P(LeftBehind, ReachesTheHandlerWithoutTheNextSend)
+{
+    const LeftCase& c = GetParam();
+    auto [mine, peer] = tcpPair();
+    ASSERT_GE(mine, 0);
+    c.peerSends(peer);
+    ASSERT_TRUE(eventually([&] { return unacknowledged(peer) == 0 && (!c.peerEnds || peerHasEnded(mine)); }));
+    {
+        OneReadPerCall reader(mine, c.readSize);
+        ASSERT_EQ(reader.Register(), 0);
+        EXPECT_TRUE(eventually([&] { return reader.text() == c.expected; })) << reader.text();
+        EXPECT_EQ(reader.ended.WaitAtLeast(1, milliseconds(c.peerEnds ? 5000 : 100)), c.peerEnds);
+        EXPECT_TRUE(reader.Finish());
+    }
+    close(peer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftBehind,
+    testing::Values(LeftCase{"a_rest_that_did_not_fit", 512, [](int peer) { writeAll(peer, std::string(3000, 'a')); },
+                             std::string(3000, 'a'), false},
+                    LeftCase{"the_peers_end_behind_its_last_data", 512,
+                             [](int peer) {
+                                 writeAll(peer, "last words");
+                                 shutdown(peer, SHUT_WR);
+                             },
+                             "last words", true},
+                    LeftCase{"data_after_an_urgent_mark", 512,
+                             [](int peer) {
+                                 writeAll(peer, "abc");
+                                 ASSERT_EQ(send(peer, "X", 1, MSG_OOB), 1);
+                                 writeAll(peer, "def");
+                             },
+                             "abcdef", false}),
+    [](const testing::TestParamInfo<LeftCase>& info) { return std::string(info.param.name); });
+
+class Left : public Reactor {};
+
+// The handler's read emptied the socket before more came; the reactor may
+// hear of it while the handler still runs, and must not lose it.
+TEST_F(Left, DataThatComesWhileTheHandlerRunsReachesItAfter)
+{
+    auto [mine, peer] = tcpPair();
+    ASSERT_GE(mine, 0);
+    {
+        OneReadPerCall reader(mine, 512);
+        reader.holdFirst = true;
+        ASSERT_EQ(reader.Register(), 0);
+        writeAll(peer, "first ");
+        ASSERT_TRUE(reader.entered.WaitOpen());
+        writeAll(peer, "second");
+        // Long enough for the worker waiting on the sockets to hear of it
+        // while the first call is still held.
+        ASSERT_TRUE(eventually([&] { return queued(mine) == 6; }));
+        std::this_thread::sleep_for(milliseconds(50));
+        reader.release.Open();
+        EXPECT_TRUE(eventually([&] { return reader.text() == "first second"; })) << reader.text();
+        EXPECT_TRUE(reader.Finish());
+    }
+    close(peer);
+}
+
+// A time-out takes the socket out of the wait; a read in its handler that
+// finds nothing must not leave it out.
+TEST_F(Left, DataAfterATimeOutInWhichNothingWasReadReachesTheHandler)
+{
+    auto [mine, peer] = tcpPair();
+    ASSERT_GE(mine, 0);
+    {
+        OneReadPerCall reader(mine, 512);
+        ASSERT_EQ(reader.Register(30000), 0);
+        ASSERT_TRUE(reader.timeouts.WaitAtLeast(1));
+        writeAll(peer, "late");
+        EXPECT_TRUE(eventually([&] { return reader.text() == "late"; })) << reader.text();
+        EXPECT_TRUE(reader.Finish());
+    }
+    close(peer);
+}
+
+} // namespace
