@@ -45,7 +45,6 @@ private:
     void initStyle();
     // The lamp's picture for its switch, level and reach.
     void showLamp();
-    // Sends the level; the kept level changes only when the caller shows it.
     // Sends the level; once the controller took it, the control shows it.
     void setBright(int level);
 
