@@ -26,10 +26,15 @@ CAmbixDevice::~CAmbixDevice()
 {
     // The session ends with the device: its connection and the library's
     // threads must not outlive the device manager.
+    EndSession();
+}
+
+void CAmbixDevice::EndSession()
+{
+    m_bEnded = true;
     const long handle = m_handle.exchange(0);
     if (handle != 0) {
         AMBIX_API_SetEventCallBack(handle, nullptr, nullptr);
-        AMBIX_API_UnsubscribeEvent(handle);
         AMBIX_API_Logout(handle);
     }
 }
@@ -41,6 +46,8 @@ int CAmbixDevice::GetDeviceClass()
 
 long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const char*, void*, int* error)
 {
+    if (m_bEnded)
+        return 0;
     int err = 0;
     const long handle = AMBIX_API_Login(ip, port, &err);
     if (error)
@@ -48,6 +55,11 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
     m_handle = handle;
     if (handle == 0)
         return 0;
+    // Ended while the login waited for the controller: this session ends too.
+    if (m_bEnded) {
+        EndSession();
+        return 0;
+    }
     // The list carries the address this login reached (the object's own, as
     // the device manager logs in with it).
     PublishDeviceList(handle, ip ? ip : "");

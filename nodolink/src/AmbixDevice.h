@@ -23,8 +23,7 @@ public:
 
     // ip: the controller's address for the object's life.
     explicit CAmbixDevice(SvrBusContext* pContext, const char* ip = nullptr);
-    // Stops the notifications to this object (waiting for one being
-    // delivered) and ends its session.
+    // Ends its session (EndSession).
     ~CAmbixDevice() override;
 
     long Login(const char* ip, unsigned short port, const char* user, const char* password, void* loginInfo,
@@ -62,6 +61,12 @@ public:
     int ControlBGM(::ControlBGM* bgm) override;
     int GetDeviceStatusByID(::tagAMBIX_DEVICE_ID* id, ::tagAmbixBaseControl* out) override;
 
+    // Stops the notifications to this object (waiting for one being
+    // delivered) and closes its session: calls waiting for the controller's
+    // answers fail at once. Nothing is asked of the controller, which may not
+    // answer: it ends the subscription with the connection. No event.
+    void EndSession();
+
     // The client library dropped the session `handle` (a silent controller):
     // it is gone, so the device is offline and a later logout has nothing
     // left to end.
@@ -73,6 +78,7 @@ private:
 
     SvrBusContext* m_pContext;
     std::atomic<long> m_handle{0}; // the controller session, 0 when not logged in
+    std::atomic<bool> m_bEnded{false}; // EndSession ran: no session is kept from now on
     const std::string m_ip;        // the controller's address
 };
 

@@ -671,6 +671,20 @@ bool CDeviceMgr::FindRecordByDeviceId(long deviceId, bool offlineIfController, t
     return false;
 }
 
+void CDeviceMgr::EndControllerSessions()
+{
+    std::vector<std::shared_ptr<IDevice>> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_mapDeviceMutex);
+        for (const auto& entry : m_mapDevice)
+            devices.push_back(entry.second);
+    }
+    for (const std::shared_ptr<IDevice>& device : devices) {
+        if (auto* controller = dynamic_cast<CAmbixDevice*>(device.get()))
+            controller->EndSession();
+    }
+}
+
 void CDeviceMgr::OnDisconnect(long deviceId)
 {
     tagOrgDevice record;

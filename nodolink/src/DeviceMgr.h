@@ -54,6 +54,10 @@ public:
     void PostDisconnect(long deviceId, const char* ip, int port);
     void PostReconnect(long deviceId, const char* ip, int port);
 
+    // The module is cleared: every room-equipment controller's session ends at
+    // once (calls waiting for its answers fail), without a word to the pages.
+    void EndControllerSessions();
+
     // The handling of one notice (on the worker pool).
     void OnDisconnect(long deviceId);
     void OnReconnect(long deviceId);

@@ -18,7 +18,7 @@
 
 #include <mutex>
 
-VELMORA_MODULE_ENTRY_POINTS("Nodolink")
+VELMORA_MODULE_ENTRY_POINTS_CLEARING("Nodolink", ::Nodolink::EndControllerSessions())
 
 namespace Nodolink {
 
@@ -124,6 +124,19 @@ void CreateDeviceMgr(SvrBusContext* pContext, const char* /*name*/)
 }
 
 } // namespace
+
+void EndControllerSessions()
+{
+    CDeviceMgr* pMgr = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_managerGate);
+        pMgr = g_pDeviceMgr;
+    }
+    // The manager goes only with the bus, after every module was cleared on
+    // this same thread; the gate is not held across the client library's calls.
+    if (pMgr)
+        pMgr->EndControllerSessions();
+}
 
 void PostConnectionNotice(bool connected, long deviceId, const char* ip, int port)
 {

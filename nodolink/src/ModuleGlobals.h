@@ -12,4 +12,8 @@ extern SvrBusContext g_svrBusContext;
 // handled on the worker pool; dropped once the manager is gone.
 void PostConnectionNotice(bool connected, long deviceId, const char* ip, int port);
 
+// The module is being cleared: the room-equipment controllers' sessions end
+// now, so no call waiting for a controller's answer holds the host's teardown.
+void EndControllerSessions();
+
 } // namespace Nodolink

@@ -36,7 +36,11 @@ void PinModule();
 
 #define VELMORA_MODULE_API extern "C" __attribute__((visibility("default")))
 
-#define VELMORA_MODULE_ENTRY_POINTS(DisplayName)                                                      \
+#define VELMORA_MODULE_ENTRY_POINTS(DisplayName) VELMORA_MODULE_ENTRY_POINTS_CLEARING(DisplayName, (void)0)
+
+// The same, with a statement ClearModule runs after its line: what the module
+// must end before the host drains the bus's pool and releases its objects.
+#define VELMORA_MODULE_ENTRY_POINTS_CLEARING(DisplayName, ClearStatement)                           \
     VELMORA_MODULE_API int CheckModule()                                                              \
     {                                                                                                 \
         ::Foundation::Console("%s", "-----Run " DisplayName "------\n");                              \
@@ -60,6 +64,7 @@ void PinModule();
     VELMORA_MODULE_API int ClearModule()                                                              \
     {                                                                                                 \
         ::Foundation::Console("%s", "----End " DisplayName "-----");                                  \
+        ClearStatement;                                                                               \
         return 0;                                                                                     \
     }
 
