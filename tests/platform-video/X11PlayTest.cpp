@@ -142,6 +142,34 @@ protected:
         return waitFor([&] { return stats().nDrawn > than; }, limitMs);
     }
 
+    // A new port on the window fed the clip's first units at once; the last
+    // of them in 16-byte pieces.
+    void FeedBacklog(int units)
+    {
+        SimVideo video;
+        video.width = kPictureWidth;
+        video.height = kPictureHeight;
+        video.fps = 10;
+        std::vector<std::vector<uint8_t>> clip;
+        ASSERT_TRUE(SimControl::cameraClip(video, kChannel, &clip));
+        ASSERT_LE(units, static_cast<int>(clip.size()));
+        ASSERT_TRUE(drawnMore(0));
+        VQNET_StopRealPlay(m_stream);
+        m_stream = 0;
+        VQPLAY_FreePort(m_feed.port);
+        m_feed.port = OpenPort(m_window);
+        ASSERT_NE(m_feed.port.load(), 0);
+        for (int i = 0; i + 1 < units; ++i)
+            ASSERT_EQ(VQPLAY_InputData(m_feed.port, clip[i].data(), static_cast<int>(clip[i].size())), 1);
+        // The start of the next access unit ends the last picture's; the
+        // parser holds the unit itself, as it holds every stream's last.
+        const std::vector<uint8_t>& next = clip[units - 1];
+        for (size_t at = 0; at < next.size(); at += 16)
+            ASSERT_EQ(VQPLAY_InputData(m_feed.port, next.data() + at,
+                                       static_cast<int>(std::min<size_t>(16, next.size() - at))),
+                      1);
+    }
+
     Grab grab() const { return m_x.grab(); }
     // The pattern as the window shows it: picture coordinates scaled to the window.
     PatternReading windowPattern(const Grab& g) const { return g.pattern(kPictureWidth, kPictureHeight); }
@@ -277,36 +305,7 @@ TEST_F(X11PlayTest, DestroyedWindowStopsDrawingNotDecoding)
 // that picture came out while more input was queued and the input after it
 // held no picture (the rest of the last access unit, in pieces). Freed while
 // it is behind, the port ends at once, its pictures still to draw dropped.
-class X11PlayBehind : public X11PlayTest, public ::testing::WithParamInterface<int> {
-protected:
-    // A new port on the window fed the clip's first units at once; the last
-    // of them in 16-byte pieces.
-    void FeedBacklog(int units)
-    {
-        SimVideo video;
-        video.width = kPictureWidth;
-        video.height = kPictureHeight;
-        video.fps = 10;
-        std::vector<std::vector<uint8_t>> clip;
-        ASSERT_TRUE(SimControl::cameraClip(video, kChannel, &clip));
-        ASSERT_LE(units, static_cast<int>(clip.size()));
-        ASSERT_TRUE(drawnMore(0));
-        VQNET_StopRealPlay(m_stream);
-        m_stream = 0;
-        VQPLAY_FreePort(m_feed.port);
-        m_feed.port = OpenPort(m_window);
-        ASSERT_NE(m_feed.port.load(), 0);
-        for (int i = 0; i + 1 < units; ++i)
-            ASSERT_EQ(VQPLAY_InputData(m_feed.port, clip[i].data(), static_cast<int>(clip[i].size())), 1);
-        // The start of the next access unit ends the last picture's; the
-        // parser holds the unit itself, as it holds every stream's last.
-        const std::vector<uint8_t>& next = clip[units - 1];
-        for (size_t at = 0; at < next.size(); at += 16)
-            ASSERT_EQ(VQPLAY_InputData(m_feed.port, next.data() + at,
-                                       static_cast<int>(std::min<size_t>(16, next.size() - at))),
-                      1);
-    }
-};
+class X11PlayBehind : public X11PlayTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11PlayBehind, EveryPictureIsDrawnAndTheWindowEndsOnTheLast)
 {
@@ -339,6 +338,53 @@ TEST_P(X11PlayBehind, FreedWhileBehindItEndsAndThePortServesAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, X11PlayBehind, ::testing::Values(40, 41));
+
+// Once Stop() or Play() on another window returns, the old window gets at
+// most the picture being drawn at that moment, also while the port is
+// behind: its decode thread then waits for room with the next picture, read
+// for the old window. Tried again and again, as the moment falls differently
+// each time.
+struct AwayCase {
+    const char* name;
+    bool stop; // else Play() on a window nobody made, where nothing drawn counts
+};
+
+class X11PlayAway : public X11PlayTest, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(X11PlayAway, TheOldWindowGetsAtMostThePictureBeingDrawn)
+{
+    // A large window: drawing takes longer than decoding, so the decode
+    // thread is the one that waits.
+    const uint32_t size[] = {1024, 768};
+    xcb_configure_window(m_conn, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+    constexpr int kTries = 20;
+    for (int t = 0; t < kTries; ++t) {
+        ASSERT_NO_FATAL_FAILURE(FeedBacklog(40));
+        ASSERT_TRUE(drawnMore(1));
+        const xcb_window_t nobodys = xcb_generate_id(m_conn);
+        const int64_t before = stats().nDrawn;
+        ASSERT_EQ(GetParam().stop ? VQPLAY_Stop(m_feed.port) : VQPLAY_Play(m_feed.port, nobodys), 1);
+        const int64_t after = stats().nDrawn;
+        // A picture finished during the call: the one being drawn at its
+        // return is unknown, so only what comes after that counts.
+        const int64_t limit = (before == after ? before : after) + 1;
+        int64_t decoded = -1, drawn = -1;
+        ASSERT_TRUE(waitFor([&] {
+            const VQPLAY_STATISTICS s = stats();
+            const bool still = s.nQueuedBytes == 0 && s.nDecoded == decoded && s.nDrawn == drawn;
+            decoded = s.nDecoded;
+            drawn = s.nDrawn;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return still;
+        }, 30000));
+        EXPECT_LE(drawn, limit) << "try " << t << ": " << drawn - before << " pictures drawn after the call began";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, X11PlayAway,
+                         ::testing::Values(AwayCase{"stop", true}, AwayCase{"play_elsewhere", false}),
+                         [](const ::testing::TestParamInfo<AwayCase>& info) { return std::string(info.param.name); });
 
 // A port opened on the window after the last one closed draws into the
 // buffers that one left (their pages already in place): no new shared memory,

@@ -65,6 +65,7 @@ int Port::openStream(int poolSize)
     m_decoded = m_dropped = m_refused = m_errors = m_drawn = 0;
     m_firstPictureMs = -1;
     m_presenter = std::make_unique<Presenter>(&m_drawn);
+    m_era = 0;
     m_thread = std::thread([this] { run(); });
     return VQPLAY_NOERROR;
 }
@@ -76,10 +77,10 @@ int Port::play(VQPLAY_HWND window)
         return VQPLAY_ERR_PORT;
     if (!m_open)
         return VQPLAY_ERR_ORDER;
-    // A picture still waiting for the old window is not drawn there once
-    // the window is another's.
+    // A picture waiting for the old window, or read for it and not yet
+    // handed over, is not drawn there once the window is another's.
     if (window != m_window)
-        m_presenter->discard();
+        m_era = m_presenter->discard();
     m_window = window;
     m_stopped = false;
     m_wake.notify_all();
@@ -132,7 +133,7 @@ int Port::stop()
     m_queuedBytes = 0;
     m_queue.push_back(Chunk()); // what was queued is gone
     m_lastWasGap = true;
-    m_presenter->discard();
+    m_era = m_presenter->discard();
     m_wake.notify_all();
     return VQPLAY_NOERROR;
 }
@@ -211,7 +212,7 @@ int Port::setDisplayRegion(int region, const VQPLAY_RECT* rect, VQPLAY_HWND wind
         return VQPLAY_ERR_ORDER;
     m_crop = crop;
     if (window && window != m_window) {
-        m_presenter->discard(); // as in play()
+        m_era = m_presenter->discard(); // as in play()
         m_window = window;
     }
     m_redraw = true;
@@ -342,6 +343,7 @@ void Port::picture(const AVFrame* frame, bool key)
     void* user;
     VQPLAY_HWND window;
     Crop crop;
+    uint64_t era;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         callback = m_callback;
@@ -349,6 +351,7 @@ void Port::picture(const AVFrame* frame, bool key)
         m_inCallback = callback != nullptr;
         window = m_stopped ? 0 : m_window;
         crop = m_crop;
+        era = m_era;
     }
     const int64_t index = m_pictureIndex++;
     if (callback) {
@@ -369,7 +372,7 @@ void Port::picture(const AVFrame* frame, bool key)
     // Counted once capture and the callback have it.
     ++m_decoded;
     if (window)
-        m_presenter->show(frame, static_cast<uint32_t>(window), crop);
+        m_presenter->show(frame, static_cast<uint32_t>(window), crop, era);
 }
 
 void Port::redraw()
@@ -384,13 +387,15 @@ void Port::redraw()
     }
     VQPLAY_HWND window;
     Crop crop;
+    uint64_t era;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         window = m_stopped ? 0 : m_window;
         crop = m_crop;
+        era = m_era;
     }
     if (have && window)
-        m_presenter->show(copy, static_cast<uint32_t>(window), crop);
+        m_presenter->show(copy, static_cast<uint32_t>(window), crop, era);
     av_frame_free(&copy);
 }
 

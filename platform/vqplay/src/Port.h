@@ -72,6 +72,7 @@ private:
     bool m_redraw = false;
     bool m_lastWasGap = false; // the queue already ends in a gap
     VQPLAY_HWND m_window = 0;
+    uint64_t m_era = 0; // the presenter's, for m_window: read with it
     Crop m_crop;
     std::deque<Chunk> m_queue;
     long long m_queuedBytes = 0;

@@ -16,7 +16,7 @@ Presenter::~Presenter()
     dropWaiting();
 }
 
-void Presenter::show(const AVFrame* picture, uint32_t window, const Crop& crop)
+void Presenter::show(const AVFrame* picture, uint32_t window, const Crop& crop, uint64_t era)
 {
     AVFrame* ref = av_frame_alloc();
     if (!ref)
@@ -27,7 +27,7 @@ void Presenter::show(const AVFrame* picture, uint32_t window, const Crop& crop)
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_room.wait(lock, [&] { return m_closing || m_jobs.size() < kWaiting; });
-    if (m_closing) {
+    if (m_closing || era != m_era) {
         lock.unlock();
         av_frame_free(&ref);
         return;
@@ -36,10 +36,11 @@ void Presenter::show(const AVFrame* picture, uint32_t window, const Crop& crop)
     m_work.notify_one();
 }
 
-void Presenter::discard()
+uint64_t Presenter::discard()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     dropWaiting();
+    return ++m_era;
 }
 
 void Presenter::close()

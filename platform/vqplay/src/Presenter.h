@@ -30,10 +30,14 @@ public:
     Presenter& operator=(const Presenter&) = delete;
 
     // Queues a reference to the picture for the window, waiting while the
-    // queue is full; once closing, nothing more is queued.
-    void show(const AVFrame* picture, uint32_t window, const Crop& crop);
-    // Forgets the pictures still waiting (the port stopped).
-    void discard();
+    // queue is full; once closing, or once the era the caller read with the
+    // window has passed (it may wait for room across a discard), nothing
+    // more is queued.
+    void show(const AVFrame* picture, uint32_t window, const Crop& crop, uint64_t era);
+    // Forgets the pictures still waiting (the port stopped or took another
+    // window) and those read for the old window that are still to come:
+    // answers the new era.
+    uint64_t discard();
     // Stops taking pictures, so a decode thread waiting in show() goes on.
     void close();
 
@@ -54,6 +58,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_work, m_room;
     std::deque<Job> m_jobs;
+    uint64_t m_era = 0;
     bool m_closing = false;
     WindowPainter m_painter; // the thread's
     std::thread m_thread;    // last: starts once the rest is made
