@@ -11,11 +11,18 @@
 //    gap of a 1 ms GUI-thread timer over ten ticks (the median of three
 //    rounds), beside a panel showing an ordinary 1920x1080 picture, and their
 //    ratio.
+// 3. The screen power panel opened on the hall's wall (three blocks) while
+//    the decoder answers each power read after 1.5 s, and while it is
+//    silent: the longest gap of a 1 ms GUI-thread timer from the opening
+//    until every switch is usable, beside the same reads made on the GUI
+//    thread (as the panel did before).
 // It ends with the lines
 //   target region preview tick at 1920x1080, median: 4.20 ms vs 16.7 ms -> met
 //   target region panel, longest GUI gap with <picture>: 3.00 ms vs 50 ms -> met
-// (one for each picture).
+// (one for each picture), and
+//   target power panel, longest GUI gap with <decoder>: 2.00 ms vs 50 ms -> met
 #include "settings/DisplayRegionWidget.h"
+#include "settings/QScreenSwitchWidget.h"
 
 #include <BenchPump.h>
 #include <BenchTarget.h>
@@ -26,6 +33,7 @@
 #include <host/SvrBus.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <services/tvwall/IRealPlay.h>
+#include <services/tvwall/ITVWall.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 
@@ -161,6 +169,50 @@ bool LoadWorld()
     return true;
 }
 
+// The power panel on the decoder's wall with that name, opened as the page
+// opens it, until every switch is usable.
+struct PowerFigure {
+    double shownMs = -1; // from the opening until the panel shows
+    double doneMs = -1;  // until every switch is usable
+    double gapMs = -1;
+    const char* state = "";
+};
+
+PowerFigure MeasurePowerPanel(Panolink::SDKTvWallSvr* svr, Foundation::TaskPool* pool, long deviceId, int wallId,
+                              const std::vector<Panolink::TVWallScreen_t>& screens)
+{
+    PowerFigure figure;
+    QScreenSwitchWidget panel(svr, nullptr, pool);
+    const auto start = Clock::now();
+    panel.init(deviceId, screens, wallId, 1);
+    panel.show();
+    figure.shownMs = Ms(Clock::now() - start);
+    Bench::PumpUntil([&] { return !panel.IsReadingPower(); }, 60000, &figure.gapMs);
+    figure.doneMs = Ms(Clock::now() - start);
+    figure.state = panel.IsReadingPower() ? "waiting"
+                   : panel.PowerState()->isVisible() ? "unknown, said so"
+                                                     : "answered";
+    return figure;
+}
+
+// The blocks of the hall's wall "Hall 2x2", as the page has them.
+bool HallScreens(Panolink::ITVWall* tvWall, long deviceId, int* wallId, std::vector<Panolink::TVWallScreen_t>* out)
+{
+    std::vector<Panolink::TvWallBaseInfo_t> walls;
+    if (!tvWall || tvWall->getAllTvWallBaseInfo(deviceId, &walls) != 0)
+        return false;
+    for (const Panolink::TvWallBaseInfo_t& wall : walls)
+        if (wall.name == "Hall 2x2")
+            *wallId = wall.tvWallId;
+    for (const char* id : {"hall-top", "hall-bl", "hall-br"}) {
+        Panolink::TVWallScreen_t screen;
+        screen.compositeId = id;
+        screen.name = id;
+        out->push_back(screen);
+    }
+    return *wallId >= 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +240,7 @@ int main(int argc, char** argv)
 
     std::printf("%-12s %18s %18s %8s\n", "camera", "tick median ms", "capture median ms", "ratio");
     double targetTick = -1;
+    long hallId = 0;
     for (const Camera& camera : kCameras) {
         devices.AddDevice(camera.decoder, camera.ip, 37777, "admin", "admin123", 1);
         long deviceId = 0;
@@ -204,6 +257,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s does not come online\n", camera.ip);
             return 1;
         }
+        if (camera.width == 1920)
+            hallId = deviceId;
         DisplayRegionWidget panel(&tvWall, nullptr, nullptr, bus->GetTaskPool());
         panel.init(deviceId, camera.block, 0, camera.width, camera.height, Panolink::WindowSource_t());
         // A tick by hand, from its start until its picture is shown: once a
@@ -263,6 +318,45 @@ int main(int argc, char** argv)
     }
     decoder.picture.clear();
 
+    // Part 3: the power panel, at the decoder's own pace.
+    auto* tvWallModule = dynamic_cast<Panolink::ITVWall*>(tvWall.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    int wallId = -1;
+    std::vector<Panolink::TVWallScreen_t> screens;
+    if (!HallScreens(tvWallModule, hallId, &wallId, &screens)) {
+        std::fprintf(stderr, "the hall's wall is not listed\n");
+        return 1;
+    }
+    SimControl::setTimeScale(1.0);
+    struct PowerCase {
+        const char* name;
+        int delayMs; // simulated, now real: a read waits 5 s before it gives up
+    };
+    const PowerCase powerCases[] = {{"a decoder answering after 1.5 s", 1500}, {"a silent decoder", 600000}};
+    std::vector<PowerFigure> powerFigures;
+    std::printf("\n%-34s %10s %10s %14s  %s\n", "power panel with", "shown ms", "done ms", "longest gap ms",
+                "switches");
+    for (const PowerCase& c : powerCases) {
+        SimControl::clearFaults();
+        SimControl::delayCall("VQNET_GetWallPower", c.delayMs);
+        powerFigures.push_back(MeasurePowerPanel(&tvWall, bus->GetTaskPool(), hallId, wallId, screens));
+        const PowerFigure& f = powerFigures.back();
+        std::printf("%-34s %10.1f %10.0f %14.0f  %s\n", c.name, f.shownMs, f.doneMs, f.gapMs, f.state);
+    }
+    // The peer: the same reads on the GUI thread, one after the other.
+    {
+        SimControl::clearFaults();
+        SimControl::delayCall("VQNET_GetWallPower", powerCases[0].delayMs);
+        const auto start = Clock::now();
+        for (const Panolink::TVWallScreen_t& screen : screens) {
+            bool on = false;
+            tvWallModule->getScreenPower(hallId, screen.compositeId.c_str(), wallId, &on);
+        }
+        std::printf("%-34s %10s %10.0f %14.0f  (the reads on the GUI thread)\n", powerCases[0].name, "-",
+                    Ms(Clock::now() - start), Ms(Clock::now() - start));
+    }
+    SimControl::clearFaults();
+    SimControl::setTimeScale(0.001);
+
     std::fflush(stdout);
     Bench::PrintTarget("region preview tick at 1920x1080, median", targetTick, Bench::Goal::AtMost, kTickTargetMs,
                        "ms");
@@ -270,5 +364,8 @@ int main(int argc, char** argv)
         Bench::PrintTarget((std::string("region panel, longest GUI gap with ") + kPictures[i].name).c_str(),
                            figures[i].ticks >= kGapTicks ? figures[i].gapMs : kGapLimitMs, Bench::Goal::AtMost,
                            kGapTargetMs, "ms");
+    for (std::size_t i = 0; i < powerFigures.size(); ++i)
+        Bench::PrintTarget((std::string("power panel, longest GUI gap with ") + powerCases[i].name).c_str(),
+                           powerFigures[i].gapMs, Bench::Goal::AtMost, kGapTargetMs, "ms");
     return 0;
 }

@@ -82,7 +82,8 @@ void QTvWallWidget::OnScreenSwitchBtnClicked()
         return;
     ResetPanelButtons();
     if (!m_pScreenSwitchWidget)
-        m_pScreenSwitchWidget = new QScreenSwitchWidget(m_pTvWallSvr, this);
+        m_pScreenSwitchWidget =
+            new QScreenSwitchWidget(m_pTvWallSvr, this, m_pContext ? m_pContext->pTaskPool : nullptr);
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     std::vector<TVWallScreen_t> screens;
     pCanvas->GetScreens(screens);

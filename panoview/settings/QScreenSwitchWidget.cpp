@@ -4,6 +4,8 @@
 #include "QScreenTimerWidget.h"
 #include "page/QTvWallWidget.h"
 
+#include <formkit/base/NxKitTime.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <formkit/inputs/NxCheckBox.h>
 #include <formkit/inputs/NxSwitchButton.h>
 #include <formkit/menus/NxComboBox.h>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -47,8 +50,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry
 
 } // namespace
 
-QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidget* parent)
-    : QFrame(parent), m_pTvWallSvr(pTvWallSvr)
+QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidget* parent,
+                                         Foundation::TaskPool* pPool)
+    : QFrame(parent), m_pTvWallSvr(pTvWallSvr), m_pPool(pPool)
 {
     setObjectName("QScreenSwitchWidget");
     setWindowTitle("QScreenSwitch");
@@ -89,6 +93,23 @@ QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWi
     m_colours = Panoview::RowColorsOfSkin();
     Panoview::ApplyRowColors(m_pTable, m_colours);
     m_pHover = new WallSettings::TableRowHover(m_pTable, kOperation, m_colours);
+
+    // The wait for the decoder's power answers, over the table's lower part.
+    m_pBusy = new NXGUI::NxBusySpinner(this);
+    m_pBusy->setObjectName("busyPower");
+    m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, 168);
+    m_pBusy->hide();
+    m_pPowerState = new QLabel(this);
+    m_pPowerState->setObjectName("labelPowerState");
+    m_pPowerState->setGeometry(8, 220, 344, 26);
+    m_pPowerState->setAlignment(Qt::AlignCenter);
+    m_pPowerState->setWordWrap(true);
+    m_pPowerState->hide();
+    m_pReads = new WallSettings::PowerReads(
+        [this](const WallSettings::PowerAnswer& answer) { takePower(answer); }, this);
+    m_pPowerWait = new QTimer(this);
+    m_pPowerWait->setSingleShot(true);
+    connect(m_pPowerWait, &QTimer::timeout, this, &QScreenSwitchWidget::powerWaitTimedOut);
 
     connect(m_pBtnOn, &QPushButton::clicked, this, &QScreenSwitchWidget::slotOpenScreen);
     connect(m_pBtnOff, &QPushButton::clicked, this, &QScreenSwitchWidget::slotCloseScreen);
@@ -136,8 +157,20 @@ void QScreenSwitchWidget::init(long deviceId, std::vector<Panolink::TVWallScreen
     reloadScreens();
 }
 
+QString QScreenSwitchWidget::PowerUnknownText()
+{
+    return tr("The decoder did not tell the power of every screen: those it did not tell show off.");
+}
+
 void QScreenSwitchWidget::reloadScreens()
 {
+    // Answers for the rows about to go count for nothing.
+    m_pReads->Drop();
+    m_pPowerWait->stop();
+    m_iPowerToCome = 0;
+    m_pBusy->stop();
+    m_pBusy->hide();
+    m_pPowerState->hide();
     m_pCbWalls->clear();
     m_vecCheckedRows.clear();
     for (int row = m_pTable->rowCount() - 1; row >= 0; --row)
@@ -152,6 +185,79 @@ void QScreenSwitchWidget::reloadScreens()
         m_pCbWalls->insertItem(index + 1, QString::fromLocal8Bit(m_vecScreens[i].name.c_str()), index);
         addScreenRow(index, m_vecScreens[i]);
     }
+    // Each switch starts as the decoder holds its block, so a flip sends the
+    // opposite; a device that cannot tell (a platform, a refusal, silence)
+    // leaves it off.
+    m_vecPowerSettled.assign(m_vecScreens.size(), false);
+    Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
+    if (!pTvWall || m_vecScreens.empty()) {
+        for (size_t block = 0; block < m_vecScreens.size(); ++block)
+            settlePower(static_cast<int>(block));
+        return;
+    }
+    std::vector<std::string> compositeIds;
+    for (const Panolink::TVWallScreen_t& screen : m_vecScreens)
+        compositeIds.push_back(screen.compositeId);
+    m_iPowerToCome = static_cast<int>(m_vecScreens.size());
+    m_pPowerState->setText(tr("Reading the screens' power..."));
+    m_pPowerState->show();
+    m_pPowerState->raise();
+    m_pBusy->show();
+    m_pBusy->raise();
+    m_pBusy->start();
+    m_pPowerWait->start(NXGUI::KitScaledMs(kPowerWaitMs));
+    m_pReads->Start(m_pPool, pTvWall, m_lDeviceId, m_iTvWallId, std::move(compositeIds));
+}
+
+void QScreenSwitchWidget::takePower(const WallSettings::PowerAnswer& answer)
+{
+    if (answer.block < 0 || answer.block >= static_cast<int>(m_vecPowerSettled.size()))
+        return;
+    --m_iPowerToCome;
+    // A switch sent since the read began holds the newer state.
+    if (!m_vecPowerSettled[answer.block]) {
+        NxSwitchButton* pSwitch = RowSwitch(answer.block);
+        if (pSwitch && answer.on)
+            pSwitch->setToggle(true, false);
+        settlePower(answer.block);
+    }
+    if (!answer.read)
+        m_pPowerState->setText(PowerUnknownText());
+    if (m_iPowerToCome <= 0)
+        endPowerWait(m_pPowerState->text() == PowerUnknownText());
+}
+
+void QScreenSwitchWidget::settlePower(int block)
+{
+    m_vecPowerSettled[block] = true;
+    if (NxSwitchButton* pSwitch = RowSwitch(block))
+        pSwitch->setEnabled(true);
+}
+
+void QScreenSwitchWidget::endPowerWait(bool unknown)
+{
+    m_pPowerWait->stop();
+    m_iPowerToCome = 0;
+    m_pBusy->stop();
+    m_pBusy->hide();
+    if (unknown) {
+        m_pPowerState->setText(PowerUnknownText());
+        m_pPowerState->show();
+    } else {
+        m_pPowerState->hide();
+    }
+}
+
+void QScreenSwitchWidget::powerWaitTimedOut()
+{
+    // The answers still to come are given up on; their blocks show off.
+    m_pReads->Drop();
+    for (size_t block = 0; block < m_vecPowerSettled.size(); ++block)
+        if (!m_vecPowerSettled[block])
+            settlePower(static_cast<int>(block));
+    endPowerWait(true);
+    Foundation::Log(Foundation::LogLevel::Warning, "screen power of wall %d of device %ld not read in time",
+                    m_iTvWallId, m_lDeviceId);
 }
 
 void QScreenSwitchWidget::addScreenRow(int index, const Panolink::TVWallScreen_t& screen)
@@ -171,13 +277,8 @@ void QScreenSwitchWidget::addScreenRow(int index, const Panolink::TVWallScreen_t
     pSwitch->setObjectName("btnPower");
     pSwitch->setFixedSize(30, 15);
     pSwitch->setProperty("TableRow", index);
+    pSwitch->setEnabled(false); // until its block's power is known
     pLayout->addWidget(pSwitch);
-    // The switch starts as the decoder holds the block, so a flip sends the opposite;
-    // a device that cannot tell (a platform, a refusal) leaves it off.
-    bool on = false;
-    Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
-    if (pTvWall && pTvWall->getScreenPower(m_lDeviceId, screen.compositeId.c_str(), m_iTvWallId, &on) == 0 && on)
-        pSwitch->setToggle(true, false);
     connect(pSwitch, &NxSwitchButton::toggled, this, &QScreenSwitchWidget::slotToggled);
     m_pTable->setCellWidget(index, kOperation, pCell);
     m_pHover->Watch(pCell);
@@ -247,6 +348,8 @@ void QScreenSwitchWidget::switchScreen(bool open)
         for (int row : m_vecCheckedRows) {
             if (!PowerCall(row, -1, open))
                 continue;
+            if (row < static_cast<int>(m_vecPowerSettled.size()) && !m_vecPowerSettled[row])
+                settlePower(row);
             NxSwitchButton* pSwitch = RowSwitch(row);
             if (pSwitch && pSwitch->isToggled() != open)
                 pSwitch->setToggle(open, true);

@@ -4,8 +4,15 @@
 // table of blocks with a check box and a switch each) or single unit screens
 // of one block (tiles in the block's grid), switched on and off by
 // synchronous service calls; it also opens the weekly power schedule.
+//
+// The panel shows at once; each block's power is read off the GUI thread
+// (PowerReads.h) while a busy sign turns, and a row's switch takes its
+// block's answer as it comes (disabled until then). Blocks the decoder does
+// not tell, by refusing or by its silence until the time-out, show off, and
+// the panel says so.
 
 #include "PanelSupport.h"
+#include "PowerReads.h"
 
 #include <services/tvwall/TVWallRecords.h>
 
@@ -19,9 +26,14 @@ class QLabel;
 class QPushButton;
 class QScreenInfoWidget;
 class QTableWidget;
-namespace NXGUI {
-class NxSwitchButton;
+class QTimer;
+namespace Foundation {
+class TaskPool;
 }
+namespace NXGUI {
+class NxBusySpinner;
+class NxSwitchButton;
+} // namespace NXGUI
 namespace Panolink {
 class SDKTvWallSvr;
 }
@@ -29,7 +41,9 @@ class SDKTvWallSvr;
 class QScreenSwitchWidget : public QFrame {
     Q_OBJECT
 public:
-    explicit QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidget* parent = nullptr);
+    // Without a pool the power is read on the GUI thread.
+    explicit QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidget* parent = nullptr,
+                                 Foundation::TaskPool* pPool = nullptr);
     ~QScreenSwitchWidget() override;
 
     void init(long deviceId, std::vector<Panolink::TVWallScreen_t> screens, int tvWallId, int deviceClass);
@@ -45,6 +59,15 @@ public:
     const std::vector<QScreenInfoWidget*>& Tiles() const { return m_vecTiles; }
     NXGUI::NxSwitchButton* RowSwitch(int row) const;
     const std::vector<int>& CheckedRows() const { return m_vecCheckedRows; }
+    // True while power reads of the shown wall are still to come.
+    bool IsReadingPower() const { return m_iPowerToCome > 0; }
+    NXGUI::NxBusySpinner* BusySign() const { return m_pBusy; }
+    QLabel* PowerState() const { return m_pPowerState; }
+    static QString PowerUnknownText();
+
+    // The longest the panel waits for the power of a wall's blocks (kit time):
+    // twice the service's time-out of one read.
+    static const int kPowerWaitMs = 10000;
 
 public slots:
     void slotOpenScreen();
@@ -63,6 +86,12 @@ private:
     // One power call; false when the decoder refused (or no service).
     bool PowerCall(int block, int unit, bool open);
     void updateHeaderCheckState();
+    void takePower(const WallSettings::PowerAnswer& answer);
+    // A block's switch shows what is known of it: the decoder's answer, or
+    // off when it told nothing (`unknown` then says so).
+    void settlePower(int block);
+    void endPowerWait(bool unknown);
+    void powerWaitTimedOut();
     void DeleteTiles();
     void DeleteSwitches();
 
@@ -73,6 +102,13 @@ private:
     std::vector<int> m_vecCheckedRows;
     std::vector<NXGUI::NxSwitchButton*> m_vecSwitches;
     std::vector<QScreenInfoWidget*> m_vecTiles;
+    Foundation::TaskPool* m_pPool;
+    WallSettings::PowerReads* m_pReads;
+    std::vector<bool> m_vecPowerSettled; // a row's switch took its answer, or a switch was sent
+    int m_iPowerToCome = 0;
+    QTimer* m_pPowerWait;
+    NXGUI::NxBusySpinner* m_pBusy;
+    QLabel* m_pPowerState;
     Panoview::TableRowColors m_colours;
     WallSettings::TableRowHover* m_pHover = nullptr;
 

@@ -641,6 +641,14 @@
         <source>Operation</source>
         <translation>操作</translation>
     </message>
+    <message>
+        <source>The decoder did not tell the power of every screen: those it did not tell show off.</source>
+        <translation>解码器未告知全部屏幕的电源状态：未告知的屏幕显示为关。</translation>
+    </message>
+    <message>
+        <source>Reading the screens&apos; power...</source>
+        <translation>正在读取屏幕电源状态...</translation>
+    </message>
 </context>
 <context>
     <name>QScreenTimerWidget</name>

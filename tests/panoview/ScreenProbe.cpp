@@ -233,6 +233,9 @@ void ShowSettings(QTvWallWidget* page, const QString& skin, const QString& outDi
 {
     QTvWallOperateWidget* canvas = page->Form().pTvWallOperateWidget;
     page->ToolButton("ScreenSwitch")->click();
+    // Captured once every block's power has come.
+    if (QScreenSwitchWidget* power = page->ScreenSwitchPanel())
+        WaitFor([power] { return !power->IsReadingPower(); }, 5000);
     CapturePanel(page->ScreenSwitchPanel(), "power", skin, outDir);
     if (QScreenSwitchWidget* power = page->ScreenSwitchPanel()) {
         CaptureNextDialog("power-schedule", skin, outDir);

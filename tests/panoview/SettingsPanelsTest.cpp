@@ -21,6 +21,8 @@
 #include "settings/SubTitleManageWidget.h"
 #include "settings/SubTitleSettingWidget.h"
 
+#include <formkit/base/NxKitTime.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <formkit/feedback/TipWidget.h>
 #include <formkit/inputs/NxSwitchButton.h>
 #include <services/tvwall/SDKTvWallSvr.h>
@@ -28,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,8 +51,11 @@
 #include <ModalDriver.h>
 #include <QueuedSignalSpy.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 using velmora::sim::SimControl;
 
@@ -142,6 +148,18 @@ public:
     {
         ASSERT_NE(toggle, nullptr);
         QTest::mouseClick(toggle, Qt::LeftButton);
+    }
+    // The power panel once every block's power has come.
+    QScreenSwitchWidget* OpenPower()
+    {
+        Press("ScreenSwitch");
+        QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+        EXPECT_NE(panel, nullptr);
+        if (!panel)
+            return nullptr;
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(WaitFor([panel] { return !panel->IsReadingPower(); }));
+        return panel;
     }
     ImageManageWidget* OpenPictures()
     {
@@ -643,8 +661,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, HeaderCheckBoxes, ::testing::Values("pictures",
 TEST_F(SettingsPanelsTest, AllSwitchesTheCheckedRowsInTheirOrder)
 {
     OpenHallWide();
-    Press("ScreenSwitch");
-    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    QScreenSwitchWidget* panel = OpenPower();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
     QTableWidget* table = panel->Table();
@@ -688,8 +705,7 @@ TEST_F(SettingsPanelsTest, AllSwitchesTheCheckedRowsInTheirOrder)
 TEST_F(SettingsPanelsTest, ARowSwitchRefusedIsPutBack)
 {
     OpenHallWide();
-    Press("ScreenSwitch");
-    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    QScreenSwitchWidget* panel = OpenPower();
     ASSERT_NE(panel, nullptr);
     NXGUI::NxSwitchButton* toggle = panel->RowSwitch(1);
     ASSERT_NE(toggle, nullptr);
@@ -712,8 +728,7 @@ TEST_F(SettingsPanelsTest, ARowSwitchRefusedIsPutBack)
 TEST_F(SettingsPanelsTest, SwitchesOpenAsTheDecoderHoldsTheScreens)
 {
     OpenHallWide();
-    Press("ScreenSwitch");
-    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    QScreenSwitchWidget* panel = OpenPower();
     ASSERT_NE(panel, nullptr);
     for (int row = 0; row < 3; ++row)
         EXPECT_TRUE(panel->RowSwitch(row)->isToggled()) << row;
@@ -733,7 +748,7 @@ TEST_F(SettingsPanelsTest, SwitchesOpenAsTheDecoderHoldsTheScreens)
 
     // Opened again, each switch shows what the decoder holds now.
     panel->hide();
-    Press("ScreenSwitch");
+    ASSERT_EQ(OpenPower(), panel);
     ASSERT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->RowSwitch(0)->isToggled());
     EXPECT_TRUE(panel->RowSwitch(1)->isToggled());
@@ -744,16 +759,121 @@ TEST_F(SettingsPanelsTest, SwitchesOpenAsTheDecoderHoldsTheScreens)
     // A decoder that refuses the read leaves the switch off, as before.
     panel->hide();
     SimControl::failCall("VQNET_GetWallPower", 0x80000017, 1);
-    Press("ScreenSwitch");
+    ASSERT_EQ(OpenPower(), panel);
     EXPECT_FALSE(panel->RowSwitch(0)->isToggled());
     EXPECT_TRUE(panel->RowSwitch(1)->isToggled());
+    EXPECT_TRUE(panel->RowSwitch(0)->isEnabled());
+    EXPECT_TRUE(panel->PowerState()->isVisible());
+    EXPECT_EQ(panel->PowerState()->text(), QScreenSwitchWidget::PowerUnknownText());
 }
+
+// The panel shows at once, its switches waiting and a busy sign turning,
+// while the decoder has not answered; the switches take the answers as they
+// come. (Before, the panel read every block on the GUI thread before it
+// showed: a held read held the page.)
+TEST_F(SettingsPanelsTest, ThePowerPanelShowsAtOnceAndTakesTheAnswersAsTheyCome)
+{
+    OpenHallWide();
+    // Switched from here before: the top block off, the others on.
+    ASSERT_TRUE(OpenPower());
+    ClickSwitch(m_page->ScreenSwitchPanel()->RowSwitch(0));
+    ASSERT_EQ(Powered("hall-top"), (QList<bool>{false, false}));
+    m_page->ScreenSwitchPanel()->hide();
+
+    SimControl::holdCalls("VQNET_GetWallPower");
+    // Should the press wait for the reads, it ends once they are let go.
+    std::promise<void> pressed;
+    std::thread keeper([done = pressed.get_future()] {
+        if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+            SimControl::releaseCalls("VQNET_GetWallPower");
+    });
+    QElapsedTimer clock;
+    clock.start();
+    Press("ScreenSwitch");
+    const qint64 pressMs = clock.elapsed();
+    pressed.set_value();
+    keeper.join();
+    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(pressMs, 1000) << "the press waited for the decoder";
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->Table()->rowCount(), 3);
+    EXPECT_TRUE(panel->IsReadingPower());
+    EXPECT_TRUE(panel->BusySign()->isVisible());
+    EXPECT_TRUE(panel->BusySign()->isSpinning());
+    EXPECT_TRUE(panel->PowerState()->isVisible());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(panel->RowSwitch(row)->isEnabled()) << row;
+
+    // The reads come one after the other: the first is held.
+    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetWallPower", 1, kWaitMs));
+    SimControl::releaseCalls("VQNET_GetWallPower");
+    ASSERT_TRUE(WaitFor([panel] { return !panel->IsReadingPower(); }));
+    const bool expected[] = {false, true, true};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_TRUE(panel->RowSwitch(row)->isEnabled()) << row;
+        EXPECT_EQ(panel->RowSwitch(row)->isToggled(), expected[row]) << row;
+    }
+    EXPECT_FALSE(panel->BusySign()->isVisible());
+    EXPECT_FALSE(panel->PowerState()->isVisible());
+}
+
+// A decoder that does not answer: the reads end at the service's time-out,
+// or the panel's own wait ends first; either way the switches become usable,
+// showing off, the busy sign goes and the panel says why. An answer that
+// comes after the panel gave up is not taken.
+struct SilentPower {
+    const char* name;
+    bool held; // never answered (held past the panel's wait); else answered at the service's time-out
+};
+
+class PowerPanelSilent : public SettingsPanelsTest, public ::testing::WithParamInterface<SilentPower> {};
+
+TEST_P(PowerPanelSilent, EndsInAClearMessage)
+{
+    OpenHallWide();
+    ASSERT_TRUE(OpenPower());
+    m_page->ScreenSwitchPanel()->hide();
+    if (GetParam().held) {
+        NXGUI::SetKitTimeScale(0.01);
+        SimControl::holdCalls("VQNET_GetWallPower");
+    } else {
+        SimControl::delayCall("VQNET_GetWallPower", 600000);
+    }
+    Press("ScreenSwitch");
+    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->BusySign()->isVisible());
+    ASSERT_TRUE(WaitFor([panel] { return !panel->IsReadingPower(); }));
+    EXPECT_FALSE(panel->BusySign()->isVisible());
+    EXPECT_TRUE(panel->PowerState()->isVisible());
+    EXPECT_EQ(panel->PowerState()->text(), QScreenSwitchWidget::PowerUnknownText());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_TRUE(panel->RowSwitch(row)->isEnabled()) << row;
+        EXPECT_FALSE(panel->RowSwitch(row)->isToggled()) << row;
+    }
+    if (GetParam().held) {
+        SimControl::releaseCalls("VQNET_GetWallPower");
+        QTest::qWait(50);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_FALSE(panel->RowSwitch(row)->isToggled()) << row;
+    }
+    // A flip still sends: the block's state was unknown, not gone.
+    SimControl::clearFaults();
+    ClickSwitch(panel->RowSwitch(1));
+    ClickSwitch(panel->RowSwitch(1));
+    EXPECT_EQ(Powered("hall-bl"), QList<bool>{false});
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoders, PowerPanelSilent,
+                         ::testing::Values(SilentPower{"time_out", false}, SilentPower{"held", true}),
+                         [](const ::testing::TestParamInfo<SilentPower>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsPanelsTest, TilesSwitchSingleUnits)
 {
     OpenHallWide();
-    Press("ScreenSwitch");
-    QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+    QScreenSwitchWidget* panel = OpenPower();
     ASSERT_NE(panel, nullptr);
     panel->WallCombo()->setCurrentIndex(1); // Top: one row of two outputs
     ASSERT_EQ(panel->Tiles().size(), 2u);
