@@ -161,6 +161,8 @@ public:
     int handle_input_timeout(int) override
     {
         timeouts.Add();
+        if (timeoutAgain > 0)
+            RegisterSock(m_stream, SOCK_MASK_READ, timeoutAgain);
         return -1;
     }
     int Register(unsigned mask, int timeout) { return RegisterSock(m_stream, mask, timeout); }
@@ -170,6 +172,7 @@ public:
     std::vector<int> script;
     bool removeInInput = false;
     bool registerAgain = false;
+    std::atomic<int> timeoutAgain{0}; // microseconds registered again inside the time-out's handler
     Counter inputs;
     Counter outputs;
     Counter timeouts;
@@ -220,6 +223,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandlerResults,
                                              "a_positive_result_replaces_the_registered", 0, {80000, 0}, 2, true},
                                          TimeoutCase{"negative_after_a_positive_clears_it", 0, {80000, -1}, 2, false}),
                          [](const testing::TestParamInfo<TimeoutCase>& info) { return std::string(info.param.name); });
+
+// A handler that keeps watching a silent peer registers its time-out again
+// inside the time-out's own call; each registration fires once.
+TEST_F(Dispatch, ATimeOutRegisteredInsideItsOwnHandlerFiresAgain)
+{
+    auto [mine, peer] = tcpPair();
+    ASSERT_GE(mine, 0);
+    {
+        Probe probe(mine);
+        probe.timeoutAgain = 30000;
+        ASSERT_EQ(probe.Register(SOCK_MASK_READ, 30000), 0);
+        EXPECT_TRUE(probe.timeouts.WaitAtLeast(3, milliseconds(3000))) << probe.timeouts.Value() << " time-outs";
+        probe.timeoutAgain = 0;
+        EXPECT_EQ(probe.Remove(), 0);
+        EXPECT_TRUE(probe.Finish());
+    }
+    close(peer);
+}
 
 TEST_F(Dispatch, RemoveSockInsideHandleInputEndsTheEntryAfterTheDispatch)
 {
@@ -585,8 +606,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadinessCase{"hang_up_reaches_a_reader", EPOLLHUP, SOCK_MASK_READ, VQ_POLLIN},
                     ReadinessCase{"error_reaches_a_writer", EPOLLERR, SOCK_MASK_WRITE, VQ_POLLOUT},
                     ReadinessCase{"error_reaches_both", EPOLLERR | EPOLLHUP, kReadWrite, VQ_POLLIN | VQ_POLLOUT},
-                    ReadinessCase{"priority_data_is_an_exception", EPOLLPRI | EPOLLIN,
-                                  SOCK_MASK_EXCEPT | SOCK_MASK_READ, VQ_POLLERR},
+                    ReadinessCase{"priority_data_is_an_exception", EPOLLPRI, SOCK_MASK_EXCEPT | SOCK_MASK_READ,
+                                  VQ_POLLERR},
+                    ReadinessCase{"priority_data_and_in_band_data_reach_a_reader_too", EPOLLPRI | EPOLLIN,
+                                  SOCK_MASK_EXCEPT | SOCK_MASK_READ, VQ_POLLERR | VQ_POLLIN},
+                    ReadinessCase{"priority_and_in_band_data_without_read_interest", EPOLLPRI | EPOLLIN,
+                                  SOCK_MASK_EXCEPT, VQ_POLLERR},
                     ReadinessCase{"error_with_except_interest_is_an_exception", EPOLLERR,
                                   SOCK_MASK_EXCEPT | SOCK_MASK_READ, VQ_POLLERR},
                     ReadinessCase{"hang_up_of_an_except_only_entry", EPOLLHUP, SOCK_MASK_EXCEPT, VQ_POLLERR},

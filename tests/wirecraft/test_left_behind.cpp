@@ -1,11 +1,14 @@
 // What a handler's read leaves in its socket reaches it again without the
 // peer sending more: a rest that did not fit, a peer's end behind its last
-// data, data after an urgent mark, data that came while it ran, and data
-// after a time-out in which it read nothing.
+// data, data after an urgent mark (also to a handler watching exceptions),
+// data that came while it ran, data after a time-out in which it read
+// nothing, and TLS records that a read took only part of.
 
 #include "Support.h"
+#include "TlsTestSupport.h"
 
 #include <functional>
+#include <memory>
 #include <linux/sockios.h>
 #include <mutex>
 #include <poll.h>
@@ -22,15 +25,16 @@ using FoundationTest::Gate;
 
 // One read of `size` bytes per call, as a handler that leaves the rest for
 // its next call does; a connection that fails is counted and left.
-class OneReadPerCall : public OwnedHandler {
+template <typename Stream>
+class OneReadPerCallOn : public OwnedHandler {
 public:
-    OneReadPerCall(int fd, unsigned size) : m_size(size) { m_stream.Attach(fd); }
+    explicit OneReadPerCallOn(unsigned size) : m_size(size) {}
     int handle_input(int) override
     {
         std::vector<char> buf(m_size);
-        const int n = m_stream.Recv(buf.data(), m_size);
+        const int n = stream.Recv(buf.data(), m_size);
         if (n < 0) {
-            RemoveSock(m_stream);
+            RemoveSock(stream);
             ended.Add();
             return -1;
         }
@@ -38,6 +42,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_text.append(buf.data(), static_cast<std::size_t>(n));
         }
+        bytes.Add(n);
         reads.Add();
         if (holdFirst && reads.Value() == 1) {
             entered.Open();
@@ -49,28 +54,42 @@ public:
     {
         // Reads nothing: the socket is empty, and the read says so.
         char byte;
-        m_stream.Recv(&byte, 1);
+        stream.Recv(&byte, 1);
         timeouts.Add();
         return -1;
     }
-    int Register(int timeout = 0) { return RegisterSock(m_stream, SOCK_MASK_READ, timeout); }
+    // Hears of urgent data and leaves it where it is.
+    int handle_exception(int) override
+    {
+        exceptions.Add();
+        return 0;
+    }
+    int Register(int timeout = 0, unsigned mask = SOCK_MASK_READ) { return RegisterSock(stream, mask, timeout); }
+    int Remove() { return RemoveSock(stream); }
     std::string text()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_text;
     }
+    Stream stream;
     bool holdFirst = false;
     Gate entered;
     Gate release;
+    Counter bytes;
     Counter reads;
     Counter ended;
     Counter timeouts;
+    Counter exceptions;
 
 private:
     unsigned m_size;
     std::mutex m_mutex;
     std::string m_text;
-    CSockStream m_stream;
+};
+
+class OneReadPerCall : public OneReadPerCallOn<CSockStream> {
+public:
+    OneReadPerCall(int fd, unsigned size) : OneReadPerCallOn(size) { stream.Attach(fd); }
 };
 
 int queued(int fd)
@@ -104,6 +123,7 @@ struct LeftCase {
     std::function<void(int peer)> peerSends; // before the handler registers
     std::string expected;
     bool peerEnds;
+    unsigned mask = SOCK_MASK_READ;
 };
 
 void PrintTo(const LeftCase& c, std::ostream* os)
@@ -124,9 +144,12 @@ TEST_P(LeftBehind, ReachesTheHandlerWithoutTheNextSend)
     ASSERT_TRUE(eventually([&] { return unacknowledged(peer) == 0 && (!c.peerEnds || peerHasEnded(mine)); }));
     {
         OneReadPerCall reader(mine, c.readSize);
-        ASSERT_EQ(reader.Register(), 0);
+        ASSERT_EQ(reader.Register(0, c.mask), 0);
         EXPECT_TRUE(eventually([&] { return reader.text() == c.expected; })) << reader.text();
         EXPECT_EQ(reader.ended.WaitAtLeast(1, milliseconds(c.peerEnds ? 5000 : 100)), c.peerEnds);
+        // Urgent data is reported while the reads have not passed its mark,
+        // not over and over once they have.
+        EXPECT_LE(reader.exceptions.Value(), (c.mask & SOCK_MASK_EXCEPT) != 0 ? 3 : 0);
         EXPECT_TRUE(reader.Finish());
     }
     close(peer);
@@ -148,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  ASSERT_EQ(send(peer, "X", 1, MSG_OOB), 1);
                                  writeAll(peer, "def");
                              },
-                             "abcdef", false}),
+                             "abcdef", false},
+                    LeftCase{"data_around_an_urgent_mark_with_exception_interest", 512,
+                             [](int peer) {
+                                 writeAll(peer, "abc");
+                                 ASSERT_EQ(send(peer, "X", 1, MSG_OOB), 1);
+                                 writeAll(peer, "def");
+                             },
+                             "abcdef", false, SOCK_MASK_READ | SOCK_MASK_EXCEPT}),
     [](const testing::TestParamInfo<LeftCase>& info) { return std::string(info.param.name); });
 
 class Left : public Reactor {};
@@ -192,6 +222,39 @@ TEST_F(Left, DataAfterATimeOutInWhichNothingWasReadReachesTheHandler)
         EXPECT_TRUE(reader.Finish());
     }
     close(peer);
+}
+
+// A TLS record arrives whole and is decrypted at the first read: the rest of
+// it waits inside the connection while the socket is empty, and must reach
+// the handler as if the socket were still readable.
+TEST_F(Left, TlsRecordsReadInSmallPiecesReachTheHandlerWhole)
+{
+    constexpr int kConnections = 4;
+    constexpr int kRecords = 2;
+    constexpr unsigned kRecord = 16384;
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    std::vector<std::unique_ptr<CSslStream>> clients;
+    std::vector<std::unique_ptr<OneReadPerCallOn<CSslStream>>> readers;
+    for (int i = 0; i < kConnections; ++i) {
+        clients.push_back(std::make_unique<CSslStream>());
+        readers.push_back(std::make_unique<OneReadPerCallOn<CSslStream>>(64));
+        ASSERT_TRUE(server.Connect(*clients.back(), readers.back()->stream));
+        ASSERT_EQ(readers.back()->Register(), 0);
+    }
+    const std::string record(kRecord, 'r');
+    for (auto& client : clients)
+        for (int r = 0; r < kRecords; ++r)
+            ASSERT_EQ(client->Send_n(record.data(), kRecord, 3000000), static_cast<int>(kRecord));
+    for (auto& reader : readers) {
+        EXPECT_TRUE(reader->bytes.WaitAtLeast(kRecords * static_cast<int>(kRecord), milliseconds(10000)))
+            << reader->bytes.Value() << " of " << kRecords * kRecord << " bytes";
+        EXPECT_EQ(reader->ended.Value(), 0);
+    }
+    for (auto& reader : readers) {
+        reader->Remove();
+        EXPECT_TRUE(reader->Finish());
+    }
 }
 
 } // namespace

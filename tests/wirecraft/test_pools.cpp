@@ -2,6 +2,7 @@
 
 #include "WorkerCount.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 
 using namespace WirecraftTest;
@@ -42,6 +43,52 @@ TEST(ThreadPools, PublicPoolWorkersFollowTheProcessorRule)
     EXPECT_EQ(threadsNamed("Wirecraft0 daemon"), 1);
     EXPECT_EQ(threadsNamed("Timer_Thread"), 1);
     EXPECT_EQ(threadsNamed("Sock_Timer_Thread"), 1);
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+// A handler with a timer that posts itself a message at every tick.
+class TickAndTell : public OwnedHandler {
+public:
+    std::int64_t handle_timeout(long) override
+    {
+        ticks.Add();
+        Notify(GetID(), 1, 0);
+        return 0;
+    }
+    int handle_message(long, unsigned, long) override
+    {
+        messages.Add();
+        return 0;
+    }
+    Counter ticks;
+    Counter messages;
+};
+
+// One worker is what a one-processor machine gets. With no socket anywhere in
+// the pool, that worker still runs the timers and messages queued for it.
+TEST(ThreadPools, OneWorkerRunsTimersAndMessagesWithNoSocketReady)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int created = CNetThread::CreateThreadPool(1, false);
+    sched_setaffinity(0, sizeof saved, &saved);
+    ASSERT_EQ(created, 0);
+    EXPECT_EQ(threadsNamed("Wirecraft0"), 1);
+    {
+        TickAndTell handler;
+        ASSERT_NE(handler.SetTimer(20000), -1);
+        EXPECT_TRUE(handler.ticks.WaitAtLeast(10, milliseconds(3000))) << handler.ticks.Value() << " ticks";
+        EXPECT_TRUE(handler.messages.WaitAtLeast(10, milliseconds(3000))) << handler.messages.Value() << " messages";
+        EXPECT_TRUE(handler.Finish());
+    }
     EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
     EXPECT_TRUE(frameworkDown());
 }

@@ -1,5 +1,6 @@
 #include "Event.h"
 
+#include "Multiplexer.h"
 #include "RecycleList.h"
 
 #include <chrono>
@@ -38,6 +39,7 @@ void clear(SEvent& e, std::int64_t key)
     e.m_revents.store(0, std::memory_order_relaxed);
     e.readd = false;
     e.recheck = false;
+    e.buffered = false;
     e.timer = SEvent::SockTimer{};
     e.sender = e.receiver = e.info = 0;
     e.type = 0;
@@ -105,19 +107,18 @@ void CEventQueue::PushTail(SEvent* chain)
         return;
     std::size_t count;
     SEvent* last = lastOf(chain, count);
-    bool wake;
+    Wake whom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         append(chain, count, last);
-        wake = m_waiting > 0 && m_spinning.load(std::memory_order_relaxed) == 0;
+        whom = wakeFor();
     }
-    if (wake)
-        m_ready.notify_one();
+    wake(whom);
 }
 
 void CEventQueue::PushHead(SEvent* event)
 {
-    bool wake;
+    Wake whom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         event->next = m_head;
@@ -126,10 +127,47 @@ void CEventQueue::PushHead(SEvent* event)
             m_tail = event;
         ++m_size;
         m_filled.store(true, std::memory_order_release);
-        wake = m_waiting > 0 && m_spinning.load(std::memory_order_relaxed) == 0;
+        whom = wakeFor();
     }
-    if (wake)
+    wake(whom);
+}
+
+// A sleeping worker takes the record; failing that, the worker waiting on
+// the sockets, unless a worker looking before it sleeps will take it.
+CEventQueue::Wake CEventQueue::wakeFor()
+{
+    if (m_spinning.load(std::memory_order_relaxed) != 0)
+        return Wake::None;
+    if (m_waiting > 0)
+        return Wake::Worker;
+    if (m_inWait) {
+        m_inWait = false; // once per wait
+        return Wake::Wait;
+    }
+    return Wake::None;
+}
+
+void CEventQueue::wake(Wake whom)
+{
+    if (whom == Wake::Worker)
         m_ready.notify_one();
+    else if (whom == Wake::Wait)
+        m_wait->Interrupt();
+}
+
+bool CEventQueue::EnterWait()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_head != nullptr)
+        return false;
+    m_inWait = m_wait != nullptr;
+    return true;
+}
+
+void CEventQueue::LeaveWait()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_inWait = false;
 }
 
 std::size_t CEventQueue::AppendNoSignal(SEvent* chain)

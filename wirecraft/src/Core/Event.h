@@ -14,6 +14,8 @@
 namespace Varnak {
 namespace Wirecraft {
 
+class CMultiplexer;
+
 // Keys that are not socket handles (>= 0) or object ids (timers, below -101).
 enum EventKey : std::int64_t {
     EVENT_MESSAGE = -50,
@@ -40,6 +42,7 @@ struct SEvent {
     std::atomic<std::uint16_t> m_revents{0};
     bool readd = false; // registered during its dispatch: its number may name a new socket
     bool recheck = false; // its dispatch's end arms it with its mask, which has the kernel look at the socket
+    bool buffered = false; // its TLS or DTLS connection holds input the socket no longer shows
     struct SockTimer {
         int m_set_time = 0;          // registered time-out, ms; 0 none
         std::int64_t m_time_out = 0; // deadline on the socket timer's clock; 0 not armed
@@ -95,12 +98,26 @@ public:
     // Takes every record out (the caller disposes of them).
     SEvent* TakeAll();
 
+    // The readiness wait that a push cuts short when no other worker would
+    // take the record: otherwise a pool whose only free worker waits on its
+    // sockets would leave timers and messages queued until a socket is ready.
+    void SetWait(CMultiplexer* wait) { m_wait = wait; }
+    // Run by the worker holding the select token before it waits: false when
+    // records are queued already (the wait then only looks). A worker that
+    // entered the wait leaves it with LeaveWait.
+    bool EnterWait();
+    void LeaveWait();
+
 private:
     static SEvent* lastOf(SEvent* chain, std::size_t& count);
     void append(SEvent* chain, std::size_t count, SEvent* last);
 
     // Takes the head; with the lock held.
     SEvent* takeHead();
+    // With the lock held, after a push: whom it wakes (run after unlocking).
+    enum class Wake { None, Worker, Wait };
+    Wake wakeFor();
+    void wake(Wake whom);
     void spinForRecord();
 
     std::mutex m_mutex;
@@ -108,6 +125,8 @@ private:
     int m_waiting = 0;                 // workers asleep in Pop
     std::atomic<int> m_spinning{0};    // workers looking before they sleep
     std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
+    CMultiplexer* m_wait = nullptr;
+    bool m_inWait = false; // a worker waits on the sockets and no push has cut it short
     SEvent* m_head = nullptr;
     SEvent* m_tail = nullptr;
     std::size_t m_size = 0;

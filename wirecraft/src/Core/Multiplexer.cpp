@@ -20,6 +20,7 @@ namespace Wirecraft {
 namespace {
 
 constexpr std::uint64_t kWakeTag = ~static_cast<std::uint64_t>(0);
+constexpr std::uint64_t kInterruptTag = kWakeTag - 1;
 constexpr int kMaxEvents = 256;
 
 // Edge-triggered: a socket is reported when something arrives, not again
@@ -37,6 +38,17 @@ std::uint32_t interestOf(std::uint32_t mask)
     return events;
 }
 
+void writeOne(int eventFd)
+{
+    if (eventFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    ssize_t written;
+    do {
+        written = write(eventFd, &one, sizeof one);
+    } while (written < 0 && errno == EINTR);
+}
+
 } // namespace
 
 CMultiplexer::~CMultiplexer()
@@ -45,22 +57,30 @@ CMultiplexer::~CMultiplexer()
         close(m_epoll);
     if (m_wake >= 0)
         close(m_wake);
+    if (m_interrupt >= 0)
+        close(m_interrupt);
 }
 
 int CMultiplexer::Init()
 {
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_interrupt = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // Level-triggered: ready once written; the interrupt until it is read.
     epoll_event wake{};
-    wake.events = EPOLLIN; // level-triggered: stays ready once written
+    wake.events = EPOLLIN;
     wake.data.u64 = kWakeTag;
-    if (m_epoll < 0 || m_wake < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wake) != 0) {
+    epoll_event interrupt{};
+    interrupt.events = EPOLLIN;
+    interrupt.data.u64 = kInterruptTag;
+    if (m_epoll < 0 || m_wake < 0 || m_interrupt < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wake) != 0 ||
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_interrupt, &interrupt) != 0) {
         WC_LOG_THIS(Bedrock::LogError, "%s :CreatePipe failed!\n", __PRETTY_FUNCTION__);
-        if (m_epoll >= 0)
-            close(m_epoll);
-        if (m_wake >= 0)
-            close(m_wake);
-        m_epoll = m_wake = -1;
+        for (int* fd : {&m_epoll, &m_wake, &m_interrupt}) {
+            if (*fd >= 0)
+                close(*fd);
+            *fd = -1;
+        }
         return -1;
     }
     return 0;
@@ -112,24 +132,24 @@ void CMultiplexer::Remove(SEvent& entry)
 
 void CMultiplexer::Wake()
 {
-    if (m_wake < 0)
-        return;
-    const std::uint64_t one = 1;
-    ssize_t written;
-    do {
-        written = write(m_wake, &one, sizeof one);
-    } while (written < 0 && errno == EINTR);
+    writeOne(m_wake);
 }
 
-SEvent* CMultiplexer::Wait(CBTree& sockets)
+void CMultiplexer::Interrupt()
+{
+    writeOne(m_interrupt);
+}
+
+SEvent* CMultiplexer::Wait(CBTree& sockets, bool block)
 {
     if (m_epoll < 0) {
         // No wait could be set up: pass the token on without spinning.
-        Bedrock::CThread::sleep(100);
+        if (block)
+            Bedrock::CThread::sleep(100);
         return nullptr;
     }
     epoll_event ready[kMaxEvents];
-    const int n = epoll_wait(m_epoll, ready, kMaxEvents, -1);
+    const int n = epoll_wait(m_epoll, ready, kMaxEvents, block ? -1 : 0);
     if (n < 0) {
         const int error = errno;
         if (error != EINTR)
@@ -143,6 +163,12 @@ SEvent* CMultiplexer::Wait(CBTree& sockets)
         for (int i = 0; i < n; ++i) {
             if (ready[i].data.u64 == kWakeTag)
                 continue;
+            if (ready[i].data.u64 == kInterruptTag) {
+                std::uint64_t count;
+                while (read(m_interrupt, &count, sizeof count) < 0 && errno == EINTR) {
+                }
+                continue;
+            }
             SEvent* entry = static_cast<SEvent*>(sockets.Find(static_cast<std::int64_t>(ready[i].data.u64)));
             if (entry == nullptr)
                 continue;

@@ -7,7 +7,8 @@
 // dispatch's end arms it again, which has the kernel report it if it is still
 // ready. So is every dispatch that may have left something behind: a handler
 // sees its socket as level-triggered. Changes made while a worker waits take
-// effect at once; the eventfd only wakes the waiting worker when the pool ends.
+// effect at once; one eventfd wakes the waiting worker when the pool ends, another
+// when a record is queued that no other worker is free to take.
 
 #include "Event.h"
 
@@ -43,18 +44,23 @@ public:
 
     // Makes the waiting worker, and every later wait, return (pool teardown).
     void Wake();
+    // Makes the waiting worker, or the next one, return once: a record was
+    // queued that no other worker is free to take.
+    void Interrupt();
 
-    // Run by the worker holding the pool's select token: waits, then returns
-    // every reported entry that is not being dispatched, as a chain (null
-    // when there is none), each marked for its dispatch. One being dispatched
-    // is marked for a look at the end of its dispatch.
-    SEvent* Wait(CBTree& sockets);
+    // Run by the worker holding the pool's select token: waits (only looks
+    // unless `block`), then returns every reported entry that is not being
+    // dispatched, as a chain (null when there is none), each marked for its
+    // dispatch. One being dispatched is marked for a look at the end of its
+    // dispatch.
+    SEvent* Wait(CBTree& sockets, bool block);
 
 private:
     int control(int operation, SEvent& entry, std::uint32_t events);
 
     int m_epoll = -1;
     int m_wake = -1;
+    int m_interrupt = -1;
 };
 
 } // namespace Wirecraft

@@ -1,5 +1,6 @@
 #include "NetSock.h"
 
+#include "BufferedInput.h"
 #include "ClassName.h"
 #include "EmptiedSocket.h"
 #include "Framework.h"
@@ -345,9 +346,14 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
     const bool timedOut = (entry.m_revents.load() & (VQ_POLLIN_TIMEOUT | VQ_POLLOUT_TIMEOUT)) != 0;
     CNetHandler* owner = nullptr;
     EmptiedSocket::Forget();
+    BufferedInput::Forget();
     int result = timedOut ? handle_timeout(entry, pool, owner) : handle_net(entry, pool, owner);
     // A time-out took the entry out of the wait: it is armed again whatever was read.
     const bool emptied = !timedOut && EmptiedSocket::Was(static_cast<int>(entry.key));
+    ReadLeft left = ReadLeft::Unread;
+    bool buffered = false;
+    if (BufferedInput::Seen(static_cast<int>(entry.key), buffered))
+        left = buffered ? ReadLeft::Buffered : ReadLeft::Nothing;
     if (SockTraceFilter::sm_sock_on.load(std::memory_order_relaxed))
         WC_SOCK_TRACE(SOCK_TRACE_LESS, entry.key,
                       timedOut ? "<Wirecraft Debug>CNetSock::handle_netevent handle_timeout end obj_id:%jd "
@@ -357,15 +363,18 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
                       static_cast<intmax_t>(entry.owner.load()), static_cast<intmax_t>(entry.key),
                       static_cast<int>(entry.m_revents.load()), static_cast<int>(entry.m_event_mask),
                       static_cast<intmax_t>(result), entry.timer.m_set_time);
-    finish_dispatch(entry, pool, result, emptied);
+    // A time-out fires once: its expiry cleared the registered time-out, so only
+    // a RegisterSock with a time-out inside the handler arms it again.
+    finish_dispatch(entry, pool, timedOut ? 0 : result, emptied, left);
     if (owner != nullptr)
         owner->DecRef();
 }
 
 // A reader whose read left its socket empty stays armed as it is, with no
 // call to the kernel; every other entry is armed again with its mask, so
-// that the kernel reports it now if it is still ready.
-void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied)
+// that the kernel reports it now if it is still ready. A reader whose TLS or
+// DTLS connection holds input is reported again at once.
+void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied, ReadLeft left)
 {
     entry.mutex.enter();
     if ((entry.m_event_mask & SOCK_MASK_DELETE) != 0) {
@@ -382,6 +391,10 @@ void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, boo
         result = 0;
     entry.m_revents.store(0);
     const bool readd = entry.readd;
+    if (left != ReadLeft::Unread)
+        entry.buffered = left == ReadLeft::Buffered;
+    else if (readd)
+        entry.buffered = false; // the number may name another socket now
     const bool armed = emptied && !entry.recheck &&
                        (entry.m_event_mask & (SOCK_MASK_READ | SOCK_MASK_WRITE | SOCK_MASK_EXCEPT)) == SOCK_MASK_READ;
     entry.readd = false;
@@ -397,6 +410,13 @@ void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, boo
     else if (result > 0)
         ms = result / 1000;
     reset_timer(entry, ms);
+    if (entry.buffered && (entry.m_event_mask & SOCK_MASK_READ) != 0) {
+        // As the wait reports it: its time-out cannot fire during the dispatch.
+        entry.timer.m_time_out = 0;
+        entry.m_revents.store(VQ_POLLIN);
+        entry.next = nullptr;
+        pool.Events().PushTail(&entry);
+    }
     entry.mutex.leave();
 }
 
@@ -419,10 +439,13 @@ int CNetSock::handle_net(SEvent& entry, CThreadPool& pool, CNetHandler*& owner)
                   static_cast<uintmax_t>(Bedrock::CTime::getCurrentMicroSecond()), static_cast<intmax_t>(fd),
                   static_cast<int>(revents));
     ThreadModuleMap::Serving serving(owner);
-    if ((revents & VQ_POLLERR) != 0)
-        return owner->handle_exception(fd);
     int result = -1;
-    if ((revents & VQ_POLLIN) != 0)
+    if ((revents & VQ_POLLERR) != 0)
+        result = owner->handle_exception(fd);
+    // Urgent data stays reported until the reads pass its mark: the in-band
+    // data before and behind it is read here. Read again: a RemoveSock in
+    // handle_exception skips the rest.
+    if ((entry.m_revents.load() & VQ_POLLIN) != 0)
         result = owner->handle_input(fd);
     // Read again: a RemoveSock in handle_input skips the output call.
     if ((entry.m_revents.load() & VQ_POLLOUT) != 0)

@@ -39,9 +39,11 @@ private:
     // Call the owner, which stays pinned (`owner`, null when it has gone).
     static int handle_net(SEvent& entry, CThreadPool& pool, CNetHandler*& owner);
     static int handle_timeout(SEvent& entry, CThreadPool& pool, CNetHandler*& owner);
+    // What a TLS or DTLS read in the dispatch left in its connection.
+    enum class ReadLeft { Unread, Nothing, Buffered };
     // Back into the wait with the next time-out, or out of the table;
     // `emptied` when the handler's read left the socket empty.
-    static void finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied);
+    static void finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied, ReadLeft left);
     static void reset_timer(SEvent& entry, int ms);
     // With the table's write lock and the entry's mutex held; releases both.
     static void remove_sock(SEvent& entry, CThreadPool& pool, WriteLock& tableLock);

@@ -11,14 +11,18 @@ namespace Varnak {
 namespace Wirecraft {
 
 // The poll-result bits for the epoll events of an entry with interest `mask`.
-// Priority data, or an error, with Except interest is an exception alone. An
-// error or hang-up reaches a reader and a writer as readiness: their Recv,
-// Send or GetConnectStatus then reports the failure.
+// Priority data, or an error, with Except interest is an exception; priority
+// data with in-band data to read reaches a reader as well, since the urgent
+// mark stays until its reads pass it. An error or hang-up reaches a reader
+// and a writer as readiness: their Recv, Send or GetConnectStatus then
+// reports the failure.
 inline std::uint16_t PollResultOf(std::uint32_t epollEvents, std::uint32_t mask)
 {
     const bool failed = (epollEvents & (EPOLLERR | EPOLLHUP)) != 0;
-    if ((mask & SOCK_MASK_EXCEPT) != 0 && (epollEvents & (EPOLLPRI | EPOLLERR)) != 0)
-        return VQ_POLLERR;
+    if ((mask & SOCK_MASK_EXCEPT) != 0 && (epollEvents & (EPOLLPRI | EPOLLERR)) != 0) {
+        const bool inBand = (mask & SOCK_MASK_READ) != 0 && (epollEvents & EPOLLIN) != 0 && !failed;
+        return static_cast<std::uint16_t>(inBand ? VQ_POLLERR | VQ_POLLIN : VQ_POLLERR);
+    }
     std::uint16_t result = VQ_NOPOLL;
     if ((mask & SOCK_MASK_READ) != 0 && ((epollEvents & EPOLLIN) != 0 || failed))
         result |= VQ_POLLIN;

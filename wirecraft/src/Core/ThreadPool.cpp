@@ -41,6 +41,7 @@ CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& sett
                                         settings.stackSize);
     m_daemon->createThread();
 
+    m_events.SetWait(&m_mux);
     const unsigned workers = WorkerCountFor(threads, processors);
     m_events.PushTail(TakeEvent(EVENT_SELECT_TOKEN));
     m_events.PushTail(TakeEvent(EVENT_SERIAL_TOKEN));
@@ -193,7 +194,10 @@ void CThreadPool::dispatch(SEvent* event)
 // an answer waited for would pay twice).
 void CThreadPool::waitAndDispatch(SEvent* token)
 {
-    SEvent* first = m_mux.Wait(m_sockets);
+    const bool block = m_events.EnterWait();
+    SEvent* first = m_mux.Wait(m_sockets, block);
+    if (block)
+        m_events.LeaveWait();
     SEvent* rest = nullptr;
     if (first != nullptr) {
         rest = first->next;

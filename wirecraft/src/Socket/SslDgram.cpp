@@ -494,6 +494,7 @@ int CSslDgram::Recv(char* buf, unsigned len)
     int code = 0;
     int error = 0;
     const int received = SslMove(m_data->ssl, false, buf, len, code, error);
+    NoteBufferedInput(m_data->ssl, m_fd);
     if (received >= 0)
         return received;
     WC_LOG_FUNC(Bedrock::LogWarn, "ssl recv error! fd[%d], buf:%p, len:%u, error:%d, %s, SSL:%d\n", m_fd,

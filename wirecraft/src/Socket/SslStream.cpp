@@ -365,6 +365,7 @@ int CSslStream::Recv(char* buf, unsigned len)
     int code = 0;
     int error = 0;
     const int received = SslMove(m_data->ssl, false, buf, len, code, error);
+    NoteBufferedInput(m_data->ssl, m_fd);
     if (received >= 0)
         return received;
     // The peer's close (close_notify or end of stream) included.
@@ -382,6 +383,7 @@ int CSslStream::Peek()
     char byte = 0;
     ERR_clear_error();
     const int peeked = SSL_peek(m_data->ssl, &byte, 1);
+    NoteBufferedInput(m_data->ssl, m_fd);
     if (peeked > 0)
         return SSL_pending(m_data->ssl);
     const int error = errno;

@@ -1,5 +1,6 @@
 #include "TlsSupport.h"
 
+#include "Core/BufferedInput.h"
 #include "Core/WirecraftLog.h"
 
 #include <wirecraft/Sock.h>
@@ -52,6 +53,13 @@ int SslMove(SSL* ssl, bool write, char* buf, unsigned len, int& code, int& error
     if (code == SSL_ERROR_SYSCALL && moved < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR))
         return 0;
     return -1;
+}
+
+void NoteBufferedInput(SSL* ssl, int fd)
+{
+    // A TLS stream may hold part of a record still on its way, which is no
+    // input yet; a datagram's records are whole.
+    BufferedInput::Note(fd, SSL_pending(ssl) > 0 || (SSL_is_dtls(ssl) != 0 && SSL_has_pending(ssl) != 0));
 }
 
 void LogSslErrors(const void* object, const char* what)

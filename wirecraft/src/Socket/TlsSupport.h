@@ -51,6 +51,10 @@ struct CertHolder {
 // called again, -1 on failure with `code` (SSL_get_error) and `error` (errno)
 // for the caller's message.
 int SslMove(SSL* ssl, bool write, char* buf, unsigned len, int& code, int& error);
+// After a read on `fd`: tells the reactor's dispatch whether the connection
+// still holds input (decrypted bytes of a TLS record; for DTLS also whole
+// records read ahead with their datagram).
+void NoteBufferedInput(SSL* ssl, int fd);
 
 // The inputs of a context's certificate set-up.
 struct CertificateSetup {
