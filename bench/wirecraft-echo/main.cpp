@@ -1,12 +1,21 @@
 // Echo servers on loopback, Wirecraft's and Boost.Asio's, driven by the same
 // client threads: 64-byte ping-pong over 100 connections, 1 MiB transfers
-// echoed, and both again with 1,000 idle connections on each server.
+// echoed, and both again with 1,000 idle connections on each server; then
+// one client pinging at 1,000, 2,000 and 10,000 messages a second over 100
+// connections (paced, as a control room's streams and device links run),
+// the servers taking turns. "bench_wirecraft_echo saturated" or
+// "bench_wirecraft_echo paced" runs one part alone.
 // It ends with one line per target, for example:
 //   target ping-pong vs Boost.Asio: 0.99 x vs 0.9 x -> met
 //   target 1 MiB echo vs Boost.Asio: 1.03 x vs 0.7 x -> met
 //   target ping-pong loss with 1,000 idle connections: 4.60 % vs 10 % -> met
 //   target 1 MiB echo loss with 1,000 idle connections: 0.85 % vs 10 % -> met
+//   target paced 1000/s median round trip vs Boost.Asio: 1.02 x vs 1.1 x -> met
+//   target paced 1000/s p99 round trip vs Boost.Asio: 0.97 x vs 1.1 x -> met
+//   target paced 1000/s processor time per message vs Boost.Asio: 1.05 x vs 1.2 x -> met
 // (each "-> missed" when on the wrong side of its limit).
+
+#include "Paced.h"
 
 #include <BenchTarget.h>
 #include <wirecraft/NetHandler.h>
@@ -30,6 +39,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <string>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -50,6 +60,9 @@ constexpr std::size_t kTransfer = 1 << 20;
 constexpr int kIdleConnections = 1000;
 constexpr auto kRun = std::chrono::milliseconds(1000);
 constexpr int kRounds = 5;
+constexpr int kPacedRates[] = {1000, 2000, 10000};
+constexpr auto kPacedRun = std::chrono::milliseconds(1500);
+constexpr int kPacedRounds = 4;
 
 // ---- Wirecraft: an acceptor handler and one handler per connection.
 
@@ -411,14 +424,63 @@ struct Results {
     std::vector<double> wirecraftIdlePing, wirecraftIdleBulk;
 };
 
+// The round trips and processor time of one server at one rate, over its
+// rounds.
+struct PacedFigures {
+    std::vector<double> roundTripsUs;
+    double cpuSeconds = 0;
+
+    void Add(EchoBench::PacedRun run)
+    {
+        roundTripsUs.insert(roundTripsUs.end(), run.roundTripsUs.begin(), run.roundTripsUs.end());
+        cpuSeconds += run.serverCpuSeconds;
+    }
+    double Percentile(double p) const
+    {
+        if (roundTripsUs.empty())
+            return 0;
+        std::vector<double> sorted = roundTripsUs;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
+        return sorted[index];
+    }
+    double CpuPerMessageUs() const
+    {
+        return roundTripsUs.empty() ? 0 : cpuSeconds * 1e6 / static_cast<double>(roundTripsUs.size());
+    }
+};
+
+struct PacedRate {
+    int rate = 0;
+    PacedFigures wirecraft, asio;
+};
+
+// Each rate in rounds whose order alternates; a round's samples join its
+// server's pool.
+std::vector<PacedRate> measurePaced(unsigned short wirecraftPort, unsigned short asioPort)
+{
+    std::vector<PacedRate> rates;
+    for (int rate : kPacedRates) {
+        PacedRate r;
+        r.rate = rate;
+        for (int round = 0; round < kPacedRounds; ++round) {
+            const bool wirecraftFirst = round % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool wirecraft = (turn == 0) == wirecraftFirst;
+                (wirecraft ? r.wirecraft : r.asio)
+                    .Add(EchoBench::RunPaced(wirecraft ? wirecraftPort : asioPort, kPingConnections, rate, kPacedRun));
+            }
+        }
+        rates.push_back(std::move(r));
+    }
+    return rates;
+}
+
 // Both workloads on both servers, then again with the idle connections, in
 // each round: the machine's load drifts, so figures are compared within
 // their round and the medians of the rounds are kept.
-Results measure(int threads)
+Results measure(unsigned short wirecraftPort, AsioServer& asioServer, std::atomic<int>& wirecraftLive)
 {
-    auto* server = new WirecraftServer;
-    const unsigned short wirecraftPort = server->Open();
-    AsioServer asioServer(threads);
     Results results;
     for (int round = 0; round < kRounds; ++round) {
         const Round w{pingPong(wirecraftPort), bulk(wirecraftPort)};
@@ -426,7 +488,7 @@ Results measure(int threads)
         Round wi;
         {
             IdleConnections idle(wirecraftPort, asioServer.Port());
-            waitLive(server->live, kIdleConnections);
+            waitLive(wirecraftLive, kIdleConnections);
             waitLive(asioServer.live, kIdleConnections);
             wi = {pingPong(wirecraftPort), bulk(wirecraftPort)};
         }
@@ -440,13 +502,9 @@ Results measure(int threads)
         results.asioBulk.push_back(a.bulk);
         results.wirecraftIdlePing.push_back(wi.ping);
         results.wirecraftIdleBulk.push_back(wi.bulk);
-        for (int i = 0; i < 5000 && (server->live.load() > 0 || asioServer.live.load() > 0); ++i)
+        for (int i = 0; i < 5000 && (wirecraftLive.load() > 0 || asioServer.live.load() > 0); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    server->Stop();
-    for (int i = 0; i < 5000 && !server->closed.load(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    delete server;
     return results;
 }
 
@@ -464,10 +522,56 @@ int processorCount()
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
+void printSaturated(const Results& r)
+{
+    std::printf("%d ping-pong connections of %u bytes over %d client threads; %d connections echoing 1 MiB "
+                "transfers; %d rounds of %lld ms per figure, medians\n",
+                kPingConnections, kPingSize, kPingThreads, kBulkConnections, kRounds,
+                static_cast<long long>(kRun.count()));
+    std::printf("%-40s %12s %12s\n", "", "Wirecraft", "Boost.Asio");
+    std::printf("%-40s %12.0f %12.0f\n", "ping-pong, messages/s", median(r.wirecraftPing), median(r.asioPing));
+    std::printf("%-40s %12.1f %12.1f\n", "1 MiB echo, MiB/s", median(r.wirecraftBulk), median(r.asioBulk));
+    std::printf("%-40s %12.0f\n", "ping-pong, 1,000 idle, messages/s", median(r.wirecraftIdlePing));
+    std::printf("%-40s %12.1f\n", "1 MiB echo, 1,000 idle, MiB/s", median(r.wirecraftIdleBulk));
+}
+
+void printPaced(const std::vector<PacedRate>& rates)
+{
+    std::printf("one client pinging %d connections at a fixed rate, %u bytes; %d rounds of %lld ms a server, taken "
+                "in turns; processor time: the process less the client\n",
+                kPingConnections, kPingSize, kPacedRounds, static_cast<long long>(kPacedRun.count()));
+    std::printf("%-44s %12s %12s\n", "", "Wirecraft", "Boost.Asio");
+    for (const PacedRate& r : rates) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%d/s: answers", r.rate);
+        std::printf("%-44s %12zu %12zu\n", label, r.wirecraft.roundTripsUs.size(), r.asio.roundTripsUs.size());
+        std::snprintf(label, sizeof label, "%d/s: median round trip, us", r.rate);
+        std::printf("%-44s %12.1f %12.1f\n", label, r.wirecraft.Percentile(0.5), r.asio.Percentile(0.5));
+        std::snprintf(label, sizeof label, "%d/s: p90 round trip, us", r.rate);
+        std::printf("%-44s %12.1f %12.1f\n", label, r.wirecraft.Percentile(0.9), r.asio.Percentile(0.9));
+        std::snprintf(label, sizeof label, "%d/s: p99 round trip, us", r.rate);
+        std::printf("%-44s %12.1f %12.1f\n", label, r.wirecraft.Percentile(0.99), r.asio.Percentile(0.99));
+        std::snprintf(label, sizeof label, "%d/s: processor time per message, us", r.rate);
+        std::printf("%-44s %12.1f %12.1f\n", label, r.wirecraft.CpuPerMessageUs(), r.asio.CpuPerMessageUs());
+    }
+}
+
+double ratio(double ours, double peer)
+{
+    return peer > 0 ? ours / peer : 0;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::string part = argc > 1 ? argv[1] : "";
+    const bool saturated = part.empty() || part == "saturated";
+    const bool paced = part.empty() || part == "paced";
+    if (!saturated && !paced) {
+        std::fprintf(stderr, "usage: %s [saturated|paced]\n", argv[0]);
+        return 2;
+    }
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     const rlim_t wanted = 4 * kIdleConnections + 1024;
@@ -482,22 +586,43 @@ int main()
         std::fprintf(stderr, "the thread pool did not start\n");
         return 1;
     }
-    const Results r = measure(threads);
+    Results r;
+    std::vector<PacedRate> rates;
+    {
+        auto* server = new WirecraftServer;
+        const unsigned short wirecraftPort = server->Open();
+        AsioServer asioServer(threads);
+        if (saturated)
+            r = measure(wirecraftPort, asioServer, server->live);
+        if (paced)
+            rates = measurePaced(wirecraftPort, asioServer.Port());
+        server->Stop();
+        for (int i = 0; i < 5000 && !server->closed.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        delete server;
+    }
     CNetThread::DestroyThreadPool();
 
-    std::printf("%d threads each; %d ping-pong connections of %u bytes over %d client threads; %d connections "
-                "echoing 1 MiB transfers; %d rounds of %lld ms per figure, medians\n",
-                threads, kPingConnections, kPingSize, kPingThreads, kBulkConnections, kRounds,
-                static_cast<long long>(kRun.count()));
-    std::printf("%-40s %12s %12s\n", "", "Wirecraft", "Boost.Asio");
-    std::printf("%-40s %12.0f %12.0f\n", "ping-pong, messages/s", median(r.wirecraftPing), median(r.asioPing));
-    std::printf("%-40s %12.1f %12.1f\n", "1 MiB echo, MiB/s", median(r.wirecraftBulk), median(r.asioBulk));
-    std::printf("%-40s %12.0f\n", "ping-pong, 1,000 idle, messages/s", median(r.wirecraftIdlePing));
-    std::printf("%-40s %12.1f\n", "1 MiB echo, 1,000 idle, MiB/s", median(r.wirecraftIdleBulk));
+    std::printf("%d threads each\n", threads);
+    if (saturated)
+        printSaturated(r);
+    if (paced)
+        printPaced(rates);
 
-    target("ping-pong vs Boost.Asio", median(r.pingRatio), "x", 0.9, true);
-    target("1 MiB echo vs Boost.Asio", median(r.bulkRatio), "x", 0.7, true);
-    target("ping-pong loss with 1,000 idle connections", median(r.pingLoss), "%", 10.0, false);
-    target("1 MiB echo loss with 1,000 idle connections", median(r.bulkLoss), "%", 10.0, false);
+    if (saturated) {
+        target("ping-pong vs Boost.Asio", median(r.pingRatio), "x", 0.9, true);
+        target("1 MiB echo vs Boost.Asio", median(r.bulkRatio), "x", 0.7, true);
+        target("ping-pong loss with 1,000 idle connections", median(r.pingLoss), "%", 10.0, false);
+        target("1 MiB echo loss with 1,000 idle connections", median(r.bulkLoss), "%", 10.0, false);
+    }
+    for (const PacedRate& p : rates) {
+        char name[96];
+        std::snprintf(name, sizeof name, "paced %d/s median round trip vs Boost.Asio", p.rate);
+        target(name, ratio(p.wirecraft.Percentile(0.5), p.asio.Percentile(0.5)), "x", 1.1, false);
+        std::snprintf(name, sizeof name, "paced %d/s p99 round trip vs Boost.Asio", p.rate);
+        target(name, ratio(p.wirecraft.Percentile(0.99), p.asio.Percentile(0.99)), "x", 1.1, false);
+        std::snprintf(name, sizeof name, "paced %d/s processor time per message vs Boost.Asio", p.rate);
+        target(name, ratio(p.wirecraft.CpuPerMessageUs(), p.asio.CpuPerMessageUs()), "x", 1.2, false);
+    }
     return 0;
 }
