@@ -3,9 +3,6 @@
 #include "Multiplexer.h"
 #include "RecycleList.h"
 
-#include <chrono>
-#include <thread>
-
 namespace Varnak {
 namespace Wirecraft {
 
@@ -18,16 +15,6 @@ RecycleList<SEvent>& records()
 {
     static RecycleList<SEvent>* const instance = new RecycleList<SEvent>;
     return *instance;
-}
-
-// A hint to the core that this is a wait loop.
-inline void pauseCore()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
 }
 
 // Every field but the mutex back to its initial value.
@@ -98,7 +85,6 @@ void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
         m_tail->next = chain;
     m_tail = last;
     m_size += count;
-    m_filled.store(true, std::memory_order_release);
 }
 
 void CEventQueue::PushTail(SEvent* chain)
@@ -126,18 +112,15 @@ void CEventQueue::PushHead(SEvent* event)
         if (m_tail == nullptr)
             m_tail = event;
         ++m_size;
-        m_filled.store(true, std::memory_order_release);
         whom = wakeFor();
     }
     wake(whom);
 }
 
 // A sleeping worker takes the record; failing that, the worker waiting on
-// the sockets, unless a worker looking before it sleeps will take it.
+// the sockets.
 CEventQueue::Wake CEventQueue::wakeFor()
 {
-    if (m_spinning.load(std::memory_order_relaxed) != 0)
-        return Wake::None;
     if (m_waiting > 0)
         return Wake::Worker;
     if (m_inWait) {
@@ -181,9 +164,11 @@ std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
     return count;
 }
 
+// A worker that finds the queue empty sleeps at once: looking again for a
+// while costs a core's time at every message that comes a little later, at
+// the rates a control room's links run at.
 SEvent* CEventQueue::Pop()
 {
-    spinForRecord();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_head == nullptr) {
         ++m_waiting;
@@ -198,26 +183,6 @@ SEvent* CEventQueue::Pop()
     return event;
 }
 
-// A worker that finds the queue empty looks again for a moment before it
-// sleeps (two at a time at most): the records of one readiness wait come a
-// few microseconds apart, while waking a sleeping core costs tens of them on
-// an idle machine, on the pusher's side too. A push wakes nobody while a
-// worker is looking; one that gives up takes the lock and looks once more.
-void CEventQueue::spinForRecord()
-{
-    constexpr int kSpinners = 2;
-    constexpr auto kSpin = std::chrono::microseconds(50);
-    if (m_spinning.fetch_add(1, std::memory_order_relaxed) < kSpinners) {
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        for (int i = 1; !m_filled.load(std::memory_order_acquire); ++i) {
-            pauseCore();
-            if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
-                break;
-        }
-    }
-    m_spinning.fetch_sub(1, std::memory_order_relaxed);
-}
-
 SEvent* CEventQueue::TryPop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -230,10 +195,8 @@ SEvent* CEventQueue::takeHead()
     if (event == nullptr)
         return nullptr;
     m_head = event->next;
-    if (m_head == nullptr) {
+    if (m_head == nullptr)
         m_tail = nullptr;
-        m_filled.store(false, std::memory_order_relaxed);
-    }
     --m_size;
     event->next = nullptr;
     return event;
@@ -251,7 +214,6 @@ SEvent* CEventQueue::TakeAll()
     SEvent* chain = m_head;
     m_head = m_tail = nullptr;
     m_size = 0;
-    m_filled.store(false, std::memory_order_relaxed);
     return chain;
 }
 

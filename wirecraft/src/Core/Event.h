@@ -73,12 +73,11 @@ void GiveBackEvent(SEvent* event);
 // Gives back a chain linked through `next`.
 void GiveBackChain(SEvent* chain);
 
-// A FIFO of records linked through `next`. A push wakes one waiting worker
-// at most (none while a worker looks before sleeping), and a worker that
-// takes a record and leaves more behind wakes the next: a record that a busy
-// worker will take in a moment wakes no sleeping one (on an idle machine each
-// wake-up of a sleeping core costs tens of microseconds, and a worker woken
-// for nothing sleeps again at once).
+// A FIFO of records linked through `next`. A push wakes one sleeping worker
+// at most, and a worker that takes a record and leaves more behind wakes the
+// next: a record that a busy worker will take in a moment wakes no sleeping
+// one (on an idle machine each wake-up of a sleeping core costs tens of
+// microseconds, and a worker woken for nothing sleeps again at once).
 class CEventQueue {
 public:
     CEventQueue() = default;
@@ -118,13 +117,10 @@ private:
     enum class Wake { None, Worker, Wait };
     Wake wakeFor();
     void wake(Wake whom);
-    void spinForRecord();
 
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    int m_waiting = 0;                 // workers asleep in Pop
-    std::atomic<int> m_spinning{0};    // workers looking before they sleep
-    std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
+    int m_waiting = 0; // workers asleep in Pop
     CMultiplexer* m_wait = nullptr;
     bool m_inWait = false; // a worker waits on the sockets and no push has cut it short
     SEvent* m_head = nullptr;
