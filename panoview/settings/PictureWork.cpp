@@ -13,15 +13,94 @@ namespace WallSettings {
 
 namespace {
 
-constexpr long long kMaxJpegScans = 256;
-constexpr long long kJpegScanPixels = 12 * kMaxPicturePixels;
+constexpr long long kMaxJpegBlockScans = 3 * (kMaxPicturePixels / 64);
 constexpr long long kProgressivePixels = 3840LL * 2160;
+constexpr int kMaxJpegComponents = 4;
+
+// Start-of-frame markers (not DHT, JPG or DAC, which share their range).
+bool IsFrame(unsigned char marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
 
 // Start-of-frame markers of the progressive processes.
 bool IsProgressiveFrame(unsigned char marker)
 {
     return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
 }
+
+bool IsArithmeticFrame(unsigned char marker)
+{
+    return marker >= 0xC9 && marker <= 0xCF && marker != 0xCC;
+}
+
+long long CeilDiv(long long a, long long b)
+{
+    return (a + b - 1) / b;
+}
+
+// A frame's components, as the decoder sizes them.
+struct JpegFrame {
+    bool seen = false;
+    long long width = 0, height = 0;
+    int maxH = 1, maxV = 1;
+    struct Component {
+        int id = 0, h = 1, v = 1;
+    };
+    std::vector<Component> components;
+
+    // False when the frame is refused.
+    bool Read(const unsigned char* segment, int length)
+    {
+        if (seen || length < 6)
+            return true; // the decoder refuses a second frame or a short one itself
+        seen = true;
+        height = (segment[1] << 8) | segment[2];
+        width = (segment[3] << 8) | segment[4];
+        const int count = segment[5];
+        if (count > kMaxJpegComponents)
+            return false;
+        for (int c = 0; c < count && 6 + 3 * c + 2 < length; ++c) {
+            Component component;
+            component.id = segment[6 + 3 * c];
+            component.h = std::max(1, segment[7 + 3 * c] >> 4);
+            component.v = std::max(1, segment[7 + 3 * c] & 15);
+            maxH = std::max(maxH, component.h);
+            maxV = std::max(maxV, component.v);
+            components.push_back(component);
+        }
+        return true;
+    }
+
+    const Component* Find(int id) const
+    {
+        for (const Component& c : components)
+            if (c.id == id)
+                return &c;
+        return nullptr;
+    }
+
+    // The blocks one scan of those components goes over: a component alone
+    // by its own blocks, several interleaved by whole units of the largest
+    // sampling.
+    long long ScanBlocks(const unsigned char* segment, int length) const
+    {
+        if (length < 1)
+            return 0;
+        const int count = segment[0];
+        if (count == 1 && length >= 2) {
+            const Component* c = Find(segment[1]);
+            if (!c)
+                return 0;
+            return CeilDiv(CeilDiv(width * c->h, maxH), 8) * CeilDiv(CeilDiv(height * c->v, maxV), 8);
+        }
+        long long perUnit = 0;
+        for (int i = 0; i < count && 1 + 2 * i < length; ++i)
+            if (const Component* c = Find(segment[1 + 2 * i]))
+                perUnit += static_cast<long long>(c->h) * c->v;
+        return CeilDiv(width, 8LL * maxH) * CeilDiv(height, 8LL * maxV) * perUnit;
+    }
+};
 
 uint32_t ReadBig32(const unsigned char* p)
 {
@@ -126,6 +205,8 @@ public:
         }
         return true;
     }
+    // The stream ended, having given exactly the limit.
+    bool Complete() const { return m_ok && m_ended && m_out == m_limit; }
 
 private:
     z_stream m_stream{};
@@ -141,8 +222,8 @@ private:
 bool JpegWorkBounded(const char* data, int size, long long pixels)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const long long limit = std::min(kMaxJpegScans, kJpegScanPixels / std::max(1LL, pixels));
-    long long scans = 0;
+    JpegFrame frame;
+    long long blockScans = 0;
     // Marker segments are stepped over by their length; the entropy-coded
     // data of a scan is searched for the next marker, as the decoder does.
     int i = 2;
@@ -163,37 +244,49 @@ bool JpegWorkBounded(const char* data, int size, long long pixels)
             continue;
         if (marker == 0xD9 || i + 2 > size)
             break;
-        if (marker == 0xDA && ++scans > limit)
-            return false;
-        if (IsProgressiveFrame(marker) && pixels > kProgressivePixels)
-            return false;
         const int length = (p[i] << 8) | p[i + 1];
-        if (length < 2)
-            break;
+        // A length too short for itself: the decoder skips nothing more and
+        // reads on for the next marker, and so does this.
+        if (length < 2) {
+            i += 2;
+            continue;
+        }
+        const unsigned char* segment = p + i + 2;
+        const int inside = std::min(length - 2, size - i - 2);
+        if (IsFrame(marker)) {
+            if (IsArithmeticFrame(marker) || (IsProgressiveFrame(marker) && pixels > kProgressivePixels))
+                return false;
+            if (!frame.Read(segment, inside))
+                return false;
+        }
+        if (marker == 0xDA) {
+            blockScans += frame.ScanBlocks(segment, inside);
+            if (blockScans > kMaxJpegBlockScans)
+                return false;
+        }
         i += length;
     }
     return true;
 }
 
-bool PngDataBounded(const char* data, int size, QByteArray* readable)
+PngData PngDataBounded(const char* data, int size, QByteArray* readable)
 {
     static const unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     if (size < 8 + 12 + 13 || std::memcmp(p, kSignature, 8) != 0 || ReadBig32(p + 8) != 13 ||
         !IsChunk(p + 12, "IHDR"))
-        return false;
+        return PngData::Broken;
     const unsigned char* header = p + 16;
     const long long width = ReadBig32(header);
     const long long height = ReadBig32(header + 4);
     const int depth = header[8];
     const int channels = Channels(header[9]);
-    // A header the reader refuses too: left to it.
-    if (width == 0 || height == 0 || channels == 0 || depth == 0 || depth > 16) {
-        *readable = QByteArray::fromRawData(data, size);
-        return true;
-    }
-    if (width > kMaxPictureSide || height > kMaxPictureSide || !PictureSizeShown(int(width), int(height)))
-        return false;
+    // A header the reader refuses too.
+    if (width == 0 || height == 0 || channels == 0 || depth == 0 || depth > 16)
+        return PngData::Broken;
+    if (width > kMaxPictureSide || height > kMaxPictureSide || !PictureSizeShown(int(width), int(height)) ||
+        width * height > kMaxWholePixels)
+        return PngData::TooMuch;
     const long long raw = RawBytes(width, height, channels * depth, header[12] != 0);
     // Stored blocks add a few bytes per 64 KiB; more data than that inflates
     // to nothing, at the reader's cost all the same.
@@ -206,20 +299,22 @@ bool PngDataBounded(const char* data, int size, QByteArray* readable)
         const long long length = ReadBig32(p + at);
         const unsigned char* type = p + at + 4;
         if (length > size - at - 12)
-            break; // cut short: the reader stops there too
+            break; // cut short: found below
         if (IsChunk(type, "IDAT")) {
             dataBytes += length;
             if (dataBytes > dataLimit || !inflater.Feed(p + at + 8, static_cast<uint32_t>(length)))
-                return false;
+                return PngData::TooMuch;
         }
         extras = extras || IsCompressedExtra(type);
         at += 12 + length;
         if (IsChunk(type, "IEND"))
             break;
     }
+    if (!inflater.Complete())
+        return PngData::Broken;
     if (!extras) {
         *readable = QByteArray::fromRawData(data, size);
-        return true;
+        return PngData::Bounded;
     }
     readable->clear();
     readable->append(data, 8);
@@ -231,7 +326,7 @@ bool PngDataBounded(const char* data, int size, QByteArray* readable)
             readable->append(data + at, static_cast<int>(whole));
         at += whole;
     }
-    return true;
+    return PngData::Bounded;
 }
 
 } // namespace WallSettings

@@ -42,10 +42,18 @@ bool IsPlainBitmap(const char* data, int size)
            Read32(data + 30) == 0;
 }
 
+// Smooth scaling reads every pixel, and for some formats (greyscale, 24-bit)
+// converts the whole picture first: a picture far larger than the display is
+// first sampled down to four times its size, which costs only what it keeps.
 QImage ToDisplay(const QImage& picture, const QSize& display)
 {
-    return picture.size() == display ? picture
-                                     : picture.scaled(display, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (picture.size() == display)
+        return picture;
+    const QSize sampled = display * 4;
+    if (picture.width() > sampled.width() && picture.height() > sampled.height())
+        return picture.scaled(sampled, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .scaled(display, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture.scaled(display, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A plain bitmap, without copying its pixels; rows stored bottom-up (a
@@ -113,8 +121,13 @@ PreviewPicture PreviewFromCapture(const char* data, int size, const QSize& displ
     QByteArray readable;
     QBuffer readableBuffer(&readable);
     if (format == "png") {
-        if (!PngDataBounded(data, size, &readable)) {
+        switch (PngDataBounded(data, size, &readable)) {
+        case PngData::Bounded:
+            break;
+        case PngData::TooMuch:
             out.result = PreviewPicture::TooLarge;
+            return out;
+        case PngData::Broken:
             return out;
         }
         if (readable.constData() != data) {
@@ -130,7 +143,9 @@ PreviewPicture PreviewFromCapture(const char* data, int size, const QSize& displ
         return out;
     }
     const long long pixels = static_cast<long long>(picture.width()) * picture.height();
-    if (format == "jpeg" && !JpegWorkBounded(data, size, pixels)) {
+    // A bitmap the reader decodes (not the plain form read in place) is
+    // decoded whole, as a PNG is.
+    if ((format == "jpeg" && !JpegWorkBounded(data, size, pixels)) || (format == "bmp" && pixels > kMaxWholePixels)) {
         out.result = PreviewPicture::TooLarge;
         return out;
     }

@@ -8,8 +8,10 @@
 // 8K UHD frame: 8192 pixels either way and 7680 x 4320 pixels in all) is
 // refused unread, as is one that asks more work of its decoder than its size
 // says (PictureWork.h). What is decoded is decoded straight to the display's
-// size where the format allows (JPEG), so even the largest picture accepted
-// costs a few hundred MiB at most, and under a second.
+// size where the format allows (JPEG); a picture decoded whole at its own
+// size (PNG, a bitmap other than the plain form) has a 4K UHD picture's
+// pixels at most. So even the largest picture accepted costs a few hundred
+// MiB at most, and a fraction of a second.
 
 #include <QImage>
 #include <QSize>

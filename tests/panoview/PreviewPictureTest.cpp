@@ -106,7 +106,15 @@ TEST(DisplayRegionPreview, PicturesOfAnySizeStayWithinTheBounds)
          [] { return ProgressiveJpeg(7680, 4320, 0); }, Shows::Refusal},
         {"a progressive 7680x4320 JPEG of 1,900 scans", 7680, 4320, [] { return ProgressiveJpeg(7680, 4320, 1900); },
          Shows::Refusal},
+        // Each scan a pass over the picture's blocks: 192 of them ask as much
+        // as sixteen baseline 8K pictures (a second and more of a worker).
+        {"a progressive 1920x1080 JPEG of 192 scans", 1920, 1080, [] { return ProgressiveJpeg(1920, 1080, 192); },
+         Shows::Refusal},
         {"a small PNG", 320, 240, [] { return Encoded(Gray(320, 240), "PNG"); }, Shows::Picture},
+        // A PNG is decoded whole at its own size.
+        {"a greyscale 7680x4320 PNG", 7680, 4320, [] { return Encoded(Gray(7680, 4320), "PNG"); }, Shows::Refusal},
+        {"a 3840x2160 PNG cut short", 3840, 2160, [] { return Encoded(Gray(3840, 2160), "PNG").left(4000); },
+         Shows::Nothing},
         {"a PNG with a compressed comment of 4 MiB", 320, 240, [] { return PngWithCompressedText(4); }, Shows::Picture},
         {"a 16x16 PNG followed by 2 GiB of compressed data", 1920, 1080, [] { return PngWithExtraData(16, 16, 2048); },
          Shows::Refusal},
