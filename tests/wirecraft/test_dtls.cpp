@@ -1,3 +1,4 @@
+#include "OneReadPerCall.h"
 #include "Support.h"
 #include "TlsTestSupport.h"
 
@@ -262,5 +263,37 @@ TEST_P(DtlsSharedSessions, TwoServersResumeEachOthersSessions)
 INSTANTIATE_TEST_SUITE_P(Loopback, DtlsSharedSessions,
                          testing::Values(SharedCase{"server_cache", 1}, SharedCase{"tickets", 2}),
                          [](const testing::TestParamInfo<SharedCase>& info) { return std::string(info.param.name); });
+
+class DtlsReactor : public Reactor {};
+
+// A record is decrypted whole at the first read of its datagram: the rest of
+// it waits inside the connection while the socket is empty, and must reach
+// the handler as if the socket were still readable.
+TEST_F(DtlsReactor, ARecordReadInSmallPiecesReachesTheHandlerWhole)
+{
+    constexpr unsigned kRecord = 1200;
+    const unsigned short port = OurServer(0).port;
+    OneReadPerCallOn<CSslDgram> reader(64);
+    reader.stream.SetOption(1, 2, serverCertificate());
+    int none = 0;
+    reader.stream.SetOption(0, 0, &none);
+    CSockAddrIPv4 local("127.0.0.1", port);
+    ASSERT_EQ(reader.stream.Open(&local, true), 0);
+    auto accepted = std::async(std::launch::async, [&reader] { return reader.stream.AcceptX(nullptr); });
+    CSslDgram client;
+    client.SetOption(1, 1, trustingRoot());
+    client.SetOption(0, 0, &none);
+    CSockAddrIPv4 address("127.0.0.1", port);
+    ASSERT_EQ(client.Connect(&address, nullptr), 0);
+    ASSERT_EQ(accepted.get(), 0);
+    ASSERT_EQ(reader.Register(), 0);
+    const std::string record(kRecord, 'd');
+    ASSERT_EQ(client.Send(record.data(), kRecord), static_cast<int>(kRecord));
+    EXPECT_TRUE(reader.bytes.WaitAtLeast(static_cast<int>(kRecord), milliseconds(5000)))
+        << reader.bytes.Value() << " of " << kRecord << " bytes";
+    EXPECT_EQ(reader.text(), record);
+    EXPECT_EQ(reader.Remove(), 0);
+    EXPECT_TRUE(reader.Finish());
+}
 
 } // namespace
