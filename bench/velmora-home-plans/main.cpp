@@ -169,15 +169,17 @@ DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
         const QRect first = tree->visualRect(model->item(0)->index());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(first.left() - tree->indentation() / 2, first.center().y()));
+        // Read on the bus's pool: until its rows show.
+        *ok = QTest::qWaitFor([&] { return PlanRows(body->details()) == kWalls * kPlans; }, 60000);
         dialog->repaint();
         times.oneDecoder = MsSince(opened);
-        *ok = PlanRows(body->details()) == kWalls * kPlans;
         opened = Clock::now();
         for (int d = 1; d < model->rowCount(); ++d)
             tree->expand(model->item(d)->index());
+        const bool allRead = QTest::qWaitFor([&] { return PlanRows(body->details()) == kRows; }, 60000);
         dialog->repaint();
         times.allDecoders = MsSince(opened);
-        *ok = *ok && PlanRows(body->details()) == kRows;
+        *ok = *ok && allRead;
         times.allRows = times.shown + times.oneDecoder + times.allDecoders;
         dialog->reject();
     });

@@ -459,6 +459,12 @@ TEST_F(HomePlansArea, TheAddDialogOffersTheOnlineChoicesAndAddsACard)
         auto* tree = static_cast<QTreeView*>(lists->tvWallList()->view());
         ClickArrow(tree, Row(walls, "10.4.0.1"));
         ClickArrow(tree, Row(walls, "10.4.0.50"));
+        // Each device is read on the bus's pool; its row opens once its walls came.
+        if (!QTest::qWaitFor([&] { return Row(walls, "Hall", "Night") && Row(walls, "City", "Patrol"); }, 30000)) {
+            ADD_FAILURE() << "the opened devices' walls did not come";
+            dialog->reject();
+            return;
+        }
         ClickCheck(lists->tvWallList()->view(), Row(walls, "Hall", "Night"));
         ClickCheck(lists->tvWallList()->view(), Row(walls, "City", "Patrol"));
         ClickCheck(lists->ambixList()->view(), lists->ambixList()->model()->item(0));
@@ -493,12 +499,15 @@ TEST_F(HomePlansArea, ADeviceThatCannotBeReadWhenItOpensIsToldAndOpensOnTheNextT
     bool shownAfter = false;
     Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
         QStandardItemModel* walls = body->details()->tvWallList()->model();
-        auto* tree = static_cast<QTreeView*>(body->details()->tvWallList()->view());
+        CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
+        auto* tree = static_cast<QTreeView*>(list->view());
         ClickArrow(tree, Row(walls, "10.4.0.1"));
-        closed = !tree->isExpanded(Row(walls, "10.4.0.1")->index()) && !Row(walls, "Hall");
         told = QTest::qWaitFor([&] { return !boxes.Texts().isEmpty(); }, 30000);
+        closed = !tree->isExpanded(list->deviceRow("10.4.0.1")->index()) && !Row(walls, "Hall");
         ClickArrow(tree, Row(walls, "10.4.0.1"));
-        shownAfter = tree->isExpanded(Row(walls, "10.4.0.1")->index()) && Row(walls, "Hall", "Night");
+        shownAfter = QTest::qWaitFor(
+            [&] { return tree->isExpanded(list->deviceRow("10.4.0.1")->index()) && Row(walls, "Hall", "Night"); },
+            30000);
         QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
     });
     SimControl::clearFaults();

@@ -20,7 +20,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <foundation/TaskPool.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <memory>
 
@@ -390,6 +397,70 @@ TEST_F(LazyListsTest, EditingReadsOnlyTheDevicesOfTheStoredChoices)
     EXPECT_EQ(m_log->lines, QStringList{"check 0 10.4.0.2 Hall Day -1"});
     EXPECT_EQ(failures.size(), 1);
     EXPECT_FALSE(Open(0));
+}
+
+// With a pool (as the home page gives it), a device row is read there: the
+// arrow's click returns at once, the row says it is being read and stays
+// closed, and it opens with its walls when they come; a decoder that fails
+// the read (refusing, or silent until its time-out) is told, and the row
+// reads again when opened again. (Before, the click waited for the decoder.)
+TEST_F(LazyListsTest, WithAPoolARowIsReadOffTheGuiThreadAndOpensWhenItsWallsCome)
+{
+    // Held by the test until the reads may answer; a read made on the GUI
+    // thread (as before) goes on after 3 s rather than hang the test.
+    std::timed_mutex gate;
+    std::atomic<int> reads{0};
+    Foundation::TaskPool pool(2);
+    // The list lets go of the pool before it ends, the reads let go of the gate.
+    struct PoolTaken {
+        CMainTVWallPlanDisPlayDlg* list;
+        ~PoolTaken() { list->setReadPool(nullptr); }
+    } taken{m_details->tvWallList()};
+    std::unique_lock<std::timed_mutex> held(gate);
+    m_details->setTvWallDeviceReader([&](const QString& ip, TvWallDevInfo& device, QString& error) {
+        std::unique_lock<std::timed_mutex> pass(gate, std::chrono::seconds(3));
+        ++reads;
+        if (ip == "10.4.0.2") {
+            error = "getAllTvWallBaseInfo failed";
+            return false;
+        }
+        device = Tree().value(ip);
+        return true;
+    });
+    m_details->tvWallList()->setReadPool(&pool);
+    QSignalSpy failures(m_details.get(), &CPrePlanDetails::sgTvWallReadFailed);
+    QString error;
+    ASSERT_TRUE(m_details->addPrePlan(Unread(), kScenes, error));
+
+    QElapsedTimer clock;
+    clock.start();
+    ClickArrow(View(), Device(0));
+    ClickArrow(View(), Device(1));
+    EXPECT_LT(clock.elapsed(), 1000);
+    for (int d = 0; d < 2; ++d) {
+        EXPECT_FALSE(Open(d)) << d;
+        EXPECT_EQ(Device(d)->rowCount(), 0) << d;
+    }
+    EXPECT_TRUE(m_details->tvWallList()->isDeviceReading("10.4.0.1"));
+    EXPECT_EQ(Device(0)->text(), CMainTVWallPlanDisPlayDlg::readingText("10.4.0.1"));
+    // Another click while it is read asks nothing more.
+    ClickArrow(View(), Device(0));
+    EXPECT_FALSE(Open(0));
+
+    held.unlock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(0) && failures.size() == 1; }, 10000));
+    EXPECT_EQ(reads.load(), 2);
+    EXPECT_EQ(Device(0)->text(), "10.4.0.1");
+    ASSERT_EQ(Device(0)->rowCount(), 2);
+    EXPECT_TRUE(View()->isExpanded(Wall(0)->index())) << "its walls open with it";
+    EXPECT_EQ(failures[0][0].toString(), "getAllTvWallBaseInfo failed");
+    EXPECT_FALSE(Open(1));
+    EXPECT_EQ(Device(1)->text(), "10.4.0.2");
+    EXPECT_FALSE(m_details->tvWallList()->isDeviceReading("10.4.0.2"));
+    ClickArrow(View(), Device(1));
+    EXPECT_TRUE(m_details->tvWallList()->isDeviceReading("10.4.0.2")) << "opened again, it is read again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.size() == 2; }, 10000));
+    pool.Wait();
 }
 
 // ---- the dialog body -----------------------------------------------------------

@@ -193,6 +193,13 @@
     </message>
 </context>
 <context>
+    <name>CMainTVWallPlanDisPlayDlg</name>
+    <message>
+        <source>%1 (reading...)</source>
+        <translation>%1（正在读取...）</translation>
+    </message>
+</context>
+<context>
     <name>CPrePlanDetails</name>
     <message>
         <source>TVwallPlan</source>

@@ -133,7 +133,7 @@ bool CMainPrePlan::getAllTvWallPlanInfo(QString& error)
     return eachTvWallDevice(error, [this, &error](const QString& devIP, IDevice& device) {
         ListedTvWallDevice listed;
         listed.devIP = devIP;
-        if (!listDeviceWalls(device, listed, error))
+        if (!listDeviceWalls(m_tvwall, m_prePlan, device, listed, error))
             return false;
         m_listed.push_back(std::move(listed));
         return true;
@@ -164,13 +164,14 @@ const TvWallPlanTree& CMainPrePlan::planTree()
     return m_planTree;
 }
 
-bool CMainPrePlan::listDeviceWalls(IDevice& device, ListedTvWallDevice& listed, QString& error)
+bool CMainPrePlan::listDeviceWalls(Panolink::ITVWall* tvwall, Panolink::IPrePlan* prePlan, IDevice& device,
+                                   ListedTvWallDevice& listed, QString& error)
 {
     listed.deviceId = device.GetDeviceId();
     listed.walls.clear();
     listed.unreadWalls.clear();
     std::vector<Panolink::TvWallBaseInfo_t> walls;
-    if (m_tvwall->getAllTvWallBaseInfo(listed.deviceId, &walls) != 0) {
+    if (tvwall->getAllTvWallBaseInfo(listed.deviceId, &walls) != 0) {
         error = tr("getAllTvWallBaseInfo failed");
         return false;
     }
@@ -185,7 +186,7 @@ bool CMainPrePlan::listDeviceWalls(IDevice& device, ListedTvWallDevice& listed, 
             continue;
         }
         plans.clear();
-        if (m_prePlan->syncGetPrePlanBasicInfos(listed.deviceId, wall.tvWallId, &plans) != 0) {
+        if (prePlan->syncGetPrePlanBasicInfos(listed.deviceId, wall.tvWallId, &plans) != 0) {
             Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] %s syncGetPrePlanBasicInfos failed", __FILE__,
                             __LINE__, wall.name.c_str());
             error = tr("syncGetPrePlanBasicInfos failed");
@@ -223,24 +224,39 @@ bool CMainPrePlan::getAllTvWallDevices(TvWallPlanTree& out, QString& error)
 
 bool CMainPrePlan::getTvWallDevicePlans(const QString& devIP, TvWallDevInfo& out, QString& error)
 {
-    out = TvWallDevInfo();
-    out.devIP = devIP;
-    const auto known = m_tvWallDevices.constFind(devIP);
-    const std::shared_ptr<IDevice> device = known == m_tvWallDevices.cend() ? nullptr : known.value().lock();
-    const bool ready = haveWallModules(error);
-    if (ready && !device)
-        error = tr("TVwall Dev ") + devIP + tr(" can not find");
-    if (ready && device) {
-        ListedTvWallDevice listed;
-        listed.devIP = devIP;
-        if (listDeviceWalls(*device, listed, error)) {
-            out = PlanTreeDevice(listed);
-            return true;
+    return detachedTvWallReader()(devIP, out, error);
+}
+
+std::function<bool(const QString& devIP, TvWallDevInfo& out, QString& error)> CMainPrePlan::detachedTvWallReader() const
+{
+    QString modulesError;
+    const bool ready = haveWallModules(modulesError);
+    return [devices = m_tvWallDevices, tvwall = m_tvwall, prePlan = m_prePlan, ready,
+            modulesError](const QString& devIP, TvWallDevInfo& out, QString& error) {
+        out = TvWallDevInfo();
+        out.devIP = devIP;
+        error = modulesError;
+        const auto known = devices.constFind(devIP);
+        const std::shared_ptr<IDevice> device = known == devices.cend() ? nullptr : known.value().lock();
+        if (ready && !device)
+            error = tr("TVwall Dev ") + devIP + tr(" can not find");
+        if (ready && device) {
+            ListedTvWallDevice listed;
+            listed.devIP = devIP;
+            if (listDeviceWalls(tvwall, prePlan, *device, listed, error)) {
+                out = PlanTreeDevice(listed);
+                return true;
+            }
         }
-    }
-    Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getTvWallDevicePlans %s failed : %s", __FILE__,
-                    __LINE__, devIP.toLocal8Bit().constData(), error.toLocal8Bit().constData());
-    return false;
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getTvWallDevicePlans %s failed : %s", __FILE__,
+                        __LINE__, devIP.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+        return false;
+    };
+}
+
+Foundation::TaskPool* CMainPrePlan::taskPool() const
+{
+    return m_pContext ? m_pContext->pTaskPool : nullptr;
 }
 
 bool CMainPrePlan::listTvWallPlans(QString& error)

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // pre-plans with getTvWallDevicePlans when the operator opens it.
     bool getAllTvWallDevices(TvWallPlanTree& out, QString& error);
     bool getTvWallDevicePlans(const QString& devIP, TvWallDevInfo& out, QString& error);
+    // getTvWallDevicePlans over the devices of the last device listing, made
+    // to need nothing of this object or of the GUI thread: it may run on the
+    // bus's pool, also after this object is gone.
+    std::function<bool(const QString& devIP, TvWallDevInfo& out, QString& error)> detachedTvWallReader() const;
+    Foundation::TaskPool* taskPool() const;
 
     bool getAllAMBIXPlanInfo(QString& error);
     bool getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& error);
@@ -78,7 +84,8 @@ private:
     template <typename Each>
     bool eachTvWallDevice(QString& error, Each each);
     // The enabled walls of one device and the pre-plans of each into listed.
-    bool listDeviceWalls(DeviceMgr::IDevice& device, ListedTvWallDevice& listed, QString& error);
+    static bool listDeviceWalls(Panolink::ITVWall* tvwall, Panolink::IPrePlan* prePlan, DeviceMgr::IDevice& device,
+                                ListedTvWallDevice& listed, QString& error);
     // Appends the scene modes of one controller; false with the error text when it does not answer.
     bool readControllerScenes(const QString& devIP, DeviceMgr::IDevice& device, QVector<AmbixPlanInfo>* scenes,
                               QString& error);

@@ -2,6 +2,7 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/views/NxScrollBar.h>
+#include <foundation/TaskPool.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +12,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,8 @@ constexpr int kDeviceAddressRole = Qt::UserRole + 3;
 constexpr int kWallsToReadRole = Qt::UserRole + 4;
 // The walls a read device lists without their pre-plans (TvWallDevInfo::unreadWalls).
 constexpr int kUnreadWallsRole = Qt::UserRole + 5;
+// The number of the read of a device row under way on the pool (0: none).
+constexpr int kReadingRole = Qt::UserRole + 6;
 
 bool WallsToRead(const QModelIndex& index)
 {
@@ -233,10 +238,40 @@ void CMainPlanDisplayBase::sltItemChanged(QStandardItem* item)
 
 // ---- TV-wall pre-plans ------------------------------------------------------
 
+// What the reads on the pool share with the list: their answers waiting for
+// the GUI thread and whom to tell (null once the list is gone), under the mutex.
+struct CMainTVWallPlanDisPlayDlg::Reads {
+    struct Answer {
+        int number = 0;
+        QString devIP;
+        bool ok = false;
+        TvWallDevInfo read;
+        QString error;
+    };
+    std::mutex mutex;
+    CMainTVWallPlanDisPlayDlg* owner = nullptr;
+    std::vector<Answer> answers;
+    bool told = false;
+
+    void tell(Answer answer)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!owner)
+            return;
+        answers.push_back(std::move(answer));
+        if (!told) {
+            told = true;
+            QMetaObject::invokeMethod(owner, "takeReads", Qt::QueuedConnection);
+        }
+    }
+};
+
 CMainTVWallPlanDisPlayDlg::CMainTVWallPlanDisPlayDlg(const QString& title, QWidget* parent)
     : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new DeviceTreeView, parent,
-                           new DeviceTreeModel)
+                           new DeviceTreeModel),
+      m_reads(std::make_shared<Reads>())
 {
+    m_reads->owner = this;
     setObjectName("tvWallPlanList");
     auto* tree = static_cast<QTreeView*>(view());
     tree->setHeaderHidden(true);
@@ -311,7 +346,28 @@ QStandardItem* CMainTVWallPlanDisPlayDlg::deviceRow(const QString& devIP) const
     return nullptr;
 }
 
-bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device)
+CMainTVWallPlanDisPlayDlg::~CMainTVWallPlanDisPlayDlg()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_reads->mutex);
+        m_reads->owner = nullptr;
+    }
+    if (m_pReadPool)
+        m_pReadPool->ClearPending(this);
+}
+
+QString CMainTVWallPlanDisPlayDlg::readingText(const QString& devIP)
+{
+    return tr("%1 (reading...)").arg(devIP);
+}
+
+bool CMainTVWallPlanDisPlayDlg::isDeviceReading(const QString& devIP) const
+{
+    const QStandardItem* device = deviceRow(devIP);
+    return device && device->data(kReadingRole).toInt() != 0;
+}
+
+bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device, bool onPool)
 {
     if (!device || device->parent())
         return false;
@@ -319,17 +375,70 @@ bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device)
         return true;
     if (!m_reader)
         return false;
+    const QString devIP = device->data(kDeviceAddressRole).toString();
+    if (m_pReadPool && onPool) {
+        // A decoder may take seconds over its walls and pre-plans: the row
+        // says so and the GUI goes on.
+        if (device->data(kReadingRole).toInt() != 0)
+            return false;
+        if (++m_nLastRead <= 0)
+            m_nLastRead = 1;
+        const int number = m_nLastRead;
+        device->setData(number, kReadingRole);
+        device->setText(readingText(devIP));
+        m_pReadPool->Schedule(
+            [reads = m_reads, reader = m_reader, devIP, number] {
+                Reads::Answer answer;
+                answer.number = number;
+                answer.devIP = devIP;
+                answer.ok = reader(devIP, answer.read, answer.error);
+                reads->tell(std::move(answer));
+            },
+            this);
+        return false;
+    }
     TvWallDevInfo read;
     QString error;
-    if (!m_reader(device->data(kDeviceAddressRole).toString(), read, error)) {
+    if (!m_reader(devIP, read, error)) {
         emit sgReadFailed(error);
         return false;
     }
+    return takeDevice(device, read);
+}
+
+bool CMainTVWallPlanDisPlayDlg::takeDevice(QStandardItem* device, const TvWallDevInfo& read)
+{
     device->setData(false, kWallsToReadRole);
     if (!appendWalls(device, read))
         return false;
     emit sgDeviceRead(device->data(kDeviceAddressRole).toString());
     return true;
+}
+
+void CMainTVWallPlanDisPlayDlg::takeReads()
+{
+    std::vector<Reads::Answer> answers;
+    {
+        std::lock_guard<std::mutex> lock(m_reads->mutex);
+        answers.swap(m_reads->answers);
+        m_reads->told = false;
+    }
+    for (const Reads::Answer& answer : answers) {
+        // Only the read its row waits for: the list may have been filled
+        // again since.
+        QStandardItem* device = deviceRow(answer.devIP);
+        if (!device || device->data(kReadingRole).toInt() != answer.number)
+            continue;
+        device->setData(0, kReadingRole);
+        device->setText(answer.devIP);
+        if (!answer.ok) {
+            emit sgReadFailed(answer.error);
+            continue;
+        }
+        // Read while closed, it opens with its walls, as asked.
+        if (takeDevice(device, answer.read))
+            static_cast<QTreeView*>(view())->expand(device->index());
+    }
 }
 
 void CMainTVWallPlanDisPlayDlg::sltExpanded(const QModelIndex& index)
@@ -371,8 +480,9 @@ bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, co
     bool all = true;
     for (const TvWallPlanInfo& plan : plans) {
         QStandardItem* device = deviceRow(plan.devIP);
-        if (device && device->data(kWallsToReadRole).toBool())
-            static_cast<QTreeView*>(view())->expand(device->index()); // reads it
+        // Read here and now: the stored choices are checked before the dialog shows.
+        if (device && device->data(kWallsToReadRole).toBool() && readDevice(device, false))
+            static_cast<QTreeView*>(view())->expand(device->index());
         PlanSelectedBtnInfo key;
         key.nPlanType = m_nPlanType;
         key.strDevIP = plan.devIP;

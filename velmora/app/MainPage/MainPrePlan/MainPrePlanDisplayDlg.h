@@ -19,7 +19,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace Foundation {
+class TaskPool;
+}
 class QAbstractItemView;
 class QHBoxLayout;
 class QLabel;
@@ -91,8 +95,17 @@ class CMainTVWallPlanDisPlayDlg : public CMainPlanDisplayBase {
     Q_OBJECT
 public:
     CMainTVWallPlanDisPlayDlg(const QString& title, QWidget* parent);
+    ~CMainTVWallPlanDisPlayDlg() override;
     // Reads the walls of devices left to read (TvWallDevInfo::wallsToRead).
     void setDeviceReader(TvWallDeviceReader reader) { m_reader = std::move(reader); }
+    // With a pool the reader runs there (it must then need nothing of the GUI
+    // thread): a device row says it is being read, stays closed meanwhile and
+    // opens with its walls once they come; a failure is told as ever. Without
+    // one, a row is read as it opens.
+    void setReadPool(Foundation::TaskPool* pool) { m_pReadPool = pool; }
+    bool isDeviceReading(const QString& devIP) const;
+    // A device row's text while it is being read.
+    static QString readingText(const QString& devIP);
     bool addTVWallPrePlan(const TvWallPlanTree& tree);
     // Reads the devices of the stored choices that are left to read, then checks
     // them; a choice on a device without a row, or whose walls could not be
@@ -105,8 +118,9 @@ public:
     // Whether the walls of the device of that address were read.
     bool isDeviceRead(const QString& devIP) const;
     // Reads the walls of a device row left to read and adds them below it;
-    // true when they are there. A failure is told with sgReadFailed.
-    bool readDevice(QStandardItem* device);
+    // true when they are there (false too while they are read on the pool,
+    // when there is one and onPool). A failure is told with sgReadFailed.
+    bool readDevice(QStandardItem* device, bool onPool = true);
 
 signals:
     void sgReadFailed(QString error);
@@ -118,14 +132,22 @@ protected:
 
 private slots:
     void sltExpanded(const QModelIndex& index);
+    void takeReads();
 
 private:
+    struct Reads;
+
     // The wall rows of the device, each with its pre-plan rows, below row.
     bool appendWalls(QStandardItem* row, const TvWallDevInfo& device);
+    // The device's walls read: below its row, told with sgDeviceRead.
+    bool takeDevice(QStandardItem* device, const TvWallDevInfo& read);
     // Opens the device row's wall rows that are closed.
     void openWalls(QStandardItem* device);
 
     TvWallDeviceReader m_reader;
+    Foundation::TaskPool* m_pReadPool = nullptr;
+    std::shared_ptr<Reads> m_reads;
+    int m_nLastRead = 0;
 };
 
 class CMainAMBIXPlanDisPlayDlg : public CMainPlanDisplayBase {

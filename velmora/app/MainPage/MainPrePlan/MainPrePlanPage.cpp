@@ -334,10 +334,10 @@ void MainPrePlanPage::runPlanDialog(int edited)
 
     auto* body = new CMainPrePlanEditDlg(this);
     body->setMainPrePlanConfg(m_pConfg);
-    CMainPrePlan* engine = m_pEngine;
-    body->details()->setTvWallDeviceReader([engine](const QString& devIP, TvWallDevInfo& device, QString& error) {
-        return engine->getTvWallDevicePlans(devIP, device, error);
-    });
+    // A decoder may take seconds over its walls and pre-plans: read on the
+    // bus's pool, the dialog going on meanwhile.
+    body->details()->setTvWallDeviceReader(m_pEngine->detachedTvWallReader());
+    body->details()->tvWallList()->setReadPool(m_pEngine->taskPool());
     // Told after the row's own handling, from the dialog's event loop.
     connect(
         body->details(), &CPrePlanDetails::sgTvWallReadFailed, &dialog,
