@@ -27,6 +27,7 @@
 //   target home_plans_largest_file_first_paint: 310.00 ms vs 1000 ms -> met
 //   target home_plans_file_peak_rss: 180.00 MiB vs 1024 MiB -> met
 //   target home_plans_hostile_file_first_paint: 90.00 ms vs 30000 ms -> met
+#include <BenchPump.h>
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 
@@ -170,13 +171,13 @@ DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(first.left() - tree->indentation() / 2, first.center().y()));
         // Read on the bus's pool: until its rows show.
-        *ok = QTest::qWaitFor([&] { return PlanRows(body->details()) == kWalls * kPlans; }, 60000);
+        *ok = Bench::PumpUntil([&] { return PlanRows(body->details()) == kWalls * kPlans; }, 60000, nullptr);
         dialog->repaint();
         times.oneDecoder = MsSince(opened);
         opened = Clock::now();
         for (int d = 1; d < model->rowCount(); ++d)
             tree->expand(model->item(d)->index());
-        const bool allRead = QTest::qWaitFor([&] { return PlanRows(body->details()) == kRows; }, 60000);
+        const bool allRead = Bench::PumpUntil([&] { return PlanRows(body->details()) == kRows; }, 60000, nullptr);
         dialog->repaint();
         times.allDecoders = MsSince(opened);
         *ok = *ok && allRead;
