@@ -4,6 +4,8 @@
 
 #include <formkit/base/CommonFun.h>
 
+#include <QFontMetrics>
+
 QPixmap SkinPicture(const QString& path)
 {
     return QPixmap(g_strSkinFolder + path);
@@ -12,4 +14,15 @@ QPixmap SkinPicture(const QString& path)
 bool IsDarkSkin()
 {
     return NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK;
+}
+
+QFont DigitsFont(int pixelSize, const QString& text, int room)
+{
+    QFont digits(QStringLiteral("Agency FB"));
+    digits.setBold(true);
+    digits.setWordSpacing(0);
+    digits.setPixelSize(pixelSize);
+    while (digits.pixelSize() > 12 && QFontMetrics(digits).horizontalAdvance(text) > room)
+        digits.setPixelSize(digits.pixelSize() - 1);
+    return digits;
 }

@@ -23,10 +23,10 @@ void QAirconditionerDiaplayWidget::paintEvent(QPaintEvent*)
     const QPoint c = rect().center();
     const QRect valueBox(c - QPoint(30, 44), QSize(42, 49));
     const QRect pictureBox(c - QPoint(m_pixNormal.width() / 2, m_pixNormal.height() / 2), m_pixNormal.size());
-    QFont font(QStringLiteral("Agency FB"));
-    font.setPixelSize(39);
-    font.setBold(true);
-    painter.setFont(font);
+    // The digits end a little before the unit, whatever font is at hand.
+    const QString number = QString::number(m_nTemperature);
+    const QRect digitsBox = valueBox.adjusted(0, 0, -kUnitGap, 0);
+    painter.setFont(DigitsFont(39, number, digitsBox.width()));
     const bool dark = IsDarkSkin();
     painter.fillRect(rect(), QColor(dark ? "#303030" : "#ffffff"));
     if (isEnabled()) {
@@ -36,7 +36,7 @@ void QAirconditionerDiaplayWidget::paintEvent(QPaintEvent*)
         painter.drawPixmap(pictureBox, m_pixDisabled);
         painter.setPen(QColor(dark ? "#ffffff" : "#B4B4B4"));
     }
-    painter.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_nTemperature));
+    painter.drawText(digitsBox, Qt::AlignRight | Qt::AlignVCenter, number);
     QFont unitFont(QStringLiteral("黑体"));
     unitFont.setPointSize(11);
     painter.setFont(unitFont);

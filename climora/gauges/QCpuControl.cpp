@@ -42,23 +42,23 @@ void QCpuControl::paintEvent(QPaintEvent*)
     const QRect valueBox(m_bOnline ? 55 : 54, 105, 35, 30);
     const QRect unitBox(89, 120, 10, 17);
     const QRect captionBox(67, 138, 40, 15);
-    QFont digits(QStringLiteral("Agency FB"));
-    digits.setBold(true);
-    digits.setWordSpacing(0);
-    digits.setPixelSize(29);
-    painter.setFont(digits);
-    painter.drawText(valueBox, Qt::AlignRight, QString::number(m_nValue));
-    digits.setPixelSize(12);
-    painter.setFont(digits);
+    // The digits end a little before the unit, whatever font is at hand.
+    const QString number = QString::number(m_nValue);
+    const QRect digitsBox(valueBox.topLeft(), QPoint(unitBox.left() - kUnitGap, valueBox.bottom()));
+    painter.setFont(DigitsFont(29, number, digitsBox.width()));
+    painter.drawText(digitsBox, Qt::AlignRight, number);
+    painter.setFont(DigitsFont(12, QString(), 0));
     painter.drawText(unitBox.bottomLeft(), QStringLiteral("ug/m3"));
-    pen.setColor(QColor(m_bOnline ? "#272e36" : "#B2B2B2"));
+    // The caption in the read-outs' text colour: a dark one would vanish on the dark skin.
+    pen.setColor(QColor(!m_bOnline ? "#B2B2B2" : (IsDarkSkin() ? "#ffffff" : "#272e36")));
     painter.setPen(pen);
     QFont caption(QStringLiteral("黑体"));
     caption.setBold(false);
     caption.setWordSpacing(0);
     caption.setPixelSize(15);
     painter.setFont(caption);
-    painter.drawText(captionBox, 0, QStringLiteral("PM2.5"));
+    // Whole also where the font at hand is wider than the box.
+    painter.drawText(captionBox, Qt::TextDontClip, QStringLiteral("PM2.5"));
 
     painter.translate(width() / 2, height() / 2);
     painter.rotate(360 - m_nSpan);

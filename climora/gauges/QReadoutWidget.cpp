@@ -2,7 +2,6 @@
 
 #include "GaugePictures.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -46,17 +45,10 @@ void QReadoutWidget::paintEvent(QPaintEvent*)
     const int shift = m_nValue < 10 ? -5 : (m_nValue >= 100 ? 5 : 0);
     const QRect unitBox(shift + 44, 23, 10, 17);
     const QRect captionBox(19, 44, 40, 15);
-    QFont digits(QStringLiteral("Agency FB"));
-    digits.setBold(true);
-    digits.setWordSpacing(0);
-    digits.setPixelSize(29);
-    // The digits end where the unit starts and stay inside the ring: a font
-    // at hand wider than the narrow one asked for is drawn smaller.
+    // The digits end a little before the unit and stay inside the ring.
     const QString number = QString::number(m_nValue);
-    const int room = unitBox.left() - kRingMargin;
-    while (digits.pixelSize() > 12 && QFontMetrics(digits).horizontalAdvance(number) > room)
-        digits.setPixelSize(digits.pixelSize() - 1);
-    painter.setFont(digits);
+    const int room = unitBox.left() - kUnitGap - kRingMargin;
+    painter.setFont(DigitsFont(29, number, room));
     painter.drawText(QRect(kRingMargin, 10, room, 30), Qt::AlignRight, number);
     QFont plain(QStringLiteral("黑体"));
     plain.setBold(false);

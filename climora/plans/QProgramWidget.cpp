@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -100,6 +101,17 @@ void QProgramWidget::on_letName_textChanged(QString text)
 bool QProgramWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui.letName) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // Enter ends the rename, keeping what was typed; it is not the
+                // dialog's to take.
+                if (m_bEditing)
+                    sltUpdatePlan();
+                ui.letName->clearFocus();
+                return true;
+            }
+        }
         if (event->type() == QEvent::FocusOut)
             showElided();
         else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
@@ -123,6 +135,13 @@ void QProgramWidget::sltUpdatePlan()
         ui.letName->setStyleSheet(NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK
                                       ? "border: 1px solid #747474"
                                       : "border: 1px solid #cccccc");
+        // Typing goes to the whole name, selected.
+        {
+            const QSignalBlocker block(ui.letName);
+            ui.letName->setText(shownName());
+        }
+        ui.letName->setFocus(Qt::OtherFocusReason);
+        ui.letName->selectAll();
     } else {
         ui.letName->setStyleSheet("border: none");
     }

@@ -1,5 +1,6 @@
 // The painted gauges and buttons of the controls, rendered offscreen into
 // images and checked by the pixels the paint rules put where they say.
+#include "gauges/QAirconditionerDiaplayWidget.h"
 #include "gauges/QCpuControl.h"
 #include "gauges/QIconButton.h"
 #include "gauges/QTemperatureWidget.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -187,6 +190,45 @@ TEST(Gauges, TheTemperatureReadOutShiftsItsDigitsAndGreysOffline)
     EXPECT_TRUE(Near(Render(&readout).pixelColor(0, 35), online)) << "the frame";
     readout.setOnline(false);
     EXPECT_TRUE(Near(Render(&readout).pixelColor(0, 35), offline));
+}
+
+// The two columns before a unit hold no ink of the digits, whatever font is at hand.
+TEST(Gauges, DigitsEndBeforeTheirUnit)
+{
+    struct UnitCase {
+        const char* gauge;
+        std::function<QImage()> render;
+        QColor digits;
+        int unitLeft;          // the unit's first column
+        int top, bottom;       // the digits' rows
+    };
+    const std::vector<UnitCase> cases = {
+        {"air conditioner's set temperature",
+         [] {
+             QAirconditionerDiaplayWidget display;
+             display.resize(200, 110); // centre (99, 54): digits from (69, 10), the unit from column 110
+             display.setTemperature(22);
+             return Render(&display);
+         },
+         QColor("#272e36"), 110, 10, 58},
+        {"PM2.5",
+         [] {
+             QCpuControl gauge;
+             gauge.resize(166, 166);
+             gauge.setOnline(true);
+             gauge.setValue(11);
+             return Render(&gauge);
+         },
+         QColor("#1fb04a"), 89, 105, 134},
+    };
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE(c.gauge);
+        const QImage image = c.render();
+        EXPECT_GT(CountColour(image, QRect(c.unitLeft - 40, c.top, 38, c.bottom - c.top + 1), c.digits), 0)
+            << "digits drawn";
+        EXPECT_EQ(CountColour(image, QRect(c.unitLeft - 2, c.top, 2, c.bottom - c.top + 1), c.digits), 0)
+            << "the digits touch the unit";
+    }
 }
 
 TEST(Gauges, TheIconButtonPaintsThePictureOfItsState)

@@ -709,6 +709,26 @@ TEST_F(Plans, ATileNameHoldsNineteenBytesAndAWideOneIsCutWhenTheBoxIsLeft)
     });
 }
 
+TEST_F(Plans, ThePencilOpensTheNameForTypingAndEnterEndsTheRename)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenRoom(kRoom, RoomDevices()));
+    ASSERT_NO_FATAL_FAILURE(ReloadWithScenes([&] { MakeScene("Evening"); }));
+    RunPlanPage([&](QWidget* dialog, QProManagerWidget* page) {
+        QProgramWidget* tile = page->tiles()[0];
+        QLineEdit* name = tile->findChild<QLineEdit*>("letName");
+        Click(tile->findChild<QPushButton*>("btnUpdate"));
+        ASSERT_EQ(QApplication::focusWidget(), name) << "typing goes to the name";
+        QTest::keyClicks(QApplication::focusWidget(), "Late");
+        EXPECT_EQ(tile->planName(), "Late") << "what is typed replaces the name";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), name) << "Enter ends the rename";
+        EXPECT_EQ(name->styleSheet(), "border: none");
+        EXPECT_TRUE(dialog->isVisible()) << "Enter leaves the dialog open";
+        EXPECT_TRUE(tile->isRenamed());
+        EXPECT_EQ(tile->planName(), "Late");
+    });
+}
+
 TEST(PlanTile, ANameReadThatFillsItsWholeFieldIsShownButNeverSent)
 {
     auto plan = std::make_unique<tagAmbixSceneItem>();

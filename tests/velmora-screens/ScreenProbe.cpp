@@ -44,6 +44,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -260,6 +262,38 @@ void DevicePage(CMainDlg* dlg)
     Pump(100);
 }
 
+// The sample layout's panel shows whole in the main window at its normal size:
+// no scroll bar, and each control has the room its contents need.
+void RoomPanelFits(CMainDlg* dlg, QWidget* page)
+{
+    if (dlg->size() != QSize(1280, 720)) {
+        Fail(QString("the main window is %1x%2, not at its normal 1280x720").arg(dlg->width()).arg(dlg->height()));
+        return;
+    }
+    auto* area = page->findChild<QScrollArea*>("scrollArea");
+    QWidget* panel = area ? area->widget() : nullptr;
+    if (!panel) {
+        Fail("the room panel is not shown");
+        return;
+    }
+    if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+        Fail(QString("the room panel (%1x%2) needs scroll bars in its %3x%4 at 1280x720")
+                 .arg(panel->width())
+                 .arg(panel->height())
+                 .arg(area->viewport()->width())
+                 .arg(area->viewport()->height()));
+    for (QWidget* control : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QSize need = control->minimumSizeHint();
+        if (control->isVisible() && (control->width() < need.width() || control->height() < need.height()))
+            Fail(QString("the room control %1 is cut: %2x%3 of the %4x%5 it needs")
+                     .arg(control->objectName())
+                     .arg(control->width())
+                     .arg(control->height())
+                     .arg(need.width())
+                     .arg(need.height()));
+    }
+}
+
 // The room-equipment page: blank, then with the sample layout imported, and its
 // configuration dialog with a fake controller's devices.
 void RoomPage(CMainDlg* dlg)
@@ -289,6 +323,7 @@ void RoomPage(CMainDlg* dlg)
     WhileModal("room import box", [&] { QTest::mouseClick(page->findChild<QPushButton*>("btnImport"), Qt::LeftButton); },
                [&](QWidget* modal) { Screen("room-import-box", modal); });
     Screen("room-panel", dlg);
+    RoomPanelFits(dlg, page);
     WhileModal("room configuration dialog", [&] { QTest::mouseClick(manage, Qt::LeftButton); },
                [&](QWidget* modal) {
                    Screen("room-config", modal);
