@@ -1,5 +1,6 @@
 #include <simworld/WallOps.h>
 
+#include <simworld/FixedText.h>
 #include <simworld/Keepable.h>
 #include <simworld/PictureFiles.h>
 #include <simworld/WallConfigText.h>
@@ -777,7 +778,9 @@ SimStatus setPower(SimEdit& e, int wall, const std::string& blockId, int unit, b
     return SimStatus::Ok;
 }
 
-std::string channelNameOf(const SimWorldData& world, const SimSource& source)
+namespace {
+
+std::string reportedChannelName(const SimWorldData& world, const SimSource& source)
 {
     if (!source.enabled || source.address.empty())
         return std::string();
@@ -803,6 +806,15 @@ std::string channelNameOf(const SimWorldData& world, const SimSource& source)
         }
     }
     return std::string();
+}
+
+} // namespace
+
+std::string channelNameOf(const SimWorldData& world, const SimSource& source)
+{
+    // A title longer than the decoder's field is reported cut, as the device
+    // reports it, so that a window showing that channel can be kept.
+    return cutText(reportedChannelName(world, source), kSimChannelNameBytes);
 }
 
 } // namespace wallops
