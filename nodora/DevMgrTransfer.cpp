@@ -146,11 +146,17 @@ void CDevMgrWidget::OnTimeOutAdd()
 {
     m_pTimerAdd->stop();
     int count = 0;
+    QStringList unstorable;
     // A copy: the events processed between two adds may start another import.
     const std::vector<TabDevice_t> devices = m_vecImportDevice;
     for (const TabDevice_t& device : devices) {
         if (m_pDeviceModel->rowCount() >= kMaxDevices)
             break;
+        // The device file could not keep it: it would never be saved.
+        if (!COrganizationDeviceStore::UnstorableReason(device).isEmpty()) {
+            unstorable << COrganizationDeviceStore::Printable(device.name);
+            continue;
+        }
         bool known = false;
         for (int row = 0; row < m_pDeviceModel->rowCount() && !known; ++row) {
             known = m_pDeviceModel->item(row, 2)->text() == device.domain &&
@@ -168,6 +174,9 @@ void CDevMgrWidget::OnTimeOutAdd()
         QCoreApplication::processEvents();
     }
     EndWaiting();
+    if (!unstorable.isEmpty())
+        Notice(tr("Not imported: the names of these devices hold a character the device file cannot keep: %1")
+                   .arg(unstorable.join(", ")));
     if (count > 0)
         NoticeDone(tr("import file success, devices added: %1").arg(count));
 }

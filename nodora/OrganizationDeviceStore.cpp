@@ -5,6 +5,7 @@
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/Util.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
@@ -179,7 +180,56 @@ UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc) const
 bool COrganizationDeviceStore::Save(const QDomDocument& doc)
 {
     m_strSaveProblem.clear();
-    return NXGUI::WriteWholeFile(m_strFilePath, doc.toByteArray(4), &m_strSaveProblem);
+    const QByteArray bytes = doc.toByteArray(4);
+    // What the next start would not read is not written.
+    if (bytes.size() > kMaxPlainDeviceList) {
+        m_strSaveProblem = QCoreApplication::translate("CDevMgrWidget", "the device list would be larger than %1 MiB")
+                               .arg(kMaxPlainDeviceList / (1024 * 1024) + 1);
+        return false;
+    }
+    return NXGUI::WriteWholeFile(m_strFilePath, bytes, &m_strSaveProblem);
+}
+
+namespace {
+QString CodeText(QChar c)
+{
+    return "U+" + QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+}
+} // namespace
+
+QString COrganizationDeviceStore::Printable(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size();) {
+        const int bad = UTIL::FirstNonXmlCharacter(text.mid(i));
+        if (bad < 0)
+            return out + text.mid(i);
+        out += text.mid(i, bad) + "<" + CodeText(text.at(i + bad)) + ">";
+        i += bad + 1;
+    }
+    return out;
+}
+
+QString COrganizationDeviceStore::UnstorableReason(const TabDevice_t& device)
+{
+    // A text with a character XML cannot hold would be written, then refused
+    // at the next start, and the whole list with it.
+    for (const QString* text : {&device.name, &device.domain, &device.username}) {
+        const int at = UTIL::FirstNonXmlCharacter(*text);
+        if (at >= 0)
+            return QCoreApplication::translate("CDevMgrWidget",
+                                               "\"%1\" holds a character (%2) the device file cannot keep")
+                .arg(Printable(*text), CodeText(text->at(at)));
+    }
+    return QString();
+}
+
+bool COrganizationDeviceStore::Refuse(const QString& problem)
+{
+    m_strSaveProblem = problem;
+    Foundation::Log(Foundation::LogLevel::Error, "[COrganizationDeviceStore] %s is not saved: %s",
+                    m_strFilePath.toUtf8().constData(), problem.toUtf8().constData());
+    return false;
 }
 
 int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out)
@@ -223,6 +273,12 @@ bool COrganizationDeviceStore::ModifyDevice(TabDevice_t device)
 
 bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
 {
+    m_strSaveProblem.clear();
+    for (const Change& change : changes) {
+        const QString problem = change.kind == Change::Remove ? QString() : UnstorableReason(change.device);
+        if (!problem.isEmpty())
+            return Refuse(problem);
+    }
     QDomDocument doc;
     if (!Load(&doc).ok())
         return false;
@@ -259,6 +315,11 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
 
 bool COrganizationDeviceStore::WriteDevices(const std::vector<TabDevice_t>& devices)
 {
+    for (const TabDevice_t& device : devices) {
+        const QString problem = UnstorableReason(device);
+        if (!problem.isEmpty())
+            return Refuse(problem);
+    }
     QDomDocument doc = EmptyDocument();
     QDomElement root = doc.documentElement();
     for (const TabDevice_t& device : devices) {

@@ -79,12 +79,19 @@ public:
     // not "OrganizationDevice".
     static bool ParseDevices(const QByteArray& xml, const QString& name, const CipherKey& key,
                              std::vector<TabDevice_t>* out, QString* reason = nullptr);
+    // Why the file cannot keep the record (a text holding a character XML
+    // cannot hold), for the operator; empty when it can.
+    static QString UnstorableReason(const TabDevice_t& device);
+    // The text with each character XML cannot hold shown as "<U+FFFF>".
+    static QString Printable(const QString& text);
 
 private:
     UTIL::XmlCheckResult Load(QDomDocument* doc) const;
     bool Save(const QDomDocument& doc);
     void CheckFile();
     bool MoveAside();
+    // Sets the save problem, logs it and answers false.
+    bool Refuse(const QString& problem);
 
     QString m_strFilePath;
     CipherKey m_key;

@@ -530,6 +530,18 @@
         <source>The exported device list</source>
         <translation>导出的设备列表</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; holds a character (%2) the device file cannot keep</source>
+        <translation>“%1”含有设备文件无法保存的字符（%2）</translation>
+    </message>
+    <message>
+        <source>the device list would be larger than %1 MiB</source>
+        <translation>设备列表将超过 %1 MiB</translation>
+    </message>
+    <message>
+        <source>Not imported: the names of these devices hold a character the device file cannot keep: %1</source>
+        <translation>未导入：这些设备的名称含有设备文件无法保存的字符：%1</translation>
+    </message>
 </context>
 <context>
     <name>CDeviceInfo</name>

@@ -193,6 +193,42 @@ TEST_F(StoreTest, BrokenFileIsMovedAsideNotEmptied)
 
 // The disk takes no more: no change reaches the file, each says why, and the
 // list reads as it was.
+// What the next start could not read is never written: a text holding a
+// character XML 1.0 cannot carry, or a list past the size the reader takes.
+// The change is refused with the reason, the file stays as it was, and a
+// fresh store reads it whole.
+TEST_F(StoreTest, ChangesTheFileCouldNotReadBackAreRefused)
+{
+    COrganizationDeviceStore store;
+    ASSERT_EQ(store.AppendDevice(Device(1, "10.0.0.1", "secret")), 0);
+    const QByteArray before = FileBytes();
+    TabDevice_t named = Device(2, "10.0.0.2");
+    named.name = QString("Hall") + QChar(0xFFFF);
+    TabDevice_t user = Device(3, "10.0.0.3");
+    user.username = QString("op") + QChar(0x1) + "x";
+    TabDevice_t huge = Device(4, "10.0.0.4");
+    huge.name = QString(60000, 'n');
+    std::vector<TabDevice_t> many(200, huge);
+    EXPECT_EQ(store.AppendDevice(named), -1);
+    EXPECT_EQ(store.SaveProblem(), "\"Hall<U+FFFF>\" holds a character (U+FFFF) the device file cannot keep");
+    EXPECT_FALSE(store.ModifyDevice(user));
+    EXPECT_EQ(store.SaveProblem(), "\"op<U+0001>x\" holds a character (U+0001) the device file cannot keep");
+    EXPECT_FALSE(store.WriteDevices(many));
+    EXPECT_EQ(store.SaveProblem(), "the device list would be larger than 10 MiB");
+    EXPECT_EQ(FileBytes(), before);
+    COrganizationDeviceStore next;
+    EXPECT_TRUE(next.MovedAsidePath().isEmpty());
+    std::vector<TabDevice_t> read;
+    EXPECT_EQ(next.ReadDevices(read), 1);
+    // A name of a character outside the basic plane is kept.
+    TabDevice_t far = Device(5, "10.0.0.5");
+    far.name = QString::fromUcs4(U"Hall \U0001F600");
+    ASSERT_EQ(store.AppendDevice(far), 0);
+    read.clear();
+    ASSERT_EQ(COrganizationDeviceStore().ReadDevices(read), 2);
+    EXPECT_EQ(read.back().name, far.name);
+}
+
 TEST_F(StoreTest, ChangesTheFullDiskRefusesLeaveTheFileAsItWas)
 {
     COrganizationDeviceStore store;

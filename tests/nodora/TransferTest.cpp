@@ -1,5 +1,6 @@
 // Export and import of the device list through the page's buttons, with the
 // operator's file choices scripted.
+#include "OrganizationDeviceStore.h"
 #include "PageFixture.h"
 
 #include <FullDisk.h>
@@ -223,6 +224,38 @@ TEST_F(TransferTest, ImportStopsAtTheTableLimit)
     EXPECT_EQ(Rows(), 300);
 }
 
+QByteArray Encrypted(const QByteArray& plain);
+
+// A name the device file cannot hold (a character XML 1.0 has no place for,
+// given as a character reference) is refused by name; the rest is imported
+// and the list reads back whole at the next start.
+TEST_F(TransferTest, ImportRefusesANameTheFileCannotKeepAndTheListReadsBackWhole)
+{
+    OpenPage();
+    ASSERT_TRUE(AddFromThread("10.1.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 1 && FileRecords().size() == 1; }));
+    Settle();
+    QByteArray plain = FileWith({{1, "Bravo", "10.1.0.2", 37777, 1}, {2, "Charlie", "10.1.0.3", 37777, 1},
+                                 {3, "Delta", "10.1.0.4", 37777, 1}});
+    plain.replace("\"Bravo\"", "\"Bravo&#xFFFF;\"").replace("\"Delta\"", "\"Del&#xFFFE;ta\"");
+    const QString path = Chosen("names.velmoradevices");
+    Write(path, Encrypted(plain));
+    m_boxes.PressByDefault(TestSupport::MessageBoxScript::First);
+    Import(path);
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && FileRecords().size() == 2; }));
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList({"Not imported: the names of these devices hold a character the device file cannot keep: "
+                           "Bravo<U+FFFF>, Del<U+FFFE>ta",
+                           "import file success, devices added: 1"}));
+    EXPECT_EQ(Column(2), QStringList({"10.1.0.1", "10.1.0.3"}));
+    // The next start reads the whole list.
+    COrganizationDeviceStore next;
+    EXPECT_TRUE(next.MovedAsidePath().isEmpty()) << next.RefusalReason().toStdString();
+    std::vector<TabDevice_t> devices;
+    EXPECT_EQ(next.ReadDevices(devices), 2);
+}
+
 struct HostileImport {
     const char* name;
     QByteArray (*make)(const QByteArray& exported);
@@ -250,8 +283,6 @@ TEST_P(HostileImportTest, RefusedAndNothingTouched)
     EXPECT_EQ(Rows(), 3);
     EXPECT_TRUE(LogTexts(2).filter("import device config").isEmpty());
 }
-
-QByteArray Encrypted(const QByteArray& plain);
 
 // A FIFO chosen in the dialog is refused before it is opened: opening it
 // would block the page until a writer came.

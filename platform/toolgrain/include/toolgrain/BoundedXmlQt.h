@@ -35,6 +35,26 @@ inline XmlCheckResult ParseBoundedXml(const QByteArray& bytes, const QString& na
     return r;
 }
 
+// The index of the first character of `text` that an XML 1.0 document cannot
+// hold (a control character, U+FFFE, U+FFFF, half of a surrogate pair), or
+// -1. A value holding one is written as it is and refused by every reader
+// after: check before storing.
+inline int FirstNonXmlCharacter(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            return i;
+    }
+    return -1;
+}
+
 // Reads the regular file at `path` (ReadXmlFile) and parses it into `doc`.
 inline XmlCheckResult ReadBoundedXml(const QString& path, QDomDocument* doc, const XmlLimits& limits = XmlLimits())
 {
