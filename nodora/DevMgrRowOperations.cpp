@@ -160,8 +160,12 @@ void CDevMgrWidget::DeleteSelectedDevices()
         if (row < 0)
             continue;
         const QString address = ViewText(row, ColAddress);
-        if (!DeleteDeviceRow(row))
+        if (!DeleteDeviceRow(row)) {
+            // A disk that refused one removal refuses the next: said once.
+            if (m_bSaveRefused)
+                break;
             continue;
+        }
         if (CDeviceWidget* card = CardOf(uniqueId))
             m_setRemovedCard.insert(card);
         WriteOperatorLog(tr("delete device%1[deletes]").arg(address));

@@ -464,42 +464,70 @@ void CDevMgrWidget::QueueFileChange(const COrganizationDeviceStore::Change& chan
         m_pTimerFile->start();
 }
 
-void CDevMgrWidget::WriteFileChanges()
+bool CDevMgrWidget::WriteFileChanges()
 {
     m_pTimerFile->stop();
     // While the replay runs the file keeps its old records; it is written
     // once when the replay ends.
     if (m_bReplaying || m_vecFileChanges.empty())
-        return;
+        return true;
     std::vector<COrganizationDeviceStore::Change> changes;
     changes.swap(m_vecFileChanges);
     if (!m_pStore)
         m_pStore.reset(new COrganizationDeviceStore());
-    if (m_pStore->ApplyChanges(changes))
-        return;
+    m_bSaveRefused = !m_pStore->ApplyChanges(changes);
+    if (!m_bSaveRefused)
+        return true;
     Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot update %s",
                     m_pStore->FilePath().toUtf8().constData());
     // The page shows what the file holds: a device whose addition was not
-    // saved leaves the page and the service again.
+    // saved leaves the page and the service again, one whose change was not
+    // saved gets its stored record back. A removal is saved before the
+    // device goes, so a refused one has nothing to take back.
+    std::vector<TabDevice_t> stored;
+    bool storedRead = false;
     for (const COrganizationDeviceStore::Change& change : changes) {
         const qint64 id = change.device.idUnique;
-        if (change.kind != COrganizationDeviceStore::Change::Append || !DeleteDeviceRow(ViewRowOf(id)))
-            continue;
-        if (CDeviceWidget* card = CardOf(id)) {
-            EraseCard(card);
-            LayoutShownOrAllCards();
+        if (change.kind == COrganizationDeviceStore::Change::Append) {
+            if (!DropDevice(id))
+                continue;
+            if (CDeviceWidget* card = CardOf(id)) {
+                EraseCard(card);
+                LayoutShownOrAllCards();
+            }
+        } else if (change.kind == COrganizationDeviceStore::Change::Modify) {
+            if (!storedRead)
+                m_pStore->ReadDevices(stored);
+            storedRead = true;
+            RestoreStoredRecord(id, stored);
         }
-        // The file never held it: nothing to remove there.
-        m_vecFileChanges.erase(std::remove_if(m_vecFileChanges.begin(), m_vecFileChanges.end(),
-                                              [id](const COrganizationDeviceStore::Change& queued) {
-                                                  return queued.kind == COrganizationDeviceStore::Change::Remove &&
-                                                         queued.device.idUnique == id;
-                                              }),
-                               m_vecFileChanges.end());
     }
     const QString problem = m_pStore->SaveProblem();
     Notice(NXGUI::NotSavedText(tr("The device list"),
                                problem.isEmpty() ? tr("the device file cannot be read") : problem));
+    return false;
+}
+
+void CDevMgrWidget::RestoreStoredRecord(qint64 uniqueId, const std::vector<TabDevice_t>& stored)
+{
+    QStandardItem* first = RowItemOf(uniqueId);
+    auto it = std::find_if(stored.begin(), stored.end(),
+                           [uniqueId](const TabDevice_t& device) { return device.idUnique == uniqueId; });
+    if (!first || it == stored.end())
+        return;
+    const TabDevice_t shown = first->data(DevMgrRole::Record).value<TabDevice_t>();
+    // Only what the file keeps counts: the online state changes the record
+    // without a change to store.
+    if (shown.name == it->name && shown.domain == it->domain && shown.port == it->port &&
+        shown.username == it->username && shown.password == it->password && shown.type == it->type)
+        return;
+    const QByteArray name = it->name.toLocal8Bit();
+    const QByteArray domain = it->domain.toLocal8Bit();
+    const QByteArray user = it->username.toLocal8Bit();
+    const QByteArray password = it->password.toLocal8Bit();
+    // The service's answer puts the stored record on the row.
+    m_pDeviceMgrSvr->UpdateDevice(name.constData(), domain.constData(), static_cast<unsigned short>(it->port),
+                                  user.constData(), password.constData(), it->type, uniqueId);
 }
 
 void CDevMgrWidget::ScheduleFlush()
@@ -579,21 +607,48 @@ bool CDevMgrWidget::DeleteDeviceRow(int viewRow)
 {
     if (viewRow < 0 || viewRow >= m_pProxyModel->rowCount())
         return false;
-    const QString address = ViewText(viewRow, ColAddress);
     const qint64 uniqueId = UniqueIdOfViewRow(viewRow);
+    if (!RowItemOf(uniqueId))
+        return false;
+    // The file first: a device whose removal cannot be saved stays listed,
+    // as the file keeps it.
+    COrganizationDeviceStore::Change change;
+    change.kind = COrganizationDeviceStore::Change::Remove;
+    change.device.idUnique = uniqueId;
+    QueueFileChange(change);
+    if (!WriteFileChanges())
+        return false;
+    const TabDevice_t record = RowItemOf(uniqueId)->data(DevMgrRole::Record).value<TabDevice_t>();
+    if (DropDevice(uniqueId))
+        return true;
+    // The service kept it: so does the file.
+    if (RowItemOf(uniqueId)) {
+        COrganizationDeviceStore::Change back;
+        back.device = record;
+        QueueFileChange(back);
+    }
+    return false;
+}
+
+bool CDevMgrWidget::DropDevice(qint64 uniqueId)
+{
+    QStandardItem* first = RowItemOf(uniqueId);
+    if (!first)
+        return false;
+    const QString address = m_pDeviceModel->item(first->row(), ColAddress)->text();
     const bool ok = m_pDeviceMgrSvr->DeleteDevice(uniqueId);
-    const int row = ViewRowOf(uniqueId);
-    if (row < 0)
+    first = RowItemOf(uniqueId);
+    if (!first)
         return false;
     if (!ok) {
         NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Delete device %1 failed!").arg(address),
                                              NXGUI::NxMessageBox::Yes);
         return false;
     }
-    const int deviceType = m_pProxyModel->index(row, ColType).data(Qt::UserRole).toInt();
+    const int deviceType = m_pDeviceModel->item(first->row(), ColType)->data(Qt::UserRole).toInt();
     m_rowById.remove(uniqueId);
     m_setPendingLogin.remove(uniqueId);
-    m_pProxyModel->removeRow(row);
+    m_pDeviceModel->removeRow(first->row());
     RenumberRows();
     const int category = GetDeviceCategory(deviceType);
     if (category != 6) {
@@ -614,9 +669,5 @@ bool CDevMgrWidget::DeleteDeviceRow(int viewRow)
     }
     ui.lblAllDevNum->setText(QString::number(m_pProxyModel->rowCount()));
     UpdateDeviceCounts();
-    COrganizationDeviceStore::Change change;
-    change.kind = COrganizationDeviceStore::Change::Remove;
-    change.device.idUnique = uniqueId;
-    QueueFileChange(change);
     return true;
 }

@@ -75,6 +75,8 @@ public:
     int AddDeviceRows(std::vector<TabDevice_t>& devices);
     void RenumberRows();
     void UpdateDeviceCounts();
+    // Saves the removal, then takes the device off the service and the page;
+    // false when either refused (the device stays, in the file too).
     bool DeleteDeviceRow(int viewRow);
     void SetColumnWidths(int width);
     void SetRowOnlineState(qint64 uniqueId, bool online);
@@ -134,7 +136,9 @@ private slots:
     void TakeQueuedAnswers();
     // The re-sort, once no answer waits.
     void FlushAnswers();
-    void WriteFileChanges();
+    // False when the file refused the changes: the page then shows what the
+    // file holds again and says what was not saved.
+    bool WriteFileChanges();
 
 private:
     friend class CThread;
@@ -186,6 +190,11 @@ private:
     // rewrite of the file, made after the table shows the burst.
     void ScheduleFlush();
     void QueueFileChange(const COrganizationDeviceStore::Change& change);
+    // Takes the device off the service and the page, writing nothing.
+    bool DropDevice(qint64 uniqueId);
+    // Gives the service the record the file keeps for the device, when what
+    // the page shows differs from it.
+    void RestoreStoredRecord(qint64 uniqueId, const std::vector<TabDevice_t>& stored);
     static constexpr int kSortDelayMs = 5;
     static constexpr int kSortMaxDelayMs = 250;
     static constexpr int kFileWriteDelayMs = 50;
@@ -255,6 +264,7 @@ private:
     // answers' file changes wait until the replay ends.
     std::vector<TabDevice_t> m_vecReplay;
     bool m_bReplaying = false;
+    bool m_bSaveRefused = false; // the last write of the file was refused
     // The unique id of the add answer the loader thread just received.
     std::atomic<qint64> m_nReplayAnswerId{-1};
 

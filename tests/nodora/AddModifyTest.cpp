@@ -50,11 +50,7 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
-        OpenPage();
-        ASSERT_TRUE(AddFromThread("10.1.0.1"));
-        ASSERT_TRUE(AddFromThread("10.1.0.2"));
-        ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && Online(0) && Online(1); }));
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(OpenWithAlphaAndBravo());
     }
 };
 

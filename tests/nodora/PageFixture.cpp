@@ -105,6 +105,15 @@ void PageFixture::OpenPage()
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
 }
 
+void PageFixture::OpenWithAlphaAndBravo()
+{
+    OpenPage();
+    ASSERT_TRUE(AddFromThread("10.1.0.1"));
+    ASSERT_TRUE(AddFromThread("10.1.0.2"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && Online(0) && Online(1); }));
+    Settle();
+}
+
 void PageFixture::ClosePage()
 {
     m_host.reset();

@@ -67,6 +67,9 @@ public:
 public:
     // Asks for the page as the main window does; the page starts its replay.
     void OpenPage();
+    // Opens the page and adds Alpha (10.1.0.1) and Bravo (10.1.0.2) until
+    // both are listed online.
+    void OpenWithAlphaAndBravo();
     void ClosePage();
 
     bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs);
