@@ -183,7 +183,9 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
     }
     ConfigureInfo info;
     if (!QArchivum::ImportConfigure(file, info, QString())) {
-        if (automatic)
+        // A stored layout that no longer imports is forgotten; one that could
+        // not be read (a drive not mounted yet) is tried again next time.
+        if (automatic && !QArchivum::lastImportReadNothing())
             CSetting::GetInstance()->setValue(kSettingsGroup, kSettingsKey, QString());
         NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), QArchivum::getLastError(), NXGUI::NxMessageBox::Yes);
         return;
@@ -193,10 +195,12 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    QString reason;
-    if (!CSetting::GetInstance()->setValue(kSettingsGroup, kSettingsKey, file, &reason))
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), NXGUI::NotSavedText(tr("The room layout choice"), reason),
-                                             NXGUI::NxMessageBox::Yes);
+    CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
+    // A new layout is stored before it is shown, and its controls start
+    // unbound; whatever cannot be saved leaves the old layout with its
+    // bindings, as the next start would find them.
+    if (!automatic && !StoreLayoutChoice(file, store))
+        return;
     if (!info.listPages.isEmpty()) {
         m_listComponent = info.listPages.first();
         SortComponents();
@@ -208,19 +212,41 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         ui.wgtOperator->init(m_pContext, m_pDeviceMgrSvr.get(), m_listComponent);
     }
     ui.stackedWgtAmbix->setCurrentIndex(1);
-    CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
     if (!automatic) {
         QOperatorDB::GetInstance()->insertTable(
             E_LOG_OPERATOR, tr("Ambix Import Config[%1]").arg(file).toLocal8Bit().constData());
         NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), tr("import file success"),
                                              NXGUI::NxMessageBox::Ok, QString(), QString());
-        store->RemoveAll();
     } else {
         std::vector<AmbixDeviceInfo> records;
         store->ReadAll(records);
         ui.wgtOperator->applyBindings(records);
     }
     ReportMovedBindingFile(this);
+}
+
+bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentStore* store)
+{
+    CSetting* settings = CSetting::GetInstance();
+    const QString before = settings->value(kSettingsGroup, kSettingsKey, QString()).toString();
+    QString reason;
+    if (!settings->setValue(kSettingsGroup, kSettingsKey, file, &reason)) {
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), NXGUI::NotSavedText(tr("The room layout choice"), reason),
+                                             NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    if (store->RemoveAll())
+        return true;
+    // The old layout's bindings stay: so does the old layout, or they would
+    // pair with the new one's controls.
+    settings->setValue(kSettingsGroup, kSettingsKey, before);
+    const QString problem = store->SaveProblem();
+    NXGUI::NxMessageBox::ShowInformation(
+        this, tr("Prompt"),
+        NXGUI::NotSavedText(tr("The room layout choice"),
+                            problem.isEmpty() ? tr("the binding file cannot be read") : problem),
+        NXGUI::NxMessageBox::Yes);
+    return false;
 }
 
 void QAmbixMainWidget::SortComponents()

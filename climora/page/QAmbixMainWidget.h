@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+class CAmbixComponentStore;
+
 class QButtonGroup;
 class QPushButton;
 class SceneCalls;
@@ -82,6 +84,10 @@ private:
     void ImportConfig(const QString& path);
     // The panel's order, which the binding rows and the binding file follow.
     void SortComponents();
+    // Stores file as the layout choice and unbinds every control; false, the
+    // old choice and bindings kept and the operator told, when either cannot
+    // be saved.
+    bool StoreLayoutChoice(const QString& file, CAmbixComponentStore* store);
     // Asks the controller for its plans off the GUI thread (five tries);
     // the answer makes the plan buttons (OnPlansLoaded).
     void AutoLoadPlans();

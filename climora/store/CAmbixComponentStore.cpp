@@ -185,15 +185,18 @@ bool CAmbixComponentStore::ReplaceAll(const std::vector<AmbixDeviceInfo>& record
     return Save(doc);
 }
 
-void CAmbixComponentStore::RemoveAll()
+bool CAmbixComponentStore::RemoveAll()
 {
     QDomDocument doc;
-    if (Load(&doc) != Loaded::Ok)
-        return;
+    const Loaded loaded = Load(&doc);
+    if (loaded == Loaded::Unparsable)
+        return false; // it could not be moved aside: never written over
+    if (loaded == Loaded::Missing)
+        return true;
     const int count = doc.documentElement().childNodes().count();
     Foundation::Console("*************list.count()=%d\n", count);
     for (int i = count; i >= 1; --i)
         Foundation::Console("*************i=%d\n", i);
     // What is left once every child of the root is gone.
-    Save(EmptyDocument());
+    return Save(EmptyDocument());
 }

@@ -52,8 +52,9 @@ public:
     // Why the last change was not written (the operator's reason: the disk is
     // full, ...); empty when it was, or when it failed before writing.
     const QString& SaveProblem() const { return m_strSaveProblem; }
-    // Removes every binding (nothing to do when the file cannot be read).
-    void RemoveAll();
+    // Removes every binding (nothing to do when there is no file); false when
+    // the file cannot be written or is damaged and stays where it is.
+    bool RemoveAll();
 
     // The records of a binding file's text; false when it is not one.
     static bool ParseRecords(const QByteArray& bytes, std::vector<AmbixDeviceInfo>& out);

@@ -70,6 +70,10 @@
         <source>The room layout choice</source>
         <translation>所选的房间布局</translation>
     </message>
+    <message>
+        <source>the binding file cannot be read</source>
+        <translation>无法读取绑定文件</translation>
+    </message>
 </context>
 <context>
     <name>QAmbixOperator</name>

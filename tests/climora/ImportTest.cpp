@@ -3,6 +3,7 @@
 #include "CaseName.h"
 #include "ClimoraFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -118,6 +119,36 @@ TEST_F(Import, AStoredLayoutThatNoLongerImportsIsForgotten)
     EXPECT_EQ(Stack()->currentIndex(), 0);
     EXPECT_TRUE(StoredLayoutPath().isEmpty()) << "the next start no longer tries it";
 }
+
+// A stored layout the start cannot read (a drive not mounted yet, a folder in
+// its place) is said and kept: the next start tries it again.
+struct UnreadLayout {
+    const char* what;
+    void (*make)(const QString& path);
+    QString box;
+};
+
+class UnreadLayouts : public ClimoraFixture, public ::testing::WithParamInterface<UnreadLayout> {};
+
+TEST_P(UnreadLayouts, AreKeptForTheNextStart)
+{
+    const QString path = UserDir() + "/media/room.json";
+    GetParam().make(path);
+    StoreLayoutPath(path);
+    ASSERT_NE(RequestPage(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes.Boxes().isEmpty(); }));
+    EXPECT_EQ(m_boxes.Texts(), QStringList({GetParam().box}));
+    EXPECT_EQ(Stack()->currentIndex(), 0);
+    EXPECT_EQ(StoredLayoutPath(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadLayouts,
+    ::testing::Values(UnreadLayout{"missing", [](const QString&) {}, "room.json: no such file"},
+                      UnreadLayout{"a folder in its place",
+                                   [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+                                   "room.json: not a regular file"}),
+    [](const ::testing::TestParamInfo<UnreadLayout>& info) { return CaseName(info.param.what); });
 
 TEST_F(Import, ADamagedBindingFileIsMovedAsideAndReportedOnce)
 {

@@ -236,6 +236,32 @@ INSTANTIATE_TEST_SUITE_P(Causes, PanelFailedWrite,
                                            FailedWrite{"aFullDisk", true, "the disk is full"}),
                          [](const ::testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
 
+// The choice of a new layout cannot be saved: the old layout stays with its
+// bindings, as the next start would find them, and the operator is told.
+TEST_F(Panel, ALayoutChoiceThatCannotBeSavedKeepsTheOldLayoutAndItsBindings)
+{
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}});
+    StartWithLayout({LayoutComponent(7, 0, 0, 100, 100)});
+    ASSERT_TRUE(Control(0)->m_bound);
+    const QString stored = StoredLayoutPath();
+    const QByteArray before = BindingBytes();
+    m_files.PushAnswer(
+        WriteLayout("other.json", LayoutJson({LayoutComponent(12, 0, 0, 100, 100), LayoutComponent(7, 110, 0, 100, 100)})));
+    const int from = m_boxes.Boxes().size();
+    {
+        testsupport::FullDisk disk(0);
+        ASSERT_TRUE(disk.active());
+        Click(Button("btnImport"));
+    }
+    EXPECT_EQ(m_boxes.Texts().mid(from), QStringList({"The room layout choice could not be saved: the disk is full"}));
+    EXPECT_EQ(StoredLayoutPath(), stored);
+    EXPECT_EQ(BindingBytes(), before);
+    ASSERT_EQ(Operator()->controlCount(), 1);
+    EXPECT_EQ(Control(0)->m_title, "Ceiling lamp");
+    EXPECT_TRUE(Control(0)->m_bound);
+    EXPECT_TRUE(OperatorLog().isEmpty()) << "no import is logged";
+}
+
 TEST_F(Panel, ConfirmingNoRowsSaysSoAndKeepsTheFile)
 {
     OpenPage();

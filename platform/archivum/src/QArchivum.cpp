@@ -14,6 +14,7 @@ namespace {
 
 // Each thread's own last failure, as the import call left it.
 thread_local QString t_lastError;
+thread_local bool t_readNothing = false;
 
 QString FileReadReason(const UTIL::RegularFileResult& result, const QString& fileName)
 {
@@ -36,6 +37,7 @@ bool ImportConfigure(const QString& path, ConfigureInfo& info, const QString&)
     const QString fileName = QFileInfo(path).fileName();
     std::string bytes;
     const UTIL::RegularFileResult read = UTIL::ReadRegularFile(path.toLocal8Bit().toStdString(), kMaxFileBytes, &bytes);
+    t_readNothing = read.status != UTIL::FileRead::Ok && read.status != UTIL::FileRead::TooLarge;
     if (read.status != UTIL::FileRead::Ok) {
         t_lastError = FileReadReason(read, fileName.isEmpty() ? path : fileName);
         return false;
@@ -45,6 +47,7 @@ bool ImportConfigure(const QString& path, ConfigureInfo& info, const QString&)
 
 bool ParseConfigure(const QByteArray& json, const QString& fileName, ConfigureInfo& info)
 {
+    t_readNothing = false;
     QString reason;
     if (!ReadLayout(json, fileName, &info, &reason)) {
         t_lastError = reason;
@@ -57,6 +60,11 @@ bool ParseConfigure(const QByteArray& json, const QString& fileName, ConfigureIn
 QString getLastError()
 {
     return t_lastError;
+}
+
+bool lastImportReadNothing()
+{
+    return t_readNothing;
 }
 
 } // namespace QArchivum

@@ -65,4 +65,10 @@ ARCHIVUM_API bool ParseConfigure(const QByteArray& json, const QString& fileName
 // Why this thread's last import failed, translated; empty after a success.
 ARCHIVUM_API QString getLastError();
 
+// Whether this thread's last import failed before it had the file's bytes
+// (no file there, not a regular file, an input error): the file may read
+// again later, as a drive that is not mounted yet. False after a success or
+// when the bytes were read and refused.
+ARCHIVUM_API bool lastImportReadNothing();
+
 } // namespace QArchivum
