@@ -502,9 +502,11 @@ bool CDevMgrWidget::WriteFileChanges()
             RestoreStoredRecord(id, stored);
         }
     }
-    const QString problem = m_pStore->SaveProblem();
-    Notice(NXGUI::NotSavedText(tr("The device list"),
-                               problem.isEmpty() ? tr("the device file cannot be read") : problem));
+    QString problem = m_pStore->SaveProblem();
+    if (problem.isEmpty())
+        problem = m_pStore->ReadFailed() ? NXGUI::UnreadFileReason(m_pStore->ReadError())
+                                         : tr("the device file cannot be read");
+    Notice(NXGUI::NotSavedText(tr("The device list"), problem));
     return false;
 }
 

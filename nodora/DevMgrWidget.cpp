@@ -204,11 +204,14 @@ void CDevMgrWidget::StartReplay()
 {
     m_pStore.reset(new COrganizationDeviceStore());
     m_vecReplay.clear();
-    m_pStore->ReadDevices(m_vecReplay);
+    // A file that cannot be read replays nothing, and the replay's end then
+    // writes nothing over it.
+    m_bReplayUnread = m_pStore->ReadDevices(m_vecReplay) < 0;
     m_bReplaying = true;
     m_pLoadThread = new CThread(this);
     m_pLoadThread->start(QThread::InheritPriority);
     ReportMovedAsideFile();
+    ReportUnreadFile();
 }
 
 void CDevMgrWidget::LoadOrganizationDevice()
@@ -246,6 +249,12 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
         Foundation::Log(Foundation::LogLevel::Warning,
                         "[CDevMgrWidget] device-manager service absent: the device file is left as it is");
         m_vecFileChanges.clear();
+        return;
+    }
+    if (m_bReplayUnread) {
+        // The file keeps its devices: those added meanwhile join them as changes.
+        m_vecReplay.clear();
+        WriteFileChanges();
         return;
     }
     // Every answer of the replay was queued before this call, so the rows of
@@ -290,6 +299,18 @@ void CDevMgrWidget::ReportMovedAsideFile()
         return;
     const QString text = tr("The device file could not be read and was moved to %1").arg(m_pStore->MovedAsidePath());
     WriteSystemLog(text + " (" + m_pStore->RefusalReason() + ")");
+    Notice(text);
+}
+
+void CDevMgrWidget::ReportUnreadFile()
+{
+    if (!m_pStore || !m_pStore->ReadFailed())
+        return;
+    const QString text =
+        NXGUI::NotReadText(tr("The device file %1").arg(QDir::toNativeSeparators(m_pStore->FilePath())),
+                           NXGUI::ReadFailureReason(m_pStore->ReadError())) +
+        " " + tr("Its devices are not listed; start Velmora again to list them.");
+    WriteSystemLog(text);
     Notice(text);
 }
 

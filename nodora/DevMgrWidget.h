@@ -202,6 +202,8 @@ private:
     // Replay bookkeeping (GUI thread).
     void StartReplay();
     void ReportMovedAsideFile();
+    // Tells the operator that the file could not be read and is left as it is.
+    void ReportUnreadFile();
 
     // Adds a recorded or imported device to the service (any thread: only the
     // service proxy); true when the service accepted it.
@@ -265,6 +267,7 @@ private:
     std::vector<TabDevice_t> m_vecReplay;
     bool m_bReplaying = false;
     bool m_bSaveRefused = false; // the last write of the file was refused
+    bool m_bReplayUnread = false; // the file could not be read: the replay writes nothing
     // The unique id of the add answer the loader thread just received.
     std::atomic<qint64> m_nReplayAnswerId{-1};
 

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace {
 
 const char kRoot[] = "OrganizationDevice";
@@ -119,17 +123,30 @@ void COrganizationDeviceStore::SetFilePath(const QString& path)
 
 void COrganizationDeviceStore::CheckFile()
 {
-    const QFileInfo info(m_strFilePath);
-    if (!info.exists() && !info.isSymLink()) {
-        CreateEmptyFile();
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(m_strFilePath).constData(), &entry) != 0) {
+        // Only a file that is not there is made anew; one the system cannot
+        // look at now may be whole.
+        const int error = errno;
+        if (error == ENOENT)
+            CreateEmptyFile();
+        else
+            NoteReadFailure(UTIL::XmlCheckResult{UTIL::XmlStatus::ReadFailed, 0,
+                                                 m_strFilePath.toStdString() + ": " + std::strerror(error), error});
         return;
     }
     QDomDocument doc;
-    // An empty file is what a write the disk refused leaves: damaged, not a list without devices.
-    const UTIL::XmlCheckResult r = info.isFile() && info.size() == 0
-                                       ? UTIL::XmlCheckResult{UTIL::XmlStatus::Truncated, 0,
-                                                              m_strFilePath.toStdString() + ": the file is empty"}
-                                       : Load(&doc);
+    UTIL::XmlCheckResult r;
+    if (S_ISREG(entry.st_mode) && entry.st_size == 0) {
+        // An empty file is what a write the disk refused leaves: damaged, not a list without devices.
+        r.status = UTIL::XmlStatus::Truncated;
+        r.reason = m_strFilePath.toStdString() + ": the file is empty";
+    } else {
+        r = Load(&doc);
+    }
+    // A read that failed says nothing of the content: the file stays where it is.
+    if (r.status == UTIL::XmlStatus::ReadFailed)
+        return;
     if (!r.ok()) {
         m_strRefusal = QString::fromStdString(r.reason);
         if (MoveAside())
@@ -138,6 +155,14 @@ void COrganizationDeviceStore::CheckFile()
     }
     if (doc.documentElement().firstChildElement().isNull())
         CreateEmptyFile();
+}
+
+void COrganizationDeviceStore::NoteReadFailure(const UTIL::XmlCheckResult& read) const
+{
+    m_nReadError = read.error;
+    Foundation::Log(Foundation::LogLevel::Error,
+                    "[COrganizationDeviceStore] %s; the file is left as it is and takes no change until it reads again",
+                    read.reason.c_str());
 }
 
 bool COrganizationDeviceStore::MoveAside()
@@ -170,6 +195,9 @@ UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc) const
 {
     std::string text;
     UTIL::XmlCheckResult r = UTIL::ReadXmlFile(QFile::encodeName(m_strFilePath).toStdString(), &text, DeviceFileLimits());
+    m_nReadError = -1;
+    if (r.status == UTIL::XmlStatus::ReadFailed)
+        NoteReadFailure(r);
     if (!r.ok()) {
         doc->clear();
         return r;
@@ -236,7 +264,7 @@ int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out)
 {
     QDomDocument doc;
     if (!Load(&doc).ok())
-        return 0;
+        return -1;
     const std::size_t before = out.size();
     ReadRoot(m_key, doc.documentElement(), &out);
     return static_cast<int>(out.size() - before);

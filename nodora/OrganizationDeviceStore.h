@@ -8,7 +8,9 @@
 // says why a change was not saved). The file is read through the bounded XML
 // reader (nesting, size, no DTD); one it refuses, an empty one, or one whose
 // root is not "OrganizationDevice", is moved aside ("<file>.bad-<time>"),
-// never written over.
+// never written over. A file the system cannot read now (no right, a disk
+// fault) is not damaged and not empty: it stays where it is, no change is
+// written until it reads again, and ReadFailed says so.
 //
 // No lock: the page uses it on the GUI thread only.
 
@@ -46,10 +48,14 @@ public:
     // Why the last change was not written (the operator's reason: the disk is
     // full, ...); empty when it was, or when it failed before writing.
     const QString& SaveProblem() const { return m_strSaveProblem; }
+    // Whether the last read of the file failed in the system (no right, a disk
+    // fault), and its errno then: the file is left as it is.
+    bool ReadFailed() const { return m_nReadError >= 0; }
+    int ReadError() const { return m_nReadError; }
 
     bool CreateEmptyFile();
     // Appends one record per child element of the root, in document order;
-    // the count read, 0 when the file cannot be read or parsed.
+    // the count read, -1 when the file cannot be read or parsed.
     int ReadDevices(std::vector<TabDevice_t>& out);
     bool IsEmpty();
     // 0 after rewriting, -1 on failure.
@@ -87,6 +93,7 @@ public:
 
 private:
     UTIL::XmlCheckResult Load(QDomDocument* doc) const;
+    void NoteReadFailure(const UTIL::XmlCheckResult& read) const;
     bool Save(const QDomDocument& doc);
     void CheckFile();
     bool MoveAside();
@@ -98,4 +105,5 @@ private:
     QString m_strMovedAside;
     QString m_strRefusal;
     QString m_strSaveProblem;
+    mutable int m_nReadError = -1; // of the last read; -1 when it did not fail in the system
 };

@@ -2,9 +2,11 @@
 
 #include "store/CAmbixComponentStore.h"
 
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/dialogs/NxMessageBox.h>
 
 #include <QCoreApplication>
+#include <QDir>
 
 void ReportMovedBindingFile(QWidget* parent)
 {
@@ -17,4 +19,18 @@ void ReportMovedBindingFile(QWidget* parent)
                                     "The binding file could not be read and was moved to %1; the bindings start empty.")
             .arg(movedTo),
         NXGUI::NxMessageBox::Yes);
+}
+
+void ReportUnreadBindingFile(QWidget* parent)
+{
+    CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
+    const QString text =
+        NXGUI::NotReadText(QCoreApplication::translate("QAmbixMainWidget", "The binding file %1")
+                               .arg(QDir::toNativeSeparators(store->FilePath())),
+                           NXGUI::ReadFailureReason(store->ReadError())) +
+        " " +
+        QCoreApplication::translate("QAmbixMainWidget",
+                                    "Its bindings are not shown and cannot be changed; start Velmora again to show them.");
+    NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
+                                         NXGUI::NxMessageBox::Yes);
 }

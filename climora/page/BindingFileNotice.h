@@ -5,3 +5,7 @@ class QWidget;
 // Tells the operator, once, that the binding file could not be read and was
 // moved aside (the store did so on its first use or before a write).
 void ReportMovedBindingFile(QWidget* parent);
+
+// Tells the operator that the binding file could not be read when the panel
+// was laid out: it is left as it is, and the panel shows none of its bindings.
+void ReportUnreadBindingFile(QWidget* parent);

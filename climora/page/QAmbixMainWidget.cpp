@@ -219,8 +219,10 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
                                              NXGUI::NxMessageBox::Ok, QString(), QString());
     } else {
         std::vector<AmbixDeviceInfo> records;
-        store->ReadAll(records);
-        ui.wgtOperator->applyBindings(records);
+        if (store->ReadAll(records) >= 0)
+            ui.wgtOperator->applyBindings(records);
+        else
+            ReportUnreadBindingFile(this);
     }
     ReportMovedBindingFile(this);
 }

@@ -266,11 +266,12 @@ bool QAmbixOperator::writeBindings()
     ReportMovedBindingFile(nullptr);
     if (written)
         return true;
-    const QString problem = store->SaveProblem();
-    NXGUI::NxMessageBox::ShowInformation(
-        nullptr, tr("Prompt"),
-        NXGUI::NotSavedText(tr("The bindings"), problem.isEmpty() ? tr("the binding file cannot be read") : problem),
-        NXGUI::NxMessageBox::Yes);
+    QString problem = store->SaveProblem();
+    if (problem.isEmpty())
+        problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
+                                      : tr("the binding file cannot be read");
+    NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), NXGUI::NotSavedText(tr("The bindings"), problem),
+                                         NXGUI::NxMessageBox::Yes);
     return false;
 }
 

@@ -63,10 +63,13 @@ CAmbixComponentStore::Loaded CAmbixComponentStore::Load(QDomDocument* doc)
     const UTIL::XmlCheckResult read = UTIL::ReadBoundedXml(m_strFilePath, doc, BindingFileLimits());
     if (read.status == UTIL::XmlStatus::Missing)
         return Loaded::Missing;
+    m_nReadError = -1;
     if (read.status == UTIL::XmlStatus::ReadFailed) {
-        // Unreadable now (rights, a race) is no proof that the content is bad:
-        // left where it is, and not written over either.
-        Foundation::Log(Foundation::LogLevel::Error, "[CAmbixComponentStore] %s", read.reason.c_str());
+        // Unreadable now (rights, a disk fault) is no proof that the content
+        // is bad, nor that there are no bindings: left where it is, and not
+        // written over either.
+        m_nReadError = read.error;
+        Foundation::Log(Foundation::LogLevel::Error, "[CAmbixComponentStore] %s; left as it is", read.reason.c_str());
         return Loaded::Unparsable;
     }
     QString reason = QString::fromStdString(read.reason);
@@ -160,7 +163,13 @@ bool CAmbixComponentStore::CreateEmptyFile()
 int CAmbixComponentStore::ReadAll(std::vector<AmbixDeviceInfo>& out)
 {
     QDomDocument doc;
-    if (Load(&doc) != Loaded::Ok)
+    const Loaded loaded = Load(&doc);
+    // The panel that asked holds none of the file's bindings: a list it
+    // writes would drop them.
+    m_bUnread = loaded == Loaded::Unparsable;
+    if (m_bUnread)
+        return -1;
+    if (loaded != Loaded::Ok)
         return 0;
     const std::size_t before = out.size();
     ReadRecords(doc, out);
@@ -169,6 +178,13 @@ int CAmbixComponentStore::ReadAll(std::vector<AmbixDeviceInfo>& out)
 
 bool CAmbixComponentStore::ReplaceAll(const std::vector<AmbixDeviceInfo>& records)
 {
+    m_strSaveProblem.clear();
+    if (m_bUnread) {
+        Foundation::Log(Foundation::LogLevel::Error,
+                        "[CAmbixComponentStore] %s is not written: the bindings it holds were not read",
+                        m_strFilePath.toUtf8().constData());
+        return false;
+    }
     QDomDocument current;
     if (Load(&current) == Loaded::Unparsable)
         return false; // it could not be moved aside: never written over
@@ -191,12 +207,18 @@ bool CAmbixComponentStore::RemoveAll()
     const Loaded loaded = Load(&doc);
     if (loaded == Loaded::Unparsable)
         return false; // it could not be moved aside: never written over
-    if (loaded == Loaded::Missing)
+    if (loaded == Loaded::Missing) {
+        m_bUnread = false;
         return true;
+    }
     const int count = doc.documentElement().childNodes().count();
     Foundation::Console("*************list.count()=%d\n", count);
     for (int i = count; i >= 1; --i)
         Foundation::Console("*************i=%d\n", i);
-    // What is left once every child of the root is gone.
-    return Save(EmptyDocument());
+    // What is left once every child of the root is gone: the panel then
+    // holds every binding the file does.
+    if (!Save(EmptyDocument()))
+        return false;
+    m_bUnread = false;
+    return true;
 }

@@ -12,6 +12,9 @@
 // (or of another root), whenever an operation finds it so, is moved aside as
 // "AmbixComponent.xml.bad-<yyyyMMdd-hhmmss>" with the reason logged, reported
 // once (TakeMovedAside), and the store goes on empty; it is never written over.
+// A file the system cannot read (no right, a disk fault) is neither damaged
+// nor empty: it stays where it is, and after a ReadAll that could not read it
+// no list is written over it until a ReadAll reads it (ReadFailed says so).
 //
 // GUI thread only; no lock.
 
@@ -42,7 +45,9 @@ public:
     bool CreateEmptyFile();
     // Appends one record per element child of the root, in document order
     // (texts cut to 31 bytes on a character boundary); the count appended, 0
-    // when the file cannot be read or parsed.
+    // when there is no file or it was damaged and moved aside, -1 when it
+    // cannot be read and stays where it is (ReplaceAll then refuses until a
+    // ReadAll reads it).
     int ReadAll(std::vector<AmbixDeviceInfo>& out);
     // Replaces every binding with `records`, in their order, in one write.
     // False when the file cannot be written (it then keeps its old content,
@@ -52,6 +57,10 @@ public:
     // Why the last change was not written (the operator's reason: the disk is
     // full, ...); empty when it was, or when it failed before writing.
     const QString& SaveProblem() const { return m_strSaveProblem; }
+    // Whether the last read failed in the system (no right, a disk fault),
+    // and its errno then.
+    bool ReadFailed() const { return m_nReadError >= 0; }
+    int ReadError() const { return m_nReadError; }
     // Removes every binding (nothing to do when there is no file); false when
     // the file cannot be written or is damaged and stays where it is.
     bool RemoveAll();
@@ -82,4 +91,6 @@ private:
     QString m_strFilePath;
     QString m_strMovedAside;
     QString m_strSaveProblem;
+    int m_nReadError = -1;  // of the last read; -1 when it did not fail in the system
+    bool m_bUnread = false; // the last ReadAll could not read the file
 };

@@ -74,6 +74,14 @@
         <source>the binding file cannot be read</source>
         <translation>无法读取绑定文件</translation>
     </message>
+    <message>
+        <source>The binding file %1</source>
+        <translation>绑定文件 %1</translation>
+    </message>
+    <message>
+        <source>Its bindings are not shown and cannot be changed; start Velmora again to show them.</source>
+        <translation>其中的绑定未显示，也不能更改；请重新启动 Velmora 以显示它们。</translation>
+    </message>
 </context>
 <context>
     <name>QAmbixOperator</name>

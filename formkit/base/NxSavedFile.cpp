@@ -46,6 +46,34 @@ QString NotSavedText(const QString& what, const QString& reason)
     return QCoreApplication::translate(kContext, "%1 could not be saved: %2").arg(what, reason);
 }
 
+QString ReadFailureReason(int error)
+{
+    switch (error) {
+    case EIO:
+        return QCoreApplication::translate(kContext, "the disk reported a fault");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate(kContext, "no permission to read it");
+    case 0:
+        return QCoreApplication::translate(kContext, "the file cannot be read");
+    default:
+        return QCoreApplication::translate(kContext, "the system refused the read (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+QString NotReadText(const QString& what, const QString& reason)
+{
+    return QCoreApplication::translate(kContext, "%1 could not be read: %2. It is left as it is and nothing was changed.")
+        .arg(what, reason);
+}
+
+QString UnreadFileReason(int error)
+{
+    return QCoreApplication::translate(kContext, "its file could not be read (%1); nothing was changed")
+        .arg(ReadFailureReason(error));
+}
+
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
     int error = 0;

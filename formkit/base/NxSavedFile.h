@@ -22,4 +22,16 @@ FORMKIT_EXPORT QString SaveFailureReason(int error);
 // "<what> could not be saved: <reason>", as a page shows it.
 FORMKIT_EXPORT QString NotSavedText(const QString& what, const QString& reason);
 
+// The operator's reason a file could not be read, for a system error number
+// (errno); 0 when the system gave none.
+FORMKIT_EXPORT QString ReadFailureReason(int error);
+
+// "<what> could not be read: <reason>. It is left as it is and nothing was
+// changed.", as a page shows it. A read that fails is not an empty file.
+FORMKIT_EXPORT QString NotReadText(const QString& what, const QString& reason);
+
+// The reason for NotSavedText when the file a change would rewrite could not
+// be read first: "its file could not be read (<reason>); nothing was changed".
+FORMKIT_EXPORT QString UnreadFileReason(int error);
+
 } // namespace NXGUI

@@ -3,6 +3,7 @@
 #include "NxSavedFile.h"
 
 #include <foundation/Log.h>
+#include <toolgrain/RegularFile.h>
 #include <toolgrain/WholeFile.h>
 
 #include <QCoreApplication>
@@ -11,12 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace NXGUI {
 
@@ -64,18 +65,126 @@ bool NxSetting::WriteValue(const QString& group, const QString& key, const QVari
 
 namespace {
 
+// A settings file is a few kilobytes; this bounds what a stray file costs.
+constexpr std::size_t kMaxSettingsBytes = 16u * 1024u * 1024u;
+
+// A file of its own beside the settings (a name the leftover clean-up knows),
+// removed when the object goes.
+class Scratch {
+public:
+    explicit Scratch(const QString& beside)
+    {
+        QByteArray name = QFile::encodeName(beside) + ".XXXXXX";
+        m_fd = ::mkstemp(name.data());
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        m_path = QFile::decodeName(name);
+    }
+    ~Scratch()
+    {
+        Close();
+        if (!m_path.isEmpty())
+            ::unlink(QFile::encodeName(m_path).constData());
+    }
+    bool ok() const { return m_fd >= 0 || !m_path.isEmpty(); }
+    int error() const { return m_error; }
+    const QString& path() const { return m_path; }
+    // Writes every byte and closes the file.
+    bool Fill(const QByteArray& bytes)
+    {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_error = errno;
+                return false;
+            }
+            done += n;
+        }
+        return Close();
+    }
+    bool Close()
+    {
+        if (m_fd < 0)
+            return true;
+        const bool closed = ::close(m_fd) == 0;
+        if (!closed)
+            m_error = errno;
+        m_fd = -1;
+        return closed;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// What the settings file holds now, read by a checked read: a save built on a
+// read that failed would keep only its own key. No file is no keys.
+bool ReadStoredText(const QString& path, QByteArray* text, int* error)
+{
+    std::string content;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSettingsBytes, &content);
+    *error = read.error;
+    if (read.status == UTIL::FileRead::Missing)
+        return true;
+    if (read.status != UTIL::FileRead::Ok) {
+        Foundation::Log(Foundation::LogLevel::Error, "[NxSetting] %s cannot be read (%s); nothing is saved",
+                        QFile::encodeName(path).constData(), read.reason.c_str());
+        return false;
+    }
+    *text = QByteArray::fromStdString(content);
+    return true;
+}
+
+enum class Parsed {
+    Ok,
+    NotWritten, // the scratch copy was refused: *error says why
+    NotRead,    // Qt read nothing of it
+};
+
+// The keys of the stored text, as Qt reads them: from a scratch copy, since
+// Qt reads only files and does not tell a read that failed from an empty file.
+Parsed StoredKeys(const QSettings& settings, const QByteArray& stored, QMap<QString, QVariant>* keys, int* error)
+{
+    if (stored.isEmpty())
+        return Parsed::Ok;
+    Scratch copy(settings.fileName());
+    if (!copy.ok() || !copy.Fill(stored)) {
+        *error = copy.error();
+        return Parsed::NotWritten;
+    }
+    QSettings parsed(copy.path(), QSettings::IniFormat);
+    parsed.setIniCodec(settings.iniCodec());
+    for (const QString& key : parsed.allKeys())
+        keys->insert(key, parsed.value(key));
+    // Text with a value in it gives a key: none means Qt's read of the copy failed.
+    if (keys->isEmpty() && stored.contains('=')) {
+        *error = EIO;
+        return Parsed::NotRead;
+    }
+    return Parsed::Ok;
+}
+
 // Qt's INI text of the keys, made in a scratch file beside the settings and
 // read back: whole only when a fresh read gives every key its value again.
 bool IniText(const QSettings& settings, const QMap<QString, QVariant>& keys, QByteArray* text, int* error)
 {
-    QTemporaryFile scratch(settings.fileName() + ".XXXXXX");
-    if (!scratch.open()) {
-        *error = errno;
+    Scratch scratch(settings.fileName());
+    if (!scratch.ok() || !scratch.Close()) {
+        *error = scratch.error();
         return false;
     }
-    scratch.close();
     {
-        QSettings draft(scratch.fileName(), QSettings::IniFormat);
+        QSettings draft(scratch.path(), QSettings::IniFormat);
         draft.setIniCodec(settings.iniCodec());
         for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
             draft.setValue(it.key(), it.value());
@@ -87,8 +196,8 @@ bool IniText(const QSettings& settings, const QMap<QString, QVariant>& keys, QBy
     }
     // Read back under a name Qt has not seen: its cache of the draft holds
     // every key even when the disk took only a part of them.
-    const QString written = scratch.fileName() + ".read";
-    if (::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(written).constData()) != 0) {
+    const QString written = scratch.path() + ".read";
+    if (::rename(QFile::encodeName(scratch.path()).constData(), QFile::encodeName(written).constData()) != 0) {
         *error = errno;
         return false;
     }
@@ -105,11 +214,8 @@ bool IniText(const QSettings& settings, const QMap<QString, QVariant>& keys, QBy
             if (check.value(it.key()) != it.value())
                 return false;
     }
-    QFile file(written);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *text = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    int readError = 0;
+    return ReadStoredText(written, text, &readError) && text->isEmpty() == keys.isEmpty();
 }
 
 // Why the disk refused the draft: Qt's errno is gone by the time the draft is
@@ -120,13 +226,12 @@ int WriteProbe(const QString& beside, const QMap<QString, QVariant>& keys)
     qint64 bytes = 4096;
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
         bytes += it.key().toUtf8().size() + it.value().toString().toUtf8().size() + 2;
-    QTemporaryFile probe(beside + ".XXXXXX");
-    if (!probe.open())
-        return errno;
-    probe.close();
+    Scratch probe(beside);
+    if (!probe.ok() || !probe.Close())
+        return probe.error();
     std::string reason;
     int error = 0;
-    UTIL::WriteWholeFile(QFile::encodeName(probe.fileName()).toStdString(),
+    UTIL::WriteWholeFile(QFile::encodeName(probe.path()).toStdString(),
                          std::string(static_cast<std::size_t>(bytes), '\n'), &reason, &error);
     return error;
 }
@@ -156,19 +261,25 @@ bool SaveSettingsValue(QSettings& settings, const QString& key, const QVariant& 
     }
     // Qt's own writing makes the folder too.
     QDir().mkpath(QFileInfo(settings.fileName()).absolutePath());
-    // What the file holds now, another writer's keys included.
-    settings.sync();
+    // What the file holds now, another writer's keys included. On a failure
+    // settings keep what the file keeps: the value is never set in memory.
+    QByteArray stored;
     QMap<QString, QVariant> keys;
-    for (const QString& stored : settings.allKeys())
-        keys.insert(stored, settings.value(stored));
+    int error = 0;
+    Parsed parsed = ReadStoredText(settings.fileName(), &stored, &error) ? Parsed::Ok : Parsed::NotRead;
+    if (parsed == Parsed::Ok)
+        parsed = StoredKeys(settings, stored, &keys, &error);
+    if (parsed == Parsed::NotRead) {
+        if (reason)
+            *reason = UnreadFileReason(error);
+        return false;
+    }
     if (value.isValid())
         keys.insert(key, value);
     else
         keys.remove(key);
-    // On a failure settings keep what the file keeps: the value is never set in memory.
     QByteArray text;
-    int error = 0;
-    if (!IniText(settings, keys, &text, &error)) {
+    if (parsed == Parsed::NotWritten || !IniText(settings, keys, &text, &error)) {
         if (error != ENOSPC && error != EFBIG && error != EDQUOT)
             error = WriteProbe(settings.fileName(), keys);
         Foundation::Log(Foundation::LogLevel::Error, "[NxSetting] %s is not saved: %s",

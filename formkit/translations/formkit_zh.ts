@@ -397,5 +397,25 @@
         <source>%1 could not be saved: %2</source>
         <translation>%1未能保存：%2</translation>
     </message>
+    <message>
+        <source>no permission to read it</source>
+        <translation>没有读取权限</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>文件无法读取</translation>
+    </message>
+    <message>
+        <source>the system refused the read (%1)</source>
+        <translation>系统拒绝读取（%1）</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2. It is left as it is and nothing was changed.</source>
+        <translation>%1无法读取：%2。文件保持原样，未作任何更改。</translation>
+    </message>
+    <message>
+        <source>its file could not be read (%1); nothing was changed</source>
+        <translation>其文件无法读取（%1），未作任何更改</translation>
+    </message>
 </context>
 </TS>

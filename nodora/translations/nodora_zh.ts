@@ -303,6 +303,14 @@
         <translation>设备文件无法读取，已移至 %1</translation>
     </message>
     <message>
+        <source>The device file %1</source>
+        <translation>设备文件 %1</translation>
+    </message>
+    <message>
+        <source>Its devices are not listed; start Velmora again to list them.</source>
+        <translation>其中的设备未列出；请重新启动 Velmora 以列出它们。</translation>
+    </message>
+    <message>
         <source>No device is selected!</source>
         <translation>未选择设备！</translation>
     </message>

@@ -9,12 +9,14 @@
 #include "page/QAmbixOperator.h"
 #include "page/QClimora.h"
 
+#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <ProgramLogLines.h>
 
 #include <QComboBox>
 #include <QDomDocument>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QPushButton>
@@ -275,5 +277,60 @@ TEST_F(Panel, ConfirmingNoRowsSaysSoAndKeepsTheFile)
     EXPECT_EQ(m_boxes.Texts().mid(from), QStringList({"Component not bind device"}));
     EXPECT_EQ(BindingBytes(), before);
 }
+
+// A binding file the disk will not give back when the panel is laid out: the
+// panel says so and binds nothing over it; the file keeps every byte until a
+// start reads it, and the next confirm then keeps the bindings it does not
+// change.
+class PanelUnreadBindingFile : public Panel, public ::testing::WithParamInterface<testsupport::FailingReads::Call> {};
+
+TEST_P(PanelUnreadBindingFile, TellsTheOperatorAndWritesNothingOverIt)
+{
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Desk dimmer", "LevelLight", "1"}});
+    const QByteArray before = BindingBytes();
+    {
+        testsupport::FailingReads fault(QFile::encodeName(BindingFilePath()).toStdString(), GetParam());
+        StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100)});
+        EXPECT_GT(fault.failures(), 0);
+    }
+    ASSERT_EQ(Operator()->controlCount(), 2);
+    EXPECT_FALSE(Control(0)->m_bound);
+    ASSERT_EQ(m_boxes.Texts().size(), 1);
+    EXPECT_TRUE(m_boxes.Texts().first().startsWith(
+        "The binding file " + BindingFilePath() +
+        " could not be read: the disk reported a fault. It is left as it is and nothing was changed."))
+        << m_boxes.Texts().first().toStdString();
+
+    // A binding made now would write the panel's list without the file's.
+    AddController();
+    ConfirmRows({"无"});
+    EXPECT_EQ(BindingBytes(), before);
+    EXPECT_EQ(m_boxes.Texts().mid(1), QStringList({"The bindings could not be saved: its file could not be read "
+                                                   "(the disk reported a fault); nothing was changed"}));
+    EXPECT_FALSE(Control(0)->m_bound);
+    EXPECT_EQ(QDir(UserDir()).entryList({"AmbixComponent.xml*"}, QDir::Files | QDir::Hidden),
+              QStringList{"AmbixComponent.xml"});
+
+    // The page opened again reads the file; a confirm keeps what it leaves alone.
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 2; }));
+    EXPECT_STREQ(Control(0)->getDeviceInfo()->ID, "lamp-1");
+    EXPECT_STREQ(Control(1)->getDeviceInfo()->ID, "dimmer-1");
+    AddController();
+    ConfirmRows({"无"});
+    ASSERT_TRUE(ReadsEnded());
+    const std::vector<Binding> file = ReadBindings();
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(file[0].id, "");
+    EXPECT_EQ(file[1].id, "dimmer-1");
+    EXPECT_EQ(m_boxes.Texts().size(), 2) << m_boxes.Texts().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, PanelUnreadBindingFile,
+                         ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
+                         [](const auto& info) {
+                             return std::string(info.param == testsupport::FailingReads::Call::Open ? "openFails"
+                                                                                                     : "readFails");
+                         });
 
 } // namespace

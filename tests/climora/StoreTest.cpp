@@ -4,6 +4,7 @@
 #include "store/CAmbixComponentStore.h"
 #include "store/CSetting.h"
 
+#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <ProgramLogLines.h>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -269,5 +271,76 @@ TEST(Settings, AListIsReadBackAsOneTextJoinedWithCommas)
     EXPECT_EQ(settings->value("NormalConfig", "Missing", 7).toInt(), 7);
     EXPECT_EQ(settings->fileName(), QString::fromLocal8Bit(qgetenv("VELMORA_USER_DIR")) + "/SystemConfig.ini");
 }
+
+// A binding file the disk will not give back, at the store's first use or
+// at the panel's read, and then while a change reads it: the file keeps every
+// byte and place, no list is written over it, the caller learns that the
+// system failed the read, and once it reads again the next change keeps every
+// other binding.
+struct UnreadBindings {
+    const char* name;
+    testsupport::FailingReads::Call call;
+    bool fromTheFirstUse;
+};
+
+class UnreadBindingFile : public BindingFile, public ::testing::WithParamInterface<UnreadBindings> {};
+
+TEST_P(UnreadBindingFile, IsLeftAsItIsAndNothingIsWrittenOverIt)
+{
+    std::vector<AmbixDeviceInfo> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.push_back(Record(("lamp-" + std::to_string(i)).c_str(), "Lamp", "CommLight", 1));
+    {
+        CAmbixComponentStore writer(Path());
+        ASSERT_TRUE(writer.ReplaceAll(eight));
+    }
+    const QByteArray before = Bytes();
+    const std::string path = QFile::encodeName(Path()).toStdString();
+    std::unique_ptr<CAmbixComponentStore> store;
+    if (!GetParam().fromTheFirstUse)
+        store.reset(new CAmbixComponentStore(Path()));
+    std::vector<AmbixDeviceInfo> records;
+    {
+        testsupport::FailingReads fault(path, GetParam().call);
+        if (!store)
+            store.reset(new CAmbixComponentStore(Path()));
+        EXPECT_EQ(store->ReadAll(records), -1);
+        EXPECT_TRUE(store->ReadFailed());
+        EXPECT_EQ(store->ReadError(), EIO);
+        EXPECT_FALSE(store->HasNoEntry()) << "a file not read is no empty file";
+        EXPECT_FALSE(store->ReplaceAll({Record("curtain-1", "Curtain", "Curtain", 1)}));
+        EXPECT_GT(fault.failures(), 0);
+    }
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_TRUE(store->TakeMovedAside().isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"AmbixComponent.xml"});
+
+    // The panel's list was not read from the file: no list is written until it is.
+    EXPECT_FALSE(store->ReplaceAll({Record("curtain-1", "Curtain", "Curtain", 1)}));
+    EXPECT_EQ(Bytes(), before);
+    // A read that fails while a change reads the file refuses that change too.
+    ASSERT_EQ(store->ReadAll(records), 8);
+    records[3] = Record("curtain-1", "Curtain", "Curtain", 1);
+    {
+        testsupport::FailingReads fault(path, GetParam().call);
+        EXPECT_FALSE(store->ReplaceAll(records));
+        EXPECT_TRUE(store->ReadFailed());
+    }
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(store->ReplaceAll(records));
+    std::vector<AmbixDeviceInfo> after;
+    ASSERT_EQ(store->ReadAll(after), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_STREQ(after[i].ID, i == 3 ? "curtain-1" : ("lamp-" + std::to_string(i)).c_str()) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, UnreadBindingFile,
+    ::testing::Values(UnreadBindings{"openFailsFromTheFirstUse", testsupport::FailingReads::Call::Open, true},
+                      UnreadBindings{"readFailsFromTheFirstUse", testsupport::FailingReads::Call::Read, true},
+                      UnreadBindings{"openFailsAtThePanelsRead", testsupport::FailingReads::Call::Open, false},
+                      UnreadBindings{"readFailsAtThePanelsRead", testsupport::FailingReads::Call::Read, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

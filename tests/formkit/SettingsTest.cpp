@@ -4,6 +4,7 @@
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 
+#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace {
 
@@ -247,5 +250,97 @@ TEST_F(SettingsTest, AValueTheFullDiskRefusesLeavesTheFileAndTheOldValue)
     EXPECT_EQ(fresh.value("SkinStyle/SkinFolder").toString(), "Dark");
     EXPECT_EQ(fresh.value("Padding/key299").toString(), "value 299");
 }
+
+// The settings file the disk will not give back, at start (the program's
+// first save writes Log/Enable before the main window shows) and during a
+// change after another writer changed it: nothing is saved, the file keeps
+// every byte, the caller is told why, and once the file reads again the next
+// save keeps every old key.
+enum class Unreadable {
+    OpenFails,
+    ReadFails,
+    NoReadRight,
+};
+struct UnreadableSettings {
+    const char* name;
+    Unreadable how;
+    bool atStart;
+    const char* reason;
+};
+
+class UnreadableSettingsTest : public SettingsTest, public ::testing::WithParamInterface<UnreadableSettings> {
+protected:
+    // For the life of the object the settings file cannot be read, as the case says.
+    std::shared_ptr<void> MakeUnreadable()
+    {
+        const std::string path = QFile::encodeName(ini).toStdString();
+        switch (GetParam().how) {
+        case Unreadable::OpenFails:
+            return std::make_shared<testsupport::FailingReads>(path, testsupport::FailingReads::Call::Open);
+        case Unreadable::ReadFails:
+            return std::make_shared<testsupport::FailingReads>(path, testsupport::FailingReads::Call::Read);
+        case Unreadable::NoReadRight:
+            break;
+        }
+        chmod(path.c_str(), 0200);
+        const std::string restore = path;
+        auto obeyModes = std::make_shared<testsupport::WithoutFileOverride>();
+        return std::shared_ptr<void>(nullptr, [obeyModes, restore](void*) { chmod(restore.c_str(), 0600); });
+    }
+};
+
+TEST_P(UnreadableSettingsTest, NothingIsSavedAndEveryKeyStays)
+{
+    const QByteArray stored = "[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n\n"
+                              "[SkinStyle]\nSkinFolder=Dark\n\n[Https]\nEnable=1\n\n"
+                              "[NormalConfig]\nAmbixConfigPath=/data/RoomLayout/hall.xml\n";
+    const QByteArray before = GetParam().atStart ? stored : QByteArray("[SkinStyle]\nSkinFolder=DustyBlue\n");
+    WriteFile(ini, before);
+    NxSetting* s = nullptr;
+    QString reason;
+    bool saved;
+    {
+        std::shared_ptr<void> unreadable;
+        if (GetParam().atStart)
+            unreadable = MakeUnreadable();
+        s = NxSetting::GetInstance();
+        if (!GetParam().atStart) {
+            // Read whole, then written by another hand (a restore, an editor) and read no more.
+            ASSERT_EQ(s->ReadValue("SkinStyle", "SkinFolder").toString(), "DustyBlue");
+            WriteFile(ini, stored);
+            unreadable = MakeUnreadable();
+        }
+        saved = s->WriteValue("Log", "Enable", false, &reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, GetParam().reason);
+    EXPECT_EQ(ReadFile(ini), stored);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"SystemConfig.ini"});
+
+    // The file reads again: the next save keeps what it held.
+    QString again;
+    ASSERT_TRUE(s->WriteValue("Log", "Enable", false, &again)) << again.toStdString();
+    QSettings fresh(ini, QSettings::IniFormat);
+    EXPECT_EQ(fresh.value("Log/Enable").toString(), "false");
+    EXPECT_EQ(fresh.value("DeviceManage/CipherKey").toString(), "k7Q2mV9xT4bL1nW8");
+    EXPECT_EQ(fresh.value("DeviceManage/CipherIV").toString(), "p3R6sY0cH5jD2fG9");
+    EXPECT_EQ(fresh.value("SkinStyle/SkinFolder").toString(), "Dark");
+    EXPECT_EQ(fresh.value("Https/Enable").toString(), "1");
+    EXPECT_EQ(fresh.value("NormalConfig/AmbixConfigPath").toString(), "/data/RoomLayout/hall.xml");
+    EXPECT_EQ(s->ReadValue("SkinStyle", "SkinFolder").toString(), "Dark");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"SystemConfig.ini"});
+}
+
+const char kDiskFault[] = "its file could not be read (the disk reported a fault); nothing was changed";
+const char kNoReadRight[] = "its file could not be read (no permission to read it); nothing was changed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, UnreadableSettingsTest,
+    ::testing::Values(UnreadableSettings{"openFailsAtStart", Unreadable::OpenFails, true, kDiskFault},
+                      UnreadableSettings{"readFailsAtStart", Unreadable::ReadFails, true, kDiskFault},
+                      UnreadableSettings{"noReadRightAtStart", Unreadable::NoReadRight, true, kNoReadRight},
+                      UnreadableSettings{"openFailsInAChange", Unreadable::OpenFails, false, kDiskFault},
+                      UnreadableSettings{"readFailsInAChange", Unreadable::ReadFails, false, kDiskFault}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

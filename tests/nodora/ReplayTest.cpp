@@ -3,6 +3,8 @@
 // is in.
 #include "PageFixture.h"
 
+#include <FailingReads.h>
+
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <services/devicemgr/OrgRecords.h>
@@ -108,6 +110,60 @@ TEST_F(BrokenFileTest, BrokenFileIsMovedAsideAndReportedOnce)
     ASSERT_TRUE(AddFromThread("10.1.0.1"));
     ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 1; }));
 }
+
+// The device file the disk will not give back when the page opens: at its
+// first read, or only at the replay's read after a first read went well.
+struct UnreadDeviceFile {
+    const char* name;
+    testsupport::FailingReads::Call call;
+    int passing;
+};
+
+class UnreadDeviceFileTest : public PageFixture, public ::testing::WithParamInterface<UnreadDeviceFile> {
+protected:
+    QByteArray InitialFile() override { return FileWith(kRecords); }
+};
+
+TEST_P(UnreadDeviceFileTest, TheFileKeepsEveryDeviceAndTheOperatorIsTold)
+{
+    const QByteArray before = FileBytes();
+    {
+        testsupport::FailingReads fault(QFile::encodeName(FilePath()).toStdString(), GetParam().call, EIO,
+                                        GetParam().passing);
+        OpenPage();
+        Settle();
+        QTest::qWait(100);
+        Settle();
+        EXPECT_GT(fault.failures(), 0);
+    }
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QDir(m_userDir.path() + "/Organization").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"OrganizationDevice.xml"});
+    ASSERT_EQ(m_boxes.Texts().size(), 1);
+    EXPECT_TRUE(m_boxes.Texts().first().contains(FilePath() + " could not be read: the disk reported a fault. "
+                                                  "It is left as it is and nothing was changed."))
+        << m_boxes.Texts().first().toStdString();
+
+    // It reads again: a device added now joins the devices the file kept.
+    ASSERT_TRUE(AddFromThread("10.2.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == kRecords.size() + 1; }))
+        << FileBytes().toStdString();
+    const std::vector<FileRecord> records = FileRecords();
+    for (std::size_t i = 0; i < kRecords.size(); ++i) {
+        EXPECT_EQ(records[i].id, kRecords[i].id);
+        EXPECT_EQ(records[i].domain, kRecords[i].domain);
+    }
+    EXPECT_EQ(records.back().domain, "10.2.0.1");
+    EXPECT_EQ(m_boxes.Texts().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, UnreadDeviceFileTest,
+    ::testing::Values(UnreadDeviceFile{"openFailsFromTheFirstRead", testsupport::FailingReads::Call::Open, 0},
+                      UnreadDeviceFile{"readFailsFromTheFirstRead", testsupport::FailingReads::Call::Read, 0},
+                      UnreadDeviceFile{"openFailsAtTheReplaysRead", testsupport::FailingReads::Call::Open, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageFixture, PageIsBuiltOnceAndOnlyForItsOwnRequest)
 {

@@ -3,6 +3,7 @@
 #include "DeviceCipher.h"
 #include "OrganizationDeviceStore.h"
 
+#include <FailingReads.h>
 #include <FullDisk.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace {
 
@@ -256,6 +259,66 @@ TEST_F(StoreTest, ChangesTheFullDiskRefusesLeaveTheFileAsItWas)
     ASSERT_EQ(store.ReadDevices(read), 3);
     EXPECT_EQ(read[1].domain, "10.0.0.2");
 }
+
+// The device file the disk will not give back, from the store's first read
+// (which moved a whole file aside) or only while a change reads it: it stays
+// where it is byte for byte, no change is written, the store says the system
+// failed the read, and once it reads again a change keeps every device.
+struct UnreadDevices {
+    const char* name;
+    testsupport::FailingReads::Call call;
+    bool atStart;
+};
+
+class StoreUnreadFileTest : public StoreTest, public ::testing::WithParamInterface<UnreadDevices> {};
+
+TEST_P(StoreUnreadFileTest, StaysWhereItIsAndTakesNoChange)
+{
+    {
+        COrganizationDeviceStore writer;
+        for (int id = 1; id <= 3; ++id)
+            ASSERT_EQ(writer.AppendDevice(Device(id, "10.0.0." + QString::number(id), "pässword")), 0);
+    }
+    const QByteArray before = FileBytes();
+    std::unique_ptr<COrganizationDeviceStore> store;
+    if (!GetParam().atStart)
+        store.reset(new COrganizationDeviceStore());
+    int appended;
+    {
+        testsupport::FailingReads fault(QFile::encodeName(FilePath()).toStdString(), GetParam().call);
+        if (!store)
+            store.reset(new COrganizationDeviceStore());
+        EXPECT_TRUE(store->MovedAsidePath().isEmpty());
+        std::vector<TabDevice_t> read;
+        EXPECT_EQ(store->ReadDevices(read), -1);
+        EXPECT_TRUE(read.empty());
+        EXPECT_TRUE(store->ReadFailed());
+        EXPECT_EQ(store->ReadError(), EIO);
+        EXPECT_FALSE(store->IsEmpty()) << "a file not read is no empty list";
+        appended = store->AppendDevice(Device(4, "10.0.0.4"));
+        EXPECT_GT(fault.failures(), 0);
+    }
+    EXPECT_EQ(appended, -1);
+    EXPECT_TRUE(store->SaveProblem().isEmpty()) << "nothing was written";
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QDir(m_dir.path() + "/Organization").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"OrganizationDevice.xml"});
+    ASSERT_EQ(store->AppendDevice(Device(4, "10.0.0.4")), 0);
+    EXPECT_FALSE(store->ReadFailed());
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store->ReadDevices(read), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(read[static_cast<std::size_t>(i)].domain, "10.0.0." + QString::number(i + 1));
+    EXPECT_EQ(read[0].password, "pässword");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, StoreUnreadFileTest,
+    ::testing::Values(UnreadDevices{"openFailsAtStart", testsupport::FailingReads::Call::Open, true},
+                      UnreadDevices{"readFailsAtStart", testsupport::FailingReads::Call::Read, true},
+                      UnreadDevices{"openFailsInAChange", testsupport::FailingReads::Call::Open, false},
+                      UnreadDevices{"readFailsInAChange", testsupport::FailingReads::Call::Read, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A device list whose devices nest `levels` deep.
 QByteArray Nested(int levels)

@@ -2,6 +2,7 @@
 #include <CredentialStore.h>
 #include <LoginFlow.h>
 
+#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 
@@ -110,6 +111,62 @@ TEST(CredentialStoreTest, APasswordTheFullDiskRefusesIsNotInForce)
     }
 }
 
+// Operators.json the disk will not give back: no login and no new password,
+// the file kept byte for byte with nothing beside it, a message that says
+// what happened and that nothing was changed (removing the file would lose
+// every operator); the next read that works finds every operator again.
+class CredentialReadFault : public ::testing::TestWithParam<testsupport::FailingReads::Call> {};
+
+TEST_P(CredentialReadFault, LeavesTheFileAndEveryOperator)
+{
+    QTemporaryDir dir;
+    {
+        CredentialStore first(dir.path(), kFast);
+        ASSERT_TRUE(first.SetPassword("first", "first's password"));
+        ASSERT_TRUE(first.SetPassword("second", "second's password"));
+    }
+    CredentialStore store(dir.path(), kFast);
+    QFile file(store.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QString error;
+    QString refusal;
+    {
+        testsupport::FailingReads fault(QFile::encodeName(store.FilePath()).toStdString(), GetParam());
+        EXPECT_EQ(store.Load(&error), CredentialStore::LoadResult::Damaged);
+        EXPECT_FALSE(store.Verify("first", "first's password"));
+        EXPECT_FALSE(store.SetPassword("third", "third's password", &refusal));
+        EXPECT_GT(fault.failures(), 0);
+    }
+    EXPECT_TRUE(error.startsWith("The operator credential file " + store.FilePath() +
+                                 " could not be read: the disk reported a fault. It is left as it is and nothing "
+                                 "was changed."))
+        << qPrintable(error);
+    EXPECT_FALSE(error.contains("removed")) << qPrintable(error);
+    EXPECT_EQ(refusal, "The operator credential file " + store.FilePath() + " could not be read and is left as it is.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Operators.json"});
+
+    ASSERT_EQ(store.Load(), CredentialStore::LoadResult::Loaded);
+    ASSERT_TRUE(store.SetPassword("third", "third's password"));
+    CredentialStore reread(dir.path(), kFast);
+    ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
+    EXPECT_TRUE(reread.Verify("first", "first's password"));
+    EXPECT_TRUE(reread.Verify("second", "second's password"));
+    EXPECT_TRUE(reread.Verify("third", "third's password"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, CredentialReadFault,
+                         ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
+                         [](const auto& info) {
+                             return std::string(info.param == testsupport::FailingReads::Call::Open ? "openFails"
+                                                                                                     : "readFails");
+                         });
+
 TEST(CredentialStoreTest, NewPasswordsUseTheHighDefaultCost)
 {
     EXPECT_GE(CredentialStore::kDefaultIterations, 600000);
@@ -150,6 +207,8 @@ struct CredentialFileCase {
     // Puts something at path (in dir); nothing for a missing file.
     void (*make)(const QString& dir, const QString& path);
     bool setsUp;
+    // The system fails the read: the message says nothing was changed, not to remove it.
+    bool unread;
 };
 
 void WriteFile(const QString& path, const QByteArray& content,
@@ -183,31 +242,31 @@ QByteArray Entry(const char* algorithm, long long iterations)
 }
 
 const CredentialFileCase kCredentialFiles[] = {
-    {"missing", [](const QString&, const QString&) {}, true},
-    {"unreadable", [](const QString&, const QString& path) { WriteFile(path, ValidFile(), {}); }, false},
-    {"truncated", [](const QString&, const QString& path) { WriteFile(path, ValidFile().left(100)); }, false},
+    {"missing", [](const QString&, const QString&) {}, true, false},
+    {"unreadable", [](const QString&, const QString& path) { WriteFile(path, ValidFile(), {}); }, false, true},
+    {"truncated", [](const QString&, const QString& path) { WriteFile(path, ValidFile().left(100)); }, false, false},
     // What a write the disk refused left behind.
-    {"empty", [](const QString&, const QString& path) { WriteFile(path, QByteArray()); }, false},
-    {"notJson", [](const QString&, const QString& path) { WriteFile(path, "not json at all"); }, false},
-    {"noOperatorList", [](const QString&, const QString& path) { WriteFile(path, R"({"version":1})"); }, false},
+    {"empty", [](const QString&, const QString& path) { WriteFile(path, QByteArray()); }, false, false},
+    {"notJson", [](const QString&, const QString& path) { WriteFile(path, "not json at all"); }, false, false},
+    {"noOperatorList", [](const QString&, const QString& path) { WriteFile(path, R"({"version":1})"); }, false, false},
     {"unknownVersion",
      [](const QString&, const QString& path) {
          WriteFile(path, ValidFile().replace("\"version\": 1", "\"version\": 2"));
      },
-     false},
+     false, false},
     {"emptyOperatorList",
-     [](const QString&, const QString& path) { WriteFile(path, R"({"version":1,"operators":[]})"); }, false},
-    {"unknownAlgorithm", [](const QString&, const QString& path) { WriteFile(path, Entry("md5", 100000)); }, false},
+     [](const QString&, const QString& path) { WriteFile(path, R"({"version":1,"operators":[]})"); }, false, false},
+    {"unknownAlgorithm", [](const QString&, const QString& path) { WriteFile(path, Entry("md5", 100000)); }, false, false},
     // Too cheap to be one of ours.
-    {"tooCheap", [](const QString&, const QString& path) { WriteFile(path, Entry("pbkdf2-hmac-sha256", 1)); }, false},
+    {"tooCheap", [](const QString&, const QString& path) { WriteFile(path, Entry("pbkdf2-hmac-sha256", 1)); }, false, false},
     // So costly that checking a password would stall the login for many minutes.
     {"absurdCost",
-     [](const QString&, const QString& path) { WriteFile(path, Entry("pbkdf2-hmac-sha256", 2147483647)); }, false},
+     [](const QString&, const QString& path) { WriteFile(path, Entry("pbkdf2-hmac-sha256", 2147483647)); }, false, false},
     // A FIFO would hold the login for ever if it were opened to be read.
-    {"fifo", [](const QString&, const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path), 0600), 0); }, false},
-    {"folder", [](const QString&, const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, false},
+    {"fifo", [](const QString&, const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path), 0600), 0); }, false, false},
+    {"folder", [](const QString&, const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, false, false},
     {"danglingLink",
-     [](const QString& dir, const QString& path) { ASSERT_TRUE(QFile::link(dir + "/gone.json", path)); }, false},
+     [](const QString& dir, const QString& path) { ASSERT_TRUE(QFile::link(dir + "/gone.json", path)); }, false, false},
 };
 
 // What lies at a path, byte for byte where there are bytes.
@@ -290,9 +349,13 @@ TEST_P(CredentialFileTest, OnlyAMissingFileLeadsToSetUp)
     }
     EXPECT_EQ(loaded, CredentialStore::LoadResult::Damaged);
     EXPECT_TRUE(store.IsEmpty());
-    // The message names the file and the way out.
+    // The message names the file and the way out: removing a file that is
+    // only not readable now would lose every operator.
     EXPECT_TRUE(error.contains(store.FilePath())) << qPrintable(error);
-    EXPECT_TRUE(error.contains("removed")) << qPrintable(error);
+    EXPECT_EQ(error.contains("removed"), !c.unread) << qPrintable(error);
+    EXPECT_EQ(error.contains("could not be read: no permission to read it. It is left as it is and nothing was changed."),
+              c.unread)
+        << qPrintable(error);
     ASSERT_EQ(g_warnings.size(), 1);
     EXPECT_TRUE(g_warnings.first().contains(store.FilePath())) << qPrintable(g_warnings.first());
     EXPECT_FALSE(replaced);

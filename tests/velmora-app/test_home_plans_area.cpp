@@ -16,6 +16,7 @@
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 #include "MainPage/MainPrePlan/MainPrePlanPageRadio.h"
 
+#include <FailingReads.h>
 #include <FullDisk.h>
 #include <MessageBoxScript.h>
 #include <ModalDriver.h>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QWindow>
@@ -729,6 +731,66 @@ TEST_F(HomePlansArea, ADamagedFileIsNamedAndKept)
     EXPECT_FALSE(m_area->notice()->isVisible());
     EXPECT_EQ(CardNames(), QStringList{"New"});
 }
+
+// The plan file the disk will not give back when the home page opens: the
+// notice says so and that nothing was changed (no advice to remove a file
+// that may well be whole), no plan is added over it, and once it reads again
+// a new plan joins every plan it kept.
+class HomePlansUnreadFile : public HomePlansArea, public ::testing::WithParamInterface<testsupport::FailingReads::Call> {};
+
+TEST_P(HomePlansUnreadFile, IsToldAndKeptAndTheNextChangeKeepsEveryPlan)
+{
+    Everything(*this);
+    Area({});
+    const QString path = m_dataDir.filePath("MainPagePrePlan.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MainPagePreplan>\r\n"
+               "    <MainPlan ScreenStatus=\"-1\" MainPlanName=\"Kept 1\"/>\r\n"
+               "    <MainPlan ScreenStatus=\"1\" MainPlanName=\"Kept 2\"/>\r\n</MainPagePreplan>\r\n");
+    file.close();
+    const QByteArray before = FileBytes();
+    TestSupport::MessageBoxScript boxes;
+    {
+        testsupport::FailingReads fault(QFile::encodeName(path).toStdString(), GetParam());
+        m_area.reset(new CMainPrePlanDlg(Context()));
+        m_area->resize(1400, 420);
+        m_area->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_area.get()));
+        EXPECT_TRUE(m_area->notice()->isVisible());
+        EXPECT_EQ(m_area->notice()->text(),
+                  "The pre-plan file " + path +
+                      " could not be read: the disk reported a fault. It is left as it is and nothing was changed. "
+                      "Pre-plans cannot be added, changed or deleted until it can be read again.");
+        EXPECT_TRUE(Grid()->items().isEmpty());
+        Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+            QTest::keyClicks(body->nameEdit(), "New");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        });
+        EXPECT_GT(fault.failures(), 0);
+    }
+    EXPECT_EQ(boxes.Texts(), QStringList{"addOneMainPagePlan failed"});
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QDir(m_dataDir.path()).entryList({"MainPagePrePlan.xml*"}, QDir::Files | QDir::Hidden),
+              QStringList{"MainPagePrePlan.xml"});
+
+    // It reads again: the next plan joins the plans the file kept.
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QTest::keyClicks(body->nameEdit(), "New");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(m_area->notice()->isVisible());
+    EXPECT_EQ(CardNames(), QStringList({"Kept 1", "Kept 2", "New"}));
+    EXPECT_TRUE(FileBytes().contains("MainPlanName=\"Kept 2\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, HomePlansUnreadFile,
+                         ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
+                         [](const auto& info) {
+                             return std::string(info.param == testsupport::FailingReads::Call::Open ? "openFails"
+                                                                                                     : "readFails");
+                         });
 
 // A change the plan file cannot hold: the operator is told, nothing is
 // written, and the cards stay as the file holds them.

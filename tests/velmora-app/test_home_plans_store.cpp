@@ -6,6 +6,7 @@
 #include "MainPage/MainPrePlan/MainPlanText.h"
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
 
+#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include <sys/stat.h>
@@ -668,5 +670,62 @@ TEST_F(HomePlanStoreTest, AChangeTheFullDiskRefusesKeepsTheFileAndSaysWhy)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MainPagePrePlan.xml"});
     EXPECT_EQ(All(store).size(), 3);
 }
+
+// The plan file the disk will not give back, from the store's first read or
+// only while a change reads it: every change is refused, the file keeps its
+// bytes with nothing beside it, the store says the system failed the read,
+// and once it reads again a change keeps every plan.
+struct UnreadPlans {
+    const char* name;
+    testsupport::FailingReads::Call call;
+    bool atStart;
+};
+
+class HomePlanUnreadFile : public HomePlanStoreTest, public ::testing::WithParamInterface<UnreadPlans> {};
+
+TEST_P(HomePlanUnreadFile, RefusesEveryChangeAndKeepsTheFile)
+{
+    CMainPrePlanConfg writer(Path(), nullptr);
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_TRUE(Add(writer, name, 1, kWalls, kScenes));
+    const QByteArray before = Bytes();
+    std::unique_ptr<CMainPrePlanConfg> store;
+    if (!GetParam().atStart) {
+        store.reset(new CMainPrePlanConfg(Path(), nullptr));
+        ASSERT_EQ(All(*store).size(), 3);
+    }
+    QString error;
+    {
+        testsupport::FailingReads fault(QFile::encodeName(Path()).toStdString(), GetParam().call);
+        if (!store)
+            store.reset(new CMainPrePlanConfg(Path(), nullptr));
+        QVector<MainPlanInfo> plans;
+        EXPECT_FALSE(store->getAllMainPlanInfo(plans, error));
+        EXPECT_TRUE(store->readFailed());
+        EXPECT_EQ(store->readError(), EIO);
+        EXPECT_FALSE(Add(*store, "D"));
+        EXPECT_FALSE(store->deleteOneMainPagePlan("A"));
+        EXPECT_FALSE(store->modifyMainPlanName("Z", "B", error));
+        EXPECT_GT(fault.failures(), 0);
+    }
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MainPagePrePlan.xml"});
+    ASSERT_TRUE(Add(*store, "D"));
+    EXPECT_FALSE(store->readFailed());
+    const QVector<MainPlanInfo> plans = All(*store);
+    ASSERT_EQ(plans.size(), 4);
+    EXPECT_EQ(plans[0].mainPlanName, "A");
+    EXPECT_EQ(plans[2].mainPlanName, "C");
+    EXPECT_EQ(plans[2].tvWallPlans.size(), 2);
+    EXPECT_EQ(plans[3].mainPlanName, "D");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, HomePlanUnreadFile,
+    ::testing::Values(UnreadPlans{"openFailsAtStart", testsupport::FailingReads::Call::Open, true},
+                      UnreadPlans{"readFailsAtStart", testsupport::FailingReads::Call::Read, true},
+                      UnreadPlans{"openFailsInAChange", testsupport::FailingReads::Call::Open, false},
+                      UnreadPlans{"readFailsInAChange", testsupport::FailingReads::Call::Read, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

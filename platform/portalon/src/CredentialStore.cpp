@@ -13,6 +13,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cerrno>
+
 namespace portalon {
 
 namespace {
@@ -41,12 +43,27 @@ CredentialStore::LoadResult CredentialStore::Load(QString* error)
 {
     m_records.clear();
     m_damaged = false;
+    m_unread = false;
     std::string content;
     const UTIL::RegularFileResult read =
         UTIL::ReadRegularFile(QFile::encodeName(FilePath()).toStdString(), kMaximumFileBytes, &content);
     if (read.status == UTIL::FileRead::Missing)
         return LoadResult::Missing;
 
+    // A read the system failed (no right, a disk fault) says nothing of the
+    // content: the file may well be whole.
+    if (read.status == UTIL::FileRead::Failed && read.error != ENOENT && read.error != ENOTDIR &&
+        read.error != ELOOP) {
+        m_damaged = true;
+        m_unread = true;
+        if (error) {
+            *error = NXGUI::NotReadText(QObject::tr("The operator credential file %1")
+                                            .arg(QDir::toNativeSeparators(FilePath())),
+                                        NXGUI::ReadFailureReason(read.error)) +
+                     " " + QObject::tr("No operator can log in until it can be read again: try again later.");
+        }
+        return LoadResult::Damaged;
+    }
     QString problem;
     if (read.status != UTIL::FileRead::Ok) {
         problem = QString::fromLocal8Bit(read.reason.c_str());
@@ -143,8 +160,10 @@ bool CredentialStore::SetPassword(const QString& user, const QString& password, 
 {
     if (m_damaged) {
         if (error)
-            *error = QObject::tr("The operator credential file %1 is damaged and is left as it is.")
-                         .arg(QDir::toNativeSeparators(FilePath()));
+            *error = m_unread ? QObject::tr("The operator credential file %1 could not be read and is left as it is.")
+                                    .arg(QDir::toNativeSeparators(FilePath()))
+                              : QObject::tr("The operator credential file %1 is damaged and is left as it is.")
+                                    .arg(QDir::toNativeSeparators(FilePath()));
         return false;
     }
     const QString rule = CheckNewCredential(user, password);

@@ -30,7 +30,8 @@ public:
     // Reads the file. Only a missing file leaves an empty store to set up. A file that
     // cannot be read or is damaged in any way (not a regular file, not our format, no
     // operator) is left exactly as it is and the store refuses every login and every new
-    // password; error then names the file and how to recover.
+    // password; error then names the file and how to recover (for a read the system
+    // failed, that nothing was changed and the next Load reads it again).
     LoadResult Load(QString* error = nullptr);
     bool IsDamaged() const { return m_damaged; }
 
@@ -62,6 +63,7 @@ private:
     int m_iterations;
     QMap<QString, Record> m_records;
     bool m_damaged = false;
+    bool m_unread = false; // damaged only in that the system failed its read
 };
 
 } // namespace portalon

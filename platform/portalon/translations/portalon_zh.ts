@@ -44,6 +44,18 @@
         <translation>操作员凭据文件 %1 已损坏，保持原样未作改动。</translation>
     </message>
     <message>
+        <source>The operator credential file %1</source>
+        <translation>操作员凭据文件 %1</translation>
+    </message>
+    <message>
+        <source>No operator can log in until it can be read again: try again later.</source>
+        <translation>在能再次读取该文件之前，任何操作员都无法登录：请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The operator credential file %1 could not be read and is left as it is.</source>
+        <translation>操作员凭据文件 %1 无法读取，保持原样未作改动。</translation>
+    </message>
+    <message>
         <source>No random salt could be made.</source>
         <translation>无法生成随机盐值。</translation>
     </message>

@@ -230,6 +230,7 @@ XmlCheckResult ReadXmlFile(const std::string& path, std::string* content, const 
     if (read.status != FileRead::Ok) {
         r.status = FromFileRead(read.status);
         r.reason = path + ": " + read.reason;
+        r.error = read.error;
     } else {
         r = CheckXmlText(text.data(), text.size(), path, limits);
     }

@@ -102,6 +102,14 @@
         <translation>无法读取预案文件 %1（%2）。该文件保持原样；在从备份恢复该文件，或删除该文件并重新启动 Velmora（从无预案开始）之前，无法添加、修改或删除预案。</translation>
     </message>
     <message>
+        <source>The pre-plan file %1</source>
+        <translation>预案文件 %1</translation>
+    </message>
+    <message>
+        <source>Pre-plans cannot be added, changed or deleted until it can be read again.</source>
+        <translation>在能再次读取该文件之前，无法添加、修改或删除预案。</translation>
+    </message>
+    <message>
         <source>fail to enable main preplan</source>
         <translation>启用首页预案失败</translation>
     </message>

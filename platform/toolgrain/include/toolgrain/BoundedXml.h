@@ -47,6 +47,7 @@ struct TOOLGRAIN_API XmlCheckResult {
     XmlStatus status = XmlStatus::Ok;
     int line = 0;       // of the refusal, from 1; 0 when no place applies
     std::string reason; // "<name>: <why>"; empty for Ok
+    int error = 0;      // errno of ReadFailed
     bool ok() const { return status == XmlStatus::Ok; }
 };
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 const char kFileName[] = "MainPagePrePlan.xml";
@@ -44,6 +46,7 @@ CMainPrePlanConfg::Load CMainPrePlanConfg::load(QVector<MainPlanInfo>* plans)
 {
     plans->clear();
     m_strProblem.clear();
+    m_nReadError = -1;
     m_bBeyondBounds = false;
     if (m_strPath.isEmpty())
         return Load::NoPath;
@@ -53,6 +56,8 @@ CMainPrePlanConfg::Load CMainPrePlanConfg::load(QVector<MainPlanInfo>* plans)
     if (read.status == UTIL::FileRead::Missing)
         return Load::Missing;
     QString problem;
+    if (read.status == UTIL::FileRead::Failed && read.error != ENOENT && read.error != ENOTDIR && read.error != ELOOP)
+        m_nReadError = read.error;
     if (read.status != UTIL::FileRead::Ok)
         problem = QString::fromLocal8Bit(read.reason.c_str());
     else if (ParseMainPlansText(text.data(), text.size(), kFileName, plans, &problem))

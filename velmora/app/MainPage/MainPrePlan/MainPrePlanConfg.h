@@ -50,6 +50,10 @@ public:
     // Why the file could not be read at the last operation; empty when it could
     // (or when it is merely missing).
     QString fileProblem() const { return m_strProblem; }
+    // Whether the system failed that read (no right, a disk fault), and its
+    // errno then: the file may well be whole, and the next read may work.
+    bool readFailed() const { return m_nReadError >= 0; }
+    int readError() const { return m_nReadError; }
     // Whether the last change was refused because the file could not hold the
     // plans it would make (MainPlanText.h); nothing was written then.
     bool beyondBounds() const { return m_bBeyondBounds; }
@@ -82,6 +86,7 @@ private:
 
     QString m_strPath;
     QString m_strProblem;
+    int m_nReadError = -1;
     QString m_strLoggedProblem; // the cause the log last named
     bool m_bBeyondBounds = false;
     QString m_strWriteProblem;

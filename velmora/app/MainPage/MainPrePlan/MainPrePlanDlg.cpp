@@ -8,6 +8,7 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxKitTime.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
 
@@ -116,11 +117,18 @@ void CMainPrePlanDlg::showFileProblem(const QString& problem)
         placeGrid();
         return;
     }
-    const QString path = m_pPage->store()->filePath();
-    m_pNotice->setText(tr("The pre-plan file %1 cannot be read (%2). It is kept as it is, and pre-plans cannot be "
-                          "added, changed or deleted until it is restored from a backup, or removed and Velmora "
-                          "started again to begin without pre-plans.")
-                           .arg(QDir::toNativeSeparators(path), problem));
+    const CMainPrePlanConfg* store = m_pPage->store();
+    const QString path = QDir::toNativeSeparators(store->filePath());
+    // A read the system failed says nothing of the content: no advice to remove it.
+    if (store->readFailed())
+        m_pNotice->setText(NXGUI::NotReadText(tr("The pre-plan file %1").arg(path),
+                                              NXGUI::ReadFailureReason(store->readError())) +
+                           " " + tr("Pre-plans cannot be added, changed or deleted until it can be read again."));
+    else
+        m_pNotice->setText(tr("The pre-plan file %1 cannot be read (%2). It is kept as it is, and pre-plans cannot be "
+                              "added, changed or deleted until it is restored from a backup, or removed and Velmora "
+                              "started again to begin without pre-plans.")
+                               .arg(path, problem));
     m_pNotice->show();
     if (m_pMainLayout)
         m_pMainLayout->activate();

@@ -72,7 +72,9 @@ MainPrePlanPage::~MainPrePlanPage()
 void MainPrePlanPage::loadMainPlans()
 {
     QString error;
-    if (!m_pConfg->getAllMainPlanInfo(m_plans, error))
+    m_plans.clear();
+    m_bPlansRead = m_pConfg->getAllMainPlanInfo(m_plans, error);
+    if (!m_bPlansRead)
         Foundation::Log(Foundation::LogLevel::Warning, "getAllMainPlanInfo error, %s\n",
                         error.toLocal8Bit().constData());
     reportFileProblem();
@@ -358,7 +360,12 @@ void MainPrePlanPage::runPlanDialog(int edited)
         return;
     }
     if (edited < 0) {
-        m_plans.append(m_dialogResult);
+        // The cards of a file that could not be read come with the plan the
+        // change found there.
+        if (m_bPlansRead)
+            m_plans.append(m_dialogResult);
+        else
+            loadMainPlans();
         updatePageCount();
         updateItemsLayout();
         WriteOperatorLog(tr("add mainpreplan %1 success").arg(m_dialogResult.mainPlanName));

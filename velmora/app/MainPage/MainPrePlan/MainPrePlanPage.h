@@ -87,6 +87,7 @@ private:
     void reportFileProblem();
 
     QVector<MainPlanInfo> m_plans;
+    bool m_bPlansRead = false; // m_plans are what the file held at the last load
     QVector<MainPrePlanItem*> m_cards; // made for the cells of a page, reused by every page
     int m_nShownCards = 0;
     int m_nSelected = -1; // the selected plan
