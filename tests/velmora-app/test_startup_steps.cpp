@@ -262,7 +262,8 @@ TEST(InitHttpsTest, StoredFlagReachesTheKitAndAMissingOneIsWritten)
     InitHttps();
     EXPECT_FALSE(NXGUI::GetHttpsEnable());
 
-    settings->remove("Https");
+    // Removed from the file, as a file without the key has it.
+    ASSERT_TRUE(settings->WriteValue("Https", "Enable", QVariant()));
     InitHttps();
     EXPECT_EQ(settings->ReadValue("Https", "Enable").toString(), "1");
     NXGUI::SetHttpsEnable("1");
