@@ -61,9 +61,9 @@ CAmbixComponentStore* CAmbixComponentStore::GetInstance()
 CAmbixComponentStore::Loaded CAmbixComponentStore::Load(QDomDocument* doc)
 {
     const UTIL::XmlCheckResult read = UTIL::ReadBoundedXml(m_strFilePath, doc, BindingFileLimits());
+    m_nReadError = -1;
     if (read.status == UTIL::XmlStatus::Missing)
         return Loaded::Missing;
-    m_nReadError = -1;
     if (read.status == UTIL::XmlStatus::ReadFailed) {
         // Unreadable now (rights, a disk fault) is no proof that the content
         // is bad, nor that there are no bindings: left where it is, and not

@@ -328,9 +328,6 @@ TEST_P(PanelUnreadBindingFile, TellsTheOperatorAndWritesNothingOverIt)
 
 INSTANTIATE_TEST_SUITE_P(Reads, PanelUnreadBindingFile,
                          ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
-                         [](const auto& info) {
-                             return std::string(info.param == testsupport::FailingReads::Call::Open ? "openFails"
-                                                                                                     : "readFails");
-                         });
+                         [](const auto& info) { return std::string(testsupport::NameOf(info.param)); });
 
 } // namespace

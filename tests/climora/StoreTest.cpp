@@ -277,13 +277,7 @@ TEST(Settings, AListIsReadBackAsOneTextJoinedWithCommas)
 // byte and place, no list is written over it, the caller learns that the
 // system failed the read, and once it reads again the next change keeps every
 // other binding.
-struct UnreadBindings {
-    const char* name;
-    testsupport::FailingReads::Call call;
-    bool fromTheFirstUse;
-};
-
-class UnreadBindingFile : public BindingFile, public ::testing::WithParamInterface<UnreadBindings> {};
+class UnreadBindingFile : public BindingFile, public ::testing::WithParamInterface<testsupport::ReadFault> {};
 
 TEST_P(UnreadBindingFile, IsLeftAsItIsAndNothingIsWrittenOverIt)
 {
@@ -297,7 +291,7 @@ TEST_P(UnreadBindingFile, IsLeftAsItIsAndNothingIsWrittenOverIt)
     const QByteArray before = Bytes();
     const std::string path = QFile::encodeName(Path()).toStdString();
     std::unique_ptr<CAmbixComponentStore> store;
-    if (!GetParam().fromTheFirstUse)
+    if (!GetParam().atStart)
         store.reset(new CAmbixComponentStore(Path()));
     std::vector<AmbixDeviceInfo> records;
     {
@@ -335,12 +329,7 @@ TEST_P(UnreadBindingFile, IsLeftAsItIsAndNothingIsWrittenOverIt)
         EXPECT_STREQ(after[i].ID, i == 3 ? "curtain-1" : ("lamp-" + std::to_string(i)).c_str()) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reads, UnreadBindingFile,
-    ::testing::Values(UnreadBindings{"openFailsFromTheFirstUse", testsupport::FailingReads::Call::Open, true},
-                      UnreadBindings{"readFailsFromTheFirstUse", testsupport::FailingReads::Call::Read, true},
-                      UnreadBindings{"openFailsAtThePanelsRead", testsupport::FailingReads::Call::Open, false},
-                      UnreadBindings{"readFailsAtThePanelsRead", testsupport::FailingReads::Call::Read, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadBindingFile, ::testing::ValuesIn(testsupport::kReadFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

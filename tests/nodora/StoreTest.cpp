@@ -264,13 +264,7 @@ TEST_F(StoreTest, ChangesTheFullDiskRefusesLeaveTheFileAsItWas)
 // (which moved a whole file aside) or only while a change reads it: it stays
 // where it is byte for byte, no change is written, the store says the system
 // failed the read, and once it reads again a change keeps every device.
-struct UnreadDevices {
-    const char* name;
-    testsupport::FailingReads::Call call;
-    bool atStart;
-};
-
-class StoreUnreadFileTest : public StoreTest, public ::testing::WithParamInterface<UnreadDevices> {};
+class StoreUnreadFileTest : public StoreTest, public ::testing::WithParamInterface<testsupport::ReadFault> {};
 
 TEST_P(StoreUnreadFileTest, StaysWhereItIsAndTakesNoChange)
 {
@@ -312,13 +306,8 @@ TEST_P(StoreUnreadFileTest, StaysWhereItIsAndTakesNoChange)
     EXPECT_EQ(read[0].password, "pässword");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reads, StoreUnreadFileTest,
-    ::testing::Values(UnreadDevices{"openFailsAtStart", testsupport::FailingReads::Call::Open, true},
-                      UnreadDevices{"readFailsAtStart", testsupport::FailingReads::Call::Read, true},
-                      UnreadDevices{"openFailsInAChange", testsupport::FailingReads::Call::Open, false},
-                      UnreadDevices{"readFailsInAChange", testsupport::FailingReads::Call::Read, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reads, StoreUnreadFileTest, ::testing::ValuesIn(testsupport::kReadFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A device list whose devices nest `levels` deep.
 QByteArray Nested(int levels)

@@ -162,10 +162,7 @@ TEST_P(CredentialReadFault, LeavesTheFileAndEveryOperator)
 
 INSTANTIATE_TEST_SUITE_P(Reads, CredentialReadFault,
                          ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
-                         [](const auto& info) {
-                             return std::string(info.param == testsupport::FailingReads::Call::Open ? "openFails"
-                                                                                                     : "readFails");
-                         });
+                         [](const auto& info) { return std::string(testsupport::NameOf(info.param)); });
 
 TEST(CredentialStoreTest, NewPasswordsUseTheHighDefaultCost)
 {

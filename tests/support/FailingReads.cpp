@@ -130,14 +130,7 @@ int open(const char* path, int flags, ...)
     return fd;
 }
 
-int open64(const char* path, int flags, ...)
-{
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = testsupport::OpenAt(AT_FDCWD, path, flags, &rest);
-    va_end(rest);
-    return fd;
-}
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int openat(int dir, const char* path, int flags, ...)
 {
@@ -148,14 +141,7 @@ int openat(int dir, const char* path, int flags, ...)
     return fd;
 }
 
-int openat64(int dir, const char* path, int flags, ...)
-{
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = testsupport::OpenAt(dir, path, flags, &rest);
-    va_end(rest);
-    return fd;
-}
+int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 ssize_t read(int fd, void* buffer, size_t bytes)
 {

@@ -27,4 +27,24 @@ public:
     FailingReads& operator=(const FailingReads&) = delete;
 };
 
+// "openFails" or "readFails", for a test's name.
+inline const char* NameOf(FailingReads::Call call)
+{
+    return call == FailingReads::Call::Open ? "openFails" : "readFails";
+}
+
+// The read faults a store goes through: the open or the read failing, from
+// the store's first read on, or only while a change reads the file.
+struct ReadFault {
+    const char* name;
+    FailingReads::Call call;
+    bool atStart;
+};
+inline const ReadFault kReadFaults[] = {
+    {"openFailsAtStart", FailingReads::Call::Open, true},
+    {"readFailsAtStart", FailingReads::Call::Read, true},
+    {"openFailsInAChange", FailingReads::Call::Open, false},
+    {"readFailsInAChange", FailingReads::Call::Read, false},
+};
+
 } // namespace testsupport

@@ -787,10 +787,7 @@ TEST_P(HomePlansUnreadFile, IsToldAndKeptAndTheNextChangeKeepsEveryPlan)
 
 INSTANTIATE_TEST_SUITE_P(Reads, HomePlansUnreadFile,
                          ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
-                         [](const auto& info) {
-                             return std::string(info.param == testsupport::FailingReads::Call::Open ? "openFails"
-                                                                                                     : "readFails");
-                         });
+                         [](const auto& info) { return std::string(testsupport::NameOf(info.param)); });
 
 // A change the plan file cannot hold: the operator is told, nothing is
 // written, and the cards stay as the file holds them.

@@ -675,13 +675,7 @@ TEST_F(HomePlanStoreTest, AChangeTheFullDiskRefusesKeepsTheFileAndSaysWhy)
 // only while a change reads it: every change is refused, the file keeps its
 // bytes with nothing beside it, the store says the system failed the read,
 // and once it reads again a change keeps every plan.
-struct UnreadPlans {
-    const char* name;
-    testsupport::FailingReads::Call call;
-    bool atStart;
-};
-
-class HomePlanUnreadFile : public HomePlanStoreTest, public ::testing::WithParamInterface<UnreadPlans> {};
+class HomePlanUnreadFile : public HomePlanStoreTest, public ::testing::WithParamInterface<testsupport::ReadFault> {};
 
 TEST_P(HomePlanUnreadFile, RefusesEveryChangeAndKeepsTheFile)
 {
@@ -720,12 +714,7 @@ TEST_P(HomePlanUnreadFile, RefusesEveryChangeAndKeepsTheFile)
     EXPECT_EQ(plans[3].mainPlanName, "D");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reads, HomePlanUnreadFile,
-    ::testing::Values(UnreadPlans{"openFailsAtStart", testsupport::FailingReads::Call::Open, true},
-                      UnreadPlans{"readFailsAtStart", testsupport::FailingReads::Call::Read, true},
-                      UnreadPlans{"openFailsInAChange", testsupport::FailingReads::Call::Open, false},
-                      UnreadPlans{"readFailsInAChange", testsupport::FailingReads::Call::Read, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reads, HomePlanUnreadFile, ::testing::ValuesIn(testsupport::kReadFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
