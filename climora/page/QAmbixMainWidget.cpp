@@ -242,12 +242,12 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentSto
     // The old layout's bindings stay: so does the old layout, or they would
     // pair with the new one's controls.
     settings->setValue(kSettingsGroup, kSettingsKey, before);
-    const QString problem = store->SaveProblem();
-    NXGUI::NxMessageBox::ShowInformation(
-        this, tr("Prompt"),
-        NXGUI::NotSavedText(tr("The room layout choice"),
-                            problem.isEmpty() ? tr("the binding file cannot be read") : problem),
-        NXGUI::NxMessageBox::Yes);
+    QString problem = store->SaveProblem();
+    if (problem.isEmpty())
+        problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
+                                      : tr("the binding file cannot be read");
+    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), NXGUI::NotSavedText(tr("The room layout choice"), problem),
+                                         NXGUI::NxMessageBox::Yes);
     return false;
 }
 
