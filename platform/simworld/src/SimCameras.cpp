@@ -47,6 +47,23 @@ void advance(Entry* e, Clock::time_point now)
     }
 }
 
+// An axis that stops this close to its home value is at home: moves there and
+// back for the same time end a clock tick or two off (359.98 degrees), and a
+// camera away from home draws every picture of its streams itself. A pan or
+// tilt of 0.05 degrees is under a pixel of a 1280-wide picture.
+constexpr double kHome[kPtzAxes] = {0.0, 0.0, 1.0, 0.0, 0.0};
+constexpr double kHomeTolerance[kPtzAxes] = {0.05, 0.05, 0.005, 0.0, 0.0};
+
+void snapHome(SimCamera* camera, int axis)
+{
+    double& p = camera->position[axis];
+    double off = std::fabs(p - kHome[axis]);
+    if (axis == kPtzPan)
+        off = std::min(off, 360.0 - off);
+    if (off <= kHomeTolerance[axis])
+        p = kHome[axis];
+}
+
 } // namespace
 
 struct SimCameras::Impl {
@@ -77,6 +94,8 @@ void SimCameras::command(const std::string& deviceId, const std::string& channel
             continue;
         const int speed = std::clamp(move.speed[axis], kPtzMinSpeed, kPtzMaxSpeed);
         e.camera.velocity[axis] = move.stop ? 0.0 : move.direction[axis] * kPtzRates[axis] * speed;
+        if (e.camera.velocity[axis] == 0.0)
+            snapHome(&e.camera, axis);
     }
 }
 
