@@ -39,10 +39,10 @@ QList<QAbstractButton*> rowButtons(NXGUI::NxMessageBox* box)
 // Which of the kit's icons the box shows, by its picture.
 int iconOf(NXGUI::NxMessageBox* box)
 {
-    const QPixmap* shown = box->iconLabel()->pixmap();
-    if (!shown || shown->isNull())
+    const QPixmap shown = box->iconLabel()->pixmap(Qt::ReturnByValue);
+    if (shown.isNull())
         return -1;
-    const QImage image = shown->toImage();
+    const QImage image = shown.toImage();
     for (int type : {NXGUI::NxMessageBox::Warning, NXGUI::NxMessageBox::Prompt, NXGUI::NxMessageBox::Error,
                      NXGUI::NxMessageBox::Question, NXGUI::NxMessageBox::Success}) {
         const QPixmap picture(NXGUI::NxMessageBox::IconPath(type));
