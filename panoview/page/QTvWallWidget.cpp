@@ -474,10 +474,13 @@ bool QTvWallWidget::event(QEvent* event)
 
 bool QTvWallWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && watched == m_pImageManageWidget && m_mapSelected["BGPicture"]) {
-        SetButtonLook("BGPicture", "_N");
-        if (QAbstractButton* pEntry = m_pEllipsisBtnList->FindButton("BGPicture"))
-            pEntry->setChecked(false);
+    if (event->type() == QEvent::Hide) {
+        const auto panel = m_mapPanelTools.find(watched);
+        if (panel != m_mapPanelTools.end() && m_mapSelected[panel->second]) {
+            SetButtonLook(panel->second, "_N");
+            if (QAbstractButton* pEntry = m_pEllipsisBtnList->FindButton(panel->second))
+                pEntry->setChecked(false);
+        }
     }
     if (event->type() == QEvent::Resize) {
         if (watched == ui.wgtTvWallMenu)

@@ -299,6 +299,9 @@ private:
     // Settings panels: placed under the bar and shown; the canvas's blocks
     // with their sizes in pixels.
     void ShowPanel(QWidget* panel, const QString& key);
+    // However a tool's panel goes (Escape, a click elsewhere or on its button, another
+    // tool, the page hidden), the tool's button goes back to normal.
+    void WatchPanel(QWidget* panel, const QString& key);
     std::vector<PanelScreen_t> CaptionScreens() const;
     void BuildToolBar();
     void CloseAllWindowVideo(const char* where);
@@ -344,6 +347,7 @@ private:
     std::map<QString, bool> m_mapCheckable;
     std::map<QString, bool> m_mapExclusive;
     std::map<QString, bool> m_mapSelected;
+    std::map<const QObject*, QString> m_mapPanelTools; // panel -> its tool's key
     CTVWallPrePlanMgr* m_pPrePlanMgr = nullptr;
     QVBoxLayout* m_pPlanLayout = nullptr;
     QPrePlanTourWidget* m_pPrePlanTourWidget = nullptr;

@@ -53,8 +53,15 @@ bool QTvWallWidget::WindowToolTarget(WindowToolCheck check, WindowRecord_t* reco
     return true;
 }
 
+void QTvWallWidget::WatchPanel(QWidget* panel, const QString& key)
+{
+    if (m_mapPanelTools.emplace(panel, key).second)
+        panel->installEventFilter(this);
+}
+
 void QTvWallWidget::ShowPanel(QWidget* panel, const QString& key)
 {
+    WatchPanel(panel, key);
     panel->move(PanelPosition(panel, key));
     panel->show();
     panel->raise();
@@ -104,9 +111,7 @@ void QTvWallWidget::OnBGPictureBtnClicked()
         return;
     if (!m_pImageManageWidget) {
         m_pImageManageWidget = new ImageManageWidget(m_pTvWallSvr, m_pDeviceMgrSvr, this);
-        // However it goes (Escape, the tool, another tool, the page hidden),
-        // its button goes back to normal.
-        m_pImageManageWidget->installEventFilter(this);
+        WatchPanel(m_pImageManageWidget, "BGPicture");
         auto* pShadow = new ShadowEffect(QColor(120, 120, 120, 255), 3,
                                          ShadowEffect::Left | ShadowEffect::Right | ShadowEffect::Bottom, false, 80);
         pShadow->attachWidget(m_pImageManageWidget);

@@ -284,7 +284,7 @@ void QTvWallWidget::OnSplitScreenBtnClicked()
     ResetPanelButtons();
     if (!m_pScreenSplitWidget) {
         m_pScreenSplitWidget = new QScreenSplitWidget(m_pDeviceMgrSvr, ui.pTvWallOperateWidget, this);
-        m_pScreenSplitWidget->installEventFilter(this);
+        WatchPanel(m_pScreenSplitWidget, "SplitScreen");
     }
     ScreenSplitInfo_t info;
     info.devId = ui.pTvWallOperateWidget->GetDeviceId();

@@ -120,7 +120,8 @@ void DecodePolicyWidget::PlaceBalloon(int numerator, int offset)
     const int x = (span > 0 ? (m_pSlider->value() - m_pSlider->minimum()) * numerator / span : 0) + offset -
                   m_pTip->width() / 2;
     m_pBalloon->adjustSize();
-    m_pBalloon->move(mapToGlobal(QPoint(x, m_pTip->geometry().top() - 18)));
+    // Wholly above the pop-up: a pop-up stays on top of the balloon it would overlap.
+    m_pBalloon->move(mapToGlobal(QPoint(x, -m_pBalloon->height())));
     m_pBalloon->show();
 }
 

@@ -565,6 +565,15 @@ void ImageManageWidget::sltEnableBtnToggled(bool on)
         return;
     QTableWidgetItem* pImage = m_pTable->item(row.toInt(), kBgImage);
     const QByteArray file = pImage ? pImage->text().toLocal8Bit() : QByteArray();
+    if (on && file.isEmpty()) {
+        // The decoder would only refuse an empty name; say what is missing instead.
+        NotifyManager::addNotify(tr("Choose a picture for this block first: a background cannot be switched on "
+                                    "without one."),
+                                 1);
+        if (NxSwitchButton* pSwitch = EnableSwitch(row.toInt()))
+            pSwitch->setToggle(false, false);
+        return;
+    }
     if (Panolink::ITVWall* pTvWall = TvWall())
         pTvWall->setTvWallBG(m_lDevId, m_vecScreens[row.toInt()].compositeId.c_str(), file.constData(), on);
 }

@@ -283,7 +283,12 @@ void QScreenTimerWidget::OnBtnOkClicked()
         Tell(tr("not support timing switch!"));
         return;
     }
-    std::vector<std::pair<int, int>> covered;
+    struct Covered {
+        int begin;
+        int end;
+        int range; // 1..6, as the rows are numbered
+    };
+    std::vector<Covered> covered;
     for (int r = 0; r < kRanges; ++r) {
         const int begin = SecondsOf(m_beginEdits[r]->text());
         const int end = SecondsOf(m_endEdits[r]->text());
@@ -298,13 +303,17 @@ void QScreenTimerWidget::OnBtnOkClicked()
             Tell(tr("the[%1]begin time less than end time!").arg(r + 1));
             return;
         }
-        covered.emplace_back(begin, end);
+        covered.push_back({begin, end, r + 1});
     }
     // Whole seconds, both ends included: ranges that touch share a second.
     for (size_t i = 0; i < covered.size(); ++i)
         for (size_t j = i + 1; j < covered.size(); ++j)
-            if (std::max(covered[i].first, covered[j].first) <= std::min(covered[i].second, covered[j].second)) {
-                Tell(tr("time range not correct!"));
+            if (std::max(covered[i].begin, covered[j].begin) <= std::min(covered[i].end, covered[j].end)) {
+                // Which two, and why: touching ranges are refused too.
+                Tell(tr("time range not correct!") + "\n" +
+                     tr("Ranges %1 and %2 overlap: a range must begin after the second the other one ends.")
+                         .arg(covered[i].range)
+                         .arg(covered[j].range));
                 return;
             }
     Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);

@@ -39,7 +39,8 @@ void TvWallBGTableDelegate::setEditorData(QWidget* editor, const QModelIndex& in
     }
     pCombo->clear();
     pCombo->addItems(m_names);
-    pCombo->setCurrentText(index.data(Qt::EditRole).toString());
+    // A block without a picture shows none chosen: the first entry is no choice of the operator's.
+    pCombo->setCurrentIndex(pCombo->findText(index.data(Qt::EditRole).toString()));
 }
 
 void TvWallBGTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

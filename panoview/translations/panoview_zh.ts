@@ -498,6 +498,10 @@
         <translation>删除图片失败！</translation>
     </message>
     <message>
+        <source>Choose a picture for this block first: a background cannot be switched on without one.</source>
+        <translation>请先为该屏块选择一张底图：没有底图不能启用。</translation>
+    </message>
+    <message>
         <source>Set TV wall background image failed!</source>
         <translation>设置电视墙底图失败！</translation>
     </message>
@@ -723,6 +727,10 @@
     <message>
         <source>time range not correct!</source>
         <translation>时间段设置不正确！</translation>
+    </message>
+    <message>
+        <source>Ranges %1 and %2 overlap: a range must begin after the second the other one ends.</source>
+        <translation>第%1时段与第%2时段重叠：一个时段必须在另一个时段结束那一秒之后才能开始。</translation>
     </message>
     <message>
         <source>set Wall[%1] failed!</source>

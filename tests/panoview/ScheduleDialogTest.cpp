@@ -86,10 +86,17 @@ TEST_F(ScheduleDialogTest, TheDayOnDisplayIsCheckedBeforeAnythingIsWritten)
         const char* said; // null: written and closed
     };
     const Case cases[] = {
-        {{{0, "08:00:00", "12:00:00", true}, {1, "12:00:00", "18:00:00", true}}, "time range not correct!"},
+        {{{0, "08:00:00", "12:00:00", true}, {1, "12:00:00", "18:00:00", true}},
+         "time range not correct!\nRanges 1 and 2 overlap: a range must begin after the second the other one ends."},
         {{{1, "10:00:00", "09:00:00", true}}, "the[2]begin time less than end time!"},
         {{{2, "06:00:00", "06:00:00", true}}, "the[3]begin time equals end time!"},
-        {{{0, "08:00:00", "12:00:00", true}, {1, "11:00:00", "13:00:00", false}}, "time range not correct!"},
+        {{{0, "08:00:00", "12:00:00", true}, {1, "11:00:00", "13:00:00", false}},
+         "time range not correct!\nRanges 1 and 2 overlap: a range must begin after the second the other one ends."},
+        {{{0, "00:00:00", "00:00:00", false},
+          {1, "00:00:00", "00:00:00", false},
+          {2, "08:00:00", "12:00:00", true},
+          {4, "07:00:00", "08:00:00", true}},
+         "time range not correct!\nRanges 3 and 5 overlap: a range must begin after the second the other one ends."},
         {{{0, "00:00:00", "00:00:00", true}, {1, "07:05:30", "09:00:00", true}, {2, "09:00:01", "23:59:59", true}},
          nullptr},
     };

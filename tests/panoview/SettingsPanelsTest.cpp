@@ -11,6 +11,7 @@
 #include "preview/QRealPlayWidget.h"
 #include "selector/QTvWallNavWidget.h"
 #include "settings/DecodePolicyWidget.h"
+#include "split/QScreenSplitWidget.h"
 #include "settings/DisplayRegionWidget.h"
 #include "settings/ImageManageWidget.h"
 #include "settings/MovableContainer.h"
@@ -299,6 +300,38 @@ INSTANTIATE_TEST_SUITE_P(Ways, PicturesCloses,
                              return std::string(info.param.name);
                          });
 
+// The split and screen-power pop-ups closed by a click on their tool, or
+// elsewhere on the page: the tool is highlighted exactly while its pop-up shows.
+TEST_F(SettingsPanelsTest, APopUpToolIsHighlightedOnlyWhileItsPopUpShows)
+{
+    OpenHallWide();
+    const struct {
+        const char* key;
+        std::function<QWidget*()> panel;
+    } tools[] = {{"SplitScreen", [this] { return m_page->findChild<QScreenSplitWidget*>(); }},
+                 {"ScreenSwitch", [this] { return m_page->ScreenSwitchPanel(); }}};
+    for (const auto& tool : tools) {
+        QTvMenuButton* button = m_page->ToolButton(tool.key);
+        ASSERT_NE(button, nullptr) << tool.key;
+        const std::function<void()> ways[] = {
+            [&] { QTest::mouseClick(button, Qt::LeftButton); },
+            [&] { QTest::mouseClick(m_host.get(), Qt::LeftButton, Qt::NoModifier, QPoint(5, m_host->height() - 5)); },
+        };
+        for (const auto& closeIt : ways) {
+            Press(tool.key);
+            QWidget* panel = tool.panel();
+            ASSERT_TRUE(panel && panel->isVisible()) << tool.key;
+            ASSERT_TRUE(button->objectName().endsWith("_S")) << tool.key;
+            closeIt();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(button->objectName().endsWith("_S"), panel->isVisible())
+                << tool.key << " " << button->objectName().toStdString();
+            panel->hide();
+            EXPECT_TRUE(button->objectName().endsWith("_N")) << tool.key << " " << button->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(SettingsPanelsTest, UploadsAreCheckedBeforeTheyLeave)
 {
     OpenHallWide();
@@ -445,10 +478,14 @@ TEST_F(SettingsPanelsTest, ABackgroundIsChosenByComboAndSwitched)
     ImageManageWidget* panel = OpenPictures();
     ASSERT_NE(panel, nullptr);
     QTableWidget* rows = panel->BackgroundTable();
-    // Switching the top block on without a picture asks for an empty name: the decoder refuses.
+    // Switching the top block on without a picture is refused at once, with the reason,
+    // and nothing goes to the decoder.
+    const QJsonObject before = Background("hall-top");
     ClickSwitch(panel->EnableSwitch(0));
-    ASSERT_TRUE(WaitFor([this] { return LastToast() == "Set TV wall background image failed!"; }));
-    EXPECT_FALSE(Background("hall-top").value("enabled").toBool());
+    EXPECT_EQ(LastToast(), "Choose a picture for this block first: a background cannot be switched on without one.");
+    EXPECT_FALSE(panel->EnableSwitch(0)->isToggled());
+    QTest::qWait(100);
+    EXPECT_EQ(Background("hall-top"), before);
 
     // Chosen in the cell's combo box.
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(0, 2)).center());
@@ -476,7 +513,7 @@ struct LeaveCell {
 
 class BackgroundCellLeft : public SettingsPanelsTest, public ::testing::WithParamInterface<LeaveCell> {};
 
-// A block without a picture: its cell opens on the first picture; looking at
+// A block without a picture: its cell opens with no picture chosen; looking at
 // it and going elsewhere writes nothing to the decoder.
 TEST_P(BackgroundCellLeft, WritesNothing)
 {
@@ -490,7 +527,8 @@ TEST_P(BackgroundCellLeft, WritesNothing)
     auto* combo = rows->findChild<QComboBox*>("cbBackgroundImage");
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(combo->isVisible());
-    EXPECT_EQ(combo->currentText(), "hall-logo.jpg");
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->currentText(), "");
     GetParam().leave(rows, combo);
     ASSERT_TRUE(WaitFor([rows] { return rows->findChild<QComboBox*>("cbBackgroundImage") == nullptr; }));
     QTest::qWait(100);
@@ -963,6 +1001,13 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(handle, &move);
         EXPECT_EQ(panel->Balloon()->textLabel()->text(), QString::number(slider->value()));
+        // The value shows whole above the pop-up, which would cover it.
+        const QRect balloon = panel->Balloon()->frameGeometry();
+        EXPECT_TRUE(panel->Balloon()->isVisible());
+        EXPECT_FALSE(balloon.intersects(panel->frameGeometry()))
+            << balloon.x() << "," << balloon.y() << " " << balloon.width() << "x" << balloon.height() << " over "
+            << panel->frameGeometry().y();
+        EXPECT_GE(balloon.height(), panel->Balloon()->textLabel()->sizeHint().height());
     }
     const int dragged = slider->value();
     EXPECT_LT(dragged, 480);

@@ -32,6 +32,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,28 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
+// Qt's warnings and worse while the object lives (the console's share of them).
+class QtWarnings {
+public:
+    QtWarnings() : m_previous(qInstallMessageHandler(Take)) { s_taken.clear(); }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    QStringList Taken() const { return s_taken; }
+
+private:
+    static void Take(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        // The offscreen platform's own notes on what it cannot do are no console words
+        // of the program's.
+        if (type != QtDebugMsg && type != QtInfoMsg && !message.startsWith("This plugin does not support "))
+            s_taken << message;
+        else if (message.contains("manual.pdf"))
+            s_taken << message;
+    }
+    static QStringList s_taken;
+    QtMessageHandler m_previous;
+};
+QStringList QtWarnings::s_taken;
+
 // The manual in the application directory for the life of the object (none ships).
 // The Help tests run side by side in processes of this same executable, so each
 // holds the manual's place under a lock file while it sets the manual up and
@@ -190,8 +213,11 @@ TEST_F(UserMenuTest, HelpWithoutAManualOrAViewerNamesTheManualsPathInABox)
         ManualFile manual(c.present);
         TestSupport::MessageBoxScript boxes;
         CMainDlg* dlg = Build();
+        QtWarnings warnings;
         ClickEntry(dlg->Menu(), "HelpAction");
         EXPECT_EQ(boxes.Texts(), QStringList(QString(c.text).arg(path))) << c.present;
+        // The box says it; Qt's own English words stay off the console.
+        EXPECT_EQ(warnings.Taken().join("\n").toStdString(), "") << c.present;
     }
 }
 
@@ -290,6 +316,41 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinChoice{"LightToBlackOk", "DustyBlue", "SkinBlack", Box::First, true, "Dark", true},
                       SkinChoice{"DarkToWhiteOk", "Dark", "SkinWhite", Box::First, true, "DustyBlue", true}),
     [](const ::testing::TestParamInfo<SkinChoice>& info) { return std::string(info.param.name); });
+
+// The chooser closes as any pop-up does, and choosing nothing changes nothing.
+TEST_F(UserMenuTest, TheSkinChooserClosesOnEscapeAClickElsewhereAndItsButton)
+{
+    CMainDlg* dlg = Build();
+    auto* opener = dlg->TitleBar()->findChild<PicButton*>("SkinButton");
+    ASSERT_NE(opener, nullptr);
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } cases[] = {
+        {"Escape", [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); }},
+        // Through the main window's native window, as the display server sends them: the
+        // pop-up takes the press first.
+        {"a click elsewhere",
+         [&] { QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, dlg->height() - 5)); }},
+        {"its button again",
+         [&] {
+             QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               opener->mapTo(dlg, opener->rect().center()));
+         }},
+    };
+    const QString skin = Skin();
+    for (const auto& c : cases) {
+        QTest::mouseClick(opener, Qt::LeftButton);
+        SkinWidget* chooser = dlg->TitleBar()->skinWidget();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->isVisible()) << c.how;
+        ASSERT_EQ(QApplication::activePopupWidget(), chooser) << c.how;
+        c.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(chooser->isVisible()) << c.how;
+        EXPECT_EQ(Skin(), skin) << c.how;
+    }
+}
 
 // The disk takes no more: the confirmed change says it was not saved and
 // why, and the program keeps the stored skin without restarting.

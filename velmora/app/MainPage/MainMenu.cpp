@@ -6,6 +6,7 @@
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/Log.h>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -21,6 +22,21 @@ const char kItemRules[] = "QMenu::item{padding:0px 40px 0px 30px;height:30px;mar
                           "QMenu::item:selected:!enabled{background:#DCDCDC;color:gray;}"
                           "QMenu::separator{height:1px;background:#e5ecfa;margin:2px 0px 2px 0px;}"
                           "QMenu::indicator{padding:10px;}";
+
+void QtMessageToLogOnly(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    Foundation::Log(Foundation::LogLevel::Info, "%s", message.toUtf8().constData());
+}
+
+// Qt says in English on the console when it finds no launcher for a file; the
+// operator is told in the program's own box, so Qt's words go to the log only.
+bool OpenWithoutConsoleWords(const QUrl& url)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(QtMessageToLogOnly);
+    const bool opened = QDesktopServices::openUrl(url);
+    qInstallMessageHandler(previous);
+    return opened;
+}
 } // namespace
 
 MainMenu::MainMenu(QWidget* parent) : QMenu(parent)
@@ -104,7 +120,7 @@ void MainMenu::OpenManual()
     QString problem;
     if (!QFileInfo(path).isFile())
         problem = tr("The manual %1 cannot be found.");
-    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    else if (!OpenWithoutConsoleWords(QUrl::fromLocalFile(path)))
         problem = tr("No viewer could open the manual %1.");
     // The path wraps only between its folders: a word joiner after each hyphen
     // keeps a name such as "work-tree" whole.

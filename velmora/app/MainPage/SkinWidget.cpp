@@ -8,6 +8,7 @@
 #include <formkit/dialogs/NxMessageBox.h>
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -39,6 +40,23 @@ SkinWidget::SkinWidget(QWidget* parent) : TipWidget(QString(), parent)
     installEventFilter(this);
     setWidget(m_pContent);
     setTriangleOnTop(true);
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+}
+
+void SkinWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    TipWidget::keyPressEvent(event);
+}
+
+void SkinWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (m_pOpener && m_pOpener->rect().contains(m_pOpener->mapFromGlobal(event->globalPos())))
+        setAttribute(Qt::WA_NoMouseReplay);
+    TipWidget::mousePressEvent(event); // a press outside closes the pop-up
 }
 
 QColor SkinWidget::normalTextColor() const
@@ -106,11 +124,12 @@ bool SkinWidget::eventFilter(QObject* obj, QEvent* event)
     if (button && (button == m_pWhite || button == m_pBlack)) {
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
+            // Closed first: the question that may follow is asked over the main window.
+            hide();
             if (button == m_pWhite)
                 choose("DustyBlue", false);
             else
                 choose("Dark", true);
-            hide();
             break;
         case QEvent::Paint:
             paintButton(button);

@@ -152,8 +152,10 @@ void CTitleBar::sltShowSystemConfig()
 
 void CTitleBar::sltChangeSkin()
 {
-    if (!m_pSkinWidget)
+    if (!m_pSkinWidget) {
         m_pSkinWidget = new SkinWidget(this);
+        m_pSkinWidget->setOpener(m_pSkinBtn);
+    }
     const QPoint corner = m_pSkinBtn->mapToGlobal(m_pSkinBtn->rect().bottomRight());
     m_pSkinWidget->setGeometry(corner.x() - 100, corner.y() + 10, 120, 80);
     m_pSkinWidget->setTriangleLeft(80);
