@@ -9,6 +9,7 @@
 
 #include "PoolEnds.h"
 
+#include <foundation/RequestNumbers.h>
 #include <foundation/TaskPool.h>
 
 #include <QObject>
@@ -75,12 +76,7 @@ protected:
             run();
     }
     // The next call's number; never 0, which stands for no call.
-    unsigned nextNumber()
-    {
-        if (++m_nLastNumber == 0)
-            ++m_nLastNumber;
-        return m_nLastNumber;
-    }
+    unsigned nextNumber() { return m_numbers.next(); }
 
 private:
     std::shared_ptr<Ends> NewEnds() { return std::make_shared<Ends>(this, "takeEnded"); }
@@ -95,5 +91,5 @@ private:
     Done m_done;
     Foundation::TaskPool* m_pPool = nullptr;
     std::shared_ptr<Ends> m_ends;
-    unsigned m_nLastNumber = 0;
+    Foundation::RequestNumbers m_numbers;
 };

@@ -24,21 +24,21 @@ public:
     int setTVWallScene(long, int, std::vector<TVWallScene_t>) override { return 0; }
     int attachOnTVWall(long, int) override { return 0; }
     int detachOnTVWall(long, int) override { return 0; }
-    int getSingleTVWall(long, int, std::string) override { return 0; }
+    int getSingleTVWall(long, int, std::string, unsigned) override { return 0; }
     int setTVWallLock(long, int, bool) override { return 0; }
     int getScreenSplitCaps(long, const char*) override { return 0; }
     int setScreenSplitMode(long, const char*, int) override { return 0; }
     int reserved17(long, int, int, bool) override { return 0; }
     int displayOutputScreen(long, bool) override { return 0; }
     int tvWallSplit(long, int, const char*, std::vector<TVWallRect_t>) override { return 0; }
-    int openWindow(long, const char*, int, std::vector<int>, std::vector<TVWallRect_t>) override { return 0; }
+    int openWindow(long, const char*, int, std::vector<int>, std::vector<TVWallRect_t>, unsigned) override { return 0; }
     int closeWindow(long, const char*, int) override { return 0; }
     int moveWindow(long, const char*, int, const TVWallRect_t*) override { return 0; }
     int setWindowTop(long, const char*, int) override { return 0; }
     int setWindowBottom(long, const char*, int) override { return 0; }
     int getWindowInfo(long, const char*, int) override { return 0; }
-    int getWindowSource(long, const char*, int) override { return 0; }
-    int setWindowSource(long, const char*, int, const WindowSource_t*) override { return 0; }
+    int getWindowSource(long, const char*, int, unsigned) override { return 0; }
+    int setWindowSource(long, const char*, int, const WindowSource_t*, unsigned) override { return 0; }
     int getWindowTourSource(long, const char*, int) override { return 0; }
     int setWindowTour(long, const char*, int, std::vector<WindowSource_t>, bool) override { return 0; }
     int enableWindowTour(long, const char*, int, bool) override { return 0; }

@@ -72,9 +72,9 @@ int CTVWallDelegate::detachOnTVWall(long deviceId, int tvWallId)
     return 0;
 }
 
-int CTVWallDelegate::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName)
+int CTVWallDelegate::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getSingleTVWall(deviceId, tvWallId, tvWallName); });
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getSingleTVWall(deviceId, tvWallId, tvWallName, requestId); });
     return 0;
 }
 
@@ -109,10 +109,11 @@ int CTVWallDelegate::tvWallSplit(long deviceId, int tvWallId, const char* compos
 }
 
 int CTVWallDelegate::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
-                                std::vector<TVWallRect_t> windowsToOpen)
+                                std::vector<TVWallRect_t> windowsToOpen, unsigned requestId)
 {
-    OnBoth(deviceId,
-           [&](CTVWallBackEnd& b) { b.openWindow(deviceId, compositeId, openCount, windowsToClose, windowsToOpen); });
+    OnBoth(deviceId, [&](CTVWallBackEnd& b) {
+        b.openWindow(deviceId, compositeId, openCount, windowsToClose, windowsToOpen, requestId);
+    });
     return 0;
 }
 
@@ -146,15 +147,17 @@ int CTVWallDelegate::getWindowInfo(long deviceId, const char* compositeId, int c
     return 0;
 }
 
-int CTVWallDelegate::getWindowSource(long deviceId, const char* compositeId, int windowId)
+int CTVWallDelegate::getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowSource(deviceId, compositeId, windowId); });
+    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowSource(deviceId, compositeId, windowId, requestId); });
     return 0;
 }
 
-int CTVWallDelegate::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source)
+int CTVWallDelegate::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
+                                     unsigned requestId)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setWindowSource(deviceId, compositeId, windowId, source); });
+    OnBoth(deviceId,
+           [&](CTVWallBackEnd& b) { b.setWindowSource(deviceId, compositeId, windowId, source, requestId); });
     return 0;
 }
 

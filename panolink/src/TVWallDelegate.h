@@ -36,7 +36,7 @@ public:
     int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
     int attachOnTVWall(long deviceId, int tvWallId) override;
     int detachOnTVWall(long deviceId, int tvWallId) override;
-    int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName) override;
+    int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId) override;
     int setTVWallLock(long deviceId, int tvWallId, bool lock) override;
     int getScreenSplitCaps(long deviceId, const char* compositeId) override;
     int setScreenSplitMode(long deviceId, const char* compositeId, int splitMode) override;
@@ -44,14 +44,15 @@ public:
     int displayOutputScreen(long deviceId, bool show) override;
     int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
-                   std::vector<TVWallRect_t> windowsToOpen) override;
+                   std::vector<TVWallRect_t> windowsToOpen, unsigned requestId) override;
     int closeWindow(long deviceId, const char* compositeId, int windowId) override;
     int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect) override;
     int setWindowTop(long deviceId, const char* compositeId, int windowId) override;
     int setWindowBottom(long deviceId, const char* compositeId, int windowId) override;
     int getWindowInfo(long deviceId, const char* compositeId, int count) override;
-    int getWindowSource(long deviceId, const char* compositeId, int windowId) override;
-    int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source) override;
+    int getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
+                        unsigned requestId) override;
     int getWindowTourSource(long deviceId, const char* compositeId, int windowId) override;
     int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
                       bool keepTouring) override;

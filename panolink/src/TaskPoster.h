@@ -95,6 +95,13 @@ inline std::string SourceLane(long deviceId, const char* compositeId, int window
     return WindowLane("source", deviceId, compositeId, windowId);
 }
 
+// The lane of the window opens on one screen (a platform's picks its free
+// window ids from what it knows of the screen).
+inline std::string ScreenLane(long deviceId, const char* compositeId)
+{
+    return WindowLanesOf("screen", deviceId) + (compositeId ? compositeId : "");
+}
+
 // The lane of one wall's stored plans for PostInOrder. A page reads the list
 // as it shows the wall and may save a plan at once: were the two side by
 // side, a list read before the save could answer after it and take the new

@@ -538,6 +538,7 @@ void QTvWallOperateWidget::CloseWindowLocal(long devId, int windowId, const QStr
     if (m_pWindowManager)
         m_pWindowManager->ClearWindowSource(devId, compositeId, windowId);
     DeleteWindow(screen, window);
+    NoteWindowGone(devId, compositeId, windowId);
     if (m_pWindowManager)
         m_pWindowManager->RemoveWindow(devId, compositeId, windowId);
 }

@@ -12,6 +12,7 @@
 #include "module/PanoviewMetaTypes.h"
 
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
+#include <foundation/RequestNumbers.h>
 #include <services/tvwall/ITVWall.h>
 
 #include <QByteArray>
@@ -20,6 +21,7 @@
 #include <QString>
 
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -138,6 +140,17 @@ public:
     // Drops waiting for their windows to open.
     int PendingDrops() const { return static_cast<int>(m_vecPendingDrops.size()); }
 
+    // ---- request numbers ------------------------------------------------
+    // The number of the next window request (open, source) the canvas or its
+    // page sends: its answer carries it back.
+    unsigned NextRequest() { return m_requests.next(); }
+    // True for the answer of a source request sent before the window of that
+    // id last left the canvas: it tells of that window, not of one opened
+    // under the same id since.
+    bool IsLateSourceAnswer(long devId, const QString& compositeId, int windowId, unsigned requestId) const;
+    // The window with that id left the canvas (closed, or its screen split).
+    void NoteWindowGone(long devId, const QString& compositeId, int windowId);
+
     // ---- window menu ----------------------------------------------------
     // The menu of a window (rows per device class and source); the caller owns it.
     QMenu* BuildWindowMenu(bool platform, bool hasSource);
@@ -245,15 +258,18 @@ private:
     int m_iTimerId = 0;
     std::map<std::pair<int, int>, int> m_mapPlayKey;
     // A drop on a screen waiting for its window: the sources as they were at
-    // the drop, and the open request it started (device, screen, rectangle).
-    // Opens of one screen may answer in either order, or not at all.
+    // the drop, and the number of the open request it started. Opens of one
+    // screen may answer in either order; each answer settles its own drop.
     struct PendingDrop {
         long devId;
         QString compositeId;
-        Panolink::TVWallRect_t rect;
+        unsigned request;
         std::vector<Panolink::WindowSource_t> sources;
     };
     std::vector<PendingDrop> m_vecPendingDrops; // oldest first
+    Foundation::RequestNumbers m_requests;
+    // Per window key, the last request number sent before the window left.
+    std::map<std::tuple<long, QString, int>, unsigned> m_mapWindowGoneAt;
     // Video hosts asked for, by (screen index, window id).
     std::map<std::pair<int, int>, QPointer<QWidget>> m_mapHosts;
     quint64 m_uRefreshToken = 0;

@@ -273,7 +273,7 @@ void QTvWallOperateWidget::SetWindowSources(int screen, int window, const std::v
     if (m_pWindowManager)
         m_pWindowManager->GetWindowTourSources(m_lDevId, compositeId, windowId, tour);
     if (tour.empty()) {
-        m_pTvWall->setWindowSource(m_lDevId, localId.constData(), windowId, &sources.front());
+        m_pTvWall->setWindowSource(m_lDevId, localId.constData(), windowId, &sources.front(), NextRequest());
         return;
     }
     if (static_cast<int>(tour.size()) >= kMaxTourSources) {
@@ -304,7 +304,7 @@ void QTvWallOperateWidget::ClearWindowSource(int screen, int window)
     if (!m_pTvWall)
         return;
     WindowSource_t empty;
-    m_pTvWall->setWindowSource(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, &empty);
+    m_pTvWall->setWindowSource(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, &empty, NextRequest());
 }
 
 void QTvWallOperateWidget::SetWindowDisplayRegion(int left, int top, int right, int bottom)
@@ -416,36 +416,38 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
 
 void QTvWallOperateWidget::sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEvent event)
 {
-    // A replace's open (it names windows to close) never carries a drop.
-    if (!event.closedWindowIds.empty())
-        return;
+    // Only the answer of the drop's own request settles it: a window drawn by
+    // hand, or another drop's, never takes its camera.
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
-    const auto ofScreen = [&](const PendingDrop& drop) {
-        return drop.devId == event.deviceId && drop.compositeId == compositeId;
-    };
-    if (!event.belowLimit || event.windows.empty()) {
-        // A refused open names no window: the screen's oldest drop goes with it.
-        const auto refused = std::find_if(m_vecPendingDrops.begin(), m_vecPendingDrops.end(), ofScreen);
-        if (refused != m_vecPendingDrops.end())
-            m_vecPendingDrops.erase(refused);
-        return;
-    }
-    // The drop whose rectangle holds the opened window's middle (a device may
-    // round the rectangle it was asked for).
-    const Panolink::TVWallRect_t& opened = event.windows.front().rect;
-    const int x = (opened.left + opened.right) / 2;
-    const int y = (opened.top + opened.bottom) / 2;
     const auto answered = std::find_if(m_vecPendingDrops.begin(), m_vecPendingDrops.end(), [&](const PendingDrop& d) {
-        return ofScreen(d) && d.rect.left <= x && x < d.rect.right && d.rect.top <= y && y < d.rect.bottom;
+        return event.requestId != 0 && d.request == event.requestId && d.devId == event.deviceId &&
+               d.compositeId == compositeId;
     });
     if (answered == m_vecPendingDrops.end())
         return;
     const std::vector<WindowSource_t> sources = answered->sources;
     m_vecPendingDrops.erase(answered);
+    // A refused open has opened nothing for the camera (the page told why).
+    if (!event.success || event.windows.empty())
+        return;
     const int screen = FindScreenIndex(compositeId);
     const int window = FindWindowIndex(screen, event.windows.front().windowId);
     if (screen < 0 || window < 0)
         return;
     SetSelectedWindowIndexs(screen, window, true);
     ApplyDropSources(screen, window, sources);
+}
+
+bool QTvWallOperateWidget::IsLateSourceAnswer(long devId, const QString& compositeId, int windowId,
+                                              unsigned requestId) const
+{
+    if (requestId == 0)
+        return false; // not the canvas's or the page's request
+    const auto gone = m_mapWindowGoneAt.find(std::make_tuple(devId, compositeId, windowId));
+    return gone != m_mapWindowGoneAt.end() && requestId <= gone->second;
+}
+
+void QTvWallOperateWidget::NoteWindowGone(long devId, const QString& compositeId, int windowId)
+{
+    m_mapWindowGoneAt[std::make_tuple(devId, compositeId, windowId)] = m_requests.last();
 }

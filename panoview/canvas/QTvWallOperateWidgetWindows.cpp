@@ -114,10 +114,11 @@ void QTvWallOperateWidget::RequestOpenWindows(int screen, const std::vector<NXGU
     }
     if (!m_pTvWall)
         return;
+    const unsigned request = NextRequest();
     if (!dropSources.empty())
-        m_vecPendingDrops.push_back(PendingDrop{m_lDevId, compositeId, units.front(), dropSources});
+        m_vecPendingDrops.push_back(PendingDrop{m_lDevId, compositeId, request, dropSources});
     const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->openWindow(m_lDevId, localId.constData(), count, {}, units);
+    m_pTvWall->openWindow(m_lDevId, localId.constData(), count, {}, units, request);
 }
 
 void QTvWallOperateWidget::OpenWindowAtPoint(int screen, QPointF pos, const std::vector<WindowSource_t>& dropSources)
@@ -207,7 +208,7 @@ void QTvWallOperateWidget::ReplaceWindows(long devId, const std::vector<NXGUI::S
     if (!m_pTvWall)
         return;
     const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->openWindow(devId, localId.constData(), count, closing, units);
+    m_pTvWall->openWindow(devId, localId.constData(), count, closing, units, NextRequest());
 }
 
 void QTvWallOperateWidget::SplitWindow(int screen, int window, int rows, int cols)
@@ -405,5 +406,5 @@ void QTvWallOperateWidget::OnWindowSelectedChanged(int)
         return;
     const int screen = GetSelectedScreenIndex();
     m_pTvWall->getWindowSource(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
-                               WindowIdOf(screen, selected.first()));
+                               WindowIdOf(screen, selected.first()), NextRequest());
 }

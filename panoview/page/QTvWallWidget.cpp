@@ -347,6 +347,12 @@ void QTvWallWidget::HideWait()
     m_bReady = true;
 }
 
+void QTvWallWidget::AskForWall(long devId, int wallId, const std::string& name)
+{
+    if (Panolink::ITVWall* pTvWall = TvWall())
+        pTvWall->getSingleTVWall(devId, wallId, name, m_wallRequests.next());
+}
+
 void QTvWallWidget::MarkWallRequested()
 {
     m_bReady = false;

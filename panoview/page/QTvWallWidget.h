@@ -16,6 +16,7 @@
 #include "module/PanoviewMetaTypes.h"
 #include "settings/PanelScreen.h"
 
+#include <foundation/RequestNumbers.h>
 #include <foundation/SvrBusContext.h>
 
 #include <QList>
@@ -250,6 +251,10 @@ private:
     // indicator's time at most, whether the indicator shows (a hidden page
     // and the page's own requests show none) or not.
     void MarkWallRequested();
+    // Sends a wall request under a new number (once it is marked): only the
+    // answer of the latest request is taken, never a late one to a request
+    // given up on.
+    void AskForWall(long devId, int wallId, const std::string& name);
     // The request's time ran out: the operator is told, the request ends.
     void OnWallRequestTimedOut();
     void EndTimedOutRequest();
@@ -381,6 +386,7 @@ private:
     quint64 m_uWindowNews = 0;
     quint64 m_uSceneAskedAt = 0;
     quint64 m_uWallAskedAt = 0;
+    Foundation::RequestNumbers m_wallRequests;
     static constexpr int kStaleRereads = 3;
     int m_nStaleRereads = 0;
     // The wall on show stays until the operator picks another: the operator

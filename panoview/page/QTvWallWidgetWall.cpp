@@ -83,9 +83,8 @@ void QTvWallWidget::RequestFirstEnabledWall()
         return;
     m_lCurDevId = devId;
     m_iCurWallId = wallId;
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
     MarkWallRequested();
+    AskForWall(devId, wallId, name.toLocal8Bit().toStdString());
 }
 
 void QTvWallWidget::sltDealWithLoadTvWall(ITVWall::GetTVWallInfoEvent event)
@@ -183,8 +182,7 @@ void QTvWallWidget::RequestWall(long devId, int wallId, const QString& name)
     ResetPanelButtons();
     m_bPlanTouring = false;
     m_bModified = false;
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
+    AskForWall(devId, wallId, name.toLocal8Bit().toStdString());
     m_pPrePlanTourWidget->hide();
     m_pCoverWidget->hide();
     ShowWait();
@@ -225,10 +223,11 @@ void QTvWallWidget::CloseAllWindowVideo(const char* where)
 
 void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent event)
 {
-    // An answer nobody waits for any more (its request timed out, or its wall
-    // went with its device) changes nothing: the shown wall stays attached and
-    // shown, and a request for another wall stays pending.
-    if (m_bReady || event.deviceId != m_lCurDevId || event.tvWallId != m_iCurWallId)
+    // An answer nobody waits for any more (its request timed out, was asked
+    // again, or its wall went with its device) changes nothing: the shown wall
+    // stays attached and shown, and the request out stays pending.
+    if (m_bReady || event.requestId != m_wallRequests.last() || event.deviceId != m_lCurDevId ||
+        event.tvWallId != m_iCurWallId)
         return;
     QTvWallNav* pNav = ui.wgtTvWall->FindTvWallNav(event.deviceId, event.tvWallId);
     if (!pNav) {
@@ -613,8 +612,7 @@ void QTvWallWidget::OnRefreshBtnClicked()
         return;
     MarkWallRequested();
     ResetPanelButtons();
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->getSingleTVWall(devId, wallId, name.toLocal8Bit().toStdString());
+    AskForWall(devId, wallId, name.toLocal8Bit().toStdString());
     if (std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(devId).lock())
         pDevice->QueryChannelsAsync();
     ShowWait();
@@ -678,8 +676,8 @@ void QTvWallWidget::sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID,
     int wallId = -1;
     QString name;
     if (ui.wgtTvWall->GetCurrentTvWall(devId, wallId, name)) {
-        pTvWall->getSingleTVWall(devId, wallId, std::string());
         MarkWallRequested();
+        AskForWall(devId, wallId, std::string());
     }
 }
 

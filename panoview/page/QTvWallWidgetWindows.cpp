@@ -41,6 +41,12 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event)
         NotifyManager::addNotify(tr("The number of open windows has reached the upper limit!"), 1);
         return;
     }
+    if (!event.success) {
+        NotifyManager::addNotify(tr("Open window failed! (error code %1)").arg(event.errorCode), 1);
+        // A platform's windows moved before its open failed are where it put them.
+        if (event.windows.empty())
+            return;
+    }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     const bool bPlatform = IsPlatformClass(GetDeviceType(event.deviceId));
@@ -70,9 +76,9 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event)
         const QByteArray localId = compositeId.toLocal8Bit();
         const int firstId = event.windows.front().windowId;
         if (pTvWall && !event.openedSingly)
-            pTvWall->getWindowSource(event.deviceId, localId.constData(), firstId);
+            pTvWall->getWindowSource(event.deviceId, localId.constData(), firstId, pCanvas->NextRequest());
         else if (pTvWall && inherited.enabled)
-            pTvWall->setWindowSource(event.deviceId, localId.constData(), firstId, &inherited);
+            pTvWall->setWindowSource(event.deviceId, localId.constData(), firstId, &inherited, pCanvas->NextRequest());
     }
 }
 
@@ -129,9 +135,20 @@ void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent eve
     NoteWindowNews();
     Foundation::Console("[Debug WindowCycle][QTvWallWidget::sltDealWithGetWindowSource] Enter, m_bBackDisplay:%d.\n",
                         m_bBackDisplay ? 1 : 0);
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    if (pCanvas->IsLateSourceAnswer(event.deviceId, compositeId, event.windowId, event.requestId)) {
+        // It tells of a window closed since; one opened under its id may or
+        // may not have taken that source meanwhile: it is read again.
+        const int screen = pCanvas->FindScreenIndex(compositeId);
+        ITVWall* pTvWall = TvWall();
+        if (pTvWall && pCanvas->FindWindowIndex(screen, event.windowId) >= 0)
+            pTvWall->getWindowSource(event.deviceId, event.compositeId.c_str(), event.windowId,
+                                     pCanvas->NextRequest());
+        return;
+    }
     if (event.afterSet && !event.success)
         NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
-    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     if (event.source.enabled) {
         std::vector<WindowSource_t> tour;
         m_pTvWallManager->GetWindowTourSources(event.deviceId, compositeId, event.windowId, tour);
@@ -140,7 +157,6 @@ void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent eve
         m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, event.windowId);
         m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, event.windowId, event.source, false);
     }
-    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(compositeId);
     const int window = pCanvas->FindWindowIndex(screen, event.windowId);
     pCanvas->SetWindowText(screen, window, pCanvas->GetSourceText(event.source));
@@ -195,7 +211,8 @@ void QTvWallWidget::sltDealWithWindowTourNotifyEvent(ITVWall::WindowTourNotifyEv
         return;
     Foundation::Console("[QTvWallWidget::sltDealWithWindowTourNotifyEvent]\n");
     if (ITVWall* pTvWall = TvWall())
-        pTvWall->getWindowSource(event.deviceId, event.compositeId.c_str(), event.windowId);
+        pTvWall->getWindowSource(event.deviceId, event.compositeId.c_str(), event.windowId,
+                                 ui.pTvWallOperateWidget->NextRequest());
 }
 
 void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
@@ -263,6 +280,8 @@ void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
     const int screen = pCanvas->FindScreenIndex(compositeId);
     if (m_bBackDisplay)
         pCanvas->SwitchAllWindowVideo(false);
+    for (int windowId : pCanvas->GetAllWindowUserDatas(screen))
+        pCanvas->NoteWindowGone(event.deviceId, compositeId, windowId);
     pCanvas->DeleteAllWindows(screen);
     m_pTvWallManager->RemoveScreen(event.deviceId, compositeId);
     pCanvas->OpenWindows(compositeId, {}, event.windows, true);

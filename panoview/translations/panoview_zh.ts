@@ -999,6 +999,10 @@
         <translation>开窗数量已达上限！</translation>
     </message>
     <message>
+        <source>Open window failed! (error code %1)</source>
+        <translation>开窗失败！（错误码 %1）</translation>
+    </message>
+    <message>
         <source>Set WindowSource failed!</source>
         <translation>设置窗口信号源失败！</translation>
     </message>

@@ -4,7 +4,9 @@
 
 #include "ZekPanolinkFixture.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace zektest;
 
@@ -295,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                      SimControl::failCall("ZEKSDK_TVWallOpenWindows", 4001, 1);
                      s.Open(1, {0}, {kOdd, WallSequences::Rect(0, 0, 10, 10)});
                  },
-                 {"Split S1 ok=1 [0:0:0,0,1000,1000]", kUpdate, "Open S1 moved=[0] [0:1:" + kOddText + "] flags=1,1",
+                 {"Split S1 ok=1 [0:0:0,0,1000,1000]", kUpdate, "Open S1 moved=[0] [0:1:" + kOddText + "] flags=1,1 failed",
                   kUpdate},
                  [](const SimPlatform& p) {
                      EXPECT_EQ(WallSequences::WindowIds(p, 7, 1), std::vector<int>({0}));
@@ -403,17 +405,37 @@ class WallRequests : public ZekPanolinkFixture {};
 
 TEST_F(WallRequests, BeforeAnyWallIsLoadedSplitsAndOpensDoNothing)
 {
-    // No wall loaded: no screens to put up, nothing to answer.
+    // No wall loaded: no screens to put up. The open is answered all the
+    // same, with nothing opened; the split is not.
     const std::string key = "3\n7\n1\n11\nS1";
     m_wall->openWindow(m_device, key.c_str(), 0, {}, {Rect(0, 0, 10, 10)});
     m_wall->tvWallSplit(m_device, 7, key.c_str(), {Rect(0, 0, 10, 10)});
-    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Take(), std::vector<std::string>({"Open S1 moved=[] [] flags=1,1 failed"}));
     EXPECT_EQ(WallOf(State(), 7).showing.taskName, "") << "nothing was mapped";
     EXPECT_EQ(LogLines("tvWallSplit failed!  No Screen , DevID").size(), 1u);
     // Loading afterwards works as ever.
     Load(7);
     m_wall->tvWallSplit(m_device, 7, Key(1).c_str(), {Rect(0, 0, 10, 10)});
     EXPECT_EQ(Take(), std::vector<std::string>({"Split S1 ok=1 [0:0:0,0,10,10]", "Update wall=7 1"}));
+}
+
+// Two opens on one screen, the first held at the platform: the second waits
+// for it and picks the next free id, so both windows open.
+TEST_F(WallRequests, TwoOpensOnOneScreenTakeTwoIds)
+{
+    Load(7);
+    const std::string key = Key(1);
+    SimControl::holdCalls("ZEKSDK_TVWallOpenWindows", false, std::string(), 1);
+    m_wall->openWindow(m_device, key.c_str(), 0, {}, {Rect(0, 0, 10, 10)}, 1);
+    ASSERT_TRUE(SimControl::waitForHeldCalls("ZEKSDK_TVWallOpenWindows", 1, 3000));
+    m_wall->openWindow(m_device, key.c_str(), 0, {}, {Rect(10, 0, 20, 10)}, 2);
+    // Were the second beside the first, it would have reached the platform by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SimControl::releaseCalls("ZEKSDK_TVWallOpenWindows");
+    ASSERT_TRUE(WaitFor([] { return WindowIds(State(), 7, 1).size() == 2; }));
+    EXPECT_EQ(WindowIds(State(), 7, 1), std::vector<int>({0, 1}));
+    EXPECT_EQ(Take(), std::vector<std::string>({"Open S1 moved=[] [0:1:0,0,10,10] flags=1,1", "Update wall=7 1",
+                                                "Open S1 moved=[] [1:2:10,0,20,10] flags=1,1", "Update wall=7 1"}));
 }
 
 TEST_F(WallRequests, LoadGivesKeysGridCellsAndCapabilities)

@@ -100,7 +100,8 @@ void ZekPanolinkFixture::SetUp()
     Record<ITVWall::OpenWindowEvent>([](const ITVWall::OpenWindowEvent& e) {
         return "Open " + CodeOf(e.compositeId) +
                " moved=" + Joined(e.closedWindowIds, [](int id) { return std::to_string(id); }) + " " +
-               Joined(e.windows, WindowText) + " flags=" + Flag(e.openedSingly) + "," + Flag(e.belowLimit);
+               Joined(e.windows, WindowText) + " flags=" + Flag(e.openedSingly) + "," + Flag(e.belowLimit) +
+               (e.success ? "" : " failed");
     });
     Record<ITVWall::CloseWindowEvent>([](const ITVWall::CloseWindowEvent& e) {
         return "Close " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId);

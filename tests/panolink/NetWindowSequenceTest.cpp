@@ -232,25 +232,60 @@ const Sequence kSequences[] = {
     {"open_refused",
      [](WindowFixture& t) {
          SimControl::failCall("VQNET_OperateSplit", VQ_ERR_BUSY, 1, kDecoderA);
-         t.Wall().openWindow(t.A(), "main", 3, {}, {kQuarters[0]});
+         t.Wall().openWindow(t.A(), "main", 3, {}, {kQuarters[0]}, 41);
      },
-     {},
-     [](WindowFixture& t, const std::vector<RecordedEvent>&) {
+     {"OpenWindowEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& open = As<ITVWall::OpenWindowEvent>(events[0]);
+         EXPECT_EQ(open.requestId, 41u) << "the request's own answer";
+         EXPECT_FALSE(open.success);
+         EXPECT_TRUE(open.belowLimit) << "not the window limit";
+         EXPECT_EQ(open.errorCode, static_cast<unsigned>(VQ_ERR_BUSY));
+         EXPECT_TRUE(open.windows.empty());
          EXPECT_EQ(t.WindowIds(kDecoderA, "main"), (std::vector<int>{0, 1, 2}));
+     }},
+    {"open_read_back_fails",
+     [](WindowFixture& t) {
+         // The open passes; the read of the block's windows after it fails.
+         SimControl::holdCalls("VQNET_OperateSplit", true, kDecoderA, 1);
+         t.Wall().openWindow(t.A(), "main", 3, {}, {TVWallRect_t{100, 200, 2000, 3000}}, 42);
+         ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, 10000));
+         SimControl::failCall("VQNET_OperateSplit", VQ_ERR_TIMEOUT, 1, kDecoderA);
+         SimControl::releaseCalls("VQNET_OperateSplit");
+     },
+     {"OpenWindowEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& open = As<ITVWall::OpenWindowEvent>(events[0]);
+         EXPECT_EQ(open.requestId, 42u);
+         EXPECT_TRUE(open.success) << "the window is open";
+         ASSERT_EQ(open.windows.size(), 1u);
+         EXPECT_EQ(open.windows[0].windowId, 3);
+         EXPECT_EQ(open.windows[0].rect.right, 2000);
+         EXPECT_EQ(t.WindowIds(kDecoderA, "main"), (std::vector<int>{0, 1, 2, 3}));
      }},
     {"grid_open_refused",
      [](WindowFixture& t) {
          SimControl::failCall("VQNET_OperateSplit", VQ_ERR_BUSY, 1, kDecoderA);
          t.Wall().openWindow(t.A(), "main", 3, {1}, kFourRects);
      },
-     {},
-     [](WindowFixture& t, const std::vector<RecordedEvent>&) {
+     {"OpenWindowEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& open = As<ITVWall::OpenWindowEvent>(events[0]);
+         EXPECT_FALSE(open.success);
+         EXPECT_FALSE(open.openedSingly);
+         EXPECT_EQ(open.errorCode, static_cast<unsigned>(VQ_ERR_BUSY));
+         EXPECT_TRUE(open.windows.empty());
          EXPECT_EQ(t.WindowIds(kDecoderA, "main"), (std::vector<int>{0, 1, 2}));
      }},
     {"closing_the_second_of_three_fails",
-     [](WindowFixture& t) { t.Wall().openWindow(t.A(), "main", 3, {0, 7, 1}, {kQuarters[0], kQuarters[1]}); },
-     {},
-     [](WindowFixture& t, const std::vector<RecordedEvent>&) {
+     [](WindowFixture& t) { t.Wall().openWindow(t.A(), "main", 3, {0, 7, 1}, {kQuarters[0], kQuarters[1]}, 43); },
+     {"OpenWindowEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& open = As<ITVWall::OpenWindowEvent>(events[0]);
+         EXPECT_EQ(open.requestId, 43u);
+         EXPECT_FALSE(open.success);
+         EXPECT_NE(open.errorCode, 0u);
+         EXPECT_TRUE(open.windows.empty());
          EXPECT_EQ(t.WindowIds(kDecoderA, "main"), (std::vector<int>{1, 2})) << "the first stays closed";
      }},
     {"close",

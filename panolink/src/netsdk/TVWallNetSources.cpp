@@ -56,16 +56,17 @@ int CTVWallNetSDK::readWindowTourSources(long deviceId, int channel, int windowI
     return 0;
 }
 
-int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int windowId)
+int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
-           int windowId) -> std::optional<ITVWall::GetWindowSourceEvent> {
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
+           unsigned requestId) -> std::optional<ITVWall::GetWindowSourceEvent> {
             ITVWall::GetWindowSourceEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.windowId = windowId;
+            event.requestId = requestId;
             event.afterSet = false;
             event.success = true;
             if (self->readWindowSource(deviceId, self->getCompositeChannel(deviceId, compositeId), windowId,
@@ -73,15 +74,16 @@ int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int w
                 return std::nullopt;
             return event;
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
-int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source)
+int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
+                                   unsigned requestId)
 {
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           const WindowSource_t& source) -> std::optional<ITVWall::GetWindowSourceEvent> {
+           const WindowSource_t& source, unsigned requestId) -> std::optional<ITVWall::GetWindowSourceEvent> {
             const int channel = self->getCompositeChannel(deviceId, compositeId);
             const int code = self->writeWindowSource(deviceId, channel, windowId, source);
             if (code != 0) {
@@ -97,11 +99,12 @@ int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int w
             event.windowId = windowId;
             event.afterSet = true;
             event.success = true;
+            event.requestId = requestId;
             if (self->readWindowSource(deviceId, channel, windowId, &event.source) != 0)
                 return std::nullopt;
             return event;
         },
-        deviceId, compositeId, windowId, source);
+        deviceId, compositeId, windowId, source, requestId);
 }
 
 int CTVWallNetSDK::getWindowTourSource(long deviceId, const char* compositeId, int windowId)

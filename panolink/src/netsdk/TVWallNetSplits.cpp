@@ -341,19 +341,21 @@ int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
 }
 
 int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
-                              std::vector<TVWallRect_t> windowsToOpen)
+                              std::vector<TVWallRect_t> windowsToOpen, unsigned requestId)
 {
+    // Every open is answered, refused or not: the page holds a dropped camera
+    // for the window until the answer of its own request comes.
     return m_tasks.Post(
         this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int openCount,
-           const std::vector<int>& toClose,
-           const std::vector<TVWallRect_t>& rects) -> std::optional<ITVWall::OpenWindowEvent> {
+           const std::vector<int>& toClose, const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             ITVWall::OpenWindowEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.closedWindowIds = toClose;
             event.openedSingly = true;
             event.belowLimit = true;
+            event.requestId = requestId;
             const int count = static_cast<int>(rects.size());
             const int capacity = count + openCount;
 
@@ -365,11 +367,12 @@ int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCo
             } else {
                 for (int windowId : toClose)
                     if (self->closeBlockWindow(deviceId, compositeId, windowId) != 0) {
+                        event.errorCode = LastErrorCode();
                         Foundation::Log(LogLevel::Info,
                                         "[Debug OpenWindow][CTVWallNetSDK::openWindow] CloseWindow failed! \t DevID: "
                                         "%ld,strCompositeId %s iWindowID: %d.\n",
                                         deviceId, compositeId.c_str(), windowId);
-                        return std::nullopt; // the windows closed before stay closed
+                        return event; // the windows closed before stay closed
                     }
                 code = self->openBlockWindows(deviceId, compositeId, capacity, rects, &event.windows);
             }
@@ -378,22 +381,27 @@ int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCo
                                 "[Debug OpenWindow][CTVWallNetSDK::openWindow] OpenWindow failed! \t DevID: "
                                 "%ld,strCompositeId %s errorCode: [%u].\n",
                                 deviceId, compositeId.c_str(), code);
-                if (code != static_cast<unsigned>(VQ_ERR_WINDOW_LIMIT))
-                    return std::nullopt;
                 event.windows.clear();
-                event.belowLimit = false;
+                event.errorCode = code;
+                event.belowLimit = code != static_cast<unsigned>(VQ_ERR_WINDOW_LIMIT);
                 return event;
             }
+            event.success = true;
 
             // The windows as the block now holds them; an entry's own name
-            // stays when the read gives none.
+            // stays when the read gives none. Without the read the windows
+            // are still open: they answer as the open gave them.
             std::vector<WindowInfo_t> readBack;
             if (self->readBlockWindows(deviceId, compositeId, capacity, &readBack) != 0) {
                 Foundation::Log(LogLevel::Info,
                                 "[Debug OpenWindow][CTVWallNetSDK::openWindow] GetWindowInfo failed! \t DevID: "
                                 "%ld,strCompositeId %s WndCount: %d.\n",
                                 deviceId, compositeId.c_str(), count);
-                return std::nullopt;
+                // A grid's windows are its cells, in the order asked for.
+                for (std::size_t i = 0; i < event.windows.size() && i < rects.size(); ++i)
+                    if (!event.openedSingly)
+                        event.windows[i].rect = rects[i];
+                return event;
             }
             const std::size_t merged = std::min(event.windows.size(), rects.size());
             for (std::size_t i = 0; i < merged; ++i) {
@@ -408,7 +416,7 @@ int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCo
             }
             return event;
         },
-        deviceId, compositeId, openCount, windowsToClose, windowsToOpen);
+        deviceId, compositeId, openCount, windowsToClose, windowsToOpen, requestId);
 }
 
 int CTVWallNetSDK::closeWindow(long deviceId, const char* compositeId, int windowId)

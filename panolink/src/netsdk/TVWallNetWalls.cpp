@@ -441,15 +441,16 @@ int CTVWallNetSDK::detachOnTVWall(long deviceId, int tvWallId)
         deviceId, tvWallId);
 }
 
-int CTVWallNetSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName)
+int CTVWallNetSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId)
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, int tvWallId,
-           const std::string& tvWallName) -> std::optional<ITVWall::GetSingleTVWallEvent> {
+        [](CTVWallNetSDK* self, long deviceId, int tvWallId, const std::string& tvWallName,
+           unsigned requestId) -> std::optional<ITVWall::GetSingleTVWallEvent> {
             ITVWall::GetSingleTVWallEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
+            event.requestId = requestId;
             event.success = true;
 
             // A named wall must exist on the device and be enabled.
@@ -502,7 +503,7 @@ int CTVWallNetSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWa
             }
             return event;
         },
-        deviceId, tvWallId, tvWallName);
+        deviceId, tvWallId, tvWallName, requestId);
 }
 
 int CTVWallNetSDK::setTVWallLock(long deviceId, int tvWallId, bool lock)

@@ -123,16 +123,18 @@ int CTVWallZEKSDK::getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInf
     return 0;
 }
 
-int CTVWallZEKSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName)
+int CTVWallZEKSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId)
 {
     m_pSources->Forget(deviceId);
     // The name is kept with the request but a platform wall is found by id.
     return m_tasks.Post(
         this,
-        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string&) {
-            return LoadWall(self, deviceId, tvWallId);
+        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string&, unsigned requestId) {
+            ITVWall::GetSingleTVWallEvent event = LoadWall(self, deviceId, tvWallId);
+            event.requestId = requestId;
+            return event;
         },
-        deviceId, tvWallId, tvWallName);
+        deviceId, tvWallId, tvWallName, requestId);
 }
 
 ITVWall::GetSingleTVWallEvent CTVWallZEKSDK::LoadWall(CTVWallZEKSDK* self, long deviceId, int tvWallId)

@@ -32,17 +32,18 @@ public:
     int getTVWallLayout(long deviceId) override;
     int getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
     int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
-    int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName) override;
+    int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId) override;
     int getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls) override;
 
     // Windows and sources.
     int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
-                   std::vector<TVWallRect_t> rects) override;
+                   std::vector<TVWallRect_t> rects, unsigned requestId) override;
     int closeWindow(long deviceId, const char* compositeId, int windowId) override;
     int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect) override;
     int setWindowTop(long deviceId, const char* compositeId, int windowId) override;
-    int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source) override;
+    int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
+                        unsigned requestId) override;
     int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
                       bool keepTouring) override;
     int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable) override;

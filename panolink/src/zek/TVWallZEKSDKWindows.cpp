@@ -90,8 +90,9 @@ int CTVWallZEKSDK::SendToWindow(long deviceId, const std::string& compositeId, c
 int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
 {
     m_pSources->Forget(deviceId);
-    return m_tasks.Post(
-        this,
+    // A split renumbers the screen's windows: it waits for the opens before it.
+    return m_tasks.PostInOrder(
+        ScreenLane(deviceId, compositeId), this,
         [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
            const std::vector<TVWallRect_t>& rects) {
             Answered<ITVWall::TvWallSplitEvent> out;
@@ -129,8 +130,11 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
             const int n = static_cast<int>(std::min<std::size_t>(rects.size(), kZekMaxWindows));
             CZekArena arena;
             ZEKSDK_TVWALL_OPEN_WINDOWS* record = openRecord(key, n, arena);
-            if (!record)
+            if (!record) {
+                out.answer = event;
+                out.notice = UpdateStatus(deviceId, key.tvWallId);
                 return out;
+            }
             ZEKSDK_TVWALL_OPEN_WINDOW* windows = record->stuWindows;
             std::vector<WindowInfo_t> opened;
             for (int i = 0; i < n; ++i) {
@@ -162,15 +166,18 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
 }
 
 int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
-                              std::vector<TVWallRect_t> rects)
+                              std::vector<TVWallRect_t> rects, unsigned requestId)
 {
     m_pSources->Forget(deviceId);
     // The platform needs no count of open windows: only the ids and places go.
     (void)openCount;
-    return m_tasks.Post(
-        this,
+    // A new window takes the smallest id the screen's windows leave free, as
+    // known before the platform is asked: opens on one screen go one at a
+    // time, or two would pick the same id.
+    return m_tasks.PostInOrder(
+        ScreenLane(deviceId, compositeId), this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, const std::vector<int>& ids,
-           const std::vector<TVWallRect_t>& rects) {
+           const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             Answered<ITVWall::OpenWindowEvent> out;
             ITVWall::OpenWindowEvent event;
             event.deviceId = deviceId;
@@ -178,6 +185,7 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
             event.closedWindowIds = ids;
             event.openedSingly = true;
             event.belowLimit = true;
+            event.requestId = requestId;
             self->PutOnWall(deviceId);
             WallKey key;
             const std::size_t k = ids.size(), m = rects.size();
@@ -186,8 +194,10 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
             {
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 const PlatformScreenEntry* entry = self->Entry(compositeId);
-                if (!self->HasScreens() || k >= m || !entry || !decodeWallKey(compositeId, &key))
+                if (!self->HasScreens() || k >= m || !entry || !decodeWallKey(compositeId, &key)) {
+                    out.answer = event; // nothing opened: the request is answered all the same
                     return out;
+                }
                 z = self->getMaxZOrder(compositeId);
                 for (const auto& w : entry->windows)
                     known[w.windowId] = w.zOrder;
@@ -245,7 +255,9 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
                     for (const auto& w : opened)
                         entry->windows.push_back(WindowZOrder{w.windowId, w.zOrder});
                 event.windows.insert(event.windows.end(), opened.begin(), opened.end());
+                event.success = true;
             } else {
+                event.errorCode = static_cast<unsigned>(result);
                 ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::openWindow] OpenWindows failed! \t DevID: %ld,strCompositeId "
                                   "%s errorCode: [%u].\n",
                                   deviceId, compositeId.c_str(), static_cast<unsigned>(result));
@@ -254,7 +266,7 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowsToMove, rects);
+        deviceId, compositeId, windowsToMove, rects, requestId);
 }
 
 int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windowId)
@@ -423,14 +435,15 @@ int CTVWallZEKSDK::ClearWindowSource(long deviceId, const WallKey& key, int wind
     return 0;
 }
 
-int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source)
+int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
+                                   unsigned requestId)
 {
     if (!source)
         return 0; // no source to bind or clear: nothing is scheduled
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           const WindowSource_t& source, unsigned long generation) {
+           const WindowSource_t& source, unsigned long generation, unsigned requestId) {
             Answered<ITVWall::GetWindowSourceEvent> out;
             ITVWall::GetWindowSourceEvent event;
             event.deviceId = deviceId;
@@ -438,6 +451,7 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
             event.windowId = windowId;
             event.afterSet = true;
             event.success = true;
+            event.requestId = requestId;
             WallKey key;
             const bool decoded = decodeWallKey(compositeId, &key);
             if (source.enabled) {
@@ -457,7 +471,7 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowId, source, m_pSources->Generation(deviceId));
+        deviceId, compositeId, windowId, source, m_pSources->Generation(deviceId), requestId);
 }
 
 int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int windowId,

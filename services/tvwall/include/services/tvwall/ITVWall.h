@@ -9,6 +9,10 @@
 // answers later with the event named beside it, published on a pool worker
 // (some only on success); with no device behind the id no event follows.
 // Synchronous operations block until the device answers.
+//
+// A caller that must tell its own answer from another's (a request given up
+// on, a window closed meanwhile) numbers the request: the answering event
+// carries the number back as requestId (0: not numbered).
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/TVWallRecords.h>
@@ -45,6 +49,7 @@ public:
         bool success = false;
         TVWallLayout_t layout;
         std::vector<TVWallScene_t> scenes;
+        unsigned requestId = 0;
     };
     struct GetTvWallLockEvent {
         long deviceId = 0;
@@ -79,6 +84,12 @@ public:
         std::vector<WindowInfo_t> windows; // the opened (platform: and moved) windows
         bool openedSingly = false;         // false when the device opened one grid in place of the closed window
         bool belowLimit = false;           // false when the device refused for its window limit
+        unsigned requestId = 0;
+        // Every open is answered: false when nothing was opened or moved, for
+        // the window limit (belowLimit false) or any other reason, with the
+        // SDK's error code (0 when none applies).
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct CloseWindowEvent {
         long deviceId = 0;
@@ -116,6 +127,7 @@ public:
         WindowSource_t source;
         bool afterSet = false; // answers setWindowSource
         bool success = false;
+        unsigned requestId = 0;
     };
     struct GetWindowTourSourceEvent {
         long deviceId = 0;
@@ -254,7 +266,8 @@ public:
                                std::vector<TVWallScene_t> scenes) = 0; // GetTVWallSceneEvent
     virtual int attachOnTVWall(long deviceId, int tvWallId) = 0;       // then TVWallSceneNotifyEvent
     virtual int detachOnTVWall(long deviceId, int tvWallId) = 0;
-    virtual int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName) = 0;      // GetSingleTVWallEvent
+    virtual int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName,
+                                unsigned requestId = 0) = 0;                                   // GetSingleTVWallEvent
     virtual int setTVWallLock(long deviceId, int tvWallId, bool lock) = 0;                     // GetTvWallLockEvent
     virtual int getScreenSplitCaps(long deviceId, const char* compositeId) = 0;                // GetScreenSplitCaps
     virtual int setScreenSplitMode(long deviceId, const char* compositeId, int splitMode) = 0; // SetScreenSplitMode
@@ -264,16 +277,17 @@ public:
                             std::vector<TVWallRect_t> rects) = 0; // TvWallSplitEvent
     // openCount: windows already open in the block; windowsToClose are replaced.
     virtual int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
-                           std::vector<TVWallRect_t> windowsToOpen) = 0;               // OpenWindowEvent
+                           std::vector<TVWallRect_t> windowsToOpen, unsigned requestId = 0) = 0; // OpenWindowEvent
     virtual int closeWindow(long deviceId, const char* compositeId, int windowId) = 0; // CloseWindowEvent
     virtual int moveWindow(long deviceId, const char* compositeId, int windowId,
                            const TVWallRect_t* rect) = 0;                                  // MoveWindowEvent
     virtual int setWindowTop(long deviceId, const char* compositeId, int windowId) = 0;    // SetWindowTopEvent
     virtual int setWindowBottom(long deviceId, const char* compositeId, int windowId) = 0; // SetWindowBottomEvent
     virtual int getWindowInfo(long deviceId, const char* compositeId, int count) = 0;      // GetWindowInfoEvent
-    virtual int getWindowSource(long deviceId, const char* compositeId, int windowId) = 0; // GetWindowSourceEvent
-    virtual int setWindowSource(long deviceId, const char* compositeId, int windowId,
-                                const WindowSource_t* source) = 0; // GetWindowSourceEvent
+    virtual int getWindowSource(long deviceId, const char* compositeId, int windowId,
+                                unsigned requestId = 0) = 0; // GetWindowSourceEvent
+    virtual int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
+                                unsigned requestId = 0) = 0; // GetWindowSourceEvent
     virtual int getWindowTourSource(long deviceId, const char* compositeId,
                                     int windowId) = 0; // GetWindowTourSourceEvent
     virtual int setWindowTour(long deviceId, const char* compositeId, int windowId,

@@ -1,0 +1,294 @@
+// Every window and wall request of the page finds its own answer: a camera
+// dropped on a screen goes to the window its own open made, or is dropped and
+// told when that open fails; a wall read given up on never stands in for a
+// later one; two opens on one platform screen get two windows; a late answer
+// for a window closed since never lands on a window opened under its id.
+#include "CanvasDriver.h"
+#include "PageFixture.h"
+
+#include "canvas/QTvWallManager.h"
+#include "canvas/QTvWallOperateWidget.h"
+#include "dragdrop/LiveObjects.h"
+#include "selector/QTvWallNav.h"
+#include "selector/QTvWallNavWidget.h"
+
+#include <formkit/base/NxKitTime.h>
+#include <services/tvwall/SDKTvWallSvr.h>
+#include <simworld/SimControl.h>
+#include <vqnetsdk/VqNetErrors.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimer>
+
+#include <QueuedSignalSpy.h>
+
+#include <functional>
+#include <ostream>
+
+using velmora::sim::SimControl;
+using namespace CanvasDriver;
+
+namespace {
+
+QJsonArray BlockWindows(const std::string& decoderId, const char* block)
+{
+    const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson(decoderId)))
+                                 .object()
+                                 .value("walls")
+                                 .toArray();
+    for (const QJsonValue& b : walls.at(0).toObject().value("blocks").toArray())
+        if (b.toObject().value("id").toString() == block)
+            return b.toObject().value("windows").toArray();
+    return {};
+}
+
+class RequestAnswers : public PageFixture {
+public:
+    void OpenHallWithService()
+    {
+        OpenHall();
+        Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+        m_tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+        ASSERT_NE(m_tvWall, nullptr);
+        // The loaded wall's follow-up reads (window records) go to the decoder
+        // too: a fault set for the next call must not meet one of them.
+        ASSERT_TRUE(WaitFor([&] { return Settled(); }));
+        QTest::qWait(300);
+    }
+    int Screen() { return Canvas()->FindScreenIndex("hall-br"); }
+    // The channel the decoder shows in the bottom-right block's only window
+    // (-1: no source; -2: not one window).
+    int DecoderChannel()
+    {
+        const QJsonArray windows = BlockWindows("decoder-hall", "hall-br");
+        if (windows.size() != 1)
+            return -2;
+        return windows.at(0).toObject().value("source").toObject().value("channel").toInt(-1);
+    }
+    // The channel the page holds for that window, by the same rule.
+    int PageChannel()
+    {
+        if (Canvas()->GetWindowCount(Screen()) != 1)
+            return -2;
+        Panolink::WindowSource_t source;
+        m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-br", Canvas()->GetWindowUserData(Screen(), 0).toInt(),
+                                                  source);
+        return source.enabled ? source.channelB : -1;
+    }
+    // A camera of the hall decoder dropped on the middle of the bottom-right screen.
+    bool DropCamera(int channel)
+    {
+        TestTree tree;
+        tree.Choose(tree.AddChannel(m_hall, channel));
+        const auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
+        return DropOnScreen(Canvas(), Screen(), ScreenArea(Canvas(), Screen())->viewport()->rect().center(),
+                            mime.get());
+    }
+    bool Settled()
+    {
+        return m_page->PendingAnswers() == 0 && m_page->IsReady();
+    }
+    Panolink::ITVWall* m_tvWall = nullptr;
+};
+
+// How the decoder fails the open of the first drop.
+struct FailedOpen {
+    const char* name;
+    std::function<void()> fail;          // before the drop
+    std::function<void()> whileOut;      // once the drop's open is out
+    bool windowOpened;                   // the decoder opened the window all the same
+};
+
+void PrintTo(const FailedOpen& failed, std::ostream* os)
+{
+    *os << failed.name;
+}
+
+class DropOnAFailingOpen : public RequestAnswers, public ::testing::WithParamInterface<FailedOpen> {};
+
+} // namespace
+
+// The first camera's open fails. The operator is told, and the drop is
+// settled: a second camera dropped on the same spot is the one the decoder
+// shows, in the page's window too. Where the decoder opened the window before
+// failing (its read-back), the first camera is in that window.
+TEST_P(DropOnAFailingOpen, SettlesItsOwnDropAndNoOther)
+{
+    OpenHallWithService();
+    const FailedOpen& failed = GetParam();
+    failed.fail();
+    ASSERT_TRUE(DropCamera(3));
+    failed.whileOut();
+    if (failed.windowOpened) {
+        ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }))
+            << "decoder " << DecoderChannel() << ", page " << PageChannel();
+        EXPECT_EQ(Canvas()->PendingDrops(), 0);
+        return;
+    }
+    ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains("Open window failed! (error code 7)"); }))
+        << m_toasts.Texts().join("|").toStdString();
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
+    EXPECT_EQ(Canvas()->GetWindowCount(Screen()), 0);
+    ASSERT_TRUE(DropCamera(4));
+    ASSERT_TRUE(WaitFor([&] { return DecoderChannel() >= 0 && PageChannel() >= 0 && Settled(); }))
+        << "decoder " << DecoderChannel() << ", page " << PageChannel();
+    QTest::qWait(100);
+    EXPECT_EQ(DecoderChannel(), 4);
+    EXPECT_EQ(PageChannel(), 4);
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DropOnAFailingOpen,
+    ::testing::Values(
+        FailedOpen{"DecoderBusy", [] { SimControl::failCall("VQNET_OperateSplit", VQ_ERR_BUSY, 1, "decoder-hall"); },
+                   [] {}, false},
+        // The window opens; the read of the block's windows after it fails.
+        FailedOpen{"ReadBackFails",
+                   [] { SimControl::holdCalls("VQNET_OperateSplit", true, "decoder-hall", 1); },
+                   [] {
+                       ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+                       SimControl::failCall("VQNET_OperateSplit", VQ_ERR_TIMEOUT, 1, "decoder-hall");
+                       SimControl::releaseCalls("VQNET_OperateSplit");
+                   },
+                   true}),
+    [](const ::testing::TestParamInfo<FailedOpen>& info) { return std::string(info.param.name); });
+
+// A refresh whose read of the wall times out, then a second refresh: the
+// first read's late answer, from before a window was opened, comes while the
+// second is out. The page waits for the second's and shows what the decoder
+// holds.
+TEST_F(RequestAnswers, ALateWallAnswerIsNotTakenForANewerRequest)
+{
+    OpenHallWithService();
+    SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
+    // The page's 20 s in 2 s.
+    NXGUI::SetKitTimeScale(0.1);
+    PressTool("Refresh");
+    ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains("The wall's device did not answer in time."); }));
+    ASSERT_TRUE(WaitFor([&] { return m_page->IsReady(); }));
+    NXGUI::SetKitTimeScale(1.0);
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 1, kWaitMs));
+
+    // Another console opens a seventh window.
+    m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetTotalWindowCount() == 7 && Settled(); }));
+
+    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-hall", 1);
+    TestSupport::QueuedSignalSpy walls(m_page.data(), &QTvWallWidget::sgnGetSingleTVWallEvent);
+    bool lateAnswered = false;
+    QTimer::singleShot(0, m_page, [&] {
+        // Inside the busy indicator's loop: the second refresh waits at the
+        // decoder while the first one's answer comes.
+        if (!SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, kWaitMs))
+            return;
+        SimControl::releaseCalls("VQNET_GetMonitorWallScene");
+        lateAnswered = WaitFor([&] { return walls.count() == 1 && m_page->PendingAnswers() == 0; });
+        SimControl::releaseCalls("VQNET_GetDevConfig");
+    });
+    PressTool("Refresh");
+    ASSERT_TRUE(WaitFor([&] { return walls.count() == 2 && Settled(); })) << walls.count() << " wall answers";
+    EXPECT_TRUE(lateAnswered);
+    QTest::qWait(100);
+    EXPECT_EQ(BlockWindows("decoder-hall", "hall-br").size(), 1);
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), 7);
+    EXPECT_EQ(Canvas()->GetWindowCount(Screen()), 1);
+}
+
+// The operator selects a window, whose source the page then reads; the
+// decoder's answer is held while the window is closed and another is opened
+// under its id (another console's doing, with no source). The late answer
+// leaves the new window as the decoder shows it.
+TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
+{
+    OpenHallWithService();
+    ASSERT_TRUE(DropCamera(3));
+    ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
+    // Another screen's window selected, once the decoder's notices are in.
+    QTest::qWait(200);
+    const int top = Canvas()->FindScreenIndex("hall-top");
+    QTest::mouseClick(WindowWidget(Canvas(), top, 0), Qt::LeftButton, Qt::NoModifier,
+                      WindowWidget(Canvas(), top, 0)->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return Settled(); }));
+    QTest::qWait(200);
+    const int windowId = Canvas()->GetWindowUserData(Screen(), 0).toInt();
+
+    SimControl::holdCalls("VQNET_GetSplitSource", true, "decoder-hall", 1);
+    QTest::mouseClick(WindowWidget(Canvas(), Screen(), 0), Qt::LeftButton, Qt::NoModifier,
+                      WindowWidget(Canvas(), Screen(), 0)->rect().center());
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetSplitSource", 1, kWaitMs));
+
+    m_tvWall->closeWindow(m_hall, "hall-br", windowId);
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 0 && Settled(); }));
+    m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); }));
+    ASSERT_EQ(Canvas()->GetWindowUserData(Screen(), 0).toInt(), windowId) << "the id is not reused";
+    ASSERT_EQ(DecoderChannel(), -1);
+
+    TestSupport::QueuedSignalSpy sources(m_page.data(), &QTvWallWidget::sgnGetWindowSourceEvent);
+    SimControl::releaseCalls("VQNET_GetSplitSource");
+    ASSERT_TRUE(WaitFor([&] { return sources.count() >= 1 && Settled(); }))
+        << sources.count() << " answers, " << m_page->PendingAnswers() << " pending, ready " << m_page->IsReady();
+    QTest::qWait(200);
+    EXPECT_EQ(DecoderChannel(), -1);
+    EXPECT_EQ(PageChannel(), -1);
+}
+
+namespace {
+
+QJsonArray CityScreenWindows(int screenId)
+{
+    const QJsonObject city =
+        QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::platformWallsJson("platform-city"))).object();
+    for (const QJsonValue& s : city.value("walls").toArray().at(0).toObject().value("screens").toArray())
+        if (s.toObject().value("id").toInt() == screenId)
+            return s.toObject().value("windows").toArray();
+    return {};
+}
+
+} // namespace
+
+// Two cameras dropped on the two halves of a platform's wide screen while the
+// platform takes its time with the first: both windows open, under their own
+// ids, on the platform and on the canvas.
+TEST_F(RequestAnswers, TwoOpensOnOnePlatformScreenBothOpen)
+{
+    OpenPage();
+    ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
+    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 1 && DeviceIdOf(kCityIp) > 0; }));
+    const long city = DeviceIdOf(kCityIp);
+    ASSERT_TRUE(ShowWall(Selector()->Buttons().front()));
+    int wide = -1;
+    for (int i = 0; i < Canvas()->GetScreenCount(); ++i) {
+        NXGUI::StructScaleRect scale;
+        if (Canvas()->GetScreenScale(i, scale) && scale.dRight - scale.dLeft > 0.75)
+            wide = i;
+    }
+    ASSERT_GE(wide, 0);
+    ASSERT_EQ(Canvas()->GetWindowCount(wide), 0);
+
+    SimControl::holdCalls("ZEKSDK_TVWallOpenWindows", false, "platform-city", 1);
+    TestTree tree;
+    QStandardItem* first = tree.AddChannel(city, 1);
+    QStandardItem* second = tree.AddChannel(city, 2);
+    const QRect area = ScreenArea(Canvas(), wide)->viewport()->rect();
+    tree.Choose(first);
+    auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
+    ASSERT_TRUE(DropOnScreen(Canvas(), wide, QPoint(area.width() / 4, area.height() / 2), mime.get()));
+    ASSERT_TRUE(SimControl::waitForHeldCalls("ZEKSDK_TVWallOpenWindows", 1, kWaitMs));
+    tree.Choose(second);
+    mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
+    ASSERT_TRUE(DropOnScreen(Canvas(), wide, QPoint(area.width() * 3 / 4, area.height() / 2), mime.get()));
+    QTest::qWait(200); // the second open's time to reach the platform, if it may
+    SimControl::releaseCalls("ZEKSDK_TVWallOpenWindows");
+
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(wide) == 2 && Settled(); }))
+        << Canvas()->GetWindowCount(wide) << " windows; " << m_toasts.Texts().join("|").toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(CityScreenWindows(3).size(), 2) << SimControl::platformWallsJson("platform-city");
+    EXPECT_EQ(Canvas()->PendingDrops(), 0);
+    EXPECT_NE(Canvas()->GetWindowUserData(wide, 0).toInt(), Canvas()->GetWindowUserData(wide, 1).toInt());
+}
