@@ -3,7 +3,6 @@
 #include <simworld/WorldLoader.h>
 
 #include "JsonTexts.h"
-#include "LoaderSupport.h"
 #include "PlatformWallJson.h"
 #include "WallJson.h"
 
@@ -180,46 +179,6 @@ bool applyKeptState(const QByteArray& worldText, const QString& worldFile, const
     }
     // Places in the parser's words are those of the world file's devices.
     return parseWorld(merged, stateName, out, error);
-}
-
-bool keptDecoderReadsBack(const SimDecoder& decoder, QString* why)
-{
-    const int nonUtf8Before = nonUtf8Texts();
-    const QJsonObject all = decoderWallsJson(decoder, 0);
-    if (nonUtf8Texts() != nonUtf8Before) {
-        if (why)
-            *why = "a text that is not UTF-8 would be kept as replacement characters";
-        return false;
-    }
-    QJsonObject kept;
-    for (const char* key : kDecoderKeys)
-        kept.insert(key, all.value(key));
-    // Through the text the file holds: a name of invalid UTF-8 is stored as
-    // replacement characters, a number as JSON writes it.
-    const QByteArray text = QJsonDocument(kept).toJson(QJsonDocument::Compact);
-    try {
-        const QJsonObject stored = documentObject(text, "the state");
-        SimDecoder readBack;
-        loader::GeneratedItems generated;
-        readDecoderWalls(stored, "decoder", &readBack, generated);
-        return true;
-    } catch (const Refusal& r) {
-        if (why)
-            *why = r.what;
-    } catch (const loader::LoadError& e) {
-        if (why)
-            *why = e.where + ": " + e.what;
-    }
-    return false;
-}
-
-qint64 keptDecoderBytes(const SimDecoder& decoder)
-{
-    SimWorldData alone;
-    alone.decoders.push_back(decoder);
-    // The separator between two entries of the list counts too.
-    return keptStateText(alone, QString(), QByteArray()).size() -
-           keptStateText(SimWorldData(), QString(), QByteArray()).size() + 2;
 }
 
 } // namespace sim

@@ -57,7 +57,7 @@ SimSource source(const QJsonObject& o, const QString& path)
     s.user = boundedText(o, path, "user", "", 31);
     s.password = boundedText(o, path, "password", "", 31);
     s.deviceName = boundedText(o, path, "deviceName", "", 63);
-    s.channelName = boundedText(o, path, "channelName", "", kSimChannelNameBytes);
+    s.channelName = boundedText(o, path, "channelName", "", 127);
     s.channelB = integer(o, path, "channel", 0, 0, 65535);
     s.channelA = integer(o, path, "channelA", s.channelB, 0, 65535);
     s.streamType = integer(o, path, "streamType", 0, 0, 255);
@@ -344,16 +344,9 @@ long long localNow()
 
 // ---- writing ---------------------------------------------------------------
 
-thread_local int t_nonUtf8Texts = 0;
-
 QString q(const std::string& s)
 {
-    QString text = QString::fromStdString(s);
-    // Bytes that are not UTF-8 are written as replacement characters.
-    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && text.toStdString() != s)
-        ++t_nonUtf8Texts;
-    return text;
+    return QString::fromStdString(s);
 }
 
 QJsonArray rectJson(const SimRect& r)
@@ -618,11 +611,6 @@ bool keepableWindow(const SimWindow& w)
 bool keepableCaption(const SimCaption& c)
 {
     return readsBack([&] { caption(captionJson(c), "caption"); });
-}
-
-int nonUtf8Texts()
-{
-    return t_nonUtf8Texts;
 }
 
 QJsonObject decoderWallsJson(const SimDecoder& d, long long clockSeconds)

@@ -30,9 +30,6 @@ void nameSourceChannels(SimWorldData* world);
 // The same keys back, with what only runs (tours, the collection on show,
 // the last PTZ command) added. clockSeconds: the clock as it reads now.
 QJsonObject decoderWallsJson(const SimDecoder& d, long long clockSeconds);
-// How many texts that are not UTF-8 decoderWallsJson has met on this thread:
-// each was written as replacement characters.
-int nonUtf8Texts();
 
 } // namespace sim
 } // namespace velmora

@@ -1,6 +1,5 @@
 #include <simworld/WallOps.h>
 
-#include <simworld/FixedText.h>
 #include <simworld/Keepable.h>
 #include <simworld/PictureFiles.h>
 #include <simworld/WallConfigText.h>
@@ -778,9 +777,7 @@ SimStatus setPower(SimEdit& e, int wall, const std::string& blockId, int unit, b
     return SimStatus::Ok;
 }
 
-namespace {
-
-std::string reportedChannelName(const SimWorldData& world, const SimSource& source)
+std::string channelNameOf(const SimWorldData& world, const SimSource& source)
 {
     if (!source.enabled || source.address.empty())
         return std::string();
@@ -806,15 +803,6 @@ std::string reportedChannelName(const SimWorldData& world, const SimSource& sour
         }
     }
     return std::string();
-}
-
-} // namespace
-
-std::string channelNameOf(const SimWorldData& world, const SimSource& source)
-{
-    // A title longer than the decoder's field is reported cut, as the device
-    // reports it, so that a window showing that channel can be kept.
-    return cutText(reportedChannelName(world, source), kSimChannelNameBytes);
 }
 
 } // namespace wallops

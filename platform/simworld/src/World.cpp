@@ -1,7 +1,6 @@
 #include <simworld/World.h>
 
 #include <simworld/SimCameras.h>
-#include <simworld/WallOps.h>
 
 #include "WallConfigText.h"
 #include "WorldFile.h"
@@ -266,18 +265,10 @@ SimStatus World::writeConfig(long handle, const std::string& name, int channel, 
     if (found != SimStatus::Ok)
         return found;
     if (isWallConfig(name)) {
-        struct Write {
-            const std::string& name;
-            int channel;
-            const std::string& text;
-        } write{name, channel, text};
-        return d->keptEdit(
-            *dec,
-            [](SimEdit& e, void* ctx) {
-                const Write& w = *static_cast<const Write*>(ctx);
-                return writeWallConfig(e.dec, w.name, w.channel, w.text);
-            },
-            &write);
+        const SimStatus written = writeWallConfig(*dec, name, channel, text);
+        if (written == SimStatus::Ok)
+            d->stateChanged();
+        return written;
     }
     auto it = dec->configs.find(name);
     if (it == dec->configs.end())
@@ -635,7 +626,6 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
         d->openAllGates();
         d->configAnswers.clear();
         d->data = std::move(data);
-        d->keptBytes.clear();
         d->source = source;
         d->loadError.clear();
         // A world given at run time (a test's) keeps nothing.
@@ -686,7 +676,6 @@ bool World::addDecoder(const SimDecoder& dec, QString* error)
         return false;
     }
     d->data.decoders.push_back(dec);
-    d->keptBytes.erase(dec.id);
     if (dec.linkUp)
         d->linkUp(dec.id);
     return true;
@@ -716,7 +705,6 @@ bool World::removeDevice(const std::string& id)
         if (it->id == id) {
             d->linkDown(id, it->ip, it->port);
             decs.erase(it);
-            d->keptBytes.erase(id);
             return true;
         }
     auto& plats = d->data.platforms;

@@ -134,7 +134,6 @@ struct World::Impl {
     WallNoticeSink noticeSink = nullptr;
     uint64_t nextTourRun = 1;
     KeptStateFile kept;
-    std::map<std::string, qint64> keptBytes; // each decoder's part of the state, as last measured
     Scheduler scheduler; // last: stopped and joined before the state goes
 
     std::chrono::steady_clock::duration real(int simMs) const
@@ -231,12 +230,6 @@ struct World::Impl {
     void writeKeptState();
     // The end of the world: a planned write is made now.
     void flushKeptState();
-    // Runs edit on dec and commits it. A change after which what the decoder
-    // keeps would not read back at the next start (a value the parser
-    // refuses, a state larger than it reads) is taken back whole and
-    // answered InvalidParam, as a device refuses a value out of its range:
-    // what one client wrote must not cost every device its kept state.
-    SimStatus keptEdit(SimDecoder& dec, DecoderEdit edit, void* ctx);
 
     // ---- decoder walls (WorldWalls.cpp); called with the lock held --------
     // After an edit of dec: timers for the tours it started, notices for the

@@ -3,7 +3,6 @@
 #include "WorldImpl.h"
 
 #include <simworld/KeptState.h>
-#include <simworld/WallOps.h>
 #include <toolgrain/WholeFile.h>
 
 #include <QFile>
@@ -18,52 +17,7 @@ namespace sim {
 namespace {
 // A burst of changes (a plan loaded, a wall laid out) is one write.
 constexpr std::chrono::milliseconds kWriteDelay{100};
-// What a change may make the state: the reader's limit, less room for what
-// changes without a check (the source a running tour shows).
-constexpr qint64 kKeptStateBudget = static_cast<qint64>(kMaxWorldFileBytes) - 1024 * 1024;
-
-struct KeptParts {
-    std::vector<SimWall> walls;
-    std::vector<SimFile> files;
-    bool showOutputNumbers = false;
-};
 } // namespace
-
-SimStatus World::Impl::keptEdit(SimDecoder& dec, DecoderEdit edit, void* ctx)
-{
-    const KeptParts before{dec.walls, dec.files, dec.showOutputNumbers};
-    SimEdit e{dec, data, {}};
-    SimStatus st = edit(e, ctx);
-    if (st == SimStatus::Ok) {
-        bool fits = keptDecoderReadsBack(dec, nullptr);
-        if (fits) {
-            const qint64 bytes = keptDecoderBytes(dec);
-            qint64 total = keptStateText(SimWorldData{{}, data.platforms}, kept.place.worldFile, kept.place.digest).size();
-            for (const SimDecoder& other : data.decoders) {
-                if (&other == &dec) {
-                    total += bytes;
-                    continue;
-                }
-                auto known = keptBytes.find(other.id);
-                if (known == keptBytes.end())
-                    known = keptBytes.emplace(other.id, keptDecoderBytes(other)).first;
-                total += known->second;
-            }
-            fits = total <= kKeptStateBudget;
-            if (fits)
-                keptBytes[dec.id] = bytes;
-        }
-        if (!fits) {
-            dec.walls = before.walls;
-            dec.files = before.files;
-            dec.showOutputNumbers = before.showOutputNumbers;
-            e.changes = SimChanges();
-            st = SimStatus::InvalidParam;
-        }
-    }
-    commit(dec, e.changes);
-    return st;
-}
 
 void World::Impl::stateChanged()
 {

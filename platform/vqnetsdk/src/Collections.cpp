@@ -112,7 +112,7 @@ SimStatus operateControlId(SimEdit& e, void* in, void* out)
 VQNET_API int VQNET_GetMonitorWallCollections(long lLoginId, const VQ_IN_WALL_COLLECTIONS* pInParam,
                                               VQ_OUT_WALL_COLLECTIONS* pOutParam, int nWaitTime)
 {
-    return readWalls("VQNET_GetMonitorWallCollections", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return editWalls("VQNET_GetMonitorWallCollections", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) ||
             !validArray(pOutParam->pCollections, pOutParam->nMaxCollectionsCount))
             return SimStatus::InvalidParam;

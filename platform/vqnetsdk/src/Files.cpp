@@ -37,7 +37,7 @@ long long localFileSize(const char* path)
 VQNET_API int VQNET_ListRemoteFile(long lLoginId, const VQ_IN_LIST_REMOTE_FILE* pInParam,
                                    VQ_OUT_LIST_REMOTE_FILE* pOutParam, int nWaitTime)
 {
-    return readWalls("VQNET_ListRemoteFile", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return editWalls("VQNET_ListRemoteFile", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) || !validArray(pOutParam->pstuFiles, pOutParam->nMaxFileCount))
             return SimStatus::InvalidParam;
         std::vector<SimFile> listed;

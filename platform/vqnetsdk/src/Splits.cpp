@@ -103,7 +103,7 @@ SimStatus openGrid(SimEdit& e, void* in, void* out)
 
 VQNET_API int VQNET_GetSplitCaps(long lLoginId, int nChannel, VQ_SPLIT_CAPS* pCaps, int nWaitTime)
 {
-    return readWalls("VQNET_GetSplitCaps", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return editWalls("VQNET_GetSplitCaps", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pCaps))
             return SimStatus::InvalidParam;
         SimBlockRef b = wallops::blockByChannel(e.dec, nChannel);
@@ -180,7 +180,7 @@ VQNET_API int VQNET_SetSplitWindowRect(long lLoginId, const VQ_IN_SPLIT_SET_WIND
 VQNET_API int VQNET_GetSplitWindowRect(long lLoginId, const VQ_IN_SPLIT_GET_WINDOW_RECT* pInParam,
                                        VQ_OUT_SPLIT_GET_WINDOW_RECT* pOutParam, int nWaitTime)
 {
-    return readWalls("VQNET_GetSplitWindowRect", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return editWalls("VQNET_GetSplitWindowRect", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam))
             return SimStatus::InvalidParam;
         SimBlockRef b = wallops::blockByChannel(e.dec, pInParam->nChannel);

@@ -45,20 +45,6 @@ int editWalls(const char* call, long handle, int waitMs, Body&& body)
     return answer;
 }
 
-// The same for a call that only reads the decoder.
-template <typename Body>
-int readWalls(const char* call, long handle, int waitMs, Body&& body)
-{
-    if (!beginCall(call, handle, waitMs, nullptr))
-        return 0;
-    using B = std::remove_reference_t<Body>;
-    const SimStatus st = World::instance().readDecoder(
-        handle, [](SimEdit& e, void* ctx) { return (*static_cast<B*>(ctx))(e); }, &body);
-    World& world = World::instance();
-    world.answerGate(call, world.deviceTarget(handle));
-    return st == SimStatus::Ok ? ok() : fail(errorOf(st, 0));
-}
-
 // A caller's record whose size field says it is one.
 template <typename Record>
 bool sized(const Record* r)

@@ -36,13 +36,5 @@ SIMWORLD_API QByteArray keptStateText(const SimWorldData& world, const QString& 
 SIMWORLD_API bool applyKeptState(const QByteArray& worldText, const QString& worldFile, const QByteArray& stateText,
                                  const QString& stateName, SimWorldData* out, QString* error);
 
-// Whether what the decoder keeps reads back at the next start: each of its
-// kept values, in the form the state file holds it, passes the world file's
-// parser. why gets the parser's reason otherwise.
-SIMWORLD_API bool keptDecoderReadsBack(const SimDecoder& decoder, QString* why);
-
-// The bytes the decoder's part takes in a state file.
-SIMWORLD_API qint64 keptDecoderBytes(const SimDecoder& decoder);
-
 } // namespace sim
 } // namespace velmora
