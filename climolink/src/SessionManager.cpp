@@ -187,10 +187,13 @@ void CAmbixSessionManager::KeepAliveLoop()
         }
         for (const std::shared_ptr<CAmbixSession>& session : snapshot) {
             auto idle = [&] { return Varnak::Bedrock::CTime::getCurrentMilliSecond() - session->GetLastRecvTick(); };
-            // A lost connection is not asked again: it only waits for its drop.
-            if (idle() > static_cast<std::uint64_t>(Scaled(kRegisterAfterMs).count()) && session->IsConnected())
+            // A connection the peer closed or reset is lost now: a controller
+            // that restarts must not leave its old state shown for a minute.
+            const bool connected = session->IsConnected();
+            if (connected && idle() > static_cast<std::uint64_t>(Scaled(kRegisterAfterMs).count()))
                 session->Register();
-            if (idle() <= static_cast<std::uint64_t>(Scaled(kDropAfterMs).count()) || !Remove(session))
+            const bool silent = idle() > static_cast<std::uint64_t>(Scaled(kDropAfterMs).count());
+            if ((connected && !silent) || !Remove(session))
                 continue;
             AMBIX_INFO("disconnect device\n");
             {

@@ -122,6 +122,9 @@ QConfigManager::QConfigManager(QWidget* parent)
     connect(ui.wgtProgram, &QProManagerWidget::sgnPlansSent, this, &QConfigManager::accept);
     ui.stackedWidget->setCurrentIndex(0);
     SetTitle(QString::fromLocal8Bit("配置管理"));
+    // Confirmed, the dialog goes at once: while a closing dialog shrinks it
+    // still holds the page, and a click on a control meanwhile would be lost.
+    SetCloseAnimaEnable(false);
     if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK) {
         ui.pageComponent->setStyleSheet("QToolTip{border: 2px solid #616161;}");
         ui.pageProgram->setStyleSheet("QToolTip{border: 2px solid #616161;}");
@@ -171,7 +174,8 @@ void QConfigManager::sltOpenComponent()
 
 void QConfigManager::sltOpenProgram()
 {
-    if (!CheckController()) {
+    // Renames still out keep their tiles: the dialog closes with their answers.
+    if (ui.wgtProgram->sending() || !CheckController()) {
         ShowPage(ui.stackedWidget->currentIndex());
         return;
     }

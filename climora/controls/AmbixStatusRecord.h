@@ -25,3 +25,7 @@ int DeviceTypeCode(const char* text);
 int DeviceRecordSize(int code);
 // The record's Online field, read as the record of `code` (0..5).
 bool DeviceRecordOnline(int code, const AmbixStatusRecord& record);
+// Whether the device's `state`, read as the record of `code`, shows what the
+// `command` record of that code asked for (every field it sets). A curtain's
+// action shows in no state: false.
+bool StateShowsCommand(int code, const AmbixStatusRecord& command, const AmbixStatusRecord& state);

@@ -3,6 +3,7 @@
 #include "AmbixStatusRecord.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/EnvTimeScale.h>
 #include <foundation/Log.h>
 #include <toolgrain/Util.h>
 
@@ -185,10 +186,12 @@ bool QControlComWidget::commandOut() const
     return m_command.request != 0 && SameDevice(m_command.device, m_stDeviceInfo);
 }
 
-void QControlComWidget::startCommand(std::function<int()> call, const char* failureText, Answered answered)
+void QControlComWidget::startCommand(std::function<int()> call, const AmbixStatusRecord& sent, const char* failureText,
+                                     Answered answered)
 {
     Command command;
     command.device = m_stDeviceInfo;
+    command.sent = sent;
     command.failureText = failureText;
     command.answered = std::move(answered);
     m_command = std::move(command);
@@ -200,9 +203,16 @@ void QControlComWidget::commandEnded(unsigned request, int result)
 {
     if (m_command.request == 0 || request != m_command.request)
         return; // an earlier command's late answer
-    const Command command = std::exchange(m_command, Command());
+    Command command = std::exchange(m_command, Command());
     // Rebound or gone since: the answer says nothing of what the control shows now.
     if (!SameDevice(command.device, m_stDeviceInfo) || !m_bDeviceExist)
+        return;
+    if (command.state) {
+        stateReadEnded(command, result == 0);
+        return;
+    }
+    // No answer in time: the device's state is unknown until read.
+    if (result == kNoAnswer && command.failureText && readStateAgain(command))
         return;
     if (result != 0 && result != kNoController && command.failureText) {
         // The box waits for the operator; the control may go meanwhile.
@@ -213,4 +223,47 @@ void QControlComWidget::commandEnded(unsigned request, int result)
     }
     if (command.answered)
         command.answered(result == 0);
+}
+
+std::chrono::steady_clock::duration QControlComWidget::NoAnswerAfter()
+{
+    // The client library's answer time, 5 s, scaled as all its waits are;
+    // a little less, for the clocks' difference.
+    static const double s_ms = 0.9 * 5000.0 * Foundation::TimeScaleFromEnvironment("VELMORA_CLIMOLINK_TIME_SCALE");
+    return std::chrono::microseconds(static_cast<long long>(s_ms * 1000.0));
+}
+
+bool QControlComWidget::readStateAgain(Command& command)
+{
+    std::shared_ptr<DeviceMgr::IDevice> device =
+        m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_stDeviceInfo.deviceId).lock() : nullptr;
+    auto state = std::make_shared<AmbixStatusRecord>();
+    if (!device || !prepareStatusRead(state.get()))
+        return false;
+    std::weak_ptr<DeviceMgr::IDevice> weak = device;
+    command.state = state;
+    m_command = std::move(command);
+    // Written on the worker before its end is handed over; read after.
+    m_command.request = m_pCommands->start([weak, state]() {
+        std::shared_ptr<DeviceMgr::IDevice> found = weak.lock();
+        return found ? ReadStatus(*found, state.get()) : kNoController;
+    });
+    return true;
+}
+
+void QControlComWidget::stateReadEnded(const Command& command, bool read)
+{
+    const bool shown = read && showReadState(*command.state);
+    const bool done = shown && StateShowsCommand(ownDeviceType(), command.sent, *command.state);
+    // The box waits for the operator; the control may go meanwhile.
+    QPointer<CommandCalls> alive(m_pCommands.get());
+    if (done)
+        NXGUI::NxMessageBox::ShowInformation(
+            nullptr, tr("Prompt"),
+            tr("The controller's answer did not come in time; its state, read again, shows the command done"),
+            NXGUI::NxMessageBox::Yes);
+    else
+        ShowCommandFailure(command.failureText);
+    if (alive && command.answered)
+        command.answered(done);
 }

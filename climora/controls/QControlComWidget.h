@@ -19,6 +19,7 @@
 #include "AmbixStatusRecord.h"
 #include "CommandCalls.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -121,8 +122,13 @@ protected:
     // thread. `answered` (may be empty) gets false at once when the
     // controller is not found (no box); else, once the controller answered,
     // false after a box with `failureText` (a text of the operator's
-    // language; none when null) or true. Only the control's latest command's
-    // answer acts, and only while the control is still bound to the device.
+    // language; none when null) or true. A command that got no answer within
+    // the client's time-out left the state unknown: the device's state is
+    // read again and shown first, and `answered` then gets true after a box
+    // saying the answer did not come in time when that state shows the
+    // command done, else false after the failure box; the control takes no
+    // press until then. Only the control's latest command's answer acts, and
+    // only while the control is still bound to the device.
     template <class Record>
     void sendCommand(const Record& record, int (DeviceMgr::IDevice::*operation)(Record*), const char* failureText,
                      Answered answered)
@@ -134,12 +140,20 @@ protected:
             return;
         }
         std::weak_ptr<DeviceMgr::IDevice> weak = device;
+        static_assert(sizeof(Record) <= sizeof(AmbixStatusRecord), "a device record");
+        AmbixStatusRecord sent;
+        std::memset(&sent, 0, sizeof sent);
+        std::memcpy(&sent, &record, sizeof record);
         startCommand(
             [weak, copy = record, operation]() mutable {
                 std::shared_ptr<DeviceMgr::IDevice> found = weak.lock();
-                return found ? ((*found).*operation)(&copy) : kNoController;
+                if (!found)
+                    return kNoController;
+                const auto start = std::chrono::steady_clock::now();
+                const int result = ((*found).*operation)(&copy);
+                return result != 0 && std::chrono::steady_clock::now() - start >= NoAnswerAfter() ? kNoAnswer : result;
             },
-            failureText, std::move(answered));
+            sent, failureText, std::move(answered));
     }
 
 private:
@@ -148,17 +162,30 @@ private:
     static void ShowCommandFailure(const char* text);
     // The controller went between the command's start and its call.
     static constexpr int kNoController = -0x7fff;
-    void startCommand(std::function<int()> call, const char* failureText, Answered answered);
+    // The call failed no sooner than the client library gives up waiting for
+    // an answer: no answer came in time (a refusal comes at once).
+    static constexpr int kNoAnswer = -0x7ffe;
+    static std::chrono::steady_clock::duration NoAnswerAfter();
+    void startCommand(std::function<int()> call, const AmbixStatusRecord& sent, const char* failureText,
+                      Answered answered);
     // GUI thread: a command's end.
     void commandEnded(unsigned request, int result);
 
-    // The command the control waits for (request 0: none) and the device it went to.
+    // The command the control waits for (request 0: none), the device it
+    // went to, and once it failed the read of that device's state made after it.
     struct Command {
         unsigned request = 0;
         AmbixDeviceInfo device = {};
+        AmbixStatusRecord sent;
         const char* failureText = nullptr;
         Answered answered;
+        std::shared_ptr<AmbixStatusRecord> state; // set: the read is out
     };
+    // After a failed command: reads the device's state, the control waiting
+    // for it as for the command. False when it cannot be read.
+    bool readStateAgain(Command& command);
+    // GUI thread: the read's end; tells the command's outcome.
+    void stateReadEnded(const Command& command, bool read);
 
     ComponentConfig m_stComponent;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned

@@ -6,17 +6,17 @@
 
 namespace {
 
-std::pair<int, std::string> DeviceKey(int type, const AmbixStatusRecord& record)
+std::tuple<long, int, std::string> DeviceKey(long controller, int type, const AmbixStatusRecord& record)
 {
     const char* id = record.head.DeviceID;
-    return {type, std::string(id, strnlen(id, sizeof record.head.DeviceID))};
+    return {controller, type, std::string(id, strnlen(id, sizeof record.head.DeviceID))};
 }
 
 } // namespace
 
-bool PendingStatusRecords::push(int type, const AmbixStatusRecord& record)
+bool PendingStatusRecords::push(int type, const AmbixStatusRecord& record, long controller)
 {
-    const Key key = DeviceKey(type, record);
+    const Key key = DeviceKey(controller, type, record);
     std::lock_guard<std::mutex> lock(m_mutex);
     std::deque<Slot>& waiting = m_byDevice[key];
     // The new record takes the place of the oldest one it covers, so a
@@ -29,7 +29,7 @@ bool PendingStatusRecords::push(int type, const AmbixStatusRecord& record)
         waiting.pop_back();
     }
     if (place == m_entries.end())
-        place = m_entries.insert(m_entries.end(), Entry{type, record});
+        place = m_entries.insert(m_entries.end(), Entry{type, record, controller});
     else
         place->record = record;
     waiting.push_back(place);
@@ -47,7 +47,7 @@ bool PendingStatusRecords::takeFirst(Entry& entry, bool& more)
         return false;
     }
     entry = m_entries.front();
-    const auto device = m_byDevice.find(DeviceKey(entry.type, entry.record));
+    const auto device = m_byDevice.find(DeviceKey(entry.controller, entry.type, entry.record));
     // The first entry is the oldest of its device.
     device->second.pop_front();
     if (device->second.empty())

@@ -13,6 +13,7 @@
 #include <foundation/TaskPool.h>
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -83,9 +84,16 @@ private:
     void handEnded() override
     {
         // Taken from the current ends: a wake-up of dropped calls finds the
-        // current ones' ends, or none.
-        for (const End& end : m_ends->take())
-            m_done(end);
+        // current ones' ends, or none. `done` may show a box whose event loop
+        // deletes this object or drops these calls: the batch stops then.
+        QPointer<PoolCallsBase> alive(this);
+        const std::shared_ptr<Ends> ends = m_ends;
+        const Done done = m_done;
+        for (const End& end : ends->take()) {
+            done(end);
+            if (!alive || m_ends != ends)
+                return;
+        }
     }
 
     Done m_done;

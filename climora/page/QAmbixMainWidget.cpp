@@ -68,6 +68,14 @@ void ReportPlanLoadTry(int attempt, int result)
 
 constexpr int kPlanLoadTries = 5;
 
+// The controller a plan button belongs to (its login handle).
+const char kPlanController[] = "Controller";
+
+long PlanController(const QPushButton* button)
+{
+    return static_cast<long>(button->property(kPlanController).toLongLong());
+}
+
 } // namespace
 
 QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
@@ -149,8 +157,9 @@ void QAmbixMainWidget::OnSlotEventListen()
     m_nClearPlanSubscription = bus->Subscribe<DeviceMgr::AmbixDeviceClearPlanEvent>(
         [this](const DeviceMgr::AmbixDeviceClearPlanEvent& event) { emit sgnDeleteAmbixPlan(event); });
     m_nDeletedSubscription =
-        bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>([this](const DeviceMgr::AmbixDeviceDeletedEvent&) {
-            QMetaObject::invokeMethod(this, [this] { OnDeviceDeleted(); }, Qt::QueuedConnection);
+        bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>([this](const DeviceMgr::AmbixDeviceDeletedEvent& event) {
+            const long controller = event.deviceId;
+            QMetaObject::invokeMethod(this, [this, controller] { OnDeviceDeleted(controller); }, Qt::QueuedConnection);
         });
 }
 
@@ -223,6 +232,10 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
             ui.wgtOperator->applyBindings(records);
         else
             ReportUnreadBindingFile(this);
+        // Controllers already here: the controls take their devices (and so
+        // their notifications) now, not at the next arrival.
+        if (!m_vecAmbixDeviceList.empty())
+            ApplyDeviceLists();
     }
     ReportMovedBindingFile(this);
 }
@@ -271,6 +284,11 @@ void QAmbixMainWidget::SortComponents()
 void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
 {
     m_vecAmbixDeviceList.push_back(list);
+    ApplyDeviceLists();
+}
+
+void QAmbixMainWidget::ApplyDeviceLists()
+{
     std::vector<AmbixDeviceInfo> all;
     for (const AmbixDeviceList& each : m_vecAmbixDeviceList)
         all.insert(all.end(), each.begin(), each.end());
@@ -290,9 +308,9 @@ void QAmbixMainWidget::sltSlotAutoNewPlan()
     AutoLoadPlans();
 }
 
-bool QAmbixMainWidget::FindController(std::shared_ptr<IDevice>& device) const
+bool QAmbixMainWidget::FindController(long controller, std::shared_ptr<IDevice>& device) const
 {
-    device = m_pDeviceMgrSvr->FindDevice(m_lAmbixDeviceId.load()).lock();
+    device = controller != 0 ? m_pDeviceMgrSvr->FindDevice(controller).lock() : nullptr;
     return device != nullptr;
 }
 
@@ -303,10 +321,11 @@ void QAmbixMainWidget::AutoLoadPlans()
     // counts for nothing now, and makes no more tries.
     m_nPlanLoad = 0;
     m_pPlanLoads->dropAll();
+    const long controller = m_lAmbixDeviceId.load();
     std::shared_ptr<IDevice> device;
-    if (!FindController(device))
+    if (!FindController(controller, device))
         return;
-    m_lPlanLoadController = m_lAmbixDeviceId.load();
+    m_lPlanLoadController = controller;
     m_nPlanLoad = m_pPlanLoads->manage(device, NewSceneMode("Get"), kPlanLoadTries, &ReportPlanLoadTry);
 }
 
@@ -320,9 +339,9 @@ void QAmbixMainWidget::OnPlanRun(unsigned request, int result)
     const auto run = m_mapPlanRuns.find(request);
     if (run == m_mapPlanRuns.end())
         return; // its controller went
-    const long controller = run->second;
     m_mapPlanRuns.erase(run);
-    if (result != 0 && HasController(controller))
+    // Still listed: its controller has neither gone nor been deleted.
+    if (result != 0)
         NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
 }
@@ -334,22 +353,45 @@ void QAmbixMainWidget::OnPlansLoaded(unsigned request, const tagAmbixSceneMode* 
     m_nPlanLoad = 0;
     if (result != 0 || !mode || !HasController(m_lPlanLoadController))
         return;
+    // The row shows the plans of the controller the page follows, and only
+    // those: buttons of one the page followed before would run there.
+    RemovePlanButtons(0);
     const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
     for (int i = 0; i < count; ++i) {
         const tagAmbixSceneItem& scene = mode->Scenes[i];
         if (scene.Name[0] != '\0' && scene.ID[0] != '\0')
-            sltNewButton(FieldText(scene.Name, sizeof scene.Name, true), FieldText(scene.ID, sizeof scene.ID, false));
+            AddPlanButton(FieldText(scene.Name, sizeof scene.Name, true), FieldText(scene.ID, sizeof scene.ID, false),
+                          m_lPlanLoadController);
     }
 }
 
-void QAmbixMainWidget::ForgetSceneCalls()
+void QAmbixMainWidget::ForgetSceneCalls(long controller)
 {
-    m_nPlanLoad = 0;
-    m_pPlanLoads->dropAll();
-    m_mapPlanRuns.clear();
+    if (controller == m_lPlanLoadController) {
+        m_nPlanLoad = 0;
+        m_pPlanLoads->dropAll();
+    }
+    for (auto it = m_mapPlanRuns.begin(); it != m_mapPlanRuns.end();)
+        it = it->second == controller ? m_mapPlanRuns.erase(it) : std::next(it);
+}
+
+void QAmbixMainWidget::ForgetDeviceList(long controller)
+{
+    for (AmbixDeviceList& list : m_vecAmbixDeviceList)
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [controller](const AmbixDeviceInfo& entry) { return entry.deviceId == controller; }),
+                   list.end());
+    m_vecAmbixDeviceList.erase(std::remove_if(m_vecAmbixDeviceList.begin(), m_vecAmbixDeviceList.end(),
+                                              [](const AmbixDeviceList& list) { return list.empty(); }),
+                               m_vecAmbixDeviceList.end());
 }
 
 void QAmbixMainWidget::sltNewButton(QString strPlanName, QString strModeID)
+{
+    AddPlanButton(strPlanName, strModeID, m_lAmbixDeviceId.load());
+}
+
+void QAmbixMainWidget::AddPlanButton(const QString& strPlanName, const QString& strModeID, long controller)
 {
     auto* button = new QPushButton(strPlanName, ui.planWgt);
     button->setToolTip(strPlanName);
@@ -360,6 +402,7 @@ void QAmbixMainWidget::sltNewButton(QString strPlanName, QString strModeID)
     connect(button, &QPushButton::clicked, this, &QAmbixMainWidget::sltControlPlan);
     button->setObjectName("btnPlan");
     button->setProperty("ModeID", strModeID);
+    button->setProperty(kPlanController, static_cast<qlonglong>(controller));
     button->show();
     if (!m_pPlanButtonGroup) {
         m_pPlanButtonGroup = new QButtonGroup(this);
@@ -379,68 +422,101 @@ void QAmbixMainWidget::sltControlPlan()
         return;
     button->setChecked(true);
     const QString modeId = button->property("ModeID").toString();
+    // The plan is its controller's: it runs there, or nowhere when that one is gone.
+    const long controller = PlanController(button);
     std::shared_ptr<IDevice> device;
-    if (!FindController(device))
+    if (!FindController(controller, device))
         return;
     // Sent off the GUI thread; a refusal is told when the answer comes.
     const unsigned request = m_pSceneCalls->run(device, modeId.toLocal8Bit());
-    m_mapPlanRuns[request] = m_lAmbixDeviceId.load();
+    m_mapPlanRuns[request] = controller;
+}
+
+QPushButton* QAmbixMainWidget::FindPlanButton(const QString& modeId, long controller) const
+{
+    for (QPushButton* button : m_vecPlanButton)
+        if (PlanController(button) == controller && button->property("ModeID").toString() == modeId)
+            return button;
+    return nullptr;
 }
 
 void QAmbixMainWidget::sltUpdateProgram(QString ID, QString name)
 {
-    for (QPushButton* button : m_vecPlanButton) {
-        if (button->property("ModeID").toString() != ID)
-            continue;
-        button->setText(name);
-        button->setToolTip(name);
-        button->setText(PlanButtonText(fontMetrics(), name, Qt::ElideRight));
-        button->setProperty("AllName", name);
+    RenamePlanButton(ID, name, m_lAmbixDeviceId.load());
+}
+
+void QAmbixMainWidget::RenamePlanButton(const QString& modeId, const QString& name, long controller)
+{
+    QPushButton* button = FindPlanButton(modeId, controller);
+    if (!button)
         return;
-    }
+    button->setText(name);
+    button->setToolTip(name);
+    button->setText(PlanButtonText(fontMetrics(), name, Qt::ElideRight));
+    button->setProperty("AllName", name);
 }
 
 void QAmbixMainWidget::sltDelProgram(QString ID)
 {
-    for (auto it = m_vecPlanButton.begin(); it != m_vecPlanButton.end(); ++it) {
-        if ((*it)->property("ModeID").toString() == ID) {
-            (*it)->deleteLater();
-            m_vecPlanButton.erase(it);
-            return;
-        }
-    }
+    RemovePlanButton(ID, m_lAmbixDeviceId.load());
 }
 
-void QAmbixMainWidget::sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent)
+void QAmbixMainWidget::RemovePlanButton(const QString& modeId, long controller)
 {
-    ForgetSceneCalls();
-    m_vecAmbixDeviceList.clear();
-    for (QPushButton* button : m_vecPlanButton)
-        button->deleteLater();
-    m_vecPlanButton.clear();
-    emit sgnEnableComponent();
-    m_bDeviceOnline = false;
+    QPushButton* button = FindPlanButton(modeId, controller);
+    if (!button)
+        return;
+    m_vecPlanButton.erase(std::find(m_vecPlanButton.begin(), m_vecPlanButton.end(), button));
+    button->deleteLater();
 }
 
-void QAmbixMainWidget::OnDeviceDeleted()
+void QAmbixMainWidget::RemovePlanButtons(long controller)
 {
-    ForgetSceneCalls();
-    m_vecAmbixDeviceList.clear();
-    emit sgnExistBindDevice();
-    m_bDeviceExist = false;
+    auto going = std::stable_partition(m_vecPlanButton.begin(), m_vecPlanButton.end(), [controller](QPushButton* b) {
+        return controller != 0 && PlanController(b) != controller;
+    });
+    for (auto it = going; it != m_vecPlanButton.end(); ++it)
+        (*it)->deleteLater();
+    m_vecPlanButton.erase(going, m_vecPlanButton.end());
+}
+
+void QAmbixMainWidget::sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent event)
+{
+    // Only what belongs to the controller that went: another one's loss
+    // leaves the followed controller's plans, runs and controls alone.
+    const long controller = event.deviceId;
+    ForgetSceneCalls(controller);
+    ForgetDeviceList(controller);
+    RemovePlanButtons(controller);
+    emit sgnEnableComponent(controller);
+    if (controller == m_lAmbixDeviceId.load())
+        m_bDeviceOnline = false;
+}
+
+void QAmbixMainWidget::OnDeviceDeleted(long controller)
+{
+    ForgetSceneCalls(controller);
+    ForgetDeviceList(controller);
+    emit sgnExistBindDevice(controller);
+    if (controller == m_lAmbixDeviceId.load())
+        m_bDeviceExist = false;
 }
 
 void QAmbixMainWidget::sltManager()
 {
     QConfigManager dialog(this);
     std::vector<AmbixDeviceInfo*> infos;
-    dialog.SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, m_lAmbixDeviceId.load(),
-                   m_bDeviceOnline.load(), m_bDeviceExist.load());
+    // The plan page shows this controller's plans, whichever the page follows later.
+    const long controller = m_lAmbixDeviceId.load();
+    dialog.SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, controller, m_bDeviceOnline.load(),
+                   m_bDeviceExist.load());
     connect(dialog.componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
             &QAmbixOperator::sltUpdateKvmControl);
     dialog.planManager()->setTaskPool(m_pSceneCalls->pool());
-    connect(dialog.planManager(), &QProManagerWidget::sgnDelProgram, this, &QAmbixMainWidget::sltDelProgram);
-    connect(dialog.planManager(), &QProManagerWidget::sgnUpdateProgram, this, &QAmbixMainWidget::sltUpdateProgram);
+    connect(dialog.planManager(), &QProManagerWidget::sgnDelProgram, this,
+            [this, controller](const QString& id) { RemovePlanButton(id, controller); });
+    connect(dialog.planManager(), &QProManagerWidget::sgnUpdateProgram, this,
+            [this, controller](const QString& id, const QString& name) { RenamePlanButton(id, name, controller); });
     connect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog.componentPage(),
             &QComManagerWidget::sltGetKvmControl);
     ui.wgtOperator->getControlInfos(infos);
@@ -450,13 +526,23 @@ void QAmbixMainWidget::sltManager()
 
 void QAmbixMainWidget::sltNewPlan()
 {
-    QPlanWidget dialog(this);
-    dialog.setTaskPool(m_pSceneCalls->pool());
-    connect(this, &QAmbixMainWidget::sgnDeviceMgrSvr, &dialog, &QPlanWidget::sltDeviceMgrSvr);
-    connect(&dialog, &QPlanWidget::sgnNewPlan, this, &QAmbixMainWidget::sltNewButton);
+    auto* dialog = new QPlanWidget(this);
+    dialog->setTaskPool(m_pSceneCalls->pool());
+    connect(this, &QAmbixMainWidget::sgnDeviceMgrSvr, dialog, &QPlanWidget::sltDeviceMgrSvr);
+    // The plan was made on the controller of its last step.
+    connect(dialog, &QPlanWidget::sgnNewPlan, this, [this, dialog](const QString& name, const QString& id) {
+        AddPlanButton(name, id, dialog->createdOn());
+    });
     emit sgnDeviceMgrSvr(m_pDeviceMgrSvr.get());
     std::vector<AmbixDeviceInfo*> infos;
     ui.wgtOperator->getControlInfos(infos);
-    dialog.setComponents(m_listComponent, infos, m_bDeviceOnline.load(), m_bDeviceExist.load());
-    dialog.exec();
+    dialog->setComponents(m_listComponent, infos, m_bDeviceOnline.load(), m_bDeviceExist.load());
+    dialog->exec();
+    // Closed while its plan was being made: kept until the answer, whose
+    // plan then gets its button.
+    disconnect(this, &QAmbixMainWidget::sgnDeviceMgrSvr, dialog, &QPlanWidget::sltDeviceMgrSvr);
+    if (dialog->createOut())
+        connect(dialog, &QPlanWidget::sgnCreateEnded, dialog, &QObject::deleteLater);
+    else
+        delete dialog;
 }

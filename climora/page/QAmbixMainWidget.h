@@ -5,8 +5,10 @@
 // room layout) and "管理" (the configuration dialog); below it the blank page
 // invites an import, and after one the control panel shows a control per
 // component. The page follows one room-equipment controller (the last to
-// arrive) through the device-manager service's bus events, loads its plans
-// when it arrives and runs a plan when its button is pressed.
+// arrive) through the device-manager service's bus events and loads its plans
+// when it arrives. A plan button belongs to the controller whose plan it
+// shows and runs there or nowhere; another controller's loss or deletion
+// touches only what belongs to that controller.
 
 #include "AmbixMainWidgetForm.h"
 #include "store/AmbixRecords.h"
@@ -53,8 +55,9 @@ signals:
     void sgnDeviceMgrSvr(SDKDeviceMgrSvr* pDeviceMgrSvr);
     void sgnAutoImport(QString strPath);
     void SignalAutoNewPlan();
-    void sgnEnableComponent();
-    void sgnExistBindDevice();
+    // The controller with this login handle disconnected / was deleted.
+    void sgnEnableComponent(long controller);
+    void sgnExistBindDevice(long controller);
     void sgnUpdateAmbixList(AmbixDeviceList list);
     void sgnDeleteAmbixPlan(AmbixDeviceClearPlanEvent event);
     // Emitted first in the destructor (GUI thread).
@@ -88,6 +91,8 @@ private:
     // old choice and bindings kept and the operator told, when either cannot
     // be saved.
     bool StoreLayoutChoice(const QString& file, CAmbixComponentStore* store);
+    // Every device list kept, in one, handed to the panel.
+    void ApplyDeviceLists();
     // Asks the controller for its plans off the GUI thread (five tries);
     // the answer makes the plan buttons (OnPlansLoaded).
     void AutoLoadPlans();
@@ -96,10 +101,19 @@ private:
     void OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result);
     void OnPlanRun(unsigned request, int result);
     bool HasController(long controller) const;
-    // The controller went: the answers of calls still out make nothing.
-    void ForgetSceneCalls();
-    void OnDeviceDeleted();
-    bool FindController(std::shared_ptr<DeviceMgr::IDevice>& device) const;
+    // The controller went: the answers of its calls still out make nothing.
+    void ForgetSceneCalls(long controller);
+    // Its device list goes from the lists kept.
+    void ForgetDeviceList(long controller);
+    void OnDeviceDeleted(long controller);
+    bool FindController(long controller, std::shared_ptr<DeviceMgr::IDevice>& device) const;
+    // A plan button for the plan `modeId` of the controller `controller`.
+    void AddPlanButton(const QString& name, const QString& modeId, long controller);
+    QPushButton* FindPlanButton(const QString& modeId, long controller) const;
+    void RenamePlanButton(const QString& modeId, const QString& name, long controller);
+    void RemovePlanButton(const QString& modeId, long controller);
+    // The plan buttons of `controller` (0: of every controller) go.
+    void RemovePlanButtons(long controller);
 
     Ui::QAmbixMainWidget ui;
     QList<ComponentConfig> m_listComponent;

@@ -34,7 +34,9 @@ QString RecordName(const AmbixDeviceInfo& record)
 
 QAmbixOperator::QAmbixOperator(QWidget* parent)
     : QWidget(parent),
-      m_relay([this](int type, const AmbixStatusRecord& record) { emitEventData(type, record); }),
+      m_relay([this](long controller, int type, const AmbixStatusRecord& record) {
+          emitEventData(controller, type, record);
+      }),
       m_reads([this](const StatusReads::Read& read, bool answered) { onStatusRead(read, answered); })
 {
     // Picture paths of the skin are relative to the application directory.
@@ -95,11 +97,14 @@ void QAmbixOperator::init(SvrBusContext* pContext, SDKDeviceMgrSvr* pDeviceMgrSv
         control->Show();
         m_vecControls.push_back(control);
     }
+    m_readWaits.assign(m_vecControls.size(), ReadWait());
     setFixedSize(width, height);
 }
 
 void QAmbixOperator::clearControls()
 {
+    // Reads on their way count for nothing.
+    m_reads.dropAll();
     for (QControlComWidget* control : m_vecControls)
         delete control;
     m_vecControls.clear();
@@ -128,7 +133,7 @@ void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
 
 void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& devices)
 {
-    dropStatusReads();
+    // A control read again supersedes its earlier read; the others' reads go on.
     std::vector<StatusReads::Read> reads;
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
@@ -169,8 +174,8 @@ void QAmbixOperator::addStatusRead(std::size_t index, StatusReads::Read read, bo
     if (++m_nLastRequest == 0)
         ++m_nLastRequest; // 0 stands for no read
     read.request = m_nLastRequest;
+    releaseRead(index);
     ReadWait& wait = m_readWaits[index];
-    wait = ReadWait();
     wait.request = read.request;
     wait.device = *control->getDeviceInfo();
     wait.binding = binding;
@@ -197,6 +202,21 @@ void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
     // Bound to another device since the read was asked for: the answer
     // tells nothing of the device the control shows now.
     const bool sameDevice = SameDevice(wait.device, *control->getDeviceInfo());
+    // No answer says the state is unknown, not that the device is gone (the
+    // answer may have come after the time-out): read it again while nothing
+    // else told the state. A new binding's read keeps its rule: a failure
+    // stores it unbound.
+    if (!answered && sameDevice && !wait.notified && !wait.binding && wait.tries < kReadTries) {
+        StatusReads::Read again;
+        if (control->prepareStatusRead(&again.record)) {
+            std::vector<StatusReads::Read> reads;
+            addStatusRead(static_cast<std::size_t>(read.control), std::move(again), false, reads);
+            m_readWaits[static_cast<std::size_t>(read.control)].tries = wait.tries + 1;
+            startStatusReads(std::move(reads));
+            return;
+        }
+    }
+    bool write = false;
     if (wait.binding) {
         // The file keeps a binding whose read failed as unbound; written once
         // the last read of the bindings has ended.
@@ -204,13 +224,18 @@ void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
             control->bindingReadFailed();
             m_bBindingUnbound = true;
         }
-        if (--m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false))
-            writeBindings();
+        write = --m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false);
     }
-    if (!sameDevice || wait.notified)
-        return; // another device's state, or a notification showed one at least as new
-    const bool shown = answered && control->showReadState(read.record);
-    control->setOnlineStatus(shown && control->getDeviceInfo()->bOnline != 0);
+    // Another device's state, or a notification showed one at least as new:
+    // nothing to show.
+    if (sameDevice && !wait.notified) {
+        const bool shown = answered && control->showReadState(read.record);
+        control->setOnlineStatus(shown && control->getDeviceInfo()->bOnline != 0);
+    }
+    // Last: a refused write's box runs the event loop, which may change
+    // the panel (or end it).
+    if (write)
+        writeBindings();
 }
 
 void QAmbixOperator::getControlInfos(std::vector<AmbixDeviceInfo*>& infos)
@@ -230,22 +255,33 @@ void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
     // that stops answering would hold it for seconds per control); each
     // control shows that it waits until its read ends. The reads start once
     // the bindings are stored: a refused save leaves the earlier ones shown.
-    dropStatusReads();
     const std::size_t earlierCount = m_nBindingCount;
     m_nBindingCount = std::min(m_vecControls.size(), vecKvmInfo.size());
     std::vector<AmbixDeviceInfo> before;
-    std::vector<StatusReads::Read> reads;
+    std::vector<std::size_t> toRead;
     for (std::size_t i = 0; i < m_nBindingCount; ++i) {
         before.push_back(*m_vecControls[i]->getDeviceInfo());
         StatusReads::Read read;
         if (m_vecControls[i]->bindDevice(*vecKvmInfo[i], &read.record))
-            addStatusRead(i, std::move(read), true, reads);
+            toRead.push_back(i);
     }
-    if (writeBindings()) {
+    // A refused write shows a box, whose event loop may bring a device list
+    // (with reads of its own) or new controls: the reads are made after it,
+    // for what the controls are bound to then.
+    const std::vector<QControlComWidget*> controls = m_vecControls;
+    const bool written = writeBindings();
+    if (m_vecControls != controls)
+        return;
+    if (written) {
+        std::vector<StatusReads::Read> reads;
+        for (std::size_t i : toRead) {
+            StatusReads::Read read;
+            if (m_vecControls[i]->prepareStatusRead(&read.record))
+                addStatusRead(i, std::move(read), true, reads);
+        }
         startStatusReads(std::move(reads));
         return;
     }
-    dropStatusReads();
     m_nBindingCount = earlierCount;
     for (std::size_t i = 0; i < before.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
@@ -275,38 +311,54 @@ bool QAmbixOperator::writeBindings()
     return false;
 }
 
-void QAmbixOperator::sltEnableCompontent()
+void QAmbixOperator::sltEnableCompontent(long controller)
 {
-    dropStatusReads();
-    for (QControlComWidget* control : m_vecControls)
-        control->setOnlineStatus(false);
+    for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
+        if (m_vecControls[i]->getDeviceInfo()->deviceId != controller)
+            continue;
+        releaseRead(i);
+        m_vecControls[i]->setOnlineStatus(false);
+    }
 }
 
-void QAmbixOperator::sltExistBindDevice()
+void QAmbixOperator::sltExistBindDevice(long controller)
 {
-    dropStatusReads();
-    for (QControlComWidget* control : m_vecControls) {
+    for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
+        QControlComWidget* control = m_vecControls[i];
+        if (control->getDeviceInfo()->deviceId != controller)
+            continue;
+        releaseRead(i);
         control->setOnlineStatus(false);
         control->setDeviceExist(false);
     }
 }
 
-void QAmbixOperator::dropStatusReads()
+void QAmbixOperator::releaseRead(std::size_t index)
 {
-    m_readWaits.assign(m_vecControls.size(), ReadWait());
-    m_nBindingReadsLeft = 0;
-    m_bBindingUnbound = false;
-    for (QControlComWidget* control : m_vecControls)
-        control->setStatusWaiting(false);
+    if (index >= m_readWaits.size())
+        return;
+    ReadWait& wait = m_readWaits[index];
+    // The last read of the bindings counts as ended: a failed one before it
+    // still has the file written, from the event loop (its box must not
+    // interrupt the caller).
+    if (wait.request != 0 && wait.binding && --m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false))
+        QMetaObject::invokeMethod(this, [this] { writeBindings(); }, Qt::QueuedConnection);
+    wait = ReadWait();
+    m_vecControls[index]->setStatusWaiting(false);
 }
+
+
 
 void QAmbixOperator::onEventData(const DeviceMgr::tagEventData& event)
 {
-    m_relay.post(event.type, event.record);
+    // The device is the reporting controller, alive while it publishes.
+    m_relay.post(event.type, event.record, event.device ? event.device->GetDeviceId() : 0);
 }
 
-void QAmbixOperator::emitEventData(int type, const AmbixStatusRecord& record)
+void QAmbixOperator::emitEventData(long controller, int type, const AmbixStatusRecord& record)
 {
+    // The slots run within the emit (same thread) and find the sender here.
+    const long before = std::exchange(m_lNoticeController, controller);
     switch (type) {
     case AMBIX_COMM_LIGHT:
         emit sgnEventData(record.commLight);
@@ -329,6 +381,7 @@ void QAmbixOperator::emitEventData(int type, const AmbixStatusRecord& record)
     default:
         break;
     }
+    m_lNoticeController = before;
 }
 
 void QAmbixOperator::dispatchEventData(int type, tagAmbixBaseControl* record)
@@ -337,7 +390,8 @@ void QAmbixOperator::dispatchEventData(int type, tagAmbixBaseControl* record)
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
         const AmbixDeviceInfo* own = control->getDeviceInfo();
-        if (std::strncmp(own->type, typeText, sizeof own->type) == 0 &&
+        if (own->deviceId != 0 && own->deviceId == m_lNoticeController &&
+            std::strncmp(own->type, typeText, sizeof own->type) == 0 &&
             std::strncmp(own->ID, record->DeviceID, sizeof own->ID) == 0) {
             control->initControl(record);
             if (i < m_readWaits.size())

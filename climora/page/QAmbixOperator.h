@@ -60,10 +60,11 @@ public slots:
     // The operator confirmed the component page: binds control i to entry i
     // and writes all bindings to the binding file in one write.
     void sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo);
-    // The controller disconnected: every control goes offline.
-    void sltEnableCompontent();
-    // The controller was deleted: every control goes offline and loses its device.
-    void sltExistBindDevice();
+    // The controller with this login handle disconnected: every control bound
+    // to one of its devices goes offline.
+    void sltEnableCompontent(long controller);
+    // That controller was deleted: its controls go offline and lose their device.
+    void sltExistBindDevice(long controller);
     void sltEventData(ControlOrdinaryLamp record);
     void sltEventData(ControlDimmingLamp record);
     void sltEventData(ControlCurtains record);
@@ -76,16 +77,16 @@ private:
     // the relay.
     void onEventData(const DeviceMgr::tagEventData& event);
     // GUI thread: the relay's record goes out as the signal of its type.
-    void emitEventData(int type, const AmbixStatusRecord& record);
-    // The first control bound to the record's device gets the record.
+    void emitEventData(long controller, int type, const AmbixStatusRecord& record);
+    // The first control bound to the record's device of the controller that
+    // sent it (m_lNoticeController) gets the record.
     void dispatchEventData(int type, tagAmbixBaseControl* record);
     void clearControls();
     // GUI thread: the end of a status read that updateDeviceList or a
     // confirmed binding asked for.
     void onStatusRead(const StatusReads::Read& read, bool answered);
-    // The controller went, or a new list or new bindings come: reads on
-    // their way count for nothing, no control waits.
-    void dropStatusReads();
+    // Control `index` waits for no read (its read's end counts for nothing).
+    void releaseRead(std::size_t index);
     // Control `index` waits for `read` (its record prepared), made with the
     // others in startStatusReads; a binding's read decides its bind byte.
     void addStatusRead(std::size_t index, StatusReads::Read read, bool binding, std::vector<StatusReads::Read>& reads);
@@ -100,6 +101,7 @@ private:
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed
     StatusRelay m_relay;          // records on their way to the GUI thread
+    long m_lNoticeController = 0; // login handle of the controller whose record goes out now
     // Per control, in control order: the read it waits for (each read has a
     // number of its own: the end of an earlier read of the control is not
     // taken for it), the device that read asks about (the answer is shown
@@ -111,7 +113,11 @@ private:
         AmbixDeviceInfo device = {};
         bool notified = false;
         bool binding = false; // the read of a binding the operator just confirmed
+        int tries = 1;        // reads of this device made for this wait so far
     };
+    // A device's state read that got no answer is asked again, up to this
+    // many reads in all: its answer may have come after the client's time-out.
+    static constexpr int kReadTries = 3;
     std::vector<ReadWait> m_readWaits;
     unsigned m_nLastRequest = 0;
     std::size_t m_nBindingCount = 0; // controls the last confirmed bindings cover

@@ -13,8 +13,6 @@ StatusReads::StatusReads(ReadEnded done, QObject* parent)
 
 void StatusReads::start(Foundation::TaskPool* pool, SDKDeviceMgrSvr* devices, std::vector<Read> reads)
 {
-    // A new set of reads drops the last.
-    dropAll();
     setPool(pool);
 
     // One line of reads per controller, each with the device found now.

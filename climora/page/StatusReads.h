@@ -7,9 +7,10 @@
 // controller's one after another (its answers come over one connection), and
 // each result comes back to the GUI thread as `done` is called.
 //
-// A new set of reads supersedes the last: reads of the last not yet made are
-// not made. Destroying the object drops what has not come back; a read being
-// made then ends on the worker with nobody to tell.
+// A new set of reads leaves the earlier ones going (the caller's numbers tell
+// which end it still waits for); dropAll, or destroying the object, drops
+// what has not come back, and a read being made then ends on the worker with
+// nobody to tell.
 
 #include "PoolCalls.h"
 #include "controls/AmbixStatusRecord.h"

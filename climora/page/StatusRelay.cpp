@@ -7,7 +7,7 @@
 
 StatusRelay::StatusRelay(Deliver deliver, QObject* parent) : QObject(parent), m_deliver(std::move(deliver)) {}
 
-void StatusRelay::post(int type, const void* record)
+void StatusRelay::post(int type, const void* record, long controller)
 {
     const int size = DeviceRecordSize(type);
     if (!record || size == 0)
@@ -15,7 +15,7 @@ void StatusRelay::post(int type, const void* record)
     AmbixStatusRecord copy;
     std::memset(&copy, 0, sizeof copy);
     std::memcpy(&copy, record, static_cast<std::size_t>(size));
-    if (m_pending.push(type, copy))
+    if (m_pending.push(type, copy, controller))
         askSlice();
 }
 
@@ -35,7 +35,7 @@ void StatusRelay::runSlice()
         PendingStatusRecords::Entry entry;
         if (!m_pending.takeFirst(entry, more))
             break;
-        m_deliver(entry.type, entry.record);
+        m_deliver(entry.controller, entry.type, entry.record);
     }
     // Still busy: no post asks for the next slice, so this one does.
     if (more)

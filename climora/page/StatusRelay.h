@@ -20,16 +20,17 @@ public:
     static constexpr int kSliceRecords = 32;
     static constexpr qint64 kSliceNs = 4000000;
 
-    // Called on the GUI thread with each record that goes out.
-    using Deliver = std::function<void(int type, const AmbixStatusRecord& record)>;
+    // Called on the GUI thread with each record that goes out and the login
+    // handle of the controller that sent it.
+    using Deliver = std::function<void(long controller, int type, const AmbixStatusRecord& record)>;
 
     // Lives on the thread that makes it, which must run an event loop.
     explicit StatusRelay(Deliver deliver, QObject* parent = nullptr);
 
-    // Any thread: copies the record of `type` (0..5; any other is dropped) and
-    // arranges a slice when none is on its way. Records still waiting when the
-    // relay is destroyed go nowhere.
-    void post(int type, const void* record);
+    // Any thread: copies the record of `type` (0..5; any other is dropped)
+    // that `controller` sent and arranges a slice when none is on its way.
+    // Records still waiting when the relay is destroyed go nowhere.
+    void post(int type, const void* record, long controller = 0);
     std::size_t pending() const { return m_pending.size(); }
 
 private slots:

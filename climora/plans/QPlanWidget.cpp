@@ -75,6 +75,9 @@ QPlanWidget::QPlanWidget(QWidget* parent)
     connect(ui.btnCancel, &QPushButton::clicked, this, &QPlanWidget::sltCancel);
     connect(ui.letPlanName, &QLineEdit::textChanged, this, &QPlanWidget::on_letPlanName_textChanged);
     SetTitle(QString::fromLocal8Bit("新建预案"));
+    // Closed, the dialog goes at once: while a closing dialog shrinks it
+    // still holds the page, and a click on it meanwhile would be lost.
+    SetCloseAnimaEnable(false);
 }
 
 QPlanWidget::~QPlanWidget() = default;
@@ -141,6 +144,8 @@ void QPlanWidget::sltConfirm()
     // waits for its controller's answer); the button waits with them.
     ui.btnConform->setEnabled(false);
     m_strSentName = name;
+    std::shared_ptr<DeviceMgr::IDevice> target = steps.empty() ? nullptr : steps.back().device.lock();
+    m_lCreatedOn = target ? target->GetDeviceId() : 0;
     m_nCreate = m_pCalls->create(std::move(steps), std::move(plan));
 }
 
@@ -150,18 +155,20 @@ void QPlanWidget::onCreated(const SceneCalls::Call& call)
         return;
     m_nCreate = 0;
     ui.btnConform->setEnabled(true);
+    const bool shown = isVisible();
     if (call.failedStep >= 0) {
         ui.wgtComManager->showStepFailure(static_cast<std::size_t>(call.failedStep));
-        return;
-    }
-    if (call.result != 0 || !call.mode) {
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), QString::fromLocal8Bit("新建预案失败"),
+    } else if (call.result != 0 || !call.mode) {
+        NXGUI::NxMessageBox::ShowInformation(shown ? this : nullptr, tr("Prompt"), QString::fromLocal8Bit("新建预案失败"),
                                              NXGUI::NxMessageBox::Yes);
-        return;
+    } else {
+        // Made on the controller: its button comes also when the dialog was closed meanwhile.
+        const tagAmbixSceneItem& scene = call.mode->Scenes[0];
+        emit sgnNewPlan(m_strSentName, FieldText(scene.ID, sizeof scene.ID, false));
+        if (shown)
+            accept();
     }
-    const tagAmbixSceneItem& scene = call.mode->Scenes[0];
-    emit sgnNewPlan(m_strSentName, FieldText(scene.ID, sizeof scene.ID, false));
-    accept();
+    emit sgnCreateEnded();
 }
 
 void QPlanWidget::sltCancel()

@@ -56,9 +56,15 @@ public:
     QComManagerWidgetPlan* componentList() const { return ui.wgtComManager; }
     // Where the confirmation's calls to the controllers run (the bus's worker pool).
     void setTaskPool(Foundation::TaskPool* pool);
+    // Login handle of the controller the last confirmation sent its plan to (0: none).
+    long createdOn() const { return m_lCreatedOn; }
+    // A confirmation's calls are out: closed meanwhile, the dialog is kept
+    // (hidden) until their end, which sgnCreateEnded tells.
+    bool createOut() const { return m_nCreate != 0; }
 
 signals:
     void sgnNewPlan(QString strPlanName, QString strModeID);
+    void sgnCreateEnded();
 
 public slots:
     void sltDeviceMgrSvr(SDKDeviceMgrSvr* pSvr);
@@ -78,4 +84,5 @@ private:
     std::unique_ptr<SceneCalls> m_pCalls;
     unsigned m_nCreate = 0; // the confirmation out (0: none)
     QString m_strSentName;  // the name it sent
+    long m_lCreatedOn = 0;  // the controller it went to
 };

@@ -232,6 +232,10 @@
         <source>device is offline</source>
         <translation>设备离线</translation>
     </message>
+    <message>
+        <source>The controller&apos;s answer did not come in time; its state, read again, shows the command done</source>
+        <translation>控制器未及时应答；重新读取的设备状态表明命令已执行</translation>
+    </message>
 </context>
 <context>
     <name>QIconTitleButton</name>

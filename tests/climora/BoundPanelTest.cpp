@@ -148,10 +148,12 @@ public:
         Barrier();
     }
 
-    // A status record published on the bus as the device-manager service
-    // does, with this type code and this DeviceType text.
+    // A status record of the controller published on the bus as the
+    // device-manager service does, with this type code and this DeviceType text.
     void Publish(int type, const char* typeText)
     {
+        const std::shared_ptr<DeviceMgr::IDevice> controller = m_proxy->FindDevice(m_handle).lock();
+        ASSERT_TRUE(controller);
         ControlOrdinaryLamp record = {};
         std::strcpy(record.DeviceID, "lamp-1");
         std::strcpy(record.DeviceType, typeText);
@@ -160,6 +162,7 @@ public:
         DeviceMgr::tagEventData event;
         event.type = type;
         event.record = &record;
+        event.device = controller.get();
         m_bus->GetEventBus()->Publish(event);
         Barrier();
     }
@@ -181,7 +184,7 @@ public:
     {
         std::vector<std::string> looks;
         for (int i = 0; i < Operator()->controlCount(); ++i)
-            looks.push_back(Look(Operator()->control(i)));
+            looks.push_back(ControlLook(Operator()->control(i)));
         return looks;
     }
 
@@ -194,25 +197,6 @@ public:
             x += 410;
         }
         return LayoutJson(components);
-    }
-
-private:
-    // What the operator sees of a control, from its widgets.
-    static std::string Look(QControlComWidget* control)
-    {
-        auto* widget = dynamic_cast<QWidget*>(control);
-        const auto* title = widget->findChild<QIconTitleButton*>("m_iconTextButton");
-        std::string look = title->title().toStdString();
-        look += widget->findChild<QWidget*>("m_wBinded")->isEnabled() ? ", bound" : ", unbound";
-        look += title->isOnline() ? ", online" : ", offline";
-        look += control->deviceExist() ? ", exists" : ", absent";
-        const bool on = widget->findChild<QCheckBox*>("m_btnSwitch")->isChecked();
-        const QString picture = widget->findChild<QLabel*>("m_labLight")->styleSheet();
-        if (auto* dimmer = dynamic_cast<QLightControl*>(control))
-            return look + (on ? ", on " : ", off ") + std::to_string(dimmer->getLightBrightness());
-        if (on != picture.contains("light_light_02.png"))
-            return look + ", switch and picture differ";
-        return look + (on ? ", on" : ", off");
     }
 };
 

@@ -76,18 +76,34 @@ void ClimoraFixture::ClosePage()
 
 void ClimoraFixture::AddController(std::vector<AmbixSim::SimDevice> devices)
 {
+    // Set before the login: bus callbacks of the test may use it.
     m_controller = std::make_unique<AmbixSim::FakeController>(std::move(devices));
     ASSERT_TRUE(m_controller->Start());
-    m_uniqueId = AddDeviceAndWait("127.0.0.1", m_controller->Port(), "", "", DEVICE_KIND_AMBIX, kWaitMs,
-                                  [](long long uniqueId, const std::vector<std::string>& events) {
-                                      const std::string prefix = "org u" + std::to_string(uniqueId) + " ";
-                                      return std::any_of(events.begin(), events.end(), [&](const std::string& t) {
-                                          return t.compare(0, prefix.size(), prefix) == 0;
-                                      });
-                                  });
-    ASSERT_GT(m_uniqueId, 0);
-    m_handle = static_cast<long>(Record(m_uniqueId).deviceId);
-    ASSERT_NE(m_handle, 0);
+    ASSERT_NO_FATAL_FAILURE(AddStarted(*m_controller, m_uniqueId, m_handle));
+}
+
+void ClimoraFixture::StartController(ExtraController& out, std::vector<AmbixSim::SimDevice> devices,
+                                     const std::function<void(AmbixSim::FakeController&)>& prepare)
+{
+    out.sim = std::make_unique<AmbixSim::FakeController>(std::move(devices));
+    if (prepare)
+        prepare(*out.sim);
+    ASSERT_TRUE(out.sim->Start());
+    ASSERT_NO_FATAL_FAILURE(AddStarted(*out.sim, out.uniqueId, out.handle));
+}
+
+void ClimoraFixture::AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle)
+{
+    uniqueId = AddDeviceAndWait("127.0.0.1", controller.Port(), "", "", DEVICE_KIND_AMBIX, kWaitMs,
+                                [](long long added, const std::vector<std::string>& events) {
+                                    const std::string prefix = "org u" + std::to_string(added) + " ";
+                                    return std::any_of(events.begin(), events.end(), [&](const std::string& t) {
+                                        return t.compare(0, prefix.size(), prefix) == 0;
+                                    });
+                                });
+    ASSERT_GT(uniqueId, 0);
+    handle = static_cast<long>(Record(uniqueId).deviceId);
+    ASSERT_NE(handle, 0);
     Pump();
 }
 

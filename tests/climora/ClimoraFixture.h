@@ -49,6 +49,17 @@ protected:
     // Starts a controller with these devices and adds it as a kind-2 device;
     // its unique id (the record) and login handle.
     void AddController(std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices());
+    // A controller started (`prepare` runs on it first, e.g. to add scenes
+    // or hold answers), then added and logged in; beside m_controller.
+    struct ExtraController {
+        std::unique_ptr<AmbixSim::FakeController> sim;
+        long long uniqueId = -1;
+        long handle = 0;
+    };
+    void StartController(ExtraController& out, std::vector<AmbixSim::SimDevice> devices,
+                         const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr);
+    // Adds a started controller as a kind-2 device and waits for its login.
+    void AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle);
     void LogoutController();
     void LoginController();
     void DeleteController();

@@ -50,6 +50,7 @@ class Controls : public PanelFixture {
 public:
     using ClimoraFixture::Click;
     using ClimoraFixture::WaitFor;
+    using PanelFixture::ClickCheck;
 
 protected:
     void SetUp() override
@@ -118,15 +119,6 @@ public:
     }
 
     // A click where a check box takes it: on its indicator.
-    void ClickCheck(QCheckBox* box)
-    {
-        ASSERT_NE(box, nullptr);
-        QStyleOptionButton option;
-        option.initFrom(box);
-        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
-    }
-
     // Returns once every control's command was answered and the answer shown
     // (a volume step's unmute follows its volume's answer).
     void CommandsAnswered()

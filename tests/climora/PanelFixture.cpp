@@ -1,14 +1,21 @@
 #include "PanelFixture.h"
 
 #include "controls/QControlFrame.h"
+#include "controls/QLightControl.h"
+#include "gauges/QIconTitleButton.h"
 #include "plans/QPlanWidget.h"
 
 #include <ModalDriver.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDomDocument>
 #include <QFile>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -122,9 +129,41 @@ bool PanelFixture::AControlWaits() const
     return false;
 }
 
-void PanelFixture::Barrier()
+QPoint PanelFixture::CheckIndicator(QCheckBox* box)
 {
-    ASSERT_TRUE(m_controller);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+}
+
+void PanelFixture::ClickCheck(QCheckBox* box)
+{
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CheckIndicator(box));
+}
+
+std::string PanelFixture::ControlLook(QControlComWidget* control)
+{
+    auto* widget = dynamic_cast<QWidget*>(control);
+    const auto* title = widget->findChild<QIconTitleButton*>("m_iconTextButton");
+    std::string look = title->title().toStdString();
+    look += widget->findChild<QWidget*>("m_wBinded")->isEnabled() ? ", bound" : ", unbound";
+    look += title->isOnline() ? ", online" : ", offline";
+    look += control->deviceExist() ? ", exists" : ", absent";
+    const bool on = widget->findChild<QCheckBox*>("m_btnSwitch")->isChecked();
+    const QString picture = widget->findChild<QLabel*>("m_labLight")->styleSheet();
+    if (auto* dimmer = dynamic_cast<QLightControl*>(control))
+        return look + (on ? ", on " : ", off ") + std::to_string(dimmer->getLightBrightness());
+    if (on != picture.contains("light_light_02.png"))
+        return look + ", switch and picture differ";
+    return look + (on ? ", on" : ", off");
+}
+
+void PanelFixture::Barrier(AmbixSim::FakeController* controller)
+{
+    if (!controller)
+        controller = m_controller.get();
+    ASSERT_TRUE(controller);
     const std::string id = "barrier-" + std::to_string(++m_sentBarriers);
     // Shared: a lamp record queued before the disconnect may still arrive after it.
     auto seen = std::make_shared<bool>(false);
@@ -138,7 +177,7 @@ void PanelFixture::Barrier()
                 *seen = true;
         },
         Qt::QueuedConnection);
-    m_controller->Notify("<content><Device><DeviceID>" + id +
+    controller->Notify("<content><Device><DeviceID>" + id +
                          "</DeviceID><DeviceType>CommLight</DeviceType><Online>1</Online></Device></content>");
     EXPECT_TRUE(WaitFor([&] { return *seen; })) << id;
     QObject::disconnect(connection);

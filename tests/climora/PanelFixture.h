@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QPlanWidget;
 
 struct Binding {
@@ -51,14 +52,23 @@ protected:
     // Clicks "新建预案", runs `action` on the new-plan dialog and returns once it is gone.
     void RunPlanDialog(const std::function<void(QPlanWidget*)>& action);
     // Returns once the panel has handed on to its controls every notification
-    // the controller sent before: a lamp nobody is bound to follows them on
-    // the same connection, and this waits for the panel to hand that one on.
-    void Barrier();
+    // the controller (m_controller when null) sent before: a lamp nobody is
+    // bound to follows them on the same connection, and this waits for the
+    // panel to hand that one on.
+    void Barrier(AmbixSim::FakeController* controller = nullptr);
     // True while a control shows that it waits for its device's state (the
     // reads a controller's device list starts).
     bool AControlWaits() const;
 
     QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
+    // Clicks a check box on its indicator (the only part that toggles it).
+    void ClickCheck(QCheckBox* box);
+    // Where that indicator's centre is, in the box's coordinates.
+    static QPoint CheckIndicator(QCheckBox* box);
+    // What the operator sees of a lamp or dimmer control, from its widgets:
+    // "title, bound|unbound, online|offline, exists|absent, on|off" (a
+    // dimmer adds its level).
+    static std::string ControlLook(QControlComWidget* control);
 
     std::unique_ptr<QClimora> m_climora;
     QPointer<QAmbixMainWidget> m_pagePtr;

@@ -187,7 +187,7 @@ TEST(StatusRelay, TheGuiThreadTakesRecordsInSlicesOfBoundedSize)
 {
     constexpr int kDevices = 3 * StatusRelay::kSliceRecords + 5;
     std::vector<std::string> seen;
-    StatusRelay relay([&](int type, const AmbixStatusRecord& record) {
+    StatusRelay relay([&](long, int type, const AmbixStatusRecord& record) {
         seen.push_back(Describe(type, record));
     });
     std::vector<std::string> posted;
@@ -217,7 +217,7 @@ TEST(StatusRelay, ABurstFromAnotherThreadEndsWithEveryDevicesLastStateInOrder)
     constexpr int kDevices = 40;
     constexpr int kChanges = 200;
     std::map<std::string, std::vector<int>> delivered; // per device, the changes it showed
-    StatusRelay relay([&](int type, const AmbixStatusRecord& r) {
+    StatusRelay relay([&](long, int type, const AmbixStatusRecord& r) {
         const int change = type == AMBIX_COMM_LIGHT ? r.commLight.On : r.levelLight.Bright.Value;
         delivered[std::to_string(type) + r.head.DeviceID].push_back(change);
     });
@@ -258,7 +258,7 @@ TEST(StatusRelay, ABurstFromAnotherThreadEndsWithEveryDevicesLastStateInOrder)
 TEST(StatusRelay, ARelayThatGoesWhileRecordsWaitDeliversNothingMore)
 {
     int seen = 0;
-    auto relay = std::make_unique<StatusRelay>([&](int, const AmbixStatusRecord&) { ++seen; });
+    auto relay = std::make_unique<StatusRelay>([&](long, int, const AmbixStatusRecord&) { ++seen; });
     for (int d = 0; d < 100; ++d) {
         const AmbixStatusRecord r = Lamp(Id(d).c_str(), 1);
         relay->post(AMBIX_COMM_LIGHT, &r);
@@ -275,7 +275,7 @@ TEST(StatusRelay, ARelayThatGoesWhileRecordsWaitDeliversNothingMore)
 TEST(StatusRelay, RecordsOfNoKnownTypeAreDropped)
 {
     int seen = 0;
-    StatusRelay relay([&](int, const AmbixStatusRecord&) { ++seen; });
+    StatusRelay relay([&](long, int, const AmbixStatusRecord&) { ++seen; });
     const AmbixStatusRecord r = Lamp("lamp-1", 1);
     relay.post(6, &r);
     relay.post(-1, &r);

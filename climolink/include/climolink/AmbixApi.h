@@ -170,7 +170,8 @@ struct tagAmbixSceneMode {
     struct tagAmbixSceneItem Scenes[AMBIX_MAX_SCENES];
 };
 
-/* A session received nothing for more than 60 s and is being dropped. Called
+/* A session's connection was closed or reset by the peer, or it received
+ * nothing for more than 60 s, and it is being dropped. Called
  * once, on the keep-alive thread, with no lock of the library held; the
  * handle is gone when it returns. ip is valid during the call. */
 typedef void (*fAmbixDisconnectCallBack)(long handle, const char* ip, int port, void* user);

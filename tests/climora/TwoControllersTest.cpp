@@ -1,0 +1,444 @@
+// The page with two room-equipment controllers, A and B, whose devices share
+// their IDs (lamp-1, dimmer-1, ...): a plan button runs on the controller
+// whose plan it shows, a notification reaches only the control bound to its
+// controller's device, one controller's loss leaves the other's work alone,
+// an answer that came after the client's time-out is read again, and a
+// controller that closes its connection shows offline at once. Judged by what
+// each simulated controller holds and received, and by what the page shows
+// once nothing is out.
+#include "PanelFixture.h"
+
+#include "controls/QControlFrame.h"
+#include "plans/QComManagerWidgetPlan.h"
+#include "plans/QComponentPlanWidget.h"
+#include "plans/QPlanWidget.h"
+#include "plans/QProManagerWidget.h"
+#include "plans/QProgramWidget.h"
+
+#include <climolink/AmbixApi.h>
+#include <foundation/TaskPool.h>
+#include <services/devicemgr/IDevice.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+#include <QPushButton>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Binding kLampA = {"lamp-1", "Ceiling lamp", "CommLight", "1"};
+const Binding kLampB = {"lamp-1", "B lamp", "CommLight", "1"};
+const Binding kDimmerA = {"dimmer-1", "Desk dimmer", "LevelLight", "1"};
+
+// A scene step as the controller keeps it.
+std::string Step(const std::string& id, const std::string& type, const std::string& state)
+{
+    return "<Device><DeviceID>" + id + "</DeviceID><Type>" + type + "</Type><DelayTime>0</DelayTime><State>" + state +
+           "</State></Device>";
+}
+
+class TwoControllers : public PanelFixture {
+protected:
+    using Controller = ClimoraFixture::ExtraController;
+
+    // A's devices as the fake has them (lamp and dimmer switched on); B's
+    // under other names, with the same IDs, all off.
+    static std::vector<AmbixSim::SimDevice> DevicesA()
+    {
+        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+        devices[0].on = 1;
+        devices[1].on = 1;
+        return devices;
+    }
+    static std::vector<AmbixSim::SimDevice> DevicesB()
+    {
+        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+        devices[0].name = "B lamp";
+        devices[1].name = "B dimmer";
+        return devices;
+    }
+
+    // The layout's controls, left to right: A's lamp, B's lamp, A's dimmer,
+    // bound by the binding file as an earlier run left it.
+    void StartPage()
+    {
+        WriteBindings({kLampA, kLampB, kDimmerA});
+        ASSERT_NO_FATAL_FAILURE(StartWithLayout(
+            {LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
+             LayoutComponent(12, 820, 0, 400, 260)}));
+        ASSERT_EQ(Operator()->controlCount(), 3);
+    }
+
+    void Arrive(Controller& c, std::vector<AmbixSim::SimDevice> devices,
+                const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartController(c, std::move(devices), prepare));
+    }
+
+    // Nothing out: no control waits for a state or a command, no call on the bus's workers.
+    bool Settled() const
+    {
+        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+        for (int i = 0; i < Operator()->controlCount(); ++i)
+            if (Operator()->control(i)->commandOut())
+                return false;
+        return !AControlWaits() && pool->ActiveCount() == 0 && pool->PendingCount() == 0;
+    }
+    void Settle()
+    {
+        ASSERT_TRUE(WaitFor([this] { return Settled(); }));
+        Pump();
+    }
+
+    std::string Look(int control) const { return ControlLook(Operator()->control(control)); }
+
+    AmbixSim::SimDevice Held(const Controller& c, const std::string& id) const
+    {
+        AmbixSim::SimDevice device;
+        EXPECT_TRUE(c.sim->Find(id, &device)) << id;
+        return device;
+    }
+
+    // Another client switches the controller's lamp-1, through its device object.
+    void SwitchLampElsewhere(const Controller& c, int on)
+    {
+        const std::shared_ptr<DeviceMgr::IDevice> device = m_proxy->FindDevice(c.handle).lock();
+        ASSERT_TRUE(device);
+        ControlOrdinaryLamp lamp;
+        std::memset(&lamp, 0, sizeof lamp);
+        std::strcpy(lamp.DeviceID, "lamp-1");
+        std::strcpy(lamp.DeviceType, "CommLight");
+        lamp.On = on;
+        ASSERT_EQ(device->ControlOrdinaryLamp(&lamp), 0);
+    }
+
+    static int SceneRequestsOf(const Controller& c)
+    {
+        int count = 0;
+        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
+            count += r.action == "ConfigSceneMode" && r.body.find("<Mode>Get</Mode>") != std::string::npos;
+        return count;
+    }
+
+    // Scene runs the controller received, by scene ID.
+    static std::vector<std::string> SceneRuns(const Controller& c)
+    {
+        std::vector<std::string> runs;
+        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
+            if (r.action == "Control" && r.body.find("SceneMode") != std::string::npos) {
+                const std::size_t from = r.body.find("<DeviceID>") + 10;
+                runs.push_back(r.body.substr(from, r.body.find("</DeviceID>") - from));
+            }
+        return runs;
+    }
+
+    void Logout(const Controller& c)
+    {
+        ASSERT_TRUE(m_proxy->LogoutDevice(c.uniqueId));
+        m_bus->GetTaskPool()->Wait(0);
+        Pump();
+    }
+
+    QPushButton* PlanButton(const QString& name) const
+    {
+        for (QPushButton* button : PlanButtons())
+            if (button->property("AllName").toString() == name)
+                return button;
+        return nullptr;
+    }
+
+    Controller m_a;
+    Controller m_b;
+};
+
+// "Lights on A" is A's scene-1 and switches A's lamp on; B's scene-1 takes
+// B's dimmer to 90. While B's plans are late, the row still shows A's plan:
+// it runs on A, and B's plan, once shown, runs on B.
+TEST_F(TwoControllers, APlanButtonRunsOnTheControllerWhosePlanItShows)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    std::vector<AmbixSim::SimDevice> devicesA = DevicesA();
+    devicesA[0].on = 0;
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, devicesA, [](AmbixSim::FakeController& a) {
+        a.AddScene("Lights on A", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }));
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Lights on A"}; })) << PlanTexts().join(",").toStdString();
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
+        b.AddScene("Dim B", {Step("dimmer-1", "LevelLight", "<Power>On</Power><Bright>90</Bright>")});
+        b.HoldSceneModeAnswers();
+    }));
+    ASSERT_TRUE(WaitFor([this] { return m_b.sim->Held() == 1; })) << "B's plans are read";
+    ASSERT_EQ(m_pagePtr->ambixDeviceId(), m_b.handle) << "the page follows B";
+
+    Click(PlanButton("Lights on A"));
+    ASSERT_TRUE(WaitFor([this] { return Held(m_a, "lamp-1").on == 1; })) << "A's plan ran on A";
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>{"scene-1"});
+    m_b.sim->ReleaseHeld();
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Dim B"}; }))
+        << "B's plans take the row: " << PlanTexts().join(",").toStdString();
+    Click(PlanButton("Dim B"));
+    ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
+    Settle();
+
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>{"scene-1"});
+    EXPECT_EQ(SceneRuns(m_b), std::vector<std::string>{"scene-1"}) << "B ran its own plan, once";
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
+    EXPECT_EQ(Held(m_a, "dimmer-1").bright, 40);
+    EXPECT_EQ(m_boxes.Texts(), QStringList()) << "no failure told";
+}
+
+// Another client switches B's lamp-1 on, then A's off: each notice reaches
+// only the control bound to its controller's lamp.
+TEST_F(TwoControllers, ANotificationReachesOnlyTheControlOfItsControllersDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
+    Settle();
+    ASSERT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+    ASSERT_EQ(Look(1), "B lamp, bound, online, exists, off");
+
+    ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_b, 1));
+    Barrier(m_b.sim.get());
+    Barrier(m_a.sim.get());
+    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+
+    ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_a, 0));
+    Barrier(m_a.sim.get());
+    Barrier(m_b.sim.get());
+    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 0);
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 1);
+}
+
+// The page follows B, whose plans are still being read, when A is logged
+// out and deleted: B's plans come, B's controls stay online, and the page
+// still has B.
+TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
+        b.AddScene("Dim B", {Step("dimmer-1", "LevelLight", "<Power>On</Power><Bright>90</Bright>")});
+        b.HoldSceneModeAnswers();
+    }));
+    ASSERT_TRUE(WaitFor([this] { return m_b.sim->Held() == 1; }));
+
+    // Not through the pool's Wait: B's plan load is being made there.
+    ASSERT_TRUE(m_proxy->LogoutDevice(m_a.uniqueId));
+    ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, offline, absent, off"; })) << Look(0);
+    m_b.sim->ReleaseHeld();
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Dim B"}; }))
+        << "B's plan load went on: " << PlanTexts().join(",").toStdString() << " follows " << m_pagePtr->ambixDeviceId()
+        << " a " << m_a.handle << " b " << m_b.handle << " online " << m_pagePtr->deviceOnline() << " exists "
+        << m_pagePtr->deviceExist() << " held " << m_b.sim->Held() << " gets " << SceneRequestsOf(m_b);
+    Settle();
+
+    EXPECT_EQ(Look(0), "Ceiling lamp, bound, offline, absent, off") << "A's lamp went with A";
+    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_TRUE(m_pagePtr->deviceOnline());
+    EXPECT_TRUE(m_pagePtr->deviceExist());
+    Click(PlanButton("Dim B"));
+    ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// B arrives, then A, whose lamp's state comes only after the client's
+// time-out (its answers held until a second read is asked for): the lamp is
+// read again and shows what A holds, and a click on it reaches A.
+TEST_F(TwoControllers, AStateAnsweredAfterTheTimeOutIsReadAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) { a.HoldAnswersNaming("lamp-1"); }));
+    // Past the time-out: read again, or given up.
+    ASSERT_TRUE(WaitFor([this] {
+        return m_a.sim->Held() >= 2 || !dynamic_cast<QControlFrame*>(Operator()->control(0))->isStatusWaiting();
+    }));
+    m_a.sim->ReleaseHeld("lamp-1");
+    Settle();
+    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+
+    ClickCheck(dynamic_cast<QWidget*>(Operator()->control(0))->findChild<QCheckBox*>("m_btnSwitch"));
+    ASSERT_TRUE(WaitFor([this] { return Held(m_a, "lamp-1").on == 0; }))
+        << "the click reached A " << m_boxes.Texts().join("|").toStdString() << " " << Look(0);
+    Settle();
+    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// A dimmer step whose answer A sends only after the client's time-out: the
+// page says the answer was late, shows the level read again, and takes the
+// next step from it (40, 48, 56, not 48, 48).
+TEST_F(TwoControllers, AStepAnsweredAfterTheTimeOutIsToldAndTheNextStartsFromTheStateRead)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
+    Settle();
+    ASSERT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 40");
+    auto* brighten = Operator()->findChildren<QPushButton*>("m_btnBrighten").at(0);
+    m_a.sim->ClearRequests();
+    m_a.sim->HoldAnswersNaming("dimmer-1");
+
+    Click(brighten);
+    // Past the time-out: the state is asked for, or the failure told.
+    ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() >= 2 || !m_boxes.Texts().isEmpty(); }));
+    m_a.sim->ReleaseHeld("dimmer-1");
+    Settle();
+    EXPECT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 48");
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList{QCoreApplication::translate(
+                  "QControlComWidget",
+                  "The controller's answer did not come in time; its state, read again, shows the command done")});
+
+    Click(brighten);
+    ASSERT_TRUE(WaitFor([this] { return Held(m_a, "dimmer-1").bright != 48; }));
+    Settle();
+    std::vector<std::string> steps;
+    for (const AmbixSim::SeenRequest& r : m_a.sim->Requests())
+        steps.insert(steps.end(), r.methods.begin(), r.methods.end());
+    EXPECT_EQ(steps, (std::vector<std::string>{"SetBright(Bright=48)", "SetBright(Bright=56)"}));
+    EXPECT_EQ(Held(m_a, "dimmer-1").bright, 56);
+    EXPECT_EQ(Held(m_b, "dimmer-1").bright, 40);
+    EXPECT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 56");
+}
+
+// A restarts: its connection closes and a fresh A (everything off) listens
+// on the same port. A's control shows offline long before a silent
+// controller would be dropped (60 s, 6 s at this time scale), B's stays; the
+// operator logs A in again from the device list and its control shows A's
+// new state.
+TEST_F(TwoControllers, AControllerThatClosesItsConnectionShowsOfflineAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
+    Settle();
+    ASSERT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+
+    const int port = m_a.sim->Port();
+    m_a.sim.reset();
+    m_a.sim = std::make_unique<AmbixSim::FakeController>(AmbixSim::DefaultDevices());
+    ASSERT_TRUE(m_a.sim->Start(port));
+    EXPECT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, offline, exists, off"; }, 3000)) << Look(0);
+    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+
+    const std::size_t from = m_events->Snapshot().size();
+    ASSERT_TRUE(m_proxy->LoginDeviceAsync(m_a.uniqueId));
+    ASSERT_TRUE(m_events->WaitForPrefix("ambix-updated", from, kWaitMs));
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, online, exists, off"; })) << Look(0);
+    Settle();
+    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+}
+
+// A renames its plan on the configuration dialog's plan page, its answer
+// held; "预案管理" clicked again meanwhile changes nothing: the dialog
+// closes with the answer, and A's button (not B's plan of the same ID) takes
+// the new name.
+TEST_F(TwoControllers, ThePlanPageClickedAgainWhileRenamesAreOutKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
+        b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
+        a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+    }));
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    RunConfigDialog([this](QWidget* dialog) {
+        auto* program = dialog->findChild<QPushButton*>("btnProgram");
+        Click(program);
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
+        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
+        name->selectAll();
+        QTest::keyClicks(name, "Evening");
+        m_a.sim->HoldSceneModeAnswers();
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        Click(program);
+        Pump();
+        EXPECT_TRUE(dialog->isVisible()) << "the renames still wait";
+        m_a.sim->ReleaseHeld();
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
+    });
+    Settle();
+    EXPECT_EQ(PlanTexts(), QStringList{"Evening"});
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_a.sim->Scenes()[0].name, "Evening");
+    ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
+}
+
+// The new-plan dialog closed while its plan is being made on A: the plan
+// gets its button once A answers, and the button runs it on A.
+TEST_F(TwoControllers, ANewPlanClosedWhileItIsMadeStillGetsItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
+    ASSERT_TRUE(WaitFor([this] { return SceneRequestsOf(m_a) >= 1 && Settled(); }));
+    RunPlanDialog([this](QPlanWidget* dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), "Evening");
+        ASSERT_GE(dialog->componentList()->rows().size(), 1u);
+        dialog->componentList()->rows()[0]->findChild<QCheckBox*>("cbxSelect")->setChecked(true);
+        m_a.sim->HoldSceneModeAnswers();
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        Click(dialog->findChild<QPushButton*>("btnCancel"));
+        EXPECT_FALSE(dialog->isVisible()) << "the operator closed it";
+    });
+    // Answered once the dialog went (well within the client's time-out).
+    m_a.sim->ReleaseHeld();
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Evening"}; })) << PlanTexts().join(",").toStdString();
+    Settle();
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_TRUE(m_b.sim->Scenes().empty());
+    Click(PlanButton("Evening"));
+    ASSERT_TRUE(WaitFor([this] { return SceneRuns(m_a).size() == 1; }));
+    Settle();
+    EXPECT_TRUE(SceneRuns(m_b).empty());
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// A click on a lamp right after the configuration dialog was confirmed
+// reaches the lamp.
+TEST_F(TwoControllers, ALampClickedRightAfterConfirmingTheDialogIsTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
+    Settle();
+    ASSERT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    auto* lampB = dynamic_cast<QWidget*>(Operator()->control(1))->findChild<QCheckBox*>("m_btnSwitch");
+    RunConfigDialog([this, lampB](QWidget* dialog) {
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        // Through the page's window, as the pointer clicks: a window a dialog
+        // still holds takes no click.
+        QTest::mouseClick(lampB->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          lampB->mapTo(lampB->window(), CheckIndicator(lampB)));
+    });
+    ASSERT_TRUE(WaitFor([this] { return Held(m_b, "lamp-1").on == 1; }))
+        << "the click reached B " << m_boxes.Texts().join("|").toStdString() << " " << Look(1) << " " << lampB->isChecked();
+    Settle();
+    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 1);
+}
+
+} // namespace
