@@ -80,10 +80,10 @@ void CDevMgrWidget::OnBtnExportClicked()
         Notice(tr("Encrypt file fail"));
         return;
     }
-    // The list holds the devices' passwords: only its owner may read it (the
-    // checked write makes it so), like the backup.
+    // The list holds the devices' passwords: only its owner may read it, like
+    // the backup.
     QString reason;
-    if (!NXGUI::WriteWholeFile(path, encrypted, &reason)) {
+    if (!NXGUI::WriteWholeFile(path, encrypted, &reason, true)) {
         Notice(NXGUI::NotSavedText(tr("The exported device list"), reason));
         return;
     }

@@ -74,11 +74,12 @@ QString UnreadFileReason(int error)
         .arg(ReadFailureReason(error));
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason, bool ownerOnly)
 {
     int error = 0;
     std::string systemReason;
-    if (UTIL::WriteWholeFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &systemReason, &error))
+    if (UTIL::WriteWholeFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &systemReason, &error,
+                             ownerOnly ? UTIL::FileAccess::OwnerOnly : UTIL::FileAccess::KeepExisting))
         return true;
     Foundation::Log(Foundation::LogLevel::Error, "[NxSavedFile] %s is not saved: %s",
                     QFile::encodeName(path).constData(), systemReason.c_str());

@@ -12,8 +12,11 @@
 
 namespace NXGUI {
 
-// False on any failure, with *reason set to the operator's reason.
-FORMKIT_EXPORT bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+// False on any failure, with *reason set to the operator's reason. A file
+// that is replaced keeps its mode (a new one is 0600); one that carries
+// passwords is ownerOnly, 0600 whatever it was.
+FORMKIT_EXPORT bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr,
+                                   bool ownerOnly = false);
 
 // The operator's reason for a system error number (errno); 0 when the system
 // gave none.

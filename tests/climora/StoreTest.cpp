@@ -7,6 +7,7 @@
 #include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 #include <ProgramLogLines.h>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,38 @@ TEST_F(BindingFile, AWriteTheFullDiskRefusesKeepsTheOldFileAndSaysWhy)
     EXPECT_TRUE(MovedAside().isEmpty());
     EXPECT_EQ(Read(store).size(), 2u);
 }
+
+// Each call of the save failed in turn: the file keeps its bytes, the reason
+// is given, nothing is left beside it, and the next save keeps every binding.
+class BindingFileFault : public BindingFile, public ::testing::WithParamInterface<testsupport::IoCall> {};
+
+TEST_P(BindingFileFault, KeepsTheOldFileAndEveryBinding)
+{
+    CAmbixComponentStore store(Path());
+    ASSERT_TRUE(store.ReplaceAll({Record("lamp-1", "Lamp", "CommLight", 1), Record("lamp-2", "Lamp", "CommLight", 1)}));
+    const QByteArray before = Bytes();
+    bool written;
+    {
+        testsupport::IoFault fault(GetParam(), m_dir.path().toStdString(), EIO);
+        written = store.ReplaceAll({Record("curtain-1", "Curtain", "Curtain", 1)});
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(store.SaveProblem(), "the disk reported a fault");
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"AmbixComponent.xml"});
+    std::vector<AmbixDeviceInfo> now = Read(store);
+    now.push_back(Record("lamp-3", "Lamp", "CommLight", 1));
+    ASSERT_TRUE(store.ReplaceAll(now));
+    const std::vector<AmbixDeviceInfo> after = Read(store);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_STREQ(after[0].ID, "lamp-1");
+    EXPECT_STREQ(after[1].ID, "lamp-2");
+    EXPECT_STREQ(after[2].ID, "lamp-3");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, BindingFileFault, ::testing::ValuesIn(testsupport::kSaveCalls),
+                         testsupport::IoCallCaseName());
 
 TEST_F(BindingFile, RemoveAllPrintsTheCountThenEachPositionAndKeepsTheRoot)
 {

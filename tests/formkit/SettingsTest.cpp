@@ -7,6 +7,7 @@
 #include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +121,42 @@ TEST_F(SettingsTest, UnInstanceWritesPendingValues)
     QSettings fresh(ini, QSettings::IniFormat);
     EXPECT_EQ(fresh.value("Log/Enable").toString(), "true");
 }
+
+// Each call of the save failed in turn: the file keeps its bytes, the old
+// value stays, the reason is given, nothing is left beside the file, and the
+// next value stored keeps every other key.
+class SettingsFaultTest : public SettingsTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
+
+TEST_P(SettingsFaultTest, KeepsTheFileAndEveryKey)
+{
+    const QByteArray old = "[SkinStyle]\nSkinFolder=DustyBlue\n\n[Log]\nEnable=false\n\n[User]\nName=Ann\n";
+    WriteFile(ini, old);
+    NxSetting* s = NxSetting::GetInstance();
+    QString reason;
+    bool saved;
+    {
+        // The checked write's own calls: the scratch draft Qt writes beside the
+        // file first is read back whole before it is used.
+        const std::string target = GetParam() == testsupport::IoCall::Rename ? ini.toStdString() : "*.part";
+        testsupport::IoFault fault(GetParam(), target, EIO);
+        saved = s->WriteValue("SkinStyle", "SkinFolder", "Dark", &reason);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(ReadFile(ini), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"SystemConfig.ini"});
+    EXPECT_EQ(s->ReadValue("SkinStyle", "SkinFolder").toString(), "DustyBlue");
+    ASSERT_TRUE(s->WriteValue("Https", "Enable", 1, &reason)) << reason.toStdString();
+    QSettings fresh(ini, QSettings::IniFormat);
+    EXPECT_EQ(fresh.value("SkinStyle/SkinFolder").toString(), "DustyBlue");
+    EXPECT_EQ(fresh.value("Log/Enable").toString(), "false");
+    EXPECT_EQ(fresh.value("User/Name").toString(), "Ann");
+    EXPECT_EQ(fresh.value("Https/Enable").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, SettingsFaultTest, ::testing::ValuesIn(testsupport::kSaveCalls),
+                         testsupport::IoCallCaseName());
 
 TEST(SettingsWithoutPath, EmptyPathGivesDefaults)
 {

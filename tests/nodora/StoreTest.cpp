@@ -5,6 +5,7 @@
 
 #include <FailingReads.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -308,6 +309,40 @@ TEST_P(StoreUnreadFileTest, StaysWhereItIsAndTakesNoChange)
 
 INSTANTIATE_TEST_SUITE_P(Reads, StoreUnreadFileTest, ::testing::ValuesIn(testsupport::kReadFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each call of the save failed in turn: the file keeps its bytes, the reason
+// is given, nothing is left beside it, and the next change keeps every device.
+class StoreFaultTest : public StoreTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
+
+TEST_P(StoreFaultTest, KeepsTheOldFileAndEveryDevice)
+{
+    COrganizationDeviceStore store;
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_EQ(store.AppendDevice(Device(id, "10.0.0." + QString::number(id), "pässword")), 0);
+    const QByteArray before = FileBytes();
+    int appended;
+    {
+        testsupport::IoFault fault(GetParam(), m_dir.path().toStdString(), EIO);
+        appended = store.AppendDevice(Device(4, "10.0.0.4"));
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_EQ(appended, -1);
+    EXPECT_EQ(store.SaveProblem(), "the disk reported a fault");
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QDir(m_dir.path() + "/Organization").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"OrganizationDevice.xml"});
+    ASSERT_EQ(store.AppendDevice(Device(5, "10.0.0.5")), 0);
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 4);
+    QStringList domains;
+    for (const TabDevice_t& device : read)
+        domains << device.domain;
+    EXPECT_EQ(domains, QStringList({"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.5"}));
+    EXPECT_EQ(read[0].password, "pässword");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, StoreFaultTest, ::testing::ValuesIn(testsupport::kSaveCalls),
+                         testsupport::IoCallCaseName());
 
 // A device list whose devices nest `levels` deep.
 QByteArray Nested(int levels)

@@ -5,6 +5,7 @@
 #include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,58 @@ TEST_P(CredentialReadFault, LeavesTheFileAndEveryOperator)
 INSTANTIATE_TEST_SUITE_P(Reads, CredentialReadFault,
                          ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
                          [](const auto& info) { return std::string(testsupport::NameOf(info.param)); });
+
+// Each call of the save failed in turn: the file keeps its bytes, the new
+// password is not in force, nothing is left beside the file, and the next
+// change keeps every operator. The file stays the owner's only.
+class CredentialFaultTest : public ::testing::TestWithParam<testsupport::IoCall> {};
+
+TEST_P(CredentialFaultTest, KeepsTheOldFileAndEveryOperator)
+{
+    QTemporaryDir dir;
+    CredentialStore store(dir.path(), kFast);
+    ASSERT_TRUE(store.SetPassword("operator", "the password"));
+    ASSERT_TRUE(store.SetPassword("second", "another password"));
+    QFile file(store.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QString error;
+    bool changed;
+    {
+        testsupport::IoFault fault(GetParam(), dir.path().toStdString(), EIO);
+        changed = store.SetPassword("operator", "a new password", &error);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(error, "The password could not be saved: the disk reported a fault");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Operators.json"});
+    ASSERT_TRUE(store.SetPassword("third", "a third password"));
+    CredentialStore reread(dir.path(), kFast);
+    ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
+    EXPECT_TRUE(reread.Verify("operator", "the password"));
+    EXPECT_TRUE(reread.Verify("second", "another password"));
+    EXPECT_TRUE(reread.Verify("third", "a third password"));
+    EXPECT_EQ(QFile(store.FilePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, CredentialFaultTest, ::testing::ValuesIn(testsupport::kSaveCalls),
+                         testsupport::IoCallCaseName());
+
+// A file the owner opened to others is made the owner's only again: it
+// carries the password hashes.
+TEST(CredentialStoreTest, TheFileIsTheOwnersOnlyWhateverItsModeWas)
+{
+    QTemporaryDir dir;
+    CredentialStore store(dir.path(), kFast);
+    ASSERT_TRUE(store.SetPassword("operator", "the password"));
+    ASSERT_EQ(chmod(QFile::encodeName(store.FilePath()).constData(), 0644), 0);
+    ASSERT_TRUE(store.SetPassword("second", "another password"));
+    EXPECT_EQ(QFile(store.FilePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
 
 TEST(CredentialStoreTest, NewPasswordsUseTheHighDefaultCost)
 {

@@ -2,6 +2,8 @@
 // the process that runs them, in the data directory; a kept state that cannot
 // be used is moved aside, named, and the devices start from their world file;
 // removing the folder starts them afresh. Each start is a process of its own.
+#include <toolgrain/WholeFile.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -160,23 +162,29 @@ TEST_F(KeptStateRestart, AStateThatCannotBeUsedIsMovedAsideNamedAndTheDevicesSta
 }
 
 // A write killed between its temporary file and the rename leaves that file
-// beside the state: the next start removes it and keeps the rest.
+// beside the state: the next start removes it and keeps the rest, files of
+// the operator's own named like the state included.
 TEST_F(KeptStateRestart, TemporaryFilesOfAKilledWriteGoAtTheNextStart)
 {
     ASSERT_NO_FATAL_FAILURE(Save("Evening"));
     const QString state = StateFile();
     ASSERT_FALSE(state.isEmpty());
-    for (const char* suffix : {".a1B2c3", ".ZZZZZZ"}) {
-        QFile left(state + suffix);
+    for (int i = 0; i < 2; ++i) {
+        QFile left(QFile::decodeName(UTIL::TemporaryPathFor(QFile::encodeName(state).toStdString()).c_str()));
         ASSERT_TRUE(left.open(QIODevice::WriteOnly));
         left.write("{\"version\": 1, \"decod");
     }
-    const QString other = state + ".notes"; // not a write's
-    QFile(other).open(QIODevice::WriteOnly);
+    QStringList operators;
+    for (const char* suffix : {".notes", ".a1B2c3", ".backup"}) {
+        operators << QFileInfo(state).fileName() + suffix;
+        QFile(state + suffix).open(QIODevice::WriteOnly);
+    }
     const ChildRun after = Plans();
     EXPECT_EQ(after.out, m_shipped + QStringList{"Evening"}) << after.err.toStdString();
     EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
-    EXPECT_EQ(FolderEntries(), QStringList({QFileInfo(state).fileName(), QFileInfo(other).fileName()}));
+    QStringList expected = operators + QStringList{QFileInfo(state).fileName()};
+    expected.sort();
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), expected);
 }
 
 // Whatever a state holds, its reading stays under a gibibyte: a file beyond

@@ -3,6 +3,7 @@
 
 #include <FileOverride.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -129,6 +131,164 @@ TEST_F(WholeFileTest, AFileMovedAsideGetsANameOfItsOwnEachTime)
     std::string to, reason;
     EXPECT_FALSE(UTIL::MoveAside(path, &to, &reason));
     EXPECT_EQ(reason, "No such file or directory");
+}
+
+// The rename is on the disk once the write says so: the folder that holds the
+// new name is synced after it.
+TEST_F(WholeFileTest, TheFolderIsSyncedAfterTheRename)
+{
+    const std::string path = m_dir + "/state.json";
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "old", nullptr));
+    std::vector<testsupport::IoSeen> calls;
+    {
+        testsupport::IoRecorder recorder(m_dir);
+        ASSERT_TRUE(UTIL::WriteWholeFile(path, "new", nullptr));
+        calls = recorder.calls();
+    }
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [&](const testsupport::IoSeen& c) {
+        return c.call == testsupport::IoCall::Rename && c.path == path;
+    });
+    ASSERT_NE(renamed, calls.end());
+    EXPECT_TRUE(std::any_of(renamed, calls.end(), [&](const testsupport::IoSeen& c) {
+        return c.call == testsupport::IoCall::Fsync && c.path == m_dir;
+    }));
+}
+
+// A folder that cannot be synced is said, though the new file is in place.
+TEST_F(WholeFileTest, AFolderThatCannotBeSyncedFailsTheWrite)
+{
+    const std::string path = m_dir + "/state.json";
+    std::string reason;
+    int error = 0;
+    testsupport::IoFault fault(testsupport::IoCall::Fsync, m_dir, EIO, 1);
+    EXPECT_FALSE(UTIL::WriteWholeFile(path, "new", &reason, &error));
+    EXPECT_TRUE(fault.hit());
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(Names(), std::vector<std::string>{"state.json"});
+}
+
+// Each call of the write failed in turn: the old file keeps its bytes, the
+// system's error comes back, nothing is left beside it.
+class WholeFileFaultTest : public WholeFileTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
+
+TEST_P(WholeFileFaultTest, TheOldFileStaysByteForByte)
+{
+    const std::string path = m_dir + "/state.json";
+    const std::string old = "{\"kept\": true}\n";
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, old, nullptr));
+    std::string reason;
+    int error = 0;
+    bool written;
+    {
+        testsupport::IoFault fault(GetParam(), m_dir, ENOSPC);
+        written = UTIL::WriteWholeFile(path, std::string(5000, 'n'), &reason, &error);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(reason, "No space left on device");
+    EXPECT_EQ(Read(path), old);
+    EXPECT_EQ(Names(), std::vector<std::string>{"state.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, WholeFileFaultTest, ::testing::ValuesIn(testsupport::kSaveCalls),
+                         testsupport::IoCallCaseName());
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat entry {};
+    return ::stat(path.c_str(), &entry) == 0 ? entry.st_mode & 07777 : 0;
+}
+
+// A file the operator opened to others stays so; one that carries passwords
+// is the owner's only, whatever it was.
+TEST_F(WholeFileTest, AReplacedFileKeepsItsModeUnlessItIsTheOwnersOnly)
+{
+    const std::string path = m_dir + "/layout.xml";
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "one", nullptr));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "two", nullptr));
+    EXPECT_EQ(ModeOf(path), 0644u);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "three", nullptr));
+    EXPECT_EQ(ModeOf(path), 0640u);
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "secret", nullptr, nullptr, UTIL::FileAccess::OwnerOnly));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(Read(path), "secret");
+}
+
+// A symbolic link is written through: its target gets the bytes, the link
+// stays a link (a chain of them too, and a target not made yet).
+TEST_F(WholeFileTest, ALinkIsWrittenThroughToItsTarget)
+{
+    ASSERT_EQ(mkdir((m_dir + "/real").c_str(), 0700), 0);
+    const std::string target = m_dir + "/real/devices.json";
+    ASSERT_TRUE(UTIL::WriteWholeFile(target, "old", nullptr));
+    ASSERT_EQ(symlink("real/devices.json", (m_dir + "/devices.json").c_str()), 0);
+    ASSERT_EQ(symlink((m_dir + "/devices.json").c_str(), (m_dir + "/chain.json").c_str()), 0);
+    ASSERT_EQ(symlink("real/later.json", (m_dir + "/later.json").c_str()), 0);
+
+    std::string reason;
+    ASSERT_TRUE(UTIL::WriteWholeFile(m_dir + "/devices.json", "through one", &reason)) << reason;
+    EXPECT_EQ(Read(target), "through one");
+    ASSERT_TRUE(UTIL::WriteWholeFile(m_dir + "/chain.json", "through two", &reason)) << reason;
+    EXPECT_EQ(Read(target), "through two");
+    ASSERT_TRUE(UTIL::WriteWholeFile(m_dir + "/later.json", "made", &reason)) << reason;
+    EXPECT_EQ(Read(m_dir + "/real/later.json"), "made");
+    for (const char* link : {"/devices.json", "/chain.json", "/later.json"}) {
+        struct stat entry {};
+        ASSERT_EQ(lstat((m_dir + link).c_str(), &entry), 0);
+        EXPECT_TRUE(S_ISLNK(entry.st_mode)) << link;
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>({"chain.json", "devices.json", "later.json", "real"}));
+
+    // A loop of links is refused with its reason, and nothing is written.
+    ASSERT_EQ(symlink("loop.b", (m_dir + "/loop.a").c_str()), 0);
+    ASSERT_EQ(symlink("loop.a", (m_dir + "/loop.b").c_str()), 0);
+    int error = 0;
+    EXPECT_FALSE(UTIL::WriteWholeFile(m_dir + "/loop.a", "never", &reason, &error));
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_NE(reason.find("loop.a"), std::string::npos) << reason;
+}
+
+// Names up to the system's limit of 255 bytes are written like any other.
+class LongNameTest : public WholeFileTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongNameTest, IsWritten)
+{
+    const std::string path = m_dir + "/" + std::string(static_cast<std::size_t>(GetParam()) - 5, 'n') + ".json";
+    std::string reason;
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "first", &reason)) << reason;
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "second", &reason)) << reason;
+    EXPECT_EQ(Read(path), "second");
+    EXPECT_EQ(Names().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes249To255, LongNameTest, ::testing::Range(249, 256));
+
+// The cleanup at start takes only what a killed write of that file left,
+// never an operator's file beside it, however it is named.
+TEST_F(WholeFileTest, TheLeftoverCleanupTakesOnlyAKilledWritesFile)
+{
+    const std::string path = m_dir + "/devices.json";
+    ASSERT_TRUE(UTIL::WriteWholeFile(path, "devices", nullptr));
+    // What a killed write of this file left, and one of another file's.
+    const std::string leftover = UTIL::TemporaryPathFor(path);
+    const std::string otherFiles = UTIL::TemporaryPathFor(m_dir + "/plans.json");
+    const std::vector<std::string> operators = {"devices.json.backup", "devices.json.a1B2c3", "devices.json.ZZZZZZ",
+                                                "devices.json.old", ".devices.json.swp", "devices.json~"};
+    for (const std::string& name : operators)
+        ASSERT_TRUE(UTIL::WriteWholeFile(m_dir + "/" + name, "mine", nullptr));
+    for (const std::string& left : {leftover, otherFiles})
+        ASSERT_TRUE(UTIL::WriteWholeFile(left, "{\"half", nullptr));
+
+    EXPECT_EQ(UTIL::RemoveLeftoverTemporaries(path), 1);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(otherFiles)) << "another file's leftover is its own start's to take";
+    for (const std::string& name : operators)
+        EXPECT_EQ(Read(m_dir + "/" + name), "mine") << name;
+    EXPECT_EQ(Read(path), "devices");
 }
 
 } // namespace

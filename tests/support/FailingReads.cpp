@@ -118,10 +118,26 @@ int FailingReads::failures() const
 } // namespace testsupport
 
 // The C library's entry points, taken by the test program (exported from it,
-// so the shared libraries' calls reach them too).
+// so the shared libraries' calls reach them too). Weak: a program that links
+// IoFaults too takes that library's, which passes its calls on to the two
+// entry points below, so both kinds of fault work there.
 extern "C" {
 
-int open(const char* path, int flags, ...)
+int velmora_failing_reads_openat(int dir, const char* path, int flags, mode_t mode)
+{
+    if (testsupport::FailsOpen(dir, path))
+        return -1;
+    return static_cast<int>(::syscall(SYS_openat, dir, path, flags, mode));
+}
+
+ssize_t velmora_failing_reads_read(int fd, void* buffer, size_t bytes)
+{
+    if (testsupport::FailsRead(fd))
+        return -1;
+    return ::syscall(SYS_read, fd, buffer, bytes);
+}
+
+__attribute__((weak)) int open(const char* path, int flags, ...)
 {
     va_list rest;
     va_start(rest, flags);
@@ -130,9 +146,9 @@ int open(const char* path, int flags, ...)
     return fd;
 }
 
-int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int open64(const char* path, int flags, ...) __attribute__((weak, alias("open")));
 
-int openat(int dir, const char* path, int flags, ...)
+__attribute__((weak)) int openat(int dir, const char* path, int flags, ...)
 {
     va_list rest;
     va_start(rest, flags);
@@ -141,9 +157,9 @@ int openat(int dir, const char* path, int flags, ...)
     return fd;
 }
 
-int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
+int openat64(int dir, const char* path, int flags, ...) __attribute__((weak, alias("openat")));
 
-ssize_t read(int fd, void* buffer, size_t bytes)
+__attribute__((weak)) ssize_t read(int fd, void* buffer, size_t bytes)
 {
     if (testsupport::FailsRead(fd))
         return -1;

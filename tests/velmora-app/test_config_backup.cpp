@@ -9,6 +9,7 @@
 #include <FileChooserScript.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 #include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxSetting.h>
@@ -32,6 +33,10 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -597,8 +602,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
 // The disk takes no more at the start that restores: the data directory's
-// files keep their bytes, the reason is given, and the restore waits.
-TEST_F(ConfigBackupTest, ARestoreTheFullDiskRefusesKeepsTheFilesAndWaits)
+// files keep their bytes, the reason is given once, and the restore is not
+// tried again over later changes.
+TEST_F(ConfigBackupTest, ARestoreTheFullDiskRefusesKeepsTheFilesAndIsNotTriedAgain)
 {
     ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"), GoodEntries()));
     QString error;
@@ -612,16 +618,22 @@ TEST_F(ConfigBackupTest, ARestoreTheFullDiskRefusesKeepsTheFilesAndWaits)
         applied = ConfigBackup::ApplyPending(Source(), &error);
     }
     EXPECT_FALSE(applied);
-    EXPECT_TRUE(error.contains(devices + " could not be saved: the disk is full")) << error.toStdString();
+    // The restore's own note of what it replaces already finds no room.
+    EXPECT_TRUE(error.contains(" could not be saved: the disk is full")) << error.toStdString();
+    EXPECT_TRUE(error.contains("Every file is as it was before the import")) << error.toStdString();
     EXPECT_EQ(ReadFile(devices), "<OrganizationDevice/>");
     EXPECT_EQ(QDir(Source() + "/Organization").entryList(QDir::Files | QDir::Hidden),
               QStringList{"OrganizationDevice.xml"});
-    EXPECT_TRUE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+    EXPECT_FALSE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+    error.clear();
     EXPECT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
-    EXPECT_EQ(ReadFile(devices), kDevices);
+    EXPECT_TRUE(error.isEmpty()) << "said once only: " << error.toStdString();
+    EXPECT_EQ(ReadFile(devices), "<OrganizationDevice/>");
 }
 
-TEST_F(ConfigBackupTest, AStagedRestoreThatCannotBePutInPlaceIsKeptForTheNextStart)
+// A file that cannot be put in place drops the restore; the operator asks
+// again by importing the archive again.
+TEST_F(ConfigBackupTest, AStagedRestoreThatCannotBePutInPlaceWaitsForTheOperatorToImportAgain)
 {
     ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"), GoodEntries()));
     QString error;
@@ -630,10 +642,203 @@ TEST_F(ConfigBackupTest, AStagedRestoreThatCannotBePutInPlaceIsKeptForTheNextSta
     ASSERT_TRUE(QDir().mkpath(Source() + "/Organization/OrganizationDevice.xml"));
     EXPECT_FALSE(ConfigBackup::ApplyPending(Source(), &error));
     EXPECT_TRUE(error.contains("OrganizationDevice.xml")) << error.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+    EXPECT_FALSE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+    EXPECT_NE(ReadFile(Source() + "/MainPagePrePlan.xml"), kPrePlans) << "nothing of a failed restore is in place";
     ASSERT_TRUE(QDir(Source() + "/Organization/OrganizationDevice.xml").removeRecursively());
     EXPECT_TRUE(ConfigBackup::ApplyPending(Source(), &error));
+    EXPECT_FALSE(QFileInfo::exists(Source() + "/Organization/OrganizationDevice.xml"));
+
+    ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+    EXPECT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
     EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"), kDevices);
+    EXPECT_EQ(ReadFile(Source() + "/MainPagePrePlan.xml"), kPrePlans);
+}
+
+// The data directory, its restore folder and the operator log left out.
+QStringList DataFiles(const QString& dir)
+{
+    QStringList lines = Snapshot(dir);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString& line) { return line.startsWith("RestorePending"); }),
+                lines.end());
+    return lines;
+}
+
+// A restore stopped at one of its steps: every file of the data directory,
+// the room-layout key included, is as before the import, and a change made
+// afterwards outlives the next starts.
+class RestoreCutTest : public ConfigBackupTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // A data directory with files of its own and a full restore staged for it.
+    void Stage()
+    {
+        FillSource();
+        WriteFile(Chosen("room.xml"), kLayout);
+        ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"),
+                            {{"OrganizationDevice.xml", QByteArray(kDevices).replace("Door", "Gate")},
+                             {"AmbixComponent.xml", "<?xml version=\"1.0\"?>\n<Components><Fan id=\"2\"/></Components>\n"},
+                             {"SystemConfigEx.ini", "[NormalConfig]\nAmbixConfigPath=/a/hall.xml\n"},
+                             {"MainPagePrePlan.xml", "<MainPagePrePlan><Plan name=\"Night\"/></MainPagePrePlan>\n"},
+                             {"hall.xml", "<Room width=\"30\"/>"}}));
+        QString error;
+        ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+        m_before = DataFiles(Source());
+        ASSERT_TRUE(m_before.contains("AmbixComponent.xml " + Sha1(kComponents)));
+    }
+    static QString Sha1(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+    }
+    QString LayoutKey()
+    {
+        NXGUI::NxSetting::GetInstance()->sync();
+        return NXGUI::NxSetting::GetInstance()->value("NormalConfig/AmbixConfigPath").toString();
+    }
+    // After the failed start: the operator adds a device, and the program starts twice more.
+    void ChangeAndStartTwice()
+    {
+        const QString devices = Source() + "/Organization/OrganizationDevice.xml";
+        QByteArray added = kDevices;
+        added.replace("</OrganizationDevice>", "    <Device idUnique=\"4\" name=\"Hall\"/>\n</OrganizationDevice>");
+        WriteFile(devices, added);
+        const QStringList changed = DataFiles(Source());
+        for (int start = 0; start < 2; ++start) {
+            QString error;
+            EXPECT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        EXPECT_EQ(ReadFile(devices), added);
+        EXPECT_EQ(DataFiles(Source()), changed);
+        EXPECT_EQ(LayoutKey(), LayoutPath());
+    }
+    QStringList m_before;
+};
+
+TEST_P(RestoreCutTest, LeavesEveryFileAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(Stage());
+    QString error;
+    bool applied;
+    {
+        testsupport::IoFault fault(testsupport::IoCall::Rename, (Source() + "/" + GetParam()).toStdString(), ENOSPC);
+        applied = ConfigBackup::ApplyPending(Source(), &error);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(applied);
+    EXPECT_TRUE(error.contains("could not be saved: the disk is full")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("Every file is as it was before the import. Import the archive again to try once more."))
+        << error.toStdString();
+    EXPECT_EQ(DataFiles(Source()), m_before);
+    EXPECT_EQ(LayoutKey(), LayoutPath());
+    EXPECT_FALSE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+    ChangeAndStartTwice();
+}
+
+// The files in the order a restore replaces them: the second, the third, and
+// the settings' room-layout key last.
+INSTANTIATE_TEST_SUITE_P(Steps, RestoreCutTest,
+                         ::testing::Values("AmbixComponent.xml", "MainPagePrePlan.xml", "SystemConfig.ini"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString(info.param).section('.', 0, 0).toStdString();
+                         });
+
+// The start that restores ends at the third file (killed, a power cut): the
+// next start puts the two replaced files back and says so once.
+TEST_F(RestoreCutTest, AStartCutShortIsUndoneAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Stage());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        testsupport::IoFault fault(testsupport::IoCall::Rename, (Source() + "/MainPagePrePlan.xml").toStdString(),
+                                   testsupport::IoFault::kEndProcess);
+        QString error;
+        ConfigBackup::ApplyPending(Source(), &error);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), testsupport::IoFault::kEndedStatus) << "the start was not cut at the third file";
+    EXPECT_EQ(ReadFile(Source() + "/AmbixComponent.xml"), "<?xml version=\"1.0\"?>\n<Components><Fan id=\"2\"/></Components>\n");
+
+    QString error;
+    EXPECT_FALSE(ConfigBackup::ApplyPending(Source(), &error));
+    EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
+    EXPECT_TRUE(error.contains("Every file is as it was before the import")) << error.toStdString();
+    EXPECT_EQ(DataFiles(Source()), m_before);
+    EXPECT_EQ(LayoutKey(), LayoutPath());
+    ChangeAndStartTwice();
+}
+
+// What the import stages is on the disk before the program restarts: each
+// file synced, and the folder that holds the staging after it took its name.
+TEST_F(RestoreCutTest, TheStagedFilesAreSyncedBeforeTheRestart)
+{
+    FillSource();
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"), GoodEntries()));
+    std::vector<testsupport::IoSeen> calls;
+    {
+        testsupport::IoRecorder recorder(Source().toStdString());
+        QString error;
+        ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+        calls = recorder.calls();
+    }
+    const std::string pending = ConfigBackup::PendingFolder(Source()).toStdString();
+    const auto named = std::find_if(calls.begin(), calls.end(), [&](const testsupport::IoSeen& c) {
+        return c.call == testsupport::IoCall::Rename && c.path == pending;
+    });
+    ASSERT_NE(named, calls.end());
+    EXPECT_TRUE(std::any_of(named, calls.end(), [&](const testsupport::IoSeen& c) {
+        return c.call == testsupport::IoCall::Fsync && c.path == Source().toStdString();
+    }));
+    for (const char* file : {"OrganizationDevice.xml", "MainPagePrePlan.xml"}) {
+        const auto renamed = std::find_if(calls.begin(), named, [&](const testsupport::IoSeen& c) {
+            return c.call == testsupport::IoCall::Rename && QString::fromStdString(c.path).endsWith(file);
+        });
+        ASSERT_NE(renamed, named) << file;
+        EXPECT_TRUE(std::any_of(calls.begin(), renamed, [&](const testsupport::IoSeen& c) {
+            return c.call == testsupport::IoCall::Fsync && QString::fromStdString(c.path).contains(".velmora-");
+        })) << file;
+    }
+}
+
+// restore.ini is written whole or the import fails: Qt's own writer cut it
+// on a full disk and said nothing.
+TEST_F(ConfigBackupTest, AFullDiskThatCutsTheRestoreNoteFailsTheImport)
+{
+    const QString deep = m_root.filePath("deep/" + QString(200, 'd'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"),
+                        {{"OrganizationDevice.xml", "<OrganizationDevice/>"},
+                         {"SystemConfigEx.ini", "[NormalConfig]\nAmbixConfigPath=/a/n.xml\n"},
+                         {"n.xml", "<Room/>"}}));
+    QString error;
+    bool staged;
+    {
+        testsupport::FullDisk disk(128);
+        ASSERT_TRUE(disk.active());
+        staged = ConfigBackup::StageImport(deep, Chosen("device.velmoradata"), &error);
+    }
+    EXPECT_FALSE(staged);
+    EXPECT_TRUE(error.contains("restore.ini could not be saved: the disk is full")) << error.toStdString();
+    EXPECT_EQ(QDir(deep).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// An archive the disk fails to read is said to be unreadable, not damaged.
+TEST_F(ConfigBackupTest, AnArchiveWhoseReadFailsIsReportedAsUnreadable)
+{
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"), GoodEntries()));
+    QString error;
+    bool staged;
+    {
+        testsupport::IoFault fault(testsupport::IoCall::Read, Chosen("device.velmoradata").toStdString());
+        staged = ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(staged);
+    EXPECT_EQ(error, Chosen("device.velmoradata") + " cannot be read: Input/output error");
+    EXPECT_FALSE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -716,5 +717,35 @@ TEST_P(HomePlanUnreadFile, RefusesEveryChangeAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Reads, HomePlanUnreadFile, ::testing::ValuesIn(testsupport::kReadFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each call of the save failed in turn: the file keeps its bytes, the reason
+// is given, nothing is left beside it, and the next change keeps every plan.
+class HomePlanStoreFaultTest : public HomePlanStoreTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
+
+TEST_P(HomePlanStoreFaultTest, KeepsTheOldFileAndEveryPlan)
+{
+    CMainPrePlanConfg store(Path(), nullptr);
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_TRUE(Add(store, name, 1, kWalls, kScenes));
+    const QByteArray before = Bytes();
+    bool added;
+    {
+        testsupport::IoFault fault(GetParam(), m_dir.path().toStdString(), EIO);
+        added = Add(store, "D", 1, kWalls, kScenes);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(added);
+    EXPECT_EQ(store.writeProblem(), "the disk reported a fault");
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MainPagePrePlan.xml"});
+    ASSERT_TRUE(Add(store, "E", 1, kWalls, kScenes));
+    QStringList names;
+    for (const MainPlanInfo& plan : All(store))
+        names << plan.mainPlanName;
+    EXPECT_EQ(names, QStringList({"A", "B", "C", "E"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, HomePlanStoreFaultTest, ::testing::ValuesIn(testsupport::kSaveCalls),
+                         testsupport::IoCallCaseName());
 
 } // namespace

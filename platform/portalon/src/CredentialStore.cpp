@@ -217,7 +217,8 @@ bool CredentialStore::Save(QString* error) const
         return false;
     }
     QString reason;
-    if (!NXGUI::WriteWholeFile(FilePath(), QJsonDocument(root).toJson(QJsonDocument::Indented), &reason)) {
+    if (!NXGUI::WriteWholeFile(FilePath(), QJsonDocument(root).toJson(QJsonDocument::Indented), &reason,
+                               true)) {
         if (error)
             *error = NXGUI::NotSavedText(QObject::tr("The password"), reason);
         return false;

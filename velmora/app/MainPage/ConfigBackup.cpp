@@ -2,8 +2,10 @@
 
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
+#include <foundation/Log.h>
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/RegularFile.h>
+#include <toolgrain/WholeFile.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -13,12 +15,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QDomDocument>
+#include <QUuid>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ConfigBackup {
@@ -33,6 +40,18 @@ namespace {
 const char kLayoutKey[] = "NormalConfig/AmbixConfigPath";
 const char kRestoreFile[] = "restore.ini";
 const char kRestoreKey[] = "Restore/AmbixConfigPath";
+// Written before the first file of the data directory is replaced: what each
+// one was, so a restore that fails (or a start cut short) puts them back.
+const char kJournalFile[] = "restore-journal";
+const char kJournalHead[] = "velmora-restore 1";
+const char kOldFolder[] = "old"; // the replaced files' bytes, in the data directory's layout
+// A restore folder that is done with is renamed to this and a unique tail,
+// then removed: its rename is the moment the restore is over.
+const char kDiscardedHead[] = ".restore-done-";
+// An archive is read whole, before anything in it is looked at.
+constexpr qint64 kMaxArchiveBytes = kMaxTotalBytes + 4 * 1024 * 1024;
+// The largest file of the data directory a restore keeps a copy of.
+constexpr std::size_t kMaxKeptBytes = 256u * 1024 * 1024;
 
 // The files of the data directory an archive carries, in archive order, beside
 // their names in the archive (the room-layout file comes on top).
@@ -111,42 +130,29 @@ bool AddEntry(QuaZip& zip, const QString& name, const QString& source, const QBy
     return true;
 }
 
-// Extracts the current entry into a file, refusing more than it declared
-// (itself within the limit) as actually inflated.
-bool ExtractEntry(QuaZip& zip, const QString& name, qint64 declared, const QString& target, QString* error)
+// Inflates the current entry, refusing more than it declared (itself within
+// the limit) as actually inflated.
+bool ExtractEntry(QuaZip& zip, const QString& name, qint64 declared, QByteArray* out, QString* error)
 {
     QuaZipFile in(&zip);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = QString("entry %1 cannot be read").arg(name);
         return false;
     }
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QString("entry %1 cannot be staged: %2").arg(name, out.errorString());
-        return false;
-    }
-    qint64 total = 0;
+    out->clear();
+    out->reserve(static_cast<int>(declared));
     char buffer[64 * 1024];
     for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
-        total += n;
-        if (total > declared) {
+        if (out->size() + n > declared) {
             *error = QString("entry %1 is damaged").arg(name);
             return false;
         }
-        if (out.write(buffer, n) != n) {
-            *error = QString("entry %1 cannot be staged: %2").arg(name, out.errorString());
-            return false;
-        }
+        out->append(buffer, static_cast<int>(n));
     }
     in.close();
     // The check sum is tested when the entry is closed.
-    if (in.getZipError() != UNZ_OK || total != declared) {
+    if (in.getZipError() != UNZ_OK || out->size() != declared) {
         *error = QString("entry %1 is damaged").arg(name);
-        return false;
-    }
-    // Bytes still in the buffer meet a full disk here, not at the write above.
-    if (!out.flush()) {
-        *error = QString("entry %1 cannot be staged: %2").arg(name, out.errorString());
         return false;
     }
     return true;
@@ -170,13 +176,13 @@ struct PlannedEntry {
     qint64 size = 0; // uncompressed, as the central directory declares it
 };
 
-bool ExtractPlanned(QuaZip& zip, const PlannedEntry& entry, const QString& target, QString* error)
+bool ExtractPlanned(QuaZip& zip, const PlannedEntry& entry, QByteArray* out, QString* error)
 {
     if (!zip.setCurrentFile(entry.name, QuaZip::csSensitive)) {
         *error = QString("entry %1 cannot be read").arg(entry.name);
         return false;
     }
-    return ExtractEntry(zip, entry.name, entry.size, target, error);
+    return ExtractEntry(zip, entry.name, entry.size, out, error);
 }
 
 // Reads the whole central directory before a byte is extracted: the entry
@@ -249,19 +255,12 @@ bool PlanEntries(QuaZip& zip, const QString& archiveName, std::vector<PlannedEnt
 
 // Through the bounded XML reader: an archive may plant a file that the next
 // start reads, so it gets the same check as that start.
-bool IsWellFormedXml(const QString& path, const char* root, QString* error, const QString& name)
+bool IsWellFormedXml(const QByteArray& text, const char* root, QString* error, const QString& name)
 {
-    std::string text;
     UTIL::XmlLimits limits;
     limits.maxBytes = static_cast<std::size_t>(kMaxEntryBytes);
-    if (UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), limits.maxBytes, &text).status !=
-        UTIL::FileRead::Ok) {
-        *error = QString("entry %1 cannot be read").arg(name);
-        return false;
-    }
     QDomDocument doc;
-    const UTIL::XmlCheckResult r =
-        UTIL::ParseBoundedXml(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), name, &doc, limits);
+    const UTIL::XmlCheckResult r = UTIL::ParseBoundedXml(text, name, &doc, limits);
     if (!r.ok()) {
         *error = QString("entry %1 is not a well-formed XML document: %2").arg(name, QString::fromStdString(r.reason));
         return false;
@@ -274,13 +273,9 @@ bool IsWellFormedXml(const QString& path, const char* root, QString* error, cons
     return true;
 }
 
-// Writes a whole copy of source over target through the checked write, or
-// leaves target as it was.
-bool ReplaceWhole(const QString& source, const QString& target, QString* error)
+// Writes bytes over target through the checked write, making its folder first.
+bool PutWhole(const QString& target, const QByteArray& bytes, QString* error)
 {
-    QByteArray bytes;
-    if (!ReadWhole(source, &bytes, error))
-        return false;
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
         *error = QString("the folder of %1 cannot be created").arg(target);
         return false;
@@ -291,6 +286,190 @@ bool ReplaceWhole(const QString& source, const QString& target, QString* error)
         return false;
     }
     return true;
+}
+
+enum class Current { Absent, Read, Failed };
+
+// A file of the data directory as it is now: a read that fails is never taken
+// for a file that is not there.
+Current ReadCurrent(const QString& path, QByteArray* bytes, QString* error)
+{
+    std::string text;
+    const UTIL::RegularFileResult r =
+        UTIL::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxKeptBytes, &text);
+    if (r.status == UTIL::FileRead::Missing)
+        return Current::Absent;
+    if (r.status != UTIL::FileRead::Ok) {
+        *error = QString("%1 cannot be read: %2").arg(path, QString::fromStdString(r.reason));
+        return Current::Failed;
+    }
+    *bytes = QByteArray::fromStdString(text);
+    return Current::Read;
+}
+
+bool SyncFolder(const QString& folder, QString* error)
+{
+    std::string reason;
+    if (UTIL::SyncFolder(QFile::encodeName(folder).toStdString(), &reason))
+        return true;
+    *error = QString("the folder %1 cannot be synced: %2").arg(folder, QString::fromStdString(reason));
+    return false;
+}
+
+// Keeps the file as it is now at copy: a second name for the same bytes
+// (every write replaces a file, none changes it in place), so a full disk
+// needs no room for it; a copy where the file system has no such names.
+bool KeepOld(const QString& file, const QByteArray& bytes, const QString& copy, QString* error)
+{
+    const QString folder = QFileInfo(copy).absolutePath();
+    if (QDir().mkpath(folder) &&
+        ::linkat(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD, QFile::encodeName(copy).constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return SyncFolder(folder, error);
+    QString why;
+    if (PutWhole(copy, bytes, &why))
+        return true;
+    *error = QString("a copy of %1 cannot be kept: %2").arg(file, why);
+    return false;
+}
+
+// Ends a restore folder: renamed away (the moment it is over), then removed.
+bool Discard(const QString& userDir, const QString& folder, QString* error)
+{
+    const QString gone = userDir + "/" + kDiscardedHead + QUuid::createUuid().toString(QUuid::Id128);
+    if (!QDir().rename(folder, gone)) {
+        *error = QString("%1 cannot be removed").arg(folder);
+        return false;
+    }
+    QString unsynced;
+    if (!SyncFolder(userDir, &unsynced))
+        Foundation::Log(Foundation::LogLevel::Warning, "[ConfigBackup] %s", unsynced.toUtf8().constData());
+    QDir(gone).removeRecursively();
+    return true;
+}
+
+// What a removal cut short left.
+void RemoveDiscarded(const QString& userDir)
+{
+    const QDir dir(userDir);
+    for (const QString& name :
+         dir.entryList({QString(kDiscardedHead) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(dir.filePath(name)).removeRecursively();
+}
+
+// The files a restore replaces, and the room-layout key as it was.
+struct Journal {
+    struct File {
+        QString path; // relative to the data directory
+        bool existed = false;
+    };
+    QList<File> files;
+    QStringList madeFolders; // folders the restore makes for its files
+    bool keyExisted = false;
+    QString oldKey;
+};
+
+QByteArray JournalText(const Journal& journal)
+{
+    QByteArray text = QByteArray(kJournalHead) + "\n";
+    for (const Journal::File& f : journal.files)
+        text += QByteArray("file ") + (f.existed ? "1 " : "0 ") + f.path.toUtf8().toPercentEncoding() + "\n";
+    for (const QString& folder : journal.madeFolders)
+        text += "folder 0 " + folder.toUtf8().toPercentEncoding() + "\n";
+    text += QByteArray("key ") + (journal.keyExisted ? "1 " : "0 ") + journal.oldKey.toUtf8().toPercentEncoding() +
+            "\n";
+    return text;
+}
+
+bool ParseJournal(const QByteArray& text, Journal* journal)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.value(0) != kJournalHead || !text.endsWith('\n'))
+        return false;
+    bool key = false;
+    for (int i = 1; i < lines.size() - 1; ++i) {
+        const QList<QByteArray> parts = lines[i].split(' ');
+        if (parts.size() != 3 || (parts[1] != "0" && parts[1] != "1"))
+            return false;
+        const bool existed = parts[1] == "1";
+        const QString value = QString::fromUtf8(QByteArray::fromPercentEncoding(parts[2]));
+        const bool inside = !value.isEmpty() && !value.startsWith('/') && !value.contains("..");
+        if (parts[0] == "file" && inside)
+            journal->files.append({value, existed});
+        else if (parts[0] == "folder" && inside)
+            journal->madeFolders.append(value);
+        else if (parts[0] == "key" && !key) {
+            key = true;
+            journal->keyExisted = existed;
+            journal->oldKey = value;
+        } else {
+            return false;
+        }
+    }
+    return key;
+}
+
+// Puts back what the journal says each file and the key were. A file that
+// holds neither the restored bytes nor the old ones was changed since and is
+// left as it is. False, with every file that could not be put back.
+bool RollBack(const QString& userDir, const QDir& pending, const Journal& journal, const QString& restoredKey,
+              QString* error)
+{
+    QStringList failed;
+    for (const Journal::File& f : journal.files) {
+        const QString target = userDir + "/" + f.path;
+        // What a write killed with the start left beside the file.
+        UTIL::RemoveLeftoverTemporaries(QFile::encodeName(target).toStdString());
+        QString why;
+        QByteArray now, restored, old;
+        const Current state = ReadCurrent(target, &now, &why);
+        if (state == Current::Failed) {
+            failed << why;
+            continue;
+        }
+        const bool known = ReadCurrent(pending.filePath(f.path), &restored, &why) == Current::Read;
+        const bool isRestored = state == Current::Read && (!known || now == restored);
+        if (f.existed) {
+            if (ReadCurrent(pending.filePath(QString(kOldFolder) + "/" + f.path), &old, &why) != Current::Read) {
+                failed << why;
+                continue;
+            }
+            if ((state == Current::Read && now == old) || !isRestored)
+                continue;
+            if (!PutWhole(target, old, &why))
+                failed << why;
+        } else if (isRestored) {
+            if (!QFile::remove(target))
+                failed << QString("%1 cannot be removed").arg(target);
+            else if (!SyncFolder(QFileInfo(target).absolutePath(), &why))
+                failed << why;
+        }
+    }
+    // Only when empty: nothing of the operator's goes with them.
+    for (const QString& folder : journal.madeFolders)
+        QDir(userDir).rmdir(folder);
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    settings->sync();
+    if (!restoredKey.isEmpty() && settings->value(kLayoutKey).toString() == restoredKey) {
+        QString reason;
+        if (!NXGUI::SaveSettingsValue(*settings, kLayoutKey, journal.keyExisted ? QVariant(journal.oldKey) : QVariant(),
+                                      &reason))
+            failed << NXGUI::NotSavedText(settings->fileName(), reason);
+    }
+    *error = failed.join('\n');
+    return failed.isEmpty();
+}
+
+QString UndoneText()
+{
+    return QCoreApplication::translate(
+        "ConfigBackup", "Every file is as it was before the import. Import the archive again to try once more.");
+}
+
+QString NotUndoneText()
+{
+    return QCoreApplication::translate("ConfigBackup",
+                                       "Not every file could be put back as it was; the next start tries again.");
 }
 
 } // namespace
@@ -351,7 +530,8 @@ bool Export(const QString& userDir, const QString& target, QString* error)
         }
     }
     QString reason;
-    if (!NXGUI::WriteWholeFile(target, archive.data(), &reason)) {
+    // The archive carries the devices' passwords: only its owner may read it.
+    if (!NXGUI::WriteWholeFile(target, archive.data(), &reason, true)) {
         *error = NXGUI::NotSavedText(target, reason);
         return false;
     }
@@ -361,11 +541,19 @@ bool Export(const QString& userDir, const QString& target, QString* error)
 bool StageImport(const QString& userDir, const QString& archive, QString* error)
 {
     const QString archiveName = QFileInfo(archive).fileName();
-    QFile file(archive);
-    if (!QFileInfo(archive).isFile() || !file.open(QIODevice::ReadOnly)) {
-        *error = QString("%1 cannot be read").arg(archive);
+    // Read whole first: a read that fails is said as such, never taken for a
+    // damaged archive.
+    std::string content;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(archive).toStdString(), kMaxArchiveBytes, &content);
+    if (read.status != UTIL::FileRead::Ok) {
+        *error = QString("%1 cannot be read: %2").arg(archive, QString::fromStdString(read.reason));
         return false;
     }
+    QByteArray bytes = QByteArray::fromStdString(content);
+    content = std::string();
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     QuaZip zip(&file);
     if (!zip.open(QuaZip::mdUnzip)) {
         *error = QString("%1 is not a zip archive").arg(archiveName);
@@ -376,11 +564,10 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         return false;
 
     QTemporaryDir stage(userDir + "/.restore-XXXXXX");
-    if (!stage.isValid() || !QDir(stage.path()).mkpath("entries")) {
+    if (!stage.isValid()) {
         *error = QString("Create dir[%1] failed").arg(stage.path());
         return false;
     }
-    const QString entries = stage.filePath("entries");
     // Only the settings entry comes out before every name is checked: it
     // names the one room-layout entry the archive may carry beside the fixed
     // ones.
@@ -388,8 +575,9 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
     for (const PlannedEntry& entry : planned) {
         if (entry.name != QLatin1String(kSettingsEntry))
             continue;
-        const QString path = entries + "/" + kSettingsEntry;
-        if (!ExtractPlanned(zip, entry, path, error))
+        const QString path = stage.filePath(kSettingsEntry);
+        QByteArray text;
+        if (!ExtractPlanned(zip, entry, &text, error) || !PutWhole(path, text, error))
             return false;
         if (QSettings(path, QSettings::IniFormat).status() != QSettings::NoError) {
             *error = QString("entry %1 is not a readable settings file").arg(kSettingsEntry);
@@ -407,8 +595,9 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         }
         names << entry.name;
     }
+    QMap<QString, QByteArray> extracted;
     for (const PlannedEntry& entry : planned)
-        if (entry.name != QLatin1String(kSettingsEntry) && !ExtractPlanned(zip, entry, entries + "/" + entry.name, error))
+        if (entry.name != QLatin1String(kSettingsEntry) && !ExtractPlanned(zip, entry, &extracted[entry.name], error))
             return false;
 
     const struct {
@@ -416,67 +605,143 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         const char* root; // required root element, or null
     } xmlEntries[] = {{kDeviceEntry, "OrganizationDevice"}, {kComponentEntry, nullptr}, {kPrePlanEntry, nullptr}};
     for (const auto& xml : xmlEntries) {
-        if (names.contains(xml.entry) && !IsWellFormedXml(entries + "/" + xml.entry, xml.root, error, xml.entry))
+        if (names.contains(xml.entry) && !IsWellFormedXml(extracted.value(xml.entry), xml.root, error, xml.entry))
             return false;
     }
 
-    // Stage in the layout of the data directory.
-    const QDir pending(stage.filePath("pending"));
-    bool ok = pending.mkpath("Organization") && pending.mkpath("RoomLayout");
+    // Staged in the layout of the data directory, every file and folder on
+    // the disk before the staging takes its name.
+    const QString pending = stage.filePath("pending");
     for (const Carried& c : kCarried)
-        if (IsCopiedInPlace(c) && names.contains(c.entry))
-            ok = ok && QFile::rename(entries + "/" + c.entry, pending.filePath(c.path));
+        if (IsCopiedInPlace(c) && names.contains(c.entry) &&
+            !PutWhole(pending + "/" + c.path, extracted.value(c.entry), error))
+            return false;
     if (!layoutName.isEmpty() && names.contains(layoutName)) {
-        ok = ok && QFile::rename(entries + "/" + layoutName, pending.filePath("RoomLayout/" + layoutName));
-        QSettings restore(pending.filePath(kRestoreFile), QSettings::IniFormat);
-        restore.setValue(kRestoreKey, RoomLayoutFolder(userDir) + "/" + layoutName);
-        restore.sync();
-        ok = ok && restore.status() == QSettings::NoError;
+        if (!PutWhole(pending + "/RoomLayout/" + layoutName, extracted.value(layoutName), error))
+            return false;
+        QSettings restore(pending + "/" + kRestoreFile, QSettings::IniFormat);
+        QString reason;
+        if (!NXGUI::SaveSettingsValue(restore, kRestoreKey, RoomLayoutFolder(userDir) + "/" + layoutName, &reason)) {
+            *error = NXGUI::NotSavedText(restore.fileName(), reason);
+            return false;
+        }
     }
-    // A restore staged earlier and not yet applied gives way to this one.
+    if (!QDir().mkpath(pending) || !SyncFolder(pending, error) || !SyncFolder(stage.path(), error))
+        return false;
+
+    // A restore staged earlier and not yet applied gives way to this one;
+    // one the last start could not undo is undone first.
     const QString target = PendingFolder(userDir);
-    if (ok && QFileInfo::exists(target))
-        ok = QDir(target).removeRecursively();
-    if (!ok || !QDir().rename(pending.path(), target)) {
+    if (QFileInfo::exists(target + "/" + kJournalFile)) {
+        *error = QString("the restore of the last start is not undone yet; start the program again first");
+        return false;
+    }
+    const QString earlier = stage.filePath("earlier");
+    if (QFileInfo::exists(target) && !QDir().rename(target, earlier)) {
         *error = QString("Create dir[%1] failed").arg(target);
         return false;
     }
-    return true;
+    if (!QDir().rename(pending, target)) {
+        if (QFileInfo::exists(earlier))
+            QDir().rename(earlier, target);
+        *error = QString("Create dir[%1] failed").arg(target);
+        return false;
+    }
+    return SyncFolder(userDir, error);
 }
 
 bool ApplyPending(const QString& userDir, QString* error)
 {
+    RemoveDiscarded(userDir);
     const QString pendingPath = PendingFolder(userDir);
     if (!QFileInfo(pendingPath).isDir())
         return true;
     const QDir pending(pendingPath);
-    QStringList failed;
+    const QString journalPath = pending.filePath(kJournalFile);
+    const QSettings restore(pending.filePath(kRestoreFile), QSettings::IniFormat);
+    const QString layout = restore.value(kRestoreKey).toString();
+
+    if (QFileInfo::exists(journalPath)) {
+        // An earlier start was cut short while it replaced the files, or
+        // could not put them back: they are put back now, never restored again.
+        QByteArray text;
+        QString why;
+        Journal journal;
+        if (ReadCurrent(journalPath, &text, &why) != Current::Read || !ParseJournal(text, &journal)) {
+            *error = (why.isEmpty() ? QString("%1 is damaged").arg(journalPath) : why) + "\n" + NotUndoneText();
+            return false;
+        }
+        if (!RollBack(userDir, pending, journal, layout, &why)) {
+            *error = why + "\n" + NotUndoneText();
+            return false;
+        }
+        Discard(userDir, pendingPath, &why);
+        *error = QCoreApplication::translate("ConfigBackup", "The last start was cut short while it put it in place.") +
+                 "\n" + UndoneText();
+        return false;
+    }
+
+    // A restore that fails before a file is replaced is dropped all the same:
+    // the next start does not try it again over later changes.
+    auto refuse = [&](const QString& why) {
+        QString unused;
+        Discard(userDir, pendingPath, &unused);
+        *error = why + "\n" + UndoneText();
+        return false;
+    };
+    if (restore.status() != QSettings::NoError)
+        return refuse(QString("%1 cannot be read").arg(restore.fileName()));
     QStringList files;
     for (const Carried& c : kCarried)
-        if (IsCopiedInPlace(c))
+        if (IsCopiedInPlace(c) && QFileInfo::exists(pending.filePath(c.path)))
             files << c.path;
-    for (const QString& name : QDir(pending.filePath("RoomLayout")).entryList(QDir::Files | QDir::Hidden))
-        files << "RoomLayout/" + name;
+    const QString layoutFile = "RoomLayout/" + QFileInfo(layout).fileName();
+    if (!layout.isEmpty() && QFileInfo::exists(pending.filePath(layoutFile)))
+        files << layoutFile;
+
+    // What every file and the key are now, on the disk before the first is replaced.
+    Journal journal;
     for (const QString& file : files) {
-        if (!QFileInfo::exists(pending.filePath(file)))
-            continue;
-        QString reason;
-        if (!ReplaceWhole(pending.filePath(file), userDir + "/" + file, &reason))
-            failed << reason;
+        QByteArray now;
+        QString why;
+        const QString target = userDir + "/" + file;
+        const Current state = ReadCurrent(target, &now, &why);
+        const QString copy = pending.filePath(QString(kOldFolder) + "/" + file);
+        if (state == Current::Failed || (state == Current::Read && !KeepOld(target, now, copy, &why)))
+            return refuse(why);
+        journal.files.append({file, state == Current::Read});
+        const QString folder = QFileInfo(file).path();
+        if (folder != "." && !QFileInfo::exists(userDir + "/" + folder) && !journal.madeFolders.contains(folder))
+            journal.madeFolders.append(folder);
     }
-    if (!failed.isEmpty()) {
-        *error = failed.join('\n');
-        return false;
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    settings->sync();
+    journal.keyExisted = settings->contains(kLayoutKey);
+    journal.oldKey = settings->value(kLayoutKey).toString();
+    QString why;
+    if (!PutWhole(journalPath, JournalText(journal), &why))
+        return refuse(why);
+
+    // Every file, then the key; the first failure puts back what was replaced.
+    QString failure;
+    for (const QString& file : files) {
+        QByteArray bytes;
+        if (!ReadWhole(pending.filePath(file), &bytes, &failure) || !PutWhole(userDir + "/" + file, bytes, &failure))
+            break;
     }
-    const QString layout =
-        QSettings(pending.filePath(kRestoreFile), QSettings::IniFormat).value(kRestoreKey).toString();
     QString reason;
-    if (!layout.isEmpty() && !NXGUI::SaveSettingsValue(*NXGUI::NxSetting::GetInstance(), kLayoutKey, layout, &reason)) {
-        *error = NXGUI::NotSavedText(NXGUI::NxSetting::GetInstance()->fileName(), reason);
+    if (failure.isEmpty() && !layout.isEmpty() &&
+        !NXGUI::SaveSettingsValue(*settings, kLayoutKey, layout, &reason))
+        failure = NXGUI::NotSavedText(settings->fileName(), reason);
+    if (failure.isEmpty() && Discard(userDir, pendingPath, &failure))
+        return true;
+    if (!RollBack(userDir, pending, journal, layout, &why)) {
+        *error = failure + "\n" + why + "\n" + NotUndoneText();
         return false;
     }
-    QDir(pendingPath).removeRecursively();
-    return true;
+    Discard(userDir, pendingPath, &why);
+    *error = failure + "\n" + UndoneText();
+    return false;
 }
 
 } // namespace ConfigBackup

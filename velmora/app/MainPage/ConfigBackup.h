@@ -6,9 +6,9 @@
 //
 // Export makes the archive in memory and writes it over the chosen file through the
 // checked write only once it is whole. Import reads the chosen file in place, read-only, checks every
-// entry and stages what it restores in the data directory; the next start puts the
-// staged files in place, each whole, before the modules load. Nothing of an archive
-// that fails a check is kept.
+// entry and stages what it restores in the data directory, synced; the next start puts
+// the staged files in place, all or none, before the modules load. Nothing of an
+// archive that fails a check is kept.
 #include <QString>
 #include <QStringList>
 
@@ -38,9 +38,14 @@ bool Export(const QString& userDir, const QString& target, QString* error);
 // refused in error; nothing is then staged or changed.
 bool StageImport(const QString& userDir, const QString& archive, QString* error);
 
-// At start-up: puts a staged restore in place (files, then the room-layout key)
-// and removes the staging. Returns false when a staged file could not be put in
-// place (named in error; the staging is then kept for the next start).
+// At start-up: puts a staged restore in place, all or nothing (files, then the
+// room-layout key), and removes the staging. Before the first file is replaced
+// the files it replaces are kept beside the staging with a journal; when any
+// step fails every replaced file is put back, error says what failed and in
+// what state the files are, and the staging is dropped: a later start never
+// applies it over later changes. A start cut short while it replaced files is
+// undone by the next one, which then returns false too. Returns true when
+// there was nothing to apply or all of it is in place.
 bool ApplyPending(const QString& userDir, QString* error);
 
 } // namespace ConfigBackup

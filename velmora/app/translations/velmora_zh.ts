@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>ConfigBackup</name>
+    <message>
+        <source>Every file is as it was before the import. Import the archive again to try once more.</source>
+        <translation>所有文件均保持导入前的状态。如需重试，请再次导入该备份文件。</translation>
+    </message>
+    <message>
+        <source>Not every file could be put back as it was; the next start tries again.</source>
+        <translation>部分文件未能恢复为原状；下次启动时将再次尝试。</translation>
+    </message>
+    <message>
+        <source>The last start was cut short while it put it in place.</source>
+        <translation>上次启动在使其生效的过程中被中断。</translation>
+    </message>
+</context>
+<context>
     <name>CMainPrePlan</name>
     <message>
         <source>no Device online</source>

@@ -9,16 +9,35 @@
 
 namespace UTIL {
 
-// Writes content to a new file beside path (same folder, mode 0600), flushes
-// it to the disk and renames it over path: a reader sees the old file or the
-// new one, never a part. False, with the system's reason (and its errno
-// value when error is given), when it was not written; path is then
-// unchanged and no file is left beside it.
+// Who may read a file that is written.
+enum class FileAccess {
+    KeepExisting, // the mode of the file it replaces; 0600 for a new file
+    OwnerOnly,    // 0600 always (passwords, exports that carry them)
+};
+
+// Writes content to a new file beside path (same folder, a hidden name of its
+// own), flushes it to the disk, renames it over path and syncs the folder, so
+// a power cut after a true result cannot bring the old file back. A reader
+// sees the old file or the new one, never a part. A symbolic link at path is
+// written through: its target gets the content and the link stays.
+// False, with the system's reason (and its errno value when error is given),
+// when it was not written; path is then unchanged and no file is left beside
+// it. Only when the folder alone could not be synced is the new file already
+// in place: the result is false all the same, since it is not known to last.
 TOOLGRAIN_API bool WriteWholeFile(const std::string& path, const std::string& content, std::string* reason,
-                                  int* error = nullptr);
+                                  int* error = nullptr, FileAccess access = FileAccess::KeepExisting);
+
+// Syncs a folder's entries (a rename, a new or removed file) to the disk.
+// False with the system's reason.
+TOOLGRAIN_API bool SyncFolder(const std::string& folder, std::string* reason, int* error = nullptr);
+
+// A fresh name, beside path, of the form a write of path gives its temporary
+// file (and the cleanup below takes).
+TOOLGRAIN_API std::string TemporaryPathFor(const std::string& path);
 
 // Removes the temporary files that writes of path left beside it when their
 // process was killed before the rename (regular files only); gives how many.
+// Only names of the writes' own form are touched, never an operator's file.
 TOOLGRAIN_API int RemoveLeftoverTemporaries(const std::string& path);
 
 // Renames path to "<path>.bad-<yyyyMMdd-hhmmss>" (local time; "-2", "-3" ...
