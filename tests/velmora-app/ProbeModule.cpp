@@ -20,7 +20,9 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -213,27 +215,37 @@ private:
                 m_addShownAt = now;
             if (now - m_addShownAt < 300)
                 return;
-            // The first choice of each list checked, as by a click, so its chip shows.
+            // The first choice of each list checked, as by a click, so its chip shows. A
+            // tree's row reads its device's walls off the GUI thread when opened: each
+            // row is opened once, and the look goes on until the rows have come (5 s).
             if (!m_addChecked) {
-                m_addChecked = true;
+                bool all = true;
                 for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>()) {
                     QAbstractItemModel* model = list->model();
                     QModelIndex first = model ? model->index(0, 0) : QModelIndex();
-                    // Down the first rows (a tree opens each, which reads a device's walls).
                     auto* tree = qobject_cast<QTreeView*>(list);
                     while (first.isValid() && model->hasChildren(first)) {
-                        if (tree)
+                        const QPersistentModelIndex key(first);
+                        if (tree && !m_addOpenedRows.contains(key)) {
+                            m_addOpenedRows.append(key);
                             tree->expand(first);
+                        }
                         if (model->rowCount(first) == 0)
                             break;
                         first = model->index(0, 0, first);
                     }
-                    if (first.isValid())
+                    if (first.isValid() && !model->hasChildren(first))
                         model->setData(first, Qt::Checked, Qt::CheckStateRole);
+                    else if (first.isValid())
+                        all = false;
+                }
+                if (all || now - m_addShownAt > 5000) {
+                    m_addChecked = true;
+                    m_addCheckedAt = now;
                 }
                 return;
             }
-            if (now - m_addShownAt < 600)
+            if (now - m_addCheckedAt < 300)
                 return;
             m_addDone = true;
             QPixmap pixmap = dialog->grab();
@@ -296,6 +308,8 @@ private:
     bool m_clickDone = false;
     bool m_addOpened = false;
     bool m_addChecked = false;
+    qint64 m_addCheckedAt = 0;
+    QList<QPersistentModelIndex> m_addOpenedRows;
     bool m_addDone = false;
 };
 
