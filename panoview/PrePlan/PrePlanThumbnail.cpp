@@ -121,6 +121,9 @@ void CPrePlanThumbNailDlg::buildWidgets()
     m_pNameEdit->setAttribute(Qt::WA_TranslucentBackground);
     m_pNameEdit->setFixedWidth(124);
     m_pNameEdit->setEnabled(false);
+    // Framed only by the skin (idle: none; editing: its own border), so a
+    // repaint never draws the base style's frame under it.
+    m_pNameEdit->setFrame(false);
     info->addWidget(m_pNameEdit, 0, Qt::AlignLeft);
 
     auto* ctrRow = new QHBoxLayout();
@@ -130,6 +133,7 @@ void CPrePlanThumbNailDlg::buildWidgets()
     m_pCtrIdEdit->setMaxLength(kCtrIDLimit);
     m_pCtrIdEdit->setAttribute(Qt::WA_TranslucentBackground);
     m_pCtrIdEdit->setEnabled(false);
+    m_pCtrIdEdit->setFrame(false);
     ctrRow->addWidget(m_pCtrIdEdit);
     ctrRow->addStretch();
     m_pEditBtn = new PicButton(this);
@@ -220,7 +224,7 @@ void CPrePlanThumbNailDlg::setPrePlanInfo(std::shared_ptr<const PrePlanInfo_t> i
 
 void CPrePlanThumbNailDlg::invalidatePreview()
 {
-    m_previewCache = QPixmap();
+    m_preview.invalidate();
     m_pPreviewLabel->update();
 }
 
@@ -239,21 +243,15 @@ QString CPrePlanThumbNailDlg::getAddtionPrePlanName() const
 bool CPrePlanThumbNailDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pPreviewLabel && event->type() == QEvent::Paint) {
-        // The preview changes only with the plan: painted once into a picture,
-        // every later repaint shows the picture.
-        const QSize size(m_pPreviewLabel->width() - 2, m_pPreviewLabel->height() - 2);
-        const bool dark = IsDark();
-        if (m_previewCache.size() != size || m_bPreviewDark != dark) {
-            m_previewCache = QPixmap(size);
-            m_previewCache.fill(Qt::transparent);
-            m_bPreviewDark = dark;
-            QPainter cache(&m_previewCache);
-            const bool markers = m_nPrePlanType == 2 || m_nPrePlanType == 3;
-            paintPrePlanLayout(&cache, *m_info, size.width(), size.height(), m_nPrePlanType != 2,
-                               markers && m_info->hasBackground, markers && m_info->hasCaptions);
-        }
+        PlanPreviewPicture::Look look;
+        look.size = look.area = QSize(m_pPreviewLabel->width() - 2, m_pPreviewLabel->height() - 2);
+        look.pen = Qt::black;
+        const bool markers = m_nPrePlanType == 2 || m_nPrePlanType == 3;
+        look.windows = m_nPrePlanType != 2;
+        look.background = markers && m_info->hasBackground;
+        look.captions = markers && m_info->hasCaptions;
         QPainter painter(m_pPreviewLabel);
-        painter.drawPixmap(0, 0, m_previewCache);
+        m_preview.draw(painter, *m_info, look);
     }
     return QFrame::eventFilter(watched, event);
 }

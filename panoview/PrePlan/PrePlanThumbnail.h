@@ -8,12 +8,12 @@
 // page through its signals. GUI thread only.
 
 #include "module/PanoviewMetaTypes.h"
+#include "planlayout/PlanPreviewPicture.h"
 
 #include <services/tvwall/IPrePlan.h>
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QString>
 
 #include <memory>
@@ -136,8 +136,7 @@ private:
     long m_lDeviceID = 0;
     int m_nTVWallID = 0;
     bool m_bHovered = false;
-    QPixmap m_previewCache;
-    bool m_bPreviewDark = false;
+    PlanPreviewPicture m_preview;
     QString m_strPrePlanName;
     QString m_strCtrID;
     // The name sent with the last CtrID request: its answer is matched by it,

@@ -197,6 +197,7 @@ void CPrePlanTourThumbNailDlg::showName(const QString& name)
 void CPrePlanTourThumbNailDlg::setPlan(const PrePlanInfo_t& plan)
 {
     m_plan = plan;
+    m_miniature.invalidate();
     showName(Decoded(plan.planName));
     m_pLayoutLabel->update();
 }
@@ -204,6 +205,7 @@ void CPrePlanTourThumbNailDlg::setPlan(const PrePlanInfo_t& plan)
 void CPrePlanTourThumbNailDlg::updatePlan(const PrePlanInfo_t& plan)
 {
     m_plan = plan;
+    m_miniature.invalidate();
     m_pLayoutLabel->update();
 }
 
@@ -292,8 +294,18 @@ void CPrePlanTourThumbNailDlg::sltDelTourThumbnail()
 
 bool CPrePlanTourThumbNailDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pLayoutLabel && event->type() == QEvent::Paint)
-        PaintMiniature(m_pLayoutLabel, m_plan, 0, 2);
+    if (watched == m_pLayoutLabel && event->type() == QEvent::Paint) {
+        PlanPreviewPicture::Look look;
+        look.size = m_pLayoutLabel->size();
+        look.area = look.size - QSize(2, 2);
+        // The pen a painter on the label starts with.
+        look.pen = m_pLayoutLabel->palette().color(m_pLayoutLabel->foregroundRole());
+        look.windows = TourMiniatureWindows(m_plan);
+        look.background = TourMiniatureBackground(m_plan);
+        look.captions = TourMiniatureCaptions(m_plan);
+        QPainter painter(m_pLayoutLabel);
+        m_miniature.draw(painter, m_plan, look);
+    }
     return QFrame::eventFilter(watched, event);
 }
 

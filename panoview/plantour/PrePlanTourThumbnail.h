@@ -6,6 +6,8 @@
 // operator gives by clicking it; numbered tiles make the tour, in their
 // numbers' order). GUI thread only.
 
+#include "planlayout/PlanPreviewPicture.h"
+
 #include <services/tvwall/PrePlanRecords.h>
 
 #include <QFrame>
@@ -106,6 +108,7 @@ private:
     void showName(const QString& name);
 
     Panolink::PrePlanInfo_t m_plan;
+    PlanPreviewPicture m_miniature;
     bool m_bNumbered = false;
     int m_nOrderNumber = -1;
     bool m_bHovered = false;

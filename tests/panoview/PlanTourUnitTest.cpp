@@ -312,6 +312,37 @@ TEST_F(TourEditor, FollowsThePlanPages)
     EXPECT_EQ(Numbers(), (QMap<QString, int>{{"Video one", 1}, {"C1", -1}}));
 }
 
+// A tile keeps its miniature as a picture between repaints: an overwritten
+// plan is drawn anew, as a tile made for the new content draws it.
+TEST_F(TourEditor, AnOverwrittenPlanRedrawsItsMiniature)
+{
+    auto block = [](const char* id, int column) {
+        Panolink::TVWallScreen_t screen;
+        screen.compositeId = id;
+        screen.rect = {column, 0, column, 0};
+        return screen;
+    };
+    PrePlanInfo_t one = Plan("W1", "5");
+    one.layout.screens = {block("b0", 0)};
+    m_cache.addPrePlan(1, one);
+    Add({"W1"});
+    auto miniature = [](CPrePlanTourThumbNailDlg* tile) {
+        return tile->findChild<QLabel*>("preplanTourLayout")->grab().toImage();
+    };
+    const QImage before = miniature(Tile("W1"));
+    miniature(Tile("W1")); // drawn from the picture
+
+    PrePlanInfo_t two = one;
+    two.layout.screens = {block("b0", 0), block("b1", 1)};
+    m_cache.replacePrePlanContent("W1", "5", 1, two);
+    m_editor->sltUpdateTourPreplan(1, "W1", "5");
+    const QImage after = miniature(Tile("W1"));
+    EXPECT_NE(after, before);
+    CPrePlanTourThumbNailDlg fresh(m_editor.get());
+    fresh.setPlan(two);
+    EXPECT_EQ(after, miniature(&fresh));
+}
+
 TEST(CurrentTourBar, TextsAndStop)
 {
     QPrePlanTourWidget bar;
