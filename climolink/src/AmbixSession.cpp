@@ -5,6 +5,7 @@
 #include "TcpClient.h"
 #include "WireMessage.h"
 
+#include <bedrock/Time.h>
 #include <tinyxml2.h>
 #include <toolgrain/BoundedXmlTiny.h>
 #include <toolgrain/Util.h>
@@ -116,7 +117,18 @@ int CAmbixSession::Register()
     XMLDocument doc;
     AddText(NewRequestRoot(doc), "Expire", "6000000");
     ++m_nActionId;
-    return Transact(kRegisterSeq, "Register", doc, false, nullptr);
+    m_lastRegisterTick.store(Varnak::Bedrock::CTime::getCurrentMilliSecond());
+    // Its outcome is ignored: sent without waiting for the answer, so that a
+    // controller that does not answer holds neither the login nor the
+    // keep-alive thread (which the program's exit joins).
+    std::string text = FormatRequest(kRegisterSeq, "Register", PrintBody(doc));
+    text.push_back('\0');
+    return m_pClient->SendOnly(text);
+}
+
+std::uint64_t CAmbixSession::LastRegisterTick() const
+{
+    return m_lastRegisterTick.load();
 }
 
 int CAmbixSession::Subscribe(int status)

@@ -38,7 +38,10 @@ public:
     std::uint64_t GetLastRecvTick() const;
     bool IsConnected() const;
 
+    // Sends Register without waiting for its answer; 0 once sent.
     int Register();
+    // Bedrock's monotonic milliseconds at the last Register sent (0: none).
+    std::uint64_t LastRegisterTick() const;
     int Subscribe(int status);
     int RequestControl(int code, const tagAmbixBaseControl* record);
     int ControlContextualMode(const char* sceneId);
@@ -63,6 +66,7 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<int> m_nSeq{0};
     std::atomic<int> m_nActionId{0};
+    std::atomic<std::uint64_t> m_lastRegisterTick{0};
     std::string m_strIp;
     int m_nPort = 0;
 

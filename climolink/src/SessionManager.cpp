@@ -15,6 +15,9 @@ namespace Climolink {
 namespace {
 
 const int kRegisterAfterMs = 10000;
+// A Register is not waited for: while its controller stays silent the next
+// one goes an answer time (5 s) later, as when each waited for its answer.
+const int kRegisterAgainMs = 5000;
 const int kDropAfterMs = 60000;
 const int kWalkPauseMs = 10;
 
@@ -190,7 +193,10 @@ void CAmbixSessionManager::KeepAliveLoop()
             // A connection the peer closed or reset is lost now: a controller
             // that restarts must not leave its old state shown for a minute.
             const bool connected = session->IsConnected();
-            if (connected && idle() > static_cast<std::uint64_t>(Scaled(kRegisterAfterMs).count()))
+            const std::uint64_t sinceRegister =
+                Varnak::Bedrock::CTime::getCurrentMilliSecond() - session->LastRegisterTick();
+            if (connected && idle() > static_cast<std::uint64_t>(Scaled(kRegisterAfterMs).count()) &&
+                sinceRegister >= static_cast<std::uint64_t>(Scaled(kRegisterAgainMs).count()))
                 session->Register();
             const bool silent = idle() > static_cast<std::uint64_t>(Scaled(kDropAfterMs).count());
             if ((connected && !silent) || !Remove(session))

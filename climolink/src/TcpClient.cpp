@@ -240,7 +240,7 @@ bool CTcpClient::TakeOwnAnswer(const AmbixRequest* request)
 void CTcpClient::OnAnswer(const WireMessage& message)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    // Register always uses one number: the oldest waiting request takes the answer.
+    // Nobody waits for Register's answer (number 99): it finds no request.
     auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const AmbixRequest* request) {
         return request->nSeq == message.seq && !request->bAnswered;
     });
@@ -281,14 +281,9 @@ int CTcpClient::SendAndWait(const std::string& text, AmbixRequest* request)
         m_pending.push_back(request);
         sockFd = m_sock.GetHandle();
     }
-    int sent = -1;
-    {
-        std::lock_guard<std::mutex> send(m_sendLock);
-        sent = m_sock.Send_n(text.data(), static_cast<unsigned>(text.size()),
-                             static_cast<int>(Scaled(kAnswerMs).count() * 1000));
-    }
+    const bool sent = SendBytes(text);
     const auto deadline = std::chrono::steady_clock::now() + Scaled(kAnswerMs);
-    if (sent == static_cast<int>(text.size())) {
+    if (sent) {
         // A loopback or LAN answer often comes within microseconds: look for
         // it briefly before sleeping, which saves the wake-up of the caller.
         SpinFor(request, kSpinMicroseconds);
@@ -296,13 +291,30 @@ int CTcpClient::SendAndWait(const std::string& text, AmbixRequest* request)
             WaitForAnswer(request, sockFd, deadline);
     }
     std::unique_lock<std::mutex> lock = LockAfterAnswer();
-    if (sent == static_cast<int>(text.size()))
+    if (sent)
         m_changed.wait_until(lock, deadline, [&] { return request->bAnswered.load() || m_closed; });
     m_pending.remove(request);
     // Nothing signals the request any more.
     if (request->bSleeping.load())
         Drain(request->nWakeFd);
     return request->bAnswered ? 0 : -1;
+}
+
+bool CTcpClient::SendBytes(const std::string& text)
+{
+    std::lock_guard<std::mutex> send(m_sendLock);
+    return m_sock.Send_n(text.data(), static_cast<unsigned>(text.size()),
+                         static_cast<int>(Scaled(kAnswerMs).count() * 1000)) == static_cast<int>(text.size());
+}
+
+int CTcpClient::SendOnly(const std::string& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_closed || m_connectState != ConnectState::Up)
+            return -1;
+    }
+    return SendBytes(text) ? 0 : -1;
 }
 
 std::unique_lock<std::mutex> CTcpClient::LockAfterAnswer()

@@ -47,6 +47,9 @@ public:
     // text holds the request and its NUL. 0 when the answer came within the
     // (scaled) 5000 ms, -1 on a send failure, a time-out or a lost connection.
     int SendAndWait(const std::string& text, AmbixRequest* request);
+    // Sends a request whose answer nobody waits for (it is dropped when it
+    // comes). 0 once sent whole, -1 on a send failure or a lost connection.
+    int SendOnly(const std::string& text);
     // Bedrock's monotonic milliseconds at the last bytes received (or at construction).
     std::uint64_t GetLastRecvTick() const { return m_lastRecvTick.load(); }
     // False once the connection is gone (closed by either side or failed).
@@ -82,6 +85,8 @@ private:
     // The socket is gone: every waiting request fails now, later ones at once.
     void MarkClosed();
     void SetConnectState(ConnectState state);
+    // Writes the request's bytes, one request at a time; true once all went.
+    bool SendBytes(const std::string& text);
     // m_lock, taken without sleeping while the reactor finishes with an answer.
     std::unique_lock<std::mutex> LockAfterAnswer();
     // Waits until the request is answered or the connection is gone, at most

@@ -3,7 +3,6 @@
 #include "AmbixStatusRecord.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
-#include <foundation/EnvTimeScale.h>
 #include <foundation/Log.h>
 #include <toolgrain/Util.h>
 
@@ -223,14 +222,6 @@ void QControlComWidget::commandEnded(unsigned request, int result)
     }
     if (command.answered)
         command.answered(result == 0);
-}
-
-std::chrono::steady_clock::duration QControlComWidget::NoAnswerAfter()
-{
-    // The client library's answer time, 5 s, scaled as all its waits are;
-    // a little less, for the clocks' difference.
-    static const double s_ms = 0.9 * 5000.0 * Foundation::TimeScaleFromEnvironment("VELMORA_CLIMOLINK_TIME_SCALE");
-    return std::chrono::microseconds(static_cast<long long>(s_ms * 1000.0));
 }
 
 bool QControlComWidget::readStateAgain(Command& command)

@@ -18,6 +18,7 @@
 
 #include "AmbixStatusRecord.h"
 #include "CommandCalls.h"
+#include "page/AnswerTime.h"
 
 #include <chrono>
 #include <cstring>
@@ -151,7 +152,7 @@ protected:
                     return kNoController;
                 const auto start = std::chrono::steady_clock::now();
                 const int result = ((*found).*operation)(&copy);
-                return result != 0 && std::chrono::steady_clock::now() - start >= NoAnswerAfter() ? kNoAnswer : result;
+                return result != 0 && FailedWithoutAnswer(start) ? kNoAnswer : result;
             },
             sent, failureText, std::move(answered));
     }
@@ -162,10 +163,8 @@ private:
     static void ShowCommandFailure(const char* text);
     // The controller went between the command's start and its call.
     static constexpr int kNoController = -0x7fff;
-    // The call failed no sooner than the client library gives up waiting for
-    // an answer: no answer came in time (a refusal comes at once).
+    // The call failed without an answer in time (FailedWithoutAnswer).
     static constexpr int kNoAnswer = -0x7ffe;
-    static std::chrono::steady_clock::duration NoAnswerAfter();
     void startCommand(std::function<int()> call, const AmbixStatusRecord& sent, const char* failureText,
                       Answered answered);
     // GUI thread: a command's end.

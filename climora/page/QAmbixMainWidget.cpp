@@ -504,24 +504,33 @@ void QAmbixMainWidget::OnDeviceDeleted(long controller)
 
 void QAmbixMainWidget::sltManager()
 {
-    QConfigManager dialog(this);
+    auto* dialog = new QConfigManager(this);
     std::vector<AmbixDeviceInfo*> infos;
     // The plan page shows this controller's plans, whichever the page follows later.
     const long controller = m_lAmbixDeviceId.load();
-    dialog.SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, controller, m_bDeviceOnline.load(),
-                   m_bDeviceExist.load());
-    connect(dialog.componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
+    dialog->SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, controller, m_bDeviceOnline.load(),
+                    m_bDeviceExist.load());
+    connect(dialog->componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
             &QAmbixOperator::sltUpdateKvmControl);
-    dialog.planManager()->setTaskPool(m_pSceneCalls->pool());
-    connect(dialog.planManager(), &QProManagerWidget::sgnDelProgram, this,
+    QProManagerWidget* plans = dialog->planManager();
+    plans->setTaskPool(m_pSceneCalls->pool());
+    connect(plans, &QProManagerWidget::sgnDelProgram, this,
             [this, controller](const QString& id) { RemovePlanButton(id, controller); });
-    connect(dialog.planManager(), &QProManagerWidget::sgnUpdateProgram, this,
+    connect(plans, &QProManagerWidget::sgnUpdateProgram, this,
             [this, controller](const QString& id, const QString& name) { RenamePlanButton(id, name, controller); });
-    connect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog.componentPage(),
+    connect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog->componentPage(),
             &QComManagerWidget::sltGetKvmControl);
     ui.wgtOperator->getControlInfos(infos);
     emit ui.wgtOperator->sgnGetKvmControl(infos);
-    dialog.exec();
+    dialog->exec();
+    disconnect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog->componentPage(),
+               &QComManagerWidget::sltGetKvmControl);
+    // Closed while renames were out: kept, hidden, until their answers,
+    // which still rename the plan buttons.
+    if (plans->sending())
+        connect(plans, &QProManagerWidget::sgnPlansSent, dialog, &QObject::deleteLater);
+    else
+        delete dialog;
 }
 
 void QAmbixMainWidget::sltNewPlan()

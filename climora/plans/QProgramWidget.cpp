@@ -19,6 +19,7 @@
 #include <QStyleOption>
 
 #include <cstring>
+#include <utility>
 
 void Ui::QProgramWidget::setupUi(QWidget* tile)
 {
@@ -43,7 +44,7 @@ void Ui::QProgramWidget::retranslateUi(QWidget*)
 QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device,
                                QWidget* parent)
     : QWidget(parent), m_stPlan(plan), m_pDevice(device.lock()),
-      m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) { onCallEnded(call.request, call.result); }))
+      m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) { onCallEnded(call); }))
 {
     ui.setupUi(this);
     connect(ui.btnUpdate, &QPushButton::clicked, this, &QProgramWidget::sltUpdatePlan);
@@ -162,26 +163,56 @@ void QProgramWidget::sltDelPlan()
     m_nDelete = m_pCalls->manage(m_pDevice, std::move(mode));
 }
 
-void QProgramWidget::onCallEnded(unsigned request, int result)
+void QProgramWidget::onCallEnded(const SceneCall& call)
 {
-    if (request == m_nModify) {
-        m_nModify = 0;
-        if (result != 0)
-            NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
-                                                 QString::fromLocal8Bit("修改预案失败"), NXGUI::NxMessageBox::Yes);
-        emit sgnPlanModified(this, result == 0, m_strSentName);
+    const bool modify = call.request != 0 && call.request == m_nModify;
+    if (!modify && (call.request == 0 || call.request != m_nDelete))
+        return;
+    unsigned& request = modify ? m_nModify : m_nDelete;
+    bool& readAgain = modify ? m_bModifyReadAgain : m_bDeleteReadAgain;
+    if (!readAgain && call.result != 0 && call.unanswered && readPlansAgain(request)) {
+        readAgain = true;
         return;
     }
-    if (request != m_nDelete)
+    const bool fromPlans = std::exchange(readAgain, false);
+    request = 0;
+    const QString id = FieldText(m_stPlan.ID, sizeof m_stPlan.ID, false);
+    const tagAmbixSceneItem* plan = fromPlans && call.result == 0 ? FindScene(*call.mode, id) : nullptr;
+    bool done = call.result == 0;
+    if (fromPlans)
+        done = done && (modify ? plan && FieldText(plan->Name, sizeof plan->Name, true) == m_strSentName : !plan);
+    // The box waits for the operator; the tile may go meanwhile.
+    QPointer<QProgramWidget> alive(this);
+    if (modify) {
+        tellOutcome(fromPlans, done, "修改预案失败");
+        if (alive)
+            emit sgnPlanModified(this, done, m_strSentName);
         return;
-    m_nDelete = 0;
+    }
     ui.btnDelete->setEnabled(true);
-    if (result != 0) {
+    tellOutcome(fromPlans, done, "删除预案失败");
+    if (alive && done)
+        emit sgnDelPlan(this);
+}
+
+bool QProgramWidget::readPlansAgain(unsigned& request)
+{
+    if (!m_pDevice)
+        return false;
+    request = m_pCalls->manage(m_pDevice, NewSceneMode("Get"));
+    return true;
+}
+
+void QProgramWidget::tellOutcome(bool readAgain, bool done, const char* failureText)
+{
+    if (!done)
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
-                                             QString::fromLocal8Bit("删除预案失败"), NXGUI::NxMessageBox::Yes);
-        return;
-    }
-    emit sgnDelPlan(this);
+                                             QString::fromLocal8Bit(failureText), NXGUI::NxMessageBox::Yes);
+    else if (readAgain)
+        NXGUI::NxMessageBox::ShowInformation(
+            nullptr, tr("Prompt"),
+            tr("The controller's answer did not come in time; its plans, read again, show it done"),
+            NXGUI::NxMessageBox::Yes);
 }
 
 bool QProgramWidget::isRenamed() const

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SceneCalls;
+struct SceneCall;
 class ShadowEffect;
 namespace Foundation {
 class TaskPool;
@@ -78,8 +79,17 @@ private:
     QString shownName() const;
     // Puts the name, elided to the box, into the box without taking it as typed.
     void showElided();
-    // GUI thread: the answer of the deletion or the renaming `request`.
-    void onCallEnded(unsigned request, int result);
+    // GUI thread: the end of the deletion, the renaming, or the read of the
+    // plans made after one of them got no answer in time.
+    void onCallEnded(const SceneCall& call);
+    // The deletion or renaming got no answer in time: the controller's plans
+    // are read (the call `request` then stands for the read) to tell whether
+    // it was done. False when they cannot be read.
+    bool readPlansAgain(unsigned& request);
+    // Tells the operator the outcome of a deletion or renaming: a failure in
+    // a box with `failureText`; a success found by reading the plans again
+    // in a box saying the answer came too late.
+    void tellOutcome(bool readAgain, bool done, const char* failureText);
 
     Ui::QProgramWidget ui;
     tagAmbixSceneItem m_stPlan;
@@ -91,5 +101,7 @@ private:
     std::unique_ptr<SceneCalls> m_pCalls; // the deletion and the renaming, off the GUI thread
     unsigned m_nDelete = 0;               // the calls out (0: none)
     unsigned m_nModify = 0;
+    bool m_bDeleteReadAgain = false; // m_nDelete / m_nModify is the read of the plans
+    bool m_bModifyReadAgain = false;
     QString m_strSentName; // the name the renaming sent
 };

@@ -1,7 +1,9 @@
 #include "SceneCalls.h"
 
 #include "SceneRecords.h"
+#include "page/AnswerTime.h"
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -63,6 +65,7 @@ unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, 
         std::shared_ptr<DeviceMgr::IDevice> found = device.lock();
         while (found && call.tries < attempts && call.result != 0 && ends.live()) {
             ++call.tries;
+            const auto start = std::chrono::steady_clock::now();
             if (call.mode) {
                 call.result = found->ManagerSceneMode(call.mode.get());
             } else {
@@ -70,6 +73,7 @@ unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, 
                 const char* id = call.sceneId.constData();
                 call.result = found->ControlSceneMode(&id);
             }
+            call.unanswered = call.result != 0 && FailedWithoutAnswer(start);
             if (tried)
                 tried(call.tries, call.result);
         }

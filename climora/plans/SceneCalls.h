@@ -29,6 +29,7 @@ struct SceneCall {
     int result = -1;                         // the controller's answer (0 success); -1: no controller
     int tries = 0;                           // tries made
     int failedStep = -1;                     // creating: the step whose state could not be read
+    bool unanswered = false;                 // the last try failed without an answer in time
 };
 
 class SceneCalls : public PoolCalls<SceneCall> {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 
 std::unique_ptr<tagAmbixSceneMode> NewSceneMode(const char* mode)
@@ -70,4 +71,13 @@ std::size_t SceneStepSize(const QByteArray& typeText)
     if (typeText == "AudioProcessor")
         return sizeof(ControlBGM);
     return 0;
+}
+
+const tagAmbixSceneItem* FindScene(const tagAmbixSceneMode& mode, const QString& id)
+{
+    const int count = std::min<int>(std::max<int>(mode.Count, 0), AMBIX_MAX_SCENES);
+    for (int i = 0; i < count; ++i)
+        if (FieldText(mode.Scenes[i].ID, sizeof mode.Scenes[i].ID, false) == id)
+            return &mode.Scenes[i];
+    return nullptr;
 }

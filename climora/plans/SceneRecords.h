@@ -20,6 +20,8 @@ bool FitsPlanName(const QString& name);
 void SetSceneName(tagAmbixSceneItem& scene, const QString& name);
 // A fixed-size text field of a record, up to its first zero.
 QString FieldText(const char* field, std::size_t size, bool local8Bit);
+// The plan of this ID among those a "Get" read; null when there is none.
+const tagAmbixSceneItem* FindScene(const tagAmbixSceneMode& mode, const QString& id);
 
 // Step `index` (0..AMBIX_SCENE_SLOTS-1) of the array for a device type text
 // ("CommLight", "LevelLight", "Curtain", "AirCondition", "AudioProcessor");

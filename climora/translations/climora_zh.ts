@@ -319,5 +319,9 @@
         <source>Are you sure to delete this plan</source>
         <translation>确定删除此预案吗</translation>
     </message>
+    <message>
+        <source>The controller&apos;s answer did not come in time; its plans, read again, show it done</source>
+        <translation>控制器未及时应答；重新读取的预案表明操作已完成</translation>
+    </message>
 </context>
 </TS>

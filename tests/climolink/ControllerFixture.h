@@ -73,6 +73,9 @@ protected:
         m_handle = AMBIX_API_Login("127.0.0.1", m_controller->Port(), &error);
         ASSERT_NE(m_handle, 0);
         ASSERT_EQ(error, 0);
+        // The login does not wait for its Register: the test's requests count
+        // from the moment the controller has it.
+        ASSERT_TRUE(eventually([this] { return !m_controller->Requests().empty(); }));
     }
 
     void TearDown() override

@@ -132,6 +132,9 @@ TEST_F(Faults, ASilentControllerIsDroppedOnceAfterSixtySeconds)
             EXPECT_EQ(r.seq, 99);
         }
     EXPECT_GE(registers, 2);
+    // Not waited for, a Register still goes once per answer time (from 10 s
+    // of silence on, about ten in the minute), not at every walk.
+    EXPECT_LE(registers, 15);
 }
 
 } // namespace

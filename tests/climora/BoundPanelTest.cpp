@@ -17,11 +17,13 @@
 #include <services/devicemgr/DeviceEvents.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,7 +72,9 @@ public:
     using PanelFixture::AControlWaits;
     using PanelFixture::Barrier;
     using PanelFixture::ConfirmRows;
+    using PanelFixture::HoldPool;
     using PanelFixture::OpenPage;
+    using PanelFixture::ReleasePool;
 
     // The controller logs in with the fake's devices (the lamp and the dimmer
     // switched on) and `extra` ones; returns once the panel has read `reads` states.
@@ -366,12 +370,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {7},
                   {},
                   [](BoundPanel* t) {
-                      t->BindTheCeilingLampHeld();
+                      ASSERT_NO_FATAL_FAILURE(t->Arrive(0, {HallLamp()}));
+                      ASSERT_NO_FATAL_FAILURE(t->Import());
+                      // One worker makes the reads, in order: the new device's read
+                      // waits behind the old one's, whose answer the controller holds.
+                      // The old one's end (its answer, or its time-out on a loaded
+                      // machine) thus comes while the control waits for the new one's.
+                      t->HoldPool(1);
+                      t->m_controller->HoldAnswersNaming(kLamp.id.toStdString());
+                      t->ConfirmRows({kLamp.name});
+                      ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 1; }));
                       t->ConfirmRows({"Hall lamp"});
-                      ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 2; }));
-                      // The old device's answer comes while the control waits for the new
-                      // one's, right before it (a longer hold would outlast the answer time).
-                      t->ReleaseHeld("");
+                      t->m_controller->ReleaseHeld();
+                      t->ReleasePool();
                   },
                   {"Hall lamp, bound, online, exists, off"},
                   {"lamp-1", "lamp-2"},
@@ -433,6 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
 // give up, the controls show their devices offline.
 class SilentAfterItsList : public PanelFixture {
 protected:
+    const QString kWaiting = "Reading the device's state...";
     static QString TitleTip(QControlComWidget* control)
     {
         return dynamic_cast<QWidget*>(control)->findChild<QIconTitleButton*>("m_iconTextButton")->toolTip();
@@ -458,8 +470,7 @@ TEST_F(SilentAfterItsList, ControlsShowTheyWaitWhileThePageGoesOn)
     const int subscription = bus->Subscribe<DeviceMgr::tagAmbixDeviceList>(
         [this](const DeviceMgr::tagAmbixDeviceList&) { m_controller->SetFault(AmbixSim::Fault::Silence); });
     ASSERT_NO_FATAL_FAILURE(AddController());
-    const QString waiting = "Reading the device's state...";
-    EXPECT_TRUE(WaitFor([&] { return Tips() == QStringList({waiting, waiting}); })) << Tips().join("|").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Tips() == QStringList({kWaiting, kWaiting}); })) << Tips().join("|").toStdString();
     EXPECT_TRUE(WaitFor([&] { return Tips() == QStringList({"", ""}); }));
     for (int i = 0; i < Operator()->controlCount(); ++i)
         EXPECT_FALSE(dynamic_cast<QWidget*>(Operator()->control(i))
@@ -469,6 +480,31 @@ TEST_F(SilentAfterItsList, ControlsShowTheyWaitWhileThePageGoesOn)
     bus->Unsubscribe<DeviceMgr::tagAmbixDeviceList>(subscription);
     m_controller->SetFault(AmbixSim::Fault::None);
 }
+
+// The tool tips a title takes, in order, and the binding file's records
+// ("ID:bBind") at the first that says the control waits: what the operator
+// was shown while the reads were out, however long they took.
+class TipRecorder : public QObject {
+public:
+    explicit TipRecorder(std::function<std::vector<std::string>()> file) : m_file(std::move(file)) {}
+    std::map<QObject*, QStringList> tips;
+    std::vector<std::string> fileWhileWaiting;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            const QString tip = static_cast<QWidget*>(watched)->toolTip();
+            tips[watched] << tip;
+            if (!tip.isEmpty() && fileWhileWaiting.empty())
+                fileWhileWaiting = m_file();
+        }
+        return false;
+    }
+
+private:
+    std::function<std::vector<std::string>()> m_file;
+};
 
 // The operator confirms bindings as the controller stops answering: the
 // dialog closes and the page goes on at once, each bound control shows that
@@ -483,20 +519,79 @@ TEST_F(SilentAfterItsList, ControlsBoundToItShowTheyWait)
         WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(12, 410, 0, 400, 260)})));
     Click(Button("btnImport"));
     ASSERT_EQ(Operator()->controlCount(), 2);
+    auto file = [this] {
+        std::vector<std::string> records;
+        for (const Binding& b : ReadBindings())
+            records.push_back((b.id + ":" + b.bind).toStdString());
+        return records;
+    };
+    TipRecorder recorder(file);
+    std::vector<QObject*> titles;
+    for (int i = 0; i < Operator()->controlCount(); ++i) {
+        titles.push_back(dynamic_cast<QWidget*>(Operator()->control(i))->findChild<QIconTitleButton*>("m_iconTextButton"));
+        titles.back()->installEventFilter(&recorder);
+    }
     ConfirmRows({}, [this] { m_controller->SetFault(AmbixSim::Fault::Silence); });
-    const QString waiting = "Reading the device's state...";
-    EXPECT_EQ(Tips(), QStringList({waiting, waiting}));
+    const QStringList waitedAndEnded = {kWaiting, ""};
+    EXPECT_TRUE(WaitFor([&] {
+        return recorder.tips[titles[0]] == waitedAndEnded && recorder.tips[titles[1]] == waitedAndEnded;
+    })) << recorder.tips[titles[0]].join("|").toStdString() << " / " << recorder.tips[titles[1]].join("|").toStdString();
+    EXPECT_EQ(recorder.fileWhileWaiting, std::vector<std::string>({"lamp-1:1", "dimmer-1:1"}));
+    EXPECT_EQ(file(), std::vector<std::string>({"lamp-1:0", "dimmer-1:0"}));
+    for (QObject* title : titles)
+        title->removeEventFilter(&recorder);
+    m_controller->SetFault(AmbixSim::Fault::None);
+}
+
+// The operator confirms bindings and the binding file, damaged by another
+// program, is moved aside with a box. While the box shows, the controller
+// logs in again and its list starts reads of the bound devices' states,
+// which wait in the pool's queue until the box has closed. The confirm's own
+// reads, made after the box, must leave no control waiting for one of them
+// for good: each shows its device's state once nothing is out.
+TEST_F(SilentAfterItsList, AListThatComesWhileTheBindingsBoxShowsLeavesNoControlWaiting)
+{
+    OpenPage();
+    std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+    devices[0].on = 1;
+    devices[1].on = 1;
+    ASSERT_NO_FATAL_FAILURE(AddController(devices));
+    m_files.PushAnswer(
+        WriteLayout("room.json", LayoutJson({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(12, 410, 0, 400, 260)})));
+    Click(Button("btnImport"));
+    ASSERT_EQ(Operator()->controlCount(), 2);
+    {
+        QFile file(BindingFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("damaged by another program");
+    }
+    // The list's reads queue behind workers held from the moment it is out.
+    Foundation::CEventBus* bus = m_bus->GetEventBus();
+    const int subscription =
+        bus->Subscribe<DeviceMgr::tagAmbixDeviceList>([this](const DeviceMgr::tagAmbixDeviceList&) { HoldPool(); });
+    bool listWaited = false;
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
+    m_boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
+        LogoutController();
+        EXPECT_FALSE(AControlWaits());
+        ASSERT_TRUE(m_proxy->LoginDeviceAsync(m_uniqueId));
+        listWaited = WaitFor([&] { return Tips() == QStringList({kWaiting, kWaiting}); });
+    });
+    ConfirmRows({});
+    bus->Unsubscribe<DeviceMgr::tagAmbixDeviceList>(subscription);
+    EXPECT_TRUE(listWaited) << "the list's reads did not start while the box showed";
+    ReleasePool();
+
+    EXPECT_TRUE(WaitFor([this] { return !AControlWaits(); })) << Tips().join("|").toStdString();
+    std::vector<std::string> looks;
+    for (int i = 0; i < Operator()->controlCount(); ++i)
+        looks.push_back(ControlLook(Operator()->control(i)));
+    EXPECT_EQ(looks, std::vector<std::string>({"Ceiling lamp, bound, online, exists, on",
+                                               "Desk dimmer, bound, online, exists, on 40"}));
     std::vector<std::string> file;
     for (const Binding& b : ReadBindings())
         file.push_back((b.id + ":" + b.bind).toStdString());
     EXPECT_EQ(file, std::vector<std::string>({"lamp-1:1", "dimmer-1:1"}));
-
-    EXPECT_TRUE(WaitFor([&] { return Tips() == QStringList({"", ""}); })) << Tips().join("|").toStdString();
-    file.clear();
-    for (const Binding& b : ReadBindings())
-        file.push_back((b.id + ":" + b.bind).toStdString());
-    EXPECT_EQ(file, std::vector<std::string>({"lamp-1:0", "dimmer-1:0"}));
-    m_controller->SetFault(AmbixSim::Fault::None);
 }
 
 } // namespace

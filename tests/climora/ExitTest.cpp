@@ -80,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
                      t->m_controller->HoldSceneModeAnswers();
                      ASSERT_TRUE(t->m_proxy->LoginDeviceAsync(t->m_uniqueId));
                      ASSERT_TRUE(t->WaitFor([t] { return t->m_controller->Held() == 2; })) << t->m_controller->Held();
+                 }},
+        // The controller, silent now, is logged in again: the login waits for it.
+        ExitCase{"a login to the controller is out",
+                 [](Exit* t) {
+                     ASSERT_NO_FATAL_FAILURE(t->LogoutController());
+                     t->m_controller->SetFault(AmbixSim::Fault::Silence);
+                     t->m_controller->ClearRequests();
+                     ASSERT_TRUE(t->m_proxy->LoginDeviceAsync(t->m_uniqueId));
+                     ASSERT_TRUE(t->WaitFor([t] { return !t->m_controller->Requests().empty(); }));
                  }}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return CaseName(info.param.what); });
 

@@ -6,6 +6,7 @@
 #include "plans/QPlanWidget.h"
 
 #include <ModalDriver.h>
+#include <foundation/TaskPool.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,9 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 void PanelFixture::SetUp()
 {
@@ -30,6 +33,7 @@ void PanelFixture::SetUp()
 
 void PanelFixture::TearDown()
 {
+    ReleasePool();
     ClosePage();
     m_climora.reset();
     ClimoraFixture::TearDown();
@@ -181,4 +185,23 @@ void PanelFixture::Barrier(AmbixSim::FakeController* controller)
                          "</DeviceID><DeviceType>CommLight</DeviceType><Online>1</Online></Device></content>");
     EXPECT_TRUE(WaitFor([&] { return *seen; })) << id;
     QObject::disconnect(connection);
+}
+
+void PanelFixture::HoldPool(std::size_t free)
+{
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    m_poolReleased = released;
+    Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+    for (std::size_t i = free; i < pool->ThreadCount(); ++i)
+        pool->Schedule([released] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!released->load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+}
+
+void PanelFixture::ReleasePool()
+{
+    if (m_poolReleased)
+        *m_poolReleased = true;
 }

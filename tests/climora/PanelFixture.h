@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,12 @@ protected:
     // reads a controller's device list starts).
     bool AControlWaits() const;
 
+    // Keeps the workers of the bus's pool, all but `free` of them, busy until
+    // ReleasePool (at most 20 s): calls scheduled meanwhile wait in its queue,
+    // or run one after another on the free ones. Any thread; returns at once.
+    void HoldPool(std::size_t free = 0);
+    void ReleasePool();
+
     QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
     // Clicks a check box on its indicator (the only part that toggles it).
     void ClickCheck(QCheckBox* box);
@@ -73,4 +80,5 @@ protected:
     std::unique_ptr<QClimora> m_climora;
     QPointer<QAmbixMainWidget> m_pagePtr;
     int m_sentBarriers = 0;
+    std::shared_ptr<std::atomic<bool>> m_poolReleased;
 };

@@ -6,6 +6,7 @@
 // controller that closes its connection shows offline at once. Judged by what
 // each simulated controller holds and received, and by what the page shows
 // once nothing is out.
+#include "CaseName.h"
 #include "PanelFixture.h"
 
 #include "controls/QControlFrame.h"
@@ -28,6 +29,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -385,6 +387,115 @@ TEST_F(TwoControllers, ThePlanPageClickedAgainWhileRenamesAreOutKeepsThem)
     ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
     EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
 }
+
+// A renames its plan on the plan page, its answer held, and the operator
+// closes the dialog: the rename is still answered (well within the client's
+// time-out), and A's button, not B's plan of the same ID, takes the new name.
+TEST_F(TwoControllers, TheConfigDialogClosedWhileRenamesAreOutStillRenamesTheButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
+        b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
+        a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+    }));
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    RunConfigDialog([this](QWidget* dialog) {
+        Click(dialog->findChild<QPushButton*>("btnProgram"));
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
+        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
+        name->selectAll();
+        QTest::keyClicks(name, "Evening");
+        m_a.sim->HoldSceneModeAnswers();
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        Click(dialog->findChild<QPushButton*>("btnCancel"));
+        EXPECT_FALSE(dialog->isVisible()) << "the operator closed it";
+    });
+    m_a.sim->ReleaseHeld();
+    EXPECT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Evening"}; })) << PlanTexts().join(",").toStdString();
+    Settle();
+    EXPECT_EQ(PlanTexts(), QStringList{"Evening"});
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_a.sim->Scenes()[0].name, "Evening");
+    ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// On the plan page A's plan is renamed or deleted; A holds its scene-mode
+// answers past the client's time-out, and so the read of its plans made
+// then: once both are answered, the plans show the change done, which the
+// page takes (with a box saying the answer came too late) on A's button
+// only.
+struct LatePlanCase {
+    const char* what;
+    bool rename; // else the tile's delete, confirmed
+    QStringList buttons;
+    std::vector<std::string> plansOfA;
+    QStringList boxes;
+};
+
+void PrintTo(const LatePlanCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class LatePlanAnswer : public TwoControllers, public ::testing::WithParamInterface<LatePlanCase> {};
+
+TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenThePlansShowItDone)
+{
+    const LatePlanCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartPage());
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
+        b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
+        a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+    }));
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    RunConfigDialog([&](QWidget* dialog) {
+        Click(dialog->findChild<QPushButton*>("btnProgram"));
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
+        QProgramWidget* tile = page->tiles()[0];
+        m_a.sim->HoldSceneModeAnswers();
+        if (c.rename) {
+            QLineEdit* name = tile->findChild<QLineEdit*>("letName");
+            name->selectAll();
+            QTest::keyClicks(name, "Evening");
+            Click(dialog->findChild<QPushButton*>("btnConform"));
+        } else {
+            Click(tile->findChild<QPushButton*>("btnDelete"));
+        }
+        // The call's answer and the plans' read are held at once.
+        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 2; })) << m_a.sim->Held();
+        m_a.sim->ReleaseHeld();
+        if (c.rename)
+            EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the answer";
+        else
+            EXPECT_TRUE(WaitFor([page] { return page->tiles().empty(); }));
+    });
+    Settle();
+    EXPECT_EQ(PlanTexts(), c.buttons);
+    std::vector<std::string> plansOfA;
+    for (const AmbixSim::SimScene& scene : m_a.sim->Scenes())
+        plansOfA.push_back(scene.name);
+    EXPECT_EQ(plansOfA, c.plansOfA);
+    ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
+    EXPECT_EQ(m_boxes.Texts(), c.boxes);
+}
+
+const QString kPlansShowItDone = "The controller's answer did not come in time; its plans, read again, show it done";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LatePlanAnswer,
+    ::testing::Values(LatePlanCase{"a rename", true, {"Evening"}, {"Evening"}, {kPlansShowItDone}},
+                      LatePlanCase{"a delete", false, {}, {}, {"Are you sure to delete this plan", kPlansShowItDone}}),
+    [](const ::testing::TestParamInfo<LatePlanCase>& info) { return CaseName(info.param.what); });
 
 // The new-plan dialog closed while its plan is being made on A: the plan
 // gets its button once A answers, and the button runs it on A.

@@ -1,0 +1,11 @@
+#pragma once
+
+// The client library gives up waiting for a controller's answer after its
+// answer time (5 s, scaled as all its waits are). A call that failed no
+// sooner than that got no answer in time: the controller may still have done
+// it, and what it holds is unknown until read again (a refusal comes at once).
+
+#include <chrono>
+
+// True when a call that began at `start` and failed has taken the answer time.
+bool FailedWithoutAnswer(std::chrono::steady_clock::time_point start);
