@@ -76,11 +76,14 @@ void QTvWallMapWidget::UpdateEagleEyeArea()
     const QRectF content = ContentRect();
     if (content.width() <= 0 || content.height() <= 0)
         return;
-    // The part of the content on screen, as fractions of the content (read
-    // from the map's visible part when it is shown: a scroll area places it).
+    // The part of the content on screen, as fractions of the content. In a
+    // scroll area the view is its viewport where the area placed the map (not
+    // the map's visible region: live video over the view's edge is a native
+    // window of its own, left out of that region).
     QRectF view(-m_fOffsetX, -m_fOffsetY, m_fViewWidth, m_fViewHeight);
-    if (isVisible() && !visibleRegion().isEmpty())
-        view = QRectF(visibleRegion().boundingRect());
+    QWidget* viewport = parentWidget();
+    if (viewport && qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()))
+        view = QRectF(QPointF(-pos()), QSizeF(viewport->size()));
     const QRectF seen = view.intersected(content);
     m_pEagleEye->SetArea((seen.x() - content.x()) / content.width(), (seen.y() - content.y()) / content.height(),
                          seen.width() / content.width(), seen.height() / content.height());

@@ -82,7 +82,9 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     ui.prePlanBtn->setCheckable(true);
     ui.prePlanBtn->setText(tr("Tasks"));
 
-    ui.pWidget->installEventFilter(this);
+    // The map takes the view's size when the view changes: the size the map
+    // itself bounds its zoom by, so a zoom in and out ends where it began.
+    m_pScrollArea->installEventFilter(this);
     ui.wgtTvWallMenu->installEventFilter(this);
     ui.tvWallListBtn->setEnabled(false);
     ui.tvWallListBtn_3->setEnabled(false);
@@ -491,8 +493,8 @@ bool QTvWallWidget::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (watched == ui.wgtTvWallMenu)
             LayoutToolBar();
-        else if (watched == ui.pWidget)
-            ui.pTvWallMapWidget->setFixedSize(ui.pWidget->width() - 6, ui.pWidget->height() - 6);
+        else if (watched == m_pScrollArea)
+            ui.pTvWallMapWidget->setFixedSize(m_pScrollArea->maximumViewportSize());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -300,6 +300,8 @@ private:
     };
     bool WindowToolTarget(WindowToolCheck check, WindowRecord_t* record);
     void CloseBackgroundPanel();
+    // Every tool panel closed: the wall they were opened for went.
+    void CloseWallPanels();
     QPoint PanelPosition(QWidget* panel, const QString& key);
     // Settings panels: placed under the bar and shown; the canvas's blocks
     // with their sizes in pixels.

@@ -59,6 +59,16 @@ void QTvWallWidget::WatchPanel(QWidget* panel, const QString& key)
         panel->installEventFilter(this);
 }
 
+void QTvWallWidget::CloseWallPanels()
+{
+    for (const auto& entry : m_mapPanelTools)
+        if (auto* panel = qobject_cast<QWidget*>(const_cast<QObject*>(entry.first)))
+            panel->hide();
+    if (m_pImageManageWidget)
+        m_pImageManageWidget->Release();
+    ResetPanelButtons();
+}
+
 void QTvWallWidget::ShowPanel(QWidget* panel, const QString& key)
 {
     WatchPanel(panel, key);

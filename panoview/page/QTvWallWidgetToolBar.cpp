@@ -292,6 +292,7 @@ void QTvWallWidget::OnSplitScreenBtnClicked()
     ui.pTvWallOperateWidget->GetScreens(info.screens);
     ScenesForDialogs(info.scenes);
     info.pTVWall = m_bScenePreview ? nullptr : TvWall();
+    info.selectedCompositeId = ui.pTvWallOperateWidget->GetSelectedScreenId().toLocal8Bit().toStdString();
     m_pScreenSplitWidget->InitSplitInfo(info);
     SetButtonLook("SplitScreen", "_S");
     m_pScreenSplitWidget->move(PanelPosition(m_pScreenSplitWidget, "SplitScreen"));

@@ -543,6 +543,7 @@ void QTvWallWidget::deleteTvWall(long deviceId, int64_t)
             m_pCoverWidget->hide();
             if (m_pScenePreviewWidget && m_bScenePreview)
                 LeaveScenePreview();
+            CloseWallPanels();
             ui.pTvWallOperateWidget->ClearWall();
             m_pTvWallManager->Clear();
             bShownWent = true;

@@ -244,6 +244,12 @@ void ImageManageWidget::init(long devId, const std::vector<Panolink::TVWallScree
     ListImages();
 }
 
+void ImageManageWidget::Release()
+{
+    hide();
+    m_lDevId = -1;
+}
+
 void ImageManageWidget::RebuildBackgroundRows()
 {
     m_vecSwitches.clear();
@@ -416,8 +422,12 @@ void ImageManageWidget::on_btnDeleteSel_clicked()
         NXGUI::NxMessageBox::Yes | NXGUI::NxMessageBox::No, tr("Yes"), tr("No"));
     // Its own button texts make the box answer Ok for "Yes" and Cancel for "No";
     // closed from its title bar it answers 0.
-    if (answer == NXGUI::NxMessageBox::Cancel || answer == 0 || deviceId != m_lDevId)
+    if (answer == NXGUI::NxMessageBox::Cancel || answer == 0)
         return;
+    if (deviceId != m_lDevId) {
+        NotifyManager::addNotify(tr("The TvWall changed meanwhile, nothing was deleted."), 1);
+        return;
+    }
     RemoveImages(files);
 }
 

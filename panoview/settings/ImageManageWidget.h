@@ -42,6 +42,9 @@ public:
     // Loads the panel for a wall: its blocks as rows, the device's image
     // list, then each block's background.
     void init(long devId, const std::vector<Panolink::TVWallScreen_t>& screens);
+    // The wall went (its decoder logged out or was deleted): hidden, and a
+    // question still open acts on no decoder.
+    void Release();
 
     // The filter's patterns ("*.jpg *.JPG"), without its label, one blank apart.
     static QString Patterns(const QString& filter);

@@ -104,6 +104,9 @@ void QScreenSplitWidget::InitSplitInfo(const ScreenSplitInfo_t& info)
     for (const Panolink::TVWallScreen_t& screen : m_vecScreens)
         m_pComboBox->addItem(QString::fromLocal8Bit(screen.name.c_str()),
                              QString::fromLocal8Bit(screen.compositeId.c_str()));
+    const int selected = m_pComboBox->findData(QString::fromLocal8Bit(info.selectedCompositeId.c_str()));
+    if (selected >= 0)
+        m_pComboBox->setCurrentIndex(selected);
 }
 
 int QScreenSplitWidget::GetSplitCapability(const QString& compositeId) const
@@ -143,6 +146,7 @@ void QScreenSplitWidget::OnSplitScreenBtnClicked()
     if (!pButton)
         return;
     const QString compositeId = m_pComboBox->currentData(Qt::UserRole).toString();
+    const QString blockName = m_pComboBox->currentText();
     const int capability = GetSplitCapability(compositeId);
     int rows = 0;
     int cols = 0;
@@ -167,9 +171,12 @@ void QScreenSplitWidget::OnSplitScreenBtnClicked()
     const QPointer<QScreenSplitWidget> self(this);
     // Asked over the page's window: the pop-up it would stand on goes at once.
     QWidget* over = parentWidget() ? parentWidget()->window() : this;
-    const int answer = NXGUI::NxMessageBox::ShowInformation(
-        over, tr("Prompt"), tr("TV Wall split will clear the current scene,Are you sure you want to split?"),
-        NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
+    // Names the block and the grid: what the operator agrees to is what is sent.
+    const QString question =
+        tr("Splitting \"%1\" into %2 x %3 windows will clear its current scene. Are you sure you want to split?")
+            .arg(blockName, QString::number(rows), QString::number(cols));
+    const int answer = NXGUI::NxMessageBox::ShowInformation(over, tr("Prompt"), question,
+                                                            NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
     if (!self)
         return;
     if (answer != NXGUI::NxMessageBox::Ok) {

@@ -498,6 +498,10 @@
         <translation>删除图片失败！</translation>
     </message>
     <message>
+        <source>The TvWall changed meanwhile, nothing was deleted.</source>
+        <translation>电视墙已变更，未删除任何图片。</translation>
+    </message>
+    <message>
         <source>Choose a picture for this block first: a background cannot be switched on without one.</source>
         <translation>请先为该屏块选择一张底图：没有底图不能启用。</translation>
     </message>
@@ -611,8 +615,8 @@
         <translation>分割失败！超出分割能力！</translation>
     </message>
     <message>
-        <source>TV Wall split will clear the current scene,Are you sure you want to split?</source>
-        <translation>电视墙分割将清空当前场景，确定要分割吗？</translation>
+        <source>Splitting &quot;%1&quot; into %2 x %3 windows will clear its current scene. Are you sure you want to split?</source>
+        <translation>将“%1”分割为 %2 x %3 个窗口会清空它的当前场景，确定要分割吗？</translation>
     </message>
     <message>
         <source>Operation failed!</source>

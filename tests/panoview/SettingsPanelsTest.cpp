@@ -300,6 +300,75 @@ INSTANTIATE_TEST_SUITE_P(Ways, PicturesCloses,
                              return std::string(info.param.name);
                          });
 
+// The shown decoder logs out or is deleted while the pictures panel is open:
+// the page moves to the twin's wall and the panel, opened for the wall that
+// went, closes with its tool; opened again it serves the twin.
+struct PanelOfAGoneWall {
+    const char* name;
+    bool deleted; // the device deleted, else logged out
+};
+
+class PanelsOfAGoneWall : public SettingsPanelsTest, public ::testing::WithParamInterface<PanelOfAGoneWall> {};
+
+TEST_P(PanelsOfAGoneWall, CloseWhenTheWallGoes)
+{
+    const PanelOfAGoneWall c = GetParam();
+    OpenHallWide();
+    AddTwinDecoder();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_TRUE(panel && panel->isVisible());
+    QTvMenuButton* tool = m_page->ToolButton("BGPicture");
+    ASSERT_TRUE(tool->objectName().endsWith("_S"));
+    const long long hall = UniqueIdOf(m_hall);
+    ASSERT_TRUE(c.deleted ? m_devices->DeleteDevice(hall) : m_devices->LogoutDevice(hall));
+    ASSERT_TRUE(WaitFor([&] { return m_page->CurrentDeviceId() == m_twin && WaitShown(); }));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(tool->objectName().endsWith("_N")) << tool->objectName().toStdString();
+    Press("BGPicture");
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return panel->ImageNames().size() >= 2; }));
+    const int toasts = Toasts();
+    QTest::mouseClick(panel->RefreshButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_GE(panel->ImageNames().size(), 2) << "the twin's pictures";
+    EXPECT_EQ(Toasts(), toasts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PanelsOfAGoneWall,
+                         ::testing::Values(PanelOfAGoneWall{"Logout", false}, PanelOfAGoneWall{"Deleted", true}),
+                         [](const ::testing::TestParamInfo<PanelOfAGoneWall>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The delete question still open as the shown decoder logs out: Yes deletes
+// nothing anywhere and says why.
+TEST_F(SettingsPanelsTest, APictureDeleteConfirmedAfterTheWallWentDeletesNothing)
+{
+    OpenHallWide();
+    AddTwinDecoder();
+    ImageManageWidget* panel = OpenPictures();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+    ClickCheck(panel->ImageTable(), 0);
+    const QStringList hallFiles = Files();
+    const QStringList twinFiles = Files("decoder-twin");
+    const long long hall = UniqueIdOf(m_hall);
+    m_boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
+        ASSERT_TRUE(m_devices->LogoutDevice(hall));
+        ASSERT_TRUE(WaitFor([&] { return m_page->CurrentDeviceId() == m_twin && WaitShown(); }));
+    });
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
+    QTest::mouseClick(panel->DeleteCheckedButton(), Qt::LeftButton);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1);
+    EXPECT_TRUE(WaitFor([this] { return LastToast() == "The TvWall changed meanwhile, nothing was deleted."; }))
+        << LastToast().toStdString();
+    QTest::qWait(100);
+    EXPECT_FALSE(m_toasts.Texts().contains("Delete image failed!"));
+    EXPECT_EQ(Files(), hallFiles);
+    EXPECT_EQ(Files("decoder-twin"), twinFiles);
+    EXPECT_FALSE(panel->isVisible());
+}
+
 // The split and screen-power pop-ups closed by a click on their tool, or
 // elsewhere on the page: the tool is highlighted exactly while its pop-up shows.
 TEST_F(SettingsPanelsTest, APopUpToolIsHighlightedOnlyWhileItsPopUpShows)

@@ -1,4 +1,5 @@
 // The tool bar on the hall decoder of the default world.
+#include "CanvasDriver.h"
 #include "PageFixture.h"
 
 #include "canvas/QTvWallOperateWidget.h"
@@ -290,6 +291,60 @@ TEST_F(ToolBarTest, ScenePreviewKeepsOnlyItsOwnWallsScene)
     QTest::qWait(50);
     EXPECT_EQ(Canvas()->GetTotalWindowCount(), 0);
 }
+
+// The split dialog opens on the block the operator selected on the canvas and
+// its question names that block: a split reaches only it.
+struct SelectedBlockCase {
+    const char* block;
+    const char* name;
+    bool byWindow; // selected by a click on one of its windows, else on the empty screen
+};
+
+class SplitOnSelectedBlockTest : public ToolBarTest, public ::testing::WithParamInterface<SelectedBlockCase> {};
+
+TEST_P(SplitOnSelectedBlockTest, SplitsTheSelectedBlockNamedInTheQuestion)
+{
+    const SelectedBlockCase c = GetParam();
+    OpenHallAt(2400);
+    const int screen = Canvas()->FindScreenIndex(c.block);
+    ASSERT_GE(screen, 0);
+    QWidget* target = c.byWindow ? static_cast<QWidget*>(CanvasDriver::WindowWidget(Canvas(), screen, 0))
+                                 : CanvasDriver::ScreenArea(Canvas(), screen)->viewport();
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    ASSERT_EQ(Canvas()->GetSelectedScreenIndex(), screen);
+    auto blockWindows = [this](const char* id) {
+        for (const QJsonValue& block : HallWall().value("blocks").toArray())
+            if (block.toObject().value("id").toString() == id)
+                return block.toObject().value("windows").toArray();
+        return QJsonArray();
+    };
+    const QJsonArray topBefore = blockWindows("hall-top");
+    ASSERT_FALSE(topBefore.isEmpty());
+
+    Press("SplitScreen");
+    auto* dialog = m_page->findChild<QScreenSplitWidget*>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->ScreenCombo()->currentText(), c.name);
+    m_boxes.Press(TestSupport::MessageBoxScript::First);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("pLayout4Btn"), Qt::LeftButton);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1);
+    EXPECT_EQ(m_boxes.Boxes().at(0).text,
+              QString("Splitting \"%1\" into 2 x 2 windows will clear its current scene. Are you sure you want to split?")
+                  .arg(c.name));
+    ASSERT_TRUE(WaitFor([&] { return blockWindows(c.block).size() == 4 && m_page->PendingAnswers() == 0; }))
+        << blockWindows(c.block).size();
+    for (const QJsonValue& window : blockWindows(c.block))
+        EXPECT_EQ(window.toObject().value("rect").toArray().at(2).toInt() % 4096, 0);
+    EXPECT_EQ(blockWindows("hall-top"), topBefore) << "the first block keeps its windows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SplitOnSelectedBlockTest,
+                         ::testing::Values(SelectedBlockCase{"hall-bl", "Bottom left", true},
+                                           SelectedBlockCase{"hall-br", "Bottom right", false}),
+                         [](const ::testing::TestParamInfo<SelectedBlockCase>& info) {
+                             return info.param.byWindow ? std::string("ByItsWindow") : std::string("ByItsScreen");
+                         });
 
 // The split dialog in scene preview puts the grid on the canvas only; the
 // published scene then gives the block that grid.

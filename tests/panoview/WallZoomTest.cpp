@@ -160,3 +160,59 @@ TEST_F(WallZoomTest, AClickOnTheMapShowsThatPlace)
     EXPECT_TRUE(eye->IsCollapsed());
     ExpectMapBoxOnView("zoomed out");
 }
+
+// A wheel step in and one out give the wall back as it was, whatever the
+// page's shape (a wall held by the view's height as well as by its width).
+struct PageShape {
+    const char* name;
+    int width, height;
+};
+
+class ZoomBack : public WallZoomTest, public ::testing::WithParamInterface<PageShape> {};
+
+TEST_P(ZoomBack, GivesEveryScreenItsPlaceAndSize)
+{
+    OpenHall();
+    m_host->resize(GetParam().width, GetParam().height);
+    QTest::qWait(20);
+    ASSERT_TRUE(ShowWall(1));
+    QTest::qWait(50);
+    const std::vector<QRect> start = Screens();
+    ASSERT_EQ(start.size(), 9u);
+    for (int round = 0; round < 2; ++round) {
+        Wheel(WallPoint(0.5, 0.5), 120);
+        Wheel(WallPoint(0.5, 0.5), -120);
+        const std::vector<QRect> back = Screens();
+        ASSERT_EQ(back.size(), start.size());
+        for (size_t i = 0; i < start.size(); ++i)
+            EXPECT_EQ(back[i], start[i]) << "round " << round << " screen " << i << ": " << Describe(start) << "-> "
+                                         << Describe(back);
+        ExpectMapBoxOnView("back");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ZoomBack,
+                         ::testing::Values(PageShape{"Wide", 1900, 700}, PageShape{"Tall", 1000, 900},
+                                           PageShape{"Usual", 1280, 720}),
+                         [](const ::testing::TestParamInfo<PageShape>& info) { return std::string(info.param.name); });
+
+// Live video in the windows along the view's edge: the map's box still shows
+// what the view shows at every zoom step.
+TEST_F(WallZoomTest, TheMapBoxFollowsTheViewWithVideoAtItsEdge)
+{
+    OpenHall();
+    m_host->resize(1600, 800);
+    QTest::qWait(50);
+    PressTool("BackDisplay");
+    ASSERT_TRUE(m_page->IsBackDisplay());
+    ASSERT_TRUE(WaitFor([this] {
+        int playing = 0;
+        for (QWidget* w : Canvas()->findChildren<QWidget*>())
+            playing += w->testAttribute(Qt::WA_NativeWindow) && w->testAttribute(Qt::WA_PaintOnScreen) ? 1 : 0;
+        return playing >= 6;
+    })) << "every window plays";
+    for (int step = 1; step <= 3; ++step) {
+        Wheel(WallPoint(0.1, 0.1), 120);
+        ExpectMapBoxOnView(("step " + std::to_string(step)).c_str());
+    }
+}
