@@ -1466,15 +1466,24 @@ void OperatorDay::ClearWall()
     Keep("wall-cleared");
 }
 
-// 3 (rest). The hall's top screen split 2 x 2 from the split tool, and a second
-// camera dropped on its top left quarter: the decoder holds four windows there,
-// one of them showing the camera, and the quarter shows its picture.
+QRect TopScreen(const Screen& s);
+
+// 3 (rest). The hall's top screen chosen on the canvas and split 2 x 2 from the
+// split tool, and a second camera dropped on its top left quarter: the decoder
+// holds four windows there, one of them showing the camera, and the quarter
+// shows its picture.
 void OperatorDay::SplitAndDrop()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
+    QRect top;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        top = TopScreen(s);
+        return !top.isNull();
+    })) << "the canvas shows no top screen";
+    ClickAt(top.center());
     ASSERT_NO_FATAL_FAILURE(Click(Tool("pSplitScreenBtn")));
     ASSERT_FALSE(Named("QScreenSplitWidget").classes.isEmpty()) << "no split panel";
-    // The panel opens on the first screen, the top one.
+    // The panel opens on the screen chosen on the canvas.
     ASSERT_EQ(Inside("QScreenSplitWidget", "comboBox").text, "Top");
     ASSERT_NO_FATAL_FAILURE(Click(Inside("QScreenSplitWidget", "pLayout4Btn")));
     EXPECT_FALSE(AnswerBox().isEmpty()) << "the split asked nothing";
