@@ -280,6 +280,8 @@ void NxTVWallDisplayWindow::ShowNormal()
 
 void NxTVWallDisplayWindow::OnShowMaxOrNormal()
 {
+    if (!m_current.bInteractive)
+        return; // see mouseDoubleClickEvent
     if (IsLocked()) {
         NotifyManager::addNotify(tr("Window locked!"), 1);
         return;
@@ -300,10 +302,14 @@ void NxTVWallDisplayWindow::OnWindowSelfAdaptionBtnClicked()
 
 void NxTVWallDisplayWindow::mouseDoubleClickEvent(QMouseEvent*)
 {
-    if (m_bMaximized)
-        ShowNormal();
-    else
-        ShowMax();
+    // A display-only window (a cell of a split block) sends no geometry: it
+    // keeps the place its decoder gives it rather than fill the block here only.
+    if (m_current.bInteractive) {
+        if (m_bMaximized)
+            ShowNormal();
+        else
+            ShowMax();
+    }
     SetSelected(true);
     emit SignalDoubleClickedSelectedChanged();
 }

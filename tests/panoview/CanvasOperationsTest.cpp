@@ -7,6 +7,7 @@
 #include "PageFixture.h"
 
 #include "canvas/QTvWallManager.h"
+#include "canvas/WallUnits.h"
 #include "channellist/ChannelListWidget.h"
 #include "dragdrop/LiveObjects.h"
 #include "map/QTvWallMapWidget.h"
@@ -1022,3 +1023,58 @@ TEST_F(ControllerCanvasTest, DockOnlyTurnsTheButton)
 }
 
 } // namespace
+
+// A double click on a window: in a free block it fills the block on the
+// decoder and the canvas; in a split block the decoder keeps its cell, and so
+// does the canvas (no neighbour drawn over).
+struct DoubleClickCase {
+    const char* name;
+    const char* block;
+    std::vector<int> canvasAfter;  // in the wall's units
+    std::vector<int> decoderAfter; // the window's rectangle on the decoder
+};
+
+class WindowDoubleClicks : public CanvasOperationsTest, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(WindowDoubleClicks, ShowWhatTheDecoderHolds)
+{
+    const DoubleClickCase c = GetParam();
+    const int screen = Screen(c.block);
+    ASSERT_GE(screen, 0);
+    const int id = WindowIdAt(c.block, 0);
+    auto decoderRect = [&] {
+        std::vector<int> rect;
+        for (const QJsonValue& w : Block(c.block).value("windows").toArray())
+            if (w.toObject().value("id").toInt() == id)
+                for (const QJsonValue& v : w.toObject().value("rect").toArray())
+                    rect.push_back(v.toInt());
+        return rect;
+    };
+    auto canvasRect = [&] {
+        NXGUI::StructScaleRect scale;
+        const int index = Canvas()->FindWindowIndex(screen, id);
+        if (index < 0 || !Canvas()->GetWindowScale(screen, index, scale))
+            return std::vector<int>();
+        const Panolink::TVWallRect_t rect = WallUnits::ToRoundedUnits(scale);
+        return std::vector<int>{rect.left, rect.top, rect.right, rect.bottom};
+    };
+    QMdiSubWindow* window = WindowWidget(Canvas(), screen, Canvas()->FindWindowIndex(screen, id));
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return decoderRect() == c.decoderAfter && m_page->PendingAnswers() == 0; }));
+    QTest::qWait(100);
+    EXPECT_EQ(decoderRect(), c.decoderAfter);
+    EXPECT_EQ(canvasRect(), c.canvasAfter);
+    // A refresh shows the decoder's windows as they are: nothing moves.
+    PressTool("Refresh");
+    ASSERT_TRUE(WaitShown());
+    QTest::qWait(100);
+    EXPECT_EQ(canvasRect(), c.canvasAfter) << "after a refresh";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, WindowDoubleClicks,
+    ::testing::Values(DoubleClickCase{"FreeBlock", "hall-top", {0, 0, 8192, 8192}, {0, 0, 8192, 8192}},
+                      DoubleClickCase{"SplitBlock", "hall-bl", {0, 0, 4096, 4096}, {0, 0, 4096, 4096}}),
+    [](const ::testing::TestParamInfo<DoubleClickCase>& info) { return std::string(info.param.name); });
