@@ -190,10 +190,13 @@ void PanelFixture::Barrier(AmbixSim::FakeController* controller)
 void PanelFixture::HoldPool(std::size_t free)
 {
     auto released = std::make_shared<std::atomic<bool>>(false);
+    auto held = std::make_shared<std::atomic<std::size_t>>(0);
     m_poolReleased = released;
+    m_poolHeld = held;
     Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
     for (std::size_t i = free; i < pool->ThreadCount(); ++i)
-        pool->Schedule([released] {
+        pool->Schedule([released, held] {
+            ++*held;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!released->load() && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -66,6 +66,8 @@ protected:
     // or run one after another on the free ones. Any thread; returns at once.
     void HoldPool(std::size_t free = 0);
     void ReleasePool();
+    // Workers HoldPool has taken so far.
+    std::size_t HeldWorkers() const { return m_poolHeld ? m_poolHeld->load() : 0; }
 
     QAmbixOperator* Operator() const { return m_pagePtr->controlPanel(); }
     // Clicks a check box on its indicator (the only part that toggles it).
@@ -81,4 +83,5 @@ protected:
     QPointer<QAmbixMainWidget> m_pagePtr;
     int m_sentBarriers = 0;
     std::shared_ptr<std::atomic<bool>> m_poolReleased;
+    std::shared_ptr<std::atomic<std::size_t>> m_poolHeld;
 };

@@ -425,11 +425,11 @@ TEST_F(TwoControllers, TheConfigDialogClosedWhileRenamesAreOutStillRenamesTheBut
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 
-// On the plan page A's plan is renamed or deleted; A holds its scene-mode
-// answers past the client's time-out, and so the read of its plans made
-// then: once both are answered, the plans show the change done, which the
-// page takes (with a box saying the answer came too late) on A's button
-// only.
+// On the plan page A's plan is renamed or deleted; A holds its answer past
+// the client's time-out and makes the change only then, before the read of
+// its plans made after the time-out is answered. The plans show the change
+// done, which the page takes (with a box saying the answer came too late) on
+// A's button only.
 struct LatePlanCase {
     const char* what;
     bool rename; // else the tile's delete, confirmed
@@ -470,9 +470,14 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenThePlansShowItDone)
         } else {
             Click(tile->findChild<QPushButton*>("btnDelete"));
         }
-        // The call's answer and the plans' read are held at once.
-        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 2; })) << m_a.sim->Held();
+        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        // Every worker is taken once the call's has given up waiting: the read
+        // of the plans made then waits in the queue while A answers the call.
+        HoldPool();
+        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+        ASSERT_TRUE(WaitFor([&] { return HeldWorkers() == pool->ThreadCount() && pool->PendingCount() == 1; }));
         m_a.sim->ReleaseHeld();
+        ReleasePool();
         if (c.rename)
             EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the answer";
         else
