@@ -551,6 +551,14 @@ TEST_F(SilentAfterItsList, ControlsBoundToItShowTheyWait)
 // for good: each shows its device's state once nothing is out.
 TEST_F(SilentAfterItsList, AListThatComesWhileTheBindingsBoxShowsLeavesNoControlWaiting)
 {
+    // The list's reads queue behind workers held from the moment it is out:
+    // subscribed before the page, the hold comes before the page has the list.
+    auto armed = std::make_shared<std::atomic<bool>>(false);
+    Foundation::CEventBus* bus = m_bus->GetEventBus();
+    const int subscription = bus->Subscribe<DeviceMgr::tagAmbixDeviceList>([this, armed](const DeviceMgr::tagAmbixDeviceList&) {
+        if (armed->exchange(false))
+            HoldPool();
+    });
     OpenPage();
     std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
     devices[0].on = 1;
@@ -565,15 +573,12 @@ TEST_F(SilentAfterItsList, AListThatComesWhileTheBindingsBoxShowsLeavesNoControl
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("damaged by another program");
     }
-    // The list's reads queue behind workers held from the moment it is out.
-    Foundation::CEventBus* bus = m_bus->GetEventBus();
-    const int subscription =
-        bus->Subscribe<DeviceMgr::tagAmbixDeviceList>([this](const DeviceMgr::tagAmbixDeviceList&) { HoldPool(); });
     bool listWaited = false;
     m_boxes.Press(TestSupport::MessageBoxScript::First);
     m_boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
         LogoutController();
         EXPECT_FALSE(AControlWaits());
+        *armed = true;
         ASSERT_TRUE(m_proxy->LoginDeviceAsync(m_uniqueId));
         listWaited = WaitFor([&] { return Tips() == QStringList({kWaiting, kWaiting}); });
     });
