@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -213,11 +214,13 @@ int main(int argc, char** argv)
         std::thread publisher = SendBatches(
             batches,
             [&tree](const DeviceMgr::tagOrgGroup& group) {
-                DeviceMgr::GetOrgsAsyncEvent event;
-                event.deviceId = kFakeWallId;
-                event.group = group;
+                // As the module relays a batch: made once on the publishing thread.
+                auto event = std::make_shared<DeviceMgr::GetOrgsAsyncEvent>();
+                event->deviceId = kFakeWallId;
+                event->group = group;
+                const Panoview::OrgBatch batch(std::move(event));
                 QMetaObject::invokeMethod(&tree, "sltGetOrgsAsyncEvent", Qt::QueuedConnection,
-                                          Q_ARG(DeviceMgr::GetOrgsAsyncEvent, event));
+                                          Q_ARG(Panoview::OrgBatch, batch));
             },
             &sentCount, &sent);
         const bool filled =

@@ -53,6 +53,7 @@ void RegisterPanoviewMetaTypes()
         qRegisterMetaType<Panolink::IPrePlan::StartPrePlanTourEvent>();
         qRegisterMetaType<Panolink::IPrePlan::StopPrePlanTourEvent>();
         qRegisterMetaType<DeviceMgr::GetOrgsAsyncEvent>();
+        qRegisterMetaType<Panoview::OrgBatch>("Panoview::OrgBatch");
         qRegisterMetaType<std::vector<Panolink::TVWallScene_t>>("std::vector<TVWallScene_t>");
         qRegisterMetaType<std::vector<Panolink::TVWallScene_t>>();
         qRegisterMetaType<Panolink::OSDInfo_t>();

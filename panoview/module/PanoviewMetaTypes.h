@@ -13,7 +13,18 @@
 #include <QMetaType>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace Panoview {
+
+// One batch of a platform's organisation, made once on the publishing thread:
+// the GUI thread takes a pointer per batch instead of copying each, as a
+// platform may send thousands of them at once.
+using OrgBatch = std::shared_ptr<const DeviceMgr::GetOrgsAsyncEvent>;
+
+} // namespace Panoview
+
 
 Q_DECLARE_METATYPE(Panolink::ITVWall::GetTVWallInfoEvent)
 Q_DECLARE_METATYPE(Panolink::ITVWall::GetTVWallSceneEvent)
@@ -60,6 +71,7 @@ Q_DECLARE_METATYPE(Panolink::IPrePlan::LoadPrePlansEvent)
 Q_DECLARE_METATYPE(Panolink::IPrePlan::StartPrePlanTourEvent)
 Q_DECLARE_METATYPE(Panolink::IPrePlan::StopPrePlanTourEvent)
 Q_DECLARE_METATYPE(DeviceMgr::GetOrgsAsyncEvent)
+Q_DECLARE_METATYPE(Panoview::OrgBatch)
 Q_DECLARE_METATYPE(std::vector<Panolink::TVWallScene_t>)
 Q_DECLARE_METATYPE(Panolink::OSDInfo_t)
 Q_DECLARE_METATYPE(std::vector<Panolink::OSDInfo_t>)

@@ -8,6 +8,7 @@
 
 #include "AbstractTree.h"
 #include "TreeBuilds.h"
+#include "module/PanoviewMetaTypes.h"
 
 #include <foundation/SvrBusContext.h>
 #include <services/devicemgr/DeviceEvents.h>
@@ -47,7 +48,7 @@ public slots:
     void sltDeviceDeleted(long deviceId, int64_t uniqueId);
     void sltDeviceLogout(long deviceId, int64_t uniqueId);
     void sltTvWallDeviceChanged(long deviceId) override;
-    void sltGetOrgsAsyncEvent(DeviceMgr::GetOrgsAsyncEvent event);
+    void sltGetOrgsAsyncEvent(Panoview::OrgBatch batch);
     void sltUpdateModel(QStandardItemModel* model);
 
 protected:
@@ -79,7 +80,7 @@ private:
     // Organisation codes to the first item that carries them (groups and
     // devices), so that a batch finds its parent without a search.
     QHash<QString, QStandardItem*> m_codeItems;
-    std::deque<DeviceMgr::tagOrgGroup> m_batches;
+    std::deque<Panoview::OrgBatch> m_batches;
     bool m_bApplyQueued = false;
     std::unique_ptr<TreeBuilds> m_pBuilds;
 };

@@ -28,11 +28,14 @@ bool IsBelow(const QStandardItem* item, const QStandardItem* ancestor)
 
 } // namespace
 
-void GroupTree::sltGetOrgsAsyncEvent(DeviceMgr::GetOrgsAsyncEvent event)
+void GroupTree::sltGetOrgsAsyncEvent(Panoview::OrgBatch batch)
 {
-    if (event.deviceId != m_lWallDeviceId.load())
+    // Only queued here: the batches that reach the GUI thread in one turn of
+    // its loop are taken together, so each must cost next to nothing until
+    // its slice applies it.
+    if (!batch || batch->deviceId != m_lWallDeviceId.load())
         return;
-    m_batches.push_back(std::move(event.group));
+    m_batches.push_back(std::move(batch));
     if (!m_bApplyQueued) {
         m_bApplyQueued = true;
         QTimer::singleShot(0, this, &GroupTree::ApplyBatches);
@@ -45,9 +48,9 @@ void GroupTree::ApplyBatches()
     QElapsedTimer clock;
     clock.start();
     while (!m_batches.empty() && clock.elapsed() < kSliceMs) {
-        const DeviceMgr::tagOrgGroup group = std::move(m_batches.front());
+        const Panoview::OrgBatch batch = std::move(m_batches.front());
         m_batches.pop_front();
-        ApplyBatch(group);
+        ApplyBatch(batch->group);
     }
     if (!m_batches.empty()) {
         m_bApplyQueued = true;

@@ -112,6 +112,17 @@ RelayRow EventRow(const char* name, Signal signal, F E::*field)
             [field](const QList<QVariant>& args) { return static_cast<long>(args.at(0).value<E>().*field); }};
 }
 
+// The signal carries the event made once, behind a shared pointer.
+template <typename E, typename F, typename Signal>
+RelayRow SharedEventRow(const char* name, Signal signal, F E::*field)
+{
+    RelayRow row = EventRow(name, signal, field);
+    row.key = [field](const QList<QVariant>& args) {
+        return static_cast<long>(args.at(0).value<std::shared_ptr<const E>>().get()->*field);
+    };
+    return row;
+}
+
 // The signal carries the device id first.
 template <typename E, typename Signal>
 RelayRow IdRow(const char* name, Signal signal)
@@ -146,7 +157,7 @@ std::vector<RelayRow> RelayRows()
         EventRow("SetTvWallBG", &QPanoview::sgSetTvWallBG, &ITVWall::SetTvWallBGEvent::deviceId),
         IdRow<ITVWall::GetTvWallUpdateStatus>("TvWallUpdateStatus", &QPanoview::sgGetTvWallUpdateStatus),
         EventRow("FirstFrame", &QPanoview::sgFirstFrameEvent, &Panolink::IRealPlay::FirstFrameEvent::windowId),
-        EventRow("GetOrgsAsync", &QPanoview::sgGetOrgsAsyncEvent, &DeviceMgr::GetOrgsAsyncEvent::deviceId),
+        SharedEventRow("GetOrgsAsync", &QPanoview::sgGetOrgsAsyncEvent, &DeviceMgr::GetOrgsAsyncEvent::deviceId),
         EventRow("GetPrePlanDetails", &QPanoview::sgnGetPrePlanDetailsEvent,
                  &IPrePlan::GetPrePlanDetailsEvent::deviceId),
         EventRow("GetPrePlanTour", &QPanoview::sgnGetPrePlanTourEvent, &IPrePlan::GetPrePlanTourEvent::deviceId),
