@@ -474,6 +474,11 @@ bool QTvWallWidget::event(QEvent* event)
             m_pEllipsisBtnList->hide();
     } else if (event->type() == QEvent::Show) {
         KeepWallInSight();
+        // The notices that came meanwhile placed the windows but could not
+        // say how each block is split: the scene read does.
+        if (m_bSceneNoticedHidden && m_bReady && HasWall() && !m_bScenePreview)
+            RequestScene(m_lSelDevId, m_iSelWallId);
+        m_bSceneNoticedHidden = false;
     } else if (event->type() == QEvent::Resize) {
         NotifyManager::setNotifyArea(ui.pWidget, 0, 0, 240, ui.pWidget->height());
     }

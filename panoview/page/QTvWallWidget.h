@@ -391,6 +391,9 @@ private:
     Foundation::RequestNumbers m_wallRequests;
     static constexpr int kStaleRereads = 3;
     int m_nStaleRereads = 0;
+    // A scene notice came while the page was hidden (a home-page plan): the
+    // notice holds no block's split, so the wall's scene is read on return.
+    bool m_bSceneNoticedHidden = false;
     // The wall on show stays until the operator picks another: the operator
     // picked it or has seen it. False while the page's own choice stands.
     bool m_bWallKept = false;

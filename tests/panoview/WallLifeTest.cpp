@@ -1,6 +1,7 @@
 // The wall life cycle on the simulated default world.
 #include "PageFixture.h"
 
+#include "CanvasDriver.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <formkit/TVWall/NxTVWallDisplayScreen.h>
+#include <formkit/TVWall/NxTVWallDisplayWindow.h>
 #include <formkit/base/NxKitTime.h>
 #include <foundation/EventBus.h>
 
@@ -602,4 +605,72 @@ TEST_F(WallCycleTest, ClearScreenAfterAnUndonePressEmptiesTheShownWall)
         << SimControl::wallsJson("decoder-hall");
     EXPECT_EQ(DecoderWindows("decoder-hall", 0), 6);
     SimControl::releaseCalls("VQNET_GetDevConfig");
+}
+
+namespace {
+
+// The canvas as the operator sees it: each screen's grid, and its windows in
+// stacking order with their id, place in pixels and whether they are free.
+std::string CanvasPicture(QTvWallOperateWidget* canvas)
+{
+    std::string s;
+    for (int screen = 0; screen < canvas->GetScreenCount(); ++screen) {
+        // The kit's screen and window classes are not exported: told by name.
+        QMdiArea* mdi = CanvasDriver::ScreenArea(canvas, screen);
+        if (!mdi || !mdi->inherits("NXGUI::NxTVWallDisplayScreen"))
+            continue;
+        auto* area = static_cast<NXGUI::NxTVWallDisplayScreen*>(mdi);
+        s += area->GetUserData().toString().toStdString() + " " + std::to_string(area->GetRowCount()) + "x" +
+             std::to_string(area->GetColumnCount()) + ":";
+        for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+            if (!sub->inherits("NXGUI::NxTVWallDisplayWindow") || sub->isHidden())
+                continue;
+            auto* window = static_cast<NXGUI::NxTVWallDisplayWindow*>(sub);
+            const QRect g = window->geometry();
+            s += " #" + window->GetUserData().toString().toStdString() + "(" + std::to_string(g.x()) + "," +
+                 std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" + std::to_string(g.height()) +
+                 (window->GetScale().bInteractive ? " free" : "") + ")";
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+} // namespace
+
+// A home-page plan loads a plan on the shown wall while the operator is on
+// another page: back on the TV-wall page the canvas is the one a fresh load
+// of the wall shows (its grid, its cells, its windows in their order).
+TEST_F(WallCycleTest, APlanLoadedWhileThePageIsHiddenShowsAsAFreshLoad)
+{
+    OpenHall();
+    m_host->resize(1600, 900);
+    QTest::qWait(50);
+    m_host->hide();
+    QTest::qWait(20);
+    const QJsonArray quarters({QJsonObject{{"id", 0}, {"rect", QJsonArray({0, 0, 4096, 4096})}},
+                               QJsonObject{{"id", 1}, {"rect", QJsonArray({4096, 0, 8192, 4096})}},
+                               QJsonObject{{"id", 2}, {"rect", QJsonArray({0, 4096, 4096, 8192})}},
+                               QJsonObject{{"id", 3}, {"rect", QJsonArray({4096, 4096, 8192, 8192})}}});
+    const QJsonArray blocks({QJsonObject{{"id", "hall-top"}, {"splitMode", 4}, {"windows", quarters}},
+                             QJsonObject{{"id", "hall-bl"}, {"splitMode", 1},
+                                         {"windows", QJsonArray({QJsonObject{{"id", 0}, {"rect", QJsonArray({0, 0, 8192, 8192})}}})}}});
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, QJsonDocument(blocks).toJson().toStdString(), &error))
+        << error;
+    QTest::qWait(300);
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 5 && m_page->IsReady(); }));
+    // Every block of this plan is split: once the canvas knows it, no window is free.
+    WaitFor([this] { return CanvasPicture(Canvas()).find("free") == std::string::npos; }, 3000);
+    QTest::qWait(100);
+    const std::string shown = CanvasPicture(Canvas());
+
+    QTest::mouseClick(HallNav(1)->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady() && m_page->ShownWallId() == 1; }));
+    QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady() && m_page->ShownWallId() == 0; }));
+    QTest::qWait(200);
+    EXPECT_EQ(shown, CanvasPicture(Canvas()));
 }
