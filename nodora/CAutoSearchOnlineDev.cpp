@@ -197,6 +197,8 @@ void CAutoSearchOnlineDev::InitTable()
     m_pProxyModel->setSourceModel(m_pItemModel);
     // Sorted once per slice of found devices, not at every row.
     m_pProxyModel->setDynamicSortFilter(false);
+    // Nothing found yet is a count too.
+    ShowDeviceCount();
     NXGUI::NxTableView* view = ui.tabViewOnlineDev;
     view->setModel(m_pProxyModel);
     const char* const headers[ColCount] = {QT_TRANSLATE_NOOP("QObject", "No."), QT_TR_NOOP("IP"),
@@ -283,7 +285,7 @@ void CAutoSearchOnlineDev::ClearRows()
 {
     m_pItemModel->removeRows(0, m_pItemModel->rowCount());
     m_setListed.clear();
-    ui.lablDeviceNum->clear();
+    ShowDeviceCount();
 }
 
 void CAutoSearchOnlineDev::ShowDeviceCount()

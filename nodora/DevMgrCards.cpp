@@ -14,6 +14,9 @@
 #include <QRegExp>
 #include <QStandardItemModel>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const char kFirstCard[] = "QWidget#CDeviceWidget{border:none;border-top:1px solid #3a3a3a;border-left:1px solid "
@@ -81,6 +84,34 @@ bool CDevMgrWidget::CardMatchesFilter(CDeviceWidget* card, int category) const
     return QRegExp(m_mapCategoryFilter.value(category), Qt::CaseSensitive, QRegExp::RegExp).indexIn(typeName) >= 0;
 }
 
+// The table's order (its sort column), so both views list the devices alike;
+// a card the table does not show follows, by name.
+std::vector<QPointer<CDeviceWidget>> CDevMgrWidget::InTableOrder(const std::set<CDeviceWidget*>& cards) const
+{
+    struct Placed {
+        int row;
+        QString name;
+        CDeviceWidget* card;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(cards.size());
+    for (CDeviceWidget* card : cards) {
+        const TabDevice_t* device = card->GetTabDevice();
+        const int row = ViewRowOf(device->idUnique);
+        placed.push_back({row < 0 ? std::numeric_limits<int>::max() : row, device->name, card});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.row != b.row)
+            return a.row < b.row;
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    std::vector<QPointer<CDeviceWidget>> ordered;
+    ordered.reserve(placed.size());
+    for (const Placed& p : placed)
+        ordered.emplace_back(p.card);
+    return ordered;
+}
+
 void CDevMgrWidget::LayoutDeviceCards(std::set<CDeviceWidget*> cards)
 {
     if (cards.empty()) {
@@ -99,7 +130,7 @@ void CDevMgrWidget::LayoutDeviceCards(std::set<CDeviceWidget*> cards)
     int k = 0;
     // A card may go while the layout runs (a delete answered in between):
     // such a card is skipped, never touched.
-    std::vector<QPointer<CDeviceWidget>> guarded(cards.begin(), cards.end());
+    std::vector<QPointer<CDeviceWidget>> guarded = InTableOrder(cards);
     for (const QPointer<CDeviceWidget>& card : guarded) {
         if (!card)
             continue;

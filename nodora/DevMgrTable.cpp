@@ -506,7 +506,7 @@ bool CDevMgrWidget::WriteFileChanges()
     if (problem.isEmpty())
         problem = m_pStore->ReadFailed() ? NXGUI::UnreadFileReason(m_pStore->ReadError())
                                          : tr("the device file cannot be read");
-    Notice(NXGUI::NotSavedText(tr("The device list"), problem));
+    NoticeNotSaved(tr("The device list"), problem);
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include <toolgrain/RegularFile.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -84,12 +85,13 @@ void CDevMgrWidget::OnBtnExportClicked()
     // the backup.
     QString reason;
     if (!NXGUI::WriteWholeFile(path, encrypted, &reason, true)) {
-        Notice(NXGUI::NotSavedText(tr("The exported device list"), reason));
+        NoticeNotSaved(tr("The exported device list"), reason);
         return;
     }
     Foundation::Console("加密文件%s成功\n", path.toLocal8Bit().constData());
     NXGUI::NxFileDialog::RememberFolder(kDeviceListFolder, path);
-    NoticeDone(tr("export file success"));
+    // Named, so the operator knows where the list went.
+    NoticeDone(tr("export file success") + "\n" + QDir::toNativeSeparators(path));
     WriteOperatorLog(tr("export device config[%1]").arg(path));
 }
 

@@ -288,7 +288,7 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
         Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot write %s",
                         m_pStore->FilePath().toUtf8().constData());
         if (!m_pStore->SaveProblem().isEmpty())
-            Notice(NXGUI::NotSavedText(tr("The device list"), m_pStore->SaveProblem()));
+            NoticeNotSaved(tr("The device list"), m_pStore->SaveProblem());
     }
     m_vecReplay.clear();
 }
@@ -456,6 +456,11 @@ void CDevMgrWidget::NoticeDone(const QString& text)
 {
     NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), text,
                                          NXGUI::NxMessageBox::Ok, QString(), QString());
+}
+
+void CDevMgrWidget::NoticeNotSaved(const QString& what, const QString& reason)
+{
+    NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), what, reason);
 }
 
 bool CDevMgrWidget::Confirm(const QString& text)

@@ -170,6 +170,7 @@ private:
     const DeviceRowPictures& RowPictures(int size);
     QStandardItem* RowItemOf(qint64 uniqueId) const;
     int ViewRowOf(qint64 uniqueId) const;
+    std::vector<QPointer<CDeviceWidget>> InTableOrder(const std::set<CDeviceWidget*>& cards) const;
     qint64 UniqueIdOfViewRow(int viewRow) const;
     QString ViewText(int viewRow, int column) const;
     void WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize);
@@ -216,6 +217,7 @@ private:
     void Notice(const QString& text);
     // What went well: the information icon and one OK button.
     void NoticeDone(const QString& text);
+    void NoticeNotSaved(const QString& what, const QString& reason);
     bool Confirm(const QString& text);
     bool ImportDevices(const QString& path);
 

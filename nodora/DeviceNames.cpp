@@ -134,3 +134,8 @@ QString ShownVersionText(const QString& text)
 {
     return text == QLatin1String("N/A") ? QCoreApplication::translate(kContext, "N/A") : text;
 }
+
+QString ShownCardAddress(const QString& address)
+{
+    return address == QLatin1String("127.0.0.1") ? QCoreApplication::translate(kContext, "Local") : address;
+}

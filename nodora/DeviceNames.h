@@ -17,6 +17,8 @@ int GetDeviceCategory(int deviceType);
 QString GetLoginStateText(int code);
 // File name of a device's picture under "<skin>/DeviceManage/".
 QString GetDevicePictureName(int deviceType, const QByteArray& deviceModel);
+// A card's address: the translated "Local" for this machine, as the table says.
+QString ShownCardAddress(const QString& address);
 // "N/A" for an empty serial number.
 QString GetSerialNumberText(const QString& serialNumber);
 // A model or serial number as the page shows it: the service's placeholder "N/A"

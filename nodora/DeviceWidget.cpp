@@ -100,7 +100,7 @@ void CDeviceWidget::InitCard()
     ShowName(m_stuTabDev.name);
     ui.label_let_Type->setText(GetDeviceTypeName(m_stuTabDev.deviceType));
     ui.label_let_Module->setText(ShownVersionText(m_stuTabDev.deviceModel));
-    ui.label_let_Ip->setText(m_stuTabDev.domain);
+    ui.label_let_Ip->setText(ShownCardAddress(m_stuTabDev.domain));
     ui.label_let_Port->setText(QString::number(m_stuTabDev.port));
     ui.btnDelete->hide();
     ui.btnUpdate->hide();
@@ -117,7 +117,7 @@ void CDeviceWidget::UpdateCard(const DeviceMgr::tagOrgDevice& record)
     ShowName(name);
     ui.label_let_Type->setText(GetDeviceTypeName(record.deviceType));
     ui.label_let_Module->setText(model);
-    ui.label_let_Ip->setText(QString::fromUtf8(record.ip.c_str()));
+    ui.label_let_Ip->setText(ShownCardAddress(QString::fromUtf8(record.ip.c_str())));
     ui.label_let_Port->setText(QString::number(record.port));
     m_stuTabDev.deviceType = record.deviceType;
     m_stuTabDev.name = name;

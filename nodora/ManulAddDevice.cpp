@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QListView>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
@@ -27,6 +28,9 @@ namespace {
 constexpr int kDefaultPort = 37777;
 constexpr int kControllerPort = 6065;
 constexpr int kControllerKind = 2;
+// The form's height, and what the two credential rows take of it.
+constexpr int kFormHeight = 270;
+constexpr int kCredentialRows = 80;
 
 // Keeps pastes out of the password field: the paste keys, the X11 middle
 // button and drops.
@@ -81,8 +85,8 @@ Field* MakeField(QWidget* parent, const char* name, int y)
 void Ui::ManulAddDevice::setupUi(QWidget* form)
 {
     form->setObjectName("ManulAddDevice");
-    form->resize(369, 270);
-    form->setMinimumSize(369, 270);
+    form->resize(369, kFormHeight);
+    form->setFixedSize(369, kFormHeight);
     int y = 20;
     const int step = 40;
     lblTitle = MakeLabel(form, "lblTitle", y);
@@ -217,6 +221,21 @@ void ManulAddDevice::OnCurrentIndexChanged(int index)
     const bool controller = index == kControllerKind;
     ui.widget_10->setVisible(!controller);
     ui.widget_11->setVisible(!controller);
+    // No empty rows where user and password were: the dialog closes up.
+    QWidget* form = GetAddedCentralWidget();
+    const int height = controller ? kFormHeight - kCredentialRows : kFormHeight;
+    if (form && form->height() != height) {
+        const int change = height - form->height();
+        const int before = this->height();
+        form->setFixedHeight(height);
+        // The layouts take the new height now, so the dialog may shrink below
+        // its old minimum.
+        for (QWidget* w = form; w; w = w == this ? nullptr : w->parentWidget()) {
+            if (w->layout())
+                w->layout()->activate();
+        }
+        resize(width(), before + change);
+    }
     ui.editDevPort->setText(QString::number(controller ? kControllerPort : kDefaultPort));
 }
 

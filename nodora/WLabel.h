@@ -12,9 +12,13 @@ public:
     QLabel* StarLabel() const { return m_pStarLabel; }
 
 protected:
-    // The star follows the label's width; a text change alone does not move it.
+    // The star follows the label's width and the form's captions when shown;
+    // a text change alone does not move it.
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void PlaceStar();
+
     QLabel* m_pStarLabel;
 };

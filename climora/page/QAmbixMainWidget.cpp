@@ -246,8 +246,7 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentSto
     const QString before = settings->value(kSettingsGroup, kSettingsKey, QString()).toString();
     QString reason;
     if (!settings->setValue(kSettingsGroup, kSettingsKey, file, &reason)) {
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), NXGUI::NotSavedText(tr("The room layout choice"), reason),
-                                             NXGUI::NxMessageBox::Yes);
+        NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), reason);
         return false;
     }
     if (store->RemoveAll())
@@ -259,8 +258,7 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentSto
     if (problem.isEmpty())
         problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
                                       : tr("the binding file cannot be read");
-    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), NXGUI::NotSavedText(tr("The room layout choice"), problem),
-                                         NXGUI::NxMessageBox::Yes);
+    NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), problem);
     return false;
 }
 

@@ -306,8 +306,7 @@ bool QAmbixOperator::writeBindings()
     if (problem.isEmpty())
         problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
                                       : tr("the binding file cannot be read");
-    NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), NXGUI::NotSavedText(tr("The bindings"), problem),
-                                         NXGUI::NxMessageBox::Yes);
+    NXGUI::NxMessageBox::ShowNotSaved(nullptr, tr("Prompt"), tr("The bindings"), problem);
     return false;
 }
 

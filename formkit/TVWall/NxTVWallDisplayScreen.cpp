@@ -41,6 +41,8 @@ NxTVWallDisplayScreen::NxTVWallDisplayScreen(NxTVWallDisplayWnd* wall, int rows,
     m_vsStaticOSDInfo.clear();
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    // Plain moves too: a clear caption takes the pointer anywhere in its rectangle.
+    viewport()->setMouseTracking(true);
 }
 
 NxTVWallDisplayScreen::~NxTVWallDisplayScreen()

@@ -182,6 +182,8 @@ private:
     void ScheduleOSDMasks();
     void UpdateOSDMasks();
     void ApplyOSDBackdrop(OsdSlot& slot);
+    void SetOSDHovered(OsdSlot& slot, bool hovered);
+    void TrackOSDPointer(const QPoint& global);
     int SlotOfSender(QPushButton* OsdSlot::*button) const;
     void OnOSDHostDestroyed(QObject* host);
 

@@ -90,6 +90,10 @@ void NxTVWallDisplayScreen::mousePressEvent(QMouseEvent* event)
 
 void NxTVWallDisplayScreen::mouseMoveEvent(QMouseEvent* event)
 {
+    if (event->buttons() == Qt::NoButton) {
+        TrackOSDPointer(event->globalPos());
+        return;
+    }
     m_ptCurrent = event->pos();
     NxTVWallDisplayFrame* frame;
     if (SelectionMode() == ExtendedSelection) {
@@ -168,6 +172,8 @@ bool NxTVWallDisplayScreen::eventFilter(QObject* watched, QEvent* event)
     default:
         return QMdiArea::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::MouseMove && qobject_cast<NxTVWallDisplayWindow*>(watched))
+        TrackOSDPointer(static_cast<QMouseEvent*>(event)->globalPos());
     if (OSDLabelEventFilter(watched, event))
         return QMdiArea::eventFilter(watched, event);
     if (m_bLabelEventMode) {

@@ -151,6 +151,8 @@ void NxTVWallDisplayScreen::SetOSDInfo(std::vector<StructOSDInfo>& items)
     for (OsdSlot& slot : m_osdSlots) {
         if (slot.host)
             slot.host->hide();
+        // A hidden caption gets no leave: the pointer shows it again.
+        SetOSDHovered(slot, false);
     }
     // Eight places: items beyond them are not shown.
     const size_t count = std::min(items.size(), size_t(kOsdSlots));
@@ -275,9 +277,8 @@ void NxTVWallDisplayScreen::UpdateOSDMasks()
     m_bOsdMasksPending = false;
     QRegion bars;
     for (NxTVWallDisplayWindow* window : m_lstWindows) {
-        const QRect bar = window->TitleBarRect();
-        if (!bar.isEmpty() && window->isVisible())
-            bars += bar.translated(window->pos());
+        if (window->isVisible())
+            bars += window->TitleButtonsRegion().translated(window->pos());
     }
     for (OsdSlot& slot : m_osdSlots) {
         if (!slot.host)
@@ -340,21 +341,40 @@ bool NxTVWallDisplayScreen::OSDLabelEventFilter(QObject* watched, QEvent* event)
         return false;
     for (OsdSlot& slot : m_osdSlots) {
         if (slot.label && slot.label == watched) {
-            if (enter)
-                EnsureOSDButtons(slot);
-            if (slot.edit) {
-                slot.edit->setVisible(enter);
-                slot.close->setVisible(enter);
-            }
-            if (slot.clear && slot.hovered != enter) {
-                slot.hovered = enter;
-                ApplyOSDBackdrop(slot);
-                ScheduleOSDMasks();
-            }
+            SetOSDHovered(slot, enter);
             return true;
         }
     }
     return false;
+}
+
+void NxTVWallDisplayScreen::SetOSDHovered(OsdSlot& slot, bool hovered)
+{
+    if (hovered)
+        EnsureOSDButtons(slot);
+    if (slot.edit) {
+        slot.edit->setVisible(hovered);
+        slot.close->setVisible(hovered);
+    }
+    if (slot.clear && slot.hovered != hovered) {
+        slot.hovered = hovered;
+        ApplyOSDBackdrop(slot);
+        ScheduleOSDMasks();
+    }
+}
+
+void NxTVWallDisplayScreen::TrackOSDPointer(const QPoint& global)
+{
+    // A clear caption's shape is its letters, so the pointer between them is
+    // over what lies beneath: there it takes the caption's whole rectangle,
+    // with its buttons, as the letters do.
+    if (!m_bOsdSlotsBuilt)
+        return;
+    const QPoint at = viewport()->mapFromGlobal(global);
+    for (OsdSlot& slot : m_osdSlots) {
+        if (slot.host && slot.clear)
+            SetOSDHovered(slot, slot.host->isVisible() && slot.host->geometry().contains(at));
+    }
 }
 
 int NxTVWallDisplayScreen::SlotOfSender(QPushButton* OsdSlot::*button) const

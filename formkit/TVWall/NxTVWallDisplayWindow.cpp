@@ -6,6 +6,7 @@
 #include <formkit/TVWall/NxTVWallGeometry.h>
 #include <formkit/feedback/NotifyManager.h>
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -337,6 +338,18 @@ void NxTVWallDisplayWindow::SetSelected(bool selected)
 QRect NxTVWallDisplayWindow::TitleBarRect() const
 {
     return m_pTitleItem && m_pTitleItem->isVisibleTo(this) ? m_pTitleItem->geometry() : QRect();
+}
+
+QRegion NxTVWallDisplayWindow::TitleButtonsRegion() const
+{
+    QRegion buttons;
+    if (TitleBarRect().isEmpty())
+        return buttons;
+    for (const QAbstractButton* button : m_pTitleItem->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(this))
+            buttons += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+    }
+    return buttons;
 }
 
 void NxTVWallDisplayWindow::LayoutChildren()

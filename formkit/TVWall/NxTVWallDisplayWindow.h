@@ -7,6 +7,7 @@
 
 #include <QMdiSubWindow>
 #include <QRect>
+#include <QRegion>
 #include <QVariant>
 
 class QPushButton;
@@ -56,8 +57,11 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return m_bSelected; }
     // Where the title bar with its buttons shows, in the window; empty while
-    // it is hidden. Captions over the window leave it free.
+    // it is hidden.
     QRect TitleBarRect() const;
+    // Where the title bar's buttons show, in the window: captions over the
+    // window leave them free and show over the rest of the bar.
+    QRegion TitleButtonsRegion() const;
     void SetZValue(int z) { m_nZValue = z; }
     int GetZValue() const { return m_nZValue; }
 

@@ -1,6 +1,7 @@
 #include <formkit/dialogs/NxMessageBox.h>
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/inputs/NxPushButton.h>
 
 #include <QFontMetrics>
@@ -395,6 +396,12 @@ NxMessageBox::StandardButton NxMessageBox::ShowInformation(QWidget* parent, Icon
                                                            const QString& okText, const QString& cancelText)
 {
     return showBox(parent, int(icon), title, text, buttons, okText, cancelText, QSize(300, 164));
+}
+
+NxMessageBox::StandardButton NxMessageBox::ShowNotSaved(QWidget* parent, const QString& title, const QString& what,
+                                                        const QString& reason)
+{
+    return showBox(parent, Warning, title, NotSavedText(what, reason), Ok, QString(), QString(), QSize(300, 164));
 }
 
 } // namespace NXGUI

@@ -51,6 +51,11 @@ public:
     static StandardButton ShowInformation(QWidget* parent, IconType icon, const QString& title, const QString& text,
                                           StandardButtons buttons, const QString& okText, const QString& cancelText);
 
+    // A change the disk refused: "<what> could not be saved: <reason>" with the
+    // warning icon and one OK button, as the kit's other notices read.
+    static StandardButton ShowNotSaved(QWidget* parent, const QString& title, const QString& what,
+                                       const QString& reason);
+
     // "./Skin/<skin version>/NxGui/MessageBox/<picture>" for an icon type.
     static QString IconPath(int iconType);
 

@@ -193,7 +193,7 @@ FORMKIT_GALLERY_ENTRY("NxSwitchButton", [](QWidget* host) -> QWidget* {
 
 FORMKIT_GALLERY_ENTRY("ColorSelector", [](QWidget* host) -> QWidget* {
     QWidget* row = Row(host);
-    for (const QColor& c : {QColor(255, 128, 0), QColor(24, 144, 255), QColor(30, 30, 30)}) {
+    for (const QColor& c : {QColor(255, 128, 0), QColor(255, 0, 0), QColor(24, 144, 255), QColor(30, 30, 30)}) {
         auto* selector = new ColorSelector(row);
         selector->setFixedSize(90, 24);
         selector->setColor(c);

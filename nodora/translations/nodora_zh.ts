@@ -602,7 +602,7 @@
     </message>
     <message>
         <source>Port</source>
-        <translation>端口</translation>
+        <translation>端口：</translation>
     </message>
     <message>
         <source>Prompt</source>
@@ -668,7 +668,7 @@
     </message>
     <message>
         <source>NETDevice</source>
-        <translation>网络设备</translation>
+        <translation>编码设备</translation>
     </message>
     <message>
         <source>WallDevice</source>

@@ -310,7 +310,7 @@ void QTvWallWidget::OnClearScreenBtnClicked()
     // A box with its own button texts answers Ok for its first button ("Yes"),
     // Cancel for its second and 0 when closed: only the first one clears.
     const int answer = NXGUI::NxMessageBox::ShowInformation(
-        this, NXGUI::NxMessageBox::Prompt, tr("Tips"), tr("This TvWall will be empty,Are you sure you want to empty?"),
+        this, NXGUI::NxMessageBox::Warning, tr("Tips"), tr("This TvWall will be empty,Are you sure you want to empty?"),
         NXGUI::NxMessageBox::Yes | NXGUI::NxMessageBox::No, tr("Yes"), tr("No"));
     if (answer != NXGUI::NxMessageBox::Ok)
         return;

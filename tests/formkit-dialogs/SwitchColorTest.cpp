@@ -96,6 +96,54 @@ TEST(ColorSelector, StoresOpaqueColourAndPicksTextColour)
     EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(255, 128, 0));
 }
 
+// The code on the swatch reads on every colour: white on a saturated red or
+// blue (black letters blur there), black on light colours.
+struct SwatchCase {
+    QColor ground;
+    QColor letters;
+};
+
+void PrintTo(const SwatchCase& c, std::ostream* out)
+{
+    *out << c.ground.name().toStdString() << " with " << c.letters.name().toStdString() << " letters";
+}
+
+class ColorSelectorText : public ::testing::TestWithParam<SwatchCase> {};
+
+TEST_P(ColorSelectorText, DrawsTheCodeInTheColourThatReads)
+{
+    ColorSelector selector;
+    selector.resize(60, 25);
+    selector.setColor(GetParam().ground);
+    const QImage image = selector.grab().toImage();
+    // Letters are smoothed at their edges: a pixel nearer the letters' colour
+    // than the swatch's is a letter's.
+    auto distance = [](const QColor& a, const QColor& b) {
+        const int r = a.red() - b.red(), g = a.green() - b.green(), bl = a.blue() - b.blue();
+        return r * r + g * g + bl * bl;
+    };
+    int letterPixels = 0;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            const QColor pixel(image.pixel(x, y));
+            letterPixels += distance(pixel, GetParam().letters) < distance(pixel, GetParam().ground) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(letterPixels, 20) << qPrintable(selector.colorText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Swatches, ColorSelectorText,
+                         ::testing::Values(SwatchCase{QColor(255, 0, 0), Qt::white},
+                                           SwatchCase{QColor(120, 0, 0), Qt::white},
+                                           SwatchCase{QColor(24, 144, 255), Qt::white},
+                                           SwatchCase{QColor(0, 0, 0), Qt::white},
+                                           SwatchCase{QColor(255, 128, 0), Qt::black},
+                                           SwatchCase{QColor(255, 255, 255), Qt::black},
+                                           SwatchCase{QColor(255, 255, 0), Qt::black}),
+                         [](const ::testing::TestParamInfo<SwatchCase>& info) {
+                             return info.param.ground.name().mid(1).toUpper().toStdString();
+                         });
+
 TEST(ColorSelector, ClickOpensColourDialogAndKeepsOnlyAChoice)
 {
     ColorSelector selector;

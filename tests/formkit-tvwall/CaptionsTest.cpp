@@ -6,6 +6,7 @@
 #include <formkit/TVWall/MovableSub.h>
 #include <formkit/base/NxTextSizes.h>
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -52,6 +53,15 @@ protected:
     }
     QLabel* Label(int slot) const { return qobject_cast<QLabel*>(Hosts().value(slot)->widget()); }
     void Show(std::vector<StructOSDInfo> items) { ASSERT_TRUE(facade->SetScreenOSDInfo(0, items)); }
+    // "HI" on a clear background in the region: its host, shaped to the letters.
+    MovableSub* ShowClear(NXGUI::StructOSDRect region)
+    {
+        StructOSDInfo item = Item(region, "HI");
+        item.stuBackColor.nAlpha = 1;
+        Show({item});
+        Settle();
+        return qobject_cast<MovableSub*>(Hosts().value(0));
+    }
 };
 
 TEST_F(Captions, AnItemFillsItsRegionWithItsSizeAndColours)
@@ -264,12 +274,34 @@ TEST_F(Captions, ACaptionLeavesTheSelectedWindowsTitleBarFree)
     // Below the bar the caption is on top.
     hit = Area(0)->childAt(QPoint(200, 60));
     EXPECT_TRUE(hit == host || host->isAncestorOf(hit));
+    // Over the rest of the bar too: the bar hides no more of it than its buttons.
+    QWidget* window = Window(0, index);
+    QWidget* item = close;
+    while (item->parentWidget() != window)
+        item = item->parentWidget();
+    const QRect bar = item->geometry().translated(window->pos());
+    QRegion buttons;
+    for (QAbstractButton* button : item->findChildren<QAbstractButton*>()) {
+        if (button->isVisible())
+            buttons += QRect(button->mapTo(Area(0), QPoint(0, 0)), button->size());
+    }
+    ASSERT_FALSE(bar.isEmpty());
+    int barShown = 0;
+    for (int x = bar.left(); x <= bar.right(); ++x) {
+        const QPoint at(x, bar.center().y());
+        if (!buttons.contains(at))
+            barShown += host->mask().isEmpty() || host->mask().contains(at - host->pos()) ? 1 : 0;
+    }
+    EXPECT_GT(barShown, bar.width() / 2);
 
     // The bar follows its window; an unselected window has none to keep free.
     facade->SetWindowScale(0, index, StructScaleRect(0.25, 0, 0.75, 0.5, true));
     Settle();
-    EXPECT_FALSE(host->mask().contains(close->mapTo(Area(0), close->rect().center()) - host->pos()));
-    EXPECT_TRUE(host->mask().contains(QPoint(20, 5)));
+    // (No mask: the caption shows whole.)
+    auto shows = [host](QPoint at) { return host->mask().isEmpty() || host->mask().contains(at); };
+    const QPoint closeAt = close->mapTo(Area(0), close->rect().center());
+    EXPECT_FALSE(host->geometry().contains(closeAt) && shows(closeAt - host->pos()));
+    EXPECT_TRUE(shows(QPoint(20, 5)));
     Click(0, QPoint(700, 500)); // the empty screen
     Settle();
     EXPECT_TRUE(host->mask().isEmpty());
@@ -344,11 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptionBackgrounds,
 // colour, so its buttons can be reached; leaving gives the letters alone back.
 TEST_F(Captions, AClearCaptionShowsWholeWhileThePointerIsOnIt)
 {
-    StructOSDInfo item = Item({0, 0, 4096, 4096}, "HI");
-    item.stuBackColor.nAlpha = 1;
-    Show({item});
-    Settle();
-    auto* host = qobject_cast<MovableSub*>(Hosts()[0]);
+    MovableSub* host = ShowClear({0, 0, 4096, 4096});
     ASSERT_TRUE(host);
     const QRegion letters = host->mask();
     ASSERT_FALSE(letters.isEmpty());
@@ -365,6 +393,59 @@ TEST_F(Captions, AClearCaptionShowsWholeWhileThePointerIsOnIt)
     EXPECT_EQ(host->mask(), letters);
     EXPECT_FALSE(host->Backdrop().isValid());
 }
+
+// Between a clear caption's letters the pointer is over what lies beneath (the
+// empty screen, a window's video), yet the caption takes it there as on its
+// letters: it shows whole with its buttons, and a drag from there moves it.
+class ClearCaptionRectangle : public Captions, public ::testing::WithParamInterface<bool> {
+protected:
+    // The pointer comes to a point of the screen. A native window there (a
+    // window showing video) gets the move from the X server itself; the
+    // offscreen platform sends moves to top-level windows only, so the test
+    // gives it the move the server would.
+    void PointerOnto(QPoint at)
+    {
+        MoveTo(0, at);
+        QWidget* under = Area(0)->childAt(at);
+        if (under && under->internalWinId() && !qobject_cast<QLabel*>(under)) {
+            QMouseEvent move(QEvent::MouseMove, under->mapFrom(Area(0), at), Area(0)->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(under, &move);
+        }
+    }
+};
+
+TEST_P(ClearCaptionRectangle, TakesThePointerBetweenItsLetters)
+{
+    if (GetParam())
+        facade->OpenWindow(0, StructScaleRect(0, 0, 0.75, 0.75, true), 7);
+    MovableSub* host = ShowClear({1024, 1365, 5120, 4096});
+    ASSERT_TRUE(host);
+    const QRegion letters = host->mask();
+    ASSERT_FALSE(letters.isEmpty());
+    const QPoint between = host->geometry().bottomRight() - QPoint(4, 4);
+    ASSERT_FALSE(letters.contains(between - host->pos()));
+    MoveTo(0, QPoint(790, 590));
+    PointerOnto(between);
+    Settle();
+    EXPECT_TRUE(host->mask().isEmpty());
+    QPushButton* edit = Label(0)->findChild<QPushButton*>("btnEdit");
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisible());
+    const QRect before = host->geometry();
+    Drag(0, between - QPoint(40, 20), between - QPoint(10, 10));
+    EXPECT_EQ(host->geometry(), before.translated(30, 10));
+    MoveTo(0, QPoint(790, 590));
+    Settle();
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(host->mask().isEmpty());
+    EXPECT_FALSE(host->mask().contains(host->rect().bottomRight() - QPoint(4, 4)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Beneath, ClearCaptionRectangle, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AWindow" : "TheEmptyScreen");
+                         });
 
 TEST_F(Captions, EditAndCloseShowOnHoverAndReportTheirSlot)
 {

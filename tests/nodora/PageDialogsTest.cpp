@@ -3,10 +3,14 @@
 // waiting dialog that covers a delete and an import.
 #include "PageFixture.h"
 
+#include <algorithm>
+
 #include <ModalDriver.h>
 #include <formkit/dialogs/NxDialog.h>
 #include <simworld/SimControl.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -124,6 +128,69 @@ TEST_F(PageDialogsTest, AddButtonOpensAnEmptyAddDialog)
     EXPECT_EQ(title, "Manual Add");
     EXPECT_EQ(port, "37777");
     EXPECT_EQ(name, "");
+}
+
+// The required-field stars of the add dialog stand in one column; a room
+// controller takes no user and password, and the dialog closes up where
+// they were (and opens again for another kind).
+TEST_F(PageDialogsTest, TheAddDialogsStarsStandInAColumnAndAControllerLeavesNoGap)
+{
+    QList<int> stars;
+    int full = 0, controller = 0, again = 0, gapBelowPort = 0;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        QApplication::processEvents();
+        for (QLabel* star : modal->findChildren<QLabel*>()) {
+            if (star->text() == "*" && star->isVisible())
+                stars << star->mapTo(modal, QPoint(0, 0)).x();
+        }
+        full = modal->height();
+        auto* kinds = modal->findChild<QComboBox*>("cmbDevType");
+        kinds->setCurrentIndex(2);
+        QApplication::processEvents();
+        controller = modal->height();
+        QWidget* port = modal->findChild<QWidget*>("editDevPort");
+        QWidget* ok = modal->findChild<QWidget*>("OkButton");
+        gapBelowPort = ok->mapTo(modal, QPoint(0, 0)).y() - port->mapTo(modal, QPoint(0, port->height())).y();
+        kinds->setCurrentIndex(0);
+        QApplication::processEvents();
+        again = modal->height();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    Click(Button("btnAdd"));
+    ASSERT_EQ(stars.size(), 6);
+    EXPECT_EQ(std::count(stars.begin(), stars.end(), stars.first()), 6) << stars.size();
+    EXPECT_LE(controller, full - 70);
+    EXPECT_LT(gapBelowPort, 100);
+    EXPECT_EQ(again, full);
+}
+
+// The cards say what the table says, in the table's order: "Local" for this
+// machine, and the rows' order whatever column sorts them.
+TEST_F(PageDialogsTest, CardsFollowTheTablesWordsAndOrder)
+{
+    for (const char* ip : {"10.1.0.3", "127.0.0.1", "10.1.0.5"})
+        ASSERT_TRUE(AddFromThread(ip));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 5; }));
+    Settle();
+    for (int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        ShowCards();
+        Click(Button("btnList"));
+        ClickHeader(column);
+        Settle();
+        const QStringList table = Column(2);
+        ShowCards();
+        QList<QWidget*> cards = Cards();
+        std::sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) {
+            return std::make_pair(a->y(), a->x()) < std::make_pair(b->y(), b->x());
+        });
+        QStringList shown;
+        for (QWidget* card : cards)
+            shown << card->findChild<QLabel*>("label_let_Ip")->text();
+        EXPECT_EQ(shown, table);
+        EXPECT_TRUE(table.contains("Local"));
+        Click(Button("btnList"));
+    }
 }
 
 // The waiting dialog opens over a delete and over an import, and their end closes it.

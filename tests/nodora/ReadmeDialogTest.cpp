@@ -106,7 +106,7 @@ TEST_F(ReadmeDialogTest, TheAddDialogShowsWhatTheReadmeSaysToTypeWhere)
         const auto it = std::find_if(rows.begin(), rows.end(), [&](const ReadmeField& f) { return f.label.startsWith(prefix); });
         return it == rows.end() ? ReadmeField() : *it;
     };
-    // "网络设备 (0), 上墙设备 (1), ...": the kind list, by the kind's number.
+    // "编码设备 (0), 上墙设备 (1), ...": the kind list, by the kind's number.
     const ReadmeField kindRow = row("设备类型");
     std::vector<std::pair<int, QString>> kinds;
     auto match = QRegularExpression("([^\\s,:：]+) \\((\\d)\\)").globalMatch(kindRow.what);

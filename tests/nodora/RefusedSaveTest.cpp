@@ -7,6 +7,7 @@
 
 #include <FullDisk.h>
 #include <ModalDriver.h>
+#include <formkit/dialogs/NxMessageBox.h>
 
 #include <QPushButton>
 
@@ -76,6 +77,22 @@ TEST_F(RefusedSaveTest, AModifyShowsTheStoredRecordAgain)
     const QByteArray file = FileBytes();
     Settle();
     EXPECT_EQ(FileBytes(), file);
+}
+
+// The notice reads as the kit's other notices and questions: the warning
+// icon and OK, as the delete question before it.
+TEST_F(RefusedSaveTest, TheNoticeShowsTheWarningIconAndOk)
+{
+    OnAFullDisk([&] { ClickPicture(RowOf("10.1.0.2"), 4); }, 64);
+    const QList<TestSupport::SeenMessageBox>& boxes = m_boxes.Boxes();
+    ASSERT_GE(boxes.size(), 2);
+    const TestSupport::SeenMessageBox& question = boxes[boxes.size() - 2];
+    const TestSupport::SeenMessageBox& notice = boxes.last();
+    EXPECT_EQ(notice.text, kNotSaved);
+    EXPECT_EQ(notice.buttonTexts, QStringList{"OK"});
+    EXPECT_EQ(notice.icon, question.icon);
+    EXPECT_EQ(notice.icon, int(NXGUI::NxMessageBox::Warning));
+    EXPECT_EQ(question.buttonTexts, QStringList({"OK", "Cancel"}));
 }
 
 TEST_F(RefusedSaveTest, ADeleteKeepsTheDeviceListed)

@@ -211,6 +211,14 @@ TEST_F(SearchTest, ASearchThatListsNobodyCountsNone)
     }
 }
 
+// Before the first search the count says none, not nothing.
+TEST_F(SearchTest, BeforeTheFirstSearchTheCountSaysNone)
+{
+    QString count;
+    InSearchDialog([&](QWidget* dialog) { count = dialog->findChild<QLabel*>("lablDeviceNum")->text(); });
+    EXPECT_EQ(count, "0");
+}
+
 // Devices found with bad, outside, repeated or known addresses are dropped; a zero port is sent as 37777.
 TEST_F(SearchTest, FoundDevicesAreFiltered)
 {

@@ -94,7 +94,7 @@ TEST_F(TransferTest, ExportDeleteAllImportRestoresEveryDevice)
     const QString path = Chosen("device.xml");
     Write(path, "an older export");
     Export(path);
-    EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success"}));
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success\n" + path}));
     EXPECT_TRUE(TestSupport::IsSuccessBox(m_boxes.Boxes().last())) << "the information icon and OK";
     EXPECT_EQ(QFileInfo(m_files.Requests().first().directory).fileName(), "device.velmoradevices");
     const QByteArray exported = Read(path);
@@ -149,7 +149,7 @@ TEST_F(TransferTest, ExportHoldingPasswordsIsReadableByItsOwnerOnly)
         EXPECT_EQ(st.st_mode & 07777, 0600u) << qPrintable(path);
         EXPECT_NE(Read(path), QByteArray("an older export"));
     }
-    EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success", "export file success"}));
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"export file success\n" + fresh, "export file success\n" + older}));
 }
 
 // The disk takes no more: the earlier export stays byte for byte, nothing is

@@ -10,6 +10,7 @@
 #include "settings/QScreenSwitchWidget.h"
 #include "split/QScreenSplitWidget.h"
 
+#include <formkit/dialogs/NxMessageBox.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 
@@ -187,6 +188,8 @@ TEST_F(ToolBarTest, ClearScreenAsksAndOnlyTheFirstButtonClears)
     ASSERT_EQ(m_boxes.Boxes().size(), 3);
     EXPECT_EQ(m_boxes.Boxes().last().text, "This TvWall will be empty,Are you sure you want to empty?");
     EXPECT_EQ(m_boxes.Boxes().last().buttonTexts, QStringList({"Yes", "No"}));
+    // A question, with the icon of the page's other questions.
+    EXPECT_EQ(m_boxes.Boxes().last().icon, int(NXGUI::NxMessageBox::Warning));
 }
 
 // The shown decoder logs out while the question is open: the page moves to

@@ -378,6 +378,10 @@ TEST_F(UserMenuTest, ASkinTheFullDiskRefusesIsToldAndNotTaken)
         QTest::mouseClick(chooser->findChild<QPushButton*>("SkinBlack"), Qt::LeftButton);
     }
     EXPECT_EQ(boxes.Texts(), QStringList({"Reboot to change the skin?", "The skin could not be saved: the disk is full"}));
+    // Both read as the kit's other questions and notices: OK, not Yes.
+    ASSERT_EQ(boxes.Boxes().size(), 2);
+    EXPECT_EQ(boxes.Boxes()[0].buttonTexts, QStringList({"OK", "Cancel"}));
+    EXPECT_EQ(boxes.Boxes()[1].buttonTexts, QStringList{"OK"});
     EXPECT_EQ(Skin(), "DustyBlue");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), before);

@@ -231,6 +231,14 @@ void DevicePage(CMainDlg* dlg)
                [&](QWidget* modal) {
                    Screen("add-dialog", modal);
                    DropDown("add-dialog-types", modal->findChild<QComboBox*>());
+                   // A room-equipment controller takes no user and password:
+                   // the dialog closes up where they were.
+                   if (auto* kinds = modal->findChild<QComboBox*>()) {
+                       kinds->setCurrentIndex(2);
+                       Pump(100);
+                       Screen("add-dialog-controller", modal);
+                       kinds->setCurrentIndex(0);
+                   }
                });
     const QRect info = [&] {
         const QModelIndex index = model->index(0, 8);

@@ -6,7 +6,11 @@
 
 #include <ScreenProbe.h>
 
+#include <formkit/inputs/ColorSelector.h>
+
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -241,6 +245,12 @@ void TvWallScreens(CMainDlg* dlg)
     Pump(800);
     Screen("tvwall", dlg);
 
+    // Its question, with the icon of the kit's other questions; closed, the
+    // wall stays as it is.
+    WhileModal(
+        "clear question", [&] { Tool(page, "pClearScreenBtn", "ClearScreen"); },
+        [&](QWidget* modal) { Screen("tvwall-clear-question", modal); });
+
     if (QWidget* eye = Named(page, "TVWallEagleEye")) {
         QTest::mouseClick(eye, Qt::LeftButton, Qt::NoModifier, eye->rect().center());
         Pump(300);
@@ -263,7 +273,10 @@ void TvWallScreens(CMainDlg* dlg)
         WhileModal(
             "split question", [&] { Press(Named<QPushButton>(split, "pLayout4Btn"), "split 2 x 2"); },
             [&](QWidget* modal) { Screen("tvwall-split-question", modal); });
+        // Closed, its tool is no longer highlighted.
         split->hide();
+        Pump(300);
+        Screen("tvwall-split-closed", dlg);
     }
 
     Tool(page, "pWindowMgrBtn", "WindowMgr");
@@ -290,8 +303,32 @@ void TvWallScreens(CMainDlg* dlg)
     if (QWidget* captions = Panel("tvwall-captions", "SubTitleManageWidget")) {
         WhileModal(
             "caption editor", [&] { Press(Named<QPushButton>(captions, "btnEdit"), "edit caption"); },
-            [&](QWidget* modal) { Screen("tvwall-caption-editor", modal); });
+            [&](QWidget* modal) {
+                Screen("tvwall-caption-editor", modal);
+                // A red font: its code reads on the swatch.
+                if (auto* font = Named<ColorSelector>(modal, "btnFontColor")) {
+                    font->setColor(QColor(255, 0, 0));
+                    Pump(100);
+                    Screen("tvwall-caption-editor-red", modal);
+                } else {
+                    Fail("the caption editor has no font colour");
+                }
+            });
         captions->hide();
+    }
+
+    // The pointer in a caption's rectangle, between its letters: the caption
+    // takes it there too, showing whole with its buttons.
+    QMdiSubWindow* caption = nullptr;
+    for (QMdiSubWindow* sub : canvas->findChildren<QMdiSubWindow*>())
+        if (sub->inherits("MovableSub") && sub->isVisible())
+            caption = sub;
+    if (caption) {
+        QCursor::setPos(caption->mapToGlobal(QPoint(caption->width() - 3, caption->height() - 3)));
+        Pump(500);
+        Screen("tvwall-caption-hover", dlg);
+        QCursor::setPos(dlg->mapToGlobal(QPoint(dlg->width() - 5, dlg->height() - 5)));
+        Pump(300);
     }
 
     QMdiSubWindow* window = FirstWindow(canvas);
@@ -301,9 +338,28 @@ void TvWallScreens(CMainDlg* dlg)
     }
     QTest::mouseClick(window->widget() ? window->widget() : window, Qt::LeftButton);
     Pump(300);
+    // The selected window's title bar leaves a caption over it shown but for its buttons.
+    Screen("tvwall-selected-window", dlg);
     Tool(page, "pDecodePolicyBtn", "DecodePolicy");
-    if (QWidget* policy = Panel("tvwall-decode-policy", "DecodePolicyWidget"))
+    if (QWidget* policy = Panel("tvwall-decode-policy", "DecodePolicyWidget")) {
+        // While the slider is dragged its value shows whole above the panel.
+        QWidget* slider = Named(policy, "horizontalSlider");
+        QPushButton* handle = slider ? slider->findChild<QPushButton*>() : nullptr;
+        if (handle) {
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+            const QPoint to(slider->width() / 2, slider->height() / 2);
+            QMouseEvent drag(QEvent::MouseMove, handle->mapFromParent(to), slider->mapToGlobal(to), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &drag);
+            Pump(300);
+            Screen("tvwall-decode-policy-drag", dlg);
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->mapFromParent(to));
+            Pump(100);
+        } else {
+            Fail("the decode policy has no slider handle");
+        }
         policy->hide();
+    }
     Tool(page, "pDisplayRegionBtn", "DisplayRegion");
     if (QWidget* region = Panel("tvwall-display-region", "DisplayRegionWidget"))
         region->hide();

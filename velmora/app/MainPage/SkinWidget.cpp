@@ -78,15 +78,14 @@ void SkinWidget::choose(const QString& folder, bool chosenIsDark)
     CMainDlg* window = GetMainDlg();
     QWidget* over = window ? static_cast<QWidget*>(window) : this;
     if (IsDarkSkin() != chosenIsDark &&
-        NXGUI::NxMessageBox::ShowInformation(over, NXGUI::NxMessageBox::Question, QObject::tr("Prompt"),
+        NXGUI::NxMessageBox::ShowInformation(over, NXGUI::NxMessageBox::Warning, QObject::tr("Prompt"),
                                              QObject::tr("Reboot to change the skin?"),
                                              NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel, QString(),
                                              QString()) == NXGUI::NxMessageBox::Ok) {
         QString reason;
         if (!NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", folder, &reason)) {
             // No restart: the skin stored is the one the program keeps.
-            NXGUI::NxMessageBox::ShowInformation(over, QObject::tr("Prompt"),
-                                                 NXGUI::NotSavedText(tr("The skin"), reason), NXGUI::NxMessageBox::Yes);
+            NXGUI::NxMessageBox::ShowNotSaved(over, QObject::tr("Prompt"), tr("The skin"), reason);
             return;
         }
         if (window) {

@@ -415,10 +415,11 @@ void MainPrePlanPage::sltItemDelete()
     if (!m_pConfg->deleteOneMainPagePlan(name)) {
         reportFileProblem();
         const QString problem = m_pConfg->writeProblem();
-        NxMessageBox::ShowInformation(this, tr("Prompt"),
-                                      problem.isEmpty() ? tr("delete mainpreplan %1 failed").arg(name)
-                                                        : NXGUI::NotSavedText(tr("The home plan %1").arg(name), problem),
-                                      NxMessageBox::Yes);
+        if (problem.isEmpty())
+            NxMessageBox::ShowInformation(this, tr("Prompt"), tr("delete mainpreplan %1 failed").arg(name),
+                                          NxMessageBox::Yes);
+        else
+            NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The home plan %1").arg(name), problem);
         return;
     }
     WriteOperatorLog(tr("delete mainpreplan %1 success").arg(name));
