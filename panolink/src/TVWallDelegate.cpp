@@ -7,7 +7,7 @@ namespace Panolink {
 
 CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext,
                                  std::shared_ptr<CZekWindowSources> pZekSources)
-    : m_pDevices(pDevices)
+    : m_pDevices(pDevices), m_answers(*pContext)
 {
     m_pNet.reset(new CTVWallNetSDK(pDevices, *pContext));
     m_pZek.reset(new CTVWallZEKSDK(*pContext, std::move(pZekSources)));
@@ -111,9 +111,18 @@ int CTVWallDelegate::tvWallSplit(long deviceId, int tvWallId, const char* compos
 int CTVWallDelegate::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                                 std::vector<TVWallRect_t> windowsToOpen, unsigned requestId)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) {
+    const bool served = OnBoth(deviceId, [&](CTVWallBackEnd& b) {
         b.openWindow(deviceId, compositeId, openCount, windowsToClose, windowsToOpen, requestId);
     });
+    if (!served) {
+        ITVWall::OpenWindowEvent refused;
+        refused.deviceId = deviceId;
+        refused.compositeId = compositeId ? compositeId : "";
+        refused.closedWindowIds = windowsToClose;
+        refused.belowLimit = true;
+        refused.requestId = requestId;
+        AnswerUnserved(refused);
+    }
     return 0;
 }
 
@@ -147,17 +156,36 @@ int CTVWallDelegate::getWindowInfo(long deviceId, const char* compositeId, int c
     return 0;
 }
 
+namespace {
+
+ITVWall::GetWindowSourceEvent UnknownSource(long deviceId, const char* compositeId, int windowId, bool afterSet,
+                                            unsigned requestId)
+{
+    ITVWall::GetWindowSourceEvent event;
+    event.deviceId = deviceId;
+    event.compositeId = compositeId ? compositeId : "";
+    event.windowId = windowId;
+    event.afterSet = afterSet;
+    event.requestId = requestId;
+    event.sourceKnown = false;
+    return event;
+}
+
+} // namespace
+
 int CTVWallDelegate::getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowSource(deviceId, compositeId, windowId, requestId); });
+    if (!OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowSource(deviceId, compositeId, windowId, requestId); }))
+        AnswerUnserved(UnknownSource(deviceId, compositeId, windowId, false, requestId));
     return 0;
 }
 
 int CTVWallDelegate::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                                      unsigned requestId)
 {
-    OnBoth(deviceId,
-           [&](CTVWallBackEnd& b) { b.setWindowSource(deviceId, compositeId, windowId, source, requestId); });
+    if (!OnBoth(deviceId,
+                [&](CTVWallBackEnd& b) { b.setWindowSource(deviceId, compositeId, windowId, source, requestId); }))
+        AnswerUnserved(UnknownSource(deviceId, compositeId, windowId, true, requestId));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "SdkType.h"
 #include "TVWallBackEnd.h"
+#include "TaskPoster.h"
 
 #include <foundation/SvrBusContext.h>
 
@@ -89,19 +90,34 @@ private:
     // The back end of that kind when it exists and serves the device now.
     CTVWallBackEnd* Serving(sdk_type_e kind, long deviceId);
     // A slot only decoders implement: the device back end, when it applies.
+    // True when a back end took the call.
     template <typename Call>
-    void OnDevice(long deviceId, Call&& call)
+    bool OnDevice(long deviceId, Call&& call)
     {
-        if (CTVWallBackEnd* pNet = Serving(SDK_TYPE_NETSDK, deviceId))
+        CTVWallBackEnd* pNet = Serving(SDK_TYPE_NETSDK, deviceId);
+        if (pNet)
             call(*pNet);
+        return pNet != nullptr;
     }
     // A slot both back ends implement: the device back end, then the platform one.
     template <typename Call>
-    void OnBoth(long deviceId, Call&& call)
+    bool OnBoth(long deviceId, Call&& call)
     {
-        OnDevice(deviceId, call);
-        if (CTVWallBackEnd* pZek = Serving(SDK_TYPE_ZEKSDK, deviceId))
+        bool served = OnDevice(deviceId, call);
+        if (CTVWallBackEnd* pZek = Serving(SDK_TYPE_ZEKSDK, deviceId)) {
             call(*pZek);
+            served = true;
+        }
+        return served;
+    }
+    // A numbered window request no back end took (the device went, or does
+    // not implement it) still gets its one answer: a failure, from the pool
+    // like every other answer.
+    template <typename Event>
+    void AnswerUnserved(Event event)
+    {
+        m_answers.Post(
+            this, [](CTVWallDelegate*, const Event& answer) { return answer; }, event);
     }
     // The synchronous power slots: the device back end's answer on a decoder,
     // 0 on a video platform (nothing to do there), -1 for any other id.
@@ -111,6 +127,7 @@ private:
     SDKDeviceMgrSvr* m_pDevices;
     std::unique_ptr<CTVWallBackEnd> m_pNet; // device SDK, classes 1 to 10
     std::unique_ptr<CTVWallBackEnd> m_pZek; // video platforms, classes 11 and 12
+    CTaskPoster m_answers;
 };
 
 } // namespace Panolink

@@ -8,8 +8,10 @@
 #include "page/QTvWallWidget.h"
 #include "planlayout/PlanLayout.h"
 
+#include <formkit/base/NxKitTime.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/feedback/NotifyManager.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <foundation/Log.h>
 
 #include <QBoxLayout>
@@ -19,12 +21,20 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleOption>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 using Panolink::IPrePlan;
 using Panolink::PrePlanInfo_t;
+
+namespace {
+
+// The page's wait for a device's answer (its wall requests' too).
+constexpr int kWaitMs = 20000;
+
+} // namespace
 
 CPrePlanDlg::CPrePlanDlg(int planType, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_nPlanType(planType)
@@ -39,6 +49,16 @@ CPrePlanDlg::CPrePlanDlg(int planType, QWidget* parent, Qt::WindowFlags flags)
     }
     m_listThumbNails.clear();
     buildWidgets();
+    m_pBusy = new NXGUI::NxBusySpinner(this);
+    m_pBusy->setObjectName("busyPlans");
+    m_pBusy->hide();
+    m_pBusyTimeOut = new QTimer(this);
+    m_pBusyTimeOut->setSingleShot(true);
+    connect(m_pBusyTimeOut, &QTimer::timeout, this, [this] {
+        m_recalling.clear();
+        m_pBusy->stop();
+        m_pBusy->hide();
+    });
 }
 
 CPrePlanDlg::~CPrePlanDlg()
@@ -103,8 +123,11 @@ void CPrePlanDlg::paintEvent(QPaintEvent*)
 
 void CPrePlanDlg::setTVWallInfo(long devId, int wallId, CPrePlanCache* cache)
 {
-    if (devId != m_lDeviceID || wallId != m_nTVWallID)
+    if (devId != m_lDeviceID || wallId != m_nTVWallID) {
         m_saveWait = m_deleteAllWait = m_combineWait = AnswerWait();
+        m_recalling.clear();
+        showWaits();
+    }
     m_lDeviceID = devId;
     m_nTVWallID = wallId;
     m_pCache = cache;
@@ -124,12 +147,42 @@ void CPrePlanDlg::planListAnswered(int number)
     for (AnswerWait* wait : {&m_saveWait, &m_deleteAllWait, &m_combineWait})
         if (wait->pending && number > wait->listsAsked)
             *wait = AnswerWait();
+    showWaits();
 }
 
-void CPrePlanDlg::startWait(AnswerWait& wait) const
+void CPrePlanDlg::startWait(AnswerWait& wait)
 {
     wait.pending = true;
     wait.listsAsked = m_nPlanListsAsked;
+    showWaits();
+}
+
+void CPrePlanDlg::showWaits()
+{
+    const bool waiting =
+        m_saveWait.pending || m_deleteAllWait.pending || m_combineWait.pending || !m_recalling.isEmpty();
+    if (!waiting) {
+        m_pBusyTimeOut->stop();
+        m_pBusy->stop();
+        m_pBusy->hide();
+        return;
+    }
+    m_pBusyTimeOut->start(NXGUI::KitScaledMs(kWaitMs));
+    if (m_pBusy->isSpinning())
+        return;
+    m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, (height() - NXGUI::NxBusySpinner::kSize) / 2);
+    m_pBusy->show();
+    m_pBusy->raise();
+    m_pBusy->start();
+}
+
+void CPrePlanDlg::sltRecallOut(bool out)
+{
+    if (out)
+        m_recalling.insert(sender());
+    else
+        m_recalling.remove(sender());
+    showWaits();
 }
 
 // ---- tiles --------------------------------------------------------------------------
@@ -160,6 +213,7 @@ bool CPrePlanDlg::addPrePlanThumbNail(std::shared_ptr<const PrePlanInfo_t> info,
     if (m_nPlanType != 3)
         connect(tile, &CPrePlanThumbNailDlg::sgReplacePrePlan, this, &CPrePlanDlg::sltReplacePrePlan);
     connect(tile, &CPrePlanThumbNailDlg::sgEnablePrePlan, this, &CPrePlanDlg::sgnLoadPrePlan);
+    connect(tile, &CPrePlanThumbNailDlg::sgRecallOut, this, &CPrePlanDlg::sltRecallOut);
     m_listThumbNails.append(tile);
     m_pThumbLayout->addWidget(tile, 0, Qt::AlignHCenter);
     return true;
@@ -182,6 +236,8 @@ void CPrePlanDlg::removeThumbNail(CPrePlanThumbNailDlg* tile)
     // Nothing more reaches the tile: it may wait out a question or sit in a
     // queued answer until it goes.
     disconnect(tile, nullptr, this, nullptr);
+    if (m_recalling.remove(tile))
+        showWaits();
     m_pThumbLayout->removeWidget(tile);
     // Hidden, not closed: the tile takes no close event, and closing a child
     // of a hidden page walks every window of the program for nothing.
@@ -335,6 +391,7 @@ void CPrePlanDlg::sltDealWithSavePrePlan(IPrePlan::SavePrePlanEvent event)
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
         return;
     m_saveWait.pending = false;
+    showWaits();
     if (!event.success) {
         Foundation::Console("addPrePlan failed");
         Foundation::Log(Foundation::LogLevel::Warning, "[ERR][%s][%s] - addPrePlan failed: %ld, %d, %s", __FILE__,
@@ -426,6 +483,7 @@ void CPrePlanDlg::sltDealWithDeleteAllPrePlan(IPrePlan::DeleteAllPrePlanEvent ev
         emit sgDelTourPreplan(m_nPlanType, name, ctrId);
     }
     m_deleteAllWait.pending = false;
+    showWaits();
     if (!event.allDeleted)
         NotifyManager::addNotify(tr("Clear PrePlan failed!"), 1);
 }

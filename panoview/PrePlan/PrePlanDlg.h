@@ -16,6 +16,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +27,10 @@
 class CPrePlanCache;
 class CPrePlanThumbNailDlg;
 class QComboBox;
+class QTimer;
+namespace NXGUI {
+class NxBusySpinner;
+}
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -98,6 +103,8 @@ public:
     QPushButton* addButton() const { return m_pAddBtn; }
     QPushButton* clearButton() const { return m_pClearBtn; }
     CombinePlanSelectorDlg* combineSelector() const { return m_pCombineSelector; }
+    // Turns while a save, clear, combine or recall of the page's plans is out.
+    NXGUI::NxBusySpinner* busySign() const { return m_pBusy; }
 
 signals:
     void sgnLoadPrePlan(long deviceID, int tvwallID, std::vector<Panolink::TVWallScene_t> scenes);
@@ -136,7 +143,11 @@ private:
         bool pending = false;
         int listsAsked = 0; // the wall's plan lists asked before it went out
     };
-    void startWait(AnswerWait& wait) const;
+    void startWait(AnswerWait& wait);
+    // The busy sign shows while an answer is waited for, for the page's
+    // wait at most (a device gone answers nothing).
+    void showWaits();
+    void sltRecallOut(bool out);
 
     void buildWidgets();
     void disconnectThumbNail(CPrePlanThumbNailDlg* tile);
@@ -155,6 +166,9 @@ private:
     AnswerWait m_deleteAllWait;
     AnswerWait m_saveWait;
     AnswerWait m_combineWait;
+    QSet<const QObject*> m_recalling; // tiles whose plan is being recalled
+    NXGUI::NxBusySpinner* m_pBusy = nullptr;
+    QTimer* m_pBusyTimeOut = nullptr;
     int m_nPlanListsAsked = 0;
     QPushButton* m_pAddBtn = nullptr;
     QPushButton* m_pClearBtn = nullptr;

@@ -81,6 +81,7 @@ void CPrePlanDlg::sltDealWithAddCombinePrePlan(IPrePlan::AddCombinePrePlanEvent 
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
         return;
     m_combineWait.pending = false;
+    showWaits();
     if (!event.success) {
         // The chooser closed when the request went out: say that it failed.
         NotifyManager::addNotify(tr("addComBinePrePlan failed!"), 1);

@@ -284,9 +284,11 @@ void CPrePlanThumbNailDlg::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     PrePlanInfo_t info;
     getTVWallLayoutInfo(info);
-    if (IPrePlan* pPrePlan = PrePlanModule())
+    if (IPrePlan* pPrePlan = PrePlanModule()) {
         pPrePlan->loadPrePlan(m_nPrePlanType, m_lDeviceID, m_nTVWallID, m_strPrePlanName.toLocal8Bit().constData(),
                               m_strCtrID.toLocal8Bit().constData(), info);
+        emit sgRecallOut(true);
+    }
 }
 
 void CPrePlanThumbNailDlg::sltDelPreplan()
@@ -580,6 +582,7 @@ void CPrePlanThumbNailDlg::sltDealWithLoadPrePlans(IPrePlan::LoadPrePlansEvent e
 {
     if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName))
         return;
+    emit sgRecallOut(false);
     if (!event.success) {
         Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld-%s-%s loadPrePlans failed", __FILE__, __LINE__,
                         m_lDeviceID, static_cast<long>(m_nTVWallID), m_strPrePlanName.toLocal8Bit().constData(),

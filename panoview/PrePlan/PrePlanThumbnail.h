@@ -100,6 +100,8 @@ signals:
     void sgModifyPrePlanName(int nPrePlanType, QString strOldPlanName, QString strNewPlanName, QString strPrePlanCtrID);
     void sgModifyPrePlanCtrID(QString strOldCtrID, QString strNewCtrID);
     void sgReplacePrePlan(QString strPrePlanName, QString strCtrID);
+    // A recall of the tile's plan went out (true) or was answered (false).
+    void sgRecallOut(bool out);
 
 public slots:
     void sltDelPreplan();

@@ -43,6 +43,10 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event)
     }
     if (!event.success) {
         NotifyManager::addNotify(tr("Open window failed! (error code %1)").arg(event.errorCode), 1);
+        // A replace that failed may have closed some of the windows it was
+        // to replace: the shown wall is read again to show what is left.
+        if (!event.closedWindowIds.empty() && event.deviceId == m_lCurDevId && m_bReady && !m_bScenePreview)
+            RequestScene(m_lCurDevId, m_iCurWallId);
         // A platform's windows moved before its open failed are where it put them.
         if (event.windows.empty())
             return;
@@ -149,6 +153,9 @@ void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent eve
     }
     if (event.afterSet && !event.success)
         NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
+    // A failure that left the source unread: the window keeps what it shows.
+    if (!event.sourceKnown)
+        return;
     if (event.source.enabled) {
         std::vector<WindowSource_t> tour;
         m_pTvWallManager->GetWindowTourSources(event.deviceId, compositeId, event.windowId, tour);

@@ -297,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                      SimControl::failCall("ZEKSDK_TVWallOpenWindows", 4001, 1);
                      s.Open(1, {0}, {kOdd, WallSequences::Rect(0, 0, 10, 10)});
                  },
-                 {"Split S1 ok=1 [0:0:0,0,1000,1000]", kUpdate, "Open S1 moved=[0] [0:1:" + kOddText + "] flags=1,1 failed",
-                  kUpdate},
+                 {"Split S1 ok=1 [0:0:0,0,1000,1000]", kUpdate,
+                  "Open S1 moved=[0] [0:1:" + kOddText + "] flags=1,1 failed", kUpdate},
                  [](const SimPlatform& p) {
                      EXPECT_EQ(WallSequences::WindowIds(p, 7, 1), std::vector<int>({0}));
                      EXPECT_EQ(WallSequences::WindowOf(p, 7, 1, 0)->rect, kOddPercent);
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "errorCode: [4000]",
                  2}, // close and tour: moves, raises and audio log otherwise or not
-        Sequence{"refused_source_answers_failure_and_refused_clear_nothing",
+        Sequence{"refused_source_and_refused_clear_answer_failure",
                  [](ZekPanolinkFixture& t) {
                      auto& s = WallSequences::Of(t);
                      s.Split(1, Columns(1));
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                  },
                  {"Split S1 ok=1 [0:0:0,0,1000,1000]", kUpdate, "Source S1 w=0 src=- set=1 ok=0",
-                  "Tour S1 w=0 src=- [] ok=0"},
+                  "Source S1 w=0 src=- set=1 ok=0", "Tour S1 w=0 src=- [] ok=0"},
                  [](const SimPlatform& p) { EXPECT_TRUE(WallSequences::WindowOf(p, 7, 1, 0)->sources.empty()); }},
         Sequence{"scene_with_windows_replaces_what_is_remembered",
                  [](ZekPanolinkFixture& t) {

@@ -463,13 +463,97 @@ const Sequence kSequences[] = {
          EXPECT_TRUE(answer.source.device.address.empty());
          EXPECT_FALSE(t.Windows(kDecoderA, "main")[0].source.enabled);
      }},
+    // A refused write is answered with what the window shows (no window
+    // here: nothing read, so nothing known).
     {"source_refused",
      [](WindowFixture& t) {
          const WindowSource_t source = CameraSource(0);
-         t.Wall().setWindowSource(t.A(), "main", 9, &source);
+         t.Wall().setWindowSource(t.A(), "main", 9, &source, 41);
      },
-     {},
-     nullptr},
+     {"GetWindowSourceEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowSourceEvent>(events[0]);
+         EXPECT_EQ(answer.requestId, 41u);
+         EXPECT_TRUE(answer.afterSet);
+         EXPECT_FALSE(answer.success);
+         EXPECT_FALSE(answer.sourceKnown);
+     }},
+    {"source_refused_read_back",
+     [](WindowFixture& t) {
+         SimControl::failCall("VQNET_SetSplitSource", VQ_ERR_BUSY, 1, kDecoderA);
+         const WindowSource_t source = CameraSource(0);
+         t.Wall().setWindowSource(t.A(), "main", 0, &source, 42);
+     },
+     {"GetWindowSourceEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowSourceEvent>(events[0]);
+         EXPECT_EQ(answer.requestId, 42u);
+         EXPECT_FALSE(answer.success);
+         EXPECT_TRUE(answer.sourceKnown);
+         EXPECT_EQ(answer.source.channelB, 1) << "the source the window kept";
+         EXPECT_EQ(t.Windows(kDecoderA, "main")[0].source.channelB, 1);
+     }},
+    {"source_accepted_unread",
+     [](WindowFixture& t) {
+         SimControl::failCall("VQNET_GetSplitSource", VQ_ERR_BUSY, 1, kDecoderA);
+         const WindowSource_t source = CameraSource(0);
+         t.Wall().setWindowSource(t.A(), "main", 0, &source, 43);
+     },
+     {"GetWindowSourceEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowSourceEvent>(events[0]);
+         EXPECT_TRUE(answer.success);
+         EXPECT_TRUE(answer.sourceKnown);
+         EXPECT_EQ(answer.source.channelB, 0) << "the source sent";
+     }},
+    {"source_read_fails",
+     [](WindowFixture& t) {
+         SimControl::failCall("VQNET_GetSplitSource", VQ_ERR_BUSY, 1, kDecoderA);
+         t.Wall().getWindowSource(t.A(), "main", 0, 44);
+     },
+     {"GetWindowSourceEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowSourceEvent>(events[0]);
+         EXPECT_EQ(answer.requestId, 44u);
+         EXPECT_FALSE(answer.success);
+         EXPECT_FALSE(answer.sourceKnown);
+     }},
+    // A device no back end serves (logged out meanwhile) answers the numbered
+    // window requests with a failure.
+    {"open_for_no_device",
+     [](WindowFixture& t) { t.Wall().openWindow(987654, "main", 0, {2}, {TVWallRect_t{0, 0, 4096, 4096}}, 45); },
+     {"OpenWindowEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::OpenWindowEvent>(events[0]);
+         EXPECT_EQ(answer.requestId, 45u);
+         EXPECT_EQ(answer.deviceId, 987654);
+         EXPECT_EQ(answer.compositeId, "main");
+         EXPECT_FALSE(answer.success);
+         EXPECT_TRUE(answer.belowLimit);
+         EXPECT_EQ(answer.closedWindowIds, std::vector<int>{2});
+     }},
+    {"source_set_for_no_device",
+     [](WindowFixture& t) {
+         const WindowSource_t source = CameraSource(0);
+         t.Wall().setWindowSource(987654, "main", 0, &source, 46);
+     },
+     {"GetWindowSourceEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowSourceEvent>(events[0]);
+         EXPECT_EQ(answer.requestId, 46u);
+         EXPECT_TRUE(answer.afterSet);
+         EXPECT_FALSE(answer.success);
+         EXPECT_FALSE(answer.sourceKnown);
+     }},
+    {"source_read_for_no_device",
+     [](WindowFixture& t) { t.Wall().getWindowSource(987654, "main", 0, 47); },
+     {"GetWindowSourceEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetWindowSourceEvent>(events[0]);
+         EXPECT_EQ(answer.requestId, 47u);
+         EXPECT_FALSE(answer.afterSet);
+         EXPECT_FALSE(answer.sourceKnown);
+     }},
     {"source_read",
      [](WindowFixture& t) { t.Wall().getWindowSource(t.A(), "main", 0); },
      {"GetWindowSourceEvent"},

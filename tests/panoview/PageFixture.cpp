@@ -11,6 +11,7 @@
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/ImplObjectRegistry.h>
+#include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
 
 #include <QCoreApplication>
@@ -146,6 +147,14 @@ void PageFixture::OpenHall()
     ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6; }));
     m_hall = DeviceIdOf(kHallIp);
+}
+
+void PageFixture::OpenHallWithService()
+{
+    OpenHall();
+    Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
+    m_tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    ASSERT_NE(m_tvWall, nullptr);
 }
 
 void PageFixture::AddTwinDecoder()

@@ -56,6 +56,9 @@ public:
     // The page with the hall decoder only: its two walls, the 2x2 (six
     // windows) shown; m_hall is its device id.
     void OpenHall();
+    // OpenHall, with m_tvWall the TV-wall service (what another console's
+    // requests go through).
+    void OpenHallWithService();
     // A second decoder made from the hall decoder: its walls use the same
     // composite ids and windows ("hall-top", ...), named "Twin 2x2" and
     // "Twin 3x3"; its captions read "Twin hall". Logged in; m_twin is its
@@ -76,6 +79,7 @@ public:
     TestSupport::MessageBoxScript m_boxes;
     long m_hall = 0;
     long m_twin = 0;
+    Panolink::ITVWall* m_tvWall = nullptr;
 };
 
 // World devices.

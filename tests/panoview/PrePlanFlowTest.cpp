@@ -16,6 +16,7 @@
 #include "selector/QTvWallNavWidget.h"
 #include "windowlist/QWndMgrWidget.h"
 
+#include <formkit/feedback/NxBusySpinner.h>
 #include <formkit/inputs/FolderBar.h>
 #include <formkit/inputs/PicButton.h>
 #include <simworld/SimControl.h>
@@ -607,6 +608,59 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"Day", "CombinePlan2"}, 3, 2}),
     [](const ::testing::TestParamInfo<WaitedRequest>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A plan request the decoder takes its time over: the recall of a tile (a
+// double click), the save of Add.
+struct SlowPlanRequest {
+    const char* name;
+    const char* call; // the decoder call that answers it
+    void (*press)(PrePlanPage& t);
+};
+
+void PrintTo(const SlowPlanRequest& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+class ASlowPlanRequest : public PrePlanPage, public ::testing::WithParamInterface<SlowPlanRequest> {};
+
+} // namespace
+
+// While the decoder holds the answer the video page shows its busy sign
+// turning; the answer takes it away.
+TEST_P(ASlowPlanRequest, ShowsTheWaitUntilItsAnswer)
+{
+    const SlowPlanRequest& request = GetParam();
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    OpenSection("VideoPlan");
+    NXGUI::NxBusySpinner* sign = Page(1)->busySign();
+    ASSERT_NE(sign, nullptr);
+    EXPECT_FALSE(sign->isVisible());
+    SimControl::holdCalls(request.call, false, "decoder-hall", 1);
+    request.press(*this);
+    ASSERT_TRUE(SimControl::waitForHeldCalls(request.call, 1, kWaitMs));
+    QTest::qWait(50);
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_TRUE(sign->isSpinning());
+    const QRect onPage = QRect(sign->mapTo(Page(1), QPoint()), sign->size());
+    EXPECT_TRUE(Page(1)->rect().contains(onPage)) << "the sign lies outside its page";
+    SimControl::releaseCalls(request.call);
+    ASSERT_TRUE(WaitFor([&] { return !sign->isVisible(); }));
+    EXPECT_FALSE(sign->isSpinning());
+    EXPECT_FALSE(Toasts().contains("loadPrePlans failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ASlowPlanRequest,
+    ::testing::Values(SlowPlanRequest{"Recall", "VQNET_LoadMonitorWallCollection",
+                                      [](PrePlanPage& t) { QTest::mouseDClick(t.Tile(1, "Morning"), Qt::LeftButton); }},
+                      SlowPlanRequest{
+                          "Save", "VQNET_SaveMonitorWallCollection",
+                          [](PrePlanPage& t) { QTest::mouseClick(t.Page(1)->addButton(), Qt::LeftButton); }}),
+    [](const ::testing::TestParamInfo<SlowPlanRequest>& info) { return std::string(info.param.name); });
 
 // The decoder logs out while a plan is being saved and logs in again: its
 // wall gets a new panel, and Add saves.

@@ -2,13 +2,16 @@
 // dropped on a screen goes to the window its own open made, or is dropped and
 // told when that open fails; a wall read given up on never stands in for a
 // later one; two opens on one platform screen get two windows; a late answer
-// for a window closed since never lands on a window opened under its id.
+// for a window closed since never lands on a window opened under its id; a
+// window's source cleared is answered, refused or not; a failed replace shows
+// the windows the decoder kept.
 #include "CanvasDriver.h"
 #include "PageFixture.h"
 
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "dragdrop/LiveObjects.h"
+#include "popups/OpenWidgetDialog.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
@@ -20,9 +23,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <ModalDriver.h>
 #include <QueuedSignalSpy.h>
 
 #include <functional>
@@ -47,12 +53,9 @@ QJsonArray BlockWindows(const std::string& decoderId, const char* block)
 
 class RequestAnswers : public PageFixture {
 public:
-    void OpenHallWithService()
+    void OpenHallSettled()
     {
-        OpenHall();
-        Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
-        m_tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
-        ASSERT_NE(m_tvWall, nullptr);
+        OpenHallWithService();
         // The loaded wall's follow-up reads (window records) go to the decoder
         // too: a fault set for the next call must not meet one of them.
         ASSERT_TRUE(WaitFor([&] { return Settled(); }));
@@ -87,11 +90,7 @@ public:
         return DropOnScreen(Canvas(), Screen(), ScreenArea(Canvas(), Screen())->viewport()->rect().center(),
                             mime.get());
     }
-    bool Settled()
-    {
-        return m_page->PendingAnswers() == 0 && m_page->IsReady();
-    }
-    Panolink::ITVWall* m_tvWall = nullptr;
+    bool Settled() { return m_page->PendingAnswers() == 0 && m_page->IsReady(); }
 };
 
 // How the decoder fails the open of the first drop.
@@ -117,7 +116,7 @@ class DropOnAFailingOpen : public RequestAnswers, public ::testing::WithParamInt
 // failing (its read-back), the first camera is in that window.
 TEST_P(DropOnAFailingOpen, SettlesItsOwnDropAndNoOther)
 {
-    OpenHallWithService();
+    OpenHallSettled();
     const FailedOpen& failed = GetParam();
     failed.fail();
     ASSERT_TRUE(DropCamera(3));
@@ -157,13 +156,87 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<FailedOpen>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// How the decoder answers "Close Channel" on a window that shows channel 3.
+struct SourceFault {
+    const char* name;
+    std::vector<const char*> failing; // each fails its next call
+    bool told;                        // the operator reads "Set WindowSource failed!"
+    int shown;                        // the channel the decoder and the page then show (-1: none)
+};
+
+void PrintTo(const SourceFault& fault, std::ostream* os)
+{
+    *os << fault.name;
+}
+
+class ClearOnAFailingWindow : public RequestAnswers, public ::testing::WithParamInterface<SourceFault> {};
+
+} // namespace
+
+// Every source write is answered. A refusal is told and the window shows
+// what the decoder kept, read back or, unread, as it was; a write the decoder
+// took but could not read back shows what was sent.
+TEST_P(ClearOnAFailingWindow, IsAnsweredWithWhatTheWindowShows)
+{
+    OpenHallSettled();
+    ASSERT_TRUE(DropCamera(3));
+    ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
+    QTest::qWait(200);
+    const SourceFault& fault = GetParam();
+    for (const char* call : fault.failing)
+        SimControl::failCall(call, VQ_ERR_BUSY, 1, "decoder-hall");
+    TestSupport::QueuedSignalSpy sources(m_page.data(), &QTvWallWidget::sgnGetWindowSourceEvent);
+    ChooseWindowMenuItem(Canvas(), Screen(), 0, QTvWallOperateWidget::MenuCloseChannel);
+    ASSERT_TRUE(WaitFor([&] { return sources.count() >= 1 && Settled(); }))
+        << sources.count() << " answers; " << m_toasts.Texts().join("|").toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(m_toasts.Texts().contains("Set WindowSource failed!"), fault.told)
+        << m_toasts.Texts().join("|").toStdString();
+    EXPECT_EQ(DecoderChannel(), fault.shown);
+    EXPECT_EQ(PageChannel(), fault.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ClearOnAFailingWindow,
+    ::testing::Values(SourceFault{"Refused", {"VQNET_SetSplitSource"}, true, 3},
+                      SourceFault{"RefusedAndUnread", {"VQNET_SetSplitSource", "VQNET_GetSplitSource"}, true, 3},
+                      SourceFault{"TakenButUnread", {"VQNET_GetSplitSource"}, false, -1}),
+    [](const ::testing::TestParamInfo<SourceFault>& info) { return std::string(info.param.name); });
+
+// A window split two by three: the decoder closes it, then refuses the six
+// new windows. The operator is told, and the canvas shows the block as the
+// decoder left it, without the closed window, also from a decoder that sends
+// no notice of its walls' changes.
+TEST_F(RequestAnswers, AFailedReplaceShowsWhatTheDecoderKept)
+{
+    SimControl::failCall("VQNET_AttachMonitorWallScene", VQ_ERR_BUSY, -1, "decoder-hall");
+    OpenHallSettled();
+    ASSERT_TRUE(DropCamera(3));
+    ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
+    QTest::qWait(200);
+    SimControl::failCall("VQNET_OperateSplit", VQ_ERR_BUSY, 1, "decoder-hall");
+    ModalDriver::WhenModal([](QWidget* dialog) {
+        dialog->findChildren<QLineEdit*>().value(0)->setText("2");
+        dialog->findChildren<QLineEdit*>().value(1)->setText("3");
+        QTest::mouseClick(qobject_cast<OpenWidgetDialog*>(dialog)->OkButton(), Qt::LeftButton);
+    });
+    ChooseWindowMenuItem(Canvas(), Screen(), 0, QTvWallOperateWidget::MenuSplitMxN);
+    ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains("Open window failed! (error code 7)"); }))
+        << m_toasts.Texts().join("|").toStdString();
+    ASSERT_EQ(BlockWindows("decoder-hall", "hall-br").size(), 0);
+    EXPECT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 0 && Settled(); }, 3000))
+        << Canvas()->GetWindowCount(Screen()) << " windows on the canvas";
+}
+
 // A refresh whose read of the wall times out, then a second refresh: the
 // first read's late answer, from before a window was opened, comes while the
 // second is out. The page waits for the second's and shows what the decoder
 // holds.
 TEST_F(RequestAnswers, ALateWallAnswerIsNotTakenForANewerRequest)
 {
-    OpenHallWithService();
+    OpenHallSettled();
     SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
     // The page's 20 s in 2 s.
     NXGUI::SetKitTimeScale(0.1);
@@ -204,7 +277,7 @@ TEST_F(RequestAnswers, ALateWallAnswerIsNotTakenForANewerRequest)
 // leaves the new window as the decoder shows it.
 TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
 {
-    OpenHallWithService();
+    OpenHallSettled();
     ASSERT_TRUE(DropCamera(3));
     ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
     // Another screen's window selected, once the decoder's notices are in.

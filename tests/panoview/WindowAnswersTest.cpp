@@ -29,15 +29,7 @@ namespace {
 
 class WindowAnswersTest : public PageFixture {
 public:
-    void OpenHallWithService()
-    {
-        OpenHall();
-        Panolink::SDKTvWallSvr proxy(m_bus->GetContext());
-        m_tvWall = dynamic_cast<Panolink::ITVWall*>(proxy.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
-        ASSERT_NE(m_tvWall, nullptr);
-    }
     int Windows(const char* block) { return Canvas()->GetWindowCount(Canvas()->FindScreenIndex(block)); }
-    Panolink::ITVWall* m_tvWall = nullptr;
 };
 
 Panolink::TVWallRect_t Rect(int l, int t, int r, int b)

@@ -58,20 +58,19 @@ int CTVWallNetSDK::readWindowTourSources(long deviceId, int channel, int windowI
 
 int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
+    // Always answered: a failed read says the source is unknown.
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           unsigned requestId) -> std::optional<ITVWall::GetWindowSourceEvent> {
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             ITVWall::GetWindowSourceEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.windowId = windowId;
             event.requestId = requestId;
             event.afterSet = false;
-            event.success = true;
-            if (self->readWindowSource(deviceId, self->getCompositeChannel(deviceId, compositeId), windowId,
-                                       &event.source) != 0)
-                return std::nullopt;
+            event.success = self->readWindowSource(deviceId, self->getCompositeChannel(deviceId, compositeId), windowId,
+                                                   &event.source) == 0;
+            event.sourceKnown = event.success;
             return event;
         },
         deviceId, compositeId, windowId, requestId);
@@ -80,28 +79,31 @@ int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int w
 int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                                    unsigned requestId)
 {
+    // Always answered with what the window shows: read back after the write,
+    // refused or not. Unread, an accepted source is the one sent; after a
+    // refusal it is unknown.
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           const WindowSource_t& source, unsigned requestId) -> std::optional<ITVWall::GetWindowSourceEvent> {
-            const int channel = self->getCompositeChannel(deviceId, compositeId);
-            const int code = self->writeWindowSource(deviceId, channel, windowId, source);
-            if (code != 0) {
-                Foundation::Log(LogLevel::Info,
-                                "[Debug][CTVWallNetSDK::setWindowSource] setWindowSource failed! \t DevID: "
-                                "%ld,strCompositeId %s, nWindow: %d, errorCode: [%u].\n",
-                                deviceId, compositeId.c_str(), windowId, static_cast<unsigned>(code));
-                return std::nullopt;
-            }
+           const WindowSource_t& source, unsigned requestId) {
             ITVWall::GetWindowSourceEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.windowId = windowId;
             event.afterSet = true;
-            event.success = true;
             event.requestId = requestId;
-            if (self->readWindowSource(deviceId, channel, windowId, &event.source) != 0)
-                return std::nullopt;
+            const int channel = self->getCompositeChannel(deviceId, compositeId);
+            const int code = self->writeWindowSource(deviceId, channel, windowId, source);
+            event.success = code == 0;
+            if (code != 0)
+                Foundation::Log(LogLevel::Info,
+                                "[Debug][CTVWallNetSDK::setWindowSource] setWindowSource failed! \t DevID: "
+                                "%ld,strCompositeId %s, nWindow: %d, errorCode: [%u].\n",
+                                deviceId, compositeId.c_str(), windowId, static_cast<unsigned>(code));
+            if (self->readWindowSource(deviceId, channel, windowId, &event.source) != 0) {
+                event.source = event.success ? source : WindowSource_t();
+                event.sourceKnown = event.success;
+            }
             return event;
         },
         deviceId, compositeId, windowId, source, requestId);

@@ -454,13 +454,14 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
             event.requestId = requestId;
             WallKey key;
             const bool decoded = decodeWallKey(compositeId, &key);
-            if (source.enabled) {
-                if (!decoded || SetWindowSource(deviceId, key, windowId, {source.platform}, false) != 0) {
-                    event.success = false;
-                    out.answer = event;
-                    return out;
-                }
-            } else if (!decoded || ClearWindowSource(deviceId, key, windowId) != 0) {
+            const bool written =
+                decoded && (source.enabled ? SetWindowSource(deviceId, key, windowId, {source.platform}, false)
+                                           : ClearWindowSource(deviceId, key, windowId)) == 0;
+            if (!written) {
+                // The platform is not asked what the window shows now.
+                event.success = false;
+                event.sourceKnown = false;
+                out.answer = event;
                 return out;
             }
             self->m_pSources->Wrote(deviceId, generation, compositeId, windowId,

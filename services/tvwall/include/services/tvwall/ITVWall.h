@@ -12,7 +12,9 @@
 //
 // A caller that must tell its own answer from another's (a request given up
 // on, a window closed meanwhile) numbers the request: the answering event
-// carries the number back as requestId (0: not numbered).
+// carries the number back as requestId (0: not numbered). The numbered window
+// requests (openWindow, getWindowSource, setWindowSource) are always answered,
+// a failure too, even for an id no back end serves.
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/TVWallRecords.h>
@@ -128,6 +130,9 @@ public:
         bool afterSet = false; // answers setWindowSource
         bool success = false;
         unsigned requestId = 0;
+        // False when a failed request left the window's source unread:
+        // source then tells nothing of the window.
+        bool sourceKnown = true;
     };
     struct GetWindowTourSourceEvent {
         long deviceId = 0;
