@@ -8,7 +8,7 @@
 // control keeps what it waits for and acts on a result only while that still
 // holds.
 
-#include "page/PoolCalls.h"
+#include <formkit/base/PoolCalls.h>
 
 #include <functional>
 #include <utility>

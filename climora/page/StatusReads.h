@@ -12,8 +12,8 @@
 // what has not come back, and a read being made then ends on the worker with
 // nobody to tell.
 
-#include "PoolCalls.h"
 #include "controls/AmbixStatusRecord.h"
+#include <formkit/base/PoolCalls.h>
 
 #include <foundation/TaskPool.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>

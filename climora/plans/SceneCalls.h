@@ -9,7 +9,7 @@
 // given. The caller keeps what it waits for (the number, the controller) and
 // acts on an end only while that still holds.
 
-#include "page/PoolCalls.h"
+#include <formkit/base/PoolCalls.h>
 
 #include <climolink/AmbixApi.h>
 #include <foundation/TaskPool.h>

@@ -10,12 +10,8 @@
 // has not come back; a read under way then ends on its worker with nobody to
 // tell.
 
-#include <foundation/TaskPool.h>
+#include <formkit/base/PoolCalls.h>
 
-#include <QObject>
-
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,13 +27,9 @@ struct PowerAnswer {
     bool on = false;
 };
 
-class PowerReads : public QObject {
-    Q_OBJECT
+class PowerReads : public PoolCalls<PowerAnswer> {
 public:
-    using Answered = std::function<void(const PowerAnswer& answer)>;
-
-    explicit PowerReads(Answered answered, QObject* parent = nullptr);
-    ~PowerReads() override;
+    using PoolCalls::PoolCalls;
 
     // Reads the power of each block (composite ids, in block order) of that
     // wall; without a pool, here and now (the answers still come queued).
@@ -45,17 +37,7 @@ public:
                std::vector<std::string> compositeIds);
     // The round ends: the reads not yet begun are not made, and no answer of
     // its comes back.
-    void Drop();
-
-private slots:
-    void takeAnswers();
-
-private:
-    struct Round;
-
-    Answered m_answered;
-    Foundation::TaskPool* m_pPool = nullptr;
-    std::shared_ptr<Round> m_round;
+    void Drop() { dropAll(); }
 };
 
 } // namespace WallSettings

@@ -3,7 +3,7 @@
 // end's handling (a box whose event loop runs) deleted the owner or dropped
 // its calls; the ends left are nobody's.
 #include "CaseName.h"
-#include "page/PoolCalls.h"
+#include <formkit/base/PoolCalls.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // what has not come back; a call being made then ends on its worker with
 // nobody to tell.
 
-#include "PoolEnds.h"
+#include <formkit/base/PoolEnds.h>
 
 #include <foundation/RequestNumbers.h>
 #include <foundation/TaskPool.h>
@@ -19,14 +19,24 @@
 #include <memory>
 #include <utility>
 
-// The slot the ends wake, by name: a class template cannot declare slots.
+// What the ends wake: an event of one type, taken on the owner's thread.
 class PoolCallsBase : public QObject {
-    Q_OBJECT
 public:
     using QObject::QObject;
 
-private slots:
-    void takeEnded();
+protected:
+    static QEvent::Type WakeType()
+    {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != WakeType())
+            return QObject::event(e);
+        handEnded();
+        return true;
+    }
 
 private:
     virtual void handEnded() = 0;
@@ -80,7 +90,7 @@ protected:
     unsigned nextNumber() { return m_numbers.next(); }
 
 private:
-    std::shared_ptr<Ends> NewEnds() { return std::make_shared<Ends>(this, "takeEnded"); }
+    std::shared_ptr<Ends> NewEnds() { return std::make_shared<Ends>(this, WakeType()); }
     void handEnded() override
     {
         // Taken from the current ends: a wake-up of dropped calls finds the

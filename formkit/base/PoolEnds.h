@@ -3,12 +3,12 @@
 // What device calls made on the bus's worker pool share with the GUI-thread
 // object that asked for them: whether they still count, whom to tell (null
 // once the object is gone) and the ends that wait for the GUI thread. The
-// ends cross under this mutex; the owner is only woken, by the name of a
-// slot without arguments, to take them (a function object made on a worker
-// and run on the GUI thread would cross with no lock the thread sanitizer
-// knows).
+// ends cross under this mutex; the owner is only woken, by an empty event of
+// its own type, to take them (a function object made on a worker and run on
+// the GUI thread would cross with no lock the thread sanitizer knows).
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <mutex>
@@ -18,8 +18,8 @@
 template <class End>
 class PoolEnds {
 public:
-    // `slot`: a slot of `owner` that takes the ends (take()).
-    PoolEnds(QObject* owner, const char* slot) : m_owner(owner), m_slot(slot) {}
+    // `wake`: the event type on which `owner` takes the ends (take()).
+    PoolEnds(QObject* owner, QEvent::Type wake) : m_owner(owner), m_wake(wake) {}
 
     // False once the owner went or dropped these calls.
     bool live()
@@ -37,7 +37,7 @@ public:
         // One wake-up for what gathers until the owner takes it; dropped with
         // the owner if it goes first.
         if (m_ended.size() == 1)
-            QMetaObject::invokeMethod(m_owner, m_slot, Qt::QueuedConnection);
+            QCoreApplication::postEvent(m_owner, new QEvent(m_wake));
     }
     // GUI thread: the ends gathered so far, in the order they came.
     std::vector<End> take()
@@ -63,7 +63,7 @@ public:
 private:
     std::mutex m_mutex;
     QObject* m_owner;
-    const char* m_slot;
+    QEvent::Type m_wake;
     bool m_dropped = false;
     std::vector<End> m_ended;
 };

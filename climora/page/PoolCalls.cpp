@@ -1,6 +1,0 @@
-#include "PoolCalls.h"
-
-void PoolCallsBase::takeEnded()
-{
-    handEnded();
-}
