@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -34,8 +35,12 @@ NxSetting::~NxSetting() = default;
 
 NxSetting* NxSetting::GetInstance()
 {
-    if (!g_setting)
+    if (!g_setting) {
+        // What a save killed with the last run left beside the file.
+        if (!m_strIniPath.isEmpty())
+            UTIL::RemoveLeftoverTemporaries(QFile::encodeName(m_strIniPath).toStdString());
         g_setting = new NxSetting(m_strIniPath);
+    }
     return g_setting;
 }
 
@@ -68,19 +73,26 @@ namespace {
 // A settings file is a few kilobytes; this bounds what a stray file costs.
 constexpr std::size_t kMaxSettingsBytes = 16u * 1024u * 1024u;
 
-// A file of its own beside the settings (a name the leftover clean-up knows),
-// removed when the object goes.
+// A file of its own beside the settings, removed when the object goes. Its
+// name is one of the checked write's temporaries of the settings file, so
+// what a killed save left is taken by the clean-up at the next start.
 class Scratch {
 public:
     explicit Scratch(const QString& beside)
     {
-        QByteArray name = QFile::encodeName(beside) + ".XXXXXX";
-        m_fd = ::mkstemp(name.data());
+        const std::string settings = QFile::encodeName(beside).toStdString();
+        std::string name;
+        for (int tries = 0; m_fd < 0 && tries < 16; ++tries) {
+            name = UTIL::TemporaryPathFor(settings);
+            m_fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
         if (m_fd < 0) {
             m_error = errno;
             return;
         }
-        m_path = QFile::decodeName(name);
+        m_path = QFile::decodeName(QByteArray::fromStdString(name));
     }
     ~Scratch()
     {
@@ -91,8 +103,8 @@ public:
     bool ok() const { return m_fd >= 0 || !m_path.isEmpty(); }
     int error() const { return m_error; }
     const QString& path() const { return m_path; }
-    // Writes every byte and closes the file.
-    bool Fill(const QByteArray& bytes)
+    // Writes every byte and closes the file; synced first when asked.
+    bool Fill(const QByteArray& bytes, bool sync = false)
     {
         qint64 done = 0;
         while (done < bytes.size()) {
@@ -104,6 +116,11 @@ public:
                 return false;
             }
             done += n;
+        }
+        if (sync && ::fsync(m_fd) != 0) {
+            m_error = errno;
+            Close();
+            return false;
         }
         return Close();
     }
@@ -227,13 +244,9 @@ int WriteProbe(const QString& beside, const QMap<QString, QVariant>& keys)
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
         bytes += it.key().toUtf8().size() + it.value().toString().toUtf8().size() + 2;
     Scratch probe(beside);
-    if (!probe.ok() || !probe.Close())
+    if (!probe.ok() || !probe.Fill(QByteArray(static_cast<int>(bytes), '\n'), true))
         return probe.error();
-    std::string reason;
-    int error = 0;
-    UTIL::WriteWholeFile(QFile::encodeName(probe.path()).toStdString(),
-                         std::string(static_cast<std::size_t>(bytes), '\n'), &reason, &error);
-    return error;
+    return 0;
 }
 
 // Reads the file into settings. Qt reads it again only when its size or time

@@ -9,9 +9,9 @@
 #include "page/QAmbixOperator.h"
 #include "page/QClimora.h"
 
-#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 #include <ProgramLogLines.h>
 
 #include <QComboBox>
@@ -282,14 +282,15 @@ TEST_F(Panel, ConfirmingNoRowsSaysSoAndKeepsTheFile)
 // panel says so and binds nothing over it; the file keeps every byte until a
 // start reads it, and the next confirm then keeps the bindings it does not
 // change.
-class PanelUnreadBindingFile : public Panel, public ::testing::WithParamInterface<testsupport::FailingReads::Call> {};
+class PanelUnreadBindingFile : public Panel, public ::testing::WithParamInterface<testsupport::IoCall> {};
 
 TEST_P(PanelUnreadBindingFile, TellsTheOperatorAndWritesNothingOverIt)
 {
     WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Desk dimmer", "LevelLight", "1"}});
     const QByteArray before = BindingBytes();
     {
-        testsupport::FailingReads fault(QFile::encodeName(BindingFilePath()).toStdString(), GetParam());
+        testsupport::IoFault fault(GetParam(), QFile::encodeName(BindingFilePath()).toStdString(), EIO, 0,
+                                   testsupport::IoFault::kEveryTime);
         StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100)});
         EXPECT_GT(fault.failures(), 0);
     }
@@ -326,8 +327,7 @@ TEST_P(PanelUnreadBindingFile, TellsTheOperatorAndWritesNothingOverIt)
     EXPECT_EQ(m_boxes.Texts().size(), 2) << m_boxes.Texts().join("|").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, PanelUnreadBindingFile,
-                         ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
-                         [](const auto& info) { return std::string(testsupport::NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Reads, PanelUnreadBindingFile, ::testing::ValuesIn(testsupport::kReadCalls),
+                         testsupport::ReadFaultCaseName());
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "store/CAmbixComponentStore.h"
 #include "store/CSetting.h"
 
-#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
@@ -328,7 +327,7 @@ TEST_P(UnreadBindingFile, IsLeftAsItIsAndNothingIsWrittenOverIt)
         store.reset(new CAmbixComponentStore(Path()));
     std::vector<AmbixDeviceInfo> records;
     {
-        testsupport::FailingReads fault(path, GetParam().call);
+        testsupport::IoFault fault(GetParam().call, path, EIO, 0, testsupport::IoFault::kEveryTime);
         if (!store)
             store.reset(new CAmbixComponentStore(Path()));
         EXPECT_EQ(store->ReadAll(records), -1);
@@ -350,7 +349,7 @@ TEST_P(UnreadBindingFile, IsLeftAsItIsAndNothingIsWrittenOverIt)
     ASSERT_EQ(store->ReadAll(records), 8);
     records[3] = Record("curtain-1", "Curtain", "Curtain", 1);
     {
-        testsupport::FailingReads fault(path, GetParam().call);
+        testsupport::IoFault fault(GetParam().call, path, EIO, 0, testsupport::IoFault::kEveryTime);
         EXPECT_FALSE(store->ReplaceAll(records));
         EXPECT_TRUE(store->ReadFailed());
     }

@@ -4,7 +4,6 @@
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 
-#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
@@ -16,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -122,23 +123,43 @@ TEST_F(SettingsTest, UnInstanceWritesPendingValues)
     EXPECT_EQ(fresh.value("Log/Enable").toString(), "true");
 }
 
-// Each call of the save failed in turn: the file keeps its bytes, the old
-// value stays, the reason is given, nothing is left beside the file, and the
-// next value stored keeps every other key.
-class SettingsFaultTest : public SettingsTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
+// Each call of the save failed in turn, in the scratch copies the save makes
+// beside the file and in the checked write of the file itself: the file keeps
+// its bytes, the old value stays, the reason is given, nothing is left beside
+// the file, and the next value stored keeps every other key.
+struct SettingsFault {
+    testsupport::IoCall call;
+    bool scratch; // the first such call of the save (a scratch copy's), else its last (the file's)
+};
+
+class SettingsFaultTest : public SettingsTest, public ::testing::WithParamInterface<SettingsFault> {};
 
 TEST_P(SettingsFaultTest, KeepsTheFileAndEveryKey)
 {
     const QByteArray old = "[SkinStyle]\nSkinFolder=DustyBlue\n\n[Log]\nEnable=false\n\n[User]\nName=Ann\n";
+    const testsupport::IoCall call = GetParam().call;
+    // Scratch files and the checked write's temporary share one name form;
+    // the rename of the file is the one whose new name is the file.
+    const std::string target = call == testsupport::IoCall::Rename ? ini.toStdString() : "*.part";
+    int skip = 0;
+    if (!GetParam().scratch) {
+        WriteFile(ini, old);
+        testsupport::IoRecorder seen(dir.path().toStdString());
+        ASSERT_TRUE(NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "Dark"));
+        for (const testsupport::IoSeen& c : seen.calls())
+            if (c.call == call &&
+                (target[0] == '*' ? QString::fromStdString(c.path).endsWith(".part") : c.path == target))
+                ++skip;
+        ASSERT_GT(skip, 0);
+        --skip;
+        NxSetting::UnInstance();
+    }
     WriteFile(ini, old);
     NxSetting* s = NxSetting::GetInstance();
     QString reason;
     bool saved;
     {
-        // The checked write's own calls: the scratch draft Qt writes beside the
-        // file first is read back whole before it is used.
-        const std::string target = GetParam() == testsupport::IoCall::Rename ? ini.toStdString() : "*.part";
-        testsupport::IoFault fault(GetParam(), target, EIO);
+        testsupport::IoFault fault(call, target, EIO, skip);
         saved = s->WriteValue("SkinStyle", "SkinFolder", "Dark", &reason);
         EXPECT_TRUE(fault.hit());
     }
@@ -155,7 +176,56 @@ TEST_P(SettingsFaultTest, KeepsTheFileAndEveryKey)
     EXPECT_EQ(fresh.value("Https/Enable").toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCall, SettingsFaultTest, ::testing::ValuesIn(testsupport::kSaveCalls),
+INSTANTIATE_TEST_SUITE_P(EachCall, SettingsFaultTest,
+                         ::testing::Values(SettingsFault{testsupport::IoCall::OpenToWrite, true},
+                                           SettingsFault{testsupport::IoCall::Write, true},
+                                           SettingsFault{testsupport::IoCall::CloseWritten, true},
+                                           SettingsFault{testsupport::IoCall::OpenToWrite, false},
+                                           SettingsFault{testsupport::IoCall::Write, false},
+                                           SettingsFault{testsupport::IoCall::Fsync, false},
+                                           SettingsFault{testsupport::IoCall::CloseWritten, false},
+                                           SettingsFault{testsupport::IoCall::Rename, false}),
+                         [](const ::testing::TestParamInfo<SettingsFault>& info) {
+                             return std::string(info.param.scratch ? "Scratch" : "File") +
+                                    testsupport::IoCallName(info.param.call);
+                         });
+
+// A save killed midway (the power cut, the process ended) leaves its scratch
+// files beside the settings; the next start removes them, and only them: an
+// operator's own copy beside the file stays, and so does every key.
+class KilledSaveTest : public SettingsTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
+
+TEST_P(KilledSaveTest, LeavesNothingBesideTheFileAfterTheNextStart)
+{
+    const QByteArray old = "[SkinStyle]\nSkinFolder=DustyBlue\n\n[Log]\nEnable=false\n";
+    const QString backup = ini + ".backup";
+    WriteFile(ini, old);
+    WriteFile(backup, "the operator's copy");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The rename that ends a scratch draft, or the file's own.
+        testsupport::IoFault end(GetParam(), "*.part", testsupport::IoFault::kEndProcess);
+        NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "Dark");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), testsupport::IoFault::kEndedStatus);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_GT(left.size(), 2) << "the killed save left nothing: " << left.join(' ').toStdString();
+
+    EXPECT_EQ(NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").toString(), "DustyBlue");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"SystemConfig.ini", "SystemConfig.ini.backup"}));
+    EXPECT_EQ(ReadFile(ini), old);
+    EXPECT_EQ(ReadFile(backup), "the operator's copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, KilledSaveTest,
+                         ::testing::Values(testsupport::IoCall::Write, testsupport::IoCall::Rename,
+                                           testsupport::IoCall::Fsync),
                          testsupport::IoCallCaseName());
 
 TEST(SettingsWithoutPath, EmptyPathGivesDefaults)
@@ -313,9 +383,11 @@ protected:
         const std::string path = QFile::encodeName(ini).toStdString();
         switch (GetParam().how) {
         case Unreadable::OpenFails:
-            return std::make_shared<testsupport::FailingReads>(path, testsupport::FailingReads::Call::Open);
+            return std::make_shared<testsupport::IoFault>(testsupport::IoCall::Open, path, EIO, 0,
+                                                          testsupport::IoFault::kEveryTime);
         case Unreadable::ReadFails:
-            return std::make_shared<testsupport::FailingReads>(path, testsupport::FailingReads::Call::Read);
+            return std::make_shared<testsupport::IoFault>(testsupport::IoCall::Read, path, EIO, 0,
+                                                          testsupport::IoFault::kEveryTime);
         case Unreadable::NoReadRight:
             break;
         }

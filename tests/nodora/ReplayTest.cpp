@@ -3,7 +3,7 @@
 // is in.
 #include "PageFixture.h"
 
-#include <FailingReads.h>
+#include <IoFaults.h>
 
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
@@ -115,7 +115,7 @@ TEST_F(BrokenFileTest, BrokenFileIsMovedAsideAndReportedOnce)
 // first read, or only at the replay's read after a first read went well.
 struct UnreadDeviceFile {
     const char* name;
-    testsupport::FailingReads::Call call;
+    testsupport::IoCall call;
     int passing;
 };
 
@@ -128,8 +128,8 @@ TEST_P(UnreadDeviceFileTest, TheFileKeepsEveryDeviceAndTheOperatorIsTold)
 {
     const QByteArray before = FileBytes();
     {
-        testsupport::FailingReads fault(QFile::encodeName(FilePath()).toStdString(), GetParam().call, EIO,
-                                        GetParam().passing);
+        testsupport::IoFault fault(GetParam().call, QFile::encodeName(FilePath()).toStdString(), EIO,
+                                   GetParam().passing, testsupport::IoFault::kEveryTime);
         OpenPage();
         Settle();
         QTest::qWait(100);
@@ -158,12 +158,11 @@ TEST_P(UnreadDeviceFileTest, TheFileKeepsEveryDeviceAndTheOperatorIsTold)
     EXPECT_EQ(m_boxes.Texts().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reads, UnreadDeviceFileTest,
-    ::testing::Values(UnreadDeviceFile{"openFailsFromTheFirstRead", testsupport::FailingReads::Call::Open, 0},
-                      UnreadDeviceFile{"readFailsFromTheFirstRead", testsupport::FailingReads::Call::Read, 0},
-                      UnreadDeviceFile{"openFailsAtTheReplaysRead", testsupport::FailingReads::Call::Open, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadDeviceFileTest,
+                         ::testing::Values(UnreadDeviceFile{"openFailsFromTheFirstRead", testsupport::IoCall::Open, 0},
+                                           UnreadDeviceFile{"readFailsFromTheFirstRead", testsupport::IoCall::Read, 0},
+                                           UnreadDeviceFile{"openFailsAtTheReplaysRead", testsupport::IoCall::Open, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageFixture, PageIsBuiltOnceAndOnlyForItsOwnRequest)
 {

@@ -3,7 +3,6 @@
 #include "DeviceCipher.h"
 #include "OrganizationDeviceStore.h"
 
-#include <FailingReads.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
 #include <gtest/gtest.h>
@@ -280,7 +279,8 @@ TEST_P(StoreUnreadFileTest, StaysWhereItIsAndTakesNoChange)
         store.reset(new COrganizationDeviceStore());
     int appended;
     {
-        testsupport::FailingReads fault(QFile::encodeName(FilePath()).toStdString(), GetParam().call);
+        testsupport::IoFault fault(GetParam().call, QFile::encodeName(FilePath()).toStdString(), EIO, 0,
+                                   testsupport::IoFault::kEveryTime);
         if (!store)
             store.reset(new COrganizationDeviceStore());
         EXPECT_TRUE(store->MovedAsidePath().isEmpty());

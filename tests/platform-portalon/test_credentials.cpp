@@ -2,7 +2,6 @@
 #include <CredentialStore.h>
 #include <LoginFlow.h>
 
-#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
@@ -116,7 +115,7 @@ TEST(CredentialStoreTest, APasswordTheFullDiskRefusesIsNotInForce)
 // the file kept byte for byte with nothing beside it, a message that says
 // what happened and that nothing was changed (removing the file would lose
 // every operator); the next read that works finds every operator again.
-class CredentialReadFault : public ::testing::TestWithParam<testsupport::FailingReads::Call> {};
+class CredentialReadFault : public ::testing::TestWithParam<testsupport::IoCall> {};
 
 TEST_P(CredentialReadFault, LeavesTheFileAndEveryOperator)
 {
@@ -134,7 +133,8 @@ TEST_P(CredentialReadFault, LeavesTheFileAndEveryOperator)
     QString error;
     QString refusal;
     {
-        testsupport::FailingReads fault(QFile::encodeName(store.FilePath()).toStdString(), GetParam());
+        testsupport::IoFault fault(GetParam(), QFile::encodeName(store.FilePath()).toStdString(), EIO, 0,
+                                   testsupport::IoFault::kEveryTime);
         EXPECT_EQ(store.Load(&error), CredentialStore::LoadResult::Damaged);
         EXPECT_FALSE(store.Verify("first", "first's password"));
         EXPECT_FALSE(store.SetPassword("third", "third's password", &refusal));
@@ -161,9 +161,8 @@ TEST_P(CredentialReadFault, LeavesTheFileAndEveryOperator)
     EXPECT_TRUE(reread.Verify("third", "third's password"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, CredentialReadFault,
-                         ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
-                         [](const auto& info) { return std::string(testsupport::NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Reads, CredentialReadFault, ::testing::ValuesIn(testsupport::kReadCalls),
+                         testsupport::ReadFaultCaseName());
 
 // Each call of the save failed in turn: the file keeps its bytes, the new
 // password is not in force, nothing is left beside the file, and the next

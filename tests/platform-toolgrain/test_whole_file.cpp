@@ -273,18 +273,21 @@ TEST_F(WholeFileTest, TheLeftoverCleanupTakesOnlyAKilledWritesFile)
 {
     const std::string path = m_dir + "/devices.json";
     ASSERT_TRUE(UTIL::WriteWholeFile(path, "devices", nullptr));
-    // What a killed write of this file left, and one of another file's.
+    // What a killed write of this file left (a tool writing beside a
+    // temporary, as Qt does, adds ".XXXXXX"), and one of another file's.
     const std::string leftover = UTIL::TemporaryPathFor(path);
+    const std::string toolsLeftover = UTIL::TemporaryPathFor(path) + ".Ab3dE9";
     const std::string otherFiles = UTIL::TemporaryPathFor(m_dir + "/plans.json");
     const std::vector<std::string> operators = {"devices.json.backup", "devices.json.a1B2c3", "devices.json.ZZZZZZ",
                                                 "devices.json.old", ".devices.json.swp", "devices.json~"};
     for (const std::string& name : operators)
         ASSERT_TRUE(UTIL::WriteWholeFile(m_dir + "/" + name, "mine", nullptr));
-    for (const std::string& left : {leftover, otherFiles})
+    for (const std::string& left : {leftover, toolsLeftover, otherFiles})
         ASSERT_TRUE(UTIL::WriteWholeFile(left, "{\"half", nullptr));
 
-    EXPECT_EQ(UTIL::RemoveLeftoverTemporaries(path), 1);
+    EXPECT_EQ(UTIL::RemoveLeftoverTemporaries(path), 2);
     EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_FALSE(fs::exists(toolsLeftover));
     EXPECT_TRUE(fs::exists(otherFiles)) << "another file's leftover is its own start's to take";
     for (const std::string& name : operators)
         EXPECT_EQ(Read(m_dir + "/" + name), "mine") << name;

@@ -1,9 +1,10 @@
 #include "IoFaults.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <climits>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -11,40 +12,72 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// FailingReads.cpp's checks, when the program links it too: this library's
-// open and read take the C library's names there and pass the calls on to it.
-extern "C" int velmora_failing_reads_openat(int dir, const char* path, int flags, mode_t mode) __attribute__((weak));
-extern "C" ssize_t velmora_failing_reads_read(int fd, void* data, size_t size) __attribute__((weak));
-
 namespace testsupport {
 namespace {
 
 struct Fault {
     IoCall call;
     std::string under;
+    std::string realUnder; // under with its links resolved, when it exists
     int error;
     int skip;
-    bool hit;
+    int times;
+    int failures = 0;
 };
 
 std::mutex g_lock;
-std::atomic<bool> g_watching{false};
-Fault* g_fault = nullptr;
+// A bit for each call a fault or the recorder watches: a call no one
+// watches is passed on at once, without looking up its path.
+std::atomic<unsigned> g_watched{0};
+std::vector<Fault*> g_faults;
 std::string g_recorded;
 std::vector<IoSeen>* g_seen = nullptr;
 
+unsigned Bit(IoCall call)
+{
+    return 1u << static_cast<unsigned>(call);
+}
+
+bool Watched(IoCall call)
+{
+    return (g_watched.load(std::memory_order_acquire) & Bit(call)) != 0;
+}
+
 void UpdateWatching()
 {
-    g_watching = g_fault != nullptr || g_seen != nullptr;
+    unsigned watched = g_seen ? ~0u : 0u;
+    for (const Fault* f : g_faults)
+        watched |= f->call == IoCall::Open ? Bit(IoCall::Open) | Bit(IoCall::OpenToWrite) : Bit(f->call);
+    g_watched.store(watched, std::memory_order_release);
 }
 
 bool Below(const std::string& path, const std::string& under)
 {
-    if (!under.empty() && under[0] == '*')
+    if (under.empty())
+        return false;
+    if (under[0] == '*')
         return path.size() >= under.size() - 1 &&
                path.compare(path.size() - (under.size() - 1), under.size() - 1, under, 1, std::string::npos) == 0;
     return path == under || (path.size() > under.size() && path.compare(0, under.size(), under) == 0 &&
                              path[under.size()] == '/');
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the fault names the path: as given, or another spelling of the
+// same file (through a link).
+bool Names(const Fault& f, const std::string& path)
+{
+    if (Below(path, f.under) || Below(path, f.realUnder))
+        return true;
+    if (f.realUnder.empty() || NameOf(path) != NameOf(f.realUnder))
+        return false;
+    char real[PATH_MAX];
+    return ::realpath(path.c_str(), real) && f.realUnder == real;
 }
 
 std::string Absolute(const char* path)
@@ -72,23 +105,29 @@ bool OpenForWriting(int fd)
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
-// Records the call and tells whether it is to fail (with errno set).
+// Records the call (a read-only open is not recorded) and tells whether it
+// is to fail (with errno set). A fault of any open takes the opens to write
+// too.
 bool Fails(IoCall call, const std::string& path)
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (g_seen && Below(path, g_recorded))
+    if (g_seen && call != IoCall::Open && Below(path, g_recorded))
         g_seen->push_back({call, path});
-    if (!g_fault || g_fault->hit || g_fault->call != call || !Below(path, g_fault->under))
-        return false;
-    if (g_fault->skip > 0) {
-        --g_fault->skip;
-        return false;
+    for (Fault* f : g_faults) {
+        const bool kind = f->call == call || (f->call == IoCall::Open && call == IoCall::OpenToWrite);
+        if (!kind || (f->times != IoFault::kEveryTime && f->failures >= f->times) || !Names(*f, path))
+            continue;
+        if (f->skip > 0) {
+            --f->skip;
+            continue;
+        }
+        ++f->failures;
+        if (f->error == IoFault::kEndProcess)
+            ::_exit(IoFault::kEndedStatus);
+        errno = f->error;
+        return true;
     }
-    g_fault->hit = true;
-    if (g_fault->error == IoFault::kEndProcess)
-        ::_exit(IoFault::kEndedStatus);
-    errno = g_fault->error;
-    return true;
+    return false;
 }
 
 template <typename F>
@@ -104,11 +143,9 @@ bool Writes(int flags)
 
 int OpenWith(const char* name, bool at, int dirfd, const char* path, int flags, mode_t mode)
 {
-    if (g_watching && Writes(flags) && (dirfd == AT_FDCWD || (path && path[0] == '/')) &&
-        Fails(IoCall::OpenToWrite, Absolute(path)))
+    const IoCall call = Writes(flags) ? IoCall::OpenToWrite : IoCall::Open;
+    if (Watched(call) && (dirfd == AT_FDCWD || (path && path[0] == '/')) && Fails(call, Absolute(path)))
         return -1;
-    if (velmora_failing_reads_openat)
-        return velmora_failing_reads_openat(at ? dirfd : AT_FDCWD, path, flags, mode);
     if (!at)
         return Next<int (*)(const char*, int, ...)>(name)(path, flags, mode);
     return Next<int (*)(int, const char*, int, ...)>(name)(dirfd, path, flags, mode);
@@ -116,7 +153,7 @@ int OpenWith(const char* name, bool at, int dirfd, const char* path, int flags, 
 
 int RenameWith(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned flags, bool plain)
 {
-    if (g_watching && (newdirfd == AT_FDCWD || (newpath && newpath[0] == '/')) &&
+    if (Watched(IoCall::Rename) && (newdirfd == AT_FDCWD || (newpath && newpath[0] == '/')) &&
         Fails(IoCall::Rename, Absolute(newpath)))
         return -1;
     if (plain)
@@ -149,29 +186,42 @@ const char* IoCallName(IoCall call)
         return "Rename";
     case IoCall::Read:
         return "Read";
+    case IoCall::Open:
+        return "AnyOpen";
     }
     return "?";
 }
 
-IoFault::IoFault(IoCall call, const std::string& under, int error, int skip)
+IoFault::IoFault(IoCall call, const std::string& under, int error, int skip, int times)
 {
+    auto* fault = new Fault{call, under, std::string(), error, skip, times};
+    char real[PATH_MAX];
+    if (!under.empty() && under[0] != '*' && ::realpath(under.c_str(), real))
+        fault->realUnder = real;
     std::lock_guard<std::mutex> hold(g_lock);
-    g_fault = new Fault{call, under, error, skip, false};
+    g_faults.push_back(fault);
+    m_fault = fault;
     UpdateWatching();
 }
 
 IoFault::~IoFault()
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    delete g_fault;
-    g_fault = nullptr;
+    auto* fault = static_cast<Fault*>(m_fault);
+    g_faults.erase(std::find(g_faults.begin(), g_faults.end(), fault));
+    delete fault;
     UpdateWatching();
 }
 
 bool IoFault::hit() const
 {
+    return failures() > 0;
+}
+
+int IoFault::failures() const
+{
     std::lock_guard<std::mutex> hold(g_lock);
-    return g_fault && g_fault->hit;
+    return static_cast<const Fault*>(m_fault)->failures;
 }
 
 IoRecorder::IoRecorder(const std::string& under)
@@ -219,7 +269,7 @@ int openat64(int dirfd, const char* path, int flags, ...) VELMORA_OPEN("openat64
 
 ssize_t write(int fd, const void* data, size_t size)
 {
-    if (testsupport::g_watching && testsupport::Fails(IoCall::Write, testsupport::PathOf(fd)))
+    if (testsupport::Watched(IoCall::Write) && testsupport::Fails(IoCall::Write, testsupport::PathOf(fd)))
         return -1;
     static const auto real = testsupport::Next<ssize_t (*)(int, const void*, size_t)>("write");
     return real(fd, data, size);
@@ -227,17 +277,15 @@ ssize_t write(int fd, const void* data, size_t size)
 
 ssize_t read(int fd, void* data, size_t size)
 {
-    if (testsupport::g_watching && testsupport::Fails(IoCall::Read, testsupport::PathOf(fd)))
+    if (testsupport::Watched(IoCall::Read) && testsupport::Fails(IoCall::Read, testsupport::PathOf(fd)))
         return -1;
-    if (velmora_failing_reads_read)
-        return velmora_failing_reads_read(fd, data, size);
     static const auto real = testsupport::Next<ssize_t (*)(int, void*, size_t)>("read");
     return real(fd, data, size);
 }
 
 int fsync(int fd)
 {
-    if (testsupport::g_watching && testsupport::Fails(IoCall::Fsync, testsupport::PathOf(fd)))
+    if (testsupport::Watched(IoCall::Fsync) && testsupport::Fails(IoCall::Fsync, testsupport::PathOf(fd)))
         return -1;
     static const auto real = testsupport::Next<int (*)(int)>("fsync");
     return real(fd);
@@ -246,7 +294,7 @@ int fsync(int fd)
 int close(int fd)
 {
     static const auto real = testsupport::Next<int (*)(int)>("close");
-    if (testsupport::g_watching && testsupport::OpenForWriting(fd) &&
+    if (testsupport::Watched(IoCall::CloseWritten) && testsupport::OpenForWriting(fd) &&
         testsupport::Fails(IoCall::CloseWritten, testsupport::PathOf(fd))) {
         const int error = errno;
         real(fd);

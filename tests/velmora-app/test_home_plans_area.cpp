@@ -16,16 +16,16 @@
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 #include "MainPage/MainPrePlan/MainPrePlanPageRadio.h"
 
-#include <FailingReads.h>
 #include <FullDisk.h>
+#include <IoFaults.h>
 #include <MessageBoxScript.h>
 #include <ModalDriver.h>
 #include <PointerParking.h>
+#include <SanitizerSlowdown.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/PicButton.h>
-#include <SanitizerSlowdown.h>
 #include <simworld/SimControl.h>
 
 #include <gtest/gtest.h>
@@ -736,7 +736,7 @@ TEST_F(HomePlansArea, ADamagedFileIsNamedAndKept)
 // notice says so and that nothing was changed (no advice to remove a file
 // that may well be whole), no plan is added over it, and once it reads again
 // a new plan joins every plan it kept.
-class HomePlansUnreadFile : public HomePlansArea, public ::testing::WithParamInterface<testsupport::FailingReads::Call> {};
+class HomePlansUnreadFile : public HomePlansArea, public ::testing::WithParamInterface<testsupport::IoCall> {};
 
 TEST_P(HomePlansUnreadFile, IsToldAndKeptAndTheNextChangeKeepsEveryPlan)
 {
@@ -752,7 +752,8 @@ TEST_P(HomePlansUnreadFile, IsToldAndKeptAndTheNextChangeKeepsEveryPlan)
     const QByteArray before = FileBytes();
     TestSupport::MessageBoxScript boxes;
     {
-        testsupport::FailingReads fault(QFile::encodeName(path).toStdString(), GetParam());
+        testsupport::IoFault fault(GetParam(), QFile::encodeName(path).toStdString(), EIO, 0,
+                                   testsupport::IoFault::kEveryTime);
         m_area.reset(new CMainPrePlanDlg(Context()));
         m_area->resize(1400, 420);
         m_area->show();
@@ -785,9 +786,8 @@ TEST_P(HomePlansUnreadFile, IsToldAndKeptAndTheNextChangeKeepsEveryPlan)
     EXPECT_TRUE(FileBytes().contains("MainPlanName=\"Kept 2\""));
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, HomePlansUnreadFile,
-                         ::testing::Values(testsupport::FailingReads::Call::Open, testsupport::FailingReads::Call::Read),
-                         [](const auto& info) { return std::string(testsupport::NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Reads, HomePlansUnreadFile, ::testing::ValuesIn(testsupport::kReadCalls),
+                         testsupport::ReadFaultCaseName());
 
 // A change the plan file cannot hold: the operator is told, nothing is
 // written, and the cards stay as the file holds them.

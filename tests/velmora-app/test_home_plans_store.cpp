@@ -6,7 +6,6 @@
 #include "MainPage/MainPrePlan/MainPlanText.h"
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
 
-#include <FailingReads.h>
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
@@ -691,7 +690,8 @@ TEST_P(HomePlanUnreadFile, RefusesEveryChangeAndKeepsTheFile)
     }
     QString error;
     {
-        testsupport::FailingReads fault(QFile::encodeName(Path()).toStdString(), GetParam().call);
+        testsupport::IoFault fault(GetParam().call, QFile::encodeName(Path()).toStdString(), EIO, 0,
+                                   testsupport::IoFault::kEveryTime);
         if (!store)
             store.reset(new CMainPrePlanConfg(Path(), nullptr));
         QVector<MainPlanInfo> plans;

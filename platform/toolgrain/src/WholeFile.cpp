@@ -55,7 +55,9 @@ std::string NameOf(const std::string& path)
 // The temporary file of a write of "<name>" is ".velmora-<h>-<r>.part": <h>
 // the 16 hex digits of the name's FNV-1a hash (the leftovers of one file are
 // told from another's), <r> 8 random letters and digits. Its length is fixed,
-// so a name of 255 bytes has one too, and no operator names a file so.
+// so a name of 255 bytes has one too, and no operator names a file so. A name
+// made from one by a tool that writes beside it (Qt's "<temporary>.XXXXXX")
+// is a leftover of the same file.
 const char kTemporaryHead[] = ".velmora-";
 const char kTemporaryTail[] = ".part";
 const std::size_t kRandomLength = 8;
@@ -94,8 +96,10 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name)
 {
     const std::string head = kTemporaryHead + HashOf(name) + "-";
     const std::size_t tail = sizeof kTemporaryTail - 1;
-    if (entry.size() != head.size() + kRandomLength + tail || entry.compare(0, head.size(), head) != 0 ||
-        entry.compare(head.size() + kRandomLength, tail, kTemporaryTail) != 0)
+    const std::size_t length = head.size() + kRandomLength + tail;
+    if (entry.size() < length || entry.compare(0, head.size(), head) != 0 ||
+        entry.compare(head.size() + kRandomLength, tail, kTemporaryTail) != 0 ||
+        (entry.size() > length && entry[length] != '.'))
         return false;
     for (std::size_t i = head.size(); i < head.size() + kRandomLength; ++i)
         if (!std::islower(static_cast<unsigned char>(entry[i])) && !std::isdigit(static_cast<unsigned char>(entry[i])))

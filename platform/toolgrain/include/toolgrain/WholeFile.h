@@ -32,12 +32,14 @@ TOOLGRAIN_API bool WriteWholeFile(const std::string& path, const std::string& co
 TOOLGRAIN_API bool SyncFolder(const std::string& folder, std::string* reason, int* error = nullptr);
 
 // A fresh name, beside path, of the form a write of path gives its temporary
-// file (and the cleanup below takes).
+// file (and the cleanup below takes): every scratch file a store keeps beside
+// its file takes its name from here.
 TOOLGRAIN_API std::string TemporaryPathFor(const std::string& path);
 
 // Removes the temporary files that writes of path left beside it when their
 // process was killed before the rename (regular files only); gives how many.
-// Only names of the writes' own form are touched, never an operator's file.
+// Only names of the writes' own form (and names made from one by appending
+// ".<anything>") are touched, never an operator's file.
 TOOLGRAIN_API int RemoveLeftoverTemporaries(const std::string& path);
 
 // Renames path to "<path>.bad-<yyyyMMdd-hhmmss>" (local time; "-2", "-3" ...
