@@ -79,7 +79,9 @@ CipherKey CipherKey::Default()
 
 CipherKey CipherKey::FromSettings()
 {
-    return CipherKey{SettingOr("CipherKey", kDefaultKey), SettingOr("CipherIV", kDefaultIv)};
+    CipherKey read{SettingOr("CipherKey", kDefaultKey), SettingOr("CipherIV", kDefaultIv), QString()};
+    NXGUI::NxSetting::GetInstance()->Unreadable(&read.unreadSettings);
+    return read;
 }
 
 int EncryptBuffer(const QByteArray& key, unsigned char iv[16], const unsigned char* in, std::size_t length,

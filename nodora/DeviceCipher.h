@@ -9,13 +9,23 @@
 #include <QString>
 
 #include <cstddef>
+#include <utility>
 
 // Key and vector, 16 bytes each. Read from the settings file (group
 // "DeviceManage", keys "CipherKey" and "CipherIV"); a missing or malformed
 // value gives the built-in one, so files written before stay readable.
 struct CipherKey {
+    CipherKey() = default;
+    CipherKey(QByteArray k, QByteArray v, QString unread = QString())
+        : key(std::move(k)), iv(std::move(v)), unreadSettings(std::move(unread))
+    {
+    }
+
     QByteArray key;
     QByteArray iv;
+    // Set (the reason) when the settings file was there but could not be
+    // read: the key is then the built-in one, maybe not the file's.
+    QString unreadSettings;
 
     static CipherKey Default();
     static CipherKey FromSettings();

@@ -208,6 +208,13 @@ UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc) const
 bool COrganizationDeviceStore::Save(const QDomDocument& doc)
 {
     m_strSaveProblem.clear();
+    // Passwords written with the built-in key over the file's own could not
+    // be read back once the settings read again.
+    if (!m_key.unreadSettings.isEmpty())
+        return Refuse(QCoreApplication::translate("CDevMgrWidget",
+                                                  "the settings file could not be read (%1), so the key of the "
+                                                  "device passwords is not known")
+                          .arg(m_key.unreadSettings));
     const QByteArray bytes = doc.toByteArray(4);
     // What the next start would not read is not written.
     if (bytes.size() > kMaxPlainDeviceList) {

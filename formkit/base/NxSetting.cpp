@@ -308,6 +308,20 @@ bool SaveSettingsValue(QSettings& settings, const QString& key, const QVariant& 
     return true;
 }
 
+bool NxSetting::Unreadable(QString* reason) const
+{
+    if (fileName().isEmpty())
+        return false;
+    std::string content;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(fileName()).toStdString(), kMaxSettingsBytes, &content);
+    if (read.status == UTIL::FileRead::Ok || read.status == UTIL::FileRead::Missing)
+        return false;
+    if (reason)
+        *reason = ReadFailureReason(read.error);
+    return true;
+}
+
 void NxDir::SetCurrentPath(const QString& path)
 {
     g_currentPath = path;

@@ -29,6 +29,10 @@ public:
     // Stores the value in the file at once (SaveSettingsValue). False, with the
     // operator's reason, when it was not saved.
     bool WriteValue(const QString& group, const QString& key, const QVariant& value, QString* reason = nullptr);
+    // Whether the file is there but cannot be read (a permission, a disk
+    // fault): the values read are then the defaults, not what it holds.
+    // reason gets the operator's reason.
+    bool Unreadable(QString* reason = nullptr) const;
 
 private:
     static QString m_strIniPath;

@@ -547,6 +547,10 @@
         <translation>设备列表将超过 %1 MiB</translation>
     </message>
     <message>
+        <source>the settings file could not be read (%1), so the key of the device passwords is not known</source>
+        <translation>设置文件无法读取（%1），设备密码的密钥未知</translation>
+    </message>
+    <message>
         <source>Not imported: the names of these devices hold a character the device file cannot keep: %1</source>
         <translation>未导入：这些设备的名称含有设备文件无法保存的字符：%1</translation>
     </message>

@@ -5,6 +5,7 @@
 
 #include <FullDisk.h>
 #include <IoFaults.h>
+#include <formkit/base/NxSetting.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -465,6 +466,58 @@ TEST_F(StoreTest, ChangesApplyInOneRewrite)
     std::vector<TabDevice_t> read;
     ASSERT_EQ(store.ReadDevices(read), 1);
     EXPECT_EQ(read[0].domain, "10.0.0.100");
+}
+
+// SystemConfig.ini there but not readable at the start: the key taken is the
+// built-in one, not the file's, so the list is not written (the whole list at
+// the end of the page's start, or a change) with it: every password stored
+// with the settings' key stays, and reads again with the settings.
+TEST_F(StoreTest, NothingIsWrittenWhileTheSettingsCannotBeRead)
+{
+    using NXGUI::NxSetting;
+    const QString ini = m_dir.path() + "/SystemConfig.ini";
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n");
+    }
+    NxSetting::UnInstance();
+    NxSetting::setIniPath(ini);
+    const struct Restore {
+        ~Restore()
+        {
+            NxSetting::UnInstance();
+            NxSetting::setIniPath(QString());
+        }
+    } restore;
+    {
+        COrganizationDeviceStore writer;
+        ASSERT_EQ(writer.AppendDevice(Device(1, "10.0.0.1", "pässword")), 0);
+    }
+    const QByteArray before = FileBytes();
+    NxSetting::UnInstance();
+    {
+        testsupport::IoFault unread(testsupport::IoCall::Open, QFile::encodeName(ini).toStdString(), EIO, 0,
+                                    testsupport::IoFault::kEveryTime);
+        COrganizationDeviceStore store;
+        std::vector<TabDevice_t> read;
+        ASSERT_EQ(store.ReadDevices(read), 1);
+        EXPECT_FALSE(store.WriteDevices(read));
+        EXPECT_EQ(store.SaveProblem(), "the settings file could not be read (the disk reported a fault), so the key "
+                                       "of the device passwords is not known");
+        EXPECT_EQ(store.AppendDevice(Device(2, "10.0.0.2", "other")), -1);
+        EXPECT_GT(unread.failures(), 0);
+    }
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QDir(m_dir.path() + "/Organization").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"OrganizationDevice.xml"});
+
+    NxSetting::UnInstance();
+    COrganizationDeviceStore again;
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(again.ReadDevices(read), 1);
+    EXPECT_EQ(read[0].password, "pässword");
+    ASSERT_EQ(again.AppendDevice(Device(2, "10.0.0.2", "other")), 0);
 }
 
 TEST_F(StoreTest, KeyAndVectorComeFromTheSettingsWithTheBuiltInDefault)
