@@ -3,6 +3,9 @@
 #include "Multiplexer.h"
 #include "RecycleList.h"
 
+#include <chrono>
+#include <thread>
+
 namespace Varnak {
 namespace Wirecraft {
 
@@ -15,6 +18,23 @@ RecycleList<SEvent>& records()
 {
     static RecycleList<SEvent>* const instance = new RecycleList<SEvent>;
     return *instance;
+}
+
+// A hint to the core that this is a wait loop.
+inline void pauseCore()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Every field but the mutex back to its initial value.
@@ -85,6 +105,20 @@ void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
         m_tail->next = chain;
     m_tail = last;
     m_size += count;
+    notePush(count);
+}
+
+// The running mean of the time between records (an eighth of each new gap;
+// a chain's records share its gap), which tells a busy queue from a paced
+// one.
+void CEventQueue::notePush(std::size_t count)
+{
+    const std::int64_t now = nowNs();
+    const std::int64_t gap = (now - m_lastPush) / static_cast<std::int64_t>(count);
+    m_lastPush = now;
+    const std::int64_t mean = m_meanGapNs.load(std::memory_order_relaxed);
+    m_meanGapNs.store(mean + (gap - mean) / 8, std::memory_order_relaxed);
+    m_filled.store(true, std::memory_order_release);
 }
 
 void CEventQueue::PushTail(SEvent* chain)
@@ -112,6 +146,7 @@ void CEventQueue::PushHead(SEvent* event)
         if (m_tail == nullptr)
             m_tail = event;
         ++m_size;
+        notePush(1);
         whom = wakeFor();
     }
     wake(whom);
@@ -121,6 +156,8 @@ void CEventQueue::PushHead(SEvent* event)
 // the sockets.
 CEventQueue::Wake CEventQueue::wakeFor()
 {
+    if (m_looking.load(std::memory_order_relaxed) != 0)
+        return Wake::None;
     if (m_waiting > 0)
         return Wake::Worker;
     if (m_inWait) {
@@ -164,11 +201,9 @@ std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
     return count;
 }
 
-// A worker that finds the queue empty sleeps at once: looking again for a
-// while costs a core's time at every message that comes a little later, at
-// the rates a control room's links run at.
 SEvent* CEventQueue::Pop()
 {
+    lookBeforeSleeping();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_head == nullptr) {
         ++m_waiting;
@@ -183,6 +218,31 @@ SEvent* CEventQueue::Pop()
     return event;
 }
 
+// While records come a few microseconds apart, a worker that finds the queue
+// empty looks again for a moment before it sleeps (two at a time at most):
+// waking a sleeping core costs tens of microseconds, on the pusher's side
+// too. When they come further apart (the rates a control room's links run
+// at) it sleeps at once, as looking would only burn a core for each record.
+// A push wakes nobody while a worker is looking; one that gives up takes the
+// lock and looks once more.
+void CEventQueue::lookBeforeSleeping()
+{
+    constexpr std::int64_t kBusyGapNs = 20'000;
+    constexpr std::int64_t kLookNs = 50'000;
+    constexpr int kLookers = 2;
+    if (m_meanGapNs.load(std::memory_order_relaxed) > kBusyGapNs)
+        return;
+    if (m_looking.fetch_add(1, std::memory_order_relaxed) < kLookers) {
+        const std::int64_t until = nowNs() + kLookNs;
+        for (int i = 1; !m_filled.load(std::memory_order_acquire); ++i) {
+            pauseCore();
+            if (i % 64 == 0 && nowNs() > until)
+                break;
+        }
+    }
+    m_looking.fetch_sub(1, std::memory_order_relaxed);
+}
+
 SEvent* CEventQueue::TryPop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -195,8 +255,10 @@ SEvent* CEventQueue::takeHead()
     if (event == nullptr)
         return nullptr;
     m_head = event->next;
-    if (m_head == nullptr)
+    if (m_head == nullptr) {
         m_tail = nullptr;
+        m_filled.store(false, std::memory_order_relaxed);
+    }
     --m_size;
     event->next = nullptr;
     return event;
@@ -214,6 +276,7 @@ SEvent* CEventQueue::TakeAll()
     SEvent* chain = m_head;
     m_head = m_tail = nullptr;
     m_size = 0;
+    m_filled.store(false, std::memory_order_relaxed);
     return chain;
 }
 

@@ -117,10 +117,16 @@ private:
     enum class Wake { None, Worker, Wait };
     Wake wakeFor();
     void wake(Wake whom);
+    void notePush(std::size_t count);
+    void lookBeforeSleeping();
 
     std::mutex m_mutex;
     std::condition_variable m_ready;
     int m_waiting = 0; // workers asleep in Pop
+    std::atomic<int> m_looking{0};    // workers looking before they sleep
+    std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
+    std::int64_t m_lastPush = 0;       // with the lock held
+    std::atomic<std::int64_t> m_meanGapNs{1'000'000};
     CMultiplexer* m_wait = nullptr;
     bool m_inWait = false; // a worker waits on the sockets and no push has cut it short
     SEvent* m_head = nullptr;
