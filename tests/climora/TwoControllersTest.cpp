@@ -101,6 +101,45 @@ protected:
 
     std::string Look(int control) const { return ControlLook(Operator()->control(control)); }
 
+    // Both controllers hold a plan "Morning" with the same ID, B's arriving first.
+    void StartWithAMorningPlanOnEach()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPage());
+        ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
+            b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+        }));
+        ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
+            a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+        }));
+        ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    }
+
+    // On the configuration dialog's plan page, A's plan renamed and
+    // confirmed, A holding the rename's answer.
+    void RenameAsPlanWithItsAnswerHeld(QWidget* dialog, const char* newName)
+    {
+        Click(dialog->findChild<QPushButton*>("btnProgram"));
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
+        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
+        name->selectAll();
+        QTest::keyClicks(name, newName);
+        m_a.sim->HoldSceneModeAnswers();
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+    }
+
+    // Once nothing is out: the button and A's plan carry the new name, B's keeps its own.
+    void ExpectOnlyAsPlanRenamed(const char* newName)
+    {
+        Settle();
+        EXPECT_EQ(PlanTexts(), QStringList{newName});
+        ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+        EXPECT_EQ(m_a.sim->Scenes()[0].name, newName);
+        ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
+        EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
+    }
+
     AmbixSim::SimDevice Held(const Controller& c, const std::string& id) const
     {
         AmbixSim::SimDevice device;
@@ -355,37 +394,16 @@ TEST_F(TwoControllers, AControllerThatClosesItsConnectionShowsOfflineAtOnce)
 // the new name.
 TEST_F(TwoControllers, ThePlanPageClickedAgainWhileRenamesAreOutKeepsThem)
 {
-    ASSERT_NO_FATAL_FAILURE(StartPage());
-    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
-        b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
-    }));
-    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
-        a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
-    }));
-    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    ASSERT_NO_FATAL_FAILURE(StartWithAMorningPlanOnEach());
     RunConfigDialog([this](QWidget* dialog) {
-        auto* program = dialog->findChild<QPushButton*>("btnProgram");
-        Click(program);
-        auto* page = dialog->findChild<QProManagerWidget*>();
-        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
-        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
-        name->selectAll();
-        QTest::keyClicks(name, "Evening");
-        m_a.sim->HoldSceneModeAnswers();
-        Click(dialog->findChild<QPushButton*>("btnConform"));
-        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
-        Click(program);
+        ASSERT_NO_FATAL_FAILURE(RenameAsPlanWithItsAnswerHeld(dialog, "Evening"));
+        Click(dialog->findChild<QPushButton*>("btnProgram"));
         Pump();
         EXPECT_TRUE(dialog->isVisible()) << "the renames still wait";
         m_a.sim->ReleaseHeld();
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
     });
-    Settle();
-    EXPECT_EQ(PlanTexts(), QStringList{"Evening"});
-    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
-    EXPECT_EQ(m_a.sim->Scenes()[0].name, "Evening");
-    ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
-    EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
+    ASSERT_NO_FATAL_FAILURE(ExpectOnlyAsPlanRenamed("Evening"));
 }
 
 // A renames its plan on the plan page, its answer held, and the operator
@@ -393,35 +411,15 @@ TEST_F(TwoControllers, ThePlanPageClickedAgainWhileRenamesAreOutKeepsThem)
 // time-out), and A's button, not B's plan of the same ID, takes the new name.
 TEST_F(TwoControllers, TheConfigDialogClosedWhileRenamesAreOutStillRenamesTheButtons)
 {
-    ASSERT_NO_FATAL_FAILURE(StartPage());
-    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
-        b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
-    }));
-    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
-        a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
-    }));
-    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    ASSERT_NO_FATAL_FAILURE(StartWithAMorningPlanOnEach());
     RunConfigDialog([this](QWidget* dialog) {
-        Click(dialog->findChild<QPushButton*>("btnProgram"));
-        auto* page = dialog->findChild<QProManagerWidget*>();
-        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
-        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
-        name->selectAll();
-        QTest::keyClicks(name, "Evening");
-        m_a.sim->HoldSceneModeAnswers();
-        Click(dialog->findChild<QPushButton*>("btnConform"));
-        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(RenameAsPlanWithItsAnswerHeld(dialog, "Evening"));
         Click(dialog->findChild<QPushButton*>("btnCancel"));
         EXPECT_FALSE(dialog->isVisible()) << "the operator closed it";
     });
     m_a.sim->ReleaseHeld();
     EXPECT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Evening"}; })) << PlanTexts().join(",").toStdString();
-    Settle();
-    EXPECT_EQ(PlanTexts(), QStringList{"Evening"});
-    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
-    EXPECT_EQ(m_a.sim->Scenes()[0].name, "Evening");
-    ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
-    EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
+    ASSERT_NO_FATAL_FAILURE(ExpectOnlyAsPlanRenamed("Evening"));
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 
@@ -448,14 +446,7 @@ class LatePlanAnswer : public TwoControllers, public ::testing::WithParamInterfa
 TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenThePlansShowItDone)
 {
     const LatePlanCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartPage());
-    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
-        b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
-    }));
-    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
-        a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
-    }));
-    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    ASSERT_NO_FATAL_FAILURE(StartWithAMorningPlanOnEach());
     RunConfigDialog([&](QWidget* dialog) {
         Click(dialog->findChild<QPushButton*>("btnProgram"));
         auto* page = dialog->findChild<QProManagerWidget*>();
