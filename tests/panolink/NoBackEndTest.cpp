@@ -1,6 +1,7 @@
 // What the function modules answer for a device no back end serves: an id
 // without a device, devices of classes outside 1..12, and (for the slots only
-// decoders implement) a video platform.
+// decoders implement) a video platform. A window's source asked of none is
+// answered as failed; nothing else is answered.
 
 #include "PanolinkFixture.h"
 
@@ -35,7 +36,10 @@ protected:
         auto count = [this](const auto&) { ++m_events; };
         pEvents->Subscribe<ITVWall::GetTVWallInfoEvent>(count);
         pEvents->Subscribe<ITVWall::SetOSDEvent>(count);
-        pEvents->Subscribe<ITVWall::GetWindowSourceEvent>(count);
+        pEvents->Subscribe<ITVWall::GetWindowSourceEvent>([this](const ITVWall::GetWindowSourceEvent& e) {
+            const bool failed = !e.success && !e.sourceKnown && !e.afterSet && e.requestId == kRequest;
+            ++(failed ? m_sourceFailures : m_events);
+        });
         pEvents->Subscribe<ITVWall::DisplayOutputScreenEvent>(count);
         pEvents->Subscribe<IPrePlan::GetPrePlanDetailsEvent>(count);
         pEvents->Subscribe<IPrePlan::AddCombinePrePlanEvent>(count);
@@ -48,7 +52,9 @@ protected:
         return row.kind == 4 ? LoginPlatform(row.device) : LoginDecoder(row.device, row.kind);
     }
 
+    static constexpr unsigned kRequest = 41;
     std::atomic<int> m_events{0};
+    std::atomic<int> m_sourceFailures{0}; // a window's source asked of no back end is answered as failed
 };
 
 TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
@@ -63,7 +69,7 @@ TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
 
     // Slots that only decoders implement, on every row.
     EXPECT_EQ(pTVWall->setOSD(deviceId, "block", -1, {OSDInfo_t()}), 0);
-    EXPECT_EQ(pTVWall->getWindowSource(deviceId, "block", 1), 0);
+    EXPECT_EQ(pTVWall->getWindowSource(deviceId, "block", 1, kRequest), 0);
     EXPECT_EQ(pTVWall->displayOutputScreen(deviceId, true), 0);
     EXPECT_FALSE(pTVWall->syncGetTvWallBG(deviceId, "block"));
     ScreenPowerSchedule_t schedule;
@@ -95,6 +101,7 @@ TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
 
     Settle();
     EXPECT_EQ(m_events.load(), 0);
+    EXPECT_EQ(m_sourceFailures.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NoBackEndTest,
