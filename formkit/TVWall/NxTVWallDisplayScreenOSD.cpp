@@ -278,7 +278,7 @@ void NxTVWallDisplayScreen::UpdateOSDMasks()
     QRegion bars;
     for (NxTVWallDisplayWindow* window : m_lstWindows) {
         if (window->isVisible())
-            bars += window->TitleButtonsRegion().translated(window->pos());
+            bars += window->TitleTextAndButtonsRegion().translated(window->pos());
     }
     for (OsdSlot& slot : m_osdSlots) {
         if (!slot.host)

@@ -4,6 +4,7 @@
 #include <formkit/TVWall/NxTVWallDisplayTitleItem.h>
 #include <formkit/TVWall/NxTVWallDisplayVideo.h>
 #include <formkit/TVWall/NxTVWallGeometry.h>
+#include <formkit/dialogs/NxWindowTitleLabel.h>
 #include <formkit/feedback/NotifyManager.h>
 
 #include <QAbstractButton>
@@ -340,16 +341,20 @@ QRect NxTVWallDisplayWindow::TitleBarRect() const
     return m_pTitleItem && m_pTitleItem->isVisibleTo(this) ? m_pTitleItem->geometry() : QRect();
 }
 
-QRegion NxTVWallDisplayWindow::TitleButtonsRegion() const
+QRegion NxTVWallDisplayWindow::TitleTextAndButtonsRegion() const
 {
-    QRegion buttons;
+    QRegion kept;
     if (TitleBarRect().isEmpty())
-        return buttons;
+        return kept;
     for (const QAbstractButton* button : m_pTitleItem->findChildren<QAbstractButton*>()) {
         if (button->isVisibleTo(this))
-            buttons += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+            kept += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
     }
-    return buttons;
+    for (const NXGUI::NxWindowTitleLabel* label : m_pTitleItem->findChildren<NXGUI::NxWindowTitleLabel*>()) {
+        if (label->isVisibleTo(this))
+            kept += label->PaintedTitleRect().translated(label->mapTo(this, QPoint(0, 0)));
+    }
+    return kept;
 }
 
 void NxTVWallDisplayWindow::LayoutChildren()

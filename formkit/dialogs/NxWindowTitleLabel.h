@@ -16,11 +16,15 @@ public:
 
     void SetTitleText(const QString& text);
     QString TitleText() const;
+    // Where the title is painted, in the label; empty without one.
+    QRect PaintedTitleRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect titleArea(int titleWidth, int* flags) const;
+
     QString m_strTitle;
 };
 

@@ -3,6 +3,7 @@
 // buttons, a closed host.
 #include "WallFixture.h"
 
+#include <formkit/dialogs/NxWindowTitleLabel.h>
 #include <formkit/TVWall/MovableSub.h>
 #include <formkit/base/NxTextSizes.h>
 
@@ -293,6 +294,13 @@ TEST_F(Captions, ACaptionLeavesTheSelectedWindowsTitleBarFree)
             barShown += host->mask().isEmpty() || host->mask().contains(at - host->pos()) ? 1 : 0;
     }
     EXPECT_GT(barShown, bar.width() / 2);
+    // The window's own title is not hidden under the caption either.
+    auto* title = item->findChild<NXGUI::NxWindowTitleLabel*>();
+    ASSERT_TRUE(title && !title->TitleText().isEmpty());
+    const QRect letters = title->PaintedTitleRect().translated(title->mapTo(Area(0), QPoint(0, 0)));
+    ASSERT_FALSE(letters.isEmpty());
+    ASSERT_TRUE(host->geometry().intersects(letters)) << "the caption lies over the title";
+    EXPECT_FALSE(host->mask().isEmpty() || host->mask().contains(letters.center() - host->pos()));
 
     // The bar follows its window; an unselected window has none to keep free.
     facade->SetWindowScale(0, index, StructScaleRect(0.25, 0, 0.75, 0.5, true));
