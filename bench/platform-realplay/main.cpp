@@ -24,7 +24,8 @@
 // Drawing needs an X server: without DISPLAY the program runs itself again
 // under xvfb-run when it can, else both sides of (a) only decode.
 // `bench_realplay a` runs only (a) into the hidden window and its target line
-// (for profiling one side against the other).
+// (for profiling one side against the other); `bench_realplay e` runs only
+// (e)'s first pictures and their two target lines (for A/B turns).
 // It ends with one line per target, for example:
 //   target vqplay over libavcodec pictures per second: 0.90 x vs 0.9 x -> met
 //   target frames dropped, 16 streams for 10 s: 0.00 frames vs 0 frames -> met
@@ -344,12 +345,15 @@ double directFirstPictureMs(long login, int channel, uint32_t window)
 
 int main(int argc, char** argv)
 {
-    const bool onlyHidden = argc > 1 && std::strcmp(argv[1], "a") == 0;
+    const char* part = argc > 1 ? argv[1] : "";
+    const bool onlyHidden = std::strcmp(part, "a") == 0;
+    const bool onlyCanvas = std::strcmp(part, "e") == 0;
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("VELMORA_BENCH_UNDER_XVFB")) {
         setenv("VELMORA_BENCH_UNDER_XVFB", "1", 1);
-        const char* args[] = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], onlyHidden ? "a" : nullptr,
-                              nullptr};
+        const char* args[] = {
+            "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0], onlyHidden || onlyCanvas ? part : nullptr,
+            nullptr};
         execvp("xvfb-run", const_cast<char* const*>(args));
         // No xvfb-run: measure without drawing.
     }
@@ -357,66 +361,68 @@ int main(int argc, char** argv)
     const bool drawing = screen.open();
     std::printf("drawing: %s\n", drawing ? "into X11 windows" : "none (no X server): decoding only");
 
-    SimVideo video;
-    video.width = kWidth;
-    video.height = kHeight;
-    video.fps = kFps;
-    std::printf("encoding the cameras' clips...\n");
-    std::vector<std::vector<uint8_t>> clip;
-    for (int channel = kStreams - 1; channel >= 0; --channel)
-        if (!SimControl::cameraClip(video, channel, &clip)) {
-            std::fprintf(stderr, "no H.264 encoder\n");
-            return 1;
-        }
-    size_t bytes = 0;
-    for (const auto& au : clip)
-        bytes += au.size();
-    std::printf("clip: %zu access units of %dx%d, %.1f kB\n", clip.size(), kWidth, kHeight, bytes / 1024.0);
-
-    // (a) every picture scaled to 1280x720: into a hidden window (our whole
-    // path, the server copying nothing) for the target, and into a shown
-    // one, where the virtual server's copy of each picture joins in.
     double ratio = 0;
-    for (const bool shown : {false, true}) {
-        const uint32_t window = drawing ? screen.window(0, 0, kWidth, kHeight, shown) : 0;
-        // Rounds alternate between the two, so a busy spell of a shared
-        // machine weighs on both; each figure is the median of its rounds.
-        std::vector<double> oursCpu, peerCpu, cpuRatio;
-        const Bench::PairedRounds rounds = Bench::AlternatingRounds(
-            kRounds,
-            [&] {
-                const Rate o = vqplayRate(clip, window);
-                oursCpu.push_back(o.cpu);
-                return o.wall;
-            },
-            [&] {
-                const Rate p = libavcodecRate(clip, kWidth, kHeight, drawing);
-                peerCpu.push_back(p.cpu);
-                return p.wall;
-            });
-        for (std::size_t i = 0; i < oursCpu.size(); ++i)
-            cpuRatio.push_back(oursCpu[i] / peerCpu[i]);
-        const Rate ours{rounds.MedianOurs(), median(oursCpu)};
-        const Rate peer{rounds.MedianPeer(), median(peerCpu)};
-        if (drawing)
-            xcb_destroy_window(screen.conn, window);
-        const char* how = !drawing ? "decode (no X server)"
-                          : shown  ? "decode + scale + draw (shown window)"
-                                   : "decode + scale + draw (hidden window)";
-        std::printf("(a) vqplay %s: %.0f pictures/s (%.0f per CPU second); libavcodec decode%s: %.0f "
-                    "pictures/s (%.0f per CPU second); ratio %.2f, median of %d alternating rounds (%.2f to "
-                    "%.2f; CPU %.2f)\n",
-                    how, ours.wall, ours.cpu, drawing ? " + scale" : "", peer.wall, peer.cpu, rounds.MedianRatio(),
-                    kRounds, rounds.LowestRatio(), rounds.HighestRatio(), median(cpuRatio));
-        if (!shown)
-            ratio = rounds.MedianRatio();
-        if (!drawing || onlyHidden)
-            break;
-    }
-    if (onlyHidden) {
-        Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget,
-                           "x");
-        return 0;
+    if (!onlyCanvas) {
+        SimVideo video;
+        video.width = kWidth;
+        video.height = kHeight;
+        video.fps = kFps;
+        std::printf("encoding the cameras' clips...\n");
+        std::vector<std::vector<uint8_t>> clip;
+        for (int channel = kStreams - 1; channel >= 0; --channel)
+            if (!SimControl::cameraClip(video, channel, &clip)) {
+                std::fprintf(stderr, "no H.264 encoder\n");
+                return 1;
+            }
+        size_t bytes = 0;
+        for (const auto& au : clip)
+            bytes += au.size();
+        std::printf("clip: %zu access units of %dx%d, %.1f kB\n", clip.size(), kWidth, kHeight, bytes / 1024.0);
+
+        // (a) every picture scaled to 1280x720: into a hidden window (our whole
+        // path, the server copying nothing) for the target, and into a shown
+        // one, where the virtual server's copy of each picture joins in.
+        for (const bool shown : {false, true}) {
+            const uint32_t window = drawing ? screen.window(0, 0, kWidth, kHeight, shown) : 0;
+            // Rounds alternate between the two, so a busy spell of a shared
+            // machine weighs on both; each figure is the median of its rounds.
+            std::vector<double> oursCpu, peerCpu, cpuRatio;
+            const Bench::PairedRounds rounds = Bench::AlternatingRounds(
+                kRounds,
+                [&] {
+                    const Rate o = vqplayRate(clip, window);
+                    oursCpu.push_back(o.cpu);
+                    return o.wall;
+                },
+                [&] {
+                    const Rate p = libavcodecRate(clip, kWidth, kHeight, drawing);
+                    peerCpu.push_back(p.cpu);
+                    return p.wall;
+                });
+            for (std::size_t i = 0; i < oursCpu.size(); ++i)
+                cpuRatio.push_back(oursCpu[i] / peerCpu[i]);
+            const Rate ours{rounds.MedianOurs(), median(oursCpu)};
+            const Rate peer{rounds.MedianPeer(), median(peerCpu)};
+            if (drawing)
+                xcb_destroy_window(screen.conn, window);
+            const char* how = !drawing ? "decode (no X server)"
+                              : shown  ? "decode + scale + draw (shown window)"
+                                       : "decode + scale + draw (hidden window)";
+            std::printf("(a) vqplay %s: %.0f pictures/s (%.0f per CPU second); libavcodec decode%s: %.0f "
+                        "pictures/s (%.0f per CPU second); ratio %.2f, median of %d alternating rounds (%.2f to "
+                        "%.2f; CPU %.2f)\n",
+                        how, ours.wall, ours.cpu, drawing ? " + scale" : "", peer.wall, peer.cpu, rounds.MedianRatio(),
+                        kRounds, rounds.LowestRatio(), rounds.HighestRatio(), median(cpuRatio));
+            if (!shown)
+                ratio = rounds.MedianRatio();
+            if (!drawing || onlyHidden)
+                break;
+        }
+        if (onlyHidden) {
+            Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget,
+                               "x");
+            return 0;
+        }
     }
 
     // (b)
@@ -431,42 +437,45 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    VQNET_Init(nullptr, nullptr);
-    const long login = VQNET_Login("10.9.0.1", 37777, "admin", "pw", nullptr, nullptr);
-    std::vector<Feed> feeds(kStreams);
-    std::vector<long> streams;
-    for (int i = 0; i < kStreams; ++i) {
-        const uint32_t window = drawing ? screen.window((i % 4) * 480, (i / 4) * 270, 480, 270) : 0;
-        feeds[i].port = openPort(window);
-        const long stream = VQNET_RealPlayEx(login, i, 0, VQ_RTYPE_MAIN);
-        VQNET_SetRealDataCallBack(stream, &feedPort, &feeds[i], VQ_REALDATA_FLAG_RAW);
-        streams.push_back(stream);
+    long long lost = 0;
+    if (!onlyCanvas) {
+        VQNET_Init(nullptr, nullptr);
+        const long login = VQNET_Login("10.9.0.1", 37777, "admin", "pw", nullptr, nullptr);
+        std::vector<Feed> feeds(kStreams);
+        std::vector<long> streams;
+        for (int i = 0; i < kStreams; ++i) {
+            const uint32_t window = drawing ? screen.window((i % 4) * 480, (i / 4) * 270, 480, 270) : 0;
+            feeds[i].port = openPort(window);
+            const long stream = VQNET_RealPlayEx(login, i, 0, VQ_RTYPE_MAIN);
+            VQNET_SetRealDataCallBack(stream, &feedPort, &feeds[i], VQ_REALDATA_FLAG_RAW);
+            streams.push_back(stream);
+        }
+        const double cpu0 = cpuSeconds();
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(kStreamSeconds));
+        const double cpu = cpuSeconds() - cpu0;
+        const double wall = seconds(Clock::now() - t0);
+        for (long s : streams)
+            VQNET_StopRealPlay(s);
+        long long sent = 0, decoded = 0, drawn = 0;
+        for (auto& f : feeds) {
+            waitUntil([&] { return statsOf(f.port).nQueuedBytes == 0; }, 10000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const VQPLAY_STATISTICS s = statsOf(f.port);
+            sent += f.packets;
+            decoded += s.nDecoded;
+            drawn += s.nDrawn;
+            // Refused input, frames skipped, damaged frames, and anything sent
+            // that never came out (the last access unit waits in the parser).
+            lost += std::max<long long>(s.nRefused + s.nDropped + s.nErrors, f.packets - 1 - s.nDecoded);
+            VQPLAY_FreePort(f.port);
+        }
+        VQNET_Cleanup();
+        const double perStream = cpu / wall / kStreams * 100.0;
+        std::printf("(b) %d streams of %dx%d at %d fps for %.1f s: %lld frames sent, %lld decoded, %lld drawn, "
+                    "%lld dropped; CPU %.1f%% of one core per stream\n",
+                    kStreams, kWidth, kHeight, kFps, wall, sent, decoded, drawn, lost, perStream);
     }
-    const double cpu0 = cpuSeconds();
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(kStreamSeconds));
-    const double cpu = cpuSeconds() - cpu0;
-    const double wall = seconds(Clock::now() - t0);
-    for (long s : streams)
-        VQNET_StopRealPlay(s);
-    long long sent = 0, decoded = 0, lost = 0, drawn = 0;
-    for (auto& f : feeds) {
-        waitUntil([&] { return statsOf(f.port).nQueuedBytes == 0; }, 10000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const VQPLAY_STATISTICS s = statsOf(f.port);
-        sent += f.packets;
-        decoded += s.nDecoded;
-        drawn += s.nDrawn;
-        // Refused input, frames skipped, damaged frames, and anything sent
-        // that never came out (the last access unit waits in the parser).
-        lost += std::max<long long>(s.nRefused + s.nDropped + s.nErrors, f.packets - 1 - s.nDecoded);
-        VQPLAY_FreePort(f.port);
-    }
-    VQNET_Cleanup();
-    const double perStream = cpu / wall / kStreams * 100.0;
-    std::printf("(b) %d streams of %dx%d at %d fps for %.1f s: %lld frames sent, %lld decoded, %lld drawn, "
-                "%lld dropped; CPU %.1f%% of one core per stream\n",
-                kStreams, kWidth, kHeight, kFps, wall, sent, decoded, drawn, lost, perStream);
 
     // (c) and (d): through the real-play module on the same world.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
@@ -475,7 +484,7 @@ int main(int argc, char** argv)
     SimControl::setTimeScale(0);
     double firstPictureMs = 1e9;
     long long serviceLost = -1;
-    {
+    if (!onlyCanvas) {
         nsPlatSvrMgr::CPlatSvrMgr loader(nsPlatSvrMgr::ToolAppDir());
         nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
         if (!bus || !loader.LoadSvr(QStringLiteral("Nodolink.dll")) ||
@@ -541,9 +550,9 @@ int main(int argc, char** argv)
         hooks.portStats = [] {
             std::vector<WallCanvasBench::PortStat> stats;
             for (const auto& port : portsInUse())
-                stats.push_back({port.first, static_cast<long long>(port.second.nDecoded),
-                                 static_cast<long long>(port.second.nRefused + port.second.nDropped +
-                                                        port.second.nErrors)});
+                stats.push_back(
+                    {port.first, static_cast<long long>(port.second.nDecoded),
+                     static_cast<long long>(port.second.nRefused + port.second.nDropped + port.second.nErrors)});
             return stats;
         };
         hooks.plainWindow = [&screen](int x, int y, int w, int h) { return screen.window(x, y, w, h); };
@@ -551,8 +560,9 @@ int main(int argc, char** argv)
             xcb_destroy_window(screen.conn, window);
             xcb_flush(screen.conn);
         };
-        canvas = WallCanvasBench::Run(argc, argv, "10.9.0.1", 37777, "admin", "pw", kCanvasRounds, kStreamSeconds,
-                                      hooks);
+        // Alone, (e) skips the dropped-frame run: its figures are (a)-(d)'s and (f)'s business.
+        canvas = WallCanvasBench::Run(argc, argv, "10.9.0.1", 37777, "admin", "pw", kCanvasRounds,
+                                      onlyCanvas ? 0 : kStreamSeconds, hooks);
     } else {
         canvas.error = "no X server";
     }
@@ -571,22 +581,27 @@ int main(int argc, char** argv)
         std::printf("(e), (f) not run: %s\n", canvas.error.c_str());
     }
 
-    Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget, "x");
-    Bench::PrintTarget("frames dropped, 16 streams for 10 s", static_cast<double>(lost), Bench::Goal::AtMost, 0,
-                       "frames");
-    Bench::PrintTarget("OpenPlayVideo to first picture, median", firstPictureMs, Bench::Goal::AtMost,
-                       kFirstPictureTargetMs, "ms");
-    Bench::PrintTarget("frames dropped, 16 wall windows through the service for 10 s",
-                       serviceLost < 0 ? 1e9 : static_cast<double>(serviceLost), Bench::Goal::AtMost, 0, "frames");
+    if (!onlyCanvas) {
+        Bench::PrintTarget("vqplay over libavcodec pictures per second", ratio, Bench::Goal::AtLeast, kRatioTarget,
+                           "x");
+        Bench::PrintTarget("frames dropped, 16 streams for 10 s", static_cast<double>(lost), Bench::Goal::AtMost, 0,
+                           "frames");
+        Bench::PrintTarget("OpenPlayVideo to first picture, median", firstPictureMs, Bench::Goal::AtMost,
+                           kFirstPictureTargetMs, "ms");
+        Bench::PrintTarget("frames dropped, 16 wall windows through the service for 10 s",
+                           serviceLost < 0 ? 1e9 : static_cast<double>(serviceLost), Bench::Goal::AtMost, 0, "frames");
+    }
     Bench::PrintTarget("canvas back display to first pictures, median over plain windows",
                        canvas.ran && canvas.plainMedianMs > 0 ? canvas.oursMedianMs / canvas.plainMedianMs : 1e9,
                        Bench::Goal::AtMost, kCanvasRatioTarget, "x");
     Bench::PrintTarget("canvas back display to the slowest first picture", canvas.ran ? canvas.oursSlowestMs : 1e9,
                        Bench::Goal::AtMost, kFirstPictureTargetMs, "ms");
-    Bench::PrintTarget("frames dropped, 16 canvas windows for 10 s",
-                       canvas.ran && canvas.dropped >= 0 ? static_cast<double>(canvas.dropped) : 1e9,
-                       Bench::Goal::AtMost, 0, "frames");
-    Bench::PrintTarget("window drag step, 16 windows playing, median", canvas.ran ? canvas.dragPlayingMs : 1e9,
-                       Bench::Goal::AtMost, kFrameMs, "ms");
+    if (!onlyCanvas) {
+        Bench::PrintTarget("frames dropped, 16 canvas windows for 10 s",
+                           canvas.ran && canvas.dropped >= 0 ? static_cast<double>(canvas.dropped) : 1e9,
+                           Bench::Goal::AtMost, 0, "frames");
+        Bench::PrintTarget("window drag step, 16 windows playing, median", canvas.ran ? canvas.dragPlayingMs : 1e9,
+                           Bench::Goal::AtMost, kFrameMs, "ms");
+    }
     return 0;
 }
