@@ -39,8 +39,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <ostream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -600,6 +605,101 @@ TEST_F(HomePlansArea, EditingRenamesTheCardInPlace)
     EXPECT_GT(file.indexOf("\"Renamed\""), file.indexOf("\"Plan 3\""));
 }
 
+QStringList ChipTexts(CMainPrePlanEditDlg* body)
+{
+    QStringList texts;
+    for (CMainPrePlanButton* chip : body->chipStrip()->planButtons())
+        texts << chip->label()->text();
+    return texts;
+}
+
+// Opens a held gate after a time unless the test did first: a read made on the
+// GUI thread, which would wait for the gate for ever, goes on and fails the test.
+class GateOpener {
+public:
+    GateOpener(std::string call, int ms)
+        : m_thread([this, call = std::move(call), ms] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; }))
+                  SimControl::releaseCalls(call);
+          })
+    {
+    }
+    ~GateOpener()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// A decoder that holds its walls: the edit dialog shows at once, its device row
+// and the stored choice's chip say they are being read, the GUI thread goes on
+// meanwhile, and once the decoder answers the choice is checked where it stands
+// and OK keeps it.
+TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
+{
+    Everything(*this);
+    QVector<MainPlanInfo> plans = Plans(2);
+    plans[0].screenStatus = 1;
+    plans[0].tvWallPlans = {{"10.4.0.1", "Hall", "Day"}};
+    Area(plans);
+    QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    SimControl::holdCalls("VQNET_GetDevConfig", false, "10.4.0.1", 1);
+    const GateOpener opener("VQNET_GetDevConfig", 5000);
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAfter = -1;
+    QString rowWhileHeld;
+    QStringList chipsWhileHeld;
+    bool tickedWhileHeld = false;
+    bool filled = false;
+    QStringList chipsAfter;
+    Qt::CheckState dayAfter = Qt::Unchecked;
+    Drive(Card("Plan 1")->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        shownAfter = clock.elapsed();
+        CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
+        rowWhileHeld = list->deviceRow("10.4.0.1")->text();
+        chipsWhileHeld = ChipTexts(body);
+        const int before = ticks;
+        tickedWhileHeld = QTest::qWaitFor([&] { return ticks >= before + 3; }, 3000) &&
+                          SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, 0);
+        SimControl::releaseCalls("VQNET_GetDevConfig");
+        QStandardItemModel* walls = list->model();
+        filled = QTest::qWaitFor([&] { return !list->isDeviceReading("10.4.0.1") && Row(walls, "Hall", "Day"); },
+                                 30000);
+        if (QStandardItem* day = Row(walls, "Hall", "Day"))
+            dayAfter = day->checkState();
+        chipsAfter = ChipTexts(body);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    EXPECT_GE(shownAfter, 0) << "no dialog";
+    EXPECT_LT(shownAfter, 3000) << "the dialog waited for the decoder";
+    EXPECT_EQ(rowWhileHeld, CMainTVWallPlanDisPlayDlg::readingText("10.4.0.1"));
+    EXPECT_EQ(chipsWhileHeld, QStringList({"ScreenOff", "Day (reading...)"}));
+    EXPECT_TRUE(tickedWhileHeld) << "the GUI thread stood still while the decoder held its walls";
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(dayAfter, Qt::Checked);
+    EXPECT_EQ(chipsAfter, QStringList({"ScreenOff", "Day"}));
+    EXPECT_EQ(OperatorRows(), QStringList{"edit mainpreplan Plan 1 success"});
+    ASSERT_EQ(Card("Plan 1")->planInfo().tvWallPlans.size(), 1);
+    EXPECT_EQ(Card("Plan 1")->planInfo().tvWallPlans[0].tvWallPlanName, "Day");
+}
+
 // Editing a plan while one of its devices, or one of their walls, cannot be
 // read: the dialog names it, its choices stay as unavailable chips, and OK
 // writes them back.
@@ -638,8 +738,16 @@ TEST_P(HomePlansUnreadDevice, KeepsItsChoicesThroughAnEdit)
     QStringList chips;
     QString notice;
     Drive(Card("Plan 1")->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
-        for (CMainPrePlanButton* chip : body->chipStrip()->planButtons())
-            chips << chip->label()->text();
+        // The devices of the stored choices are read off the GUI thread.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [body] {
+                for (CMainPrePlanButton* chip : body->chipStrip()->planButtons())
+                    if (chip->isReading())
+                        return false;
+                return true;
+            },
+            30000));
+        chips = ChipTexts(body);
         notice = body->unreadNotice()->isVisible() ? body->unreadNotice()->text() : QString();
         QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
     });

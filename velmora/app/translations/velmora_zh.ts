@@ -93,6 +93,14 @@
         <source>%1 could not be read: this choice stays in the plan as it was.</source>
         <translation>无法读取 %1：此项按原样保留在预案中。</translation>
     </message>
+    <message>
+        <source>%1 (reading...)</source>
+        <translation>%1（正在读取...）</translation>
+    </message>
+    <message>
+        <source>%1 is being read: this choice stays in the plan as it was until then.</source>
+        <translation>正在读取 %1：读取完成前此项按原样保留在预案中。</translation>
+    </message>
 </context>
 <context>
     <name>CMainPrePlanDlg</name>

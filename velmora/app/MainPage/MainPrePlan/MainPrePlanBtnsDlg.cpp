@@ -68,24 +68,39 @@ CMainPrePlanButton* CMainPrePlanBtnsDlg::addChip(const PlanSelectedBtnInfo& info
     return chip;
 }
 
+CMainPrePlanButton* CMainPrePlanBtnsDlg::keptChip(const PlanSelectedBtnInfo& info) const
+{
+    for (CMainPrePlanButton* chip : m_buttons)
+        if (chip->state() != CMainPrePlanButton::Chosen && chip->planButtonInfo().nPlanType == info.nPlanType &&
+            Matches(chip->planButtonInfo(), info))
+            return chip;
+    return nullptr;
+}
+
+void CMainPrePlanBtnsDlg::keepPlan(const PlanSelectedBtnInfo& info, CMainPrePlanButton::State state)
+{
+    // A kept choice keeps its place, so the plan keeps its order.
+    CMainPrePlanButton* chip = keptChip(info);
+    if (!chip)
+        chip = addChip(info);
+    if (chip)
+        chip->setState(state);
+}
+
 void CMainPrePlanBtnsDlg::sltAddOnePrePlan(PlanSelectedBtnInfo info)
 {
-    // The stored choice kept while its device could not be read, chosen again:
-    // its chip keeps its place, so the plan keeps its order.
-    for (CMainPrePlanButton* chip : m_buttons) {
-        if (chip->isUnavailable() && chip->planButtonInfo().nPlanType == info.nPlanType &&
-            Matches(chip->planButtonInfo(), info)) {
-            chip->setUnavailable(false);
-            return;
-        }
-    }
-    addChip(info);
+    // The stored choice kept while its device was read, or could not be, chosen.
+    keepPlan(info, CMainPrePlanButton::Chosen);
 }
 
 void CMainPrePlanBtnsDlg::addUnavailablePlan(const PlanSelectedBtnInfo& info)
 {
-    if (CMainPrePlanButton* chip = addChip(info))
-        chip->setUnavailable(true);
+    keepPlan(info, CMainPrePlanButton::Unavailable);
+}
+
+void CMainPrePlanBtnsDlg::addReadingPlan(const PlanSelectedBtnInfo& info)
+{
+    keepPlan(info, CMainPrePlanButton::Reading);
 }
 
 void CMainPrePlanBtnsDlg::sltDelOnePreplan(PlanSelectedBtnInfo info)

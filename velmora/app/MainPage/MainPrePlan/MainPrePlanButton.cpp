@@ -34,13 +34,15 @@ void CMainPrePlanButton::setPlanButtonInfo(const PlanSelectedBtnInfo& info, cons
     showInfo();
 }
 
-void CMainPrePlanButton::setUnavailable(bool unavailable)
+void CMainPrePlanButton::setState(State state)
 {
-    if (unavailable == m_bUnavailable)
+    if (state == m_state)
         return;
-    m_bUnavailable = unavailable;
-    setProperty("unavailable", unavailable);
-    m_pLabel->setProperty("unavailable", unavailable);
+    m_state = state;
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_pLabel)}) {
+        widget->setProperty("unavailable", state == Unavailable);
+        widget->setProperty("reading", state == Reading);
+    }
     showInfo();
     setHovered(m_bHovered);
 }
@@ -48,14 +50,21 @@ void CMainPrePlanButton::setUnavailable(bool unavailable)
 void CMainPrePlanButton::showInfo()
 {
     const PlanSelectedBtnInfo& info = m_info;
-    m_pLabel->setText(m_bUnavailable ? tr("%1 (unavailable)").arg(info.strPlanName) : info.strPlanName);
+    if (m_state == Unavailable)
+        m_pLabel->setText(tr("%1 (unavailable)").arg(info.strPlanName));
+    else if (m_state == Reading)
+        m_pLabel->setText(tr("%1 (reading...)").arg(info.strPlanName));
+    else
+        m_pLabel->setText(info.strPlanName);
     QString tip;
     if (info.nPlanType == PlanSelectedBtnInfo::TvWallPlan)
         tip = info.strDevIP + " / " + info.strTVWallName + " / " + info.strPlanName;
     else if (info.nPlanType == PlanSelectedBtnInfo::AmbixPlan)
         tip = info.strDevIP + " / " + info.strPlanName;
-    if (m_bUnavailable)
+    if (m_state == Unavailable)
         tip += "\n" + tr("%1 could not be read: this choice stays in the plan as it was.").arg(info.strDevIP);
+    else if (m_state == Reading)
+        tip += "\n" + tr("%1 is being read: this choice stays in the plan as it was until then.").arg(info.strDevIP);
     setToolTip(tip);
 }
 
@@ -71,8 +80,8 @@ void CMainPrePlanButton::setHovered(bool hovered)
     setProperty("hovered", hovered);
     style()->unpolish(this);
     style()->polish(this);
-    // An unavailable chip's text takes the skin's muted colour.
-    const QString colour = m_bUnavailable ? QString() : QString("color: %1;").arg(hovered ? "#ffffff" : "#1890ff");
+    // A kept chip's text takes the skin's muted colour.
+    const QString colour = m_state != Chosen ? QString() : QString("color: %1;").arg(hovered ? "#ffffff" : "#1890ff");
     m_pLabel->setStyleSheet("font-family:MicrosoftYaHei; font-size:12px; font-weight:normal;line-height:128px;" +
                             colour);
     update();

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -238,40 +238,11 @@ void CMainPlanDisplayBase::sltItemChanged(QStandardItem* item)
 
 // ---- TV-wall pre-plans ------------------------------------------------------
 
-// What the reads on the pool share with the list: their answers waiting for
-// the GUI thread and whom to tell (null once the list is gone), under the mutex.
-struct CMainTVWallPlanDisPlayDlg::Reads {
-    struct Answer {
-        int number = 0;
-        QString devIP;
-        bool ok = false;
-        TvWallDevInfo read;
-        QString error;
-    };
-    std::mutex mutex;
-    CMainTVWallPlanDisPlayDlg* owner = nullptr;
-    std::vector<Answer> answers;
-    bool told = false;
-
-    void tell(Answer answer)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!owner)
-            return;
-        answers.push_back(std::move(answer));
-        if (!told) {
-            told = true;
-            QMetaObject::invokeMethod(owner, "takeReads", Qt::QueuedConnection);
-        }
-    }
-};
-
 CMainTVWallPlanDisPlayDlg::CMainTVWallPlanDisPlayDlg(const QString& title, QWidget* parent)
     : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new DeviceTreeView, parent,
                            new DeviceTreeModel),
-      m_reads(std::make_shared<Reads>())
+      m_reads(new DeviceWallReads([this](const DeviceWallsRead& end) { takeRead(end); }))
 {
-    m_reads->owner = this;
     setObjectName("tvWallPlanList");
     auto* tree = static_cast<QTreeView*>(view());
     tree->setHeaderHidden(true);
@@ -315,6 +286,8 @@ bool CMainTVWallPlanDisPlayDlg::appendWalls(QStandardItem* row, const TvWallDevI
 bool CMainTVWallPlanDisPlayDlg::addTVWallPrePlan(const TvWallPlanTree& tree)
 {
     model()->clear();
+    m_waiting.clear();
+    m_toSend.clear();
     for (const TvWallDevInfo& device : tree) {
         auto* row = new (std::nothrow) QStandardItem(device.devIP);
         if (!row)
@@ -346,14 +319,33 @@ QStandardItem* CMainTVWallPlanDisPlayDlg::deviceRow(const QString& devIP) const
     return nullptr;
 }
 
-CMainTVWallPlanDisPlayDlg::~CMainTVWallPlanDisPlayDlg()
+CMainTVWallPlanDisPlayDlg::~CMainTVWallPlanDisPlayDlg() = default;
+
+void CMainTVWallPlanDisPlayDlg::setReadPool(Foundation::TaskPool* pool)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_reads->mutex);
-        m_reads->owner = nullptr;
+    if (pool) {
+        m_reads->setPool(pool);
+        return;
     }
-    if (m_pReadPool)
-        m_pReadPool->ClearPending(this);
+    // The last pool's queued reads are dropped (it may end before this list)
+    // and their rows wait no longer.
+    m_reads.reset(new DeviceWallReads([this](const DeviceWallsRead& end) { takeRead(end); }));
+    forgetReads();
+}
+
+void CMainTVWallPlanDisPlayDlg::forgetReads()
+{
+    m_toSend.clear();
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        QStandardItem* device = model()->item(row);
+        if (device->data(kReadingRole).toUInt() == 0)
+            continue;
+        const QString devIP = device->data(kDeviceAddressRole).toString();
+        device->setData(0u, kReadingRole);
+        device->setText(devIP);
+        for (const PlanSelectedBtnInfo& key : m_waiting.take(devIP))
+            emit sgUnreadItem(key);
+    }
 }
 
 QString CMainTVWallPlanDisPlayDlg::readingText(const QString& devIP)
@@ -364,7 +356,7 @@ QString CMainTVWallPlanDisPlayDlg::readingText(const QString& devIP)
 bool CMainTVWallPlanDisPlayDlg::isDeviceReading(const QString& devIP) const
 {
     const QStandardItem* device = deviceRow(devIP);
-    return device && device->data(kReadingRole).toInt() != 0;
+    return device && device->data(kReadingRole).toUInt() != 0;
 }
 
 bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device, bool onPool)
@@ -376,25 +368,18 @@ bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device, bool onPool)
     if (!m_reader)
         return false;
     const QString devIP = device->data(kDeviceAddressRole).toString();
-    if (m_pReadPool && onPool) {
+    if (m_reads->pool() && onPool) {
         // A decoder may take seconds over its walls and pre-plans: the row
         // says so and the GUI goes on.
-        if (device->data(kReadingRole).toInt() != 0)
+        if (device->data(kReadingRole).toUInt() != 0)
             return false;
-        if (++m_nLastRead <= 0)
-            m_nLastRead = 1;
-        const int number = m_nLastRead;
+        const unsigned number = m_reads->number();
         device->setData(number, kReadingRole);
         device->setText(readingText(devIP));
-        m_pReadPool->Schedule(
-            [reads = m_reads, reader = m_reader, devIP, number] {
-                Reads::Answer answer;
-                answer.number = number;
-                answer.devIP = devIP;
-                answer.ok = reader(devIP, answer.read, answer.error);
-                reads->tell(std::move(answer));
-            },
-            this);
+        // Sent once this turn of the GUI thread asked for all it asks for.
+        if (m_toSend.empty())
+            QTimer::singleShot(0, this, &CMainTVWallPlanDisPlayDlg::sendReads);
+        m_toSend.emplace_back(number, devIP);
         return false;
     }
     TvWallDevInfo read;
@@ -415,30 +400,33 @@ bool CMainTVWallPlanDisPlayDlg::takeDevice(QStandardItem* device, const TvWallDe
     return true;
 }
 
-void CMainTVWallPlanDisPlayDlg::takeReads()
+void CMainTVWallPlanDisPlayDlg::sendReads()
 {
-    std::vector<Reads::Answer> answers;
-    {
-        std::lock_guard<std::mutex> lock(m_reads->mutex);
-        answers.swap(m_reads->answers);
-        m_reads->told = false;
+    m_reads->read(std::exchange(m_toSend, {}), m_reader);
+}
+
+void CMainTVWallPlanDisPlayDlg::takeRead(const DeviceWallsRead& end)
+{
+    // Only the read its row waits for: the list may have been filled again since.
+    QStandardItem* device = deviceRow(end.devIP);
+    if (!device || device->data(kReadingRole).toUInt() != end.number)
+        return;
+    device->setData(0u, kReadingRole);
+    device->setText(end.devIP);
+    const QVector<PlanSelectedBtnInfo> waiting = m_waiting.take(end.devIP);
+    if (!end.ok) {
+        for (const PlanSelectedBtnInfo& key : waiting)
+            emit sgUnreadItem(key);
+        emit sgReadFailed(end.error);
+        return;
     }
-    for (const Reads::Answer& answer : answers) {
-        // Only the read its row waits for: the list may have been filled
-        // again since.
-        QStandardItem* device = deviceRow(answer.devIP);
-        if (!device || device->data(kReadingRole).toInt() != answer.number)
-            continue;
-        device->setData(0, kReadingRole);
-        device->setText(answer.devIP);
-        if (!answer.ok) {
-            emit sgReadFailed(answer.error);
-            continue;
-        }
-        // Read while closed, it opens with its walls, as asked.
-        if (takeDevice(device, answer.read))
-            static_cast<QTreeView*>(view())->expand(device->index());
-    }
+    // Read while closed, it opens with its walls, as asked.
+    if (!takeDevice(device, end.read))
+        return;
+    static_cast<QTreeView*>(view())->expand(device->index());
+    for (const PlanSelectedBtnInfo& key : waiting)
+        if (checkStoredChoice(device, key, Qt::Checked) == StoredChoice::Gone)
+            emit sgUnCheckItem(key); // told as waiting: now withdrawn
 }
 
 void CMainTVWallPlanDisPlayDlg::sltExpanded(const QModelIndex& index)
@@ -480,28 +468,43 @@ bool CMainTVWallPlanDisPlayDlg::editTVWallPrePlan(const TvWallPlanTree& tree, co
     bool all = true;
     for (const TvWallPlanInfo& plan : plans) {
         QStandardItem* device = deviceRow(plan.devIP);
-        // Read here and now: the stored choices are checked before the dialog shows.
-        if (device && device->data(kWallsToReadRole).toBool() && readDevice(device, false))
-            static_cast<QTreeView*>(view())->expand(device->index());
         PlanSelectedBtnInfo key;
         key.nPlanType = m_nPlanType;
         key.strDevIP = plan.devIP;
         key.strTVWallName = plan.tvWallName;
         key.strPlanName = plan.tvWallPlanName;
+        // Read here and now without a pool: the stored choices are checked
+        // before the dialog shows. With one, they wait for their device.
+        if (device && device->data(kWallsToReadRole).toBool() && readDevice(device))
+            static_cast<QTreeView*>(view())->expand(device->index());
+        if (device && device->data(kReadingRole).toUInt() != 0) {
+            m_waiting[plan.devIP] << key;
+            emit sgWaitingItem(key);
+            all = false;
+            continue;
+        }
         if (!device || device->data(kWallsToReadRole).toBool()) {
             emit sgUnreadItem(key); // not listed, or its walls could not be read
             all = false;
             continue;
         }
-        if (setItemCheckState(key, state))
-            continue;
-        all = false;
-        // A wall that is listed without its pre-plans keeps the choice as it
-        // was; one that is not listed, or whose pre-plan is gone, loses it.
-        if (device->data(kUnreadWallsRole).toStringList().contains(plan.tvWallName))
-            emit sgUnreadItem(key);
+        all = checkStoredChoice(device, key, state) == StoredChoice::Checked && all;
     }
     return all;
+}
+
+CMainTVWallPlanDisPlayDlg::StoredChoice CMainTVWallPlanDisPlayDlg::checkStoredChoice(QStandardItem* device,
+                                                                                     const PlanSelectedBtnInfo& key,
+                                                                                     Qt::CheckState state)
+{
+    if (setItemCheckState(key, state))
+        return StoredChoice::Checked;
+    // A wall that is listed without its pre-plans keeps the choice as it
+    // was; one that is not listed, or whose pre-plan is gone, loses it.
+    if (!device->data(kUnreadWallsRole).toStringList().contains(key.strTVWallName))
+        return StoredChoice::Gone;
+    emit sgUnreadItem(key);
+    return StoredChoice::Unread;
 }
 
 bool CMainTVWallPlanDisPlayDlg::isDeviceRead(const QString& devIP) const
@@ -675,6 +678,7 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
     }
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgReadFailed, this, &CPrePlanDetails::sgTvWallReadFailed);
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgDeviceRead, this, &CPrePlanDetails::sgTvWallDeviceRead);
+    connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgWaitingItem, this, &CPrePlanDetails::sgDetilsWaitingItem);
 }
 
 void CPrePlanDetails::setReadControllers(const QStringList& addresses)

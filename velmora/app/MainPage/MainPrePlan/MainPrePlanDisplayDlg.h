@@ -9,17 +9,20 @@
 // not wait for every wall and pre-plan list before the dialog shows. A stored
 // choice on a device whose lists could not be read (offline, or refusing the
 // read) has no row to check: it goes out as an unread choice, so that the
-// dialog keeps it as it was.
+// dialog keeps it as it was; one on a device still being read goes out as a
+// waiting choice and is checked, or told unread, when the read ends.
+#include "DeviceWallReads.h"
 #include "MainPlanRecords.h"
 
 #include <QFrame>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Foundation {
 class TaskPool;
@@ -33,10 +36,6 @@ class QVBoxLayout;
 
 // Item role of a row's PlanSelectedBtnInfo.
 constexpr int kPlanSelectedRole = Qt::UserRole + 1;
-
-// Reads the walls and pre-plans of the device of that address; false with the
-// reason in error.
-using TvWallDeviceReader = std::function<bool(const QString& devIP, TvWallDevInfo& device, QString& error)>;
 
 // The centred title strip of a list.
 class CMainPrePlanTitleDlg : public QFrame {
@@ -100,9 +99,12 @@ public:
     void setDeviceReader(TvWallDeviceReader reader) { m_reader = std::move(reader); }
     // With a pool the reader runs there (it must then need nothing of the GUI
     // thread): a device row says it is being read, stays closed meanwhile and
-    // opens with its walls once they come; a failure is told as ever. Without
-    // one, a row is read as it opens.
-    void setReadPool(Foundation::TaskPool* pool) { m_pReadPool = pool; }
+    // opens with its walls once they come; a failure is told as ever. The rows
+    // asked for in one turn of the GUI thread are read in one pool call, and
+    // so are the devices of an edited plan's stored choices. Without a pool,
+    // a row is read as it opens. A null pool lets go of the last one (reads
+    // under way are forgotten).
+    void setReadPool(Foundation::TaskPool* pool);
     bool isDeviceReading(const QString& devIP) const;
     // A device row's text while it is being read.
     static QString readingText(const QString& devIP);
@@ -110,7 +112,9 @@ public:
     // Reads the devices of the stored choices that are left to read, then checks
     // them; a choice on a device without a row, or whose walls could not be
     // read, or on a wall the device lists without its pre-plans (disabled, or
-    // not read), goes out with sgUnreadItem. True when every choice was checked.
+    // not read), goes out with sgUnreadItem. With a pool the devices are read
+    // there and their choices go out with sgWaitingItem meanwhile. True when
+    // every choice was checked (one still being read is not yet).
     bool editTVWallPrePlan(const TvWallPlanTree& tree, const QVector<TvWallPlanInfo>& plans, Qt::CheckState state);
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
     // The row of the device of that address, or null.
@@ -126,17 +130,27 @@ signals:
     void sgReadFailed(QString error);
     // The walls of the device of that address were read after its row opened.
     void sgDeviceRead(QString devIP);
+    // A stored choice whose device is being read: checked, or told unread,
+    // when the read ends; withdrawn (sgUnCheckItem) when its pre-plan is gone.
+    void sgWaitingItem(PlanSelectedBtnInfo planInfo);
 
 protected:
     void applyCheckRule(QStandardItem* item) override;
 
 private slots:
     void sltExpanded(const QModelIndex& index);
-    void takeReads();
 
 private:
-    struct Reads;
-
+    // One device's read ended.
+    void takeRead(const DeviceWallsRead& end);
+    // Sends the reads asked for in this turn of the GUI thread.
+    void sendReads();
+    // Checks a stored choice on a device that was read. Without a row, it is
+    // told unread when its wall is listed without its pre-plans, else gone.
+    enum class StoredChoice { Checked, Unread, Gone };
+    StoredChoice checkStoredChoice(QStandardItem* device, const PlanSelectedBtnInfo& key, Qt::CheckState state);
+    // Rows no longer wait for the reads of the last pool.
+    void forgetReads();
     // The wall rows of the device, each with its pre-plan rows, below row.
     bool appendWalls(QStandardItem* row, const TvWallDevInfo& device);
     // The device's walls read: below its row, told with sgDeviceRead.
@@ -145,9 +159,10 @@ private:
     void openWalls(QStandardItem* device);
 
     TvWallDeviceReader m_reader;
-    Foundation::TaskPool* m_pReadPool = nullptr;
-    std::shared_ptr<Reads> m_reads;
-    int m_nLastRead = 0;
+    std::unique_ptr<DeviceWallReads> m_reads;
+    std::vector<DeviceWallReads::Request> m_toSend; // asked for in this turn
+    // Stored choices waiting for their device's read, by device address.
+    QMap<QString, QVector<PlanSelectedBtnInfo>> m_waiting;
 };
 
 class CMainAMBIXPlanDisPlayDlg : public CMainPlanDisplayBase {
@@ -203,6 +218,8 @@ signals:
     void sgTvWallReadFailed(QString error);
     // A stored choice whose device could not be read, in the order of the restored choices.
     void sgDetilsUnreadItem(PlanSelectedBtnInfo planInfo);
+    // A stored choice whose device is being read (sgWaitingItem of the TV-wall list).
+    void sgDetilsWaitingItem(PlanSelectedBtnInfo planInfo);
     // A TV-wall device's walls were read after its row opened.
     void sgTvWallDeviceRead(QString devIP);
 

@@ -85,6 +85,8 @@ CMainPrePlanEditDlg::CMainPrePlanEditDlg(QWidget* parent) : QWidget(parent)
     connect(this, &CMainPrePlanEditDlg::sgDelOneSubPrePlan, m_pBtnsDlg, &CMainPrePlanBtnsDlg::sltDelOnePreplan);
     connect(m_pBtnsDlg, &CMainPrePlanBtnsDlg::sgDelOnePreplan, this, &CMainPrePlanEditDlg::sltUnCheckOneSubPrePlan);
     connect(m_prePlanDetails, &CPrePlanDetails::sgDetilsUnreadItem, this, &CMainPrePlanEditDlg::sltKeepUnreadChoice);
+    connect(m_prePlanDetails, &CPrePlanDetails::sgDetilsWaitingItem, this,
+            &CMainPrePlanEditDlg::sltKeepWaitingChoice);
     connect(m_prePlanDetails, &CPrePlanDetails::sgTvWallDeviceRead, this, &CMainPrePlanEditDlg::sltTvWallDeviceRead);
     connect(m_pEditBtn, &PicButton::clicked, this, &CMainPrePlanEditDlg::sltClickPlanEditBtn);
     connect(m_pCancelEditBtn, &PicButton::clicked, this, &CMainPrePlanEditDlg::sltClickCanceEditPlanBtn);
@@ -147,6 +149,11 @@ void CMainPrePlanEditDlg::sltKeepUnreadChoice(PlanSelectedBtnInfo info)
                               : info.strDevIP;
     if (!m_unreadDevices.contains(place))
         setUnreadDevices(m_unreadDevices + QStringList{place});
+}
+
+void CMainPrePlanEditDlg::sltKeepWaitingChoice(PlanSelectedBtnInfo info)
+{
+    m_pBtnsDlg->addReadingPlan(info);
 }
 
 void CMainPrePlanEditDlg::sltTvWallDeviceRead(QString devIP)

@@ -5,7 +5,8 @@
 // through the store (renaming the edited plan first when its name changed).
 // An edited plan's choices on a device or wall that could not be read (or a
 // disabled wall) stay as chips marked unavailable, so that OK writes them back
-// as they were; a line beside the name says which could not be read.
+// as they were; a line beside the name says which could not be read. Those on
+// a device still being read show as chips marked so until the read ends.
 #include "MainPlanRecords.h"
 
 #include <QString>
@@ -56,6 +57,7 @@ private slots:
     void sltClickCanceEditPlanBtn();
     void sltUnCheckOneSubPrePlan(PlanSelectedBtnInfo info);
     void sltKeepUnreadChoice(PlanSelectedBtnInfo info);
+    void sltKeepWaitingChoice(PlanSelectedBtnInfo info);
     void sltTvWallDeviceRead(QString devIP);
 
 private:
