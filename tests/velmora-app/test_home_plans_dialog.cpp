@@ -24,6 +24,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -763,6 +764,112 @@ TEST_F(EditBodyTest, AKeptChoiceIsChosenWhereItStandsOnceItsDeviceIsRead)
     EXPECT_EQ(chips[1]->label()->text(), "Night");
     EXPECT_EQ(hall->child(0)->checkState(), Qt::Unchecked);
 }
+
+// An edited plan's choices on devices read on the pool: while the decoder has
+// not answered, the dialog is up with their chips marked as being read, in the
+// plan's order; then each chip becomes what the answer makes of it, where it
+// stands, and OK writes back what it keeps.
+struct WaitedReadCase {
+    const char* name;
+    std::function<bool(TvWallDevInfo& device, QString& error)> answer; // 10.4.0.1's
+    QStringList chips;                                                 // once answered
+    QString notice;                                                    // empty: hidden
+    QStringList saved;                                                 // the plan's entries after OK
+};
+
+void PrintTo(const WaitedReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaitedRead : public EditBodyTest, public ::testing::WithParamInterface<WaitedReadCase> {};
+
+TEST_P(WaitedRead, EndsWhereTheChipStands)
+{
+    const WaitedReadCase& c = GetParam();
+    ASSERT_TRUE(m_store->addOneMainPagePlan("Late", {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.2", "Hall", "Day"}}, {},
+                                            1));
+    MainPlanInfo stored;
+    QString error;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Late", stored, error));
+    Foundation::TaskPool pool(2);
+    std::timed_mutex gate;
+    std::unique_lock<std::timed_mutex> held(gate);
+    std::atomic<int> reading{0};
+    std::atomic<int> mostAtOnce{0};
+    CMainPrePlanEditDlg* body = Body();
+    // The body lets go of the pool before it ends.
+    struct PoolTaken {
+        CMainTVWallPlanDisPlayDlg* list;
+        ~PoolTaken() { list->setReadPool(nullptr); }
+    } taken{body->details()->tvWallList()};
+    body->details()->setTvWallDeviceReader([&](const QString& ip, TvWallDevInfo& device, QString& why) {
+        mostAtOnce = std::max(mostAtOnce.load(), ++reading);
+        std::unique_lock<std::timed_mutex> pass(gate, std::chrono::seconds(3));
+        const bool ok = ip == "10.4.0.1" ? c.answer(device, why) : (device = Tree().value(ip), true);
+        --reading;
+        return ok;
+    });
+    body->details()->tvWallList()->setReadPool(&pool);
+    body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
+    EXPECT_EQ(ChipLooks(body), QStringList({"ScreenOff", "Day (reading...)", "Day (reading...)"}));
+    EXPECT_TRUE(body->details()->tvWallList()->isDeviceReading("10.4.0.1"));
+    EXPECT_FALSE(body->unreadNotice()->isVisible());
+
+    held.unlock();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !body->details()->tvWallList()->isDeviceReading("10.4.0.1") &&
+                   !body->details()->tvWallList()->isDeviceReading("10.4.0.2");
+        },
+        10000));
+    pool.Wait();
+    EXPECT_EQ(mostAtOnce.load(), 1) << "the two devices asked for together are read in turn";
+    EXPECT_EQ(ChipLooks(body), c.chips);
+    EXPECT_EQ(body->unreadNotice()->isVisible() ? body->unreadNotice()->text() : QString(), c.notice);
+    MainPlanInfo plan;
+    ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
+    MainPlanInfo saved;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Late", saved, error));
+    EXPECT_EQ(HomePlanFiles::Entries(saved), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WaitedRead,
+    ::testing::Values(
+        WaitedReadCase{"Read",
+                       [](TvWallDevInfo& device, QString&) {
+                           device = Tree().value("10.4.0.1");
+                           return true;
+                       },
+                       {"ScreenOff", "Day", "Day"}, "", {"1", "10.4.0.1/Hall/Day", "10.4.0.2/Hall/Day"}},
+        WaitedReadCase{"Refused",
+                       [](TvWallDevInfo&, QString& error) {
+                           error = "getAllTvWallBaseInfo failed";
+                           return false;
+                       },
+                       {"ScreenOff", "Day (unavailable) [unavailable]", "Day"},
+                       "10.4.0.1 could not be read: its choices stay in the plan as they were (marked unavailable).",
+                       {"1", "10.4.0.1/Hall/Day", "10.4.0.2/Hall/Day"}},
+        WaitedReadCase{"WallListedWithoutItsPlans",
+                       [](TvWallDevInfo& device, QString&) {
+                           device = Tree().value("10.4.0.1");
+                           device.walls.remove("Hall");
+                           device.unreadWalls << "Hall";
+                           return true;
+                       },
+                       {"ScreenOff", "Day (unavailable) [unavailable]", "Day"},
+                       "10.4.0.1 / Hall could not be read: its choices stay in the plan as they were (marked "
+                       "unavailable).",
+                       {"1", "10.4.0.1/Hall/Day", "10.4.0.2/Hall/Day"}},
+        WaitedReadCase{"PlanGone",
+                       [](TvWallDevInfo& device, QString&) {
+                           device = Tree().value("10.4.0.1");
+                           device.walls["Hall"].plans.remove("Day");
+                           return true;
+                       },
+                       {"ScreenOff", "Day"}, "", {"1", "10.4.0.2/Hall/Day"}}),
+    [](const ::testing::TestParamInfo<WaitedReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EditBodyTest, EditModeRestoresTheChipsWithTheNameLocked)
 {
