@@ -243,12 +243,14 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
                                    sub->width(), sub->height()));
     }
 
-    std::vector<double> oursMedian, oursSlowest, plainMedian, plainSlowest;
+    std::vector<double> oursMedian, oursSlowest, plainMedian, plainSlowest, pressMs;
     std::vector<double> playing;
     int seq = 0;
     for (int round = 0; round < rounds; ++round) {
         const auto start = Clock::now();
         page->OnBackDisplayBtnClicked();
+        // The GUI thread's share: every stream is asked for when the press returns.
+        pressMs.push_back(Ms(Clock::now() - start));
         const Arrivals ours = FirstPictures(hooks, start);
         oursMedian.push_back(MedianOf(ours));
         oursSlowest.push_back(Slowest(ours));
@@ -280,8 +282,10 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
         const Arrivals peer = FirstPictures(hooks, plainStart);
         plainMedian.push_back(MedianOf(peer));
         plainSlowest.push_back(Slowest(peer));
-        std::printf("(e) round %d: canvas median %.1f ms, slowest %.1f ms; plain windows median %.1f ms, slowest %.1f ms\n",
-                    round + 1, oursMedian.back(), oursSlowest.back(), plainMedian.back(), plainSlowest.back());
+        std::printf("(e) round %d: canvas median %.1f ms, slowest %.1f ms (the press returned after %.1f ms); plain "
+                    "windows median %.1f ms, slowest %.1f ms\n",
+                    round + 1, oursMedian.back(), oursSlowest.back(), pressMs.back(), plainMedian.back(),
+                    plainSlowest.back());
         std::fflush(stdout);
         for (int i = 0; i < static_cast<int>(plain.size()); ++i)
             play->ClosePlayVideo(deviceId, kPlainScreen, i, plain[i], keys[i]);
@@ -295,6 +299,7 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
     f.oursSlowestMs = Median(oursSlowest);
     f.firstPressMedianMs = oursMedian.empty() ? 1e9 : oursMedian.front();
     f.firstPressSlowestMs = oursSlowest.empty() ? 1e9 : oursSlowest.front();
+    f.pressMs = Median(pressMs);
     f.plainMedianMs = Median(plainMedian);
     f.plainSlowestMs = Median(plainSlowest);
     f.dragStillMs = Median(still);

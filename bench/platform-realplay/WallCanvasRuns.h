@@ -21,20 +21,21 @@ std::string WallJson(const char* address, int port, const char* user, const char
 struct Figures {
     bool ran = false;
     std::string error;
-    double oursMedianMs = 0;     // back display on to the median window's first picture
-    double oursSlowestMs = 0;    // ... to the last window's
+    double oursMedianMs = 0;  // back display on to the median window's first picture
+    double oursSlowestMs = 0; // ... to the last window's
     // The first press alone: it also turns the page's widgets into native
     // windows once (the hosts' siblings and ancestors), as it does for an
     // operator's first press; counted in the medians as one round of many.
     double firstPressMedianMs = 0;
     double firstPressSlowestMs = 0;
-    double plainMedianMs = 0;    // 16 OpenPlayVideo into plain native windows
+    double pressMs = 0;       // median time until the press returned, every stream asked for
+    double plainMedianMs = 0; // 16 OpenPlayVideo into plain native windows
     double plainSlowestMs = 0;
-    long long dropped = -1;      // frames dropped while all 16 played for the run's seconds
+    long long dropped = -1; // frames dropped while all 16 played for the run's seconds
     long long decoded = 0;
-    double dragPlayingMs = 0;    // median drag step, all 16 playing
+    double dragPlayingMs = 0; // median drag step, all 16 playing
     double dragPlayingSlowestMs = 0;
-    double dragStillMs = 0;      // median drag step, video off
+    double dragStillMs = 0; // median drag step, video off
     double dragStillSlowestMs = 0;
 };
 

@@ -86,8 +86,8 @@ constexpr int kHeight = 720;
 constexpr int kFps = 25;
 constexpr int kStreams = 16;
 constexpr int kStreamSeconds = 10;
-constexpr int kLoops = 4;  // clip loops decoded in (a): 1000 pictures
-constexpr int kRounds = 9; // alternating; the median ratio counts
+constexpr int kLoops = 4;       // clip loops decoded in (a): 1000 pictures
+constexpr int kRounds = 9;      // alternating; the median ratio counts
 constexpr int kRateShown = 100; // pictures before (a) trusts the port's rate
 constexpr double kRatioTarget = 0.9;
 constexpr int kFirstPictureRounds = 9;
@@ -569,11 +569,12 @@ int main(int argc, char** argv)
     if (canvas.ran) {
         std::printf("(e) the canvas's 4x4 screen, back display on to each window's first decoded picture: median "
                     "%.1f ms, slowest %.1f ms; 16 OpenPlayVideo into plain native windows: median %.1f ms, slowest "
-                    "%.1f ms (medians of %d rounds; the first press alone: median %.1f ms, slowest %.1f ms); all 16 "
-                    "for %d s: %lld pictures decoded, %lld frames dropped\n",
+                    "%.1f ms (medians of %d rounds; the first press alone: median %.1f ms, slowest %.1f ms; the "
+                    "press returned, every stream asked for, after %.1f ms); all 16 for %d s: %lld pictures decoded, "
+                    "%lld frames dropped\n",
                     canvas.oursMedianMs, canvas.oursSlowestMs, canvas.plainMedianMs, canvas.plainSlowestMs,
-                    kCanvasRounds, canvas.firstPressMedianMs, canvas.firstPressSlowestMs, kStreamSeconds,
-                    canvas.decoded, canvas.dropped);
+                    kCanvasRounds, canvas.firstPressMedianMs, canvas.firstPressSlowestMs, canvas.pressMs,
+                    kStreamSeconds, canvas.decoded, canvas.dropped);
         std::printf("(f) one window drag step: median %.2f ms (slowest %.2f ms) with 16 windows playing; video off: "
                     "median %.2f ms (slowest %.2f ms)\n",
                     canvas.dragPlayingMs, canvas.dragPlayingSlowestMs, canvas.dragStillMs, canvas.dragStillSlowestMs);
