@@ -782,52 +782,82 @@ void PrintTo(const WaitedReadCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class WaitedRead : public EditBodyTest, public ::testing::WithParamInterface<WaitedReadCase> {};
+// The body of an edited plan reading its devices on a pool, the reads held
+// until Release().
+class PooledEditBodyTest : public EditBodyTest {
+public:
+    void TearDown() override
+    {
+        Release();
+        // The body lets go of the pool before the pool ends.
+        if (m_body)
+            m_body->details()->tvWallList()->setReadPool(nullptr);
+        m_pool.Wait();
+    }
+    // Edits the stored plan of that name; 10.4.0.1 answers with answer, the others as Tree() holds them.
+    CMainPrePlanEditDlg* EditOnPool(const QString& name,
+                                    std::function<bool(TvWallDevInfo& device, QString& error)> answer)
+    {
+        MainPlanInfo stored;
+        QString error;
+        EXPECT_TRUE(m_store->getOneMainPlanInfo(name, stored, error));
+        CMainPrePlanEditDlg* body = Body();
+        body->details()->setTvWallDeviceReader([this, answer](const QString& ip, TvWallDevInfo& device, QString& why) {
+            m_mostAtOnce = std::max(m_mostAtOnce.load(), ++m_reading);
+            std::unique_lock<std::timed_mutex> pass(m_gate, std::chrono::seconds(3));
+            const bool ok = ip == "10.4.0.1" ? answer(device, why) : (device = Tree().value(ip), true);
+            --m_reading;
+            return ok;
+        });
+        body->details()->tvWallList()->setReadPool(&m_pool);
+        body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
+        return body;
+    }
+    void Release()
+    {
+        if (m_held.owns_lock())
+            m_held.unlock();
+    }
+    // Released, until no device row is being read.
+    bool ReadsEnd()
+    {
+        Release();
+        CMainTVWallPlanDisPlayDlg* list = m_body->details()->tvWallList();
+        return QTest::qWaitFor(
+            [list] { return !list->isDeviceReading("10.4.0.1") && !list->isDeviceReading("10.4.0.2"); }, 10000);
+    }
+    static bool Answer(TvWallDevInfo& device, QString&)
+    {
+        device = Tree().value("10.4.0.1");
+        return true;
+    }
+
+    Foundation::TaskPool m_pool{2};
+    std::timed_mutex m_gate;
+    std::unique_lock<std::timed_mutex> m_held{m_gate};
+    std::atomic<int> m_reading{0};
+    std::atomic<int> m_mostAtOnce{0};
+};
+
+class WaitedRead : public PooledEditBodyTest, public ::testing::WithParamInterface<WaitedReadCase> {};
 
 TEST_P(WaitedRead, EndsWhereTheChipStands)
 {
     const WaitedReadCase& c = GetParam();
     ASSERT_TRUE(m_store->addOneMainPagePlan("Late", {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.2", "Hall", "Day"}}, {},
                                             1));
-    MainPlanInfo stored;
-    QString error;
-    ASSERT_TRUE(m_store->getOneMainPlanInfo("Late", stored, error));
-    Foundation::TaskPool pool(2);
-    std::timed_mutex gate;
-    std::unique_lock<std::timed_mutex> held(gate);
-    std::atomic<int> reading{0};
-    std::atomic<int> mostAtOnce{0};
-    CMainPrePlanEditDlg* body = Body();
-    // The body lets go of the pool before it ends.
-    struct PoolTaken {
-        CMainTVWallPlanDisPlayDlg* list;
-        ~PoolTaken() { list->setReadPool(nullptr); }
-    } taken{body->details()->tvWallList()};
-    body->details()->setTvWallDeviceReader([&](const QString& ip, TvWallDevInfo& device, QString& why) {
-        mostAtOnce = std::max(mostAtOnce.load(), ++reading);
-        std::unique_lock<std::timed_mutex> pass(gate, std::chrono::seconds(3));
-        const bool ok = ip == "10.4.0.1" ? c.answer(device, why) : (device = Tree().value(ip), true);
-        --reading;
-        return ok;
-    });
-    body->details()->tvWallList()->setReadPool(&pool);
-    body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
+    CMainPrePlanEditDlg* body = EditOnPool("Late", c.answer);
     EXPECT_EQ(ChipLooks(body), QStringList({"ScreenOff", "Day (reading...)", "Day (reading...)"}));
     EXPECT_TRUE(body->details()->tvWallList()->isDeviceReading("10.4.0.1"));
     EXPECT_FALSE(body->unreadNotice()->isVisible());
 
-    held.unlock();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !body->details()->tvWallList()->isDeviceReading("10.4.0.1") &&
-                   !body->details()->tvWallList()->isDeviceReading("10.4.0.2");
-        },
-        10000));
-    pool.Wait();
-    EXPECT_EQ(mostAtOnce.load(), 1) << "the two devices asked for together are read in turn";
+    ASSERT_TRUE(ReadsEnd());
+    m_pool.Wait();
+    EXPECT_EQ(m_mostAtOnce.load(), 1) << "the two devices asked for together are read in turn";
     EXPECT_EQ(ChipLooks(body), c.chips);
     EXPECT_EQ(body->unreadNotice()->isVisible() ? body->unreadNotice()->text() : QString(), c.notice);
     MainPlanInfo plan;
+    QString error;
     ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
     MainPlanInfo saved;
     ASSERT_TRUE(m_store->getOneMainPlanInfo("Late", saved, error));
@@ -837,12 +867,7 @@ TEST_P(WaitedRead, EndsWhereTheChipStands)
 INSTANTIATE_TEST_SUITE_P(
     Answers, WaitedRead,
     ::testing::Values(
-        WaitedReadCase{"Read",
-                       [](TvWallDevInfo& device, QString&) {
-                           device = Tree().value("10.4.0.1");
-                           return true;
-                       },
-                       {"ScreenOff", "Day", "Day"}, "", {"1", "10.4.0.1/Hall/Day", "10.4.0.2/Hall/Day"}},
+        WaitedReadCase{"Read", PooledEditBodyTest::Answer, {"ScreenOff", "Day", "Day"}, "", {"1", "10.4.0.1/Hall/Day", "10.4.0.2/Hall/Day"}},
         WaitedReadCase{"Refused",
                        [](TvWallDevInfo&, QString& error) {
                            error = "getAllTvWallBaseInfo failed";
@@ -870,6 +895,34 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {"ScreenOff", "Day"}, "", {"1", "10.4.0.2/Hall/Day"}}),
     [](const ::testing::TestParamInfo<WaitedReadCase>& info) { return std::string(info.param.name); });
+
+// A chip the operator closes while its device is read: the answer does not
+// bring the choice back.
+TEST_F(PooledEditBodyTest, AChoiceClosedWhileItsDeviceIsReadStaysOut)
+{
+    ASSERT_TRUE(m_store->addOneMainPagePlan("Late", {{"10.4.0.1", "Hall", "Day"}}, {}, -1));
+    CMainPrePlanEditDlg* body = EditOnPool("Late", Answer);
+    QApplication::processEvents(); // the new chip shows and takes its place
+    ASSERT_EQ(ChipLooks(body), QStringList{"Day (reading...)"});
+    CMainPrePlanButton* day = body->chipStrip()->planButtons()[0];
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(day, &enter);
+    ASSERT_TRUE(day->closeButton()->isVisible());
+    QTest::mouseClick(day->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(ChipLooks(body).isEmpty());
+
+    ASSERT_TRUE(ReadsEnd());
+    EXPECT_TRUE(ChipLooks(body).isEmpty());
+    QStandardItem* hall = body->details()->tvWallList()->deviceRow("10.4.0.1")->child(0);
+    ASSERT_EQ(hall->text(), "Hall");
+    EXPECT_EQ(hall->child(0)->checkState(), Qt::Unchecked);
+    MainPlanInfo plan;
+    QString error;
+    ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
+    MainPlanInfo saved;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Late", saved, error));
+    EXPECT_EQ(HomePlanFiles::Entries(saved), QStringList{"-1"});
+}
 
 TEST_F(EditBodyTest, EditModeRestoresTheChipsWithTheNameLocked)
 {

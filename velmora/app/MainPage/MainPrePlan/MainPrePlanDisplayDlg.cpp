@@ -8,11 +8,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -507,6 +508,16 @@ CMainTVWallPlanDisPlayDlg::StoredChoice CMainTVWallPlanDisPlayDlg::checkStoredCh
     return StoredChoice::Unread;
 }
 
+void CMainTVWallPlanDisPlayDlg::withdrawWaiting(const PlanSelectedBtnInfo& key)
+{
+    const auto waiting = m_waiting.find(key.strDevIP);
+    if (waiting == m_waiting.end())
+        return;
+    waiting->erase(std::remove_if(waiting->begin(), waiting->end(),
+                                  [&key](const PlanSelectedBtnInfo& kept) { return SameTvWallPlan(kept, key); }),
+                   waiting->end());
+}
+
 bool CMainTVWallPlanDisPlayDlg::isDeviceRead(const QString& devIP) const
 {
     const QStandardItem* device = deviceRow(devIP);
@@ -728,6 +739,7 @@ void CPrePlanDetails::unCheckItem(const PlanSelectedBtnInfo& info)
 {
     switch (info.nPlanType) {
     case PlanSelectedBtnInfo::TvWallPlan:
+        m_tvwallPrePlan->withdrawWaiting(info);
         m_tvwallPrePlan->setItemCheckState(info, Qt::Unchecked);
         break;
     case PlanSelectedBtnInfo::AmbixPlan:

@@ -121,6 +121,8 @@ public:
     QStandardItem* deviceRow(const QString& devIP) const;
     // Whether the walls of the device of that address were read.
     bool isDeviceRead(const QString& devIP) const;
+    // A waiting stored choice the operator withdrew: not checked when its device answers.
+    void withdrawWaiting(const PlanSelectedBtnInfo& key);
     // Reads the walls of a device row left to read and adds them below it;
     // true when they are there (false too while they are read on the pool,
     // when there is one and onPool). A failure is told with sgReadFailed.
