@@ -1,7 +1,9 @@
 #include <formkit/feedback/TipWidget.h>
 
+#include <formkit/base/Compositing.h>
 #include <formkit/base/NxSetting.h>
 
+#include <QBitmap>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,11 +25,11 @@ TipWidget::TipWidget(const QString& text, QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 38));
-    shadow->setBlurRadius(15.0);
-    setGraphicsEffect(shadow);
+    m_pShadow = new QGraphicsDropShadowEffect(this);
+    m_pShadow->setOffset(0, 0);
+    m_pShadow->setColor(QColor(0, 0, 0, 38));
+    m_pShadow->setBlurRadius(15.0);
+    setGraphicsEffect(m_pShadow);
 
     updateStyle();
 }
@@ -48,16 +50,19 @@ void TipWidget::setTipTextColor(const QColor& color)
 void TipWidget::setTriangleHeight(int height)
 {
     m_nTriangleHeight = height;
+    updateShape();
 }
 
 void TipWidget::setTriangleLeft(int left)
 {
     m_nTriangleLeft = left;
+    updateShape();
 }
 
 void TipWidget::setTriangleOnTop(bool onTop)
 {
     m_bTriangleOnTop = onTop;
+    updateShape();
 }
 
 void TipWidget::setWidget(QWidget* widget)
@@ -68,10 +73,58 @@ void TipWidget::setWidget(QWidget* widget)
     m_pWidget = widget;
 }
 
+void TipWidget::setVisible(bool visible)
+{
+    // Decided before the native window is made: only a composed screen gets a
+    // window with an alpha channel.
+    if (visible && !isVisible())
+        setComposited(NXGUI::CompositingActive());
+    QWidget::setVisible(visible);
+}
+
+void TipWidget::setComposited(bool composited)
+{
+    if (composited != testAttribute(Qt::WA_TranslucentBackground)) {
+        // A window made for the other look is made again at the show.
+        if (testAttribute(Qt::WA_WState_Created))
+            destroy();
+        setAttribute(Qt::WA_TranslucentBackground, composited);
+        setAttribute(Qt::WA_NoSystemBackground, composited);
+    }
+    // The shadow lies outside the outline: drawn opaque it would be cut to a dark rim.
+    m_pShadow->setEnabled(composited);
+    updateShape();
+}
+
+void TipWidget::updateShape()
+{
+    if (testAttribute(Qt::WA_TranslucentBackground) || size().isEmpty()) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    // Every pixel the outline and its border cover, drawn as paintEvent draws them.
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setPen(QPen(Qt::color1));
+    painter.setBrush(Qt::color1);
+    painter.drawPath(balloonPath());
+    painter.end();
+    setMask(shape);
+}
+
 void TipWidget::showEvent(QShowEvent* event)
 {
     updateStyle();
     QWidget::showEvent(event);
+}
+
+void TipWidget::resizeEvent(QResizeEvent* event)
+{
+    // The layout has placed the text already: the outline follows it.
+    QWidget::resizeEvent(event);
+    updateShape();
 }
 
 void TipWidget::updateStyle()
@@ -131,8 +184,13 @@ void TipWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
+    const bool translucent = testAttribute(Qt::WA_TranslucentBackground);
+    // Shaped to the outline, every shown pixel is the balloon's own: an edge
+    // pixel the outline's fill leaves out shows the border.
+    if (!translucent)
+        painter.fillRect(rect(), m_borderColor);
     painter.setPen(QPen(m_borderColor));
     painter.setBrush(QBrush(m_fillColor, Qt::SolidPattern));
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, translucent);
     painter.drawPath(balloonPath());
 }

@@ -112,7 +112,6 @@ void QTvWallWidget::BuildToolBar()
     connect(m_pEllipsisBtn, &QPushButton::clicked, this, &QTvWallWidget::OnEllipsisBtnClicked);
     m_pEllipsisBtnList = new EllipsisBtnList(this);
     m_pEllipsisBtnList->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    m_pEllipsisBtnList->setAttribute(Qt::WA_TranslucentBackground);
     m_pEllipsisBtnList->hide();
     connect(m_pEllipsisBtnList, &EllipsisBtnList::sgBtnClicked, this, &QTvWallWidget::sltEllipsisListBtnClicked);
     LayoutToolBar();

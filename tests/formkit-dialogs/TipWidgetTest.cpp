@@ -1,3 +1,4 @@
+#include "BalloonShape.h"
 #include "ModalDriver.h"
 
 #include <formkit/base/NxSetting.h>
@@ -75,3 +76,54 @@ TEST(TipWidget, ContentWidgetAndSkinColours)
     tip.show();
     EXPECT_EQ(tip.fillColor(), QColor(255, 255, 255));
 }
+
+// With no compositing manager (the headless platform has none, as a bare X
+// server) a balloon is opaque and shaped to its outline, its text whole inside.
+struct ShapedCase {
+    const char* skin;
+    bool onTop;
+    int triangleHeight; // -1: the default
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShapedCase& c)
+{
+    return out << c.skin << (c.onTop ? ", pointer on top " : ", pointer below ") << c.triangleHeight << ", \"" << c.text
+               << "\"";
+}
+
+class TipWidgetShaped : public ::testing::TestWithParam<ShapedCase> {};
+
+TEST_P(TipWidgetShaped, OpaqueShapedAndItsTextWhole)
+{
+    const ShapedCase& c = GetParam();
+    setSkin(QString::fromLatin1(c.skin));
+    TipWidget tip(QString(), nullptr);
+    tip.setTipTextColor(QString::fromLatin1(c.skin) == QLatin1String("Dark") ? QColor(255, 255, 255) : QColor(0, 0, 0));
+    if (c.triangleHeight >= 0)
+        tip.setTriangleHeight(c.triangleHeight);
+    tip.setTriangleOnTop(c.onTop);
+    tip.setTipText(QString::fromUtf8(c.text));
+    tip.adjustSize();
+    tip.show();
+    ASSERT_TRUE(ModalDriver::WaitFor([&] { return tip.isVisible(); }));
+    EXPECT_TRUE(TestSupport::ShapedWithTextWhole(tip));
+
+    // A new text of another size: the shape follows the balloon's new size.
+    tip.setTipText(QStringLiteral("480 480 480"));
+    tip.adjustSize();
+    EXPECT_TRUE(TestSupport::ShapedWithTextWhole(tip));
+    // Hidden and shown again it stays shaped.
+    tip.hide();
+    tip.show();
+    EXPECT_TRUE(TestSupport::ShapedWithTextWhole(tip));
+}
+
+INSTANTIATE_TEST_SUITE_P(SkinsAndPointers, TipWidgetShaped,
+                         ::testing::Values(ShapedCase{"Dark", false, 5, "40"}, ShapedCase{"DustyBlue", false, 5, "480"},
+                                           ShapedCase{"DustyBlue", true, -1, "名称不能为空"},
+                                           ShapedCase{"Dark", true, 8, "名称不能为空"}),
+                         [](const ::testing::TestParamInfo<ShapedCase>& info) {
+                             return std::string(info.param.skin) + (info.param.onTop ? "PointerOnTop" : "PointerBelow") +
+                                    std::to_string(info.index);
+                         });

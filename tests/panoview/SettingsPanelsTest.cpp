@@ -2,6 +2,7 @@
 // real clicks and keys, against the decoders of the default world (the hall's
 // QUILLON and the control room's default ability record), read back from the
 // simulated decoder.
+#include "BalloonShape.h"
 #include "PageFixture.h"
 
 #include "canvas/QTvWallManager.h"
@@ -1077,6 +1078,9 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
             << balloon.x() << "," << balloon.y() << " " << balloon.width() << "x" << balloon.height() << " over "
             << panel->frameGeometry().y();
         EXPECT_GE(balloon.height(), panel->Balloon()->textLabel()->sizeHint().height());
+        // No compositing manager composes the headless screen, as a bare X server's:
+        // no black around the value, none of its digits cut.
+        EXPECT_TRUE(TestSupport::ShapedWithTextWhole(*panel->Balloon())) << slider->value();
     }
     const int dragged = slider->value();
     EXPECT_LT(dragged, 480);

@@ -108,8 +108,10 @@ void Screen(const QString& name, QWidget* window)
     const QRect frame = window->frameGeometry();
     // A dialog or pop-up is taken from its own window (the screen may not show
     // it at its place yet, or something else over it); the main window as the
-    // screen shows it.
-    const bool own = window != g_main;
+    // screen shows it, and so a shaped or see-through pop-up, whose own pixels
+    // do not tell what shows around its outline.
+    const bool own =
+        window != g_main && window->mask().isEmpty() && !window->testAttribute(Qt::WA_TranslucentBackground);
     const QImage shot = QGuiApplication::primaryScreen()
                             ->grabWindow(own ? window->winId() : 0, own ? 0 : frame.x(), own ? 0 : frame.y(),
                                          frame.width(), frame.height())

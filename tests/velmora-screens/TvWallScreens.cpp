@@ -9,10 +9,12 @@
 #include <formkit/inputs/ColorSelector.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -156,6 +158,36 @@ void FromWindowMenu(QMdiSubWindow* window, const QString& item, const QString& m
         Fail(screen + " did not open");
 }
 
+// A time typed into a schedule's time edit field by field, as the operator's keys do.
+void TypeTime(QWidget* edit, const QString& time)
+{
+    QList<QLineEdit*> fields = edit ? edit->findChildren<QLineEdit*>() : QList<QLineEdit*>();
+    std::sort(fields.begin(), fields.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    const QStringList parts = time.split(':');
+    if (fields.size() != parts.size()) {
+        Fail(QString("a time edit of %1 fields").arg(fields.size()));
+        return;
+    }
+    for (int i = 0; i < parts.size(); ++i) {
+        fields[i]->selectAll();
+        QTest::keyClicks(fields[i], parts[i]);
+    }
+}
+
+// Range `range` (1..6) of the power schedule switched on, from begin to end.
+void TypeRange(QWidget* schedule, int range, const QString& begin, const QString& end)
+{
+    auto* box = Named<QCheckBox>(schedule, QString("cbxTime%1").arg(range));
+    if (!box) {
+        Fail(QString("the schedule has no range %1").arg(range));
+        return;
+    }
+    if (!box->isChecked())
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    TypeTime(Named(schedule, QString("letSTime%1").arg(range)), begin);
+    TypeTime(Named(schedule, QString("letETime%1").arg(range)), end);
+}
+
 // The plan panel's sections, from its folder bar's headers, top to bottom.
 QList<QPushButton*> SectionHeaders(QWidget* folderBar)
 {
@@ -245,6 +277,20 @@ void TvWallScreens(CMainDlg* dlg)
     Pump(800);
     Screen("tvwall", dlg);
 
+    // The tools the bar has no room for, in their balloon.
+    if (QPushButton* more = Named<QPushButton>(page, "pEllipsisBtn")) {
+        Press(more, "further tools");
+        if (QWidget* further = WaitShown("EllipsisBtnList", 3000)) {
+            Pump(200);
+            Screen("tvwall-further-tools", further);
+            further->hide();
+        } else {
+            Fail("the further tools do not show");
+        }
+    } else {
+        Fail("the tool bar shows no further tools");
+    }
+
     // Its question, with the icon of the kit's other questions; closed, the
     // wall stays as it is.
     WhileModal(
@@ -287,7 +333,15 @@ void TvWallScreens(CMainDlg* dlg)
     if (QWidget* power = Panel("tvwall-power", "QScreenSwitchWidget")) {
         WhileModal(
             "power schedule", [&] { Press(Named<QPushButton>(power, "btnTime"), "power schedule"); },
-            [&](QWidget* modal) { Screen("tvwall-power-schedule", modal); });
+            [&](QWidget* modal) {
+                Screen("tvwall-power-schedule", modal);
+                // Two ranges that overlap: the box names both.
+                TypeRange(modal, 1, "08:00:00", "12:00:00");
+                TypeRange(modal, 2, "11:00:00", "13:00:00");
+                WhileModal(
+                    "overlap box", [&] { Press(Named<QPushButton>(modal, "OkButton"), "schedule OK"); },
+                    [&](QWidget* box) { Screen("tvwall-power-schedule-overlap", box); });
+            });
         power->hide();
     }
 

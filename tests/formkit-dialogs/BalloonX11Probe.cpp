@@ -1,0 +1,167 @@
+// Run under a real X server (xvfb-run, which runs no compositing manager): a
+// balloon over a green window in each skin, taken from the screen, then again
+// while a stand-in compositing manager owns the screen's selection, and once
+// more after it left. Prints one line per check; exit code 0 when all held.
+//
+//   formkit_balloon_x11_probe <output folder>
+#include <QtTestSupport.h>
+#include <ScreenProbe.h>
+#include <formkit/base/Compositing.h>
+#include <formkit/base/NxSetting.h>
+#include <formkit/feedback/TipWidget.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using TestSupport::Check;
+using TestSupport::Pump;
+
+const QColor kBackdrop(0, 200, 0);
+
+// Owns "_NET_WM_CM_S<screen>" as a compositing manager does, while it lives.
+class StandInCompositor {
+public:
+    StandInCompositor()
+    {
+        int screen = 0;
+        m_connection = xcb_connect(nullptr, &screen);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+        const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        if (!atom || !root) {
+            std::free(atom);
+            return;
+        }
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_connection, window, atom->atom, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        m_owning = owner && owner->owner == window;
+        std::free(owner);
+        std::free(atom);
+    }
+    ~StandInCompositor() { xcb_disconnect(m_connection); }
+    bool Owning() const { return m_owning; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    bool m_owning = false;
+};
+
+bool Near(QRgb a, const QColor& b)
+{
+    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) <= 24;
+}
+
+// The balloon as the screen shows it, judged and saved.
+void JudgeShaped(TipWidget& tip, const QString& skin, const QString& out)
+{
+    const QString what = skin + " balloon";
+    Check(!tip.testAttribute(Qt::WA_TranslucentBackground) && !tip.mask().isEmpty() && tip.windowHandle() &&
+              !tip.windowHandle()->format().hasAlpha(),
+          what + " is opaque and shaped without a compositor");
+    const QRect frame = tip.frameGeometry();
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    shot.save(QDir(out).filePath("balloon-" + skin + ".png"));
+    const QRect all = shot.rect();
+    bool backdrop = true;
+    for (const QPoint& corner : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()})
+        backdrop = backdrop && Near(shot.pixel(corner), kBackdrop);
+    Check(backdrop, what + " shows the window beneath around its outline");
+    // The text's room: the skin's fill and the text's colour, nothing black or green.
+    QLabel* label = tip.textLabel();
+    const QRect room = label->contentsRect().translated(label->pos());
+    const QColor ink = label->palette().color(QPalette::WindowText);
+    int inked = 0, foreign = 0;
+    for (int y = room.top(); y <= room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            inked += Near(pixel, ink) ? 1 : 0;
+            foreign += Near(pixel, kBackdrop) || (Near(pixel, Qt::black) && !Near(ink.rgb(), Qt::black)) ? 1 : 0;
+        }
+    // Thin digits of a small font: a few pixels of the full colour each.
+    Check(inked >= 4 * label->text().size() && foreign == 0,
+          what + QString(" shows its text whole (%1 pixels of its colour, %2 of other windows)").arg(inked).arg(foreign));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestSupport::PrepareQtTestProcess();
+    QApplication app(argc, argv);
+    const QString out = TestSupport::ProbeOutputFolder(argc, argv);
+    if (out.isEmpty())
+        return 2;
+    QTemporaryDir work;
+    NXGUI::NxSetting::setIniPath(work.filePath("SystemConfig.ini"));
+
+    QWidget backdrop;
+    QPalette palette;
+    palette.setColor(QPalette::Window, kBackdrop);
+    backdrop.setPalette(palette);
+    backdrop.setAutoFillBackground(true);
+    backdrop.setGeometry(0, 0, 400, 300);
+    backdrop.show();
+    Pump(300);
+    Check(!NXGUI::CompositingActive(), "the virtual X server has no compositing manager");
+
+    for (const QString& skin : {QStringLiteral("DustyBlue"), QStringLiteral("Dark")}) {
+        NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+        TipWidget tip(QString(), &backdrop);
+        tip.setTriangleHeight(5);
+        tip.setTipTextColor(skin == "Dark" ? QColor(255, 255, 255) : QColor(0, 0, 0));
+        tip.setTipText("480");
+        tip.adjustSize();
+        tip.move(backdrop.mapToGlobal(QPoint(100, 100)));
+        tip.show();
+        Pump(300);
+        JudgeShaped(tip, skin, out);
+
+        tip.hide();
+        {
+            StandInCompositor compositor;
+            Check(compositor.Owning() && NXGUI::CompositingActive(), skin + " a compositing manager is seen");
+            tip.show();
+            Pump(200);
+            Check(tip.testAttribute(Qt::WA_TranslucentBackground) && tip.mask().isEmpty() && tip.windowHandle() &&
+                      tip.windowHandle()->format().hasAlpha() && tip.graphicsEffect() &&
+                      tip.graphicsEffect()->isEnabled(),
+                  skin + " balloon is translucent with its shadow under a compositor");
+            tip.hide();
+        }
+        Pump(100);
+        tip.show();
+        Pump(300);
+        JudgeShaped(tip, skin + "-again", out);
+        tip.hide();
+    }
+    std::printf("done: %d failures\n", TestSupport::CheckFailures());
+    std::fflush(stdout);
+    QFile done(QDir(out).filePath("done"));
+    done.open(QIODevice::WriteOnly);
+    return TestSupport::CheckFailures() == 0 ? 0 : 1;
+}
