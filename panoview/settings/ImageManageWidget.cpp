@@ -167,6 +167,8 @@ void ImageManageWidget::BuildForm()
     pBrowse->setObjectName("label");
     pBrowse->setFixedSize(54, 26);
     pBrowse->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Its letters clear of the field that follows it.
+    pBrowse->setContentsMargins(0, 0, 6, 0);
     m_pLineEdit = new QLineEdit(m_pWidget3);
     m_pLineEdit->setObjectName("lineEdit");
     m_pLineEdit->setFixedHeight(26);
