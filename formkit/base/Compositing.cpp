@@ -1,7 +1,11 @@
 #include <formkit/base/Compositing.h>
 
+#include <QBitmap>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -45,6 +49,44 @@ bool CompositingActive()
         return XCompositingActive();
     // A Wayland display is its compositor; the headless platforms compose nothing.
     return platform.startsWith(QLatin1String("wayland"));
+}
+
+bool TakeSeeThroughLook(QWidget* window)
+{
+    const bool composited = CompositingActive();
+    if (composited == window->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
+    window->setAttribute(Qt::WA_TranslucentBackground, composited);
+    window->setAttribute(Qt::WA_NoSystemBackground, composited);
+    // The visual, with or without an alpha channel, is chosen when the native window is made.
+    return window->testAttribute(Qt::WA_WState_Created);
+}
+
+void ShapeToOutline(QWidget* window, const QPainterPath& outline)
+{
+    if (window->testAttribute(Qt::WA_TranslucentBackground) || window->size().isEmpty()) {
+        if (!window->mask().isEmpty())
+            window->clearMask();
+        return;
+    }
+    QBitmap shape(window->size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setPen(QPen(Qt::color1));
+    painter.setBrush(Qt::color1);
+    painter.drawPath(outline);
+    painter.end();
+    window->setMask(shape);
+}
+
+void PaintOutline(QPainter& painter, QWidget* window, const QPainterPath& outline)
+{
+    const bool translucent = window->testAttribute(Qt::WA_TranslucentBackground);
+    // An edge pixel of the shape that the fill leaves out shows the border.
+    if (!translucent)
+        painter.fillRect(window->rect(), painter.pen().color());
+    painter.setRenderHint(QPainter::Antialiasing, translucent);
+    painter.drawPath(outline);
 }
 
 } // namespace NXGUI

@@ -1,5 +1,7 @@
 #include "NxTipLabel.h"
 
+#include <formkit/base/Compositing.h>
+
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
@@ -131,6 +133,11 @@ void NxTipLabel::ShowTip(QWidget* anchor, const QString& text, int direction)
         break;
     }
     m_textBox->setText(text);
+    // Translucent only where a compositing manager composes it; else opaque and
+    // shaped to its outline, where clear pixels would show black.
+    if (!isVisible() && TakeSeeThroughLook(this))
+        destroy();
+    ShapeToOutline(this, Outline(size(), m_direction));
 
     if (anchor && anchor->parentWidget()) {
         const QPoint p = PlaceNextTo(anchor->geometry(), size(), m_direction);
@@ -241,14 +248,13 @@ QPainterPath NxTipLabel::Outline(const QSize& size, int direction)
 void NxTipLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(m_borderColor);
     QLinearGradient fill(rect().topLeft(), rect().bottomLeft());
     fill.setColorAt(0, m_bgColor);
     fill.setColorAt(0.5, m_bgColor);
     fill.setColorAt(1, m_bgColor);
     painter.setBrush(fill);
-    painter.drawPath(Outline(size(), m_direction));
+    PaintOutline(painter, this, Outline(size(), m_direction));
 }
 
 } // namespace NXGUI

@@ -3,7 +3,6 @@
 #include <formkit/base/Compositing.h>
 #include <formkit/base/NxSetting.h>
 
-#include <QBitmap>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,40 +77,22 @@ void TipWidget::setVisible(bool visible)
     // Decided before the native window is made: only a composed screen gets a
     // window with an alpha channel.
     if (visible && !isVisible())
-        setComposited(NXGUI::CompositingActive());
+        takeScreenLook();
     QWidget::setVisible(visible);
 }
 
-void TipWidget::setComposited(bool composited)
+void TipWidget::takeScreenLook()
 {
-    if (composited != testAttribute(Qt::WA_TranslucentBackground)) {
-        // A window made for the other look is made again at the show.
-        if (testAttribute(Qt::WA_WState_Created))
-            destroy();
-        setAttribute(Qt::WA_TranslucentBackground, composited);
-        setAttribute(Qt::WA_NoSystemBackground, composited);
-    }
+    if (NXGUI::TakeSeeThroughLook(this))
+        destroy();
     // The shadow lies outside the outline: drawn opaque it would be cut to a dark rim.
-    m_pShadow->setEnabled(composited);
+    m_pShadow->setEnabled(testAttribute(Qt::WA_TranslucentBackground));
     updateShape();
 }
 
 void TipWidget::updateShape()
 {
-    if (testAttribute(Qt::WA_TranslucentBackground) || size().isEmpty()) {
-        if (!mask().isEmpty())
-            clearMask();
-        return;
-    }
-    // Every pixel the outline and its border cover, drawn as paintEvent draws them.
-    QBitmap shape(size());
-    shape.fill(Qt::color0);
-    QPainter painter(&shape);
-    painter.setPen(QPen(Qt::color1));
-    painter.setBrush(Qt::color1);
-    painter.drawPath(balloonPath());
-    painter.end();
-    setMask(shape);
+    NXGUI::ShapeToOutline(this, balloonPath());
 }
 
 void TipWidget::showEvent(QShowEvent* event)
@@ -184,13 +165,7 @@ void TipWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    const bool translucent = testAttribute(Qt::WA_TranslucentBackground);
-    // Shaped to the outline, every shown pixel is the balloon's own: an edge
-    // pixel the outline's fill leaves out shows the border.
-    if (!translucent)
-        painter.fillRect(rect(), m_borderColor);
     painter.setPen(QPen(m_borderColor));
     painter.setBrush(QBrush(m_fillColor, Qt::SolidPattern));
-    painter.setRenderHint(QPainter::Antialiasing, translucent);
-    painter.drawPath(balloonPath());
+    NXGUI::PaintOutline(painter, this, balloonPath());
 }

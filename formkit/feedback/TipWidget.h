@@ -42,7 +42,8 @@ protected:
 
 private:
     void updateStyle();
-    void setComposited(bool composited);
+    // The look for the screen (see NXGUI::TakeSeeThroughLook), before it shows.
+    void takeScreenLook();
     void updateShape();
 
     static const int kTriangleHeight = 10;

@@ -8,6 +8,7 @@
 #include <ScreenProbe.h>
 #include <formkit/base/Compositing.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/feedback/NxTipLabel.h>
 #include <formkit/feedback/TipWidget.h>
 
 #include <QApplication>
@@ -159,6 +160,22 @@ int main(int argc, char** argv)
         JudgeShaped(tip, skin + "-again", out);
         tip.hide();
     }
+    // The kit's hint beside a field, shaped the same way.
+    NXGUI::NxTipLabel* hint = NXGUI::NxTipLabel::Instance();
+    hint->move(backdrop.mapToGlobal(QPoint(40, 200)));
+    hint->ShowTip(nullptr, "Digits only", NXGUI::NxTipLabel::ShowAbove);
+    Pump(300);
+    const QRect frame = hint->frameGeometry();
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    shot.save(QDir(out).filePath("hint.png"));
+    Check(!hint->testAttribute(Qt::WA_TranslucentBackground) && !hint->mask().isEmpty() &&
+              Near(shot.pixel(0, 0), kBackdrop) && Near(shot.pixel(shot.width() - 1, shot.height() - 1), kBackdrop),
+          "the hint is opaque and shaped without a compositor");
+    hint->hide();
+
     std::printf("done: %d failures\n", TestSupport::CheckFailures());
     std::fflush(stdout);
     QFile done(QDir(out).filePath("done"));

@@ -20,6 +20,8 @@ TEST(BalloonUnderX11, OpaqueAndShapedWithoutACompositorTranslucentWithOne)
     const QString& output = run.output;
     EXPECT_EQ(run.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("ok: the virtual X server has no compositing manager")) << output.toStdString();
+    EXPECT_TRUE(output.contains("ok: the hint is opaque and shaped without a compositor")) << output.toStdString();
+    EXPECT_FALSE(QImage(out.filePath("hint.png")).isNull());
     for (const char* skin : {"DustyBlue", "Dark"}) {
         for (const QString& shown : {QString(skin), QString(skin) + "-again"}) {
             for (const char* check : {" balloon is opaque and shaped without a compositor",

@@ -5,6 +5,8 @@
 #include <formkit/inputs/NxLineEdit.h>
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QRegion>
 #include <QTextEdit>
 
 namespace {
@@ -121,6 +123,30 @@ TEST_F(TipLabelShow, OneLabelMovesToTheFieldThatShowsAHint)
     EXPECT_EQ(NxTipLabel::Instance(), tip);
     EXPECT_EQ(tip->pos(), page.mapToGlobal(QPoint(300, 200 - tip->height())));
     EXPECT_EQ(tip->TextBox()->toPlainText(), "second");
+}
+
+// With no compositing manager (the headless platform composes nothing, as a
+// bare X server) the hint is opaque and shaped to its outline: no black corner,
+// its text inside the shape.
+TEST_F(TipLabelShow, OpaqueAndShapedToItsOutlineWithoutACompositor)
+{
+    for (int direction : {0, 1, 2, 3}) {
+        tip->ShowTip(nullptr, "Digits only", direction);
+        EXPECT_FALSE(tip->testAttribute(Qt::WA_TranslucentBackground)) << direction;
+        const QRegion shape = tip->mask();
+        const QRect all = tip->rect();
+        for (const QPoint& corner : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()})
+            EXPECT_FALSE(shape.contains(corner)) << direction << ": " << corner.x() << "," << corner.y();
+        // The text box's rounded corners aside, it lies inside.
+        EXPECT_TRUE((QRegion(tip->TextBox()->geometry().adjusted(4, 4, -4, -4)) - shape).isEmpty()) << direction;
+        const QImage image = tip->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        for (const QRect& part : shape)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x)
+                    clear += qAlpha(image.pixel(x, y)) == 255 ? 0 : 1;
+        EXPECT_EQ(clear, 0) << direction;
+    }
 }
 
 TEST_F(TipLabelShow, NullAnchorKeepsThePosition)
