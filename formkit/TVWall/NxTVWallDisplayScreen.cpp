@@ -358,11 +358,11 @@ QWidget* NxTVWallDisplayScreen::GetWindowWidget(int index)
     NxTVWallDisplayWindow* window = GetWindow(index);
     if (!window)
         return nullptr;
-    const bool made = !window->VideoHost();
+    const bool shown = window->VideoShown();
     QWidget* host = window->GetWidget();
-    // A new video host is a native window and covers the captions shown
-    // before it: they go back on top, as after every restack.
-    if (made)
+    // A video host made or shown again is a native window and may cover the
+    // captions shown before it: they go back on top, as after every restack.
+    if (!shown)
         RaiseOSDHosts();
     return host;
 }
@@ -371,6 +371,12 @@ void NxTVWallDisplayScreen::DeleteWindowWidget(int index)
 {
     if (NxTVWallDisplayWindow* window = GetWindow(index))
         window->DeleteWidget();
+}
+
+void NxTVWallDisplayScreen::HideWindowWidget(int index)
+{
+    if (NxTVWallDisplayWindow* window = GetWindow(index))
+        window->HideWidget();
 }
 
 void NxTVWallDisplayScreen::SetScale(const StructScaleRect& scale)

@@ -67,6 +67,7 @@ public:
     void SetWindowPTZBtn(int window, bool open);
     QWidget* GetWindowWidget(int window);
     void DeleteWindowWidget(int window);
+    void HideWindowWidget(int window);
 
     void SetUserData(const QVariant& data) { m_userData = data; }
     QVariant GetUserData() const { return m_userData; }

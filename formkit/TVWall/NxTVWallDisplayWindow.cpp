@@ -390,6 +390,22 @@ void NxTVWallDisplayWindow::DeleteWidget()
     update();
 }
 
+void NxTVWallDisplayWindow::HideWidget()
+{
+    // Making a native window waits on the display server several times;
+    // showing a kept one again does not, so video switched back on starts at
+    // once.
+    if (!m_pVideo)
+        return;
+    m_pVideo->hide();
+    update();
+}
+
+bool NxTVWallDisplayWindow::VideoShown() const
+{
+    return m_pVideo && !m_pVideo->isHidden();
+}
+
 void NxTVWallDisplayWindow::SetUpdateEnable(bool enable)
 {
     if (m_pVideo)
@@ -472,14 +488,14 @@ void NxTVWallDisplayWindow::paintEvent(QPaintEvent* event)
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
     const int pointSize = ContentPointSize(size());
-    if (!m_strContentText.isEmpty() && !m_pVideo && pointSize > 0) {
+    if (!m_strContentText.isEmpty() && !VideoShown() && pointSize > 0) {
         QFont f = font();
         f.setPointSize(pointSize);
         painter.setFont(f);
         painter.setPen(textColour);
         painter.drawText(rect(), Qt::AlignCenter, QFontMetrics(f).elidedText(m_strContentText, Qt::ElideRight, W));
     }
-    if (m_pVideo)
+    if (VideoShown())
         m_pVideo->Refresh();
 }
 

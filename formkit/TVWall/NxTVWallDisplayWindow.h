@@ -83,10 +83,13 @@ public:
     bool IsPTZOpen() const { return m_bPtzOpen; }
     int GetPTZSpeed() const { return m_nPtzSpeed; }
 
-    // The video host, created on the first call.
+    // The video host, created on the first call, shown again after HideWidget.
     QWidget* GetWidget();
     NxTVWallDisplayVideo* VideoHost() const { return m_pVideo; }
     void DeleteWidget();
+    // Hides the host and keeps its native window for the next GetWidget.
+    void HideWidget();
+    bool VideoShown() const;
     void SetUpdateEnable(bool enable);
     void SetVideoWidgetText(const QString& text);
 

@@ -455,6 +455,12 @@ void NxTVWallDisplayWnd::DeleteWindowWidget(int screen, int window)
         s->DeleteWindowWidget(window);
 }
 
+void NxTVWallDisplayWnd::HideWindowWidget(int screen, int window)
+{
+    if (NxTVWallDisplayScreen* s = ScreenAt(screen))
+        s->HideWindowWidget(window);
+}
+
 void NxTVWallDisplayWnd::SetWindowContentText(int screen, int window, const QString& text)
 {
     NxTVWallDisplayScreen* s = ScreenAt(screen);

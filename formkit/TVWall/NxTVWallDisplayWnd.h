@@ -97,6 +97,7 @@ public:
     bool GetWindowTourBtnStatus(int screen, int window) const;
     QWidget* GetWindowWidget(int screen, int window);
     void DeleteWindowWidget(int screen, int window);
+    void HideWindowWidget(int screen, int window);
     void SetWindowContentText(int screen, int window, const QString& text);
     void SetWindowVideoWidgetText(int screen, int window, const QString& text);
     void SetWindowUpdateEnable(int screen, int window, bool enable);

@@ -740,6 +740,12 @@ void NxTVWallOperateWnd::DeleteWindowWidget(int screen, int window)
         wall->DeleteWindowWidget(screen, window);
 }
 
+void NxTVWallOperateWnd::HideWindowWidget(int screen, int window)
+{
+    if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())
+        wall->HideWindowWidget(screen, window);
+}
+
 void NxTVWallOperateWnd::SetWindowVideoWidgetText(int screen, int window, const QString& text)
 {
     if (NxTVWallDisplayWnd* wall = d_ptr->DisplayWnd())

@@ -105,6 +105,9 @@ public:
     // The window's video host, whose native handle goes to decoding.
     QWidget* GetWindowWidget(int screen, int window);
     void DeleteWindowWidget(int screen, int window);
+    // Hides the host and keeps its native window, shown again by the next
+    // GetWindowWidget.
+    void HideWindowWidget(int screen, int window);
     void SetWindowVideoWidgetText(int screen, int window, const QString& text);
     void SetWindowUpdateEnable(int screen, int window, bool enable);
     QList<int> GetAllWindowUserDatas(int screen) const;

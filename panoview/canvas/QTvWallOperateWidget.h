@@ -241,7 +241,9 @@ private:
     int NextPlayKey(int screen, int windowId);
     bool PlayWindow(int screen, int windowId, QWidget* pHost, const Panolink::WindowSource_t& source,
                     bool logHandle);
-    void StopWindow(int screen, int window, int windowId, QWidget* pHost);
+    // keepHost: the host is hidden with its native window, for the next open.
+    void StopWindow(int screen, int window, int windowId, QWidget* pHost, bool keepHost);
+    void KeepHost(int screen, int window, QWidget* pHost);
 
     Panolink::SDKTvWallSvr* m_pTvWallSvr = nullptr;
     DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;

@@ -112,7 +112,7 @@ bool QTvWallOperateWidget::PlayWindow(int screen, int windowId, QWidget* pHost,
     return played;
 }
 
-void QTvWallOperateWidget::StopWindow(int screen, int window, int windowId, QWidget* pHost)
+void QTvWallOperateWidget::StopWindow(int screen, int window, int windowId, QWidget* pHost, bool keepHost)
 {
     Panolink::IRealPlay* pRealPlay = RealPlay();
     const int key = PlayKey(screen, windowId);
@@ -120,7 +120,20 @@ void QTvWallOperateWidget::StopWindow(int screen, int window, int windowId, QWid
         pRealPlay && pRealPlay->ClosePlayVideo(m_lDevId, screen, windowId, pHost->winId(), key);
     Foundation::Log(Foundation::LogLevel::Info, "[DUBEG][信号源]关闭设备号%ld_电视墙ID%d_视频屏号%d_窗口%d%s", m_lDevId,
                     m_iTvWallId, screen, windowId, closed ? "成功" : "失败");
-    DeleteWindowWidget(screen, window);
+    if (keepHost)
+        KeepHost(screen, window, pHost);
+    else
+        DeleteWindowWidget(screen, window);
+}
+
+void QTvWallOperateWidget::KeepHost(int screen, int window, QWidget* pHost)
+{
+    // Hidden, it asks for nothing: no timer step, no refresh of a closed stream.
+    pHost->setProperty(kRequestTime, QVariant());
+    pHost->setProperty(kState, QString());
+    pHost->setProperty("refresh-callback", QVariant::fromValue<quint64>(0));
+    pHost->setProperty("refresh-callback-param", QString());
+    HideWindowWidget(screen, window);
 }
 
 QWidget* QTvWallOperateWidget::HostOf(int screen, int window)
@@ -178,7 +191,7 @@ void QTvWallOperateWidget::closeWindowVideo(int screen, int window)
                         m_lDevId, m_iTvWallId, screen, windowId);
         return;
     }
-    StopWindow(screen, window, windowId, pHost);
+    StopWindow(screen, window, windowId, pHost, false);
 }
 
 void QTvWallOperateWidget::ReopenWindowVideo(int screen, int window)
@@ -189,6 +202,8 @@ void QTvWallOperateWidget::ReopenWindowVideo(int screen, int window)
 
 void QTvWallOperateWidget::SwitchAllWindowVideo(bool open)
 {
+    // Switching off keeps the hosts' native windows, hidden: switched on
+    // again, the streams start without making them anew.
     // Switching on makes every window's host first and starts the streams
     // after, all at once. A host is a native window, and making one waits on
     // the display server several times; made between the opens, the hosts
@@ -221,14 +236,14 @@ void QTvWallOperateWidget::SwitchAllWindowVideo(bool open)
                 if (open)
                     pHost->setProperty(kState, "empty");
                 else
-                    DeleteWindowWidget(screen, window);
+                    KeepHost(screen, window, pHost);
                 continue;
             }
             pHost->setProperty(kState, "request");
             if (open)
                 plays.push_back({screen, windowId, pHost, source});
             else
-                StopWindow(screen, window, windowId, pHost);
+                StopWindow(screen, window, windowId, pHost, true);
         }
         if (open && windows.size() > 1) {
             // The video hosts are native windows: put the top window back on top.

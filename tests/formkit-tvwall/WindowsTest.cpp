@@ -383,6 +383,43 @@ TEST_F(WallWindows, RepaintsCallOnlyARegisteredRefreshFunction)
     EXPECT_TRUE(g_refreshCalls.empty());
 }
 
+// Video switched off and on again: hidden, the host leaves the window to its
+// own content text and refresh calls; shown again, it is the same host with
+// the same native window.
+TEST_F(WallWindows, AHiddenHostComesBackWithItsNativeWindow)
+{
+    facade->OpenWindow(0, StructScaleRect(0, 0, 0.5, 0.5), 0);
+    facade->SetWindowContentText(0, 0, QStringLiteral("Camera 7"));
+    Settle();
+    const QImage bare = Window(0, 0)->grab().toImage();
+    QWidget* host = facade->GetWindowWidget(0, 0);
+    ASSERT_TRUE(host);
+    const WId handle = host->winId();
+    const quint64 token = NXGUI::RegisterVideoRefreshCallback(&RecordRefresh);
+    host->setProperty("refresh-callback", QVariant::fromValue<quint64>(token));
+    host->setProperty("refresh-callback-param", QString("1\n2"));
+    Settle();
+    ASSERT_NE(Window(0, 0)->grab().toImage(), bare); // the host covers the content text
+
+    const QPointer<QWidget> kept(host);
+    facade->HideWindowWidget(0, 0);
+    Settle();
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_EQ(Window(0, 0)->grab().toImage(), bare);
+    g_refreshCalls.clear();
+    Window(0, 0)->repaint();
+    EXPECT_TRUE(g_refreshCalls.empty());
+
+    EXPECT_EQ(facade->GetWindowWidget(0, 0), host);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->winId(), handle);
+    Window(0, 0)->repaint();
+    EXPECT_EQ(g_refreshCalls.size(), 1u);
+    NXGUI::UnregisterVideoRefreshCallback(token);
+    g_refreshCalls.clear();
+}
+
 TEST_F(WallWindows, APlayingHostIsLeftToTheDecoder)
 {
     facade->OpenWindow(0, StructScaleRect(0, 0, 0.5, 0.5), 0);

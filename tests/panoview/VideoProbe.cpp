@@ -3,7 +3,8 @@
 // hall wall plays its channel (the camera's pattern with that channel number
 // in the window's video host), the state goes "request" then "play", the
 // window list and a window's menu are captured; back display off leaves no
-// stream. A refusal's notice over the playing wall shows on the X server as
+// stream and no video over the windows, and on again every window shows its
+// camera in the native window its host had. A refusal's notice over the playing wall shows on the X server as
 // it is drawn alone; captions show the video around their letters or their
 // own colour, also after another page took the wall's place. Then, in one
 // skin, the request states against the kit's clock: a stream whose start
@@ -431,6 +432,69 @@ void PreviewStrip(Session& s, const QString& skin, const QString& outDir)
     Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " closing the strip leaves no stream");
 }
 
+bool EveryWindowPlays(Session& s, const std::vector<HostRef>& refs)
+{
+    return WaitFor(
+        [&] {
+            for (const HostRef& ref : refs)
+                if (StateOf(s, ref) != "play")
+                    return false;
+            return true;
+        },
+        30000);
+}
+
+bool EveryWindowShowsItsCamera(Session& s, const std::vector<HostRef>& refs)
+{
+    bool right = true;
+    for (const HostRef& ref : refs) {
+        QWidget* host = s.Canvas()->VideoHost(ref.screen, ref.window);
+        const bool shows = host && WaitFor(
+                                       [&] {
+                                           const videotest::PatternReading p = PatternOf(host);
+                                           return p.barsMatch && p.channel == ref.channel;
+                                       },
+                                       15000);
+        if (!shows)
+            std::printf("window %d of screen %d does not show channel %d\n", ref.window, ref.screen, ref.channel);
+        right = right && shows;
+    }
+    return right;
+}
+
+std::vector<WId> HostHandles(Session& s, const std::vector<HostRef>& refs)
+{
+    std::vector<WId> handles;
+    for (const HostRef& ref : refs) {
+        QWidget* host = s.Canvas()->VideoHost(ref.screen, ref.window);
+        handles.push_back(host ? host->winId() : 0);
+    }
+    return handles;
+}
+
+// Back display off and on again, as an operator checks the wall: off leaves
+// no picture over the windows; on again, every window shows its camera in
+// the native window its host had (none is made anew).
+void BackDisplayAgain(Session& s, const std::vector<HostRef>& refs, const QString& skin)
+{
+    const std::vector<WId> handles = HostHandles(s, refs);
+    s.page->OnBackDisplayBtnClicked();
+    Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " back display off leaves no stream");
+    bool hidden = true;
+    for (const HostRef& ref : refs) {
+        QWidget* host = s.Canvas()->VideoHost(ref.screen, ref.window);
+        hidden = hidden && (!host || !host->isVisible());
+    }
+    Check(hidden, skin + " back display off leaves no video over the windows");
+    s.page->OnBackDisplayBtnClicked();
+    Check(EveryWindowPlays(s, refs) && EveryWindowShowsItsCamera(s, refs),
+          skin + " back display on again shows every camera");
+    Check(HostHandles(s, refs) == handles, skin + " back display on again plays in the native windows it had");
+    s.page->OnBackDisplayBtnClicked();
+    Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000),
+          skin + " back display off again leaves no stream");
+}
+
 void ShowSkin(const QString& skin, const QString& outDir)
 {
     QTemporaryDir user;
@@ -451,29 +515,8 @@ void ShowSkin(const QString& skin, const QString& outDir)
     for (const HostRef& ref : refs)
         requested = requested && StateOf(s, ref) == "request";
     Check(requested, skin + " every window requests its video");
-    const bool playing = WaitFor(
-        [&] {
-            for (const HostRef& ref : refs)
-                if (StateOf(s, ref) != "play")
-                    return false;
-            return true;
-        },
-        30000);
-    Check(playing, skin + " every window plays");
-    bool right = true;
-    for (const HostRef& ref : refs) {
-        QWidget* host = s.Canvas()->VideoHost(ref.screen, ref.window);
-        const bool shows = host && WaitFor(
-                                       [&] {
-                                           const videotest::PatternReading p = PatternOf(host);
-                                           return p.barsMatch && p.channel == ref.channel;
-                                       },
-                                       15000);
-        if (!shows)
-            std::printf("window %d of screen %d does not show channel %d\n", ref.window, ref.screen, ref.channel);
-        right = right && shows;
-    }
-    Check(right, skin + " every window shows its camera with its channel number");
+    Check(EveryWindowPlays(s, refs), skin + " every window plays");
+    Check(EveryWindowShowsItsCamera(s, refs), skin + " every window shows its camera with its channel number");
     Pump(300);
     const QImage page = TestSupport::CaptureWindow(s.host.get());
     page.save(outDir + "/video-" + skin + ".png");
@@ -535,8 +578,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
         info.close();
     }
 
-    s.page->OnBackDisplayBtnClicked();
-    Check(WaitFor([] { return SimControl::streamCount() == 0; }, 15000), skin + " back display off leaves no stream");
+    BackDisplayAgain(s, refs, skin);
     PreviewStrip(s, skin, outDir);
     Close(s);
     qunsetenv("VELMORA_USER_DIR");

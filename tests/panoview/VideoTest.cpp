@@ -31,7 +31,10 @@ TEST(TvWallVideoUnderX11, EveryWindowPlaysItsCameraInBothSkins)
               " after another page the captions show none of its pixels",
               " window list drawn with rows", " window menu drawn with ten items", " window information open",
               " window information drawn with its values",
-              " back display off leaves no stream", " preview strip open with its channels",
+              " back display off leaves no stream", " back display off leaves no video over the windows",
+              " back display on again shows every camera",
+              " back display on again plays in the native windows it had",
+              " back display off again leaves no stream", " preview strip open with its channels",
               " the first seven tiles show their channels", " eagle eye open", " source tree drawn",
               " eagle eye drawn", " preview strip drawn", " closing the strip leaves no stream"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
