@@ -41,6 +41,7 @@ constexpr int kSide = 4;
 constexpr int kWindows = kSide * kSide;
 constexpr int kDragSteps = 60;
 constexpr int kWaitMs = 20000;
+constexpr int kSettleMs = 200;
 // Plain windows' streams take a screen index of their own, so their keys
 // never meet the canvas's (screen 0).
 constexpr int kPlainScreen = 9;
@@ -154,6 +155,14 @@ bool NoPorts(const Hooks& hooks)
     return Pump([&] { return hooks.portStats().empty(); }, kWaitMs);
 }
 
+// Lets the GUI take what the last step left, before a side's start: the
+// plain windows, destroyed over the canvas, leave it a repaint that is no
+// part of its press.
+void Settle()
+{
+    Pump([] { return false; }, kSettleMs);
+}
+
 } // namespace
 
 std::string WallJson(const char* address, int port, const char* user, const char* password)
@@ -247,6 +256,7 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
     std::vector<double> playing;
     int seq = 0;
     for (int round = 0; round < rounds; ++round) {
+        Settle();
         const auto start = Clock::now();
         page->OnBackDisplayBtnClicked();
         // The GUI thread's share: every stream is asked for when the press returns.
@@ -273,6 +283,7 @@ Figures Run(int& argc, char** argv, const char* address, int port, const char* u
         std::vector<uint32_t> plain;
         for (const QRect& place : places)
             plain.push_back(hooks.plainWindow(place.x(), place.y(), place.width(), place.height()));
+        Settle();
         const auto plainStart = Clock::now();
         std::vector<int> keys;
         for (int i = 0; i < static_cast<int>(plain.size()); ++i) {

@@ -92,9 +92,10 @@ constexpr int kRateShown = 100; // pictures before (a) trusts the port's rate
 constexpr double kRatioTarget = 0.9;
 constexpr int kFirstPictureRounds = 9;
 constexpr double kFirstPictureTargetMs = 200;
-// The first round carries the page's one-time native windows; with five the
-// median stands on the presses that follow.
-constexpr int kCanvasRounds = 5;
+// The first round carries the page's one-time native windows; with nine the
+// median stands on the presses that follow, and one busy spell of a shared
+// machine moves it less than it moved five.
+constexpr int kCanvasRounds = 9;
 constexpr double kCanvasRatioTarget = 1.2;
 constexpr double kFrameMs = 16.7;
 
