@@ -5,7 +5,6 @@
 #include "module/QPanoview.h"
 #include "page/QTvWallWidget.h"
 
-#include <formkit/base/CommonFun.h>
 #include <formkit/feedback/TipWidget.h>
 #include <services/tvwall/ITVWall.h>
 
@@ -58,9 +57,8 @@ DecodePolicyWidget::DecodePolicyWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidg
 
     m_pBalloon = new TipWidget(QString(), this);
     m_pBalloon->setTriangleHeight(5);
-    // Black on the light balloon; the dark skin's balloon is dark, so its text is light.
-    m_pBalloon->setTipTextColor(NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK ? QColor(255, 255, 255)
-                                                                                          : QColor(0, 0, 0, 255));
+    m_pBalloon->setTipTextColor(QColor(0, 0, 0, 255));
+    WallSettings::LightTextOnDarkBalloon(m_pBalloon);
     m_pBalloon->hide();
 
     Panoview::RegisterPanoviewMetaTypes();

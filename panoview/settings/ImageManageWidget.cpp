@@ -86,6 +86,7 @@ ImageManageWidget::ImageManageWidget(Panolink::SDKTvWallSvr* pTvWallSvr, DeviceM
     m_pTip->setFixedSize(200, 80);
     m_pTip->setTriangleLeft(140);
     m_pTip->setTriangleHeight(8);
+    WallSettings::LightTextOnDarkBalloon(m_pTip);
     m_pTip->hide();
     m_pCheckAll = new NXGUI::NxCheckBox(m_pImageTable);
     m_pCheckAll->setObjectName("cbxCheckAll");

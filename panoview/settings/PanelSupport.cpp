@@ -1,5 +1,7 @@
 #include "PanelSupport.h"
 
+#include <formkit/base/CommonFun.h>
+#include <formkit/feedback/TipWidget.h>
 #include <formkit/views/NxScrollBar.h>
 #include <services/tvwall/IRealPlay.h>
 #include <services/tvwall/ITVWall.h>
@@ -110,6 +112,12 @@ bool TableRowHover::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void LightTextOnDarkBalloon(TipWidget* balloon)
+{
+    if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK)
+        balloon->setTipTextColor(QColor(255, 255, 255));
 }
 
 } // namespace WallSettings

@@ -12,6 +12,7 @@
 
 class QTableWidget;
 class QWidget;
+class TipWidget;
 namespace Panolink {
 class ITVWall;
 class IRealPlay;
@@ -32,6 +33,10 @@ void SetUpTable(QTableWidget* table, const QStringList& headers);
 // Where the check boxes of the table's first column stand from its left edge:
 // a header check box above them stands there too.
 int RowCheckLeft(QTableWidget* table);
+
+// The dark skin's balloon is dark grey, on which only a light text reads: there
+// its text is white; on the light skin it keeps the colour its panel gave it.
+void LightTextOnDarkBalloon(TipWidget* balloon);
 
 // Paints the unselected cells of table rows under the mouse. The panel calls
 // Entered from its cellEntered slot and Watch for every cell widget; Leave

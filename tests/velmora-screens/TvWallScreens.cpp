@@ -350,6 +350,19 @@ void TvWallScreens(CMainDlg* dlg)
         Press(Named<QPushButton>(pictures, "btnBGManage"), "picture management");
         Pump(500);
         Screen("tvwall-pictures-manage", pictures->window());
+        // The pointer on the ⓘ: the balloon tells which pictures the decoder takes.
+        if (QWidget* info = Named(pictures, "labelTip")) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(info, &enter);
+            if (QWidget* balloon = WaitShown("TipWidget", 3000))
+                Screen("tvwall-pictures-tip", balloon);
+            else
+                Fail("the picture types' balloon does not show");
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(info, &leave);
+        } else {
+            Fail("the picture management shows no ⓘ");
+        }
         pictures->hide();
     }
 

@@ -73,6 +73,7 @@ TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
                                "tvwall-power-schedule-overlap",
                                "tvwall-pictures",
                                "tvwall-pictures-manage",
+                               "tvwall-pictures-tip",
                                "tvwall-captions",
                                "tvwall-caption-editor",
                                "tvwall-caption-editor-red",
