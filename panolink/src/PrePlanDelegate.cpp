@@ -7,7 +7,7 @@ namespace Panolink {
 
 CPrePlanDelegate::CPrePlanDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext,
                                    std::shared_ptr<CZekWindowSources> pZekSources)
-    : m_pDevices(pDevices)
+    : m_pDevices(pDevices), m_answers(*pContext)
 {
     // The platform back end, then the device back end.
     m_pZek.reset(new CPrePlanZEKSDK(*pContext, std::move(pZekSources)));
@@ -70,9 +70,19 @@ int CPrePlanDelegate::addCombinePrePlan(int planType, long deviceId, int tvWallI
                                         const std::string& ctrlId, const std::string& videoPlanName,
                                         const std::string& additionalPlanName)
 {
-    return Dispatch(deviceId, [&](CPrePlanBackEnd& b) {
-        return b.addCombinePrePlan(planType, deviceId, tvWallId, planName, ctrlId, videoPlanName, additionalPlanName);
-    });
+    auto failure = FailedAnswer<AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId), 0);
+    failure.planName = planName;
+    failure.videoPlanName = videoPlanName;
+    failure.additionalPlanName = additionalPlanName;
+    failure.ctrlId = ctrlId;
+    failure.planType = planType;
+    return DispatchOrFail(
+        deviceId,
+        [&](CPrePlanBackEnd& b) {
+            return b.addCombinePrePlan(planType, deviceId, tvWallId, planName, ctrlId, videoPlanName,
+                                       additionalPlanName);
+        },
+        failure);
 }
 
 int CPrePlanDelegate::deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId)
@@ -123,7 +133,9 @@ int CPrePlanDelegate::modefyPrePlanCtrID(int planType, long deviceId, int tvWall
 
 int CPrePlanDelegate::getPrePlanTour(long deviceId, int tvWallId)
 {
-    return Dispatch(deviceId, [&](CPrePlanBackEnd& b) { return b.getPrePlanTour(deviceId, tvWallId); });
+    return DispatchOrFail(
+        deviceId, [&](CPrePlanBackEnd& b) { return b.getPrePlanTour(deviceId, tvWallId); },
+        FailedAnswer<GetPrePlanTourEvent>(Asked::Wall(deviceId, tvWallId), 0));
 }
 
 int CPrePlanDelegate::setPrePlanTour(long deviceId, int tvWallId, const PrePlanTour_t* tour)
@@ -138,7 +150,9 @@ int CPrePlanDelegate::enablePrePlanTour(long deviceId, int tvWallId, bool enable
 
 int CPrePlanDelegate::getPrePlanTourStatus(long deviceId, int tvWallId)
 {
-    return Dispatch(deviceId, [&](CPrePlanBackEnd& b) { return b.getPrePlanTourStatus(deviceId, tvWallId); });
+    return DispatchOrFail(
+        deviceId, [&](CPrePlanBackEnd& b) { return b.getPrePlanTourStatus(deviceId, tvWallId); },
+        FailedAnswer<GetPrePlanTourStatusEvent>(Asked::Wall(deviceId, tvWallId), 0));
 }
 
 int CPrePlanDelegate::getCurrentTouringPrePlan(long deviceId, int tvWallId, int unused1, int unused2)

@@ -2,8 +2,10 @@
 
 // Function module 2: every slot asks for the device once and calls exactly one
 // back end, the device SDK's (classes 1 to 10) or the platform's (11, 12);
-// with none it answers 0 and no event follows.
+// with none it answers 0 and no event follows, but for the requests the
+// TV-wall page waits on, which are answered with their failure.
 
+#include "FailedAnswer.h"
 #include "PrePlanBackEnd.h"
 #include "SdkType.h"
 
@@ -69,10 +71,20 @@ private:
         CPrePlanBackEnd* pBackEnd = SelectBackEnd(*m_pDevices, deviceId, m_pNet.get(), m_pZek.get());
         return pBackEnd ? call(*pBackEnd) : 0;
     }
+    template <typename Call, typename Event>
+    int DispatchOrFail(long deviceId, Call&& call, const Event& failure)
+    {
+        CPrePlanBackEnd* pBackEnd = SelectBackEnd(*m_pDevices, deviceId, m_pNet.get(), m_pZek.get());
+        if (pBackEnd)
+            return call(*pBackEnd);
+        AnswerUnserved(m_answers, failure);
+        return 0;
+    }
 
     SDKDeviceMgrSvr* m_pDevices;
     std::unique_ptr<CPrePlanBackEnd> m_pZek; // video platforms
     std::unique_ptr<CPrePlanBackEnd> m_pNet; // device SDK
+    CTaskPoster m_answers;
 };
 
 } // namespace Panolink

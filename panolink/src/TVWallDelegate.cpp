@@ -3,6 +3,15 @@
 #include "netsdk/TVWallNetSDK.h"
 #include "zek/TVWallZEKSDK.h"
 
+namespace {
+
+std::string Text(const char* psz)
+{
+    return Panolink::TaskArg<const char*>::Copy(psz);
+}
+
+} // namespace
+
 namespace Panolink {
 
 CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pContext,
@@ -44,19 +53,26 @@ int CTVWallDelegate::PowerSlot(long deviceId, Call&& call)
 
 int CTVWallDelegate::getTVWallLayout(long deviceId)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getTVWallLayout(deviceId); });
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getTVWallLayout(deviceId); },
+        Unserved<GetTVWallInfoEvent>(Asked::Device(deviceId)));
     return 0;
 }
 
 int CTVWallDelegate::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getTVWallScene(deviceId, tvWallId, scenes); });
+    GetTVWallSceneEvent failure = Unserved<GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId));
+    failure.scenesKnown = false;
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getTVWallScene(deviceId, tvWallId, scenes); }, failure);
     return 0;
 }
 
 int CTVWallDelegate::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setTVWallScene(deviceId, tvWallId, scenes); });
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setTVWallScene(deviceId, tvWallId, scenes); },
+        Unserved<GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId)));
     return 0;
 }
 
@@ -74,13 +90,19 @@ int CTVWallDelegate::detachOnTVWall(long deviceId, int tvWallId)
 
 int CTVWallDelegate::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.getSingleTVWall(deviceId, tvWallId, tvWallName, requestId); });
+    GetSingleTVWallEvent failure = Unserved<GetSingleTVWallEvent>(Asked::Wall(deviceId, tvWallId));
+    failure.requestId = requestId;
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getSingleTVWall(deviceId, tvWallId, tvWallName, requestId); }, failure);
     return 0;
 }
 
 int CTVWallDelegate::setTVWallLock(long deviceId, int tvWallId, bool lock)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setTVWallLock(deviceId, tvWallId, lock); });
+    GetTvWallLockEvent failure = Unserved<GetTvWallLockEvent>(Asked::Wall(deviceId, tvWallId));
+    failure.locked = lock;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setTVWallLock(deviceId, tvWallId, lock); }, failure);
     return 0;
 }
 
@@ -104,37 +126,41 @@ int CTVWallDelegate::displayOutputScreen(long deviceId, bool show)
 
 int CTVWallDelegate::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.tvWallSplit(deviceId, tvWallId, compositeId, rects); });
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.tvWallSplit(deviceId, tvWallId, compositeId, rects); },
+        Unserved<TvWallSplitEvent>(Asked::Block(deviceId, Text(compositeId))));
     return 0;
 }
 
 int CTVWallDelegate::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                                 std::vector<TVWallRect_t> windowsToOpen, unsigned requestId)
 {
-    const bool served = OnBoth(deviceId, [&](CTVWallBackEnd& b) {
-        b.openWindow(deviceId, compositeId, openCount, windowsToClose, windowsToOpen, requestId);
-    });
-    if (!served) {
-        ITVWall::OpenWindowEvent refused;
-        refused.deviceId = deviceId;
-        refused.compositeId = compositeId ? compositeId : "";
-        refused.closedWindowIds = windowsToClose;
-        refused.belowLimit = true;
-        refused.requestId = requestId;
-        AnswerUnserved(refused);
-    }
+    OpenWindowEvent failure = Unserved<OpenWindowEvent>(Asked::Block(deviceId, Text(compositeId)));
+    failure.closedWindowIds = windowsToClose;
+    failure.belowLimit = true;
+    failure.requestId = requestId;
+    OnBothOrFail(
+        deviceId,
+        [&](CTVWallBackEnd& b) {
+            b.openWindow(deviceId, compositeId, openCount, windowsToClose, windowsToOpen, requestId);
+        },
+        failure);
     return 0;
 }
 
 int CTVWallDelegate::closeWindow(long deviceId, const char* compositeId, int windowId)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.closeWindow(deviceId, compositeId, windowId); });
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.closeWindow(deviceId, compositeId, windowId); },
+        Unserved<CloseWindowEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
     return 0;
 }
 
 int CTVWallDelegate::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.moveWindow(deviceId, compositeId, windowId, rect); });
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.moveWindow(deviceId, compositeId, windowId, rect); },
+        Unserved<MoveWindowEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
     return 0;
 }
 
@@ -152,19 +178,19 @@ int CTVWallDelegate::setWindowBottom(long deviceId, const char* compositeId, int
 
 int CTVWallDelegate::getWindowInfo(long deviceId, const char* compositeId, int count)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowInfo(deviceId, compositeId, count); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getWindowInfo(deviceId, compositeId, count); },
+        Unserved<GetWindowInfoEvent>(Asked::Block(deviceId, Text(compositeId))));
     return 0;
 }
 
 namespace {
 
+// A source request no back end took: the source stays unread.
 ITVWall::GetWindowSourceEvent UnknownSource(long deviceId, const char* compositeId, int windowId, bool afterSet,
                                             unsigned requestId)
 {
-    ITVWall::GetWindowSourceEvent event;
-    event.deviceId = deviceId;
-    event.compositeId = compositeId ? compositeId : "";
-    event.windowId = windowId;
+    auto event = FailedAnswer<ITVWall::GetWindowSourceEvent>(Asked::Window(deviceId, Text(compositeId), windowId), 0);
     event.afterSet = afterSet;
     event.requestId = requestId;
     event.sourceKnown = false;
@@ -175,23 +201,28 @@ ITVWall::GetWindowSourceEvent UnknownSource(long deviceId, const char* composite
 
 int CTVWallDelegate::getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    if (!OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowSource(deviceId, compositeId, windowId, requestId); }))
-        AnswerUnserved(UnknownSource(deviceId, compositeId, windowId, false, requestId));
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getWindowSource(deviceId, compositeId, windowId, requestId); },
+        UnknownSource(deviceId, compositeId, windowId, false, requestId));
     return 0;
 }
 
 int CTVWallDelegate::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                                      unsigned requestId)
 {
-    if (!OnBoth(deviceId,
-                [&](CTVWallBackEnd& b) { b.setWindowSource(deviceId, compositeId, windowId, source, requestId); }))
-        AnswerUnserved(UnknownSource(deviceId, compositeId, windowId, true, requestId));
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowSource(deviceId, compositeId, windowId, source, requestId); },
+        UnknownSource(deviceId, compositeId, windowId, true, requestId));
     return 0;
 }
 
 int CTVWallDelegate::getWindowTourSource(long deviceId, const char* compositeId, int windowId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getWindowTourSource(deviceId, compositeId, windowId); });
+    GetWindowTourSourceEvent failure =
+        Unserved<GetWindowTourSourceEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    failure.listKnown = false;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getWindowTourSource(deviceId, compositeId, windowId); }, failure);
     return 0;
 }
 
@@ -211,7 +242,9 @@ int CTVWallDelegate::enableWindowTour(long deviceId, const char* compositeId, in
 
 int CTVWallDelegate::queryWindowTourStatus(long deviceId, const char* compositeId, int windowId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.queryWindowTourStatus(deviceId, compositeId, windowId); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.queryWindowTourStatus(deviceId, compositeId, windowId); },
+        Unserved<QueryWindowTourStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
     return 0;
 }
 
@@ -232,13 +265,18 @@ int CTVWallDelegate::detachWindowTour(long deviceId)
 
 int CTVWallDelegate::getAudioStatus(long deviceId, const char* compositeId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getAudioStatus(deviceId, compositeId); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getAudioStatus(deviceId, compositeId); },
+        Unserved<AudioStatusEvent>(Asked::Block(deviceId, Text(compositeId))));
     return 0;
 }
 
 int CTVWallDelegate::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setAudioStatus(deviceId, compositeId, windowId, on); });
+    AudioStatusEvent failure = Unserved<AudioStatusEvent>(Asked::Block(deviceId, Text(compositeId)));
+    failure.afterSet = true;
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setAudioStatus(deviceId, compositeId, windowId, on); }, failure);
     return 0;
 }
 
@@ -286,7 +324,9 @@ int CTVWallDelegate::setWindowDock(long deviceId, const char* compositeId, int w
 
 int CTVWallDelegate::listRemoteFile(long deviceId, const char* folder)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.listRemoteFile(deviceId, folder); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.listRemoteFile(deviceId, folder); },
+        Unserved<ListRemoteFileEvent>(Asked::Device(deviceId)));
     return 0;
 }
 
@@ -298,7 +338,11 @@ int CTVWallDelegate::uploadRemoteFile(long deviceId, const char* srcPath, const 
 
 int CTVWallDelegate::removeRemoteFiles(long deviceId, const std::vector<std::string>* files)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.removeRemoteFiles(deviceId, files); });
+    RemoveRemoteFileEvent failure = Unserved<RemoveRemoteFileEvent>(Asked::Device(deviceId));
+    if (files)
+        failure.files = *files;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.removeRemoteFiles(deviceId, files); }, failure);
     return 0;
 }
 

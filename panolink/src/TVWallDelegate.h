@@ -5,6 +5,7 @@
 // video platform implements, once more for the platform back end; a device
 // that disappears or changes class between the two is served by at most one.
 
+#include "FailedAnswer.h"
 #include "SdkType.h"
 #include "TVWallBackEnd.h"
 #include "TaskPoster.h"
@@ -110,14 +111,24 @@ private:
         }
         return served;
     }
-    // A numbered window request no back end took (the device went, or does
-    // not implement it) still gets its one answer: a failure, from the pool
-    // like every other answer.
-    template <typename Event>
-    void AnswerUnserved(Event event)
+    // A request no back end took is answered with its failure.
+    template <typename Call, typename Event>
+    void OnDeviceOrFail(long deviceId, Call&& call, const Event& failure)
     {
-        m_answers.Post(
-            this, [](CTVWallDelegate*, const Event& answer) { return answer; }, event);
+        if (!OnDevice(deviceId, call))
+            AnswerUnserved(m_answers, failure);
+    }
+    template <typename Call, typename Event>
+    void OnBothOrFail(long deviceId, Call&& call, const Event& failure)
+    {
+        if (!OnBoth(deviceId, call))
+            AnswerUnserved(m_answers, failure);
+    }
+    // The failure of a request no back end serves.
+    template <typename Event>
+    static Event Unserved(const Asked& asked)
+    {
+        return FailedAnswer<Event>(asked, 0);
     }
     // The synchronous power slots: the device back end's answer on a decoder,
     // 0 on a video platform (nothing to do there), -1 for any other id.

@@ -6,6 +6,7 @@
 #include "PrePlanModules.h"
 #include "PrePlanThumbnail.h"
 #include "PrePlanThumbnailCache.h"
+#include "page/FailureNotice.h"
 
 #include <formkit/feedback/NotifyManager.h>
 #include <foundation/Log.h>
@@ -84,7 +85,7 @@ void CPrePlanDlg::sltDealWithAddCombinePrePlan(IPrePlan::AddCombinePrePlanEvent 
     showWaits();
     if (!event.success) {
         // The chooser closed when the request went out: say that it failed.
-        NotifyManager::addNotify(tr("addComBinePrePlan failed!"), 1);
+        FailureNotice::Show(tr("addComBinePrePlan failed!"), event.errorCode);
         return;
     }
     PrePlanInfo_t plan;

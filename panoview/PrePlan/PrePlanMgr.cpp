@@ -3,10 +3,11 @@
 #include "PrePlanDlg.h"
 #include "PrePlanModules.h"
 #include "PrePlanThumbnailCache.h"
+#include "module/QPanoview.h"
+#include "page/FailureNotice.h"
+#include "page/QTvWallWidget.h"
 #include "plantour/PrePlanTourDlg.h"
 #include "plantour/PrePlanTourNotice.h"
-#include "module/QPanoview.h"
-#include "page/QTvWallWidget.h"
 
 #include <formkit/feedback/NotifyManager.h>
 #include <formkit/inputs/FolderBar.h>
@@ -219,7 +220,10 @@ void CTVWallPrePlan::sltDealWithGetPrePlanTourStatus(IPrePlan::GetPrePlanTourSta
 {
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || !m_bReady)
         return;
-    m_bTouring = event.touring;
+    // Unread, no tour is shown running; the tour's plans are still read.
+    if (!event.success)
+        FailureNotice::Show(tr("Reading the plan tour's state failed!"), event.errorCode);
+    m_bTouring = event.success && event.touring;
     if (IPrePlan* pPrePlan = PrePlanModule())
         pPrePlan->getPrePlanTour(m_lDeviceID, m_nTVWallID);
 }
@@ -228,6 +232,10 @@ void CTVWallPrePlan::sltDealWithGetPrePlanTour(IPrePlan::GetPrePlanTourEvent eve
 {
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || !m_bReady)
         return;
+    if (!event.success) {
+        FailureNotice::Show(tr("Reading the plan tour failed!"), event.errorCode);
+        return;
+    }
     if (!m_pTourDlg->addTouringThumbNails(event.tour) || !m_bTouring)
         return;
     if (!m_pTourDlg->regPrePalnTourCallBack(m_lDeviceID, m_nTVWallID))

@@ -183,7 +183,9 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
         SetScreenFreeMode(screen, scene.freeLayout);
         OpenWindows(compositeId, {}, scene.windows, scene.freeLayout);
         const QByteArray localId = compositeId.toLocal8Bit();
-        if (m_pTvWall)
+        // A platform keeps no window records, tour states or sound of its
+        // own to read: those reads go to decoders only.
+        if (m_pTvWall && !bPlatform)
             m_pTvWall->getWindowInfo(devId, localId.constData(), static_cast<int>(scene.windows.size()));
         for (const WindowInfo_t& window : scene.windows) {
             const int index = FindWindowIndex(screen, window.windowId);
@@ -209,10 +211,10 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
             } else if (m_pTvWall) {
                 m_pTvWall->getWindowTourSource(devId, localId.constData(), window.windowId);
             }
-            if (m_pTvWall)
+            if (m_pTvWall && !bPlatform)
                 m_pTvWall->queryWindowTourStatus(devId, localId.constData(), window.windowId);
         }
-        if (m_pTvWall)
+        if (m_pTvWall && !bPlatform)
             m_pTvWall->getAudioStatus(devId, localId.constData());
         std::vector<NXGUI::StructOSDInfo> items;
         for (const Panolink::OSDInfo_t& caption : scene.captions)

@@ -310,6 +310,9 @@ void ChannelListWidget::sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWin
     // the rows already show the newer list, and the next edit must act on it.
     if (m_nWritesOut > 0)
         return;
+    // A read that failed was told on the page; the rows stay as they are.
+    if (!event.listKnown && !event.afterSet)
+        return;
     if (!event.listKnown) {
         // A refused write whose list could not be read back: the rows show
         // the refused edit until the decoder's list is read again.

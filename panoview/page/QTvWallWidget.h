@@ -266,6 +266,9 @@ private:
     // layout's own read ends a layout still waiting: its answer could no
     // longer be told from theirs.
     void RequestScene(long deviceId, int wallId);
+    // The shown wall's scene read again: a window request failed and the
+    // canvas may show what the device does not hold.
+    void ReadShownWallAgain();
     // An answer or notice about the shown wall's windows was applied.
     void NoteWindowNews();
     // After a scene or wall read of the shown wall is applied: a fresh scene

@@ -1,6 +1,7 @@
 // The wall life cycle: which walls the selector lists, which one the canvas
 // shows, the layout and scene requests and their answers, device log-outs and
 // deletions, scene changes pushed by a decoder, plan tours and pre-plans.
+#include "FailureNotice.h"
 #include "QTvWallWidget.h"
 
 #include "PrePlan/PrePlanMgr.h"
@@ -89,6 +90,10 @@ void QTvWallWidget::RequestFirstEnabledWall()
 
 void QTvWallWidget::sltDealWithLoadTvWall(ITVWall::GetTVWallInfoEvent event)
 {
+    if (!event.success) {
+        FailureNotice::Show(tr("Get TV Wall failed!"), event.errorCode);
+        return;
+    }
     // The selector lists the walls in the device list's order.
     const std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
     const long long deviceOrder = pDevice ? pDevice->GetUniqueId() : std::numeric_limits<long long>::max();
@@ -372,6 +377,12 @@ void QTvWallWidget::WriteScene(long deviceId, int wallId, const std::vector<TVWa
         pTvWall->setTVWallScene(deviceId, wallId, scenes);
 }
 
+void QTvWallWidget::ReadShownWallAgain()
+{
+    if (m_lSelDevId != -1 && m_iSelWallId != -1 && !m_bScenePreview)
+        RequestScene(m_lSelDevId, m_iSelWallId);
+}
+
 void QTvWallWidget::RequestAutoLayout()
 {
     RequestScene(m_lCurDevId, m_iCurWallId);
@@ -387,6 +398,15 @@ bool QTvWallWidget::IsAutoLayoutAnswer(const ITVWall::GetTVWallSceneEvent& event
 
 void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
 {
+    if (!event.success && (IsAutoLayoutAnswer(event) || event.deviceId == m_lSelDevId)) {
+        FailureNotice::Show(tr("Wall scene request failed!"), event.errorCode);
+        if (IsAutoLayoutAnswer(event))
+            m_bAutoLayout = false;
+    }
+    // Unread, the canvas keeps what it shows; a refused write is answered
+    // with the scene the wall kept, shown as any other.
+    if (!event.scenesKnown)
+        return;
     if (IsAutoLayoutAnswer(event)) {
         std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
         for (TVWallScene_t& scene : event.scenes) {
@@ -511,6 +531,12 @@ void QTvWallWidget::sltDealWithGetTvWallLock(ITVWall::GetTvWallLockEvent event)
     // operator went on) says nothing about the shown wall.
     if (event.deviceId != m_lSelDevId || event.tvWallId != m_iSelWallId)
         return;
+    // Refused: the wall keeps the lock it had, and so does the tool.
+    if (!event.success) {
+        FailureNotice::Show(event.locked ? tr("Locking the wall failed!") : tr("Unlocking the wall failed!"),
+                            event.errorCode);
+        return;
+    }
     ui.pTvWallOperateWidget->SetTVWallLockStatus(event.locked);
     ResetPanelButtons();
     SetButtonLook("Lock", event.locked ? "_S" : "_N");

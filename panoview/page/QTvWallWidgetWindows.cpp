@@ -1,5 +1,6 @@
 // The service's answers to window operations, mirrored on the canvas, in the
 // window registry and in window video; the page's small window commands.
+#include "FailureNotice.h"
 #include "QTvWallWidget.h"
 
 #include "canvas/QTvWallManager.h"
@@ -90,6 +91,11 @@ void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    // A window the device did not close stays.
+    if (!event.success) {
+        FailureNotice::Show(tr("Close window failed!"), event.errorCode);
+        return;
+    }
     NoteWindowNews();
     ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId,
                                               QString::fromLocal8Bit(event.compositeId.c_str()));
@@ -99,6 +105,14 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    if (!event.success)
+        FailureNotice::Show(tr("Move window failed!"), event.errorCode);
+    // The canvas already shows the operator's move: where the device does
+    // not say where the window stands, the wall is read again.
+    if (!event.rectKnown) {
+        ReadShownWallAgain();
+        return;
+    }
     NoteWindowNews();
     ui.pTvWallOperateWidget->MoveWindowLocal(event.deviceId, event.windowId,
                                              QString::fromLocal8Bit(event.compositeId.c_str()), event.rect.left,
@@ -181,6 +195,8 @@ void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceE
     NoteWindowNews();
     if (event.afterSet && !event.success)
         NotifyManager::addNotify(tr("Set WindowSource failed!"), 1);
+    else if (!event.success)
+        FailureNotice::Show(tr("Reading the window's tour list failed!"), event.errorCode);
     if (!event.listKnown)
         return;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
@@ -202,6 +218,11 @@ void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatus
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    // Unread, the window keeps the tour mark it has.
+    if (!event.success) {
+        FailureNotice::Show(tr("Reading the window's tour state failed!"), event.errorCode);
+        return;
+    }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     const int screen = pCanvas->FindScreenIndex(compositeId);
@@ -226,6 +247,13 @@ void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    // The windows keep the sound marks they have.
+    if (!event.success) {
+        FailureNotice::Show(event.afterSet ? tr("Switching the window's sound failed!")
+                                           : tr("Reading the windows' sound failed!"),
+                            event.errorCode);
+        return;
+    }
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     for (const Panolink::WindowAudio& audio : event.windows)
         ui.pTvWallOperateWidget->SetWindowAudio(event.deviceId, compositeId, audio.windowId, audio.on);
@@ -244,6 +272,10 @@ void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    if (!event.success) {
+        FailureNotice::Show(tr("Reading the windows failed!"), event.errorCode);
+        return;
+    }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
     for (const Panolink::WindowInfo_t& window : event.windows) {
@@ -278,8 +310,11 @@ void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
     if (!IsShownDevice(event.deviceId))
         return;
     NoteWindowNews();
-    if (!event.success) {
-        NotifyManager::addNotify(tr("Split failed! Exceeding the Split capability!"), 1);
+    if (!event.success)
+        FailureNotice::Show(tr("Split failed!"), event.errorCode);
+    // A refused split is answered with the windows the block kept, when read.
+    if (!event.windowsKnown) {
+        ReadShownWallAgain();
         return;
     }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;

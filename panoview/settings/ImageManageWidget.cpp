@@ -2,6 +2,7 @@
 
 #include "TvWallBGTableDelegate.h"
 #include "module/QPanoview.h"
+#include "page/FailureNotice.h"
 #include "page/QTvWallWidget.h"
 
 #include <formkit/dialogs/NxFileDialog.h>
@@ -473,6 +474,11 @@ void ImageManageWidget::sltListRemoteFile(ITVWall::ListRemoteFileEvent event)
     // Another decoder's list (a late answer after a wall change) is not ours.
     if (event.deviceId != m_lDevId)
         return;
+    // Unread, the list keeps the pictures it shows.
+    if (!event.success) {
+        FailureNotice::Show(tr("Reading the pictures failed!"), event.errorCode);
+        return;
+    }
     m_imageNames.clear();
     m_pImageTable->setRowCount(0);
     m_pImageHover->Reset();
@@ -511,7 +517,7 @@ void ImageManageWidget::sltUploadRemoteFile(ITVWall::UploadRemoteFileEvent event
 void ImageManageWidget::sltRemoveRemoteFiles(ITVWall::RemoveRemoteFileEvent event)
 {
     if (!event.success) {
-        NotifyManager::addNotify(tr("Delete image failed!"), 1);
+        FailureNotice::Show(tr("Delete image failed!"), event.errorCode);
         return;
     }
     if (event.deviceId == m_lDevId)

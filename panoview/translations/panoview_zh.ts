@@ -269,6 +269,14 @@
         <source>getPrePlanDetails failed!</source>
         <translation>获取预案详情失败！</translation>
     </message>
+    <message>
+        <source>Reading the plan tour&apos;s state failed!</source>
+        <translation>读取预案轮巡状态失败！</translation>
+    </message>
+    <message>
+        <source>Reading the plan tour failed!</source>
+        <translation>读取预案轮巡失败！</translation>
+    </message>
 </context>
 <context>
     <name>ChannelListDelegate</name>
@@ -412,6 +420,21 @@
     </message>
 </context>
 <context>
+    <name>FailureNotice</name>
+    <message>
+        <source>the device is not available</source>
+        <translation>设备不可用</translation>
+    </message>
+    <message>
+        <source>error code %1</source>
+        <translation>错误码 %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+</context>
+<context>
     <name>ImageManageWidget</name>
     <message>
         <source>Pictures</source>
@@ -508,6 +531,10 @@
     <message>
         <source>Set TV wall background image failed!</source>
         <translation>设置电视墙底图失败！</translation>
+    </message>
+    <message>
+        <source>Reading the pictures failed!</source>
+        <translation>读取图片列表失败！</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1060,50 @@
     <message>
         <source>Source type not correct!</source>
         <translation>信号源类型不正确！</translation>
+    </message>
+    <message>
+        <source>Close window failed!</source>
+        <translation>关窗失败！</translation>
+    </message>
+    <message>
+        <source>Move window failed!</source>
+        <translation>移动窗口失败！</translation>
+    </message>
+    <message>
+        <source>Reading the window&apos;s tour list failed!</source>
+        <translation>读取窗口轮巡列表失败！</translation>
+    </message>
+    <message>
+        <source>Reading the window&apos;s tour state failed!</source>
+        <translation>读取窗口轮巡状态失败！</translation>
+    </message>
+    <message>
+        <source>Switching the window&apos;s sound failed!</source>
+        <translation>切换窗口声音失败！</translation>
+    </message>
+    <message>
+        <source>Reading the windows&apos; sound failed!</source>
+        <translation>读取窗口声音失败！</translation>
+    </message>
+    <message>
+        <source>Reading the windows failed!</source>
+        <translation>读取窗口信息失败！</translation>
+    </message>
+    <message>
+        <source>Split failed!</source>
+        <translation>分割失败！</translation>
+    </message>
+    <message>
+        <source>Wall scene request failed!</source>
+        <translation>电视墙场景请求失败！</translation>
+    </message>
+    <message>
+        <source>Locking the wall failed!</source>
+        <translation>锁定电视墙失败！</translation>
+    </message>
+    <message>
+        <source>Unlocking the wall failed!</source>
+        <translation>解锁电视墙失败！</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 using namespace zektest;
@@ -286,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                      SimControl::failCall("ZEKSDK_MapToTVWallEx:12", 4012, 1);
                      WallSequences::Of(t).Split(1, Columns(2));
                  },
-                 {},
+                 {"Split S1 ok=0 []"},
                  [](const SimPlatform& p) { EXPECT_TRUE(WallSequences::ScreenOf(p, 7, 1).windows.empty()); },
                  "ClearScreen failed",
                  1},
@@ -303,21 +304,22 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(WallSequences::WindowIds(p, 7, 1), std::vector<int>({0}));
                      EXPECT_EQ(WallSequences::WindowOf(p, 7, 1, 0)->rect, kOddPercent);
                  }},
-        Sequence{"refused_close_move_top_audio_answer_nothing",
+        Sequence{"refused_close_move_audio_answer_failure",
                  [](ZekPanolinkFixture& t) {
                      auto& s = WallSequences::Of(t);
                      s.Split(1, Columns(2));
                      SimControl::failCall("ZEKSDK_MapToTVWallEx", 4000, -1);
                      const std::string key = s.Key(1);
+                     s.Do([&](ITVWall& w, long d) { w.closeWindow(d, key.c_str(), 0); });
+                     s.Do([&](ITVWall& w, long d) { w.moveWindow(d, key.c_str(), 0, &kOdd); });
                      s.Do([&](ITVWall& w, long d) {
-                         w.closeWindow(d, key.c_str(), 0);
-                         w.moveWindow(d, key.c_str(), 0, &kOdd);
                          w.setWindowTop(d, key.c_str(), 0);
-                         w.setAudioStatus(d, key.c_str(), 0, true);
                          w.enableWindowTour(d, key.c_str(), 0, true);
                      });
+                     s.Do([&](ITVWall& w, long d) { w.setAudioStatus(d, key.c_str(), 0, true); });
                  },
-                 {"Split S1 ok=1 [0:0:0,0,1000,1000 1:1:1000,0,2000,1000]", kUpdate},
+                 {"Split S1 ok=1 [0:0:0,0,1000,1000 1:1:1000,0,2000,1000]", kUpdate, "Close S1 w=0 failed=4000",
+                  "Move S1 w=0 0,0,0,0 failed=4000", "Audio S1 [] failed=4000"},
                  [](const SimPlatform& p) {
                      EXPECT_EQ(WallSequences::WindowIds(p, 7, 1), std::vector<int>({0, 1}));
                      EXPECT_FALSE(WallSequences::WindowOf(p, 7, 1, 0)->audio);
@@ -379,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                      // Not up yet, nothing remembered: the open puts the wall up and takes id 0.
                      s.Open(1, {}, {kOdd});
                  },
-                 {"Open S1 moved=[] [0:1:" + kOddText + "] flags=1,1", kUpdate},
+                 {"Scene wall=7 n=0 failed=4000", "Open S1 moved=[] [0:1:" + kOddText + "] flags=1,1", kUpdate},
                  [](const SimPlatform& p) {
                      EXPECT_EQ(WallSequences::WindowIds(p, 7, 1), std::vector<int>({0}));
                      EXPECT_EQ(WallSequences::WallOf(p, 7).showing.taskName, "TVWallScene");
@@ -405,12 +407,13 @@ class WallRequests : public ZekPanolinkFixture {};
 
 TEST_F(WallRequests, BeforeAnyWallIsLoadedSplitsAndOpensDoNothing)
 {
-    // No wall loaded: no screens to put up. The open is answered all the
-    // same, with nothing opened; the split is not.
+    // No wall loaded: no screens to put up. The open and the split are
+    // answered all the same, as failed, with nothing opened.
     const std::string key = "3\n7\n1\n11\nS1";
     m_wall->openWindow(m_device, key.c_str(), 0, {}, {Rect(0, 0, 10, 10)});
+    Settle();
     m_wall->tvWallSplit(m_device, 7, key.c_str(), {Rect(0, 0, 10, 10)});
-    EXPECT_EQ(Take(), std::vector<std::string>({"Open S1 moved=[] [] flags=1,1 failed"}));
+    EXPECT_EQ(Take(), std::vector<std::string>({"Open S1 moved=[] [] flags=1,1 failed", "Split S1 ok=0 []"}));
     EXPECT_EQ(WallOf(State(), 7).showing.taskName, "") << "nothing was mapped";
     EXPECT_EQ(LogLines("tvWallSplit failed!  No Screen , DevID").size(), 1u);
     // Loading afterwards works as ever.
@@ -522,7 +525,7 @@ TEST_F(WallRequests, WallListAndBaseInfos)
     EXPECT_EQ(m_wall->getAllTvWallBaseInfo(m_device, &walls), -1);
     EXPECT_EQ(walls.size(), 5u);
     m_wall->getTVWallLayout(m_device);
-    EXPECT_TRUE(Take().empty()) << "no list, no answer";
+    EXPECT_EQ(Take(), std::vector<std::string>({"Walls [] failed=4101"})) << "no list: its failure";
 }
 
 TEST_F(WallRequests, KeysThatAreNoPlatformKeysReachNothing)
@@ -541,10 +544,18 @@ TEST_F(WallRequests, KeysThatAreNoPlatformKeysReachNothing)
         m_wall->enableWindowTour(m_device, key, 0, true);
         m_wall->setWindowSource(m_device, key, 0, &source);
     }
+    // The close, move, sound and source requests answer their failure (no
+    // platform took them: code 0); raising and the tour switch answer nothing.
     const std::vector<std::string> lines = Take();
-    ASSERT_EQ(lines.size(), 4u) << "only the source sets answer, with failure";
-    for (const auto& line : lines)
-        EXPECT_NE(line.find(" w=0 src=- set=1 ok=0"), std::string::npos) << line;
+    ASSERT_EQ(lines.size(), 16u);
+    std::map<std::string, int> kinds;
+    for (const auto& line : lines) {
+        const bool failed =
+            line.find(" failed=0") != std::string::npos || line.find(" w=0 src=- set=1 ok=0") != std::string::npos;
+        EXPECT_TRUE(failed) << line;
+        ++kinds[line.substr(0, line.find(' '))];
+    }
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"Audio", 4}, {"Close", 4}, {"Move", 4}, {"Source", 4}}));
     EXPECT_TRUE(LogLines("[4999]").empty()) << "nothing reached the platform";
 }
 

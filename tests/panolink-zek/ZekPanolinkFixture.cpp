@@ -33,6 +33,13 @@ std::string SourceText(const WindowSource_t& s)
     return s.enabled ? s.platform.text2 : "-";
 }
 
+// Nothing for an answer of success; the failure and its code otherwise.
+template <typename E>
+std::string Failure(const E& e)
+{
+    return e.success ? std::string() : " failed=" + std::to_string(e.errorCode);
+}
+
 std::string Flag(bool b)
 {
     return b ? "1" : "0";
@@ -82,9 +89,12 @@ void ZekPanolinkFixture::SetUp()
     if (HasFatalFailure())
         return;
     Record<ITVWall::GetTVWallInfoEvent>([](const ITVWall::GetTVWallInfoEvent& e) {
-        return "Walls " + Joined(e.walls, [](const TvWallBaseInfo_t& w) {
-                   return std::to_string(w.tvWallId) + ":" + w.name + ":" + Flag(w.enabled);
-               });
+        return "Walls " +
+               Joined(e.walls,
+                      [](const TvWallBaseInfo_t& w) {
+                          return std::to_string(w.tvWallId) + ":" + w.name + ":" + Flag(w.enabled);
+                      }) +
+               Failure(e);
     });
     Record<ITVWall::GetSingleTVWallEvent>([this](const ITVWall::GetSingleTVWallEvent& e) {
         m_loads.push_back(e);
@@ -92,7 +102,7 @@ void ZekPanolinkFixture::SetUp()
                " ok=" + Flag(e.success) + " screens=" + std::to_string(e.layout.screens.size());
     });
     Record<ITVWall::GetTVWallSceneEvent>([](const ITVWall::GetTVWallSceneEvent& e) {
-        return "Scene wall=" + std::to_string(e.tvWallId) + " n=" + std::to_string(e.scenes.size());
+        return "Scene wall=" + std::to_string(e.tvWallId) + " n=" + std::to_string(e.scenes.size()) + Failure(e);
     });
     Record<ITVWall::TvWallSplitEvent>([](const ITVWall::TvWallSplitEvent& e) {
         return "Split " + CodeOf(e.compositeId) + " ok=" + Flag(e.success) + " " + Joined(e.windows, WindowText);
@@ -104,10 +114,11 @@ void ZekPanolinkFixture::SetUp()
                (e.success ? "" : " failed");
     });
     Record<ITVWall::CloseWindowEvent>([](const ITVWall::CloseWindowEvent& e) {
-        return "Close " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId);
+        return "Close " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId) + Failure(e);
     });
     Record<ITVWall::MoveWindowEvent>([](const ITVWall::MoveWindowEvent& e) {
-        return "Move " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId) + " " + RectText(e.rect);
+        return "Move " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId) + " " + RectText(e.rect) +
+               Failure(e);
     });
     Record<ITVWall::SetWindowTopEvent>([](const ITVWall::SetWindowTopEvent& e) {
         return "Top " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId) + " " +
@@ -129,7 +140,8 @@ void ZekPanolinkFixture::SetUp()
     });
     Record<ITVWall::AudioStatusEvent>([](const ITVWall::AudioStatusEvent& e) {
         return "Audio " + CodeOf(e.compositeId) + " " +
-               Joined(e.windows, [](const WindowAudio& a) { return std::to_string(a.windowId) + ":" + Flag(a.on); });
+               Joined(e.windows, [](const WindowAudio& a) { return std::to_string(a.windowId) + ":" + Flag(a.on); }) +
+               Failure(e);
     });
     Record<ITVWall::GetTvWallUpdateStatus>([](const ITVWall::GetTvWallUpdateStatus& e) {
         return "Update wall=" + std::to_string(e.tvWallId) + " " + Flag(e.update);

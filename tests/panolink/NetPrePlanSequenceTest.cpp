@@ -426,23 +426,30 @@ const Sequence kSequences[] = {
     {"combined_plans_out_of_room_and_at_once",
      [](PrePlanSequenceTest& t) {
          t.Plan().addCombinePrePlan(3, t.Device(), 16, "X", "1", "A", "B");
+         ASSERT_TRUE(t.Answered(1));
          t.Plan().addCombinePrePlan(3, t.Device(), -1, "X", "1", "A", "B");
-         t.Settle();
-         ASSERT_EQ(t.EventCount(), 0u) << "walls 16 and -1 are not answered";
+         ASSERT_TRUE(t.Answered(2));
          t.m_text = t.FullWallPlans();
          t.Plan().addCombinePrePlan(3, t.Device(), 1, "P32", "232", "A", "B");
-         ASSERT_TRUE(t.Answered(1));
+         ASSERT_TRUE(t.Answered(3));
          t.Plan().addCombinePrePlan(3, t.Device(), 0, "ThisNameIsLongerThanThirtyOneBytes", "1", "A", "B");
-         ASSERT_TRUE(t.Answered(2));
+         ASSERT_TRUE(t.Answered(4));
          t.Plan().addCombinePrePlan(3, t.Device(), 0, "One", "401", "A", "B");
          t.Plan().addCombinePrePlan(3, t.Device(), 0, "Two", "402", "C", "B");
      },
-     {"AddCombinePrePlanEvent", "AddCombinePrePlanEvent", "AddCombinePrePlanEvent", "AddCombinePrePlanEvent"},
+     {"AddCombinePrePlanEvent", "AddCombinePrePlanEvent", "AddCombinePrePlanEvent", "AddCombinePrePlanEvent",
+      "AddCombinePrePlanEvent", "AddCombinePrePlanEvent"},
      [](PrePlanSequenceTest& t, const std::vector<RecordedPrePlanEvent>& events) {
-         EXPECT_FALSE(As<IPrePlan::AddCombinePrePlanEvent>(events[0]).success) << "a 33rd plan";
-         EXPECT_FALSE(As<IPrePlan::AddCombinePrePlanEvent>(events[1]).success) << "a name over 31 bytes";
-         EXPECT_TRUE(As<IPrePlan::AddCombinePrePlanEvent>(events[2]).success);
-         EXPECT_TRUE(As<IPrePlan::AddCombinePrePlanEvent>(events[3]).success);
+         for (int i : {0, 1}) {
+             const auto& outOfRange = As<IPrePlan::AddCombinePrePlanEvent>(events[i]);
+             EXPECT_FALSE(outOfRange.success) << "walls 16 and -1";
+             EXPECT_EQ(outOfRange.tvWallId, i == 0 ? 16 : -1);
+             EXPECT_EQ(outOfRange.errorCode, static_cast<unsigned>(VQ_ERR_INVALID_PARAM));
+         }
+         EXPECT_FALSE(As<IPrePlan::AddCombinePrePlanEvent>(events[2]).success) << "a 33rd plan";
+         EXPECT_FALSE(As<IPrePlan::AddCombinePrePlanEvent>(events[3]).success) << "a name over 31 bytes";
+         EXPECT_TRUE(As<IPrePlan::AddCombinePrePlanEvent>(events[4]).success);
+         EXPECT_TRUE(As<IPrePlan::AddCombinePrePlanEvent>(events[5]).success);
          const SimDecoder decoder = t.Decoder();
          std::vector<std::string> stored;
          for (const auto& plan : decoder.walls[0].combined)
@@ -463,14 +470,16 @@ const Sequence kSequences[] = {
          ASSERT_TRUE(t.Answered(3));
          t.Plan().getCombinePrePlanInfo(t.Device(), 1, 0);
          ASSERT_TRUE(t.Answered(4));
-         // Refused reads and switches answer nothing.
+         // Refused reads and switches answer nothing, but the tour state's
+         // read, which answers its failure.
          SimControl::failCall("VQNET_OperateCollectionTour", VQ_ERR_BUSY, 4, kDecoder);
          t.Plan().getCurrentPrePlan(t.Device(), 0, 0);
          t.Plan().getPrePlanTourStatus(t.Device(), 0);
          t.Plan().getCurrentTouringPrePlan(t.Device(), 0, 0, 0);
          t.Plan().enablePrePlanTour(t.Device(), 0, true);
      },
-     {"LoadPrePlansEvent", "GetCurrentPrePlanEvent", "GetPrePlanTourStatusEvent", "GetCombinePrePlanInfoEvent"},
+     {"LoadPrePlansEvent", "GetCurrentPrePlanEvent", "GetPrePlanTourStatusEvent", "GetCombinePrePlanInfoEvent",
+      "GetPrePlanTourStatusEvent"},
      [](PrePlanSequenceTest& t, const std::vector<RecordedPrePlanEvent>& events) {
          const auto& current = As<IPrePlan::GetCurrentPrePlanEvent>(events[1]);
          EXPECT_EQ(current.deviceId, t.Device());
@@ -486,6 +495,10 @@ const Sequence kSequences[] = {
          EXPECT_EQ(combined.plans[31].additionalPlanName, "B");
          EXPECT_EQ(combined.plans[31].planType, 3);
          EXPECT_FALSE(t.Decoder().walls[0].touring);
+         const auto& refused = As<IPrePlan::GetPrePlanTourStatusEvent>(events[4]);
+         EXPECT_FALSE(refused.success);
+         EXPECT_EQ(refused.errorCode, static_cast<unsigned>(VQ_ERR_BUSY));
+         EXPECT_TRUE(As<IPrePlan::GetPrePlanTourStatusEvent>(events[2]).success);
      }},
     {"tour_list_written_and_read_back",
      [](PrePlanSequenceTest& t) {
@@ -668,7 +681,7 @@ const Sequence kSequences[] = {
          ASSERT_TRUE(t.Answered(2));
          t.Plan().addCombinePrePlan(3, t.Device(), 0, "AB", "1", "A", "B");
      },
-     {"GetCombinePrePlanInfoEvent", "GetPrePlanDetailsEvent"},
+     {"GetCombinePrePlanInfoEvent", "GetPrePlanDetailsEvent", "AddCombinePrePlanEvent"},
      [](PrePlanSequenceTest& t, const std::vector<RecordedPrePlanEvent>& events) {
          const auto& combined = As<IPrePlan::GetCombinePrePlanInfoEvent>(events[0]);
          EXPECT_FALSE(combined.success);
@@ -676,6 +689,7 @@ const Sequence kSequences[] = {
          const auto& details = As<IPrePlan::GetPrePlanDetailsEvent>(events[1]);
          EXPECT_TRUE(details.success);
          EXPECT_EQ(details.plans.size(), 3u) << "the collections alone";
+         EXPECT_FALSE(As<IPrePlan::AddCombinePrePlanEvent>(events[2]).success) << "built on a map it cannot read";
          ASSERT_TRUE(SimControl::setConfigAnswer(kDecoder, "MonitorWallCollectionMap", ""));
          EXPECT_EQ(t.Decoder().walls[1].combined.size(), 32u) << "an unreadable map is never written back";
      }},

@@ -118,8 +118,14 @@ const Sequence kSequences[] = {
          SimControl::failCall("VQNET_GetDevConfig", VQ_ERR_TIMEOUT, -1, kDecoderA); // the device manager reads too
          t.Wall().getTVWallLayout(t.A());
      },
-     {},
-     nullptr},
+     {"GetTVWallInfoEvent"},
+     [](WallSequenceTest& t, const std::vector<RecordedEvent>& events) {
+         const auto& info = As<ITVWall::GetTVWallInfoEvent>(events[0]);
+         EXPECT_EQ(info.deviceId, t.A());
+         EXPECT_FALSE(info.success);
+         EXPECT_EQ(info.errorCode, static_cast<unsigned>(VQ_ERR_TIMEOUT));
+         EXPECT_TRUE(info.walls.empty());
+     }},
     {"single_wall",
      [](WallSequenceTest& t) { t.ReadWallA(); },
      {"GetSingleTVWallEvent"},
@@ -249,8 +255,18 @@ const Sequence kSequences[] = {
          SimControl::failCall("VQNET_OperateMonitorWall", VQ_ERR_BUSY, 1, kDecoderA);
          t.Wall().setTVWallLock(t.A(), 0, true);
      },
-     {},
-     nullptr},
+     {"GetTvWallLockEvent"},
+     [](WallSequenceTest& t, const std::vector<RecordedEvent>& events) {
+         const auto& lock = As<ITVWall::GetTvWallLockEvent>(events[0]);
+         EXPECT_EQ(lock.deviceId, t.A());
+         EXPECT_EQ(lock.tvWallId, 0);
+         EXPECT_TRUE(lock.locked) << "the state asked for";
+         EXPECT_FALSE(lock.success);
+         EXPECT_EQ(lock.errorCode, static_cast<unsigned>(VQ_ERR_BUSY));
+         velmora::sim::SimDecoder decoder;
+         ASSERT_TRUE(SimControl::decoder(kDecoderA, &decoder));
+         EXPECT_FALSE(decoder.walls[0].locked);
+     }},
     {"scene_written",
      [](WallSequenceTest& t) {
          t.ReadWallA();
@@ -311,8 +327,15 @@ const Sequence kSequences[] = {
          SimControl::failCall("VQNET_GetMonitorWallScene", VQ_ERR_BUSY, 1, kDecoderA);
          t.Wall().getTVWallScene(t.A(), 0, {});
      },
-     {},
-     nullptr},
+     {"GetTVWallSceneEvent"},
+     [](WallSequenceTest& t, const std::vector<RecordedEvent>& events) {
+         const auto& answer = As<ITVWall::GetTVWallSceneEvent>(events[0]);
+         EXPECT_EQ(answer.deviceId, t.A());
+         EXPECT_EQ(answer.tvWallId, 0);
+         EXPECT_FALSE(answer.success);
+         EXPECT_FALSE(answer.scenesKnown);
+         EXPECT_EQ(answer.errorCode, static_cast<unsigned>(VQ_ERR_BUSY));
+     }},
     {"scene_notifications",
      [](WallSequenceTest& t) {
          t.Wall().attachOnTVWall(t.A(), 0);

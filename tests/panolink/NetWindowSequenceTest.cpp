@@ -300,8 +300,15 @@ const Sequence kSequences[] = {
      }},
     {"close_refused",
      [](WindowFixture& t) { t.Wall().closeWindow(t.A(), "main", 9); },
-     {},
-     nullptr},
+     {"CloseWindowEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& close = As<ITVWall::CloseWindowEvent>(events[0]);
+         EXPECT_EQ(close.compositeId, "main");
+         EXPECT_EQ(close.windowId, 9);
+         EXPECT_FALSE(close.success);
+         EXPECT_NE(close.errorCode, 0u);
+         EXPECT_EQ(t.Windows(kDecoderA, "main").size(), 3u);
+     }},
     {"move",
      [](WindowFixture& t) {
          const TVWallRect_t to{1000, 1000, 5000, 6000};
@@ -320,8 +327,13 @@ const Sequence kSequences[] = {
          const TVWallRect_t to{1000, 1000, 5000, 6000};
          t.Wall().moveWindow(t.A(), "main", 1, &to);
      },
-     {},
-     [](WindowFixture& t, const std::vector<RecordedEvent>&) {
+     {"MoveWindowEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& move = As<ITVWall::MoveWindowEvent>(events[0]);
+         EXPECT_EQ(move.windowId, 1);
+         EXPECT_FALSE(move.success);
+         EXPECT_FALSE(move.rectKnown) << "the page reads the wall again";
+         EXPECT_EQ(move.errorCode, static_cast<unsigned>(VQ_ERR_BUSY));
          EXPECT_EQ(t.Windows(kDecoderA, "main")[1].rect.right, 5000) << "moved all the same";
      }},
     {"moves_keep_their_order",
@@ -409,8 +421,15 @@ const Sequence kSequences[] = {
      }},
     {"split_without_rectangles",
      [](WindowFixture& t) { t.Wall().tvWallSplit(t.A(), 0, "main", {}); },
-     {},
-     nullptr},
+     {"TvWallSplitEvent"},
+     [](WindowFixture& t, const std::vector<RecordedEvent>& events) {
+         const auto& split = As<ITVWall::TvWallSplitEvent>(events[0]);
+         EXPECT_EQ(split.compositeId, "main");
+         EXPECT_FALSE(split.success);
+         EXPECT_FALSE(split.windowsKnown);
+         EXPECT_EQ(split.errorCode, static_cast<unsigned>(VQ_ERR_INVALID_PARAM));
+         EXPECT_EQ(t.Windows(kDecoderA, "main").size(), 3u) << "nothing was sent";
+     }},
     {"split_caps",
      [](WindowFixture& t) { t.Wall().getScreenSplitCaps(t.A(), "main"); },
      {"GetScreenSplitCaps"},
@@ -682,8 +701,15 @@ const Sequence kSequences[] = {
      }},
     {"audio_set_refused",
      [](WindowFixture& t) { t.Wall().setAudioStatus(t.A(), "main", 9, true); },
-     {},
-     nullptr},
+     {"AudioStatusEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& audio = As<ITVWall::AudioStatusEvent>(events[0]);
+         EXPECT_EQ(audio.compositeId, "main");
+         EXPECT_TRUE(audio.afterSet);
+         EXPECT_FALSE(audio.success);
+         EXPECT_NE(audio.errorCode, 0u);
+         EXPECT_TRUE(audio.windows.empty());
+     }},
     // ---- window settings ----
     {"decode_policy_set_and_read",
      [](WindowFixture& t) {

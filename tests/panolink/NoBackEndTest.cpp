@@ -1,7 +1,8 @@
 // What the function modules answer for a device no back end serves: an id
 // without a device, devices of classes outside 1..12, and (for the slots only
-// decoders implement) a video platform. A window's source asked of none is
-// answered as failed; nothing else is answered.
+// decoders implement) a video platform. A window's source, a device's walls
+// and a combined plan asked of none are answered as failed; nothing else is
+// answered.
 
 #include "PanolinkFixture.h"
 
@@ -34,7 +35,9 @@ protected:
         PanolinkFixture::SetUp();
         Foundation::CEventBus* pEvents = m_bus->GetEventBus();
         auto count = [this](const auto&) { ++m_events; };
-        pEvents->Subscribe<ITVWall::GetTVWallInfoEvent>(count);
+        pEvents->Subscribe<ITVWall::GetTVWallInfoEvent>([this](const ITVWall::GetTVWallInfoEvent& e) {
+            ++(!e.success && e.errorCode == 0 && e.walls.empty() ? m_wallFailures : m_events);
+        });
         pEvents->Subscribe<ITVWall::SetOSDEvent>(count);
         pEvents->Subscribe<ITVWall::GetWindowSourceEvent>([this](const ITVWall::GetWindowSourceEvent& e) {
             const bool failed = !e.success && !e.sourceKnown && !e.afterSet && e.requestId == kRequest;
@@ -42,7 +45,9 @@ protected:
         });
         pEvents->Subscribe<ITVWall::DisplayOutputScreenEvent>(count);
         pEvents->Subscribe<IPrePlan::GetPrePlanDetailsEvent>(count);
-        pEvents->Subscribe<IPrePlan::AddCombinePrePlanEvent>(count);
+        pEvents->Subscribe<IPrePlan::AddCombinePrePlanEvent>([this](const IPrePlan::AddCombinePrePlanEvent& e) {
+            ++(!e.success && e.errorCode == 0 && e.planName == "plan" ? m_combineFailures : m_events);
+        });
     }
 
     long DeviceId(const Row& row)
@@ -55,6 +60,8 @@ protected:
     static constexpr unsigned kRequest = 41;
     std::atomic<int> m_events{0};
     std::atomic<int> m_sourceFailures{0}; // a window's source asked of no back end is answered as failed
+    std::atomic<int> m_wallFailures{0};
+    std::atomic<int> m_combineFailures{0};
 };
 
 TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
@@ -102,6 +109,8 @@ TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
     Settle();
     EXPECT_EQ(m_events.load(), 0);
     EXPECT_EQ(m_sourceFailures.load(), 1);
+    EXPECT_EQ(m_wallFailures.load(), platform ? 0 : 1);
+    EXPECT_EQ(m_combineFailures.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NoBackEndTest,

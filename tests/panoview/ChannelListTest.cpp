@@ -265,6 +265,7 @@ TEST_F(ChannelListTest, HallDecoderTourEdits)
     other.deviceId = m_hall;
     other.compositeId = "hall-top";
     other.windowId = 0;
+    other.success = true;
     other.tourSources.resize(3);
     emit m_page->sgnGetWindowTourSourceEvent(other);
     QTest::qWait(30);

@@ -67,6 +67,7 @@ TEST_F(ModuleObjectTest, DeviceEventsAreRelayedInOrderWithWidenedIds)
     PublishFromPool(m_bus, planStatus);
     Panolink::ITVWall::ListRemoteFileEvent files;
     files.deviceId = 83;
+    files.success = true;
     files.files = {"a.jpg"};
     PublishFromPool(m_bus, files);
 
@@ -230,6 +231,7 @@ TEST_F(ModuleObjectTest, EventsWhileThePageGoesReachNoFreedPage)
     std::thread publisher([this, &stop] {
         Panolink::ITVWall::GetTVWallInfoEvent info;
         info.deviceId = 12345;
+        info.success = true;
         for (int i = 0; i < 20000 && !stop; ++i)
             m_bus->GetEventBus()->Publish(info);
     });

@@ -368,12 +368,12 @@ TEST_F(PrePlanPage, AdditionalAndCombinedPlans)
     Panolink::PrePlanInfo_t cached;
     EXPECT_FALSE(Panel()->cache()->findPrePlan(3, "Day", cached));
 
-    // A failed add, after the chooser closed, is told.
+    // A failed add, after the chooser closed, is told with the decoder's reason.
     QTest::mouseClick(combine->addButton(), Qt::LeftButton);
     SimControl::failCall("VQNET_SetDevConfig", 1, 1);
     ClearToasts();
     QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitToast("addComBinePrePlan failed!"));
+    ASSERT_TRUE(WaitToast("addComBinePrePlan failed! (error code 1)"));
     EXPECT_FALSE(combine->isCombinePending());
     EXPECT_TRUE(combine->thumbNails().isEmpty());
 }

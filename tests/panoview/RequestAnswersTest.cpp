@@ -365,3 +365,114 @@ TEST_F(RequestAnswers, TwoOpensOnOnePlatformScreenBothOpen)
     EXPECT_EQ(Canvas()->PendingDrops(), 0);
     EXPECT_NE(Canvas()->GetWindowUserData(wide, 0).toInt(), Canvas()->GetWindowUserData(wide, 1).toInt());
 }
+
+namespace {
+
+// An operator's request on the hall wall that the decoder fails, the reason
+// the operator reads, and whether the page then shows what the decoder holds.
+struct FailedRequest {
+    const char* name;
+    std::function<void()> fault;
+    std::function<void(RequestAnswers&)> act;
+    const char* told;
+    std::function<bool(RequestAnswers&)> showsTheDecoder;
+};
+
+void PrintTo(const FailedRequest& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+class AFailedRequest : public RequestAnswers, public ::testing::WithParamInterface<FailedRequest> {};
+
+int Top(RequestAnswers& t)
+{
+    return t.Canvas()->FindScreenIndex("hall-top");
+}
+
+// The left edge of the top block's window 0, on the canvas and on the decoder.
+int CanvasLeft(RequestAnswers& t)
+{
+    NXGUI::StructScaleRect scale;
+    t.Canvas()->GetWindowScale(Top(t), t.Canvas()->FindWindowIndex(Top(t), 0), scale);
+    return static_cast<int>(scale.dLeft * 8192 + 0.5);
+}
+
+int DecoderLeft()
+{
+    for (const QJsonValue& w : BlockWindows("decoder-hall", "hall-top"))
+        if (w.toObject().value("id").toInt() == 0)
+            return w.toObject().value("rect").toArray().at(0).toInt();
+    return -1;
+}
+
+bool DecoderLocked()
+{
+    const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                 .object()
+                                 .value("walls")
+                                 .toArray();
+    return walls.at(0).toObject().value("locked").toBool();
+}
+
+// The operator closes the top block's window 0 by its title button.
+void CloseTopWindow(RequestAnswers& t)
+{
+    ASSERT_TRUE(ClickTitleButton(t.Canvas(), Top(t), t.Canvas()->FindWindowIndex(Top(t), 0), "pWindowCloseBtn"));
+}
+
+bool TopAsTheDecoder(RequestAnswers& t)
+{
+    return t.Canvas()->GetWindowCount(Top(t)) == static_cast<int>(BlockWindows("decoder-hall", "hall-top").size());
+}
+
+void Busy(const char* call)
+{
+    SimControl::failCall(call, VQ_ERR_BUSY, 1, "decoder-hall");
+}
+
+} // namespace
+
+// Each request is answered: the operator reads what failed and why, the page
+// waits for nothing more, and it shows what the decoder holds.
+TEST_P(AFailedRequest, IsToldAndLeavesThePageAsTheDecoderHoldsIt)
+{
+    OpenHallSettled();
+    const FailedRequest& request = GetParam();
+    const int windows = Canvas()->GetTotalWindowCount();
+    request.fault();
+    request.act(*this);
+    ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains(request.told) && Settled(); }))
+        << m_toasts.Texts().join("|").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return request.showsTheDecoder(*this) && Settled(); }, 3000));
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), windows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AFailedRequest,
+    ::testing::Values(
+        FailedRequest{"CloseWindow", [] { Busy("VQNET_CloseSplitWindow"); }, CloseTopWindow,
+                      "Close window failed! (error code 7)", TopAsTheDecoder},
+        FailedRequest{"CloseWindowTimedOut",
+                      [] { SimControl::delayCall("VQNET_CloseSplitWindow", 600000, 1, "decoder-hall"); },
+                      CloseTopWindow, "Close window failed! (error code 3)", TopAsTheDecoder},
+        // The window dragged aside goes back where the decoder kept it.
+        FailedRequest{"MoveWindow", [] { Busy("VQNET_SetSplitWindowRect"); },
+                      [](RequestAnswers& t) {
+                          DragWindow(t.Canvas(), Top(t), t.Canvas()->FindWindowIndex(Top(t), 0), QPoint(40, 0));
+                      },
+                      "Move window failed! (error code 7)",
+                      [](RequestAnswers& t) { return CanvasLeft(t) == DecoderLeft(); }},
+        FailedRequest{"WindowSound", [] { Busy("VQNET_SetSplitAudio"); },
+                      [](RequestAnswers& t) {
+                          ASSERT_TRUE(ClickTitleButton(t.Canvas(), Top(t), t.Canvas()->FindWindowIndex(Top(t), 0),
+                                                       "pWindowVolumeOffBtn"));
+                      },
+                      "Switching the window's sound failed! (error code 7)",
+                      [](RequestAnswers& t) {
+                          return !t.Canvas()->GetWindowVolumeBtnStatus(Top(t), t.Canvas()->FindWindowIndex(Top(t), 0));
+                      }},
+        FailedRequest{"LockWall", [] { Busy("VQNET_OperateMonitorWall"); },
+                      [](RequestAnswers& t) { t.PressTool("Lock"); }, "Locking the wall failed! (error code 7)",
+                      [](RequestAnswers& t) { return !DecoderLocked() && !t.Canvas()->GetTVWallLockStatus(); }}),
+    [](const ::testing::TestParamInfo<FailedRequest>& info) { return std::string(info.param.name); });

@@ -364,7 +364,7 @@ TEST_F(SettingsPanelsTest, APictureDeleteConfirmedAfterTheWallWentDeletesNothing
     EXPECT_TRUE(WaitFor([this] { return LastToast() == "The TvWall changed meanwhile, nothing was deleted."; }))
         << LastToast().toStdString();
     QTest::qWait(100);
-    EXPECT_FALSE(m_toasts.Texts().contains("Delete image failed!"));
+    EXPECT_FALSE(m_toasts.Texts().join("|").contains("Delete image failed!"));
     EXPECT_EQ(Files(), hallFiles);
     EXPECT_EQ(Files("decoder-twin"), twinFiles);
     EXPECT_FALSE(panel->isVisible());
@@ -436,6 +436,7 @@ TEST_F(SettingsPanelsTest, UploadsAreCheckedBeforeTheyLeave)
     // A list holding the most the decoder keeps (10 on this model) refuses before anything leaves.
     Panolink::ITVWall::ListRemoteFileEvent full;
     full.deviceId = m_hall;
+    full.success = true;
     for (int i = 0; i < 10; ++i)
         full.files.push_back("p" + std::to_string(i) + ".jpg");
     emit Panoview::g_pPanoview->sgListRemoteFile(full);
@@ -671,6 +672,7 @@ TEST_F(SettingsPanelsTest, CheckedPicturesAreDeletedThoughTheListCameAgainMeanwh
     m_boxes.WhileShown([&](const TestSupport::SeenMessageBox&) {
         Panolink::ITVWall::ListRemoteFileEvent list;
         list.deviceId = m_hall;
+        list.success = true;
         for (const QString& name : panel->ImageNames())
             list.files.push_back(name.toStdString());
         emit Panoview::g_pPanoview->sgListRemoteFile(list);
@@ -690,6 +692,7 @@ TEST_F(SettingsPanelsTest, AnotherDevicesLateAnswersAreIgnored)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitFor([panel] { return panel->EnableSwitch(2)->isToggled(); }));
     Panolink::ITVWall::ListRemoteFileEvent list;
+    list.success = true;
     list.deviceId = m_hall + 1000;
     list.files = {"elsewhere.jpg"};
     emit Panoview::g_pPanoview->sgListRemoteFile(list);

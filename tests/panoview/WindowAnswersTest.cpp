@@ -253,6 +253,7 @@ TEST_F(WindowAnswersTest, AFloodOfAnswersKeepsItsOrder)
         answer.deviceId = m_hall;
         answer.compositeId = "hall-top";
         answer.windowId = 0;
+        answer.success = true;
         answer.source.enabled = true;
         answer.source.device.address = "10.7." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
         answer.source.device.port = 37777;

@@ -2,6 +2,8 @@
 // ("MonitorWallCollectionTour", its switch, state and notifications).
 #include "PrePlanNetSDK.h"
 
+#include "../FailedAnswer.h"
+#include "NetLog.h"
 #include "NetRecords.h"
 #include "PrePlanNetRoom.h"
 #include "VendorArray.h"
@@ -10,6 +12,7 @@
 #include <foundation/Log.h>
 #include <toolgrain/Util.h>
 #include <vqconfigsdk/VqConfigSdk.h>
+#include <vqnetsdk/VqNetErrors.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
 
@@ -63,21 +66,21 @@ int CPrePlanNetSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId,
     return m_tasks.PostInOrder(
         PlanLane(deviceId, tvWallId), this,
         [](CPrePlanNetSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
-           const std::string& ctrlId, const std::string& videoPlanName,
-           const std::string& additionalPlanName) -> std::optional<IPrePlan::AddCombinePrePlanEvent> {
-            IPrePlan::AddCombinePrePlanEvent event;
-            event.deviceId = deviceId;
-            event.tvWallId = tvWallId;
+           const std::string& ctrlId, const std::string& videoPlanName, const std::string& additionalPlanName) {
+            // Refused unless the device stores it: what the request could not
+            // carry is refused as a bad parameter.
+            auto event = FailedAnswer<IPrePlan::AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId),
+                                                                        static_cast<unsigned>(VQ_ERR_INVALID_PARAM));
             event.planName = planName;
             event.videoPlanName = videoPlanName;
             event.additionalPlanName = additionalPlanName;
             event.ctrlId = ctrlId;
             event.planType = planType;
             if (tvWallId < 0)
-                return std::nullopt;
+                return event;
             if (tvWallId >= PrePlanRoom::kMapWalls) {
                 Foundation::Log(Foundation::LogLevel::Info, "[%s][%d] tvwallId greater than 16 \n", __FILE__, __LINE__);
-                return std::nullopt;
+                return event;
             }
             // Cut to their 31 bytes, the names would match no collection.
             if (!FitsCombinedText(planName) || !FitsCombinedText(ctrlId) || !FitsCombinedText(videoPlanName) ||
@@ -88,12 +91,14 @@ int CPrePlanNetSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId,
             VendorArray<VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO> map(1);
             if (!map.ok()) {
                 Foundation::Log(Foundation::LogLevel::Info, "new VQ_CFG_MONITOR_WALL_COLLECTION_MAP_INFO failed");
-                return std::nullopt;
+                event.errorCode = 0;
+                return event;
             }
             if (self->getCombineNewDevCfg(deviceId, map.get(), -1, 1) != 0) {
+                event.errorCode = LastErrorCode();
                 Foundation::Log(Foundation::LogLevel::Info, "[%s][%d] GetCombinePrePlanInfo failed\n", __FILE__,
                                 __LINE__);
-                return std::nullopt;
+                return event;
             }
             VQ_CFG_MONITOR_WALL_COLLECTION_MAP_WALL& wall = map[0].stuWalls[tvWallId];
             if (wall.nItemCount < 0 || wall.nItemCount >= PrePlanRoom::kCombinedItems)
@@ -108,12 +113,14 @@ int CPrePlanNetSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId,
             VendorArray<char> text(PrePlanRoom::kTextBytes);
             if (!text.ok()) {
                 Foundation::Log(Foundation::LogLevel::Info, "new(std::nothrow) char[JSON_BUFFER_LEN] failed\n");
-                return std::nullopt;
+                event.errorCode = 0;
+                return event;
             }
             if (!VQNET_PacketData(VQ_CFG_MONITOR_WALL_COLLECTION_MAP, map.get(), static_cast<uint32_t>(map.bytes()),
                                   text.get(), static_cast<uint32_t>(text.size()))) {
                 Foundation::Log(Foundation::LogLevel::Info, "[%s][%d] VQNET_PacketData failed \n", __FILE__, __LINE__);
-                return std::nullopt;
+                event.errorCode = LastErrorCode();
+                return event;
             }
             Foundation::Log(Foundation::LogLevel::Info,
                             "==========setCombineNewDevCfg Info : %s =========", text.get());
@@ -121,6 +128,7 @@ int CPrePlanNetSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId,
             event.success =
                 VQNET_SetDevConfig(deviceId, VQ_CFG_MONITOR_WALL_COLLECTION_MAP, -1, text.get(),
                                    static_cast<int>(text.size()), &answer, nullptr, PrePlanWait::kConfig) != 0;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             if (event.success) {
                 // The device may number the plan itself: answer the id it stored.
                 std::vector<PrePlanBasicInfo_t> stored;
@@ -140,19 +148,28 @@ int CPrePlanNetSDK::getPrePlanTour(long deviceId, int tvWallId)
 {
     return m_tasks.Post(
         this,
-        [](CPrePlanNetSDK*, long deviceId, int tvWallId) -> std::optional<IPrePlan::GetPrePlanTourEvent> {
+        [](CPrePlanNetSDK*, long deviceId, int tvWallId) {
+            auto event = FailedAnswer<IPrePlan::GetPrePlanTourEvent>(Asked::Wall(deviceId, tvWallId), 0);
             VendorArray<char> text(PrePlanRoom::kTextBytes);
             if (!text.ok())
-                return std::nullopt;
-            IPrePlan::GetPrePlanTourEvent event;
-            event.deviceId = deviceId;
-            event.tvWallId = tvWallId;
-            if (VQNET_GetDevConfig(deviceId, VQ_CFG_MONITOR_WALL_COLLECTION_TOUR, tvWallId, text.get(),
-                                   static_cast<int>(text.size()), nullptr, PrePlanWait::kCall)) {
+                return event;
+            if (!VQNET_GetDevConfig(deviceId, VQ_CFG_MONITOR_WALL_COLLECTION_TOUR, tvWallId, text.get(),
+                                    static_cast<int>(text.size()), nullptr, PrePlanWait::kCall)) {
+                // A wall that never had a tour has none: that is an answer.
+                event.errorCode = LastErrorCode();
+                event.success = event.errorCode == static_cast<unsigned>(VQ_ERR_NO_CONFIG);
+                if (event.success)
+                    event.errorCode = 0;
+                return event;
+            }
+            event.success = true;
+            {
                 text[text.size() - 1] = '\0';
                 VendorArray<VQ_CFG_MONITORWALL_COLLECTION_TOUR_INFO> record(1);
-                if (!record.ok())
-                    return std::nullopt;
+                if (!record.ok()) {
+                    event.success = false;
+                    return event;
+                }
                 if (VQNET_ParseData(VQ_CFG_MONITOR_WALL_COLLECTION_TOUR, text.get(), record.get(),
                                     static_cast<uint32_t>(record.bytes()), nullptr)) {
                     event.tour.interval = record[0].nInterval;
@@ -241,13 +258,14 @@ int CPrePlanNetSDK::getPrePlanTourStatus(long deviceId, int tvWallId)
 {
     return m_tasks.Post(
         this,
-        [](CPrePlanNetSDK*, long deviceId, int tvWallId) -> std::optional<IPrePlan::GetPrePlanTourStatusEvent> {
+        [](CPrePlanNetSDK*, long deviceId, int tvWallId) {
+            auto event = FailedAnswer<IPrePlan::GetPrePlanTourStatusEvent>(Asked::Wall(deviceId, tvWallId), 0);
             VQ_OUT_COLLECTION_TOUR_STATE state;
-            if (!TourState(deviceId, tvWallId, PrePlanWait::kDetails, &state))
-                return std::nullopt;
-            IPrePlan::GetPrePlanTourStatusEvent event;
-            event.deviceId = deviceId;
-            event.tvWallId = tvWallId;
+            if (!TourState(deviceId, tvWallId, PrePlanWait::kDetails, &state)) {
+                event.errorCode = LastErrorCode();
+                return event;
+            }
+            event.success = true;
             event.touring = state.nState == 1;
             return event;
         },

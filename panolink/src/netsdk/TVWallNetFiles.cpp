@@ -2,6 +2,7 @@
 // background picture of a screen block.
 #include "TVWallNetSDK.h"
 
+#include "../FailedAnswer.h"
 #include "NetLimits.h"
 #include "NetLog.h"
 #include "NetRecords.h"
@@ -43,29 +44,31 @@ int CTVWallNetSDK::listRemoteFile(long deviceId, const char* folder)
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK*, long deviceId, const std::string& folder) -> std::optional<ITVWall::ListRemoteFileEvent> {
+        [](CTVWallNetSDK*, long deviceId, const std::string& folder) {
             ITVWall::ListRemoteFileEvent event;
             event.deviceId = deviceId;
             VendorArray<VQ_REMOTE_FILE_INFO> entries(NetRoom::kFiles);
             if (!entries.ok()) {
                 Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) VQ_REMOTE_FILE_INFO[64] failed\n");
-                return std::nullopt;
+                return FailedAnswer<ITVWall::ListRemoteFileEvent>(Asked::Device(deviceId), 0);
             }
             VQ_IN_LIST_REMOTE_FILE in{sizeof(VQ_IN_LIST_REMOTE_FILE), folder.c_str(), 1, 0};
             VQ_OUT_LIST_REMOTE_FILE out{sizeof(VQ_OUT_LIST_REMOTE_FILE), entries.get(), NetRoom::kFiles,
                                         NetRoom::kFiles};
             const bool answered = VQNET_ListRemoteFile(deviceId, &in, &out, NetWait::kShortQuery) == 1;
+            const unsigned errorCode = LastErrorCode();
             LogEmpty();
             Foundation::Log(LogLevel::Info, "VQNET_ListRemoteFile return %s.", TrueFalse(answered));
             Foundation::Log(LogLevel::Info, "\t[in] lLoginId = %ld", deviceId);
             Foundation::Log(LogLevel::Info, "\t[out] nRetFileCount = %d", out.nRetFileCount);
             LogEmpty();
-            if (answered) {
-                const int count = Bounded(out.nRetFileCount, NetRoom::kFiles);
-                for (int i = 0; i < count; ++i) {
-                    event.files.push_back(FieldText(entries[i].szPath));
-                    Foundation::Log(LogLevel::Info, "\t\t[out] szPath = %s", event.files.back().c_str());
-                }
+            if (!answered)
+                return FailedAnswer<ITVWall::ListRemoteFileEvent>(Asked::Device(deviceId), errorCode);
+            event.success = true;
+            const int count = Bounded(out.nRetFileCount, NetRoom::kFiles);
+            for (int i = 0; i < count; ++i) {
+                event.files.push_back(FieldText(entries[i].szPath));
+                Foundation::Log(LogLevel::Info, "\t\t[out] szPath = %s", event.files.back().c_str());
             }
             return event;
         },
@@ -107,22 +110,22 @@ int CTVWallNetSDK::removeRemoteFiles(long deviceId, const std::vector<std::strin
         return -1;
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK*, long deviceId,
-           const std::vector<std::string>& files) -> std::optional<ITVWall::RemoveRemoteFileEvent> {
+        [](CTVWallNetSDK*, long deviceId, const std::vector<std::string>& files) {
+            auto event = FailedAnswer<ITVWall::RemoveRemoteFileEvent>(Asked::Device(deviceId), 0);
+            event.files = files;
             VendorArray<const char*> paths(files.size());
             if (!paths.ok()) {
                 Foundation::Log(Foundation::LogLevel::Error, "new(std::nothrow) const char*[in.nFileCount] failed\n");
-                return std::nullopt;
+                return event;
             }
             for (std::size_t i = 0; i < files.size(); ++i)
                 paths[i] = files[i].c_str();
             VQ_IN_REMOVE_REMOTE_FILES in{sizeof(VQ_IN_REMOVE_REMOTE_FILES), paths.get(),
                                          static_cast<int32_t>(files.size())};
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
-            ITVWall::RemoveRemoteFileEvent event;
             event.success = VQNET_RemoveRemoteFiles(deviceId, &in, &out, NetWait::kShortQuery) == 1;
-            event.deviceId = deviceId;
-            event.files = files;
+            if (!event.success)
+                event.errorCode = LastErrorCode();
             return event;
         },
         deviceId, files);

@@ -177,8 +177,8 @@ private:
         std::string compositeId;
     };
 
-    // The wall's scene as the answer of a scene read or write; none when it cannot be read.
-    std::optional<ITVWall::GetTVWallSceneEvent> sceneAnswer(long deviceId, int tvWallId);
+    // The wall's scene as the answer of a scene read or write; a failure when it cannot be read.
+    ITVWall::GetTVWallSceneEvent sceneAnswer(long deviceId, int tvWallId);
 
     SvrBusContext m_context;     // copy of the bus context
     SDKDeviceMgrSvr* m_pDevices; // device lookups (class, decoder ability)

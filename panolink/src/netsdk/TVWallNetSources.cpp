@@ -2,6 +2,8 @@
 // tour cycles through.
 #include "TVWallNetSDK.h"
 
+#include "../FailedAnswer.h"
+
 #include "NetLimits.h"
 #include "NetLog.h"
 #include "NetRecords.h"
@@ -113,17 +115,18 @@ int CTVWallNetSDK::getWindowTourSource(long deviceId, const char* compositeId, i
 {
     return m_tasks.PostInOrder(
         SourceLane(deviceId, compositeId, windowId), this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
-           int windowId) -> std::optional<ITVWall::GetWindowTourSourceEvent> {
-            ITVWall::GetWindowTourSourceEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+            auto event =
+                FailedAnswer<ITVWall::GetWindowTourSourceEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
             event.afterSet = false;
-            event.success = true;
             if (self->readWindowTourSources(deviceId, self->getCompositeChannel(deviceId, compositeId), windowId,
-                                            &event.tourSources) != 0)
-                return std::nullopt;
+                                            &event.tourSources) != 0) {
+                event.errorCode = LastErrorCode();
+                event.listKnown = false;
+                event.tourSources.clear();
+                return event;
+            }
+            event.success = true;
             return event;
         },
         deviceId, compositeId, windowId);

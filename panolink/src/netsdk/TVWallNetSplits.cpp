@@ -3,6 +3,7 @@
 // stacking windows, reading a block's windows, and the output numbers.
 #include "TVWallNetSDK.h"
 
+#include "../FailedAnswer.h"
 #include "NetLimits.h"
 #include "NetLog.h"
 #include "NetRecords.h"
@@ -11,6 +12,7 @@
 
 #include <foundation/Log.h>
 #include <services/devicemgr/DeviceCodes.h>
+#include <vqnetsdk/VqNetErrors.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
 
@@ -294,14 +296,17 @@ int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
     return m_tasks.Post(
         this,
         [](CTVWallNetSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
-           const std::vector<TVWallRect_t>& rects) -> std::optional<ITVWall::TvWallSplitEvent> {
+           const std::vector<TVWallRect_t>& rects) {
             const int count = static_cast<int>(rects.size());
+            ITVWall::TvWallSplitEvent event = FailedAnswer<ITVWall::TvWallSplitEvent>(
+                Asked::Block(deviceId, compositeId), static_cast<unsigned>(VQ_ERR_INVALID_PARAM));
             if (rects.empty()) {
                 Foundation::Log(LogLevel::Info,
                                 "[Debug tvWallSplit][CTVWallNetSDK::tvWallSplit] No SplitWindow! \t DevID: "
                                 "%ld,tvwallId: %d strCompositeId %s.\n",
                                 deviceId, tvWallId, compositeId.c_str());
-                return std::nullopt;
+                event.windowsKnown = false;
+                return event;
             }
             // The block alone, freely laid out as the rectangles, windows 0 up
             // without sources.
@@ -315,8 +320,9 @@ int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
                 grid.windows.push_back(window);
             }
             const SceneWrite written = self->writeWallScene(deviceId, tvWallId, {grid});
+            event.errorCode = written == SceneWrite::Written ? 0 : LastErrorCode();
             if (written == SceneWrite::NoMemory)
-                return std::nullopt;
+                return event;
 
             std::vector<TVWallScene_t> scenes;
             if (self->readWallScene(deviceId, tvWallId, &scenes) != 0) {
@@ -324,11 +330,12 @@ int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
                                 "[Debug GetTVWallScene][CTVWallNetSDK::tvWallSplit] GetTVWallScene failed! \t DevID: "
                                 "%ld,tvwallId %d WndCount: %d.\n",
                                 deviceId, tvWallId, count);
-                return std::nullopt;
+                // The windows the block shows now are unknown: read again.
+                if (written == SceneWrite::Written)
+                    event.errorCode = LastErrorCode();
+                event.windowsKnown = false;
+                return event;
             }
-            ITVWall::TvWallSplitEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
             // Whether the device took the split, with the windows it now shows.
             event.success = written == SceneWrite::Written;
             auto scene = std::find_if(scenes.begin(), scenes.end(),
@@ -423,20 +430,18 @@ int CTVWallNetSDK::closeWindow(long deviceId, const char* compositeId, int windo
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
-           int windowId) -> std::optional<ITVWall::CloseWindowEvent> {
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
             // Only a window the decoder closed leaves the page.
+            auto event = FailedAnswer<ITVWall::CloseWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
             if (self->closeBlockWindow(deviceId, compositeId, windowId) != 0) {
+                event.errorCode = LastErrorCode();
                 Foundation::Log(LogLevel::Info,
                                 "[Debug][CTVWallNetSDK::closeWindow] CloseWindow failed! \t DevID: %ld,strCompositeId "
                                 "%s iWindowID: %d errorCode: [%u].\n",
-                                deviceId, compositeId.c_str(), windowId, LastErrorCode());
-                return std::nullopt;
+                                deviceId, compositeId.c_str(), windowId, event.errorCode);
+                return event;
             }
-            ITVWall::CloseWindowEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
+            event.success = true;
             return event;
         },
         deviceId, compositeId, windowId);
@@ -447,20 +452,22 @@ int CTVWallNetSDK::moveWindow(long deviceId, const char* compositeId, int window
     // A drag's moves keep their order: the decoder ends where the last one put it.
     return m_tasks.PostInOrder(
         WindowLane("move", deviceId, compositeId, windowId), this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           const TVWallRect_t& rect) -> std::optional<ITVWall::MoveWindowEvent> {
-            self->setBlockWindowRect(deviceId, compositeId, windowId, rect);
-            ITVWall::MoveWindowEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            // Where the window is now; without it the page keeps its own.
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect) {
+            auto event = FailedAnswer<ITVWall::MoveWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            event.success = self->setBlockWindowRect(deviceId, compositeId, windowId, rect) == 0;
+            if (!event.success)
+                event.errorCode = LastErrorCode();
+            // Where the window is now; a refused move tells the page where it stayed.
             if (self->getBlockWindowRect(deviceId, compositeId, windowId, &event.rect) != 0) {
+                const unsigned errorCode = LastErrorCode();
                 Foundation::Log(LogLevel::Info,
                                 "[Debug][CTVWallNetSDK::moveWindow] GetWindowRect failed! \t DevID: %ld,strCompositeId "
                                 "%s iWindowID: %d errorCode: [%u].\n",
-                                deviceId, compositeId.c_str(), windowId, LastErrorCode());
-                return std::nullopt;
+                                deviceId, compositeId.c_str(), windowId, errorCode);
+                if (event.success)
+                    event.errorCode = errorCode;
+                event.success = false;
+                event.rectKnown = false;
             }
             return event;
         },
@@ -493,13 +500,14 @@ int CTVWallNetSDK::getWindowInfo(long deviceId, const char* compositeId, int cou
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
-           int count) -> std::optional<ITVWall::GetWindowInfoEvent> {
-            ITVWall::GetWindowInfoEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            if (self->readBlockWindows(deviceId, compositeId, count, &event.windows) != 0)
-                return std::nullopt;
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int count) {
+            auto event = FailedAnswer<ITVWall::GetWindowInfoEvent>(Asked::Block(deviceId, compositeId), 0);
+            if (self->readBlockWindows(deviceId, compositeId, count, &event.windows) != 0) {
+                event.errorCode = LastErrorCode();
+                event.windows.clear();
+                return event;
+            }
+            event.success = true;
             return event;
         },
         deviceId, compositeId, count);

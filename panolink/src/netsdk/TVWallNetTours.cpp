@@ -2,6 +2,8 @@
 // block's tour steps) and which windows of a block play sound.
 #include "TVWallNetSDK.h"
 
+#include "../FailedAnswer.h"
+
 #include "NetLimits.h"
 #include "NetLog.h"
 #include "VendorArray.h"
@@ -40,28 +42,28 @@ int CTVWallNetSDK::queryWindowTourStatus(long deviceId, const char* compositeId,
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId,
-           int windowId) -> std::optional<ITVWall::QueryWindowTourStatusEvent> {
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+            auto event =
+                FailedAnswer<ITVWall::QueryWindowTourStatusEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
             VendorArray<VQ_WINDOW_TOUR_STATUS_INFO> entries(NetRoom::kWindows);
             if (!entries.ok()) {
                 Foundation::Log(Foundation::LogLevel::Error,
                                 "new(std::nothrow) VQ_WINDOW_TOUR_STATUS_INFO[stuOutParam.nMaxStatusCount] failed\n");
-                return std::nullopt;
+                return event;
             }
             SizeEach(entries);
             VQ_IN_SPLIT_GET_TOUR_STATUS in{sizeof(VQ_IN_SPLIT_GET_TOUR_STATUS),
                                            self->getCompositeChannel(deviceId, compositeId), 0, windowId};
             VQ_OUT_SPLIT_GET_TOUR_STATUS out{sizeof(VQ_OUT_SPLIT_GET_TOUR_STATUS), entries.get(), NetRoom::kWindows, 0};
-            ITVWall::QueryWindowTourStatusEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            if (VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_GET_TOUR_STATUS, &in, &out, NetWait::kCall)) {
-                const int count = Bounded(out.nRetStatusCount, NetRoom::kWindows);
-                for (int i = 0; i < count; ++i)
-                    if (entries[i].nWindowID == windowId)
-                        event.touring = entries[i].nStatus == 1; // the last entry of the window decides
+            if (!VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_GET_TOUR_STATUS, &in, &out, NetWait::kCall)) {
+                event.errorCode = LastErrorCode();
+                return event;
             }
+            event.success = true;
+            const int count = Bounded(out.nRetStatusCount, NetRoom::kWindows);
+            for (int i = 0; i < count; ++i)
+                if (entries[i].nWindowID == windowId)
+                    event.touring = entries[i].nStatus == 1; // the last entry of the window decides
             return event;
         },
         deviceId, compositeId, windowId);
@@ -120,20 +122,22 @@ int CTVWallNetSDK::getAudioStatus(long deviceId, const char* compositeId)
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId,
-           const std::string& compositeId) -> std::optional<ITVWall::AudioStatusEvent> {
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId) {
+            auto event = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId), 0);
             VendorArray<int32_t> windowIds(NetRoom::kWindows);
             if (!windowIds.ok()) {
                 Foundation::Log(Foundation::LogLevel::Error,
                                 "new(std::nothrow) int[stuOutParam.nMaxMultiWindowCount] failed\n");
-                return std::nullopt;
+                return event;
             }
             VQ_IN_SPLIT_GET_AUDIO in{sizeof(VQ_IN_SPLIT_GET_AUDIO), self->getCompositeChannel(deviceId, compositeId)};
             VQ_OUT_SPLIT_GET_AUDIO out{sizeof(VQ_OUT_SPLIT_GET_AUDIO), 0, 0, windowIds.get(), NetRoom::kWindows, 0};
-            ITVWall::AudioStatusEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            if (VQNET_GetSplitAudio(deviceId, &in, &out, NetWait::kCall) && out.nAudioMode == VQ_SPLIT_AUDIO_WINDOWS) {
+            if (!VQNET_GetSplitAudio(deviceId, &in, &out, NetWait::kCall)) {
+                event.errorCode = LastErrorCode();
+                return event;
+            }
+            event.success = true;
+            if (out.nAudioMode == VQ_SPLIT_AUDIO_WINDOWS) {
                 const int count = Bounded(out.nRetMultiWindowCount, NetRoom::kWindows);
                 for (int i = 0; i < count; ++i)
                     event.windows.push_back(WindowAudio{windowIds[i], true});
@@ -147,16 +151,18 @@ int CTVWallNetSDK::setAudioStatus(long deviceId, const char* compositeId, int wi
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           bool on) -> std::optional<ITVWall::AudioStatusEvent> {
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool on) {
             VQ_IN_SPLIT_SET_AUDIO in{sizeof(VQ_IN_SPLIT_SET_AUDIO), self->getCompositeChannel(deviceId, compositeId),
                                      on ? VQ_SPLIT_AUDIO_WINDOW_ON : VQ_SPLIT_AUDIO_WINDOW_OFF, windowId};
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
-            if (!VQNET_SetSplitAudio(deviceId, &in, &out, NetWait::kCall))
-                return std::nullopt;
-            ITVWall::AudioStatusEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
+            auto event = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId), 0);
+            event.afterSet = true;
+            if (!VQNET_SetSplitAudio(deviceId, &in, &out, NetWait::kCall)) {
+                // The window keeps the sound it had: the answer names no window.
+                event.errorCode = LastErrorCode();
+                return event;
+            }
+            event.success = true;
             event.windows.push_back(WindowAudio{windowId, on});
             return event;
         },

@@ -3,6 +3,8 @@
 // notifications.
 #include "TVWallNetSDK.h"
 
+#include "../FailedAnswer.h"
+
 #include "MonitorWallConfig.h"
 #include "NetLimits.h"
 #include "NetLog.h"
@@ -289,13 +291,16 @@ int CTVWallNetSDK::readWallScene(long deviceId, int tvWallId, std::vector<TVWall
     return 0;
 }
 
-std::optional<ITVWall::GetTVWallSceneEvent> CTVWallNetSDK::sceneAnswer(long deviceId, int tvWallId)
+ITVWall::GetTVWallSceneEvent CTVWallNetSDK::sceneAnswer(long deviceId, int tvWallId)
 {
-    ITVWall::GetTVWallSceneEvent event;
-    event.deviceId = deviceId;
-    event.tvWallId = tvWallId;
-    if (readWallScene(deviceId, tvWallId, &event.scenes) != 0)
-        return std::nullopt;
+    auto event = FailedAnswer<ITVWall::GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId), 0);
+    if (readWallScene(deviceId, tvWallId, &event.scenes) != 0) {
+        event.errorCode = LastErrorCode();
+        event.scenes.clear();
+        event.scenesKnown = false;
+        return event;
+    }
+    event.success = true;
     return event;
 }
 
@@ -303,9 +308,8 @@ int CTVWallNetSDK::getTVWallLayout(long deviceId)
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK*, long deviceId) -> std::optional<ITVWall::GetTVWallInfoEvent> {
-            ITVWall::GetTVWallInfoEvent event;
-            event.deviceId = deviceId;
+        [](CTVWallNetSDK*, long deviceId) {
+            auto event = FailedAnswer<ITVWall::GetTVWallInfoEvent>(Asked::Device(deviceId), 0);
             MonitorWallRead read = ReadMonitorWall(deviceId, NetWait::kWallConfig, "getTVWallLayout");
             switch (read.outcome) {
             case MonitorWallRead::kNoRecordMemory:
@@ -313,14 +317,17 @@ int CTVWallNetSDK::getTVWallLayout(long deviceId)
                     LogLevel::Info,
                     "[Debug][CTVWallNetSDK::getTVWallLayout] new AV_CFG_MonitorWall failed! \t DevID: %ld.\n",
                     deviceId);
-                return std::nullopt;
+                return event;
             case MonitorWallRead::kParsed:
+                event.success = true;
                 AppendWalls(read.walls, &event.walls);
                 return event;
             case MonitorWallRead::kBadText:
+                event.success = true;
                 return event; // no walls
             default:
-                return std::nullopt;
+                event.errorCode = LastErrorCode();
+                return event;
             }
         },
         deviceId);
@@ -380,12 +387,15 @@ int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK* self, long deviceId, int tvWallId,
-           const std::vector<TVWallScene_t>& scenes) -> std::optional<ITVWall::GetTVWallSceneEvent> {
+        [](CTVWallNetSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
             // One block record per scene, each with its windows; none clears the wall.
             const SceneWrite written = self->writeWallScene(deviceId, tvWallId, scenes);
-            if (written == SceneWrite::NoMemory)
-                return std::nullopt;
+            if (written == SceneWrite::NoMemory) {
+                auto failure = FailedAnswer<ITVWall::GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId), 0);
+                failure.scenesKnown = false;
+                return failure;
+            }
+            const unsigned errorCode = written == SceneWrite::Written ? 0 : LastErrorCode();
 
             // The scene's windows are open: now their sources.
             if (written == SceneWrite::Written)
@@ -395,7 +405,13 @@ int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
                         if (window.source.enabled)
                             self->writeWindowSource(deviceId, channel, window.windowId, window.source);
                 }
-            return self->sceneAnswer(deviceId, tvWallId);
+            // A refused write is answered with the scene the wall kept.
+            ITVWall::GetTVWallSceneEvent answer = self->sceneAnswer(deviceId, tvWallId);
+            if (written != SceneWrite::Written) {
+                answer.success = false;
+                answer.errorCode = errorCode;
+            }
+            return answer;
         },
         deviceId, tvWallId, scenes);
 }
@@ -510,15 +526,14 @@ int CTVWallNetSDK::setTVWallLock(long deviceId, int tvWallId, bool lock)
 {
     return m_tasks.Post(
         this,
-        [](CTVWallNetSDK*, long deviceId, int tvWallId, bool lock) -> std::optional<ITVWall::GetTvWallLockEvent> {
+        [](CTVWallNetSDK*, long deviceId, int tvWallId, bool lock) {
             VQ_IN_WALL_SET_LOCK in{sizeof(VQ_IN_WALL_SET_LOCK), tvWallId, lock ? 1 : 0, 0};
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
-            if (!VQNET_OperateMonitorWall(deviceId, VQ_WALL_OPERATE_SET_LOCK, &in, &out, NetWait::kCall))
-                return std::nullopt;
-            ITVWall::GetTvWallLockEvent event;
-            event.deviceId = deviceId;
-            event.tvWallId = tvWallId;
+            auto event = FailedAnswer<ITVWall::GetTvWallLockEvent>(Asked::Wall(deviceId, tvWallId), 0);
             event.locked = lock;
+            event.success = VQNET_OperateMonitorWall(deviceId, VQ_WALL_OPERATE_SET_LOCK, &in, &out, NetWait::kCall);
+            if (!event.success)
+                event.errorCode = LastErrorCode();
             return event;
         },
         deviceId, tvWallId, lock);

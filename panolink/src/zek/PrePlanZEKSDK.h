@@ -7,6 +7,7 @@
 // the platform again; only what windows were last given (which the platform
 // cannot report) is shared with the wall back end.
 
+#include "../FailedAnswer.h"
 #include "../PrePlanBackEnd.h"
 #include "../TaskPoster.h"
 #include "ZekRecords.h"
@@ -44,6 +45,10 @@ public:
                           const char* ctrlId) override;
     int modefyPrePlanCtrID(int planType, long deviceId, int tvWallId, const char* planName, const char* oldCtrlId,
                            const char* newCtrlId) override;
+    // Platforms keep no combined plans: the request is answered as failed.
+    int addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
+                          const std::string& ctrlId, const std::string& videoPlanName,
+                          const std::string& additionalPlanName) override;
     int syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::vector<PrePlanBasicInfo_t>* plans) override;
     int syncLoadPrePlan(long deviceId, int tvWallId, const char* planName, int taskId) override;
 

@@ -30,6 +30,20 @@ int CPrePlanZEKSDK::readProjectFile(long deviceId, int tvWallId, CZekReceived* r
     return ZEKSDK_GetTVWallProjectFile(zekHandle(deviceId), projectFileName(tvWallId).c_str(), &OnZekData, received);
 }
 
+int CPrePlanZEKSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
+                                      const std::string& ctrlId, const std::string& videoPlanName,
+                                      const std::string& additionalPlanName)
+{
+    auto failure = FailedAnswer<IPrePlan::AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId), 0);
+    failure.planName = planName;
+    failure.videoPlanName = videoPlanName;
+    failure.additionalPlanName = additionalPlanName;
+    failure.ctrlId = ctrlId;
+    failure.planType = planType;
+    AnswerUnserved(m_tasks, failure);
+    return 0;
+}
+
 int CPrePlanZEKSDK::getPrePlanTour(long deviceId, int tvWallId)
 {
     return m_tasks.Post(
@@ -38,6 +52,7 @@ int CPrePlanZEKSDK::getPrePlanTour(long deviceId, int tvWallId)
             IPrePlan::GetPrePlanTourEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
+            event.success = true;
             CZekReceived received(ZEKSDK_DATA_MAP_LIST);
             if (readProjectFile(deviceId, tvWallId, &received) != ZEKSDK_OK)
                 return event; // the default tour
@@ -73,6 +88,7 @@ int CPrePlanZEKSDK::getPrePlanTourStatus(long deviceId, int tvWallId)
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.touring = false;
+            event.success = true;
             return event;
         },
         deviceId, tvWallId);

@@ -95,18 +95,22 @@ int CTVWallZEKSDK::getTVWallLayout(long deviceId)
 {
     return m_tasks.Post(
         this,
-        [](CTVWallZEKSDK*, long deviceId) -> std::optional<ITVWall::GetTVWallInfoEvent> {
-            ITVWall::GetTVWallInfoEvent event;
-            event.deviceId = deviceId;
+        [](CTVWallZEKSDK*, long deviceId) {
+            auto event = FailedAnswer<ITVWall::GetTVWallInfoEvent>(Asked::Device(deviceId), 0);
             const int result = ReadWallList(deviceId, &event.walls);
-            if (result == -1)
-                return std::nullopt;
+            if (result == -1) {
+                event.walls.clear();
+                return event;
+            }
             if (result != ZEKSDK_OK) {
                 ZEK_PRINT_AND_LOG(
                     "[Debug][CTVWallZEKSDK::getTVWallLayout] GetTVWallList failed! \t DevID: %ld,errorCode: [%u].\n",
                     deviceId, static_cast<unsigned>(result));
-                return std::nullopt;
+                event.walls.clear();
+                event.errorCode = static_cast<unsigned>(result);
+                return event;
             }
+            event.success = true;
             return event;
         },
         deviceId);
@@ -273,6 +277,7 @@ int CTVWallZEKSDK::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.scenes = scenes;
+            event.success = true;
             return event;
         },
         deviceId, tvWallId, scenes);
@@ -285,12 +290,16 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
         this,
         [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
             Answered<ITVWall::GetTVWallSceneEvent> out;
+            // What the platform shows after a failed write is not read here.
+            out.answer = FailedAnswer<ITVWall::GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId), 0);
+            out.answer->scenesKnown = false;
             if (scenes.empty())
                 return out;
             ITVWall::GetTVWallSceneEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.scenes = scenes;
+            event.success = true;
             std::size_t windows = 0;
             for (const auto& scene : scenes)
                 windows += scene.windows.size();
@@ -338,6 +347,7 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
                 ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::setTVWallScene] setTVWallScene failed! \t DevID: %ld, "
                                   "TVWallId %d, errorCode: [%u].\n",
                                   deviceId, tvWallId, static_cast<unsigned>(result));
+                out.answer->errorCode = static_cast<unsigned>(result);
                 return out;
             }
             {

@@ -7,6 +7,7 @@
 // the caller sends. Every edit of a wall answers, and then tells the page
 // that the wall changed (GetTvWallUpdateStatus).
 
+#include "../FailedAnswer.h"
 #include "../TVWallBackEnd.h"
 #include "../TaskPoster.h"
 #include "ZekWallKey.h"

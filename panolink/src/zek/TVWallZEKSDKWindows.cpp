@@ -96,6 +96,9 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
         [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
            const std::vector<TVWallRect_t>& rects) {
             Answered<ITVWall::TvWallSplitEvent> out;
+            // Refused before the screen was cleared: its windows were not read.
+            out.answer = FailedAnswer<ITVWall::TvWallSplitEvent>(Asked::Block(deviceId, compositeId), 0);
+            out.answer->windowsKnown = false;
             ITVWall::TvWallSplitEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
@@ -154,6 +157,7 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
                 event.windows = opened;
             } else {
                 event.success = false;
+                event.errorCode = static_cast<unsigned>(result);
                 ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::tvWallSplit] tvWallSplit failed! \t DevID: %ld, TVWallId %d, "
                                   "errorCode: [%u].\n",
                                   deviceId, tvWallId, static_cast<unsigned>(result));
@@ -276,6 +280,7 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
         this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
             Answered<ITVWall::CloseWindowEvent> out;
+            out.answer = FailedAnswer<ITVWall::CloseWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
             WallKey key;
             const int result =
                 SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_CLOSE_WINDOW, windowId), &key);
@@ -286,6 +291,7 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
                     "[Debug][CTVWallZEKSDK::closeWindow] CloseWindow failed! \t DevID: %ld,strCompositeId "
                     "%s errorCode: [%u].\n",
                     deviceId, compositeId.c_str(), static_cast<unsigned>(result));
+                out.answer->errorCode = static_cast<unsigned>(result);
                 return out;
             }
             {
@@ -297,11 +303,7 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
                                   windows.end());
                 }
             }
-            ITVWall::CloseWindowEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            out.answer = event;
+            out.answer->success = true;
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
@@ -317,6 +319,9 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
         WindowLane("move", deviceId, compositeId, windowId), this,
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect) {
             Answered<ITVWall::MoveWindowEvent> out;
+            // Where a window the platform did not move stands is not read here.
+            out.answer = FailedAnswer<ITVWall::MoveWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            out.answer->rectKnown = false;
             WallKey key;
             WindowRequest move = WindowRequest(TVWALL_OP_MOVE_WINDOW, windowId);
             move.place = toPercent(rect);
@@ -324,18 +329,16 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
             if (result == kNoPlatformKey)
                 return out;
             if (result != ZEKSDK_OK) {
+                out.answer->errorCode = static_cast<unsigned>(result);
                 Foundation::Log(Foundation::LogLevel::Info,
                                 "[Debug][CTVWallZEKSDK::moveWindow] moveWindow failed! DevID: %ld, TVWallId %d, "
                                 "iSubTvIndex: %d, iRet: %d.\n",
                                 deviceId, key.tvWallId, windowId, result);
                 return out;
             }
-            ITVWall::MoveWindowEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            event.rect = rect;
-            out.answer = event;
+            out.answer->success = true;
+            out.answer->rectKnown = true;
+            out.answer->rect = rect;
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
@@ -546,16 +549,19 @@ int CTVWallZEKSDK::setAudioStatus(long deviceId, const char* compositeId, int wi
         this,
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool on) {
             Answered<ITVWall::AudioStatusEvent> out;
+            out.answer = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId), 0);
+            out.answer->afterSet = true;
             WallKey key;
             WindowRequest audio = WindowRequest(TVWALL_OP_AUDIO, windowId);
             audio.audio = on;
-            if (SendToWindow(deviceId, compositeId, audio, &key) != ZEKSDK_OK)
+            const int result = SendToWindow(deviceId, compositeId, audio, &key);
+            if (result != ZEKSDK_OK) {
+                if (result != kNoPlatformKey)
+                    out.answer->errorCode = static_cast<unsigned>(result);
                 return out;
-            ITVWall::AudioStatusEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windows.push_back(WindowAudio{windowId, on});
-            out.answer = event;
+            }
+            out.answer->success = true;
+            out.answer->windows.push_back(WindowAudio{windowId, on});
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },

@@ -37,6 +37,11 @@ typedef void (*PrePlanTourCallBack)(long loginHandle, long attachHandle, const P
 class IPrePlan : public ISDKFuncBase {
 public:
     // ---- answer events -------------------------------------------------------
+    //
+    // An answer with success false and an errorCode: the SDK's code of the
+    // refusal (its time-out code when the device did not answer in time), 0
+    // when no back end serves the device. Such answers come for every request
+    // whose event carries an errorCode.
 
     struct GetPrePlanBasicInfosEvent {
         long deviceId = 0;
@@ -122,11 +127,14 @@ public:
         std::string ctrlId;
         int planType = 0;
         bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetPrePlanTourEvent {
         long deviceId = 0;
         int tvWallId = 0;
         PrePlanTour_t tour;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct SetPrePlanTourEvent {
         long deviceId = 0;
@@ -154,6 +162,8 @@ public:
         long deviceId = 0;
         int tvWallId = 0;
         bool touring = false;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetCurrentTouringPrePlanEvent {
         long deviceId = 0;

@@ -14,7 +14,8 @@
 // on, a window closed meanwhile) numbers the request: the answering event
 // carries the number back as requestId (0: not numbered). The numbered window
 // requests (openWindow, getWindowSource, setWindowSource) are always answered,
-// a failure too, even for an id no back end serves.
+// a failure too, even for an id no back end serves; so are the window, wall
+// and file requests whose event carries a success flag and an error code.
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/TVWallRecords.h>
@@ -27,15 +28,24 @@ namespace Panolink VELMORA_SHARED {
 class ITVWall : public ISDKFuncBase {
 public:
     // ---- answer and notification events -------------------------------------
+    //
+    // An answer with success false tells of a request that failed; errorCode
+    // then says why: the SDK's code of the refusal (its time-out code when
+    // the device did not answer in time), 0 when no back end serves the device.
 
     struct GetTVWallInfoEvent {
         long deviceId = 0;
         std::vector<TvWallBaseInfo_t> walls;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetTVWallSceneEvent {
         long deviceId = 0;
         int tvWallId = 0;
         std::vector<TVWallScene_t> scenes;
+        bool success = false;
+        unsigned errorCode = 0;
+        bool scenesKnown = true; // false: the wall's scenes were not read
     };
     // On the device SDK's thread whenever a subscribed wall's scene changes.
     struct TVWallSceneNotifyEvent {
@@ -57,6 +67,8 @@ public:
         long deviceId = 0;
         int tvWallId = 0;
         bool locked = false; // the requested state
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetScreenSplitCaps {
         long deviceId = 0;
@@ -78,6 +90,8 @@ public:
         std::string compositeId;
         std::vector<WindowInfo_t> windows; // the block's windows after the split
         bool success = false;
+        unsigned errorCode = 0;
+        bool windowsKnown = true; // false: the block's windows were not read after it
     };
     struct OpenWindowEvent {
         long deviceId = 0;
@@ -97,12 +111,17 @@ public:
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct MoveWindowEvent {
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
         TVWallRect_t rect;
+        bool success = false;
+        unsigned errorCode = 0;
+        bool rectKnown = true; // false: where the window is was not read
     };
     struct SetWindowTopEvent {
         long deviceId = 0;
@@ -121,6 +140,8 @@ public:
         long deviceId = 0;
         std::string compositeId;
         std::vector<WindowInfo_t> windows;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetWindowSourceEvent {
         long deviceId = 0;
@@ -133,6 +154,7 @@ public:
         // False when a failed request left the window's source unread:
         // source then tells nothing of the window.
         bool sourceKnown = true;
+        unsigned errorCode = 0;
     };
     struct GetWindowTourSourceEvent {
         long deviceId = 0;
@@ -145,6 +167,7 @@ public:
         // False when a refused write's list could not be read back either:
         // tourSources and source then tell nothing of the window.
         bool listKnown = true;
+        unsigned errorCode = 0;
     };
     struct EnableWindowTourEvent {
         long deviceId = 0;
@@ -157,6 +180,8 @@ public:
         std::string compositeId;
         int windowId = 0;
         bool touring = false;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     // On the device SDK's thread at every tour step of a subscribed block.
     struct WindowTourNotifyEvent {
@@ -170,6 +195,9 @@ public:
         long deviceId = 0;
         std::string compositeId;
         std::vector<WindowAudio> windows;
+        bool success = false;
+        unsigned errorCode = 0;
+        bool afterSet = false; // answers setAudioStatus
     };
     struct GetOSDEvent {
         long deviceId = 0;
@@ -224,6 +252,8 @@ public:
     struct ListRemoteFileEvent {
         long deviceId = 0;
         std::vector<std::string> files;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct UploadRemoteFileEvent {
         bool success = false;
@@ -233,6 +263,7 @@ public:
         bool success = false;
         long deviceId = 0;
         std::vector<std::string> files;
+        unsigned errorCode = 0;
     };
     struct SetTvWallBGEvent {
         bool success = false;
