@@ -5,7 +5,10 @@
 // once the object is gone) and the ends that wait for the GUI thread. The
 // ends cross under this mutex; the owner is only woken, by an empty event of
 // its own type, to take them (a function object made on a worker and run on
-// the GUI thread would cross with no lock the thread sanitizer knows).
+// the GUI thread would cross with no lock the thread sanitizer knows). That
+// event is made on the owner's thread ahead of time, for the same reason: Qt
+// hands posted events over under a lock the sanitizer does not see, and every
+// event filter of the application reads them.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,7 +22,11 @@ template <class End>
 class PoolEnds {
 public:
     // `wake`: the event type on which `owner` takes the ends (take()).
-    PoolEnds(QObject* owner, QEvent::Type wake) : m_owner(owner), m_wake(wake) {}
+    // On the owner's thread.
+    PoolEnds(QObject* owner, QEvent::Type wake) : m_owner(owner), m_wake(wake), m_spare(new QEvent(wake)) {}
+    ~PoolEnds() { delete m_spare; }
+    PoolEnds(const PoolEnds&) = delete;
+    PoolEnds& operator=(const PoolEnds&) = delete;
 
     // False once the owner went or dropped these calls.
     bool live()
@@ -36,13 +43,15 @@ public:
         m_ended.push_back(std::move(end));
         // One wake-up for what gathers until the owner takes it; dropped with
         // the owner if it goes first.
-        if (m_ended.size() == 1)
-            QCoreApplication::postEvent(m_owner, new QEvent(m_wake));
+        if (m_ended.size() == 1 && m_spare)
+            QCoreApplication::postEvent(m_owner, std::exchange(m_spare, nullptr));
     }
     // GUI thread: the ends gathered so far, in the order they came.
     std::vector<End> take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_spare)
+            m_spare = new QEvent(m_wake); // the next wake-up
         return std::exchange(m_ended, {});
     }
     // GUI thread: calls not yet made are not made, ends not yet taken are not told.
@@ -64,6 +73,7 @@ private:
     std::mutex m_mutex;
     QObject* m_owner;
     QEvent::Type m_wake;
+    QEvent* m_spare; // the next wake-up, made on the owner's thread; null while one is posted
     bool m_dropped = false;
     std::vector<End> m_ended;
 };

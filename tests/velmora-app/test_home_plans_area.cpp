@@ -655,15 +655,14 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
     Area(plans);
     QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
     SimControl::holdCalls("VQNET_GetDevConfig", false, "10.4.0.1", 1);
-    const GateOpener opener("VQNET_GetDevConfig", 5000);
+    const GateOpener opener("VQNET_GetDevConfig", 8000);
     int ticks = 0;
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     tick.start();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 shownAfter = -1;
+    bool shown = false;
+    bool heldWhenShown = false;
     QString rowWhileHeld;
     QStringList chipsWhileHeld;
     bool tickedWhileHeld = false;
@@ -671,7 +670,8 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
     QStringList chipsAfter;
     Qt::CheckState dayAfter = Qt::Unchecked;
     Drive(Card("Plan 1")->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
-        shownAfter = clock.elapsed();
+        shown = true;
+        heldWhenShown = SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, 5000);
         CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
         rowWhileHeld = list->deviceRow("10.4.0.1")->text();
         chipsWhileHeld = ChipTexts(body);
@@ -687,8 +687,8 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
         chipsAfter = ChipTexts(body);
         QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
     });
-    EXPECT_GE(shownAfter, 0) << "no dialog";
-    EXPECT_LT(shownAfter, 3000) << "the dialog waited for the decoder";
+    ASSERT_TRUE(shown) << "no dialog";
+    EXPECT_TRUE(heldWhenShown) << "the dialog waited for the decoder";
     EXPECT_EQ(rowWhileHeld, CMainTVWallPlanDisPlayDlg::readingText("10.4.0.1"));
     EXPECT_EQ(chipsWhileHeld, QStringList({"ScreenOff", "Day (reading...)"}));
     EXPECT_TRUE(tickedWhileHeld) << "the GUI thread stood still while the decoder held its walls";

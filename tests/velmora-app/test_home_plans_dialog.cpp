@@ -27,12 +27,37 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <ostream>
 #include <memory>
 
 namespace {
+
+// Holds the reads made on a pool until the test opens it; a read made on the
+// GUI thread, which would wait for ever, goes on after 3 s instead.
+class ReadGate {
+public:
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait_for(lock, std::chrono::seconds(3), [this] { return m_open; });
+    }
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
 
 // Two decoders, each with a wall "Hall" (the same name), one of them with a second
 // wall; a platform; two scene modes of one controller.
@@ -407,19 +432,17 @@ TEST_F(LazyListsTest, EditingReadsOnlyTheDevicesOfTheStoredChoices)
 // reads again when opened again. (Before, the click waited for the decoder.)
 TEST_F(LazyListsTest, WithAPoolARowIsReadOffTheGuiThreadAndOpensWhenItsWallsCome)
 {
-    // Held by the test until the reads may answer; a read made on the GUI
-    // thread (as before) goes on after 3 s rather than hang the test.
-    std::timed_mutex gate;
+    // Held by the test until the reads may answer.
+    ReadGate gate;
     std::atomic<int> reads{0};
     Foundation::TaskPool pool(2);
-    // The list lets go of the pool before it ends, the reads let go of the gate.
+    // The list lets go of the pool before it ends.
     struct PoolTaken {
         CMainTVWallPlanDisPlayDlg* list;
         ~PoolTaken() { list->setReadPool(nullptr); }
     } taken{m_details->tvWallList()};
-    std::unique_lock<std::timed_mutex> held(gate);
     m_details->setTvWallDeviceReader([&](const QString& ip, TvWallDevInfo& device, QString& error) {
-        std::unique_lock<std::timed_mutex> pass(gate, std::chrono::seconds(3));
+        gate.Pass();
         ++reads;
         if (ip == "10.4.0.2") {
             error = "getAllTvWallBaseInfo failed";
@@ -448,7 +471,7 @@ TEST_F(LazyListsTest, WithAPoolARowIsReadOffTheGuiThreadAndOpensWhenItsWallsCome
     ClickArrow(View(), Device(0));
     EXPECT_FALSE(Open(0));
 
-    held.unlock();
+    gate.Open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Open(0) && failures.size() == 1; }, 10000));
     EXPECT_EQ(reads.load(), 2);
     EXPECT_EQ(Device(0)->text(), "10.4.0.1");
@@ -804,7 +827,7 @@ public:
         CMainPrePlanEditDlg* body = Body();
         body->details()->setTvWallDeviceReader([this, answer](const QString& ip, TvWallDevInfo& device, QString& why) {
             m_mostAtOnce = std::max(m_mostAtOnce.load(), ++m_reading);
-            std::unique_lock<std::timed_mutex> pass(m_gate, std::chrono::seconds(3));
+            m_gate.Pass();
             const bool ok = ip == "10.4.0.1" ? answer(device, why) : (device = Tree().value(ip), true);
             --m_reading;
             return ok;
@@ -813,11 +836,7 @@ public:
         body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
         return body;
     }
-    void Release()
-    {
-        if (m_held.owns_lock())
-            m_held.unlock();
-    }
+    void Release() { m_gate.Open(); }
     // Released, until no device row is being read.
     bool ReadsEnd()
     {
@@ -833,8 +852,7 @@ public:
     }
 
     Foundation::TaskPool m_pool{2};
-    std::timed_mutex m_gate;
-    std::unique_lock<std::timed_mutex> m_held{m_gate};
+    ReadGate m_gate;
     std::atomic<int> m_reading{0};
     std::atomic<int> m_mostAtOnce{0};
 };
