@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -66,6 +69,13 @@ protected:
         return run;
     }
     ChildRun Plans() { return Child({"plans"}); }
+    // What a case's writes were answered.
+    QStringList Write(const QString& kase)
+    {
+        const ChildRun run = Child({"write", kase});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out;
+    }
     void Save(const QString& plan, const char* mode = "save")
     {
         const ChildRun run = Child({mode, plan});
@@ -249,6 +259,72 @@ TEST_F(KeptStateRestart, AStateIsReadWithinAGibibyteWhateverItHolds)
         }
         ASSERT_TRUE(QDir(Folder()).removeRecursively());
     }
+}
+
+// What a client writes into a device is what the next start reads back: a
+// value the device could not read back is refused when it is written, and
+// every other device's state (here a plan stored before) stays.
+struct KeptWrite {
+    const char* kase;
+    QStringList answers; // of the case's writes, in order
+    QStringList plans;   // the case's plans the next start reads back
+};
+
+class KeptWrites : public KeptStateRestart, public ::testing::WithParamInterface<KeptWrite> {
+};
+
+TEST_P(KeptWrites, AreRefusedOrReadBackWholeAtTheNextStart)
+{
+    const KeptWrite& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Save("Evening"));
+    const QStringList answers = Write(c.kase);
+    if (c.answers.isEmpty()) {
+        // Lawful writes until the state would pass what the next start reads.
+        ASSERT_EQ(answers.value(answers.size() - 1), "refused") << answers.join(" ").toStdString();
+        EXPECT_EQ(answers.mid(0, answers.size() - 1).filter("refused"), QStringList());
+        EXPECT_GT(answers.size(), 5) << "a few plans fit";
+    } else {
+        EXPECT_EQ(answers, c.answers);
+    }
+    const ChildRun after = Plans();
+    EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
+    QStringList plans = c.plans;
+    if (c.answers.isEmpty())
+        for (int i = 4; i < answers.size() && answers.at(i) == "accepted"; ++i)
+            plans << QString("Large %1").arg(i - 4);
+    EXPECT_EQ(after.out, m_shipped + QStringList{"Evening"} + plans);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, KeptWrites,
+    ::testing::Values(KeptWrite{"scene-split-mode-7", {"refused"}, {}},
+                      KeptWrite{"background-off-300-byte-name", {"refused"}, {}},
+                      KeptWrite{"window-tour-of-257", {"refused"}, {}},
+                      KeptWrite{"two-invalid-plan-names", {"refused", "refused"}, {}},
+                      KeptWrite{"invalid-name-growing-past-63", {"refused"}, {}},
+                      KeptWrite{"plan-renamed-to-an-invalid-name", {"accepted", "refused"}, {"Night"}},
+                      KeptWrite{"channel-title-of-200", {"accepted"}, {}},
+                      KeptWrite{"upload-path-of-invalid-utf8", {"refused"}, {}},
+                      KeptWrite{"tours-and-plans-past-16-mib", {}, {}}),
+    [](const ::testing::TestParamInfo<KeptWrite>& info) {
+        return QString(info.param.kase).replace('-', '_').toStdString();
+    });
+
+// A channel whose title is longer than a decoder reports is shown under the
+// title cut on a character boundary, and kept so.
+TEST_F(KeptStateRestart, AWindowOnAChannelWithALongTitleKeepsItsNameCut)
+{
+    ASSERT_EQ(Write("channel-title-of-200"), QStringList{"accepted"});
+    const ChildRun after = Child({"walls"});
+    EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
+    const QJsonObject walls = QJsonDocument::fromJson(after.out.join('\n').toUtf8()).object();
+    const QJsonArray blocks = walls.value("walls").toArray().at(0).toObject().value("blocks").toArray();
+    QString name;
+    for (const QJsonValue& block : blocks)
+        if (block.toObject().value("id") == "hall-bl")
+            name = block.toObject().value("windows").toArray().at(0).toObject().value("source").toObject().value(
+                "channelName").toString();
+    EXPECT_EQ(name, QString(127, 't'));
 }
 
 } // namespace

@@ -6,9 +6,15 @@
 //   kept_state_child plans             prints the plans of the hall's first wall
 //   kept_state_child peak              the same, then "peak <bytes>": the highest
 //                                      resident set of the process
+//   kept_state_child write <case>      makes the writes of a case through the
+//                                      device SDK, printing "accepted" or
+//                                      "refused" for each (cases: WriteCase)
+//   kept_state_child walls             prints the hall's walls as JSON
 // The world is the start-up world (VELMORA_SIM_WORLD), its state kept in
 // VELMORA_USER_DIR.
 #include "PeakResident.h"
+
+#include <SizedRecord.h>
 
 #include <simworld/SimControl.h>
 #include <vqnetsdk/VqNetSdk.h>
@@ -20,22 +26,26 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
 
-bool SavePlan(const char* name)
+long LoginHall()
 {
     if (!VQNET_Init(nullptr, nullptr))
-        return false;
-    const long login = VQNET_Login("192.168.10.21", 37777, "admin", "admin123", nullptr, nullptr);
-    if (login == 0)
-        return false;
+        return 0;
+    return VQNET_Login("192.168.10.21", 37777, "admin", "admin123", nullptr, nullptr);
+}
+
+bool SavePlan(long login, const char* name)
+{
     VQ_IN_SAVE_COLLECTION in;
     std::memset(static_cast<void*>(&in), 0, sizeof in);
     in.dwSize = sizeof in;
@@ -43,6 +53,117 @@ bool SavePlan(const char* name)
     in.pszName = name;
     in.nType = 1;
     return VQNET_SaveMonitorWallCollection(login, &in, nullptr, 5000) == 1;
+}
+
+bool SavePlan(const char* name)
+{
+    const long login = LoginHall();
+    return login != 0 && SavePlan(login, name);
+}
+
+// The hall's lower-left block: output channel 2, windows 0 to 3.
+constexpr int kBlockChannel = 2;
+
+VQ_SPLIT_SOURCE Source(const char* ip, int channel)
+{
+    VQ_SPLIT_SOURCE s = sizedRecord<VQ_SPLIT_SOURCE>();
+    s.bEnable = 1;
+    std::strncpy(s.szIp, ip, sizeof s.szIp - 1);
+    s.nPort = 37777;
+    s.nChannelID = channel;
+    s.nRemoteChannelID = channel;
+    return s;
+}
+
+// Every text of the source as long as the device keeps it.
+VQ_SPLIT_SOURCE LongSource(int channel)
+{
+    VQ_SPLIT_SOURCE s = Source("192.168.10.31", channel);
+    std::memset(s.szDeviceName, 'd', 63);
+    std::memset(s.szUser, 'u', 31);
+    std::memset(s.szPassword, 'p', 31);
+    return s;
+}
+
+bool SetTour(long login, int window, const std::vector<VQ_SPLIT_SOURCE>& sources)
+{
+    VQ_IN_SPLIT_SET_TOUR_SOURCE in = sizedRecord<VQ_IN_SPLIT_SET_TOUR_SOURCE>();
+    in.nChannel = kBlockChannel;
+    in.nWindowID = window;
+    in.pSources = sources.data();
+    in.nSrcCount = static_cast<int>(sources.size());
+    return VQNET_SetSplitTourSource(login, &in, nullptr, 5000) == 1;
+}
+
+// The writes of a case, each answer in order.
+std::vector<bool> WriteCase(long login, const std::string& name)
+{
+    if (name == "scene-split-mode-7") {
+        VQ_SPLIT_SCENE block = sizedRecord<VQ_SPLIT_SCENE>();
+        std::strcpy(block.szCompositeID, "hall-bl");
+        block.nSplitMode = 7;
+        VQ_IN_MONITORWALL_SET_SCENE in = sizedRecord<VQ_IN_MONITORWALL_SET_SCENE>();
+        in.stuScene.dwSize = sizeof in.stuScene;
+        in.stuScene.pSplitScenes = &block;
+        in.stuScene.nMaxSplitSceneCount = 1;
+        in.stuScene.nRetSplitSceneCount = 1;
+        return {VQNET_SetMonitorWallScene(login, &in, nullptr, 5000) == 1};
+    }
+    if (name == "background-off-300-byte-name") {
+        const std::string file(300, 'b');
+        VQ_IN_SPLIT_SET_BACKGROUND in = sizedRecord<VQ_IN_SPLIT_SET_BACKGROUND>();
+        in.nChannel = kBlockChannel;
+        in.bEnable = 0;
+        in.pszFileName = file.c_str();
+        return {VQNET_OperateSplit(login, VQ_SPLIT_OPERATE_SET_BACKGROUND, &in, nullptr, 5000) == 1};
+    }
+    if (name == "window-tour-of-257")
+        return {SetTour(login, 0, std::vector<VQ_SPLIT_SOURCE>(257, Source("192.168.10.31", 0)))};
+    if (name == "two-invalid-plan-names")
+        return {SavePlan(login, "\xff"), SavePlan(login, "\xfe")};
+    if (name == "invalid-name-growing-past-63")
+        return {SavePlan(login, std::string(40, '\xff').c_str())};
+    if (name == "plan-renamed-to-an-invalid-name") {
+        const std::string invalid(40, '\xff');
+        VQ_IN_RENAME_COLLECTION in = sizedRecord<VQ_IN_RENAME_COLLECTION>();
+        in.pszName = "Night";
+        in.pszNewName = invalid.c_str();
+        return {SavePlan(login, "Night"), VQNET_RenameMonitorWallCollection(login, &in, nullptr, 5000) == 1};
+    }
+    if (name == "channel-title-of-200") {
+        const std::string title = "{\"Name\": \"" + std::string(200, 't') + "\"}";
+        int error = 0;
+        if (VQNET_SetDevConfig(login, "ChannelTitle", 0, title.c_str(), static_cast<int>(title.size() + 1), &error,
+                               nullptr, 5000) != 1)
+            return {};
+        const VQ_SPLIT_SOURCE own = Source("192.168.10.21", 0);
+        return {VQNET_SetSplitSource(login, kBlockChannel, 0, &own, 1, 5000) == 1};
+    }
+    if (name == "upload-path-of-invalid-utf8") {
+        QTemporaryFile picture;
+        if (!picture.open() || picture.write("picture") != 7 || !picture.flush())
+            return {};
+        const QByteArray local = QFile::encodeName(picture.fileName());
+        const std::string remote(120, '\xff');
+        VQ_IN_UPLOAD_REMOTE_FILE in = sizedRecord<VQ_IN_UPLOAD_REMOTE_FILE>();
+        in.pszFileSrc = local.constData();
+        in.pszFileDst = remote.c_str();
+        return {VQNET_UploadRemoteFile(login, &in, nullptr, 5000) == 1};
+    }
+    if (name == "tours-and-plans-past-16-mib") {
+        std::vector<bool> answers;
+        for (int window = 0; window < 4; ++window) {
+            std::vector<VQ_SPLIT_SOURCE> tour;
+            for (int i = 0; i < 256; ++i)
+                tour.push_back(LongSource(i));
+            answers.push_back(SetTour(login, window, tour));
+        }
+        // Until the first refusal: the plans after it would be refused alike.
+        for (int plan = 0; plan < 64 && answers.back(); ++plan)
+            answers.push_back(SavePlan(login, ("Large " + std::to_string(plan)).c_str()));
+        return answers;
+    }
+    return {};
 }
 
 // Whether a kept state in the data directory names the plan.
@@ -76,6 +197,21 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         _exit(Kept(argv[2]) ? 0 : 3);
     }
+    if (mode == "write" && argc == 3) {
+        const long login = LoginHall();
+        const std::vector<bool> answers = login != 0 ? WriteCase(login, argv[2]) : std::vector<bool>();
+        if (answers.empty()) {
+            std::fprintf(stderr, "the case could not be written\n");
+            return 1;
+        }
+        for (bool accepted : answers)
+            std::printf("%s\n", accepted ? "accepted" : "refused");
+        return 0;
+    }
+    if (mode == "walls" && argc == 2) {
+        std::printf("%s\n", velmora::sim::SimControl::wallsJson("decoder-hall").c_str());
+        return 0;
+    }
     if ((mode == "plans" || mode == "peak") && argc == 2) {
         const QJsonObject walls =
             QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson("decoder-hall")))
@@ -87,6 +223,6 @@ int main(int argc, char** argv)
             std::printf("peak %lld\n", static_cast<long long>(PeakResident::Bytes()));
         return 0;
     }
-    std::fprintf(stderr, "usage: %s save <plan> | save-and-die <plan> | plans | peak\n", argv[0]);
+    std::fprintf(stderr, "usage: %s save <plan> | save-and-die <plan> | plans | peak | write <case> | walls\n", argv[0]);
     return 2;
 }

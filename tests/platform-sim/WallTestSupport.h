@@ -4,6 +4,8 @@
 
 #include "SimTestSupport.h"
 
+#include <SizedRecord.h>
+
 #include <vqconfigsdk/VqConfigSdk.h>
 #include <vqnetsdk/VqNetSdk.h>
 
@@ -45,14 +47,7 @@ inline const char* wallWorld()
 })";
 }
 
-template <typename Record>
-Record sizedRecord()
-{
-    Record r;
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    r.dwSize = sizeof r;
-    return r;
-}
+using ::sizedRecord;
 
 // The names the decoder lists for a folder (null, empty or "/": the root).
 inline std::vector<std::string> listFiles(long login, const char* folder)

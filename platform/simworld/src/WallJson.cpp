@@ -2,7 +2,6 @@
 
 #include "LoaderSupport.h"
 
-#include <simworld/Keepable.h>
 #include <simworld/WallOps.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@ namespace velmora {
 namespace sim {
 
 using namespace loader;
+using namespace walljson;
 
 namespace {
 
@@ -47,6 +47,10 @@ SimRect rectAt(const QJsonObject& o, const QString& path, const char* key, int h
     return r;
 }
 
+} // namespace
+
+namespace walljson {
+
 SimSource source(const QJsonObject& o, const QString& path)
 {
     SimSource s;
@@ -57,7 +61,7 @@ SimSource source(const QJsonObject& o, const QString& path)
     s.user = boundedText(o, path, "user", "", 31);
     s.password = boundedText(o, path, "password", "", 31);
     s.deviceName = boundedText(o, path, "deviceName", "", 63);
-    s.channelName = boundedText(o, path, "channelName", "", 127);
+    s.channelName = boundedText(o, path, "channelName", "", kSimChannelNameBytes);
     s.channelB = integer(o, path, "channel", 0, 0, 65535);
     s.channelA = integer(o, path, "channelA", s.channelB, 0, 65535);
     s.streamType = integer(o, path, "streamType", 0, 0, 255);
@@ -125,6 +129,10 @@ SimWindow window(const QJsonObject& o, const QString& path, int index)
     return w;
 }
 
+} // namespace walljson
+
+namespace {
+
 SimOutput output(const QJsonObject& o, const QString& path, int index)
 {
     SimOutput out;
@@ -138,6 +146,10 @@ SimOutput output(const QJsonObject& o, const QString& path, int index)
     out.powered = flag(o, path, "powered", true);
     return out;
 }
+
+} // namespace
+
+namespace walljson {
 
 // The state of a block that scenes and collections carry; the layout comes
 // from the wall.
@@ -186,6 +198,10 @@ void readBlockState(const QJsonObject& o, const QString& path, SimBlock* b)
         b->backgroundOn = flag(bg, where, "enabled", !b->backgroundFile.empty());
     }
 }
+
+} // namespace walljson
+
+namespace {
 
 void readSchedule(const QJsonObject& o, const QString& path, SimBlock* b)
 {
@@ -264,6 +280,49 @@ std::vector<SimBlock> collectionBlocks(const SimWall& wall, const QJsonObject& o
     return out;
 }
 
+} // namespace
+
+namespace walljson {
+
+SimCollection collection(const QJsonObject& c, const QString& p, int index, const SimWall& wall,
+                         GeneratedItems& generated)
+{
+    SimCollection col;
+    col.name = boundedText(c, p, "name", "", 63, true);
+    if (col.name.empty())
+        fail(at(p, "name"), "expected a name not empty and not used before");
+    col.controlId = boundedText(c, p, "controlId", std::to_string(index + 1), 31);
+    if (col.controlId.empty() || col.controlId.find_first_not_of("0123456789") != std::string::npos)
+        fail(at(p, "controlId"), "expected a decimal number not used before");
+    col.type = integer(c, p, "type", 1, 1, 2);
+    col.blocks = collectionBlocks(wall, c, p, generated);
+    return col;
+}
+
+SimCombinedPlan combinedPlan(const QJsonObject& c, const QString& p)
+{
+    SimCombinedPlan plan;
+    plan.name = boundedText(c, p, "name", "", 31, true);
+    plan.videoPlan = boundedText(c, p, "videoPlan", "", 31, true);
+    plan.additionalPlan = boundedText(c, p, "additionalPlan", "", 31, true);
+    plan.controlId = boundedText(c, p, "controlId", "", 31);
+    return plan;
+}
+
+SimFile file(const QJsonObject& f, const QString& p)
+{
+    SimFile file;
+    file.path = boundedText(f, p, "path", "", 255, true);
+    if (file.path.empty())
+        fail(at(p, "path"), "must not be empty");
+    file.size = integer(f, p, "size", 0, 0, 1 << 30);
+    return file;
+}
+
+} // namespace walljson
+
+namespace {
+
 SimWall wall(const QJsonObject& o, const QString& path, GeneratedItems& generated)
 {
     SimWall w;
@@ -286,17 +345,11 @@ SimWall wall(const QJsonObject& o, const QString& path, GeneratedItems& generate
         std::set<std::string> names, ids;
         for (int i = 0; i < list.size(); ++i) {
             const QString p = at(where, i);
-            const QJsonObject c = objectAt(list.at(i), p);
-            SimCollection col;
-            col.name = boundedText(c, p, "name", "", 63, true);
-            if (col.name.empty() || !names.insert(col.name).second)
+            SimCollection col = collection(objectAt(list.at(i), p), p, i, w, generated);
+            if (!names.insert(col.name).second)
                 fail(at(p, "name"), "expected a name not empty and not used before");
-            col.controlId = boundedText(c, p, "controlId", std::to_string(i + 1), 31);
-            if (col.controlId.empty() || col.controlId.find_first_not_of("0123456789") != std::string::npos ||
-                !ids.insert(col.controlId).second)
+            if (!ids.insert(col.controlId).second)
                 fail(at(p, "controlId"), "expected a decimal number not used before");
-            col.type = integer(c, p, "type", 1, 1, 2);
-            col.blocks = collectionBlocks(w, c, p, generated);
             w.collections.push_back(std::move(col));
         }
     }
@@ -305,16 +358,8 @@ SimWall wall(const QJsonObject& o, const QString& path, GeneratedItems& generate
         const QJsonArray list = arrayAt(o.value("combinedPlans"), where);
         if (list.size() > 32)
             fail(where, "expected at most 32 combined plans");
-        for (int i = 0; i < list.size(); ++i) {
-            const QString p = at(where, i);
-            const QJsonObject c = objectAt(list.at(i), p);
-            SimCombinedPlan plan;
-            plan.name = boundedText(c, p, "name", "", 31, true);
-            plan.videoPlan = boundedText(c, p, "videoPlan", "", 31, true);
-            plan.additionalPlan = boundedText(c, p, "additionalPlan", "", 31, true);
-            plan.controlId = boundedText(c, p, "controlId", "", 31);
-            w.combined.push_back(plan);
-        }
+        for (int i = 0; i < list.size(); ++i)
+            w.combined.push_back(combinedPlan(objectAt(list.at(i), at(where, i)), at(where, i)));
     }
     if (o.contains("tour")) {
         const QString where = at(path, "tour");
@@ -344,15 +389,26 @@ long long localNow()
 
 // ---- writing ---------------------------------------------------------------
 
+thread_local int t_nonUtf8Texts = 0;
+
 QString q(const std::string& s)
 {
-    return QString::fromStdString(s);
+    QString text = QString::fromStdString(s);
+    // Bytes that are not UTF-8 are written as replacement characters.
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && text.toStdString() != s)
+        ++t_nonUtf8Texts;
+    return text;
 }
 
 QJsonArray rectJson(const SimRect& r)
 {
     return QJsonArray{r.left, r.top, r.right, r.bottom};
 }
+
+} // namespace
+
+namespace walljson {
 
 QJsonObject sourceJson(const SimSource& s)
 {
@@ -425,6 +481,31 @@ QJsonObject blockStateJson(const SimBlock& b)
                        {"background", QJsonObject{{"enabled", b.backgroundOn}, {"file", q(b.backgroundFile)}}}};
 }
 
+QJsonObject collectionJson(const SimCollection& c)
+{
+    QJsonArray states;
+    for (const auto& b : c.blocks)
+        states.append(blockStateJson(b));
+    return QJsonObject{{"name", q(c.name)}, {"controlId", q(c.controlId)}, {"type", c.type}, {"blocks", states}};
+}
+
+QJsonObject combinedPlanJson(const SimCombinedPlan& p)
+{
+    return QJsonObject{{"name", q(p.name)},
+                       {"videoPlan", q(p.videoPlan)},
+                       {"additionalPlan", q(p.additionalPlan)},
+                       {"controlId", q(p.controlId)}};
+}
+
+QJsonObject fileJson(const SimFile& f)
+{
+    return QJsonObject{{"path", q(f.path)}, {"size", static_cast<double>(f.size)}};
+}
+
+} // namespace walljson
+
+namespace {
+
 QJsonObject blockJson(const SimBlock& b)
 {
     QJsonObject o = blockStateJson(b);
@@ -463,18 +544,10 @@ QJsonObject wallJson(const SimWall& w)
     QJsonArray blocks, collections, combined, names;
     for (const auto& b : w.blocks)
         blocks.append(blockJson(b));
-    for (const auto& c : w.collections) {
-        QJsonArray states;
-        for (const auto& b : c.blocks)
-            states.append(blockStateJson(b));
-        collections.append(
-            QJsonObject{{"name", q(c.name)}, {"controlId", q(c.controlId)}, {"type", c.type}, {"blocks", states}});
-    }
+    for (const auto& c : w.collections)
+        collections.append(collectionJson(c));
     for (const auto& p : w.combined)
-        combined.append(QJsonObject{{"name", q(p.name)},
-                                    {"videoPlan", q(p.videoPlan)},
-                                    {"additionalPlan", q(p.additionalPlan)},
-                                    {"controlId", q(p.controlId)}});
+        combined.append(combinedPlanJson(p));
     for (const auto& n : w.tourCollections)
         names.append(q(n));
     return QJsonObject{{"name", q(w.name)},
@@ -521,13 +594,7 @@ void readDecoderWalls(const QJsonObject& o, const QString& path, SimDecoder* d, 
             fail(where, QString("expected at most %1 files").arg(kMaxFiles));
         for (int i = 0; i < list.size(); ++i) {
             const QString p = at(where, i);
-            const QJsonObject f = objectAt(list.at(i), p);
-            SimFile file;
-            file.path = boundedText(f, p, "path", "", 255, true);
-            if (file.path.empty())
-                fail(at(p, "path"), "must not be empty");
-            file.size = integer(f, p, "size", 0, 0, 1 << 30);
-            d->files.push_back(file);
+            d->files.push_back(file(objectAt(list.at(i), p), p));
         }
     }
     if (o.contains("netInterfaces")) {
@@ -596,21 +663,9 @@ void nameSourceChannels(SimWorldData* world)
         }
 }
 
-bool keepableSource(const SimSource& s)
+int nonUtf8Texts()
 {
-    return readsBack([&] { source(sourceJson(s), "source"); });
-}
-
-bool keepableWindow(const SimWindow& w)
-{
-    SimWindow placed = w;
-    placed.zOrder = 0;
-    return readsBack([&] { window(windowJson(placed), "window", 0); });
-}
-
-bool keepableCaption(const SimCaption& c)
-{
-    return readsBack([&] { caption(captionJson(c), "caption"); });
+    return t_nonUtf8Texts;
 }
 
 QJsonObject decoderWallsJson(const SimDecoder& d, long long clockSeconds)
@@ -619,7 +674,7 @@ QJsonObject decoderWallsJson(const SimDecoder& d, long long clockSeconds)
     for (const auto& w : d.walls)
         walls.append(wallJson(w));
     for (const auto& f : d.files)
-        files.append(QJsonObject{{"path", q(f.path)}, {"size", static_cast<double>(f.size)}});
+        files.append(fileJson(f));
     for (const auto& n : d.netInterfaces)
         interfaces.append(QJsonObject{{"name", q(n.name)},
                                       {"type", q(n.type)},

@@ -1,5 +1,6 @@
 #include <simworld/WallOps.h>
 
+#include <simworld/FixedText.h>
 #include <simworld/Keepable.h>
 #include <simworld/PictureFiles.h>
 #include <simworld/WallConfigText.h>
@@ -312,15 +313,23 @@ SimStatus openWindows(SimEdit& e, SimBlockRef b, const std::vector<SimRect>& rec
     if (b.block->windows.size() + rects.size() > static_cast<std::size_t>(windowLimit(*b.block)))
         return SimStatus::WindowLimit;
     compactZ(*b.block);
+    const std::size_t held = b.block->windows.size();
     for (const auto& r : rects) {
         SimWindow w;
         w.id = freeWindowId(*b.block);
         w.rect = r;
         w.zOrder = static_cast<int>(b.block->windows.size());
         b.block->windows.push_back(w);
-        if (ids)
-            ids->push_back(w.id);
     }
+    const std::vector<SimWindow> opened(b.block->windows.begin() + static_cast<std::ptrdiff_t>(held),
+                                        b.block->windows.end());
+    if (!e.keptGrows(keptBytes(opened))) {
+        b.block->windows.resize(held);
+        return SimStatus::InvalidParam;
+    }
+    if (ids)
+        for (const SimWindow& w : opened)
+            ids->push_back(w.id);
     e.changes.wallChanged(b.wall);
     return SimStatus::Ok;
 }
@@ -335,15 +344,18 @@ SimStatus openGrid(SimEdit& e, SimBlockRef b, int firstClosed, int count)
         return SimStatus::NoSuchObject;
     if (count > windowLimit(*b.block))
         return SimStatus::WindowLimit;
-    stopTours(e, *b.block);
-    b.block->windows.clear();
+    std::vector<SimWindow> grid;
     for (int i = 0; i < count; ++i) {
         SimWindow w;
         w.id = i;
         w.zOrder = i;
         w.rect = gridCell(count, i);
-        b.block->windows.push_back(w);
+        grid.push_back(w);
     }
+    if (!e.keptGrows(keptBytes(grid) - keptBytes(b.block->windows)))
+        return SimStatus::InvalidParam;
+    stopTours(e, *b.block);
+    b.block->windows = std::move(grid);
     b.block->splitMode = count;
     e.changes.wallChanged(b.wall);
     return SimStatus::Ok;
@@ -358,6 +370,7 @@ SimStatus closeWindow(SimEdit& e, SimBlockRef b, int windowId)
     if (it == ws.end())
         return SimStatus::NoSuchObject;
     stopTour(e, *b.block, *it);
+    e.keptGrows(-keptBytes(*it));
     ws.erase(it);
     compactZ(*b.block);
     e.changes.wallChanged(b.wall);
@@ -405,8 +418,7 @@ SimStatus setSplitMode(SimEdit& e, SimBlockRef b, int mode)
             return SimStatus::WindowLimit;
         std::vector<SimWindow> old = block.windows;
         std::sort(old.begin(), old.end(), [](const SimWindow& x, const SimWindow& y) { return x.id < y.id; });
-        stopTours(e, block);
-        block.windows.clear();
+        std::vector<SimWindow> grid;
         for (int i = 0; i < mode; ++i) {
             SimWindow w;
             w.id = i;
@@ -414,8 +426,12 @@ SimStatus setSplitMode(SimEdit& e, SimBlockRef b, int mode)
             w.rect = gridCell(mode, i);
             if (i < static_cast<int>(old.size()))
                 w.source = old[i].source;
-            block.windows.push_back(w);
+            grid.push_back(w);
         }
+        if (!e.keptGrows(keptBytes(grid) - keptBytes(old)))
+            return SimStatus::InvalidParam;
+        stopTours(e, block);
+        block.windows = std::move(grid);
     }
     block.splitMode = mode;
     e.changes.wallChanged(b.wall);
@@ -430,13 +446,17 @@ SimStatus writeScene(SimEdit& e, int wall, const std::vector<SimBlock>& blocks)
     if (blocks.empty()) {
         for (auto& b : target.blocks) {
             stopTours(e, b);
+            e.keptGrows(-keptBytes(b.windows));
             b.windows.clear();
         }
         e.changes.wallChanged(wall);
         return SimStatus::Ok;
     }
-    // Check everything first: a refused write changes nothing.
+    // Check everything first, each window as the block will keep it: a
+    // refused write changes nothing.
     std::vector<SimBlock*> found;
+    std::vector<std::vector<SimWindow>> kept;
+    long long grows = 0;
     for (const auto& given : blocks) {
         auto it = std::find_if(target.blocks.begin(), target.blocks.end(),
                                [&](const SimBlock& b) { return b.id == given.id; });
@@ -444,25 +464,30 @@ SimStatus writeScene(SimEdit& e, int wall, const std::vector<SimBlock>& blocks)
             return SimStatus::NoSuchObject;
         if (given.windows.size() > static_cast<std::size_t>(windowLimit(*it)))
             return SimStatus::WindowLimit;
-        for (std::size_t i = 0; i < given.windows.size(); ++i) {
-            const SimWindow& w = given.windows[i];
-            if (w.id < 0 || !validRect(w.rect) || !keepableWindow(w))
-                return SimStatus::InvalidParam;
-            for (std::size_t j = 0; j < i; ++j)
-                if (given.windows[j].id == w.id)
-                    return SimStatus::InvalidParam;
-        }
-        found.push_back(&*it);
-    }
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-        SimBlock& b = *found[k];
-        stopTours(e, b);
-        b.windows = blocks[k].windows;
-        for (auto& w : b.windows) {
+        if (!keepableSplitMode(*it, given.splitMode))
+            return SimStatus::InvalidParam;
+        std::vector<SimWindow> windows = given.windows;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            SimWindow& w = windows[i];
             w.touring = false;
             if (w.source.enabled)
                 w.source.channelName = channelNameOf(e.world, w.source);
+            if (w.id < 0 || !validRect(w.rect) || !keepableWindow(w))
+                return SimStatus::InvalidParam;
+            for (std::size_t j = 0; j < i; ++j)
+                if (windows[j].id == w.id)
+                    return SimStatus::InvalidParam;
         }
+        grows += keptBytes(windows) - keptBytes(it->windows);
+        found.push_back(&*it);
+        kept.push_back(std::move(windows));
+    }
+    if (!e.keptGrows(grows))
+        return SimStatus::InvalidParam;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        SimBlock& b = *found[k];
+        stopTours(e, b);
+        b.windows = std::move(kept[k]);
         b.splitMode = blocks[k].splitMode;
         compactZ(b);
     }
@@ -477,15 +502,17 @@ SimStatus setSource(SimEdit& e, SimBlockRef b, int windowId, const SimSource& so
     SimWindow* w = window(*b.block, windowId);
     if (!w)
         return SimStatus::NoSuchObject;
-    if (source.enabled && !keepableSource(source))
+    SimSource shown;
+    if (source.enabled) {
+        shown = source;
+        shown.channelName = channelNameOf(e.world, source);
+        if (!keepableSource(shown))
+            return SimStatus::InvalidParam;
+    }
+    if (!e.keptGrows(keptSourceBytes(shown) - keptSourceBytes(w->source)))
         return SimStatus::InvalidParam;
     stopTour(e, *b.block, *w);
-    if (source.enabled) {
-        w->source = source;
-        w->source.channelName = channelNameOf(e.world, source);
-    } else {
-        w->source = SimSource();
-    }
+    w->source = shown;
     e.changes.wallChanged(b.wall);
     return SimStatus::Ok;
 }
@@ -498,17 +525,17 @@ SimStatus setTourList(SimEdit& e, SimBlockRef b, int windowId, const std::vector
     if (!w)
         return SimStatus::NoSuchObject;
     // An entry without an address shows nothing: the decoder keeps none.
-    std::vector<SimSource> kept;
+    SimWindow touring = *w;
+    touring.tour.clear();
     for (const SimSource& s : tour) {
         if (s.enabled && s.address.empty())
             continue;
-        if (!keepableSource(s))
-            return SimStatus::InvalidParam;
-        kept.push_back(s);
+        touring.tour.push_back(s);
+        touring.tour.back().channelName = channelNameOf(e.world, s);
     }
-    w->tour = std::move(kept);
-    for (auto& s : w->tour)
-        s.channelName = channelNameOf(e.world, s);
+    if (!keepableWindow(touring) || !e.keptGrows(keptBytes(touring.tour) - keptBytes(w->tour)))
+        return SimStatus::InvalidParam;
+    w->tour = std::move(touring.tour);
     if (w->touring && tourEntries(*w).empty())
         stopTour(e, *b.block, *w);
     return SimStatus::Ok;
@@ -586,17 +613,20 @@ SimStatus setWindowFlag(SimEdit& e, SimBlockRef b, int windowId, WindowFlag flag
 
 SimStatus setCaptions(SimEdit& e, SimBlockRef b, int slotCount, const std::vector<SimCaption>& captions)
 {
-    (void)e;
     if (!b)
         return SimStatus::NoSuchObject;
     if (slotCount < 0 || slotCount > kSimMaxCaptions || captions.size() > static_cast<std::size_t>(slotCount) ||
         !std::all_of(captions.begin(), captions.end(), keepableCaption))
         return SimStatus::InvalidParam;
     auto& held = b.block->captions;
-    if (held.size() < static_cast<std::size_t>(slotCount))
-        held.resize(slotCount);
+    std::vector<SimCaption> now = held;
+    if (now.size() < static_cast<std::size_t>(slotCount))
+        now.resize(slotCount);
     for (int i = 0; i < slotCount; ++i)
-        held[i] = i < static_cast<int>(captions.size()) ? captions[i] : SimCaption();
+        now[i] = i < static_cast<int>(captions.size()) ? captions[i] : SimCaption();
+    if (!e.keptGrows(keptBytes(now) - keptBytes(held)))
+        return SimStatus::InvalidParam;
+    held = std::move(now);
     return SimStatus::Ok;
 }
 
@@ -610,9 +640,12 @@ SimStatus setBackground(SimEdit& e, SimBlockRef b, bool on, const std::string& f
         if (!pictures::BackgroundFile(e.dec.files, file))
             return SimStatus::NoSuchObject;
     }
+    const std::string& kept = file.empty() ? b.block->backgroundFile : file;
+    if (!keepableBackground(on, kept) ||
+        !e.keptGrows(static_cast<long long>(kept.size()) - static_cast<long long>(b.block->backgroundFile.size())))
+        return SimStatus::InvalidParam;
     b.block->backgroundOn = on;
-    if (!file.empty())
-        b.block->backgroundFile = file;
+    b.block->backgroundFile = kept;
     return SimStatus::Ok;
 }
 
@@ -638,6 +671,8 @@ SimStatus saveCollection(SimEdit& e, int wall, const std::string& name, const st
     for (auto& b : c.blocks)
         for (auto& w : b.windows)
             w.touring = false;
+    if (!keepableCollection(c, target) || !e.keptGrows(keptBytes(c) - (existing ? keptBytes(*existing) : 0)))
+        return SimStatus::InvalidParam;
     if (existing)
         *existing = std::move(c);
     else
@@ -649,7 +684,18 @@ SimStatus loadCollection(SimEdit& e, int wall, const std::string& name)
 {
     if (!wallExists(e, wall))
         return SimStatus::NoSuchObject;
-    return loadByName(e, wall, name);
+    SimWall& target = e.dec.walls[wall];
+    const std::vector<SimBlock> blocks = target.blocks;
+    const std::string current = target.currentCollection;
+    const SimChanges changes = e.changes;
+    const SimStatus st = loadByName(e, wall, name);
+    if (st == SimStatus::Ok && !e.keptGrows(keptStateBytes(target.blocks) - keptStateBytes(blocks))) {
+        target.blocks = blocks;
+        target.currentCollection = current;
+        e.changes = changes;
+        return SimStatus::InvalidParam;
+    }
+    return st;
 }
 
 SimStatus renameCollection(SimEdit& e, int wall, const std::string& name, const std::string* newName)
@@ -669,17 +715,26 @@ SimStatus renameCollection(SimEdit& e, int wall, const std::string& name, const 
         }
         const bool taken = *newName != name &&
                            (collection(target, *newName) || combinedPlan(target, *newName) != target.combined.end());
-        if (newName->empty() || newName->size() >= static_cast<std::size_t>(wallkeys::kCombinedTextLen) || taken)
+        SimCombinedPlan renamed = *plan;
+        renamed.name = *newName;
+        if (newName->empty() || newName->size() >= static_cast<std::size_t>(wallkeys::kCombinedTextLen) || taken ||
+            !keepableCombinedPlan(renamed))
             return SimStatus::InvalidParam;
         plan->name = *newName;
         return SimStatus::Ok;
     }
     if (!newName) {
+        e.keptGrows(-keptBytes(*it));
         target.collections.erase(it);
         return SimStatus::Ok;
     }
     if (newName->empty() || newName->size() > kMaxCollectionNameLen ||
         (*newName != name && collection(target, *newName)))
+        return SimStatus::InvalidParam;
+    SimCollection renamed = *it;
+    renamed.name = *newName;
+    if (!keepableCollection(renamed, target) ||
+        !e.keptGrows(static_cast<long long>(newName->size()) - static_cast<long long>(name.size())))
         return SimStatus::InvalidParam;
     it->name = *newName;
     return SimStatus::Ok;
@@ -777,7 +832,9 @@ SimStatus setPower(SimEdit& e, int wall, const std::string& blockId, int unit, b
     return SimStatus::Ok;
 }
 
-std::string channelNameOf(const SimWorldData& world, const SimSource& source)
+namespace {
+
+std::string reportedChannelName(const SimWorldData& world, const SimSource& source)
 {
     if (!source.enabled || source.address.empty())
         return std::string();
@@ -803,6 +860,15 @@ std::string channelNameOf(const SimWorldData& world, const SimSource& source)
         }
     }
     return std::string();
+}
+
+} // namespace
+
+std::string channelNameOf(const SimWorldData& world, const SimSource& source)
+{
+    // A title longer than the decoder's field is reported cut, as the device
+    // reports it, so that a window showing that channel can be kept.
+    return cutText(reportedChannelName(world, source), kSimChannelNameBytes);
 }
 
 } // namespace wallops

@@ -626,6 +626,7 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
         d->openAllGates();
         d->configAnswers.clear();
         d->data = std::move(data);
+        d->keptFigure = -1;
         d->source = source;
         d->loadError.clear();
         // A world given at run time (a test's) keeps nothing.
@@ -676,6 +677,7 @@ bool World::addDecoder(const SimDecoder& dec, QString* error)
         return false;
     }
     d->data.decoders.push_back(dec);
+    d->keptFigure = -1;
     if (dec.linkUp)
         d->linkUp(dec.id);
     return true;
@@ -692,6 +694,7 @@ bool World::addPlatform(const SimPlatform& p, QString* error)
         return false;
     }
     d->data.platforms.push_back(p);
+    d->keptFigure = -1;
     if (p.linkUp)
         d->linkUp(p.id);
     return true;
@@ -705,6 +708,7 @@ bool World::removeDevice(const std::string& id)
         if (it->id == id) {
             d->linkDown(id, it->ip, it->port);
             decs.erase(it);
+            d->keptFigure = -1;
             return true;
         }
     auto& plats = d->data.platforms;
@@ -712,6 +716,7 @@ bool World::removeDevice(const std::string& id)
         if (it->id == id) {
             d->linkDown(id, it->ip, it->port);
             plats.erase(it);
+            d->keptFigure = -1;
             return true;
         }
     return false;

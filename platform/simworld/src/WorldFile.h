@@ -9,12 +9,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <string>
 
 namespace velmora {
 namespace sim {
 
 QString defaultWorldPath();
+
+// Larger world files (and kept states) are refused before they are parsed: a
+// parsed file costs several times its bytes, and its reading stays well
+// under a gibibyte. The shipped world takes 26 KiB.
+constexpr std::size_t kMaxWorldFileMiB = 16;
+constexpr std::size_t kMaxWorldFileBytes = kMaxWorldFileMiB * 1024 * 1024;
 
 // A world file's bytes (a regular file of at most 16 MiB). missing, when
 // given, tells whether nothing lies at the path.

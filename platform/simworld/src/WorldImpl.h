@@ -134,6 +134,9 @@ struct World::Impl {
     WallNoticeSink noticeSink = nullptr;
     uint64_t nextTourRun = 1;
     KeptStateFile kept;
+    // The bytes of the state file as last written (or measured), with what
+    // the decoders' writes added and removed since; -1: to be measured.
+    long long keptFigure = -1;
     Scheduler scheduler; // last: stopped and joined before the state goes
 
     std::chrono::steady_clock::duration real(int simMs) const
@@ -230,6 +233,9 @@ struct World::Impl {
     void writeKeptState();
     // The end of the world: a planned write is made now.
     void flushKeptState();
+    // Runs edit on dec, with the running figure of the state file's bytes,
+    // and commits it.
+    SimStatus keptEdit(SimDecoder& dec, DecoderEdit edit, void* ctx);
 
     // ---- decoder walls (WorldWalls.cpp); called with the lock held --------
     // After an edit of dec: timers for the tours it started, notices for the

@@ -3,6 +3,7 @@
 #include "WorldImpl.h"
 
 #include <simworld/KeptState.h>
+#include <simworld/WallOps.h>
 #include <toolgrain/WholeFile.h>
 
 #include <QFile>
@@ -18,6 +19,16 @@ namespace {
 // A burst of changes (a plan loaded, a wall laid out) is one write.
 constexpr std::chrono::milliseconds kWriteDelay{100};
 } // namespace
+
+SimStatus World::Impl::keptEdit(SimDecoder& dec, DecoderEdit edit, void* ctx)
+{
+    if (keptFigure < 0)
+        keptFigure = keptStateText(data, kept.place.worldFile, kept.place.digest).size();
+    SimEdit e{dec, data, {}, &keptFigure};
+    const SimStatus st = edit(e, ctx);
+    commit(dec, e.changes);
+    return st;
+}
 
 void World::Impl::stateChanged()
 {
@@ -41,6 +52,7 @@ void World::Impl::writeKeptState()
         if (path.isEmpty())
             return;
         text = keptStateText(data, kept.place.worldFile, kept.place.digest);
+        keptFigure = text.size();
     }
     if (text == kept.written)
         return;

@@ -27,11 +27,6 @@ namespace {
 // A generated group, and everything a file generates, stays within what a
 // test machine holds comfortably.
 constexpr long long kMaxGeneratedItems = GeneratedItems::kMax;
-// Larger world files (and kept states) are refused before they are parsed: a
-// parsed file costs several times its bytes, and its reading stays well
-// under a gibibyte. The shipped world takes 26 KiB.
-constexpr std::size_t kMaxWorldFileMiB = 16;
-constexpr std::size_t kMaxWorldFileBytes = kMaxWorldFileMiB * 1024 * 1024;
 
 void checkKnownKeys(const QJsonObject& o, const QString& path, const std::set<QString>& known, QJsonObject* extra)
 {

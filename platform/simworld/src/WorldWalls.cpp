@@ -212,10 +212,18 @@ SimStatus World::editDecoder(long handle, DecoderEdit edit, void* ctx)
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
         return found;
+    return d->keptEdit(*dec, edit, ctx);
+}
+
+SimStatus World::readDecoder(long handle, DecoderEdit read, void* ctx)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    SimDecoder* dec = nullptr;
+    const SimStatus found = d->sessionDecoder(handle, &dec);
+    if (found != SimStatus::Ok)
+        return found;
     SimEdit e{*dec, d->data, {}};
-    const SimStatus st = edit(e, ctx);
-    d->commit(*dec, e.changes);
-    return st;
+    return read(e, ctx);
 }
 
 SimStatus World::editDecoderById(const std::string& id, DecoderEdit edit, void* ctx)
@@ -224,10 +232,7 @@ SimStatus World::editDecoderById(const std::string& id, DecoderEdit edit, void* 
     SimDecoder* dec = d->decoderById(id);
     if (!dec)
         return SimStatus::NotFound;
-    SimEdit e{*dec, d->data, {}};
-    const SimStatus st = edit(e, ctx);
-    d->commit(*dec, e.changes);
-    return st;
+    return d->keptEdit(*dec, edit, ctx);
 }
 
 long World::subscribe(long handle, const SimSubscription& sub, SimStatus* status)

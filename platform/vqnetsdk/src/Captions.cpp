@@ -11,7 +11,7 @@ using namespace vqnet;
 VQNET_API int VQNET_GetSplitOSD(long lLoginId, const VQ_IN_SPLIT_GET_OSD* pInParam, VQ_OUT_SPLIT_GET_OSD* pOutParam,
                                 int nWaitTime)
 {
-    return editWalls("VQNET_GetSplitOSD", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetSplitOSD", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) || pInParam->nWindow != -1)
             return SimStatus::InvalidParam;
         for (const auto& slot : pOutParam->stuOSD)

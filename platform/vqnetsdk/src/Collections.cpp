@@ -112,7 +112,7 @@ SimStatus operateControlId(SimEdit& e, void* in, void* out)
 VQNET_API int VQNET_GetMonitorWallCollections(long lLoginId, const VQ_IN_WALL_COLLECTIONS* pInParam,
                                               VQ_OUT_WALL_COLLECTIONS* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetMonitorWallCollections", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetMonitorWallCollections", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) ||
             !validArray(pOutParam->pCollections, pOutParam->nMaxCollectionsCount))
             return SimStatus::InvalidParam;
@@ -165,7 +165,8 @@ VQNET_API int VQNET_RenameMonitorWallCollection(long lLoginId, const VQ_IN_RENAM
 
 VQNET_API int VQNET_OperateCollectionTour(long lLoginId, int nType, void* pInParam, void* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_OperateCollectionTour", lLoginId, nWaitTime, [&](SimEdit& e) {
+    const bool reads = nType == VQ_COLLECTION_TOUR_STATE;
+    return operateWalls("VQNET_OperateCollectionTour", lLoginId, nWaitTime, reads, [&](SimEdit& e) {
         if (nType == VQ_COLLECTION_TOUR_ENABLE) {
             const auto* in = static_cast<const VQ_IN_COLLECTION_TOUR_ENABLE*>(pInParam);
             if (!sized(in) || !optionalResult(pOutParam))

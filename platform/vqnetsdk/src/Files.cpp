@@ -5,6 +5,7 @@
 
 #include <vqnetsdk/VqNetWall.h>
 
+#include <simworld/Keepable.h>
 #include <simworld/PictureFiles.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ long long localFileSize(const char* path)
 VQNET_API int VQNET_ListRemoteFile(long lLoginId, const VQ_IN_LIST_REMOTE_FILE* pInParam,
                                    VQ_OUT_LIST_REMOTE_FILE* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_ListRemoteFile", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_ListRemoteFile", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) || !validArray(pOutParam->pstuFiles, pOutParam->nMaxFileCount))
             return SimStatus::InvalidParam;
         std::vector<SimFile> listed;
@@ -78,9 +79,11 @@ VQNET_API int VQNET_UploadRemoteFile(long lLoginId, const VQ_IN_UPLOAD_REMOTE_FI
             it->size = size;
             return SimStatus::Ok;
         }
-        if (files.size() >= kMaxFiles)
+        const SimFile added{path, size};
+        if (files.size() >= kMaxFiles || !velmora::sim::keepableFile(added) ||
+            !e.keptGrows(velmora::sim::keptBytes(added)))
             return SimStatus::InvalidParam;
-        files.push_back(SimFile{path, size});
+        files.push_back(added);
         return SimStatus::Ok;
     });
 }
@@ -105,6 +108,9 @@ VQNET_API int VQNET_RemoveRemoteFiles(long lLoginId, const VQ_IN_REMOVE_REMOTE_F
         for (const auto& p : paths)
             if (std::none_of(files.begin(), files.end(), [&](const SimFile& f) { return pictures::SamePath(f, p); }))
                 return SimStatus::NoSuchObject;
+        for (const SimFile& f : files)
+            if (named(f))
+                e.keptGrows(-velmora::sim::keptBytes(f));
         files.erase(std::remove_if(files.begin(), files.end(), named), files.end());
         return SimStatus::Ok;
     });

@@ -43,7 +43,7 @@ VQNET_API int VQNET_SetWallPower(long lLoginId, const VQ_IN_WALL_POWER* pInParam
 VQNET_API int VQNET_GetWallPower(long lLoginId, const VQ_IN_GET_WALL_POWER* pInParam, VQ_OUT_GET_WALL_POWER* pOutParam,
                                  int nWaitTime)
 {
-    return editWalls("VQNET_GetWallPower", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetWallPower", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam))
             return SimStatus::InvalidParam;
         const SimBlock* b = blockOfWall(e, pInParam->nWallID, pInParam->pszCompositeID);
@@ -60,7 +60,7 @@ VQNET_API int VQNET_GetWallPower(long lLoginId, const VQ_IN_GET_WALL_POWER* pInP
 VQNET_API int VQNET_GetWallPowerSchedule(long lLoginId, const VQ_IN_GET_POWER_SCHEDULE* pInParam,
                                          VQ_OUT_GET_POWER_SCHEDULE* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetWallPowerSchedule", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetWallPowerSchedule", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam))
             return SimStatus::InvalidParam;
         const SimBlock* b = blockOfWall(e, pInParam->nWallID, pInParam->pszCompositeID);

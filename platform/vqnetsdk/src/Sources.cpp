@@ -62,7 +62,7 @@ SimStatus operateWindowTour(SimEdit& e, int type, void* in, void* out)
 VQNET_API int VQNET_GetSplitSource(long lLoginId, int nChannel, int nWindow, VQ_SPLIT_SOURCE* pSources, int nMaxCount,
                                    int* pnRetCount, int nWaitTime)
 {
-    return editWalls("VQNET_GetSplitSource", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetSplitSource", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!pSources || nMaxCount < 1 || !sized(&pSources[0]))
             return SimStatus::InvalidParam;
         const SimWindow* w = windowAt(e, nChannel, nWindow);
@@ -88,7 +88,7 @@ VQNET_API int VQNET_SetSplitSource(long lLoginId, int nChannel, int nWindow, con
 VQNET_API int VQNET_GetSplitTourSource(long lLoginId, const VQ_IN_SPLIT_GET_TOUR_SOURCE* pInParam,
                                        VQ_OUT_SPLIT_GET_TOUR_SOURCE* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetSplitTourSource", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetSplitTourSource", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) || pOutParam->nCount < 1 || !sized(pOutParam->pTourSources))
             return SimStatus::InvalidParam;
         VQ_SPLIT_TOUR_SOURCE& list = pOutParam->pTourSources[0];

@@ -103,7 +103,7 @@ SimStatus openGrid(SimEdit& e, void* in, void* out)
 
 VQNET_API int VQNET_GetSplitCaps(long lLoginId, int nChannel, VQ_SPLIT_CAPS* pCaps, int nWaitTime)
 {
-    return editWalls("VQNET_GetSplitCaps", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetSplitCaps", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pCaps))
             return SimStatus::InvalidParam;
         SimBlockRef b = wallops::blockByChannel(e.dec, nChannel);
@@ -129,7 +129,9 @@ VQNET_API int VQNET_SetSplitMode(long lLoginId, int nChannel, const VQ_SPLIT_MOD
 
 VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_OperateSplit", lLoginId, nWaitTime, [&](SimEdit& e) {
+    const bool reads = emType == VQ_SPLIT_OPERATE_GET_WINDOWS || emType == VQ_SPLIT_OPERATE_GET_BACKGROUND ||
+                       emType == VQ_SPLIT_OPERATE_GET_TOUR_STATUS;
+    return operateWalls("VQNET_OperateSplit", lLoginId, nWaitTime, reads, [&](SimEdit& e) {
         switch (emType) {
         case VQ_SPLIT_OPERATE_SET_TOP_WINDOW:
             return restack(e, pInParam, pOutParam);
@@ -180,7 +182,7 @@ VQNET_API int VQNET_SetSplitWindowRect(long lLoginId, const VQ_IN_SPLIT_SET_WIND
 VQNET_API int VQNET_GetSplitWindowRect(long lLoginId, const VQ_IN_SPLIT_GET_WINDOW_RECT* pInParam,
                                        VQ_OUT_SPLIT_GET_WINDOW_RECT* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetSplitWindowRect", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetSplitWindowRect", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam))
             return SimStatus::InvalidParam;
         SimBlockRef b = wallops::blockByChannel(e.dec, pInParam->nChannel);

@@ -45,6 +45,30 @@ int editWalls(const char* call, long handle, int waitMs, Body&& body)
     return answer;
 }
 
+// The same for a call that only reads the decoder.
+template <typename Body>
+int readWalls(const char* call, long handle, int waitMs, Body&& body)
+{
+    if (!beginCall(call, handle, waitMs, nullptr))
+        return 0;
+    using B = std::remove_reference_t<Body>;
+    const SimStatus st = World::instance().readDecoder(
+        handle, [](SimEdit& e, void* ctx) { return (*static_cast<B*>(ctx))(e); }, &body);
+    World& world = World::instance();
+    world.answerGate(call, world.deviceTarget(handle));
+    return st == SimStatus::Ok ? ok() : fail(errorOf(st, 0));
+}
+
+// A call of many types, some of which only read: a read skips the check of
+// what the decoder keeps, which costs a pass over its whole state.
+template <typename Body>
+int operateWalls(const char* call, long handle, int waitMs, bool reads, Body&& body)
+{
+    if (reads)
+        return readWalls(call, handle, waitMs, std::forward<Body>(body));
+    return editWalls(call, handle, waitMs, std::forward<Body>(body));
+}
+
 // A caller's record whose size field says it is one.
 template <typename Record>
 bool sized(const Record* r)

@@ -25,7 +25,7 @@ bool wallExists(const SimEdit& e, int wall)
 VQNET_API int VQNET_GetMonitorWallSceneCaps(long lLoginId, const VQ_IN_MONITORWALL_SCENE* pInParam,
                                             VQ_OUT_MONITORWALL_SCENE_CAPS* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetMonitorWallSceneCaps", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetMonitorWallSceneCaps", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam))
             return SimStatus::InvalidParam;
         if (!wallExists(e, pInParam->nWallID))
@@ -43,7 +43,7 @@ VQNET_API int VQNET_GetMonitorWallSceneCaps(long lLoginId, const VQ_IN_MONITORWA
 VQNET_API int VQNET_GetMonitorWallScene(long lLoginId, const VQ_IN_MONITORWALL_SCENE* pInParam,
                                         VQ_OUT_MONITORWALL_GET_SCENE* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetMonitorWallScene", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetMonitorWallScene", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) || !sized(&pOutParam->stuScene))
             return SimStatus::InvalidParam;
         VQ_MONITORWALL_SCENE& scene = pOutParam->stuScene;
@@ -93,7 +93,9 @@ VQNET_API int VQNET_SetMonitorWallScene(long lLoginId, const VQ_IN_MONITORWALL_S
 
 VQNET_API int VQNET_OperateMonitorWall(long lLoginId, int nType, void* pInParam, void* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_OperateMonitorWall", lLoginId, nWaitTime, [&](SimEdit& e) {
+    const bool reads =
+        nType == VQ_WALL_OPERATE_GET_ENABLE || nType == VQ_WALL_OPERATE_GET_EXIST || nType == VQ_WALL_OPERATE_GET_LOCK;
+    return operateWalls("VQNET_OperateMonitorWall", lLoginId, nWaitTime, reads, [&](SimEdit& e) {
         auto& walls = e.dec.walls;
         switch (nType) {
         case VQ_WALL_OPERATE_GET_ENABLE: {
@@ -150,7 +152,7 @@ VQNET_API int VQNET_OperateMonitorWall(long lLoginId, int nType, void* pInParam,
 VQNET_API int VQNET_QueryDevConfig(long lLoginId, int nCommand, char* pBuf, int nBufLen, int* pRetLen, int nWaitTime)
 {
     const int wait = nWaitTime;
-    return editWalls("VQNET_QueryDevConfig", lLoginId, wait, [&](SimEdit& e) {
+    return readWalls("VQNET_QueryDevConfig", lLoginId, wait, [&](SimEdit& e) {
         if (!pBuf || nBufLen < 0)
             return SimStatus::InvalidParam;
         if (nCommand == VQ_DEVCONFIG_COMPOSITE_CHANNELS) {
@@ -203,7 +205,7 @@ VQNET_API int VQNET_ControlDevice(long lLoginId, int nType, void* pParam, int nW
 
 VQNET_API int VQNET_QueryNetInterfaces(long lLoginId, VQ_NET_INTERFACES* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_QueryNetInterfaces", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_QueryNetInterfaces", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pOutParam))
             return SimStatus::InvalidParam;
         std::memset(pOutParam->stuInterfaces, 0, sizeof pOutParam->stuInterfaces);

@@ -74,7 +74,7 @@ SimStatus operateWindowSetting(SimEdit& e, int type, void* in, void* out)
 VQNET_API int VQNET_GetSplitAudio(long lLoginId, const VQ_IN_SPLIT_GET_AUDIO* pInParam,
                                   VQ_OUT_SPLIT_GET_AUDIO* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetSplitAudio", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetSplitAudio", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam) ||
             !validArray(pOutParam->pWindowIDs, pOutParam->nMaxMultiWindowCount))
             return SimStatus::InvalidParam;
@@ -108,7 +108,7 @@ VQNET_API int VQNET_SetSplitAudio(long lLoginId, const VQ_IN_SPLIT_SET_AUDIO* pI
 VQNET_API int VQNET_GetDecodePolicy(long lLoginId, const VQ_IN_GET_DECODE_POLICY* pInParam,
                                     VQ_OUT_GET_DECODE_POLICY* pOutParam, int nWaitTime)
 {
-    return editWalls("VQNET_GetDecodePolicy", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetDecodePolicy", lLoginId, nWaitTime, [&](SimEdit& e) {
         if (!sized(pInParam) || !sized(pOutParam))
             return SimStatus::InvalidParam;
         const SimWindow* w = windowAt(e, pInParam->nChannel, pInParam->nWindowID);

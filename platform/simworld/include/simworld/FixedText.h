@@ -9,13 +9,26 @@
 namespace velmora {
 namespace sim {
 
+// How many bytes of src fit in maxBytes without cutting a character.
+inline std::size_t fittingBytes(const std::string& src, std::size_t maxBytes)
+{
+    std::size_t n = src.size() < maxBytes ? src.size() : maxBytes;
+    while (n > 0 && n < src.size() && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
+// src cut to at most maxBytes, on a character boundary.
+inline std::string cutText(const std::string& src, std::size_t maxBytes)
+{
+    return src.substr(0, fittingBytes(src, maxBytes));
+}
+
 inline void copyFixed(char* dst, std::size_t capacity, const std::string& src)
 {
     if (capacity == 0)
         return;
-    std::size_t n = src.size() < capacity - 1 ? src.size() : capacity - 1;
-    while (n > 0 && n < src.size() && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
-        --n;
+    const std::size_t n = fittingBytes(src, capacity - 1);
     std::memcpy(dst, src.data(), n);
     dst[n] = '\0';
 }

@@ -33,6 +33,7 @@ constexpr int kSimMaxCaptions = 8;
 constexpr int kSimScheduleDays = 8;
 constexpr int kSimScheduleRanges = 6;
 constexpr int kSimScheduleValues = kSimScheduleDays * kSimScheduleRanges * 7;
+constexpr int kSimChannelNameBytes = 127; // the longest channel name a decoder reports
 
 // The video a window shows: a stream the decoder pulls from another device.
 struct SIMWORLD_API SimSource {

@@ -16,6 +16,12 @@ struct SIMWORLD_API SimEdit {
     SimDecoder& dec;
     const SimWorldData& world; // the other devices, read only
     SimChanges changes;
+    // About the bytes of the state file the world keeps, counted as writes
+    // add and remove parts (Keepable.h); null: no bound.
+    long long* keptFigure = nullptr;
+    // Whether the state file, grown by bytes (shrunk when negative), is still
+    // read at the next start; counts them when it is.
+    bool keptGrows(long long bytes);
 };
 
 struct SIMWORLD_API SimBlockRef {

@@ -162,7 +162,12 @@ public:
     // Runs edit on the session's decoder. The scenes it changed and the tour
     // notices it made go to the subscribers afterwards, in order, on the
     // simulator thread; tours it started get their timers.
+    // A change that would leave the decoder with state it cannot read back
+    // at the next start is refused (InvalidParam) and changes nothing
+    // (Keepable.h).
     SimStatus editDecoder(long handle, DecoderEdit edit, void* ctx);
+    // Runs read on the session's decoder, which it leaves as it is.
+    SimStatus readDecoder(long handle, DecoderEdit read, void* ctx);
     // Subscription handles come from the device range and end at logout.
     long subscribe(long handle, const SimSubscription& sub, SimStatus* status);
     // Returns once no notification of the handle runs (unless called from one).
