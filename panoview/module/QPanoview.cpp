@@ -10,22 +10,11 @@
 
 #include <QGridLayout>
 
-#include <dlfcn.h>
-
 namespace Panoview {
 
 QPanoview* g_pPanoview = nullptr;
 
 namespace {
-
-// The module stays in memory once loaded: Qt's meta-type registry keeps
-// pointers into it for the page's record types.
-void PinModule()
-{
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&PinModule), &info) != 0 && info.dli_fname != nullptr)
-        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
 
 // One module object: a second run of the creators (LoadImplObjects called
 // again) makes no second object subscribed beside the first.
@@ -33,7 +22,7 @@ void CreateQPanoview(SvrBusContext* pContext, const char*)
 {
     if (g_pPanoview)
         return;
-    PinModule();
+    Foundation::PinModule(); // the page registers Qt meta-types
     auto* pPanoview = new QPanoview(pContext);
     g_pPanoview = pPanoview;
     if (pContext)
