@@ -83,7 +83,7 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
       m_pPlanLoads(new SceneCalls([this](const SceneCalls::Call& call) {
           OnPlansLoaded(call.request, call.mode.get(), call.result);
       })),
-      m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) { OnPlanRun(call.request, call.result); }))
+      m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) { OnPlanRun(call); }))
 {
     for (SceneCalls* calls : {m_pPlanLoads.get(), m_pSceneCalls.get()})
         calls->setPool(pContext ? pContext->pTaskPool : nullptr);
@@ -332,16 +332,29 @@ bool QAmbixMainWidget::HasController(long controller) const
     return controller == m_lAmbixDeviceId.load() && m_bDeviceExist.load() && m_bDeviceOnline.load();
 }
 
-void QAmbixMainWidget::OnPlanRun(unsigned request, int result)
+void QAmbixMainWidget::OnPlanRun(const SceneCall& call)
 {
-    const auto run = m_mapPlanRuns.find(request);
-    if (run == m_mapPlanRuns.end())
+    const auto found = m_mapPlanRuns.find(call.request);
+    if (found == m_mapPlanRuns.end())
         return; // its controller went
-    m_mapPlanRuns.erase(run);
-    // Still listed: its controller has neither gone nor been deleted.
-    if (result != 0)
+    const PlanRun run = found->second;
+    m_mapPlanRuns.erase(found);
+    // Still listed: its controller has neither gone nor been deleted. No
+    // answer in time: the controller may still have run the plan, which its
+    // devices' states tell.
+    std::shared_ptr<IDevice> device;
+    if (!run.readAgain && call.result != 0 && call.unanswered && FindController(run.controller, device)) {
+        m_mapPlanRuns[m_pSceneCalls->readRun(device, call.sceneId, call.sent)] = {run.controller, true};
+        return;
+    }
+    if (call.result != 0)
         NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
+    else if (run.readAgain)
+        NXGUI::NxMessageBox::ShowInformation(
+            this, tr("Prompt"),
+            tr("The controller's answer did not come in time; its devices, read again, show the plan run"),
+            NXGUI::NxMessageBox::Yes);
 }
 
 void QAmbixMainWidget::OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result)
@@ -370,7 +383,7 @@ void QAmbixMainWidget::ForgetSceneCalls(long controller)
         m_pPlanLoads->dropAll();
     }
     for (auto it = m_mapPlanRuns.begin(); it != m_mapPlanRuns.end();)
-        it = it->second == controller ? m_mapPlanRuns.erase(it) : std::next(it);
+        it = it->second.controller == controller ? m_mapPlanRuns.erase(it) : std::next(it);
 }
 
 void QAmbixMainWidget::ForgetDeviceList(long controller)
@@ -427,7 +440,7 @@ void QAmbixMainWidget::sltControlPlan()
         return;
     // Sent off the GUI thread; a refusal is told when the answer comes.
     const unsigned request = m_pSceneCalls->run(device, modeId.toLocal8Bit());
-    m_mapPlanRuns[request] = controller;
+    m_mapPlanRuns[request] = {controller, false};
 }
 
 QPushButton* QAmbixMainWidget::FindPlanButton(const QString& modeId, long controller) const

@@ -30,6 +30,7 @@ class CAmbixComponentStore;
 class QButtonGroup;
 class QPushButton;
 class SceneCalls;
+struct SceneCall;
 
 class QAmbixMainWidget : public QWidget {
     Q_OBJECT
@@ -42,6 +43,11 @@ public:
     void SetAmbixDevice(long deviceId);
     // Number of plan buttons (the new-plan dialog allows 16 plans).
     int GetPlanButtonCount() const { return static_cast<int>(m_vecPlanButton.size()); }
+    // Whether the row shows the plan `modeId` of the controller `controller`.
+    bool HasPlanButton(const QString& modeId, long controller) const
+    {
+        return FindPlanButton(modeId, controller) != nullptr;
+    }
 
     // Reading the page's state (tests, the next dialogs).
     QAmbixOperator* controlPanel() const { return ui.wgtOperator; }
@@ -99,7 +105,9 @@ private:
     // GUI thread: the end of a plan load or a plan run. Acted on only while
     // the page still has the controller it was made for.
     void OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result);
-    void OnPlanRun(unsigned request, int result);
+    // A run that got no answer in time is judged by what the controller's
+    // devices hold then (SceneCalls::readRun).
+    void OnPlanRun(const SceneCall& call);
     bool HasController(long controller) const;
     // The controller went: the answers of its calls still out make nothing.
     void ForgetSceneCalls(long controller);
@@ -131,7 +139,11 @@ private:
     std::unique_ptr<SceneCalls> m_pSceneCalls;
     unsigned m_nPlanLoad = 0;
     long m_lPlanLoadController = 0;
-    std::map<unsigned, long> m_mapPlanRuns;
+    struct PlanRun {
+        long controller = 0;
+        bool readAgain = false; // the call is the read made after a run got no answer in time
+    };
+    std::map<unsigned, PlanRun> m_mapPlanRuns;
     // Bus subscriptions (0: none), dropped first in the destructor.
     int m_nListSubscription = 0;
     int m_nClearPlanSubscription = 0;

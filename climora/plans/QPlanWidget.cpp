@@ -1,6 +1,7 @@
 #include "QPlanWidget.h"
 
 #include "QComManagerWidgetPlan.h"
+#include "QProgramWidget.h"
 #include "SceneRecords.h"
 #include "page/FormParts.h"
 #include "page/QAmbixMainWidget.h"
@@ -12,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -154,21 +158,53 @@ void QPlanWidget::onCreated(const SceneCalls::Call& call)
     if (call.request != m_nCreate)
         return;
     m_nCreate = 0;
+    const bool fromPlans = std::exchange(m_bReadAgain, false);
+    if (!fromPlans && call.failedStep < 0 && call.result != 0 && call.unanswered && readPlansAgain())
+        return;
     ui.btnConform->setEnabled(true);
     const bool shown = isVisible();
+    QString id;
+    if (call.result == 0 && call.mode)
+        id = fromPlans ? madePlan(*call.mode) : FieldText(call.mode->Scenes[0].ID, sizeof call.mode->Scenes[0].ID, false);
     if (call.failedStep >= 0) {
         ui.wgtComManager->showStepFailure(static_cast<std::size_t>(call.failedStep));
-    } else if (call.result != 0 || !call.mode) {
+    } else if (call.result != 0 || !call.mode || (fromPlans && id.isEmpty())) {
         NXGUI::NxMessageBox::ShowInformation(shown ? this : nullptr, tr("Prompt"), QString::fromLocal8Bit("新建预案失败"),
                                              NXGUI::NxMessageBox::Yes);
     } else {
+        if (fromPlans)
+            QProgramWidget::TellPlansShowItDone(shown ? this : nullptr);
         // Made on the controller: its button comes also when the dialog was closed meanwhile.
-        const tagAmbixSceneItem& scene = call.mode->Scenes[0];
-        emit sgnNewPlan(m_strSentName, FieldText(scene.ID, sizeof scene.ID, false));
+        emit sgnNewPlan(m_strSentName, id);
         if (shown)
             accept();
     }
     emit sgnCreateEnded();
+}
+
+bool QPlanWidget::readPlansAgain()
+{
+    std::shared_ptr<DeviceMgr::IDevice> device =
+        m_pDeviceMgrSvr && m_lCreatedOn != 0 ? m_pDeviceMgrSvr->FindDevice(m_lCreatedOn).lock() : nullptr;
+    if (!device)
+        return false;
+    m_bReadAgain = true;
+    m_nCreate = m_pCalls->manage(device, NewSceneMode("Get"));
+    return true;
+}
+
+QString QPlanWidget::madePlan(const tagAmbixSceneMode& plans) const
+{
+    auto* page = qobject_cast<QAmbixMainWidget*>(parentWidget());
+    const int count = std::min<int>(std::max<int>(plans.Count, 0), AMBIX_MAX_SCENES);
+    for (int i = count - 1; i >= 0; --i) {
+        const tagAmbixSceneItem& plan = plans.Scenes[i];
+        const QString id = FieldText(plan.ID, sizeof plan.ID, false);
+        if (!id.isEmpty() && FieldText(plan.Name, sizeof plan.Name, true) == m_strSentName &&
+            !(page && page->HasPlanButton(id, m_lCreatedOn)))
+            return id;
+    }
+    return QString();
 }
 
 void QPlanWidget::sltCancel()

@@ -73,8 +73,16 @@ public slots:
     void on_letPlanName_textChanged(QString text);
 
 private:
-    // GUI thread: the end of the confirmation's reads and "New".
+    // GUI thread: the end of the confirmation's reads and "New", or of the
+    // read of the plans made after "New" got no answer in time.
     void onCreated(const SceneCalls::Call& call);
+    // "New" got no answer in time: the controller's plans are read (m_nCreate
+    // then stands for the read) to find whether it made the plan. False when
+    // they cannot be read.
+    bool readPlansAgain();
+    // Among the plans read, the ID of the one the confirmation made: named as
+    // sent and not yet on the page, the last such; empty when there is none.
+    QString madePlan(const tagAmbixSceneMode& plans) const;
 
     Ui::QPlanWidget ui;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
@@ -83,6 +91,7 @@ private:
     bool m_bDeviceOnline = false;
     std::unique_ptr<SceneCalls> m_pCalls;
     unsigned m_nCreate = 0; // the confirmation out (0: none)
+    bool m_bReadAgain = false; // m_nCreate is the read of the plans
     QString m_strSentName;  // the name it sent
     long m_lCreatedOn = 0;  // the controller it went to
 };

@@ -209,10 +209,14 @@ void QProgramWidget::tellOutcome(bool readAgain, bool done, const char* failureT
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit(failureText), NXGUI::NxMessageBox::Yes);
     else if (readAgain)
-        NXGUI::NxMessageBox::ShowInformation(
-            nullptr, tr("Prompt"),
-            tr("The controller's answer did not come in time; its plans, read again, show it done"),
-            NXGUI::NxMessageBox::Yes);
+        TellPlansShowItDone(nullptr);
+}
+
+void QProgramWidget::TellPlansShowItDone(QWidget* parent)
+{
+    NXGUI::NxMessageBox::ShowInformation(
+        parent, tr("Prompt"), tr("The controller's answer did not come in time; its plans, read again, show it done"),
+        NXGUI::NxMessageBox::Yes);
 }
 
 bool QProgramWidget::isRenamed() const

@@ -59,6 +59,10 @@ public:
     // not been replaced).
     const QString& planName() const { return m_strPlanName; }
 
+    // Says that a plan change got no answer in time and the controller's
+    // plans, read again, show it done.
+    static void TellPlansShowItDone(QWidget* parent);
+
 signals:
     void sgnDelPlan(QProgramWidget* pWgt);
     // The controller answered modifyPlan: `sent` when it took `name`.

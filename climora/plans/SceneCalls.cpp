@@ -1,9 +1,12 @@
 #include "SceneCalls.h"
 
 #include "SceneRecords.h"
+#include "controls/AmbixStatusRecord.h"
 #include "page/AnswerTime.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -18,6 +21,32 @@ bool ReadStep(const SceneCalls::Step& step, tagAmbixSceneItem& scene)
     record->DelayTime = step.delay;
     tagAMBIX_DEVICE_ID key = {step.id.constData(), step.type.constData()};
     return device->GetDeviceStatusByID(&key, record) == 0;
+}
+
+// Whether the device holds the state each step of `plan` sets, for the steps
+// whose delay has passed since `sent` (a later one may not have run yet).
+bool PlanShown(DeviceMgr::IDevice& device, tagAmbixSceneItem& plan, std::chrono::steady_clock::time_point sent)
+{
+    for (int code = 0; code < kDeviceTypeCount; ++code) {
+        const QByteArray type = DeviceTypeText(code);
+        for (int slot = 0; slot < AMBIX_SCENE_SLOTS; ++slot) {
+            const tagAmbixBaseControl* step = SceneStep(plan, type, slot);
+            if (!step || step->DeviceID[0] == '\0')
+                continue; // no step type, or a free place
+            if (std::chrono::steady_clock::now() - sent < std::chrono::seconds(std::max(step->DelayTime, 0)))
+                continue;
+            AmbixStatusRecord asked;
+            std::memset(&asked, 0, sizeof asked);
+            std::memcpy(&asked, step, SceneStepSize(type));
+            AmbixStatusRecord state;
+            std::memset(&state, 0, sizeof state);
+            const QByteArray id(step->DeviceID, static_cast<int>(strnlen(step->DeviceID, sizeof step->DeviceID)));
+            tagAMBIX_DEVICE_ID key = {id.constData(), type.constData()};
+            if (device.GetDeviceStatusByID(&key, &state.head) != 0 || !StateShowsCommand(code, asked, state))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -44,6 +73,32 @@ unsigned SceneCalls::run(std::weak_ptr<DeviceMgr::IDevice> device, const QByteAr
     return start(std::move(device), std::move(call), 1, nullptr);
 }
 
+unsigned SceneCalls::readRun(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId,
+                             std::chrono::steady_clock::time_point sent)
+{
+    Call call;
+    call.request = nextNumber();
+    call.sceneId = sceneId;
+    call.mode = NewSceneMode("Get");
+    call.sent = sent;
+    const unsigned request = call.request;
+    post([device = std::move(device), call = std::move(call)](Ends& ends) mutable {
+        std::shared_ptr<DeviceMgr::IDevice> found = device.lock();
+        if (found && ends.live()) {
+            ++call.tries;
+            call.result = found->ManagerSceneMode(call.mode.get());
+            const tagAmbixSceneItem* read =
+                call.result == 0 ? FindScene(*call.mode, QString::fromUtf8(call.sceneId)) : nullptr;
+            tagAmbixSceneItem plan;
+            if (read)
+                std::memcpy(&plan, read, sizeof plan);
+            call.result = read && ends.live() && PlanShown(*found, plan, call.sent) ? 0 : -1;
+        }
+        ends.tell(std::move(call));
+    });
+    return request;
+}
+
 unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried,
                            std::vector<Step> steps)
 {
@@ -65,7 +120,7 @@ unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, 
         std::shared_ptr<DeviceMgr::IDevice> found = device.lock();
         while (found && call.tries < attempts && call.result != 0 && ends.live()) {
             ++call.tries;
-            const auto start = std::chrono::steady_clock::now();
+            call.sent = std::chrono::steady_clock::now();
             if (call.mode) {
                 call.result = found->ManagerSceneMode(call.mode.get());
             } else {
@@ -73,7 +128,7 @@ unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, 
                 const char* id = call.sceneId.constData();
                 call.result = found->ControlSceneMode(&id);
             }
-            call.unanswered = call.result != 0 && FailedWithoutAnswer(start);
+            call.unanswered = call.result != 0 && FailedWithoutAnswer(call.sent);
             if (tried)
                 tried(call.tries, call.result);
         }

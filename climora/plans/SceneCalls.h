@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,7 @@ struct SceneCall {
     int tries = 0;                           // tries made
     int failedStep = -1;                     // creating: the step whose state could not be read
     bool unanswered = false;                 // the last try failed without an answer in time
+    std::chrono::steady_clock::time_point sent; // when the last try was sent
 };
 
 class SceneCalls : public PoolCalls<SceneCall> {
@@ -58,6 +60,12 @@ public:
     unsigned create(std::vector<Step> steps, std::unique_ptr<tagAmbixSceneMode> plan);
     // Runs the scene `sceneId` on the device (ControlSceneMode); the call's number.
     unsigned run(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId);
+    // After a run of `sceneId` sent at `sent` got no answer in time: reads the
+    // device's plans, then the state of each step of that plan whose delay
+    // has passed since `sent`; result 0 when the plan is there and every step
+    // read shows the state it sets. The call's number.
+    unsigned readRun(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId,
+                     std::chrono::steady_clock::time_point sent);
 
 private:
     unsigned start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, int attempts, Tried tried,

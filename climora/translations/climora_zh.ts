@@ -59,6 +59,10 @@
         <translation>该配置是平板配置，不是电脑配置</translation>
     </message>
     <message>
+        <source>The controller&apos;s answer did not come in time; its devices, read again, show the plan run</source>
+        <translation>控制器未及时应答；重新读取的设备状态表明预案已执行</translation>
+    </message>
+    <message>
         <source>Ambix Import Config[%1]</source>
         <translation>环境设备导入配置[%1]</translation>
     </message>
