@@ -114,9 +114,22 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
     }
 
+    // The operator's click makes a call that stays out until ReleasePool:
+    // every worker of the bus is taken first, so the call waits in the
+    // pool's queue, and once let go it is answered at once, never after the
+    // client's time-out however loaded the machine is.
+    void ClickWhileThePoolIsHeld(QPushButton* button)
+    {
+        HoldPool();
+        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+        ASSERT_TRUE(WaitFor([&] { return HeldWorkers() == pool->ThreadCount(); }));
+        Click(button);
+        ASSERT_TRUE(WaitFor([pool] { return pool->PendingCount() == 1; })) << "the call is out";
+    }
+
     // On the configuration dialog's plan page, A's plan renamed and
-    // confirmed, A holding the rename's answer.
-    void RenameAsPlanWithItsAnswerHeld(QWidget* dialog, const char* newName)
+    // confirmed, the rename out until ReleasePool.
+    void RenameAsPlanWhileThePoolIsHeld(QWidget* dialog, const char* newName)
     {
         Click(dialog->findChild<QPushButton*>("btnProgram"));
         auto* page = dialog->findChild<QProManagerWidget*>();
@@ -124,9 +137,7 @@ protected:
         QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
         name->selectAll();
         QTest::keyClicks(name, newName);
-        m_a.sim->HoldSceneModeAnswers();
-        Click(dialog->findChild<QPushButton*>("btnConform"));
-        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(ClickWhileThePoolIsHeld(dialog->findChild<QPushButton*>("btnConform")));
     }
 
     // Once nothing is out: the button and A's plan carry the new name, B's keeps its own.
@@ -388,52 +399,57 @@ TEST_F(TwoControllers, AControllerThatClosesItsConnectionShowsOfflineAtOnce)
     EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
 }
 
-// A renames its plan on the configuration dialog's plan page, its answer
-// held; "预案管理" clicked again meanwhile changes nothing: the dialog
-// closes with the answer, and A's button (not B's plan of the same ID) takes
-// the new name.
+// A renames its plan on the configuration dialog's plan page, the rename
+// out; "预案管理" clicked again meanwhile changes nothing: the dialog closes
+// with the answer, and A's button (not B's plan of the same ID) takes the
+// new name.
 TEST_F(TwoControllers, ThePlanPageClickedAgainWhileRenamesAreOutKeepsThem)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithAMorningPlanOnEach());
     RunConfigDialog([this](QWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(RenameAsPlanWithItsAnswerHeld(dialog, "Evening"));
+        ASSERT_NO_FATAL_FAILURE(RenameAsPlanWhileThePoolIsHeld(dialog, "Evening"));
         Click(dialog->findChild<QPushButton*>("btnProgram"));
         Pump();
         EXPECT_TRUE(dialog->isVisible()) << "the renames still wait";
-        m_a.sim->ReleaseHeld();
+        ReleasePool();
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
     });
     ASSERT_NO_FATAL_FAILURE(ExpectOnlyAsPlanRenamed("Evening"));
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 
-// A renames its plan on the plan page, its answer held, and the operator
-// closes the dialog: the rename is still answered (well within the client's
-// time-out), and A's button, not B's plan of the same ID, takes the new name.
+// A renames its plan on the plan page, the rename out, and the operator
+// closes the dialog: the rename is still answered, and A's button, not B's
+// plan of the same ID, takes the new name.
 TEST_F(TwoControllers, TheConfigDialogClosedWhileRenamesAreOutStillRenamesTheButtons)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithAMorningPlanOnEach());
     RunConfigDialog([this](QWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(RenameAsPlanWithItsAnswerHeld(dialog, "Evening"));
+        ASSERT_NO_FATAL_FAILURE(RenameAsPlanWhileThePoolIsHeld(dialog, "Evening"));
         Click(dialog->findChild<QPushButton*>("btnCancel"));
         EXPECT_FALSE(dialog->isVisible()) << "the operator closed it";
     });
-    m_a.sim->ReleaseHeld();
+    ReleasePool();
     EXPECT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Evening"}; })) << PlanTexts().join(",").toStdString();
     ASSERT_NO_FATAL_FAILURE(ExpectOnlyAsPlanRenamed("Evening"));
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 
-// On the plan page A's plan is renamed or deleted; A holds its answer past
-// the client's time-out and makes the change only then, before the read of
-// its plans made after the time-out is answered. The plans show the change
-// done, which the page takes (with a box saying the answer came too late) on
-// A's button only.
+// A's plan is renamed or deleted on the plan page, a new plan is made on A,
+// or A's plan "Morning" (A's lamp off) is run; A holds its answer past the
+// client's time-out and does it only then, before the read made after the
+// time-out is answered. That read (of A's plans, or of the states of the
+// run plan's devices) shows it done, which the page takes, with a box
+// saying the answer came too late, on A's plan button only.
+enum class PlanAct { Rename, Delete, Create, Run };
+
 struct LatePlanCase {
     const char* what;
-    bool rename; // else the tile's delete, confirmed
+    PlanAct act;
     QStringList buttons;
     std::vector<std::string> plansOfA;
     QStringList boxes;
+    int lampOfA; // what A holds for lamp-1 once nothing is out
 };
 
 void PrintTo(const LatePlanCase& c, std::ostream* os)
@@ -441,39 +457,62 @@ void PrintTo(const LatePlanCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class LatePlanAnswer : public TwoControllers, public ::testing::WithParamInterface<LatePlanCase> {};
-
-TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenThePlansShowItDone)
-{
-    const LatePlanCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartWithAMorningPlanOnEach());
-    RunConfigDialog([&](QWidget* dialog) {
-        Click(dialog->findChild<QPushButton*>("btnProgram"));
-        auto* page = dialog->findChild<QProManagerWidget*>();
-        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
-        QProgramWidget* tile = page->tiles()[0];
-        m_a.sim->HoldSceneModeAnswers();
-        if (c.rename) {
-            QLineEdit* name = tile->findChild<QLineEdit*>("letName");
-            name->selectAll();
-            QTest::keyClicks(name, "Evening");
-            Click(dialog->findChild<QPushButton*>("btnConform"));
-        } else {
-            Click(tile->findChild<QPushButton*>("btnDelete"));
-        }
+class LatePlanAnswer : public TwoControllers, public ::testing::WithParamInterface<LatePlanCase> {
+protected:
+    // A's answer to the one request it holds comes after the client's
+    // time-out: every worker is taken once the call's has given up waiting,
+    // so the read made then waits in the queue while A answers the call.
+    void AnswerLateBeforeTheReadAgain()
+    {
         ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
-        // Every worker is taken once the call's has given up waiting: the read
-        // of the plans made then waits in the queue while A answers the call.
         HoldPool();
         Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
         ASSERT_TRUE(WaitFor([&] { return HeldWorkers() == pool->ThreadCount() && pool->PendingCount() == 1; }));
         m_a.sim->ReleaseHeld();
         ReleasePool();
-        if (c.rename)
-            EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the answer";
-        else
-            EXPECT_TRUE(WaitFor([page] { return page->tiles().empty(); }));
-    });
+    }
+};
+
+TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
+{
+    const LatePlanCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartWithAMorningPlanOnEach());
+    if (c.act == PlanAct::Rename || c.act == PlanAct::Delete) {
+        RunConfigDialog([&](QWidget* dialog) {
+            Click(dialog->findChild<QPushButton*>("btnProgram"));
+            auto* page = dialog->findChild<QProManagerWidget*>();
+            ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
+            QProgramWidget* tile = page->tiles()[0];
+            m_a.sim->HoldSceneModeAnswers();
+            if (c.act == PlanAct::Rename) {
+                QLineEdit* name = tile->findChild<QLineEdit*>("letName");
+                name->selectAll();
+                QTest::keyClicks(name, "Evening");
+                Click(dialog->findChild<QPushButton*>("btnConform"));
+            } else {
+                Click(tile->findChild<QPushButton*>("btnDelete"));
+            }
+            ASSERT_NO_FATAL_FAILURE(AnswerLateBeforeTheReadAgain());
+            if (c.act == PlanAct::Rename)
+                EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the answer";
+            else
+                EXPECT_TRUE(WaitFor([page] { return page->tiles().empty(); }));
+        });
+    } else if (c.act == PlanAct::Create) {
+        RunPlanDialog([&](QPlanWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), "Evening");
+            ASSERT_GE(dialog->componentList()->rows().size(), 1u);
+            dialog->componentList()->rows()[0]->findChild<QCheckBox*>("cbxSelect")->setChecked(true);
+            m_a.sim->HoldSceneModeAnswers();
+            Click(dialog->findChild<QPushButton*>("btnConform"));
+            ASSERT_NO_FATAL_FAILURE(AnswerLateBeforeTheReadAgain());
+            EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
+        });
+    } else {
+        m_a.sim->HoldSceneModeAnswers();
+        Click(PlanButton("Morning"));
+        ASSERT_NO_FATAL_FAILURE(AnswerLateBeforeTheReadAgain());
+    }
     Settle();
     EXPECT_EQ(PlanTexts(), c.buttons);
     std::vector<std::string> plansOfA;
@@ -483,14 +522,30 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenThePlansShowItDone)
     ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
     EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
     EXPECT_EQ(m_boxes.Texts(), c.boxes);
+    EXPECT_EQ(Held(m_a, "lamp-1").on, c.lampOfA);
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
+    EXPECT_EQ(Look(0), c.lampOfA ? "Ceiling lamp, bound, online, exists, on" : "Ceiling lamp, bound, online, exists, off");
+    if (c.act == PlanAct::Create) {
+        Click(PlanButton("Evening"));
+        ASSERT_TRUE(WaitFor([this] { return SceneRuns(m_a) == std::vector<std::string>{"scene-2"}; }))
+            << "the new button runs A's new plan";
+        Settle();
+        EXPECT_TRUE(SceneRuns(m_b).empty());
+        EXPECT_EQ(m_boxes.Texts(), c.boxes) << "and it ran";
+    }
 }
 
 const QString kPlansShowItDone = "The controller's answer did not come in time; its plans, read again, show it done";
+const QString kDevicesShowItRun =
+    "The controller's answer did not come in time; its devices, read again, show the plan run";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LatePlanAnswer,
-    ::testing::Values(LatePlanCase{"a rename", true, {"Evening"}, {"Evening"}, {kPlansShowItDone}},
-                      LatePlanCase{"a delete", false, {}, {}, {"Are you sure to delete this plan", kPlansShowItDone}}),
+    ::testing::Values(
+        LatePlanCase{"a rename", PlanAct::Rename, {"Evening"}, {"Evening"}, {kPlansShowItDone}, 1},
+        LatePlanCase{"a delete", PlanAct::Delete, {}, {}, {"Are you sure to delete this plan", kPlansShowItDone}, 1},
+        LatePlanCase{"a new plan", PlanAct::Create, {"Morning", "Evening"}, {"Morning", "Evening"}, {kPlansShowItDone}, 1},
+        LatePlanCase{"a plan run", PlanAct::Run, {"Morning"}, {"Morning"}, {kDevicesShowItRun}, 0}),
     [](const ::testing::TestParamInfo<LatePlanCase>& info) { return CaseName(info.param.what); });
 
 // The new-plan dialog closed while its plan is being made on A: the plan
@@ -505,14 +560,12 @@ TEST_F(TwoControllers, ANewPlanClosedWhileItIsMadeStillGetsItsButton)
         QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), "Evening");
         ASSERT_GE(dialog->componentList()->rows().size(), 1u);
         dialog->componentList()->rows()[0]->findChild<QCheckBox*>("cbxSelect")->setChecked(true);
-        m_a.sim->HoldSceneModeAnswers();
-        Click(dialog->findChild<QPushButton*>("btnConform"));
-        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(ClickWhileThePoolIsHeld(dialog->findChild<QPushButton*>("btnConform")));
         Click(dialog->findChild<QPushButton*>("btnCancel"));
         EXPECT_FALSE(dialog->isVisible()) << "the operator closed it";
     });
-    // Answered once the dialog went (well within the client's time-out).
-    m_a.sim->ReleaseHeld();
+    // Made once the dialog went.
+    ReleasePool();
     ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Evening"}; })) << PlanTexts().join(",").toStdString();
     Settle();
     ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
