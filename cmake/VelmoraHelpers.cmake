@@ -150,8 +150,14 @@ function(velmora_test name)
   elseif(VELMORA_SANITIZE STREQUAL "address")
     # Undefined behaviour fails the test like a memory fault does (by default it is only
     # printed); leaks inside the system's libraries are suppressed by a reviewed list.
+    # The leak checker keeps no record of dynamic TLS blocks: it takes a block that starts
+    # 16 bytes into a page for one of glibc 2.19's, reads the heap chunk's header in front
+    # of it as that block's range and crashes scanning it as the process ends (a library of
+    # ours with a few bytes of TLS, loaded with a module and used by the main thread, about
+    # one run in six). With this glibc the record never holds a true size anyway: a block
+    # lies in the static TLS, which is scanned with its thread, or is a plain heap chunk.
     list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp:intercept_tls_get_addr=0")
   endif()
   if("offscreen" IN_LIST ARG_LABELS)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
