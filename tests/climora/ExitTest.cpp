@@ -4,6 +4,8 @@
 #include "CaseName.h"
 #include "ClimoraFixture.h"
 
+#include <SanitizerSlowdown.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStackedWidget>
@@ -64,7 +66,8 @@ TEST_P(Exit, TheModulesGoWithinASecondWhateverTheControllerLeftUnanswered)
     m_proxy.reset();
     m_loader.reset(); // clears the modules and tears the bus down, as the host does
     const qint64 ms = timer.elapsed();
-    EXPECT_LT(ms, 1000) << "the answer time is 5000 ms";
+    // A sanitizer's slower run still ends well before one answer time.
+    EXPECT_LT(ms, 1000 * kSanitizerSlowdown) << "the answer time is 5000 ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(

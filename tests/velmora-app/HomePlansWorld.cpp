@@ -20,18 +20,6 @@
 
 using velmora::sim::SimControl;
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker records each thread's dynamic thread-local blocks by intercepting
-// __tls_get_addr. In this program (Qt widgets, both modules and the room-equipment
-// library's threads) one such record goes stale, and the checker crashes reading it
-// at exit ("Tracer caught signal 11"), before it reports anything. Without the
-// interception it finds the blocks through the threads themselves and checks as usual.
-extern "C" __attribute__((used)) const char* __asan_default_options()
-{
-    return "intercept_tls_get_addr=0";
-}
-#endif
-
 namespace {
 
 // The room-equipment client's waits run at the scale CTest gives
