@@ -117,15 +117,17 @@ void DecodePolicyWidget::PlaceBalloon(int numerator, int offset)
     const int span = m_pSlider->maximum() - m_pSlider->minimum();
     const int x = (span > 0 ? (m_pSlider->value() - m_pSlider->minimum()) * numerator / span : 0) + offset -
                   m_pTip->width() / 2;
+    // The value is taken here, not only on a change: a panel opened on the
+    // slider's own value has had no change and showed an empty balloon.
+    m_pBalloon->setTipText(QString::number(m_pSlider->value()));
     m_pBalloon->adjustSize();
     // Wholly above the pop-up: a pop-up stays on top of the balloon it would overlap.
     m_pBalloon->move(mapToGlobal(QPoint(x, -m_pBalloon->height())));
     m_pBalloon->show();
 }
 
-void DecodePolicyWidget::on_horizontalSlider_valueChanged(int value)
+void DecodePolicyWidget::on_horizontalSlider_valueChanged(int)
 {
-    m_pBalloon->setTipText(QString::number(value));
     PlaceBalloon(120, 83);
 }
 

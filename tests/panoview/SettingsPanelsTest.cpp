@@ -1031,8 +1031,11 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
     auto policy = [this] {
         return Block("hall-top").value("windows").toArray().at(0).toObject().value("decodePolicy").toInt();
     };
-    // The decoder holds 0: shown as the lowest policy.
+    // The decoder holds 0: shown as the lowest policy, its balloon saying so
+    // although the slider did not move.
     EXPECT_EQ(panel->Slider()->value(), 40);
+    EXPECT_TRUE(panel->Balloon()->isVisible());
+    EXPECT_EQ(panel->Balloon()->textLabel()->text(), QString("40"));
 
     // Answers for this window are bounded; another window's, or a failed read, leave the slider.
     Panolink::ITVWall::GetDecodePolicyEvent answer;
