@@ -202,6 +202,9 @@ TEST_P(RequestFailures, AnswerOnceFailedAndTiedToTheRequest)
 {
     const Row& row = GetParam();
     const long deviceId = row.fault == Fault::NoBackEnd ? kUnserved : m_deviceA;
+    // The logins' own reads end first: under load one of them could take the
+    // one call faulted below, leaving the request its ordinary answer.
+    Settle();
     unsigned expectedCode = 0;
     if (row.fault == Fault::Refused) {
         SimControl::failCall(row.request.sdkCall, VQ_ERR_BUSY, 1, kDecoderA);
