@@ -18,8 +18,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <formkit/TVWall/NxTVWallDisplayScreen.h>
-#include <formkit/TVWall/NxTVWallDisplayWindow.h>
+#include <algorithm>
+
+#include <formkit/TVWall/NxTVWallDisplayWnd.h>
 #include <formkit/base/NxKitTime.h>
 #include <foundation/EventBus.h>
 
@@ -611,25 +612,41 @@ namespace {
 
 // The canvas as the operator sees it: each screen's grid, and its windows in
 // stacking order with their id, place in pixels and whether they are free.
+// Read through the kit's exported wall widget: its screen and window classes
+// are not exported, and a sanitizer's type checks need their type info.
 std::string CanvasPicture(QTvWallOperateWidget* canvas)
 {
+    NXGUI::NxTVWallDisplayWnd* wall = nullptr;
+    for (QWidget* child : canvas->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->inherits("NXGUI::NxTVWallDisplayWnd") && !child->isHidden())
+            wall = static_cast<NXGUI::NxTVWallDisplayWnd*>(child);
+    if (!wall)
+        return std::string();
     std::string s;
     for (int screen = 0; screen < canvas->GetScreenCount(); ++screen) {
-        // The kit's screen and window classes are not exported: told by name.
-        QMdiArea* mdi = CanvasDriver::ScreenArea(canvas, screen);
-        if (!mdi || !mdi->inherits("NXGUI::NxTVWallDisplayScreen"))
+        QMdiArea* area = CanvasDriver::ScreenArea(canvas, screen);
+        if (!area)
             continue;
-        auto* area = static_cast<NXGUI::NxTVWallDisplayScreen*>(mdi);
-        s += area->GetUserData().toString().toStdString() + " " + std::to_string(area->GetRowCount()) + "x" +
-             std::to_string(area->GetColumnCount()) + ":";
+        int rows = 0;
+        int cols = 0;
+        wall->GetScreenGrid(screen, rows, cols);
+        s += wall->GetScreenUserData(screen).toString().toStdString() + " " + std::to_string(rows) + "x" +
+             std::to_string(cols) + ":";
+        const QList<int> windows = wall->GetAllWindowIndexs(screen);
         for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
             if (!sub->inherits("NXGUI::NxTVWallDisplayWindow") || sub->isHidden())
                 continue;
-            auto* window = static_cast<NXGUI::NxTVWallDisplayWindow*>(sub);
-            const QRect g = window->geometry();
-            s += " #" + window->GetUserData().toString().toStdString() + "(" + std::to_string(g.x()) + "," +
-                 std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" + std::to_string(g.height()) +
-                 (window->GetScale().bInteractive ? " free" : "") + ")";
+            const auto index = std::find_if(windows.cbegin(), windows.cend(), [&](int window) {
+                return wall->GetWindowObject(screen, window) == sub;
+            });
+            if (index == windows.cend())
+                continue;
+            NXGUI::StructScaleRect scale;
+            wall->GetWindowScale(screen, *index, scale);
+            const QRect g = sub->geometry();
+            s += " #" + wall->GetWindowUserData(screen, *index).toString().toStdString() + "(" +
+                 std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+                 std::to_string(g.height()) + (scale.bInteractive ? " free" : "") + ")";
         }
         s += "\n";
     }
@@ -666,6 +683,7 @@ TEST_F(WallCycleTest, APlanLoadedWhileThePageIsHiddenShowsAsAFreshLoad)
     WaitFor([this] { return CanvasPicture(Canvas()).find("free") == std::string::npos; }, 3000);
     QTest::qWait(100);
     const std::string shown = CanvasPicture(Canvas());
+    EXPECT_EQ(std::count(shown.cbegin(), shown.cend(), '#'), 5) << shown;
 
     QTest::mouseClick(HallNav(1)->Button(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsReady() && m_page->ShownWallId() == 1; }));
