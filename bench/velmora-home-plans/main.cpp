@@ -11,7 +11,8 @@
 //      decoders opened in turn; the fill of the lists from the services'
 //      answers alone against the same plain tree);
 //   b) a home-page pre-plan of one entry, from the double click on its card
-//      to its success box, against the same service calls made in a loop
+//      to its success box (the run made on the bus's pool, the GUI thread's
+//      events pumped meanwhile), against the same service calls made in a loop
 //      (in pairs, each taking its turn first: on shared cores one of a few
 //      runs of some 20 ms is often cut into by another process);
 //   c) the home page (application buttons and pre-plan area) from its making
@@ -236,7 +237,8 @@ double MeasureFill(const TvWallPlanTree& tree)
     return MsSince(start);
 }
 
-// b) Ours: the double click until the success box.
+// b) Ours: the double click until the success box (the run is made on the
+// bus's pool, its box shown from the GUI thread's events).
 double MeasureRun(CMainPrePlanDlg* area, bool* ok)
 {
     TestSupport::MessageBoxScript boxes;
@@ -246,9 +248,10 @@ double MeasureRun(CMainPrePlanDlg* area, bool* ok)
     double ms = -1;
     boxes.WhileShown([&](const TestSupport::SeenMessageBox&) { ms = MsSince(start); });
     QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    const bool ended = Bench::PumpUntil([&] { return !boxes.Boxes().isEmpty() && !area->isRunning(); }, 60000, nullptr);
     if (ms < 0)
         ms = MsSince(start);
-    *ok = boxes.Texts() == QStringList{"enable main preplan success"};
+    *ok = ended && boxes.Texts() == QStringList{"enable main preplan success"};
     return ms;
 }
 

@@ -193,6 +193,8 @@ QStringList HomePlansWorld::Run(const QString& name)
         if (card->planInfo().mainPlanName == name)
             QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     }
+    // The run is made on the bus's pool; its box comes from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_area->isRunning(); }, 30000)) << "the run did not end";
     QStringList seen;
     for (const TestSupport::SeenMessageBox& r : boxes.Boxes())
         seen << r.title + ": " + r.text;

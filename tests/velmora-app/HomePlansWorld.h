@@ -58,7 +58,8 @@ public:
     CMainPrePlanDlg* Area(const QVector<MainPlanInfo>& plans, QSize size = QSize(1400, 420));
     // The same over a file of these bytes.
     CMainPrePlanDlg* AreaOver(const QByteArray& fileBytes, QSize size = QSize(1400, 420));
-    // Double-clicks the card of that plan; the boxes the operator saw ("title: text").
+    // Double-clicks the card of that plan and waits for its run to end; the
+    // boxes the operator saw ("title: text").
     QStringList Run(const QString& name);
     QStringList OperatorRows();
     QByteArray FileBytes() const;

@@ -1,6 +1,8 @@
 // The home-page pre-plan area with real mouse and keys: paging, arrows and radio
 // buttons, edit mode, double clicks, deleting, and the add and edit dialogs over
 // the online devices of a simulated world.
+#include "GateOpener.h"
+#include "GuiTicks.h"
 #include "HomePlanFiles.h"
 #include "HomePlansViews.h"
 #include "HomePlansWorld.h"
@@ -39,13 +41,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -467,7 +465,10 @@ TEST_F(HomePlansArea, TheAddDialogOffersTheOnlineChoicesAndAddsACard)
         ClickArrow(tree, Row(walls, "10.4.0.1"));
         ClickArrow(tree, Row(walls, "10.4.0.50"));
         // Each device is read on the bus's pool; its row opens once its walls came.
-        if (!QTest::qWaitFor([&] { return Row(walls, "Hall", "Night") && Row(walls, "City", "Patrol"); }, 30000)) {
+        // So is the controller's scene list.
+        QStandardItemModel* scenes = lists->ambixList()->model();
+        if (!QTest::qWaitFor([&] { return Row(walls, "Hall", "Night") && Row(walls, "City", "Patrol") &&
+                                          Row(scenes, "Meeting"); }, 30000)) {
             ADD_FAILURE() << "the opened devices' walls did not come";
             dialog->reject();
             return;
@@ -613,35 +614,6 @@ QStringList ChipTexts(CMainPrePlanEditDlg* body)
     return texts;
 }
 
-// Opens a held gate after a time unless the test did first: a read made on the
-// GUI thread, which would wait for the gate for ever, goes on and fails the test.
-class GateOpener {
-public:
-    GateOpener(std::string call, int ms)
-        : m_thread([this, call = std::move(call), ms] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; }))
-                  SimControl::releaseCalls(call);
-          })
-    {
-    }
-    ~GateOpener()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
 // A decoder that holds its walls: the edit dialog shows at once, its device row
 // and the stored choice's chip say they are being read, the GUI thread goes on
 // meanwhile, and once the decoder answers the choice is checked where it stands
@@ -656,11 +628,7 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
     QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
     SimControl::holdCalls("VQNET_GetDevConfig", false, "10.4.0.1", 1);
     const GateOpener opener("VQNET_GetDevConfig", 8000);
-    int ticks = 0;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start();
+    GuiTicks ticks;
     bool shown = false;
     bool heldWhenShown = false;
     QString rowWhileHeld;
@@ -675,9 +643,7 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
         CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
         rowWhileHeld = list->deviceRow("10.4.0.1")->text();
         chipsWhileHeld = ChipTexts(body);
-        const int before = ticks;
-        tickedWhileHeld = QTest::qWaitFor([&] { return ticks >= before + 3; }, 3000) &&
-                          SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, 0);
+        tickedWhileHeld = ticks.TurnAgain() && SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, 0);
         SimControl::releaseCalls("VQNET_GetDevConfig");
         QStandardItemModel* walls = list->model();
         filled = QTest::qWaitFor([&] { return !list->isDeviceReading("10.4.0.1") && Row(walls, "Hall", "Day"); },
@@ -699,6 +665,103 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
     ASSERT_EQ(Card("Plan 1")->planInfo().tvWallPlans.size(), 1);
     EXPECT_EQ(Card("Plan 1")->planInfo().tvWallPlans[0].tvWallPlanName, "Day");
 }
+
+// The scene modes the scene list shows, top to bottom.
+QStringList SceneRows(CMainPrePlanEditDlg* body)
+{
+    QStringList rows;
+    QStandardItemModel* model = body->details()->ambixList()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->item(row)->text();
+    return rows;
+}
+
+// A controller slow or silent over its scene modes: the add and edit dialogs
+// show at once, its row in the scene list saying it is being read (and an
+// edited plan's choice on it marked so), the GUI thread going on meanwhile;
+// then its scene modes take the row's place and the choice is checked, or
+// the failure is told once and the choice kept as it was.
+struct SlowControllerCase {
+    const char* name;
+    bool edit;
+    bool silent; // else its answers are held until the test lets them go
+    QStringList rows; // the scene list once the controller answered, or failed
+    QStringList chips;
+    QStringList boxes;
+};
+
+void PrintTo(const SlowControllerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlansSlowController : public HomePlansArea, public ::testing::WithParamInterface<SlowControllerCase> {};
+
+TEST_P(HomePlansSlowController, LeavesTheDialogFreeUntilItAnswers)
+{
+    const SlowControllerCase& c = GetParam();
+    Everything(*this);
+    QVector<MainPlanInfo> plans = Plans(2);
+    plans[0].screenStatus = 1;
+    plans[0].ambixPlans = {{"127.0.0.1", "Meeting", ""}};
+    Area(plans);
+    if (c.edit)
+        QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
+    if (c.silent)
+        m_controller->SetFault(AmbixSim::Fault::Silence);
+    else
+        m_controller->HoldSceneModeAnswers();
+    GuiTicks ticks;
+    TestSupport::MessageBoxScript boxes;
+    bool shown = false;
+    bool asked = false;
+    QStringList boxesWhenShown;
+    QStringList rowsWhileOut;
+    QStringList chipsWhileOut;
+    bool tickedWhileOut = false;
+    bool ended = false;
+    QStringList rows;
+    QStringList chips;
+    Qt::CheckState meeting = Qt::Unchecked;
+    Drive(c.edit ? Card("Plan 1")->editButton() : Grid()->addButton(),
+          [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+              shown = true;
+              boxesWhenShown = boxes.Texts();
+              asked = c.silent || QTest::qWaitFor([this] { return m_controller->Held() >= 1; }, 5000);
+              rowsWhileOut = SceneRows(body);
+              chipsWhileOut = ChipTexts(body);
+              tickedWhileOut = ticks.TurnAgain();
+              if (!c.silent)
+                  m_controller->ReleaseHeld();
+              ended = QTest::qWaitFor([&] { return SceneRows(body) == c.rows && boxes.Boxes().size() == c.boxes.size(); },
+                                      30000);
+              rows = SceneRows(body);
+              chips = ChipTexts(body);
+              if (QStandardItem* row = Row(body->details()->ambixList()->model(), "Meeting"))
+                  meeting = row->checkState();
+              dialog->reject();
+          });
+    ASSERT_TRUE(shown) << "no dialog";
+    EXPECT_TRUE(boxesWhenShown.isEmpty()) << "the dialog waited for the controller";
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(rowsWhileOut, QStringList{CMainTVWallPlanDisPlayDlg::readingText("127.0.0.1")});
+    EXPECT_EQ(chipsWhileOut, c.edit ? QStringList({"ScreenOff", "Meeting (reading...)"}) : QStringList());
+    EXPECT_TRUE(tickedWhileOut) << "the GUI thread stood still while the controller was read";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(chips, c.chips);
+    EXPECT_EQ(boxes.Texts(), c.boxes);
+    EXPECT_EQ(meeting, c.edit && !c.silent ? Qt::Checked : Qt::Unchecked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, HomePlansSlowController,
+    ::testing::Values(SlowControllerCase{"AddAnsweredLate", false, false, {"Meeting"}, {}, {}},
+                      SlowControllerCase{"EditAnsweredLate", true, false, {"Meeting"}, {"ScreenOff", "Meeting"}, {}},
+                      SlowControllerCase{"AddSilent", false, true, {}, {}, {"get ambixPreplan failed"}},
+                      SlowControllerCase{"EditSilent", true, true, {}, {"ScreenOff", "Meeting (unavailable)"},
+                                         {"get ambixPreplan failed"}}),
+    [](const ::testing::TestParamInfo<SlowControllerCase>& info) { return std::string(info.param.name); });
 
 // Editing a plan while one of its devices, or one of their walls, cannot be
 // read: the dialog names it, its choices stay as unavailable chips, and OK

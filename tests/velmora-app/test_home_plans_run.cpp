@@ -1,6 +1,8 @@
 // Home-page pre-plans run for real: a double click on a card runs its plan through
 // the device-manager and TV-wall modules on a simulated world and the fake
 // room-equipment controller, and the operator sees the outcome.
+#include "GateOpener.h"
+#include "GuiTicks.h"
 #include "HomePlansWorld.h"
 #include "MainPage/MainPrePlan/MainPrePlan.h"
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
@@ -8,7 +10,9 @@
 #include "MainPage/MainPrePlan/MainPrePlanItem.h"
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 
+#include <MessageBoxScript.h>
 #include <climolink/AmbixApi.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <services/devicemgr/IDevice.h>
 #include <simworld/SimControl.h>
 
@@ -185,6 +189,105 @@ INSTANTIATE_TEST_SUITE_P(
                 [](HomePlansRun&) { EXPECT_EQ(HomePlansRun::Collection("10.4.0.1", 0), "Day"); }},
         RunCase{"AnEmptyPlanSucceedsOnceTheListsAreRead", Everything, Plan("P", -1, {}), kSuccess, Nothing}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// A run whose device holds its answer (a decoder over its pre-plan load, a
+// controller over its scene modes): the area shows its busy sign at once and
+// the GUI thread goes on; another double click meanwhile runs nothing; once
+// the device answers, the box says what the run came to.
+struct HeldRunCase {
+    const char* name;
+    std::function<void(HomePlansRun&)> hold;
+    std::function<bool(HomePlansRun&)> held; // the run's call waits at the device
+    std::function<void(HomePlansRun&)> release;
+    MainPlanInfo plan;
+    QString box;
+    std::function<void(HomePlansRun&)> check;
+};
+
+void PrintTo(const HeldRunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlansHeldRun : public HomePlansRun, public ::testing::WithParamInterface<HeldRunCase> {};
+
+const char kLoad[] = "VQNET_LoadMonitorWallCollection";
+
+void HoldLoad(HomePlansRun&)
+{
+    SimControl::holdCalls(kLoad, false, "10.4.0.1", 1);
+}
+
+bool LoadHeld(HomePlansRun&)
+{
+    return SimControl::waitForHeldCalls(kLoad, 1, 5000);
+}
+
+void ReleaseLoad(HomePlansRun&)
+{
+    SimControl::releaseCalls(kLoad);
+}
+
+TEST_P(HomePlansHeldRun, ShowsItsWaitAndLeavesTheGuiFree)
+{
+    const HeldRunCase& c = GetParam();
+    Everything(*this);
+    Area({c.plan, Plan("Other", -1, {})});
+    m_controller->ClearRequests();
+    c.hold(*this);
+    // A run made on the GUI thread would wait for the gate for ever.
+    const GateOpener opener(kLoad, 5000);
+    GuiTicks ticks;
+    TestSupport::MessageBoxScript boxes;
+    MainPrePlanItem* card = m_area->page()->items().value(0);
+    MainPrePlanItem* other = m_area->page()->items().value(1);
+    ASSERT_TRUE(card && other);
+    QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(c.held(*this)) << "the run's device call did not wait at the device";
+    const auto* busy = m_area->findChild<NXGUI::NxBusySpinner*>();
+    EXPECT_TRUE(busy && busy->isVisible() && busy->isSpinning()) << "no busy sign while the run waits";
+    EXPECT_TRUE(ticks.TurnAgain()) << "the GUI thread stood still while the device held its answer";
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+    // Pressed again, on the same card or another: no second run.
+    QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseDClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    c.release(*this);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Boxes().isEmpty() && !(busy && busy->isVisible()); }, 30000));
+    QStringList seen;
+    for (const TestSupport::SeenMessageBox& box : boxes.Boxes())
+        seen << box.title + ": " + box.text;
+    EXPECT_EQ(seen, QStringList{c.box});
+    EXPECT_EQ(OperatorRows(), QStringList{"enable mainpreplan " + c.plan.mainPlanName});
+    EXPECT_EQ(card->isSelected(), c.box == kSuccess);
+    EXPECT_FALSE(other->isSelected());
+    c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, HomePlansHeldRun,
+    ::testing::Values(
+        HeldRunCase{"DecoderHoldsThePlanLoad", HoldLoad, LoadHeld, ReleaseLoad, Plan("P", 1, {kHallDay}), kSuccess,
+                    [](HomePlansRun&) {
+                        EXPECT_EQ(HomePlansRun::Collection("10.4.0.1", 0), "Day");
+                        EXPECT_EQ(HomePlansRun::Power("10.4.0.1", 0), "00");
+                    }},
+        HeldRunCase{"ALaterEntryFails", HoldLoad, LoadHeld, ReleaseLoad,
+                    Plan("P", -1, {kHallDay, {"10.4.0.2", "Side", "Missing"}}, {kMeeting}),
+                    "Error: TVwall preplan Missing not exist",
+                    [](HomePlansRun& t) {
+                        EXPECT_EQ(HomePlansRun::Collection("10.4.0.1", 0), "Day");
+                        EXPECT_TRUE(t.ControlledScenes().empty());
+                    }},
+        HeldRunCase{"ControllerHoldsItsScenes",
+                    [](HomePlansRun& t) { t.m_controller->HoldSceneModeAnswers(); },
+                    [](HomePlansRun& t) { return QTest::qWaitFor([&t] { return t.m_controller->Held() >= 1; }, 5000); },
+                    [](HomePlansRun& t) { t.m_controller->ReleaseHeld(); }, Plan("P", -1, {kHallDay}, {kMeeting}),
+                    kSuccess,
+                    [](HomePlansRun& t) {
+                        EXPECT_EQ(HomePlansRun::Collection("10.4.0.1", 0), "Day");
+                        EXPECT_EQ(t.ControlledScenes(), std::vector<std::string>{"scene-1"});
+                    }}),
+    [](const ::testing::TestParamInfo<HeldRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HomePlansRun, ASceneDeletedAndMadeAgainStillRuns)
 {

@@ -224,7 +224,7 @@
     </message>
 </context>
 <context>
-    <name>CMainTVWallPlanDisPlayDlg</name>
+    <name>CMainPlanDisplayBase</name>
     <message>
         <source>%1 (reading...)</source>
         <translation>%1（正在读取...）</translation>

@@ -324,24 +324,22 @@ bool CMainPrePlan::getAllAMBIXPlanInfo(QString& error)
     return true;
 }
 
-bool CMainPrePlan::getSceneChoices(QVector<AmbixPlanInfo>& out, QStringList& read, QString& error)
+SceneReader CMainPrePlan::detachedSceneReader() const
 {
-    out.clear();
-    read.clear();
-    bool all = true;
-    for (auto it = m_ambixDevices.cbegin(); it != m_ambixDevices.cend(); ++it) {
-        const std::shared_ptr<IDevice> device = it.value().lock();
-        if (!device)
-            continue;
-        if (readControllerScenes(it.key(), *device, &out, error))
-            read << it.key();
-        else
-            all = false;
-    }
-    if (!all)
-        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] getSceneChoices failed : %s", __FILE__, __LINE__,
-                        error.toLocal8Bit().constData());
-    return all;
+    return [controllers = m_ambixDevices](const QString& devIP, ControllerScenes& scenes, QString& error) {
+        scenes.clear();
+        const auto known = controllers.constFind(devIP);
+        const std::shared_ptr<IDevice> device = known == controllers.cend() ? nullptr : known.value().lock();
+        if (!device) {
+            error = tr("AMBIX Dev ") + devIP + tr(" can not find");
+            return false;
+        }
+        if (readControllerScenes(devIP, *device, &scenes, error))
+            return true;
+        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%d] scene modes of %s failed : %s", __FILE__,
+                        __LINE__, devIP.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+        return false;
+    };
 }
 
 bool CMainPrePlan::listAmbixPlans(QString& error)
@@ -366,6 +364,44 @@ const QVector<AmbixPlanInfo>& CMainPrePlan::getAllAMBIXPlanInfo()
     QString error;
     listAmbixPlans(error);
     return m_ambixPlans;
+}
+
+std::shared_ptr<CMainPrePlan> CMainPrePlan::runCopy() const
+{
+    // No device manager of its own: the listing it runs on is this one's.
+    std::shared_ptr<CMainPrePlan> copy(new CMainPrePlan(RunCopy()));
+    copy->m_tvWallDevices = m_tvWallDevices;
+    copy->m_ambixDevices = m_ambixDevices;
+    copy->m_tvwall = m_tvwall;
+    copy->m_prePlan = m_prePlan;
+    return copy;
+}
+
+bool CMainPrePlan::runPlan(const MainPlanInfo& plan, QString& error)
+{
+    if (!getAllTvWallPlanInfo(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllTvWallPlanInfo failed.", __FILE__, __LINE__);
+        return false;
+    }
+    if (!getAllAMBIXPlanInfo(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllAMBIXPlanInfo failed.", __FILE__, __LINE__);
+        return false;
+    }
+    for (const TvWallPlanInfo& entry : plan.tvWallPlans) {
+        if (!enableMainPrePlan(entry.devIP, entry.tvWallName, entry.tvWallPlanName, plan.screenStatus, error)) {
+            Foundation::Log(Foundation::LogLevel::Info, "[Error] enableMainPrePlan, %s\n",
+                            error.toLocal8Bit().constData());
+            return false;
+        }
+    }
+    for (const AmbixPlanInfo& entry : plan.ambixPlans) {
+        if (!enableAmbixPlan(entry, error)) {
+            Foundation::Log(Foundation::LogLevel::Info, "[Error] enableAmbixPlan, %s\n",
+                            error.toLocal8Bit().constData());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CMainPrePlan::findTvWallPlan(const QString& devIP, const QString& tvWallName, const QString& planName,

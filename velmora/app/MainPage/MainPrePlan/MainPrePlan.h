@@ -6,8 +6,10 @@
 // walls, pre-plans and scene modes by address text and names; every run lists
 // everything afresh and turns those names into ids (the listing keeps the
 // services' answers packed; the plan tree is made from them when asked for).
-// Every call is synchronous on the GUI thread and waits as long as the devices
-// take.
+// Every call is synchronous and waits as long as the devices take: the
+// dialogs' reads and the runs of plans are made on the bus's pool through
+// detached readers and run copies.
+#include "DeviceReads.h"
 #include "ListedTvWalls.h"
 #include "MainPlanRecords.h"
 
@@ -59,11 +61,20 @@ public:
     bool getAllAMBIXPlanInfo(QString& error);
     bool getAllAMBIXPlanInfo(QVector<AmbixPlanInfo>& out, QString& error);
     const QVector<AmbixPlanInfo>& getAllAMBIXPlanInfo();
-    // The scene modes of every controller of the last device listing that
-    // answers, each read on its own (the add and edit dialogs): read holds the
-    // addresses of the controllers that answered, those without scene modes
-    // too. False with the listing's error text when one did not answer.
-    bool getSceneChoices(QVector<AmbixPlanInfo>& out, QStringList& read, QString& error);
+    // The controllers of the last device listing, in address-text order.
+    QStringList onlineControllers() const { return m_ambixDevices.keys(); }
+    // Reads the scene modes of one controller of the last device listing
+    // (the add and edit dialogs, each controller on its own), made to need
+    // nothing of this object or of the GUI thread, as detachedTvWallReader.
+    SceneReader detachedSceneReader() const;
+
+    // Lists the walls, pre-plans and scene modes and runs each entry of the
+    // plan in turn, stopping at the first failure with its log line and its
+    // error text (the device listing, getAllOnlineDeviceObj, comes before).
+    bool runPlan(const MainPlanInfo& plan, QString& error);
+    // An engine holding this one's device listing and modules, for a run of
+    // a plan on the bus's pool while this one serves the GUI thread.
+    std::shared_ptr<CMainPrePlan> runCopy() const;
 
     bool enableMainPrePlan(const QString& devIP, const QString& tvWallName, const QString& planName,
                            int screenStatus, QString& error);
@@ -73,6 +84,9 @@ public:
     bool setTvWallScreenPower(long deviceId, int tvWallId, bool on, QString& error);
 
 private:
+    // A run copy: no device manager or modules of its own making.
+    struct RunCopy {};
+    explicit CMainPrePlan(RunCopy) : m_pContext(nullptr) {}
     // The listings with their log line on failure.
     bool listTvWallPlans(QString& error);
     bool listAmbixPlans(QString& error);
@@ -87,8 +101,8 @@ private:
     static bool listDeviceWalls(Panolink::ITVWall* tvwall, Panolink::IPrePlan* prePlan, DeviceMgr::IDevice& device,
                                 ListedTvWallDevice& listed, QString& error);
     // Appends the scene modes of one controller; false with the error text when it does not answer.
-    bool readControllerScenes(const QString& devIP, DeviceMgr::IDevice& device, QVector<AmbixPlanInfo>* scenes,
-                              QString& error);
+    static bool readControllerScenes(const QString& devIP, DeviceMgr::IDevice& device,
+                                     QVector<AmbixPlanInfo>* scenes, QString& error);
     // The plan tree of the last listing, made when first asked for.
     const TvWallPlanTree& planTree();
 

@@ -134,9 +134,26 @@ private:
     }
 };
 
-bool SameTvWallPlan(const PlanSelectedBtnInfo& a, const PlanSelectedBtnInfo& b)
+// A TV-wall choice by device, wall and pre-plan; a scene choice (no wall) by
+// controller and scene.
+bool SameChoice(const PlanSelectedBtnInfo& a, const PlanSelectedBtnInfo& b)
 {
     return a.strDevIP == b.strDevIP && a.strTVWallName == b.strTVWallName && a.strPlanName == b.strPlanName;
+}
+
+// Reads go to the pool given. A null one lets go of the last pool: what was
+// queued there is dropped (the pool may end before the list) and a fresh
+// object takes the next reads; true then, the rows no longer waiting for the
+// reads under way.
+template <class Reads, class Take>
+bool UseReadPool(std::unique_ptr<Reads>& reads, Foundation::TaskPool* pool, Take take)
+{
+    if (pool) {
+        reads->setPool(pool);
+        return false;
+    }
+    reads.reset(new Reads(take));
+    return true;
 }
 
 } // namespace
@@ -201,6 +218,32 @@ bool CMainPlanDisplayBase::setItemCheckState(const PlanSelectedBtnInfo& key, Qt:
         return false;
     item->setCheckState(state);
     return true;
+}
+
+QString CMainPlanDisplayBase::readingText(const QString& devIP)
+{
+    return tr("%1 (reading...)").arg(devIP);
+}
+
+void CMainPlanDisplayBase::withdrawWaiting(const PlanSelectedBtnInfo& key)
+{
+    const auto waiting = m_waiting.find(key.strDevIP);
+    if (waiting == m_waiting.end())
+        return;
+    waiting->erase(std::remove_if(waiting->begin(), waiting->end(),
+                                  [&key](const PlanSelectedBtnInfo& kept) { return SameChoice(kept, key); }),
+                   waiting->end());
+}
+
+QVector<PlanSelectedBtnInfo> CMainPlanDisplayBase::endWaiting(const QString& devIP, bool read, const QString& error)
+{
+    const QVector<PlanSelectedBtnInfo> waiting = m_waiting.take(devIP);
+    if (read)
+        return waiting;
+    for (const PlanSelectedBtnInfo& key : waiting)
+        emit sgUnreadItem(key);
+    emit sgReadFailed(error);
+    return {};
 }
 
 void CMainPlanDisplayBase::uncheckOthers(QStandardItem* parent, QStandardItem* keep)
@@ -324,14 +367,8 @@ CMainTVWallPlanDisPlayDlg::~CMainTVWallPlanDisPlayDlg() = default;
 
 void CMainTVWallPlanDisPlayDlg::setReadPool(Foundation::TaskPool* pool)
 {
-    if (pool) {
-        m_reads->setPool(pool);
-        return;
-    }
-    // The last pool's queued reads are dropped (it may end before this list)
-    // and their rows wait no longer.
-    m_reads.reset(new DeviceWallReads([this](const DeviceWallsRead& end) { takeRead(end); }));
-    forgetReads();
+    if (UseReadPool(m_reads, pool, [this](const DeviceWallsRead& end) { takeRead(end); }))
+        forgetReads();
 }
 
 void CMainTVWallPlanDisPlayDlg::forgetReads()
@@ -349,10 +386,7 @@ void CMainTVWallPlanDisPlayDlg::forgetReads()
     }
 }
 
-QString CMainTVWallPlanDisPlayDlg::readingText(const QString& devIP)
-{
-    return tr("%1 (reading...)").arg(devIP);
-}
+
 
 bool CMainTVWallPlanDisPlayDlg::isDeviceReading(const QString& devIP) const
 {
@@ -414,13 +448,9 @@ void CMainTVWallPlanDisPlayDlg::takeRead(const DeviceWallsRead& end)
         return;
     device->setData(0u, kReadingRole);
     device->setText(end.devIP);
-    const QVector<PlanSelectedBtnInfo> waiting = m_waiting.take(end.devIP);
-    if (!end.ok) {
-        for (const PlanSelectedBtnInfo& key : waiting)
-            emit sgUnreadItem(key);
-        emit sgReadFailed(end.error);
+    const QVector<PlanSelectedBtnInfo> waiting = endWaiting(end.devIP, end.ok, end.error);
+    if (!end.ok)
         return;
-    }
     // Read while closed, it opens with its walls, as asked.
     if (!takeDevice(device, end.read))
         return;
@@ -508,16 +538,6 @@ CMainTVWallPlanDisPlayDlg::StoredChoice CMainTVWallPlanDisPlayDlg::checkStoredCh
     return StoredChoice::Unread;
 }
 
-void CMainTVWallPlanDisPlayDlg::withdrawWaiting(const PlanSelectedBtnInfo& key)
-{
-    const auto waiting = m_waiting.find(key.strDevIP);
-    if (waiting == m_waiting.end())
-        return;
-    waiting->erase(std::remove_if(waiting->begin(), waiting->end(),
-                                  [&key](const PlanSelectedBtnInfo& kept) { return SameTvWallPlan(kept, key); }),
-                   waiting->end());
-}
-
 bool CMainTVWallPlanDisPlayDlg::isDeviceRead(const QString& devIP) const
 {
     const QStandardItem* device = deviceRow(devIP);
@@ -533,7 +553,7 @@ QStandardItem* CMainTVWallPlanDisPlayDlg::findItem(const PlanSelectedBtnInfo& ke
             continue;
         for (int child = 0; child < wall->rowCount(); ++child) {
             QStandardItem* plan = wall->child(child);
-            if (plan && SameTvWallPlan(record(plan), key))
+            if (plan && SameChoice(record(plan), key))
                 return plan;
         }
     }
@@ -567,11 +587,14 @@ void CMainTVWallPlanDisPlayDlg::applyCheckRule(QStandardItem* item)
 // ---- scene modes ---------------------------------------------------------------
 
 CMainAMBIXPlanDisPlayDlg::CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget* parent)
-    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::AmbixPlan, new QListView, parent)
+    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::AmbixPlan, new QListView, parent),
+      m_reads(new ControllerSceneReads([this](const ControllerScenesRead& end) { takeRead(end); }))
 {
     setObjectName("ambixPlanList");
     view()->setSelectionMode(QAbstractItemView::SingleSelection);
 }
+
+CMainAMBIXPlanDisPlayDlg::~CMainAMBIXPlanDisPlayDlg() = default;
 
 void CMainAMBIXPlanDisPlayDlg::setReadControllers(const QStringList& addresses)
 {
@@ -579,23 +602,115 @@ void CMainAMBIXPlanDisPlayDlg::setReadControllers(const QStringList& addresses)
     m_readControllersGiven = true;
 }
 
+void CMainAMBIXPlanDisPlayDlg::setControllersToRead(const QStringList& addresses, SceneReader reader)
+{
+    m_toRead = addresses;
+    m_reader = std::move(reader);
+    // What was read is what these reads bring.
+    setReadControllers({});
+}
+
+void CMainAMBIXPlanDisPlayDlg::setReadPool(Foundation::TaskPool* pool)
+{
+    if (UseReadPool(m_reads, pool, [this](const ControllerScenesRead& end) { takeRead(end); }))
+        forgetReads();
+}
+
+QStandardItem* CMainAMBIXPlanDisPlayDlg::sceneRow(const AmbixPlanInfo& scene) const
+{
+    PlanSelectedBtnInfo rowRecord;
+    rowRecord.nPlanType = m_nPlanType;
+    rowRecord.strDevIP = scene.devIP;
+    rowRecord.strPlanName = scene.planName;
+    QStandardItem* row = makeRow(scene.planName, rowRecord);
+    if (row)
+        row->setToolTip(scene.devIP);
+    return row;
+}
+
+QStandardItem* CMainAMBIXPlanDisPlayDlg::readingRow(const QString& devIP) const
+{
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        QStandardItem* item = model()->item(row);
+        if (item && item->data(kReadingRole).toUInt() != 0 && item->data(kDeviceAddressRole).toString() == devIP)
+            return item;
+    }
+    return nullptr;
+}
+
+bool CMainAMBIXPlanDisPlayDlg::isControllerReading(const QString& devIP) const
+{
+    return readingRow(devIP) != nullptr;
+}
+
 bool CMainAMBIXPlanDisPlayDlg::addAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes)
 {
-    if (scenes.isEmpty())
+    if (scenes.isEmpty() && m_toRead.isEmpty())
         return true;
     model()->clear();
+    m_waiting.clear();
     for (const AmbixPlanInfo& scene : scenes) {
-        PlanSelectedBtnInfo rowRecord;
-        rowRecord.nPlanType = m_nPlanType;
-        rowRecord.strDevIP = scene.devIP;
-        rowRecord.strPlanName = scene.planName;
-        QStandardItem* row = makeRow(scene.planName, rowRecord);
+        QStandardItem* row = sceneRow(scene);
         if (!row)
             return false;
-        row->setToolTip(scene.devIP);
         model()->appendRow(row);
     }
+    startReads();
     return true;
+}
+
+void CMainAMBIXPlanDisPlayDlg::startReads()
+{
+    for (const QString& devIP : m_toRead) {
+        if (m_readControllers.contains(devIP) || readingRow(devIP) || !m_reader)
+            continue;
+        // Stands where the controller's scene modes come, as a device row of
+        // the TV-wall list does while its walls are read.
+        auto* row = new (std::nothrow) QStandardItem(readingText(devIP));
+        if (!row)
+            continue;
+        const unsigned number = m_reads->number();
+        row->setFlags(Qt::ItemIsEnabled);
+        row->setData(devIP, kDeviceAddressRole);
+        row->setData(number, kReadingRole);
+        model()->appendRow(row);
+        // A call of its own: a silent controller holds back no other.
+        m_reads->read({{number, devIP}}, m_reader);
+    }
+}
+
+void CMainAMBIXPlanDisPlayDlg::takeRead(const ControllerScenesRead& end)
+{
+    // Only the read its row waits for: the list may have been filled again since.
+    QStandardItem* reading = readingRow(end.devIP);
+    if (!reading || reading->data(kReadingRole).toUInt() != end.number)
+        return;
+    const int at = reading->row();
+    model()->removeRow(at);
+    const QVector<PlanSelectedBtnInfo> waiting = endWaiting(end.devIP, end.ok, end.error);
+    if (!end.ok)
+        return;
+    m_readControllers << end.devIP;
+    int row = at;
+    for (const AmbixPlanInfo& scene : end.read)
+        if (QStandardItem* item = sceneRow(scene))
+            model()->insertRow(row++, item);
+    for (const PlanSelectedBtnInfo& key : waiting)
+        if (!setItemCheckState(key, Qt::Checked))
+            emit sgUnCheckItem(key); // told as waiting: now withdrawn
+}
+
+void CMainAMBIXPlanDisPlayDlg::forgetReads()
+{
+    for (int row = model()->rowCount() - 1; row >= 0; --row) {
+        const QStandardItem* item = model()->item(row);
+        if (item->data(kReadingRole).toUInt() == 0)
+            continue;
+        const QString devIP = item->data(kDeviceAddressRole).toString();
+        model()->removeRow(row);
+        for (const PlanSelectedBtnInfo& key : m_waiting.take(devIP))
+            emit sgUnreadItem(key);
+    }
 }
 
 bool CMainAMBIXPlanDisPlayDlg::editAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes,
@@ -613,6 +728,12 @@ bool CMainAMBIXPlanDisPlayDlg::editAMBIXPrePlan(const QVector<AmbixPlanInfo>& sc
         key.nPlanType = m_nPlanType;
         key.strDevIP = plan.devIP;
         key.strPlanName = plan.planName;
+        if (isControllerReading(plan.devIP)) {
+            m_waiting[plan.devIP] << key;
+            emit sgWaitingItem(key);
+            all = false;
+            continue;
+        }
         if (!read.contains(plan.devIP)) {
             emit sgUnreadItem(key);
             all = false;
@@ -686,15 +807,24 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
         connect(list, &CMainPlanDisplayBase::sgCheckItem, this, &CPrePlanDetails::sgDetilsCheckItem);
         connect(list, &CMainPlanDisplayBase::sgUnCheckItem, this, &CPrePlanDetails::sgDetilsUnCheckItem);
         connect(list, &CMainPlanDisplayBase::sgUnreadItem, this, &CPrePlanDetails::sgDetilsUnreadItem);
+        connect(list, &CMainPlanDisplayBase::sgWaitingItem, this, &CPrePlanDetails::sgDetilsWaitingItem);
     }
-    connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgReadFailed, this, &CPrePlanDetails::sgTvWallReadFailed);
+    connect(m_tvwallPrePlan, &CMainPlanDisplayBase::sgReadFailed, this, &CPrePlanDetails::sgTvWallReadFailed);
+    connect(m_ambixPrePlan, &CMainPlanDisplayBase::sgReadFailed, this, &CPrePlanDetails::sgSceneReadFailed);
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgDeviceRead, this, &CPrePlanDetails::sgTvWallDeviceRead);
-    connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgWaitingItem, this, &CPrePlanDetails::sgDetilsWaitingItem);
 }
 
 void CPrePlanDetails::setReadControllers(const QStringList& addresses)
 {
     m_ambixPrePlan->setReadControllers(addresses);
+}
+
+void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader,
+                                           Foundation::TaskPool* pool)
+{
+    m_ambixPrePlan->setControllersToRead(addresses, std::move(reader));
+    if (pool)
+        m_ambixPrePlan->setReadPool(pool);
 }
 
 void CPrePlanDetails::setTvWallDeviceReader(TvWallDeviceReader reader)
@@ -743,6 +873,7 @@ void CPrePlanDetails::unCheckItem(const PlanSelectedBtnInfo& info)
         m_tvwallPrePlan->setItemCheckState(info, Qt::Unchecked);
         break;
     case PlanSelectedBtnInfo::AmbixPlan:
+        m_ambixPrePlan->withdrawWaiting(info);
         m_ambixPrePlan->setItemCheckState(info, Qt::Unchecked);
         break;
     case PlanSelectedBtnInfo::ScreenSwitch:

@@ -10,8 +10,10 @@
 // choice on a device whose lists could not be read (offline, or refusing the
 // read) has no row to check: it goes out as an unread choice, so that the
 // dialog keeps it as it was; one on a device still being read goes out as a
-// waiting choice and is checked, or told unread, when the read ends.
-#include "DeviceWallReads.h"
+// waiting choice and is checked, or told unread, when the read ends. The
+// scene list reads each controller on the pool as the dialog shows, a row
+// saying so standing for its scene modes until they come.
+#include "DeviceReads.h"
 #include "MainPlanRecords.h"
 
 #include <QFrame>
@@ -58,12 +60,21 @@ public:
     virtual QStandardItem* findItem(const PlanSelectedBtnInfo& key) const = 0;
     // False when no row matches.
     bool setItemCheckState(const PlanSelectedBtnInfo& key, Qt::CheckState state);
+    // A device's row text while it is being read.
+    static QString readingText(const QString& devIP);
+    // A waiting stored choice the operator withdrew: not checked when its device answers.
+    void withdrawWaiting(const PlanSelectedBtnInfo& key);
 
 signals:
     void sgCheckItem(PlanSelectedBtnInfo planInfo);
     void sgUnCheckItem(PlanSelectedBtnInfo planInfo);
     // A stored choice whose device could not be read.
     void sgUnreadItem(PlanSelectedBtnInfo planInfo);
+    // A stored choice whose device is being read: checked, or told unread,
+    // when the read ends; withdrawn (sgUnCheckItem) when it is gone.
+    void sgWaitingItem(PlanSelectedBtnInfo planInfo);
+    // A device could not be read.
+    void sgReadFailed(QString error);
 
 public slots:
     void sltItemChanged(QStandardItem* item);
@@ -82,6 +93,12 @@ protected:
     void uncheckOthers(QStandardItem* parent, QStandardItem* keep);
 
     int m_nPlanType;
+    // The stored choices that waited for the read of that device. A read that
+    // failed tells them unread, and tells the failure: none are left then.
+    QVector<PlanSelectedBtnInfo> endWaiting(const QString& devIP, bool read, const QString& error);
+
+    // Stored choices waiting for their device's read, by device address.
+    QMap<QString, QVector<PlanSelectedBtnInfo>> m_waiting;
 
 private:
     QVBoxLayout* m_pLayout;
@@ -106,8 +123,6 @@ public:
     // under way are forgotten).
     void setReadPool(Foundation::TaskPool* pool);
     bool isDeviceReading(const QString& devIP) const;
-    // A device row's text while it is being read.
-    static QString readingText(const QString& devIP);
     bool addTVWallPrePlan(const TvWallPlanTree& tree);
     // Reads the devices of the stored choices that are left to read, then checks
     // them; a choice on a device without a row, or whose walls could not be
@@ -121,20 +136,14 @@ public:
     QStandardItem* deviceRow(const QString& devIP) const;
     // Whether the walls of the device of that address were read.
     bool isDeviceRead(const QString& devIP) const;
-    // A waiting stored choice the operator withdrew: not checked when its device answers.
-    void withdrawWaiting(const PlanSelectedBtnInfo& key);
     // Reads the walls of a device row left to read and adds them below it;
     // true when they are there (false too while they are read on the pool,
     // when there is one and onPool). A failure is told with sgReadFailed.
     bool readDevice(QStandardItem* device, bool onPool = true);
 
 signals:
-    void sgReadFailed(QString error);
     // The walls of the device of that address were read after its row opened.
     void sgDeviceRead(QString devIP);
-    // A stored choice whose device is being read: checked, or told unread,
-    // when the read ends; withdrawn (sgUnCheckItem) when its pre-plan is gone.
-    void sgWaitingItem(PlanSelectedBtnInfo planInfo);
 
 protected:
     void applyCheckRule(QStandardItem* item) override;
@@ -163,27 +172,48 @@ private:
     TvWallDeviceReader m_reader;
     std::unique_ptr<DeviceWallReads> m_reads;
     std::vector<DeviceWallReads::Request> m_toSend; // asked for in this turn
-    // Stored choices waiting for their device's read, by device address.
-    QMap<QString, QVector<PlanSelectedBtnInfo>> m_waiting;
 };
 
 class CMainAMBIXPlanDisPlayDlg : public CMainPlanDisplayBase {
     Q_OBJECT
 public:
     CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget* parent);
+    ~CMainAMBIXPlanDisPlayDlg() override;
     // The controllers whose scene modes were read (those without any too); by
     // default those that the scene list names.
     void setReadControllers(const QStringList& addresses);
+    // Controllers to read when the list is filled, each with reader on the
+    // pool (at once here without one; its end still comes from the event
+    // loop): a row saying it is being read stands where its scene modes come,
+    // and a failure is told with sgReadFailed, the others' scenes staying. A
+    // null pool lets go of the last one (reads under way are forgotten).
+    void setControllersToRead(const QStringList& addresses, SceneReader reader);
+    void setReadPool(Foundation::TaskPool* pool);
+    bool isControllerReading(const QString& devIP) const;
     bool addAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes);
     // Checks the stored choices; a choice on a controller that was not read goes
-    // out with sgUnreadItem. True when every choice was checked.
+    // out with sgUnreadItem, one on a controller being read with sgWaitingItem.
+    // True when every choice was checked.
     bool editAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes, const QVector<AmbixPlanInfo>& plans,
                           Qt::CheckState state);
     QStandardItem* findItem(const PlanSelectedBtnInfo& key) const override;
 
 private:
+    // A choice row of that scene.
+    QStandardItem* sceneRow(const AmbixPlanInfo& scene) const;
+    // The row standing for the scenes of a controller being read, or null.
+    QStandardItem* readingRow(const QString& devIP) const;
+    // Asks for the controllers to read that are not read yet.
+    void startReads();
+    // One controller's read ended.
+    void takeRead(const ControllerScenesRead& end);
+    void forgetReads();
+
     QStringList m_readControllers;
     bool m_readControllersGiven = false;
+    QStringList m_toRead;
+    SceneReader m_reader;
+    std::unique_ptr<ControllerSceneReads> m_reads;
 };
 
 class CMainScreenStatuDisPlayDlg : public CMainPlanDisplayBase {
@@ -208,6 +238,8 @@ public:
     void setTvWallDeviceReader(TvWallDeviceReader reader);
     // The controllers whose scene modes the scene list holds (also those without any).
     void setReadControllers(const QStringList& addresses);
+    // The controllers whose scene modes the scene list reads, on that pool, as it is filled.
+    void setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool);
 
     CMainTVWallPlanDisPlayDlg* tvWallList() const { return m_tvwallPrePlan; }
     CMainAMBIXPlanDisPlayDlg* ambixList() const { return m_ambixPrePlan; }
@@ -218,9 +250,11 @@ signals:
     void sgDetilsUnCheckItem(PlanSelectedBtnInfo planInfo);
     // A device's walls could not be read when its row opened.
     void sgTvWallReadFailed(QString error);
+    // A controller's scene modes could not be read.
+    void sgSceneReadFailed(QString error);
     // A stored choice whose device could not be read, in the order of the restored choices.
     void sgDetilsUnreadItem(PlanSelectedBtnInfo planInfo);
-    // A stored choice whose device is being read (sgWaitingItem of the TV-wall list).
+    // A stored choice whose device is being read (sgWaitingItem of a list).
     void sgDetilsWaitingItem(PlanSelectedBtnInfo planInfo);
     // A TV-wall device's walls were read after its row opened.
     void sgTvWallDeviceRead(QString devIP);

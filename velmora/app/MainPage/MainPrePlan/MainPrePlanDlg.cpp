@@ -1,6 +1,7 @@
 #include "MainPrePlanDlg.h"
 
 #include "MainPlanRecords.h"
+#include "MainPlanRuns.h"
 #include "MainPrePlan.h"
 #include "MainPrePlanConfg.h"
 #include "MainPrePlanPage.h"
@@ -10,6 +11,7 @@
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <foundation/Log.h>
 
 #include <QDir>
@@ -100,6 +102,12 @@ CMainPrePlanDlg::CMainPrePlanDlg(SvrBusContext* pContext, QWidget* parent, Qt::W
     m_pSuccessTimer = new QTimer(this);
     m_pSuccessTimer->setSingleShot(true);
     connect(m_pSuccessTimer, &QTimer::timeout, this, &CMainPrePlanDlg::sltClosePlanSuccessDlg);
+
+    m_pRuns = new MainPlanRuns([this](const MainPlanRunEnd& end) { takeRunEnd(end); }, this);
+    m_pRuns->setPool(m_pEngine->taskPool());
+    m_pBusy = new NXGUI::NxBusySpinner(this);
+    m_pBusy->setObjectName("busyPlanRun");
+    m_pBusy->hide();
 }
 
 CMainPrePlanDlg::~CMainPrePlanDlg()
@@ -145,43 +153,36 @@ void CMainPrePlanDlg::sltGetSubModuleSDK()
     emit sgEditBtnClicked(edit);
 }
 
-bool CMainPrePlanDlg::runSelectedPlan(QString& error)
-{
-    const MainPlanInfo plan = m_pPage->selectedPlan();
-    if (!m_pEngine->getAllOnlineDeviceObj(error)) {
-        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllOnlineDeviceObj failed.", __FILE__, __LINE__);
-        return false;
-    }
-    if (!m_pEngine->getAllTvWallPlanInfo(error)) {
-        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllTvWallPlanInfo failed.", __FILE__, __LINE__);
-        return false;
-    }
-    if (!m_pEngine->getAllAMBIXPlanInfo(error)) {
-        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllAMBIXPlanInfo failed.", __FILE__, __LINE__);
-        return false;
-    }
-    for (const TvWallPlanInfo& entry : plan.tvWallPlans) {
-        if (!m_pEngine->enableMainPrePlan(entry.devIP, entry.tvWallName, entry.tvWallPlanName, plan.screenStatus,
-                                          error)) {
-            Foundation::Log(Foundation::LogLevel::Info, "[Error] enableMainPrePlan, %s\n",
-                            error.toLocal8Bit().constData());
-            return false;
-        }
-    }
-    for (const AmbixPlanInfo& entry : plan.ambixPlans) {
-        if (!m_pEngine->enableAmbixPlan(entry, error)) {
-            Foundation::Log(Foundation::LogLevel::Info, "[Error] enableAmbixPlan, %s\n",
-                            error.toLocal8Bit().constData());
-            return false;
-        }
-    }
-    return true;
-}
-
 void CMainPrePlanDlg::sltOnItemSelected()
 {
+    if (m_nRun != 0)
+        return; // one run at a time
     QString error = tr("fail to enable main preplan");
-    if (runSelectedPlan(error)) {
+    // What the services hold, not the devices: read here. The devices' own
+    // answers are waited for on the pool.
+    if (!m_pEngine->getAllOnlineDeviceObj(error)) {
+        Foundation::Log(Foundation::LogLevel::Info, "[%s][%d]getAllOnlineDeviceObj failed.", __FILE__, __LINE__);
+        showRunEnd(false, error);
+        return;
+    }
+    m_nRun = m_pRuns->run(m_pEngine->runCopy(), m_pPage->selectedPlan(), error);
+    m_pPage->setRunning(true);
+    showRunWait();
+}
+
+void CMainPrePlanDlg::takeRunEnd(const MainPlanRunEnd& end)
+{
+    if (end.number != m_nRun)
+        return;
+    m_nRun = 0;
+    m_pPage->setRunning(false);
+    showRunWait();
+    showRunEnd(end.ok, end.error);
+}
+
+void CMainPrePlanDlg::showRunEnd(bool ok, const QString& error)
+{
+    if (ok) {
         m_pSuccessTimer->start(NXGUI::KitScaledMs(kSuccessBoxMs));
         m_pSuccessBox->exec();
         return;
@@ -189,6 +190,20 @@ void CMainPrePlanDlg::sltOnItemSelected()
     NxMessageBox::ShowInformation(this, NxMessageBox::Error, tr("Error"), error, NxMessageBox::Yes, tr("Yes"),
                                   QString());
     m_pPage->clearSelectedItem();
+}
+
+void CMainPrePlanDlg::showRunWait()
+{
+    if (m_nRun == 0) {
+        m_pBusy->stop();
+        m_pBusy->hide();
+        return;
+    }
+    m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, (height() - NXGUI::NxBusySpinner::kSize) / 2);
+    m_pBusy->show();
+    m_pBusy->raise();
+    if (!m_pBusy->isSpinning())
+        m_pBusy->start();
 }
 
 void CMainPrePlanDlg::sltClosePlanSuccessDlg()
@@ -210,6 +225,8 @@ void CMainPrePlanDlg::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeGrid();
+    if (m_pBusy)
+        showRunWait();
 }
 
 void CMainPrePlanDlg::placeGrid()

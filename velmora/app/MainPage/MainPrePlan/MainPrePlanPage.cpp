@@ -279,7 +279,7 @@ void MainPrePlanPage::clearSelectedItem()
 void MainPrePlanPage::sltItemSelect()
 {
     const int index = senderPlan();
-    if (index < 0)
+    if (index < 0 || m_bRunning)
         return;
     clearSelectedItem();
     m_nSelected = index;
@@ -324,15 +324,8 @@ void MainPrePlanPage::runPlanDialog(int edited)
     QString listError;
     if (!m_pEngine->getAllTvWallDevices(tree, listError))
         NxMessageBox::ShowInformation(this, tr("Prompt"), listError, NxMessageBox::Yes);
-    // Each controller on its own: one that does not answer leaves the others'
-    // scene modes listed, and an edited plan's choices on it kept as they are.
-    QVector<AmbixPlanInfo> scenes;
-    QStringList readControllers;
-    QString sceneError;
-    if (!m_pEngine->getSceneChoices(scenes, readControllers, sceneError))
-        NxMessageBox::ShowInformation(this, tr("Prompt"), sceneError, NxMessageBox::Yes);
     if (edited >= 0 && editedIndex() < 0)
-        return; // the plan went while the lists were read
+        return; // the plan went while the box showed
 
     auto* body = new CMainPrePlanEditDlg(this);
     body->setMainPrePlanConfg(m_pConfg);
@@ -340,17 +333,22 @@ void MainPrePlanPage::runPlanDialog(int edited)
     // bus's pool, the dialog going on meanwhile.
     body->details()->setTvWallDeviceReader(m_pEngine->detachedTvWallReader());
     body->details()->tvWallList()->setReadPool(m_pEngine->taskPool());
+    // A controller may be slow or silent: each is read on the pool, its row
+    // saying so; one that does not answer leaves the others' scene modes
+    // listed, and an edited plan's choices on it kept as they are.
+    body->details()->setControllersToRead(m_pEngine->onlineControllers(), m_pEngine->detachedSceneReader(),
+                                          m_pEngine->taskPool());
     // Told after the row's own handling, from the dialog's event loop.
-    connect(
-        body->details(), &CPrePlanDetails::sgTvWallReadFailed, &dialog,
-        [&dialog](const QString& error) { NxMessageBox::ShowInformation(&dialog, tr("Prompt"), error, NxMessageBox::Yes); },
-        Qt::QueuedConnection);
-    body->details()->setReadControllers(readControllers);
+    const auto tell = [&dialog](const QString& error) {
+        NxMessageBox::ShowInformation(&dialog, tr("Prompt"), error, NxMessageBox::Yes);
+    };
+    connect(body->details(), &CPrePlanDetails::sgTvWallReadFailed, &dialog, tell, Qt::QueuedConnection);
+    connect(body->details(), &CPrePlanDetails::sgSceneReadFailed, &dialog, tell, Qt::QueuedConnection);
     QString initError;
     if (edited >= 0)
-        body->initEditMode(tree, scenes, m_plans[editedIndex()], initError);
+        body->initEditMode(tree, {}, m_plans[editedIndex()], initError);
     else
-        body->initAddMode(tree, scenes, initError);
+        body->initAddMode(tree, {}, initError);
     dialog.AddCentralWidget(body);
 
     const int result = dialog.exec();

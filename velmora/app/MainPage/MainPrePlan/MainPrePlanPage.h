@@ -41,6 +41,8 @@ public:
     // The selected plan; an empty record when none is selected.
     MainPlanInfo selectedPlan() const;
     void clearSelectedItem();
+    // While a plan runs, a double click on a card runs nothing.
+    void setRunning(bool running) { m_bRunning = running; }
     AddBtn* addButton() const { return m_pAddBtn; }
     QPushButton* leftButton() const { return m_pLeftBtn; }
     QPushButton* rightButton() const { return m_pRightBtn; }
@@ -100,6 +102,7 @@ private:
     CMainPrePlan* m_pEngine;
     QPointer<ShadowEffect> m_pAddShadow;
     bool m_bEditMode = false;
+    bool m_bRunning = false;
     MainPlanInfo m_dialogResult;
     QString m_strFileProblem;
 };
