@@ -166,13 +166,17 @@ int CTVWallDelegate::moveWindow(long deviceId, const char* compositeId, int wind
 
 int CTVWallDelegate::setWindowTop(long deviceId, const char* compositeId, int windowId)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.setWindowTop(deviceId, compositeId, windowId); });
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowTop(deviceId, compositeId, windowId); },
+        Unserved<SetWindowTopEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
     return 0;
 }
 
 int CTVWallDelegate::setWindowBottom(long deviceId, const char* compositeId, int windowId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setWindowBottom(deviceId, compositeId, windowId); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowBottom(deviceId, compositeId, windowId); },
+        Unserved<SetWindowBottomEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
     return 0;
 }
 
@@ -229,14 +233,24 @@ int CTVWallDelegate::getWindowTourSource(long deviceId, const char* compositeId,
 int CTVWallDelegate::setWindowTour(long deviceId, const char* compositeId, int windowId,
                                    std::vector<WindowSource_t> tourSources, bool keepTouring)
 {
-    OnBoth(deviceId,
-           [&](CTVWallBackEnd& b) { b.setWindowTour(deviceId, compositeId, windowId, tourSources, keepTouring); });
+    GetWindowTourSourceEvent failure =
+        Unserved<GetWindowTourSourceEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    failure.afterSet = true;
+    failure.listKnown = false;
+    OnBothOrFail(
+        deviceId,
+        [&](CTVWallBackEnd& b) { b.setWindowTour(deviceId, compositeId, windowId, tourSources, keepTouring); },
+        failure);
     return 0;
 }
 
 int CTVWallDelegate::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable)
 {
-    OnBoth(deviceId, [&](CTVWallBackEnd& b) { b.enableWindowTour(deviceId, compositeId, windowId, enable); });
+    EnableWindowTourEvent failure =
+        Unserved<EnableWindowTourEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    failure.enable = enable;
+    OnBothOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.enableWindowTour(deviceId, compositeId, windowId, enable); }, failure);
     return 0;
 }
 

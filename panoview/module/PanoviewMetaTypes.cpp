@@ -21,6 +21,7 @@ void RegisterPanoviewMetaTypes()
         qRegisterMetaType<Panolink::ITVWall::GetWindowSourceEvent>();
         qRegisterMetaType<Panolink::ITVWall::GetWindowTourSourceEvent>();
         qRegisterMetaType<Panolink::ITVWall::QueryWindowTourStatusEvent>();
+        qRegisterMetaType<Panolink::ITVWall::EnableWindowTourEvent>();
         qRegisterMetaType<Panolink::ITVWall::AudioStatusEvent>();
         qRegisterMetaType<Panolink::ITVWall::GetMeetingModeEvent>();
         qRegisterMetaType<Panolink::ITVWall::WindowTourNotifyEvent>();

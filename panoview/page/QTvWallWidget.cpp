@@ -156,6 +156,7 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     RelayAnswer(&QTvWallWidget::sgnGetWindowSourceEvent, &QTvWallWidget::sltDealWithGetWindowSource);
     RelayAnswer(&QTvWallWidget::sgnGetWindowTourSourceEvent, &QTvWallWidget::sltDealWithGetWindowTourSource);
     RelayAnswer(&QTvWallWidget::sgnQueryWindowTourStatusEvent, &QTvWallWidget::sltQueryWindowTourStatusEvent);
+    RelayAnswer(&QTvWallWidget::sgnEnableWindowTourEvent, &QTvWallWidget::sltDealWithEnableWindowTour);
     RelayAnswer(&QTvWallWidget::sgnAudioStatusEvent, &QTvWallWidget::sltDealWithAudioStatus);
     RelayAnswer(&QTvWallWidget::sgnGetMeetingModeEvent, &QTvWallWidget::sltDealWithGetMeetingMode);
     RelayAnswer(&QTvWallWidget::sgnWindowTourNotifyEvent, &QTvWallWidget::sltDealWithWindowTourNotifyEvent);

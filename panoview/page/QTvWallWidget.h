@@ -127,6 +127,7 @@ signals:
     void sgnGetWindowSourceEvent(Panolink::ITVWall::GetWindowSourceEvent event);
     void sgnGetWindowTourSourceEvent(Panolink::ITVWall::GetWindowTourSourceEvent event);
     void sgnQueryWindowTourStatusEvent(Panolink::ITVWall::QueryWindowTourStatusEvent event);
+    void sgnEnableWindowTourEvent(Panolink::ITVWall::EnableWindowTourEvent event);
     void sgnAudioStatusEvent(Panolink::ITVWall::AudioStatusEvent event);
     void sgnGetMeetingModeEvent(Panolink::ITVWall::GetMeetingModeEvent event);
     void sgnWindowTourNotifyEvent(Panolink::ITVWall::WindowTourNotifyEvent event);
@@ -167,6 +168,7 @@ public slots:
     void sltDealWithGetWindowSource(Panolink::ITVWall::GetWindowSourceEvent event);
     void sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWindowTourSourceEvent event);
     void sltQueryWindowTourStatusEvent(Panolink::ITVWall::QueryWindowTourStatusEvent event);
+    void sltDealWithEnableWindowTour(Panolink::ITVWall::EnableWindowTourEvent event);
     void sltDealWithWindowTourNotifyEvent(Panolink::ITVWall::WindowTourNotifyEvent event);
     void sltDealWithAudioStatus(Panolink::ITVWall::AudioStatusEvent event);
     void sltDealWithGetMeetingMode(Panolink::ITVWall::GetMeetingModeEvent event);
@@ -269,6 +271,9 @@ private:
     // The shown wall's scene read again: a window request failed and the
     // canvas may show what the device does not hold.
     void ReadShownWallAgain();
+    // A raise's or lowering's answer: the order the device holds on the canvas.
+    void TakeWindowsZOrder(long deviceId, const std::string& compositeId, bool success,
+                           const std::vector<Panolink::WindowZOrder>& zOrders);
     // An answer or notice about the shown wall's windows was applied.
     void NoteWindowNews();
     // After a scene or wall read of the shown wall is applied: a fresh scene

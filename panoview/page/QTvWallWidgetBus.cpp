@@ -58,6 +58,8 @@ void QTvWallWidget::sltLoadEvent()
         bus, subs, [this](const ITVWall::GetWindowTourSourceEvent& e) { emit sgnGetWindowTourSourceEvent(e); });
     Listen<ITVWall::QueryWindowTourStatusEvent>(
         bus, subs, [this](const ITVWall::QueryWindowTourStatusEvent& e) { emit sgnQueryWindowTourStatusEvent(e); });
+    Listen<ITVWall::EnableWindowTourEvent>(
+        bus, subs, [this](const ITVWall::EnableWindowTourEvent& e) { emit sgnEnableWindowTourEvent(e); });
     Listen<ITVWall::AudioStatusEvent>(bus, subs, [this](const ITVWall::AudioStatusEvent& e) { emit sgnAudioStatusEvent(e); });
     Listen<ITVWall::GetMeetingModeEvent>(bus, subs, [this](const ITVWall::GetMeetingModeEvent& e) { emit sgnGetMeetingModeEvent(e); });
     Listen<ITVWall::WindowTourNotifyEvent>(

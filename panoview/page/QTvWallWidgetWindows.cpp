@@ -123,27 +123,32 @@ void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
-    NoteWindowNews();
-    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
-    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
-    if (event.success) {
-        pCanvas->SetWindowsZOrder(event.deviceId, compositeId, event.zOrders);
-        return;
-    }
-    const int screen = pCanvas->FindScreenIndex(compositeId);
-    if (m_bBackDisplay)
-        pCanvas->closeWindowVideo(screen, pCanvas->FindWindowIndex(screen, event.windowId));
-    m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, event.windowId);
-    pCanvas->CloseWindowLocal(event.deviceId, event.windowId, compositeId);
+    if (!event.success)
+        FailureNotice::Show(tr("Raising the window failed!"), event.errorCode);
+    TakeWindowsZOrder(event.deviceId, event.compositeId, event.success, event.zOrders);
 }
 
 void QTvWallWidget::sltDealWithSetWindowBottom(ITVWall::SetWindowBottomEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    if (!event.success)
+        FailureNotice::Show(tr("Lowering the window failed!"), event.errorCode);
+    TakeWindowsZOrder(event.deviceId, event.compositeId, event.success, event.zOrders);
+}
+
+void QTvWallWidget::TakeWindowsZOrder(long deviceId, const std::string& compositeId, bool success,
+                                      const std::vector<Panolink::WindowZOrder>& zOrders)
+{
+    // The canvas restacked at the operator's press. Refused, it takes the
+    // order the device kept, or reads the wall again where none was told
+    // (a window the device no longer holds then goes).
+    if (!success && zOrders.empty()) {
+        ReadShownWallAgain();
+        return;
+    }
     NoteWindowNews();
-    ui.pTvWallOperateWidget->SetWindowsZOrder(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
-                                              event.zOrders);
+    ui.pTvWallOperateWidget->SetWindowsZOrder(deviceId, QString::fromLocal8Bit(compositeId.c_str()), zOrders);
 }
 
 void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent event)
@@ -231,6 +236,19 @@ void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatus
         if (ITVWall* pTvWall = TvWall())
             pTvWall->attachWindowTour(event.deviceId, event.compositeId.c_str());
     m_pTvWallManager->SetWindowTouring(event.deviceId, compositeId, event.windowId, event.touring);
+}
+
+void QTvWallWidget::sltDealWithEnableWindowTour(ITVWall::EnableWindowTourEvent event)
+{
+    if (!IsShownDevice(event.deviceId) || event.success)
+        return;
+    FailureNotice::Show(tr("Switching the window's tour failed!"), event.errorCode);
+    // The tour button switched at the press: the window tours as it did before.
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    const int screen = pCanvas->FindScreenIndex(compositeId);
+    pCanvas->SetWindowTourBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), !event.enable);
+    m_pTvWallManager->SetWindowTouring(event.deviceId, compositeId, event.windowId, !event.enable);
 }
 
 void QTvWallWidget::sltDealWithWindowTourNotifyEvent(ITVWall::WindowTourNotifyEvent event)

@@ -1070,6 +1070,18 @@
         <translation>移动窗口失败！</translation>
     </message>
     <message>
+        <source>Raising the window failed!</source>
+        <translation>窗口置顶失败！</translation>
+    </message>
+    <message>
+        <source>Lowering the window failed!</source>
+        <translation>窗口置底失败！</translation>
+    </message>
+    <message>
+        <source>Switching the window&apos;s tour failed!</source>
+        <translation>切换窗口轮巡失败！</translation>
+    </message>
+    <message>
         <source>Reading the window&apos;s tour list failed!</source>
         <translation>读取窗口轮巡列表失败！</translation>
     </message>

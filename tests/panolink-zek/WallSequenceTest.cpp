@@ -304,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(WallSequences::WindowIds(p, 7, 1), std::vector<int>({0}));
                      EXPECT_EQ(WallSequences::WindowOf(p, 7, 1, 0)->rect, kOddPercent);
                  }},
-        Sequence{"refused_close_move_audio_answer_failure",
+        // Each refusal answers with its code; a move and a raise with the
+        // place and the order the platform kept.
+        Sequence{"refused_close_move_top_tour_audio_answer_failure",
                  [](ZekPanolinkFixture& t) {
                      auto& s = WallSequences::Of(t);
                      s.Split(1, Columns(2));
@@ -312,14 +314,14 @@ INSTANTIATE_TEST_SUITE_P(
                      const std::string key = s.Key(1);
                      s.Do([&](ITVWall& w, long d) { w.closeWindow(d, key.c_str(), 0); });
                      s.Do([&](ITVWall& w, long d) { w.moveWindow(d, key.c_str(), 0, &kOdd); });
-                     s.Do([&](ITVWall& w, long d) {
-                         w.setWindowTop(d, key.c_str(), 0);
-                         w.enableWindowTour(d, key.c_str(), 0, true);
-                     });
+                     s.Do([&](ITVWall& w, long d) { w.setWindowTop(d, key.c_str(), 0); });
+                     s.Do([&](ITVWall& w, long d) { w.enableWindowTour(d, key.c_str(), 0, true); });
                      s.Do([&](ITVWall& w, long d) { w.setAudioStatus(d, key.c_str(), 0, true); });
+                     s.Do([&](ITVWall& w, long d) { w.setWindowTour(d, key.c_str(), 0, {}, false); });
                  },
                  {"Split S1 ok=1 [0:0:0,0,1000,1000 1:1:1000,0,2000,1000]", kUpdate, "Close S1 w=0 failed=4000",
-                  "Move S1 w=0 0,0,0,0 failed=4000", "Audio S1 [] failed=4000"},
+                  "Move S1 w=0 0,0,1000,1000 failed=4000", "Top S1 w=0 [0:0 1:1] ok=0 failed=4000",
+                  "TourOn S1 w=0 on=1 failed=4000", "Audio S1 [] failed=4000", "Tour S1 w=0 src=- [] ok=0"},
                  [](const SimPlatform& p) {
                      EXPECT_EQ(WallSequences::WindowIds(p, 7, 1), std::vector<int>({0, 1}));
                      EXPECT_FALSE(WallSequences::WindowOf(p, 7, 1, 0)->audio);
@@ -544,10 +546,9 @@ TEST_F(WallRequests, KeysThatAreNoPlatformKeysReachNothing)
         m_wall->enableWindowTour(m_device, key, 0, true);
         m_wall->setWindowSource(m_device, key, 0, &source);
     }
-    // The close, move, sound and source requests answer their failure (no
-    // platform took them: code 0); raising and the tour switch answer nothing.
+    // Every request answers its failure (no platform took them: code 0).
     const std::vector<std::string> lines = Take();
-    ASSERT_EQ(lines.size(), 16u);
+    ASSERT_EQ(lines.size(), 24u);
     std::map<std::string, int> kinds;
     for (const auto& line : lines) {
         const bool failed =
@@ -555,7 +556,8 @@ TEST_F(WallRequests, KeysThatAreNoPlatformKeysReachNothing)
         EXPECT_TRUE(failed) << line;
         ++kinds[line.substr(0, line.find(' '))];
     }
-    EXPECT_EQ(kinds, (std::map<std::string, int>{{"Audio", 4}, {"Close", 4}, {"Move", 4}, {"Source", 4}}));
+    EXPECT_EQ(kinds, (std::map<std::string, int>{
+                         {"Audio", 4}, {"Close", 4}, {"Move", 4}, {"Source", 4}, {"Top", 4}, {"TourOn", 4}}));
     EXPECT_TRUE(LogLines("[4999]").empty()) << "nothing reached the platform";
 }
 
@@ -569,6 +571,43 @@ TEST_F(WallRequests, MissingRectangleOrSourceSchedulesNothing)
     EXPECT_EQ(m_wall->setWindowSource(m_device, Key(1).c_str(), 0, nullptr), 0);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(WindowOf(State(), 7, 1, 0)->rect, (velmora::sim::SimRectF{0, 0, 10 * 100.0f / 8192, 10 * 100.0f / 8192}));
+}
+
+// The platform cannot be asked where its windows stand: a scene read tells
+// the places the back end saw it take, whatever the caller shows, so a move
+// it refused is read where the window stayed.
+TEST_F(WallRequests, ASceneReadTellsWhereThePlatformKeptAWindow)
+{
+    Load(7);
+    m_wall->tvWallSplit(m_device, 7, Key(1).c_str(), Columns(2));
+    Settle();
+    const TVWallRect_t kept = Rect(1000, 0, 2000, 1000);
+    m_wall->moveWindow(m_device, Key(1).c_str(), 1, &kept);
+    Settle();
+    SimControl::failCall("ZEKSDK_MapToTVWallEx:6", 4006, 1);
+    m_wall->moveWindow(m_device, Key(1).c_str(), 1, &kOdd);
+    Settle();
+    // The scene as a canvas shows it after the operator's drag, and a
+    // window the back end never saw.
+    TVWallScene_t scene;
+    scene.compositeId = Key(1);
+    WindowInfo_t dragged, unknown;
+    dragged.windowId = 1;
+    dragged.rect = kOdd;
+    unknown.windowId = 5;
+    unknown.rect = kOdd;
+    scene.windows = {dragged, unknown};
+    Clear();
+    m_wall->getTVWallScene(m_device, 7, {scene});
+    Settle();
+    const std::vector<ITVWall::GetTVWallSceneEvent> scenes = Scenes();
+    ASSERT_FALSE(scenes.empty());
+    ASSERT_EQ(scenes.back().scenes.size(), 1u);
+    const std::vector<WindowInfo_t>& windows = scenes.back().scenes[0].windows;
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(RectText(windows[0].rect), RectText(kept));
+    EXPECT_EQ(RectText(windows[1].rect), kOddText) << "unknown: as the caller sent it";
+    EXPECT_EQ(WindowOf(State(), 7, 1, 1)->rect, (velmora::sim::SimRectF{12.20703125f, 0, 12.20703125f, 12.20703125f}));
 }
 
 TEST_F(WallRequests, SceneReadAnswersWithTheGivenScenes)

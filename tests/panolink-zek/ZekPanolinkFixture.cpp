@@ -101,7 +101,8 @@ void ZekPanolinkFixture::SetUp()
         return "Single wall=" + std::to_string(e.tvWallId) + " usable=" + Flag(e.wallUsable) +
                " ok=" + Flag(e.success) + " screens=" + std::to_string(e.layout.screens.size());
     });
-    Record<ITVWall::GetTVWallSceneEvent>([](const ITVWall::GetTVWallSceneEvent& e) {
+    Record<ITVWall::GetTVWallSceneEvent>([this](const ITVWall::GetTVWallSceneEvent& e) {
+        m_scenes.push_back(e);
         return "Scene wall=" + std::to_string(e.tvWallId) + " n=" + std::to_string(e.scenes.size()) + Failure(e);
     });
     Record<ITVWall::TvWallSplitEvent>([](const ITVWall::TvWallSplitEvent& e) {
@@ -125,7 +126,7 @@ void ZekPanolinkFixture::SetUp()
                Joined(
                    e.zOrders,
                    [](const WindowZOrder& z) { return std::to_string(z.windowId) + ":" + std::to_string(z.zOrder); }) +
-               " ok=" + Flag(e.success);
+               " ok=" + Flag(e.success) + Failure(e);
     });
     Record<ITVWall::GetWindowSourceEvent>([](const ITVWall::GetWindowSourceEvent& e) {
         return "Source " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId) + " src=" + SourceText(e.source) +
@@ -136,7 +137,8 @@ void ZekPanolinkFixture::SetUp()
                " " + Joined(e.tourSources, SourceText) + " ok=" + Flag(e.success);
     });
     Record<ITVWall::EnableWindowTourEvent>([](const ITVWall::EnableWindowTourEvent& e) {
-        return "TourOn " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId) + " on=" + Flag(e.value);
+        return "TourOn " + CodeOf(e.compositeId) + " w=" + std::to_string(e.windowId) + " on=" + Flag(e.value) +
+               Failure(e);
     });
     Record<ITVWall::AudioStatusEvent>([](const ITVWall::AudioStatusEvent& e) {
         return "Audio " + CodeOf(e.compositeId) + " " +
@@ -273,6 +275,12 @@ std::vector<ITVWall::GetSingleTVWallEvent> ZekPanolinkFixture::Loads()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_loads;
+}
+
+std::vector<ITVWall::GetTVWallSceneEvent> ZekPanolinkFixture::Scenes()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_scenes;
 }
 
 std::vector<IPrePlan::GetPrePlanDetailsEvent> ZekPanolinkFixture::Details()

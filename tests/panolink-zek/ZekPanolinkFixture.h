@@ -55,6 +55,7 @@ protected:
     std::vector<std::string> Take();
     void Clear();
     std::vector<ITVWall::GetSingleTVWallEvent> Loads();
+    std::vector<ITVWall::GetTVWallSceneEvent> Scenes();
     std::vector<IPrePlan::GetPrePlanDetailsEvent> Details();
     std::vector<IPrePlan::LoadPrePlansEvent> PlanLoads();
     // The program log's lines that mention the text.
@@ -81,6 +82,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_lines;
     std::vector<ITVWall::GetSingleTVWallEvent> m_loads;
+    std::vector<ITVWall::GetTVWallSceneEvent> m_scenes;
     std::vector<IPrePlan::GetPrePlanDetailsEvent> m_details;
     std::vector<IPrePlan::LoadPrePlansEvent> m_planLoads;
     log4cpp::StringQueueAppender* m_pLog = nullptr;

@@ -112,6 +112,24 @@ std::vector<Request> Requests()
              const TVWallRect_t rect = Half();
              m.wall->moveWindow(d, "lobby-top", 0, &rect);
          }},
+        {"setWindowTop", "VQNET_OperateSplit",
+         Heard<ITVWall::SetWindowTopEvent>([](const ITVWall::SetWindowTopEvent& e, long d) {
+             return NamesWindow(e, d) && e.zOrders.empty();
+         }),
+         [](const Modules& m, long d) { m.wall->setWindowTop(d, "lobby-top", 0); }},
+        {"setWindowBottom", "VQNET_OperateSplit",
+         Heard<ITVWall::SetWindowBottomEvent>([](const ITVWall::SetWindowBottomEvent& e, long d) {
+             return NamesWindow(e, d) && e.zOrders.empty();
+         }),
+         [](const Modules& m, long d) { m.wall->setWindowBottom(d, "lobby-top", 0); }},
+        {"enableWindowTour", "VQNET_OperateSplit",
+         Heard<ITVWall::EnableWindowTourEvent>(
+             [](const ITVWall::EnableWindowTourEvent& e, long d) { return NamesWindow(e, d) && e.enable; }),
+         [](const Modules& m, long d) { m.wall->enableWindowTour(d, "lobby-top", 0, true); }},
+        {"setWindowTour", "VQNET_SetSplitTourSource",
+         Heard<ITVWall::GetWindowTourSourceEvent>(
+             [](const ITVWall::GetWindowTourSourceEvent& e, long d) { return NamesWindow(e, d) && e.afterSet; }),
+         [](const Modules& m, long d) { m.wall->setWindowTour(d, "lobby-top", 0, {WindowSource_t()}, false); }},
         {"getWindowInfo", "VQNET_OperateSplit",
          Heard<ITVWall::GetWindowInfoEvent>(NamesBlock<ITVWall::GetWindowInfoEvent>),
          [](const Modules& m, long d) { m.wall->getWindowInfo(d, "lobby-top", 1); }},

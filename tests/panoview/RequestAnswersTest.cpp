@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include <ModalDriver.h>
 #include <QueuedSignalSpy.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 
@@ -324,47 +326,154 @@ QJsonArray CityScreenWindows(int screenId)
 
 } // namespace
 
+namespace {
+
+// The city platform's wall shown, with the canvas's index of its wide screen
+// (platform screen 3), which holds no window yet.
+class OnThePlatform : public RequestAnswers {
+public:
+    void ShowCity()
+    {
+        OpenPage();
+        ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
+        ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 1 && DeviceIdOf(kCityIp) > 0; }));
+        m_city = DeviceIdOf(kCityIp);
+        ASSERT_TRUE(ShowWall(Selector()->Buttons().front()));
+        for (int i = 0; i < Canvas()->GetScreenCount(); ++i) {
+            NXGUI::StructScaleRect scale;
+            if (Canvas()->GetScreenScale(i, scale) && scale.dRight - scale.dLeft > 0.75)
+                m_wide = i;
+        }
+        ASSERT_GE(m_wide, 0);
+        ASSERT_EQ(Canvas()->GetWindowCount(m_wide), 0);
+    }
+    // A platform camera dropped on the wide screen, at that share of its width.
+    bool DropCamera(int channel, double across)
+    {
+        TestTree tree;
+        tree.Choose(tree.AddChannel(m_city, channel));
+        const auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
+        const QRect area = ScreenArea(Canvas(), m_wide)->viewport()->rect();
+        return DropOnScreen(Canvas(), m_wide, QPoint(static_cast<int>(area.width() * across), area.height() / 2),
+                            mime.get());
+    }
+    // The platform's record of the window the canvas shows at that index.
+    QJsonObject PlatformWindow(int window)
+    {
+        const int id = Canvas()->GetWindowUserData(m_wide, window).toInt();
+        for (const QJsonValue& w : CityScreenWindows(3))
+            if (w.toObject().value("id").toInt() == id)
+                return w.toObject();
+        return {};
+    }
+
+    long m_city = 0;
+    int m_wide = -1;
+};
+
+} // namespace
+
 // Two cameras dropped on the two halves of a platform's wide screen while the
 // platform takes its time with the first: both windows open, under their own
 // ids, on the platform and on the canvas.
-TEST_F(RequestAnswers, TwoOpensOnOnePlatformScreenBothOpen)
+TEST_F(OnThePlatform, TwoOpensOnOneScreenBothOpen)
 {
-    OpenPage();
-    ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
-    ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 1 && DeviceIdOf(kCityIp) > 0; }));
-    const long city = DeviceIdOf(kCityIp);
-    ASSERT_TRUE(ShowWall(Selector()->Buttons().front()));
-    int wide = -1;
-    for (int i = 0; i < Canvas()->GetScreenCount(); ++i) {
-        NXGUI::StructScaleRect scale;
-        if (Canvas()->GetScreenScale(i, scale) && scale.dRight - scale.dLeft > 0.75)
-            wide = i;
-    }
-    ASSERT_GE(wide, 0);
-    ASSERT_EQ(Canvas()->GetWindowCount(wide), 0);
-
+    ShowCity();
     SimControl::holdCalls("ZEKSDK_TVWallOpenWindows", false, "platform-city", 1);
-    TestTree tree;
-    QStandardItem* first = tree.AddChannel(city, 1);
-    QStandardItem* second = tree.AddChannel(city, 2);
-    const QRect area = ScreenArea(Canvas(), wide)->viewport()->rect();
-    tree.Choose(first);
-    auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
-    ASSERT_TRUE(DropOnScreen(Canvas(), wide, QPoint(area.width() / 4, area.height() / 2), mime.get()));
+    ASSERT_TRUE(DropCamera(1, 0.25));
     ASSERT_TRUE(SimControl::waitForHeldCalls("ZEKSDK_TVWallOpenWindows", 1, kWaitMs));
-    tree.Choose(second);
-    mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
-    ASSERT_TRUE(DropOnScreen(Canvas(), wide, QPoint(area.width() * 3 / 4, area.height() / 2), mime.get()));
+    ASSERT_TRUE(DropCamera(2, 0.75));
     QTest::qWait(200); // the second open's time to reach the platform, if it may
     SimControl::releaseCalls("ZEKSDK_TVWallOpenWindows");
 
-    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(wide) == 2 && Settled(); }))
-        << Canvas()->GetWindowCount(wide) << " windows; " << m_toasts.Texts().join("|").toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(m_wide) == 2 && Settled(); }))
+        << Canvas()->GetWindowCount(m_wide) << " windows; " << m_toasts.Texts().join("|").toStdString();
     QTest::qWait(100);
     EXPECT_EQ(CityScreenWindows(3).size(), 2) << SimControl::platformWallsJson("platform-city");
     EXPECT_EQ(Canvas()->PendingDrops(), 0);
-    EXPECT_NE(Canvas()->GetWindowUserData(wide, 0).toInt(), Canvas()->GetWindowUserData(wide, 1).toInt());
+    EXPECT_NE(Canvas()->GetWindowUserData(m_wide, 0).toInt(), Canvas()->GetWindowUserData(m_wide, 1).toInt());
 }
+
+namespace {
+
+// An operator's request on a platform window that the platform refuses (the
+// operation's code fails), the reason the operator reads, and whether the
+// canvas then shows what the platform holds.
+struct RefusedOnThePlatform {
+    const char* name;
+    int operation;
+    std::function<void(OnThePlatform&)> act; // on the canvas's window 0
+    const char* told;
+    std::function<bool(OnThePlatform&)> showsThePlatform;
+};
+
+void PrintTo(const RefusedOnThePlatform& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+class ARefusedPlatformRequest : public OnThePlatform, public ::testing::WithParamInterface<RefusedOnThePlatform> {};
+
+// The left edge of the canvas's window 0 and the platform's, as shares of the screen.
+bool LeftAsThePlatform(OnThePlatform& t)
+{
+    NXGUI::StructScaleRect scale;
+    t.Canvas()->GetWindowScale(t.m_wide, 0, scale);
+    const double platform = t.PlatformWindow(0).value("rect").toArray().at(0).toDouble(-100) / 100;
+    return std::abs(scale.dLeft - platform) < 0.002;
+}
+
+// Window 0 is below window 1, on the canvas as on the platform.
+bool BelowAsThePlatform(OnThePlatform& t)
+{
+    const bool platformBelow =
+        t.PlatformWindow(0).value("zOrder").toInt() < t.PlatformWindow(1).value("zOrder").toInt();
+    return platformBelow && t.Canvas()->GetWindowZValue(t.m_wide, 0) < t.Canvas()->GetWindowZValue(t.m_wide, 1);
+}
+
+} // namespace
+
+// Two windows side by side on the wide screen, the first one opened below
+// the second. Each refused request is answered: the operator reads what
+// failed and why, the page waits for nothing more, and the canvas shows what
+// the platform holds.
+TEST_P(ARefusedPlatformRequest, IsToldAndLeavesTheCanvasAsThePlatformHoldsIt)
+{
+    ShowCity();
+    ASSERT_TRUE(DropCamera(1, 0.25));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(m_wide) == 1 && Settled(); }));
+    ASSERT_TRUE(DropCamera(2, 0.75));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(m_wide) == 2 && Settled(); }));
+    QTest::qWait(100);
+    ASSERT_EQ(CityScreenWindows(3).size(), 2);
+    ASSERT_TRUE(BelowAsThePlatform(*this));
+
+    const RefusedOnThePlatform& request = GetParam();
+    SimControl::failCall("ZEKSDK_MapToTVWallEx:" + std::to_string(request.operation), 4321, 1, "platform-city");
+    request.act(*this);
+    ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains(request.told) && Settled(); }))
+        << m_toasts.Texts().join("|").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return request.showsThePlatform(*this) && Settled(); }, 3000))
+        << SimControl::platformWallsJson("platform-city");
+    EXPECT_EQ(Canvas()->GetWindowCount(m_wide), 2);
+    EXPECT_EQ(CityScreenWindows(3).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ARefusedPlatformRequest,
+    ::testing::Values(
+        // The window dragged aside goes back where the platform kept it.
+        RefusedOnThePlatform{"MoveWindow", 6,
+                             [](OnThePlatform& t) { DragWindow(t.Canvas(), t.m_wide, 0, QPoint(40, 0)); },
+                             "Move window failed! (error code 4321)", LeftAsThePlatform},
+        // The window pressed comes up at once, and goes back under the other.
+        RefusedOnThePlatform{"RaiseWindow", 7,
+                             [](OnThePlatform& t) {
+                                 QMdiSubWindow* window = WindowWidget(t.Canvas(), t.m_wide, 0);
+                                 QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+                             },
+                             "Raising the window failed! (error code 4321)", BelowAsThePlatform}),
+    [](const ::testing::TestParamInfo<RefusedOnThePlatform>& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -431,6 +540,45 @@ void Busy(const char* call)
     SimControl::failCall(call, VQ_ERR_BUSY, 1, "decoder-hall");
 }
 
+// The decoder's record of the top block's window, by id.
+QJsonObject DecoderWindow(int windowId)
+{
+    for (const QJsonValue& w : BlockWindows("decoder-hall", "hall-top"))
+        if (w.toObject().value("id").toInt() == windowId)
+            return w.toObject();
+    return {};
+}
+
+// The canvas's index of the top block's window that stands below the other.
+int LowerTopWindow(RequestAnswers& t)
+{
+    return t.Canvas()->GetWindowZValue(Top(t), 0) < t.Canvas()->GetWindowZValue(Top(t), 1) ? 0 : 1;
+}
+
+// The top block's two windows stacked as the decoder stacks them.
+bool StackedAsTheDecoder(RequestAnswers& t)
+{
+    auto z = [&](int index) {
+        return DecoderWindow(t.Canvas()->GetWindowUserData(Top(t), index).toInt()).value("zOrder").toInt();
+    };
+    return (z(0) < z(1)) == (t.Canvas()->GetWindowZValue(Top(t), 0) < t.Canvas()->GetWindowZValue(Top(t), 1));
+}
+
+// The operator selects the top block's window 0, then, with the decoder
+// busy, presses its tour button.
+void StartTourOfTopWindow(RequestAnswers& t)
+{
+    const int window = t.Canvas()->FindWindowIndex(Top(t), 0);
+    QMdiSubWindow* sub = WindowWidget(t.Canvas(), Top(t), window);
+    QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->rect().center());
+    ASSERT_TRUE(t.WaitFor([&] { return t.Settled(); }));
+    QTest::qWait(200);
+    Busy("VQNET_OperateSplit");
+    QWidget* button = sub->findChild<QWidget*>("pWindowCircleOffBtn");
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
 } // namespace
 
 // Each request is answered: the operator reads what failed and why, the page
@@ -471,6 +619,21 @@ INSTANTIATE_TEST_SUITE_P(
                       "Switching the window's sound failed! (error code 7)",
                       [](RequestAnswers& t) {
                           return !t.Canvas()->GetWindowVolumeBtnStatus(Top(t), t.Canvas()->FindWindowIndex(Top(t), 0));
+                      }},
+        // The window pressed comes up at once, and goes back where the decoder keeps it.
+        FailedRequest{"RaiseWindow", [] { Busy("VQNET_OperateSplit"); },
+                      [](RequestAnswers& t) {
+                          QMdiSubWindow* sub = WindowWidget(t.Canvas(), Top(t), LowerTopWindow(t));
+                          QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->rect().center());
+                      },
+                      "Raising the window failed! (error code 7)", StackedAsTheDecoder},
+        // The tour button switched at the press goes back.
+        FailedRequest{"StartTour", [] {}, StartTourOfTopWindow, "Switching the window's tour failed! (error code 7)",
+                      [](RequestAnswers& t) {
+                          const int window = t.Canvas()->FindWindowIndex(Top(t), 0);
+                          return !t.Canvas()->GetWindowTourBtnStatus(Top(t), window) &&
+                                 !t.m_page->WindowRegistry()->IsWindowTouring(t.m_hall, "hall-top", 0) &&
+                                 !DecoderWindow(0).value("touring").toBool(true);
                       }},
         FailedRequest{"LockWall", [] { Busy("VQNET_OperateMonitorWall"); },
                       [](RequestAnswers& t) { t.PressTool("Lock"); }, "Locking the wall failed! (error code 7)",

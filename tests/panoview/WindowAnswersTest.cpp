@@ -112,12 +112,34 @@ TEST_F(WindowAnswersTest, ASplitReplacesTheBlocksWindows)
 
 TEST_F(WindowAnswersTest, AFailedRaiseTakesTheWindowOffTheCanvas)
 {
+    // The page follows no scene notice of the decoder.
+    SimControl::failCall("VQNET_AttachMonitorWallScene", 7 /* busy */, -1, "decoder-hall");
     OpenHallWithService();
     // The decoder loses window 1 of hall-top behind the page's back, then the
-    // page raises it.
+    // page's raise of it fails.
+    QJsonObject top;
+    const QJsonArray blocks = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                  .object()
+                                  .value("walls")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value("blocks")
+                                  .toArray();
+    for (const QJsonValue& block : blocks)
+        if (block.toObject().value("id").toString() == "hall-top")
+            top = block.toObject();
+    QJsonArray kept;
+    for (const QJsonValue& window : top.value("windows").toArray())
+        if (window.toObject().value("id").toInt() != 1)
+            kept.append(window);
+    top["windows"] = kept;
     std::string error;
-    ASSERT_TRUE(SimControl::changeScene(
-        "decoder-hall", 1, "[]", &error)) << error;
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0,
+                                        QJsonDocument(QJsonArray{top}).toJson(QJsonDocument::Compact).toStdString(),
+                                        &error))
+        << error;
+    ASSERT_EQ(Windows("hall-top"), 2);
     Panolink::ITVWall::SetWindowTopEvent failed;
     failed.deviceId = m_hall;
     failed.compositeId = "hall-top";

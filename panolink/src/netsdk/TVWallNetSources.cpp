@@ -192,10 +192,11 @@ int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int win
                 VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
                 if (!VQNET_SetSplitTourSource(deviceId, &in, &out, NetWait::kCall)) {
                     event.success = false;
+                    event.errorCode = LastErrorCode();
                     Foundation::Log(LogLevel::Info,
                                     "[Debug][CTVWallNetSDK::setWindowTour] setWindowTour failed! \t DevID: "
                                     "%ld,strCompositeId %s, nWindow: %d, errorCode: [%u].\n",
-                                    deviceId, compositeId.c_str(), windowId, LastErrorCode());
+                                    deviceId, compositeId.c_str(), windowId, event.errorCode);
                 }
             }
             return self->readBackTour(deviceId, channel, windowId, tourSources, event);

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 using Foundation::LogLevel;
 
@@ -69,29 +68,28 @@ int gridWindowCount(int n)
 }
 
 // Raises or lowers a window, answering with every window's z-order
-// afterwards (none, and the top answer's success false, when the device
-// refused); no answer when the z-order entries cannot be had.
+// afterwards; refused, or without room for the z-order entries, with its
+// failure and no order.
 template <typename Event>
-std::optional<Event> RestackAnswer(long deviceId, int channel, const std::string& compositeId, int windowId, bool raise)
+Event RestackAnswer(long deviceId, int channel, const std::string& compositeId, int windowId, bool raise)
 {
+    auto event = FailedAnswer<Event>(Asked::Window(deviceId, compositeId, windowId), 0);
     VendorArray<VQ_WND_ZORDER> entries(NetRoom::kWindows);
     if (!entries.ok()) {
         Foundation::Log(Foundation::LogLevel::Error,
                         "new(std::nothrow) VQ_WND_ZORDER[stuOutParam.nMaxWndCount] failed\n");
-        return std::nullopt;
+        return event;
     }
     SizeEach(entries);
     VQ_IN_SPLIT_SET_TOP_WINDOW in{sizeof(VQ_IN_SPLIT_SET_TOP_WINDOW), channel, 0, windowId,
                                   raise ? VQ_WINDOW_RAISE : VQ_WINDOW_LOWER};
     VQ_OUT_SPLIT_SET_TOP_WINDOW out{sizeof(VQ_OUT_SPLIT_SET_TOP_WINDOW), entries.get(), NetRoom::kWindows, 0};
-    const bool done = VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_SET_TOP_WINDOW, &in, &out, NetWait::kCall) != 0;
-    Event event;
-    event.deviceId = deviceId;
-    event.compositeId = compositeId;
-    event.windowId = windowId;
-    if constexpr (std::is_same<Event, ITVWall::SetWindowTopEvent>::value)
-        event.success = done;
-    const int count = done ? Bounded(out.nRetWndCount, NetRoom::kWindows) : 0;
+    if (!VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_SET_TOP_WINDOW, &in, &out, NetWait::kCall)) {
+        event.errorCode = LastErrorCode();
+        return event;
+    }
+    event.success = true;
+    const int count = Bounded(out.nRetWndCount, NetRoom::kWindows);
     for (int i = 0; i < count; ++i)
         event.zOrders.push_back(WindowZOrder{entries[i].nWindowID, entries[i].nZOrder});
     return event;

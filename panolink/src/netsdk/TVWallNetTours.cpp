@@ -27,12 +27,14 @@ int CTVWallNetSDK::enableWindowTour(long deviceId, const char* compositeId, int 
             VQ_IN_SPLIT_SET_TOUR in{sizeof(VQ_IN_SPLIT_SET_TOUR), self->getCompositeChannel(deviceId, compositeId), 0,
                                     windowId, enable ? VQ_TOUR_START : VQ_TOUR_PAUSE};
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
-            ITVWall::EnableWindowTourEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
+            auto event =
+                FailedAnswer<ITVWall::EnableWindowTourEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            event.enable = enable;
             // Whether the decoder took the switch.
             event.value = VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_SET_TOUR, &in, &out, NetWait::kCall) != 0;
+            event.success = event.value;
+            if (!event.success)
+                event.errorCode = LastErrorCode();
             return event;
         },
         deviceId, compositeId, windowId, enable);

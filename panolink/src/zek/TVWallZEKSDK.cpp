@@ -23,7 +23,7 @@ int keyOutputId(const ZEKSDK_TVWALL_SCREEN& screen, int outputs)
 
 // The windows a map sends for a scene; those that go with it are remembered.
 void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& scene, const WallKey& key,
-                     CZekArena& arena, std::vector<WindowZOrder>* remembered, bool* sentWindows)
+                     CZekArena& arena, std::vector<CTVWallZEKSDK::KnownWindow>* remembered, bool* sentWindows)
 {
     fillScreenRecord(record, key);
     const int n = static_cast<int>(std::min<std::size_t>(scene.windows.size(), kZekMaxWindows));
@@ -46,10 +46,7 @@ void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& sce
             fillVideoSource(r.pVideoSources, w.source.platform);
             r.uiVideoSourceNum = 1;
         }
-        WindowZOrder z;
-        z.windowId = w.windowId;
-        z.zOrder = w.zOrder;
-        remembered->push_back(z);
+        remembered->push_back(CTVWallZEKSDK::KnownWindow(w.windowId, w.zOrder, w.rect));
     }
 }
 
@@ -272,12 +269,20 @@ int CTVWallZEKSDK::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
 {
     return m_tasks.Post(
         this,
-        [](CTVWallZEKSDK*, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
+        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
             ITVWall::GetTVWallSceneEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.scenes = scenes;
             event.success = true;
+            // The caller's windows stand where the platform last took them,
+            // not where the caller shows them (a refused move stays put).
+            std::lock_guard<std::mutex> lock(self->m_stateMutex);
+            for (TVWallScene_t& scene : event.scenes)
+                if (PlatformScreenEntry* entry = self->Entry(scene.compositeId))
+                    for (WindowInfo_t& window : scene.windows)
+                        if (const KnownWindow* known = entry->Find(window.windowId))
+                            window.rect = known->rect;
             return event;
         },
         deviceId, tvWallId, scenes);

@@ -3,9 +3,10 @@
 // The TV-wall back end for video platforms (device classes 11 and 12),
 // reached through the platform SDK. The platform cannot report the windows it
 // shows, so the back end remembers, per screen of the wall last loaded, the
-// windows it opened and their z-orders, and answers scene requests from what
-// the caller sends. Every edit of a wall answers, and then tells the page
-// that the wall changed (GetTvWallUpdateStatus).
+// windows the platform took, their places and z-orders, and answers scene
+// requests from what the caller sends with the places it remembers. Every
+// edit of a wall answers, and then tells the page that the wall changed
+// (GetTvWallUpdateStatus).
 
 #include "../FailedAnswer.h"
 #include "../TVWallBackEnd.h"
@@ -50,12 +51,20 @@ public:
     int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable) override;
     int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) override;
 
+    // A window the platform took, where it put it.
+    struct KnownWindow : WindowZOrder {
+        KnownWindow(int windowId, int zOrder, const TVWallRect_t& rect) : WindowZOrder{windowId, zOrder}, rect(rect) {}
+        TVWallRect_t rect;
+    };
+
 private:
     // A screen of the current wall with the windows the back end knows on it.
     struct PlatformScreenEntry {
         long deviceId = 0;
         std::string compositeId;
-        std::vector<WindowZOrder> windows;
+        std::vector<KnownWindow> windows;
+        std::vector<WindowZOrder> ZOrders() const { return {windows.begin(), windows.end()}; }
+        KnownWindow* Find(int windowId);
     };
     template <typename E>
     using Answered = AnswerAndNotice<E, ITVWall::GetTvWallUpdateStatus>;
@@ -85,8 +94,12 @@ private:
         bool audio = false;
     };
     static int SendToWindow(long deviceId, const std::string& compositeId, const WindowRequest& request, WallKey* key);
+    // The code a failed answer carries for a result: the SDK's, or 0 where
+    // nothing reached the platform (no platform key, no memory).
+    static unsigned ReasonCode(int result) { return result > 0 ? static_cast<unsigned>(result) : 0; }
     // The window takes the sources (a tour when several); without keepTouring
-    // a tour of several sources is stopped again. 0 or -1.
+    // a tour of several sources is stopped again. The SDK's result of taking
+    // them, or -1 without memory; clearing: the SDK's result.
     static int SetWindowSource(long deviceId, const WallKey& key, int windowId,
                                const std::vector<TourSource_t>& sources, bool keepTouring);
     static int ClearWindowSource(long deviceId, const WallKey& key, int windowId);

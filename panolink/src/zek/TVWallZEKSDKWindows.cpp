@@ -53,14 +53,6 @@ WindowInfo_t openedWindow(int windowId, int zOrder, const PercentRect& p)
     return info;
 }
 
-// The remembered window with that id, or null.
-WindowZOrder* findWindow(std::vector<WindowZOrder>& windows, int windowId)
-{
-    auto it =
-        std::find_if(windows.begin(), windows.end(), [&](const WindowZOrder& w) { return w.windowId == windowId; });
-    return it != windows.end() ? &*it : nullptr;
-}
-
 ZEKSDK_TVWALL_OPERATION windowOperation(int code, const WallKey& key, int windowId)
 {
     ZEKSDK_TVWALL_OPERATION op = screenOperation(code, key);
@@ -69,6 +61,12 @@ ZEKSDK_TVWALL_OPERATION windowOperation(int code, const WallKey& key, int window
 }
 
 } // namespace
+
+CTVWallZEKSDK::KnownWindow* CTVWallZEKSDK::PlatformScreenEntry::Find(int windowId)
+{
+    auto it = std::find_if(windows.begin(), windows.end(), [&](const KnownWindow& w) { return w.windowId == windowId; });
+    return it != windows.end() ? &*it : nullptr;
+}
 
 int CTVWallZEKSDK::SendToWindow(long deviceId, const std::string& compositeId, const WindowRequest& request,
                                 WallKey* key)
@@ -152,7 +150,7 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
                 if (PlatformScreenEntry* entry = self->Entry(compositeId)) {
                     entry->windows.clear();
                     for (const auto& w : opened)
-                        entry->windows.push_back(WindowZOrder{w.windowId, w.zOrder});
+                        entry->windows.push_back(KnownWindow(w.windowId, w.zOrder, w.rect));
                 }
                 event.windows = opened;
             } else {
@@ -207,7 +205,7 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
                     known[w.windowId] = w.zOrder;
             }
             // The first rectangles are new places of the given windows, which come to the front.
-            std::vector<WindowZOrder> raised;
+            std::vector<KnownWindow> raised;
             for (std::size_t i = 0; i < k; ++i) {
                 WindowRequest move = WindowRequest(TVWALL_OP_MOVE_WINDOW, ids[i]);
                 const PercentRect p = move.place = toPercent(rects[i]);
@@ -222,14 +220,14 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
                 ++z;
                 event.windows.push_back(openedWindow(ids[i], z, p));
                 known[ids[i]] = z;
-                raised.push_back(WindowZOrder{ids[i], z});
+                raised.push_back(KnownWindow(ids[i], z, event.windows.back().rect));
             }
             if (!raised.empty()) {
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 if (PlatformScreenEntry* entry = self->Entry(compositeId))
                     for (const auto& r : raised) {
-                        if (WindowZOrder* known = findWindow(entry->windows, r.windowId))
-                            known->zOrder = r.zOrder;
+                        if (KnownWindow* known = entry->Find(r.windowId))
+                            *known = r;
                         else
                             entry->windows.push_back(r);
                     }
@@ -257,7 +255,7 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 if (PlatformScreenEntry* entry = self->Entry(compositeId))
                     for (const auto& w : opened)
-                        entry->windows.push_back(WindowZOrder{w.windowId, w.zOrder});
+                        entry->windows.push_back(KnownWindow(w.windowId, w.zOrder, w.rect));
                 event.windows.insert(event.windows.end(), opened.begin(), opened.end());
                 event.success = true;
             } else {
@@ -297,9 +295,9 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
             {
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 if (PlatformScreenEntry* entry = self->Entry(compositeId)) {
-                    std::vector<WindowZOrder>& windows = entry->windows;
+                    std::vector<KnownWindow>& windows = entry->windows;
                     windows.erase(std::remove_if(windows.begin(), windows.end(),
-                                                 [&](const WindowZOrder& w) { return w.windowId == windowId; }),
+                                                 [&](const KnownWindow& w) { return w.windowId == windowId; }),
                                   windows.end());
                 }
             }
@@ -317,27 +315,34 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
     // A drag's moves keep their order: the platform ends where the last one put it.
     return m_tasks.PostInOrder(
         WindowLane("move", deviceId, compositeId, windowId), this,
-        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect) {
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
+           const TVWallRect_t& rect) {
             Answered<ITVWall::MoveWindowEvent> out;
-            // Where a window the platform did not move stands is not read here.
             out.answer = FailedAnswer<ITVWall::MoveWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
-            out.answer->rectKnown = false;
             WallKey key;
             WindowRequest move = WindowRequest(TVWALL_OP_MOVE_WINDOW, windowId);
             move.place = toPercent(rect);
             const int result = SendToWindow(deviceId, compositeId, move, &key);
-            if (result == kNoPlatformKey)
-                return out;
-            if (result != ZEKSDK_OK) {
+            if (result != ZEKSDK_OK && result != kNoPlatformKey) {
                 out.answer->errorCode = static_cast<unsigned>(result);
                 Foundation::Log(Foundation::LogLevel::Info,
                                 "[Debug][CTVWallZEKSDK::moveWindow] moveWindow failed! DevID: %ld, TVWallId %d, "
                                 "iSubTvIndex: %d, iRet: %d.\n",
                                 deviceId, key.tvWallId, windowId, result);
+            }
+            std::lock_guard<std::mutex> lock(self->m_stateMutex);
+            PlatformScreenEntry* entry = self->Entry(compositeId);
+            KnownWindow* known = entry ? entry->Find(windowId) : nullptr;
+            if (result != ZEKSDK_OK) {
+                // The platform keeps the window where it last took it.
+                out.answer->rectKnown = known != nullptr;
+                if (known)
+                    out.answer->rect = known->rect;
                 return out;
             }
+            if (known)
+                known->rect = rect;
             out.answer->success = true;
-            out.answer->rectKnown = true;
             out.answer->rect = rect;
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
@@ -351,34 +356,29 @@ int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int wind
         this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
             Answered<ITVWall::SetWindowTopEvent> out;
+            out.answer = FailedAnswer<ITVWall::SetWindowTopEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
             WallKey key;
             const int result = SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_WINDOW_TOP, windowId), &key);
-            if (result == kNoPlatformKey)
-                return out;
-            if (result != ZEKSDK_OK) {
+            if (result != ZEKSDK_OK && result != kNoPlatformKey) {
+                out.answer->errorCode = static_cast<unsigned>(result);
                 Foundation::Log(Foundation::LogLevel::Info,
                                 "[Debug][CTVWallZEKSDK::setWindowTop] setWindowTop failed! DevID: %ld, TVWallId %d, "
                                 "iSubTvIndex: %d, iRet: %d.\n",
                                 deviceId, key.tvWallId, windowId, result);
-                return out;
             }
-            ITVWall::SetWindowTopEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            event.success = true;
-            {
+            std::lock_guard<std::mutex> lock(self->m_stateMutex);
+            PlatformScreenEntry* entry = self->Entry(compositeId);
+            if (result == ZEKSDK_OK) {
                 // The window goes above the highest of its screen as known now.
-                std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 const int z = self->getMaxZOrder(compositeId);
-                if (PlatformScreenEntry* entry = self->Entry(compositeId)) {
-                    if (WindowZOrder* raised = findWindow(entry->windows, windowId))
-                        raised->zOrder = z + 1;
-                    event.zOrders = entry->windows;
-                }
+                if (KnownWindow* raised = entry ? entry->Find(windowId) : nullptr)
+                    raised->zOrder = z + 1;
+                out.answer->success = true;
+                out.notice = UpdateStatus(deviceId, key.tvWallId);
             }
-            out.answer = event;
-            out.notice = UpdateStatus(deviceId, key.tvWallId);
+            // Refused, the screen keeps the order it had.
+            if (entry)
+                out.answer->zOrders = entry->ZOrders();
             return out;
         },
         deviceId, compositeId, windowId);
@@ -413,7 +413,7 @@ int CTVWallZEKSDK::SetWindowSource(long deviceId, const WallKey& key, int window
         ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::SetWindowSource] SetWindowSource failed! \t DevID: %ld, TVWallId %d, "
                           "ScreenId %d, WindowId %d, errorCode: [%u].\n",
                           deviceId, key.tvWallId, key.screenId, windowId, static_cast<unsigned>(result));
-        return -1;
+        return result;
     }
     if (sources.size() > 1 && !keepTouring) {
         // Several sources bound without touring: the window shows the first.
@@ -433,9 +433,8 @@ int CTVWallZEKSDK::ClearWindowSource(long deviceId, const WallKey& key, int wind
         ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::ClearWindowSource] ClearWindowSource failed! \t DevID: %ld, TVWallId "
                           "%d, ScreenId %d, WindowId %d, errorCode: [%u].\n",
                           deviceId, key.tvWallId, key.screenId, windowId, static_cast<unsigned>(result));
-        return -1;
     }
-    return 0;
+    return result;
 }
 
 int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
@@ -456,14 +455,15 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
             event.success = true;
             event.requestId = requestId;
             WallKey key;
-            const bool decoded = decodeWallKey(compositeId, &key);
-            const bool written =
-                decoded && (source.enabled ? SetWindowSource(deviceId, key, windowId, {source.platform}, false)
-                                           : ClearWindowSource(deviceId, key, windowId)) == 0;
-            if (!written) {
+            const int result = !decodeWallKey(compositeId, &key)
+                                   ? kNoPlatformKey
+                                   : source.enabled ? SetWindowSource(deviceId, key, windowId, {source.platform}, false)
+                                                    : ClearWindowSource(deviceId, key, windowId);
+            if (result != ZEKSDK_OK) {
                 // The platform is not asked what the window shows now.
                 event.success = false;
                 event.sourceKnown = false;
+                event.errorCode = ReasonCode(result);
                 out.answer = event;
                 return out;
             }
@@ -486,28 +486,28 @@ int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int win
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
            const std::vector<WindowSource_t>& tour, bool keepTouring, unsigned long generation) {
             Answered<ITVWall::GetWindowTourSourceEvent> out;
-            if (tour.empty())
+            // Refused or not sent (an empty list is nothing a platform takes):
+            // the window keeps what it had, which is not read here.
+            out.answer =
+                FailedAnswer<ITVWall::GetWindowTourSourceEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            out.answer->afterSet = true;
+            out.answer->listKnown = false;
+            WallKey key;
+            if (tour.empty() || !decodeWallKey(compositeId, &key))
                 return out;
-            ITVWall::GetWindowTourSourceEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            event.afterSet = true;
-            event.success = true;
             std::vector<TourSource_t> sources;
             for (const auto& s : tour)
                 sources.push_back(s.platform);
-            WallKey key;
-            if (!decodeWallKey(compositeId, &key) ||
-                SetWindowSource(deviceId, key, windowId, sources, keepTouring) != 0) {
-                event.success = false;
-                out.answer = event;
+            const int result = SetWindowSource(deviceId, key, windowId, sources, keepTouring);
+            if (result != ZEKSDK_OK) {
+                out.answer->errorCode = ReasonCode(result);
                 return out;
             }
             self->m_pSources->Wrote(deviceId, generation, compositeId, windowId, sources);
-            event.source = tour.front();
-            event.tourSources = tour;
-            out.answer = event;
+            out.answer->success = true;
+            out.answer->listKnown = true;
+            out.answer->source = tour.front();
+            out.answer->tourSources = tour;
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
@@ -518,26 +518,24 @@ int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int 
 {
     return m_tasks.Post(
         this,
-        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId,
-           bool enable) -> std::optional<ITVWall::EnableWindowTourEvent> {
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool enable) {
+            auto event = FailedAnswer<ITVWall::EnableWindowTourEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            event.enable = enable;
+            event.value = enable;
             WallKey key;
             const int result =
                 SendToWindow(deviceId, compositeId,
                              WindowRequest(enable ? TVWALL_OP_START_TOUR : TVWALL_OP_STOP_TOUR, windowId), &key);
-            if (result == kNoPlatformKey)
-                return std::nullopt;
             if (result != ZEKSDK_OK) {
-                ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::enableWindowTour] enableWindowTour failed! \t DevID: %ld, "
-                                  "TVWallId %d, ScreenId %d, WindowId %d, bEnable %d, errorCode: [%u].\n",
-                                  deviceId, key.tvWallId, key.screenId, windowId, enable ? 1 : 0,
-                                  static_cast<unsigned>(result));
-                return std::nullopt;
+                if (result != kNoPlatformKey)
+                    ZEK_PRINT_AND_LOG("[Debug][CTVWallZEKSDK::enableWindowTour] enableWindowTour failed! \t DevID: "
+                                      "%ld, TVWallId %d, ScreenId %d, WindowId %d, bEnable %d, errorCode: [%u].\n",
+                                      deviceId, key.tvWallId, key.screenId, windowId, enable ? 1 : 0,
+                                      static_cast<unsigned>(result));
+                event.errorCode = ReasonCode(result);
+                return event;
             }
-            ITVWall::EnableWindowTourEvent event;
-            event.deviceId = deviceId;
-            event.compositeId = compositeId;
-            event.windowId = windowId;
-            event.value = enable;
+            event.success = true;
             return event;
         },
         deviceId, compositeId, windowId, enable);

@@ -123,18 +123,24 @@ public:
         unsigned errorCode = 0;
         bool rectKnown = true; // false: where the window is was not read
     };
+    // A refused raise or lowering answers success false with the reason's
+    // code; zOrders then holds the order the device kept where it is known
+    // (a platform's remembered windows), none where it is not.
     struct SetWindowTopEvent {
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
         std::vector<WindowZOrder> zOrders;
         bool success = false;
+        unsigned errorCode = 0;
     };
     struct SetWindowBottomEvent {
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
         std::vector<WindowZOrder> zOrders;
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetWindowInfoEvent {
         long deviceId = 0;
@@ -173,7 +179,11 @@ public:
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
+        // A decoder: whether it took the switch; a platform: the state asked for.
         bool value = false;
+        bool enable = false; // the state asked for
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct QueryWindowTourStatusEvent {
         long deviceId = 0;
