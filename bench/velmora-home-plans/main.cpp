@@ -11,10 +11,11 @@
 //      decoders opened in turn; the fill of the lists from the services'
 //      answers alone against the same plain tree);
 //   b) a home-page pre-plan of one entry, from the double click on its card
-//      to its success box (the run made on the bus's pool, the GUI thread's
-//      events pumped meanwhile), against the same service calls made in a loop
-//      (in pairs, each taking its turn first: on shared cores one of a few
-//      runs of some 20 ms is often cut into by another process);
+//      to its success box (the run made on the bus's pool, the GUI thread
+//      waiting in its event loop), against the same service calls made in a
+//      loop on a worker of that pool (in pairs, each taking its turn first:
+//      on shared cores one of a few runs of some 20 ms is often cut into by
+//      another process);
 //   c) the home page (application buttons and pre-plan area) from its making
 //      to its first paint with the largest plan file accepted (4 MiB: 1,000
 //      plans with names at the bound and as many entries as fit), against the
@@ -59,6 +60,7 @@
 #include <simworld/SimControl.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -73,6 +75,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -248,15 +251,37 @@ double MeasureRun(CMainPrePlanDlg* area, bool* ok)
     double ms = -1;
     boxes.WhileShown([&](const TestSupport::SeenMessageBox&) { ms = MsSince(start); });
     QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    const bool ended = Bench::PumpUntil([&] { return !boxes.Boxes().isEmpty() && !area->isRunning(); }, 60000, nullptr);
+    // The GUI thread sleeps in its event loop until the run's end wakes it, as
+    // the program's does: a loop spinning meanwhile would take a processor
+    // from the run's worker on a shared machine.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer look; // the loop looks at its limit now and then
+    look.start(100);
+    bool ended = false;
+    while (!(ended = !boxes.Boxes().isEmpty() && !area->isRunning()) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (ms < 0)
         ms = MsSince(start);
     *ok = ended && boxes.Texts() == QStringList{"enable main preplan success"};
     return ms;
 }
 
-// b) The peer: the same service calls in a loop, no widgets.
+double MeasureCallsHere(SvrBusContext* context);
+
+// b) The peer: the same service calls in a loop, no widgets, made on a
+// worker of the bus's pool as the run's are: on a shared machine the same
+// calls took about two thirds of that time on the GUI thread.
 double MeasureCalls(SvrBusContext* context)
+{
+    std::promise<double> made;
+    std::future<double> ms = made.get_future();
+    context->pTaskPool->Schedule([&made, context] { made.set_value(MeasureCallsHere(context)); });
+    return ms.get();
+}
+
+// b) The peer's calls on the calling thread, timed there.
+double MeasureCallsHere(SvrBusContext* context)
 {
     const auto start = Clock::now();
     SDKDeviceMgrSvr devices(context);
