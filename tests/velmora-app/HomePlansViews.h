@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -51,4 +52,13 @@ inline QStandardItem* Row(QStandardItemModel* model, const QString& top, const Q
         }
     }
     return nullptr;
+}
+
+// The texts of the model's top rows, in order.
+inline QStringList TopRows(QStandardItemModel* model)
+{
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->item(row)->text();
+    return rows;
 }

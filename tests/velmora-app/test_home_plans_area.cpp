@@ -669,11 +669,7 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
 // The scene modes the scene list shows, top to bottom.
 QStringList SceneRows(CMainPrePlanEditDlg* body)
 {
-    QStringList rows;
-    QStandardItemModel* model = body->details()->ambixList()->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        rows << model->item(row)->text();
-    return rows;
+    return TopRows(body->details()->ambixList()->model());
 }
 
 // A controller slow or silent over its scene modes: the add and edit dialogs

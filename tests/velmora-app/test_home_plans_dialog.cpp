@@ -813,8 +813,10 @@ public:
     {
         Release();
         // The body lets go of the pool before the pool ends.
-        if (m_body)
+        if (m_body) {
             m_body->details()->tvWallList()->setReadPool(nullptr);
+            m_body->details()->ambixList()->setReadPool(nullptr);
+        }
         m_pool.Wait();
     }
     // Edits the stored plan of that name; 10.4.0.1 answers with answer, the others as Tree() holds them.
@@ -940,6 +942,101 @@ TEST_F(PooledEditBodyTest, AChoiceClosedWhileItsDeviceIsReadStaysOut)
     MainPlanInfo saved;
     ASSERT_TRUE(m_store->getOneMainPlanInfo("Late", saved, error));
     EXPECT_EQ(HomePlanFiles::Entries(saved), QStringList{"-1"});
+}
+
+// Controllers read on a pool, each on its own: 127.0.0.1 answers at once,
+// 127.0.0.2 fails once let go, 127.0.0.3 answers once let go.
+class PooledScenesTest : public PooledEditBodyTest {
+public:
+    void TearDown() override
+    {
+        m_second.Open();
+        m_third.Open();
+        PooledEditBodyTest::TearDown();
+    }
+    CMainPrePlanEditDlg* EditScenesOnPool(const QString& name)
+    {
+        MainPlanInfo stored;
+        QString error;
+        EXPECT_TRUE(m_store->getOneMainPlanInfo(name, stored, error));
+        CMainPrePlanEditDlg* body = Body();
+        body->details()->setControllersToRead(
+            {"127.0.0.1", "127.0.0.2", "127.0.0.3"},
+            [this](const QString& ip, ControllerScenes& scenes, QString& why) {
+                if (ip == "127.0.0.2") {
+                    m_second.Pass();
+                    why = "get ambixPreplan failed";
+                    return false;
+                }
+                if (ip == "127.0.0.3")
+                    m_third.Pass();
+                const QStringList names = ip == "127.0.0.1" ? QStringList{"Meeting", "Leave"} : QStringList{"Dawn"};
+                for (const QString& scene : names)
+                    scenes.append(AmbixPlanInfo{ip, scene, scene + "-id"});
+                return true;
+            },
+            &m_pool);
+        body->initEditMode(LazyListsTest::Unread(), {}, stored, error);
+        return body;
+    }
+    QStringList SceneRows() const { return TopRows(m_body->details()->ambixList()->model()); }
+    void CloseChip(int index)
+    {
+        QApplication::processEvents(); // new chips show and take their places
+        CMainPrePlanButton* chip = m_body->chipStrip()->planButtons()[index];
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(chip, &enter);
+        ASSERT_TRUE(chip->closeButton()->isVisible());
+        QTest::mouseClick(chip->closeButton(), Qt::LeftButton);
+    }
+
+    ReadGate m_second;
+    ReadGate m_third;
+};
+
+// Each row says its controller is being read until its own answer: one that
+// answers lists its scene modes where its row stood, its stored choice checked,
+// while another is still out; one that fails is told once and its choice is
+// kept as it was; a choice the operator closed meanwhile stays out.
+TEST_F(PooledScenesTest, EachControllerTakesItsOwnAnswer)
+{
+    ASSERT_TRUE(m_store->addOneMainPagePlan(
+        "Rooms", {}, {{"127.0.0.1", "Meeting", ""}, {"127.0.0.2", "Late", ""}, {"127.0.0.3", "Dawn", ""}}, -1));
+    CMainPrePlanEditDlg* body = EditScenesOnPool("Rooms");
+    QSignalSpy failures(body->details(), &CPrePlanDetails::sgSceneReadFailed);
+    const QString reading2 = CMainPlanDisplayBase::readingText("127.0.0.2");
+    const QString reading3 = CMainPlanDisplayBase::readingText("127.0.0.3");
+    EXPECT_EQ(ChipLooks(body), QStringList({"Meeting (reading...)", "Late (reading...)", "Dawn (reading...)"}));
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !SceneRows().isEmpty() && SceneRows()[0] == "Meeting"; }, 10000));
+    EXPECT_EQ(SceneRows(), QStringList({"Meeting", "Leave", reading2, reading3}));
+    EXPECT_EQ(ChipLooks(body), QStringList({"Meeting", "Late (reading...)", "Dawn (reading...)"}));
+    EXPECT_EQ(m_body->details()->ambixList()->model()->item(0)->checkState(), Qt::Checked);
+    CloseChip(2);
+    EXPECT_EQ(ChipLooks(body), QStringList({"Meeting", "Late (reading...)"}));
+
+    m_third.Open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SceneRows().contains("Dawn"); }, 10000));
+    EXPECT_EQ(SceneRows(), QStringList({"Meeting", "Leave", reading2, "Dawn"}));
+    EXPECT_EQ(m_body->details()->ambixList()->model()->item(3)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(ChipLooks(body), QStringList({"Meeting", "Late (reading...)"}));
+    EXPECT_EQ(failures.count(), 0);
+
+    m_second.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() == 1; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures.at(0).at(0).toString(), "get ambixPreplan failed");
+    EXPECT_EQ(SceneRows(), QStringList({"Meeting", "Leave", "Dawn"}));
+    EXPECT_EQ(ChipLooks(body), QStringList({"Meeting", "Late (unavailable) [unavailable]"}));
+    EXPECT_EQ(body->unreadNotice()->text(),
+              "127.0.0.2 could not be read: its choices stay in the plan as they were (marked unavailable).");
+    MainPlanInfo plan;
+    QString error;
+    ASSERT_TRUE(Ok(plan, error)) << qPrintable(error);
+    MainPlanInfo saved;
+    ASSERT_TRUE(m_store->getOneMainPlanInfo("Rooms", saved, error));
+    EXPECT_EQ(HomePlanFiles::Entries(saved), QStringList({"-1", "127.0.0.1/Meeting", "127.0.0.2/Late"}));
 }
 
 TEST_F(EditBodyTest, EditModeRestoresTheChipsWithTheNameLocked)
