@@ -120,7 +120,10 @@ int CTVWallDelegate::setScreenSplitMode(long deviceId, const char* compositeId, 
 
 int CTVWallDelegate::displayOutputScreen(long deviceId, bool show)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.displayOutputScreen(deviceId, show); });
+    DisplayOutputScreenEvent failure = Unserved<DisplayOutputScreenEvent>(Asked::Device(deviceId));
+    failure.show = show;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.displayOutputScreen(deviceId, show); }, failure);
     return 0;
 }
 
@@ -296,43 +299,62 @@ int CTVWallDelegate::setAudioStatus(long deviceId, const char* compositeId, int 
 
 int CTVWallDelegate::getOSD(long deviceId, const char* compositeId, int windowId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getOSD(deviceId, compositeId, windowId); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getOSD(deviceId, compositeId, windowId); },
+        Unserved<GetOSDEvent>(Asked::Block(deviceId, Text(compositeId))));
     return 0;
 }
 
 int CTVWallDelegate::setOSD(long deviceId, const char* compositeId, int windowId, std::vector<OSDInfo_t> captions)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setOSD(deviceId, compositeId, windowId, captions); });
+    SetOSDEvent failure = Unserved<SetOSDEvent>(Asked::Block(deviceId, Text(compositeId)));
+    failure.captions = captions;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setOSD(deviceId, compositeId, windowId, captions); }, failure);
     return 0;
 }
 
 int CTVWallDelegate::getDecodePolicy(long deviceId, const char* compositeId, int windowId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getDecodePolicy(deviceId, compositeId, windowId); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getDecodePolicy(deviceId, compositeId, windowId); },
+        Unserved<GetDecodePolicyEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
     return 0;
 }
 
 int CTVWallDelegate::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setDecodePolicy(deviceId, compositeId, windowId, policy); });
+    SetDecodePolicyEvent failure = Unserved<SetDecodePolicyEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    failure.policy = policy;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setDecodePolicy(deviceId, compositeId, windowId, policy); }, failure);
     return 0;
 }
 
 int CTVWallDelegate::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setMeetingMode(deviceId, compositeId, windowId, enable); });
+    GetMeetingModeEvent failure = Unserved<GetMeetingModeEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    failure.enabled = enable;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setMeetingMode(deviceId, compositeId, windowId, enable); }, failure);
     return 0;
 }
 
 int CTVWallDelegate::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setWindowLock(deviceId, compositeId, windowId, lock); });
+    GetLockStatusEvent failure = Unserved<GetLockStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    failure.locked = lock;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowLock(deviceId, compositeId, windowId, lock); }, failure);
     return 0;
 }
 
 int CTVWallDelegate::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setWindowDock(deviceId, compositeId, windowId, dock); });
+    GetDockStatusEvent failure = Unserved<GetDockStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    failure.docked = dock;
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowDock(deviceId, compositeId, windowId, dock); }, failure);
     return 0;
 }
 
@@ -346,7 +368,9 @@ int CTVWallDelegate::listRemoteFile(long deviceId, const char* folder)
 
 int CTVWallDelegate::uploadRemoteFile(long deviceId, const char* srcPath, const char* dstName, const char* dstFolder)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.uploadRemoteFile(deviceId, srcPath, dstName, dstFolder); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.uploadRemoteFile(deviceId, srcPath, dstName, dstFolder); },
+        Unserved<UploadRemoteFileEvent>(Asked::Device(deviceId)));
     return 0;
 }
 
@@ -362,13 +386,19 @@ int CTVWallDelegate::removeRemoteFiles(long deviceId, const std::vector<std::str
 
 int CTVWallDelegate::setTvWallBG(long deviceId, const char* compositeId, const char* fileName, bool enable)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.setTvWallBG(deviceId, compositeId, fileName, enable); });
+    SetTvWallBGEvent failure = Unserved<SetTvWallBGEvent>(Asked::Block(deviceId, Text(compositeId)));
+    failure.enable = enable;
+    failure.fileName = Text(fileName);
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.setTvWallBG(deviceId, compositeId, fileName, enable); }, failure);
     return 0;
 }
 
 int CTVWallDelegate::getTvWallBG(long deviceId, const char* compositeId)
 {
-    OnDevice(deviceId, [&](CTVWallBackEnd& b) { b.getTvWallBG(deviceId, compositeId); });
+    OnDeviceOrFail(
+        deviceId, [&](CTVWallBackEnd& b) { b.getTvWallBG(deviceId, compositeId); },
+        Unserved<GetTvWallBGEvent>(Asked::Block(deviceId, Text(compositeId))));
     return 0;
 }
 

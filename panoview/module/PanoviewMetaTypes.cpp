@@ -31,6 +31,7 @@ void RegisterPanoviewMetaTypes()
         qRegisterMetaType<Panolink::ITVWall::GetTvWallLockEvent>();
         qRegisterMetaType<Panolink::ITVWall::TvWallSplitEvent>();
         qRegisterMetaType<Panolink::ITVWall::TVWallSceneNotifyEvent>();
+        qRegisterMetaType<Panolink::ITVWall::DisplayOutputScreenEvent>();
         qRegisterMetaType<Panolink::ITVWall::GetDecodePolicyEvent>();
         qRegisterMetaType<Panolink::ITVWall::SetDecodePolicyEvent>();
         qRegisterMetaType<Panolink::ITVWall::GetSignalAdjustEvent>();

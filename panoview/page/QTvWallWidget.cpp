@@ -166,6 +166,7 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     RelayAnswer(&QTvWallWidget::sgnGetTvWallLockEvent, &QTvWallWidget::sltDealWithGetTvWallLock);
     RelayAnswer(&QTvWallWidget::sgnTvWallSplitEvent, &QTvWallWidget::sltDealWithTvWallSplit);
     RelayAnswer(&QTvWallWidget::sgnTVWallSceneNotifyEvent, &QTvWallWidget::sltDealWithTVWallSceneNotify);
+    RelayAnswer(&QTvWallWidget::sgnDisplayOutputScreenEvent, &QTvWallWidget::sltDealWithDisplayOutputScreen);
 
     pCanvas->Init(m_pDeviceMgrSvr, m_pTvWallManager);
     ui.pStackedWidget->setCurrentIndex(0);

@@ -137,6 +137,7 @@ signals:
     void sgnGetTvWallLockEvent(Panolink::ITVWall::GetTvWallLockEvent event);
     void sgnTvWallSplitEvent(Panolink::ITVWall::TvWallSplitEvent event);
     void sgnTVWallSceneNotifyEvent(Panolink::ITVWall::TVWallSceneNotifyEvent event);
+    void sgnDisplayOutputScreenEvent(Panolink::ITVWall::DisplayOutputScreenEvent event);
     void sgnCurrentDeviceChanged(long deviceId);
 
 public slots:
@@ -153,6 +154,7 @@ public slots:
     void sltDealWithLoadScene(Panolink::ITVWall::GetTVWallSceneEvent event);
     void sltDealWithTVWallSceneNotify(Panolink::ITVWall::TVWallSceneNotifyEvent event);
     void sltDealWithGetTvWallLock(Panolink::ITVWall::GetTvWallLockEvent event);
+    void sltDealWithDisplayOutputScreen(Panolink::ITVWall::DisplayOutputScreenEvent event);
     void sltRecivePrePlanInfo(int nStatus, long nDevID, int tvwallID, QString strPrePlanName);
     // A tour that ended on any wall, shown or not, leaves no mark on its button.
     void sltWallTourInfo(int nStatus, long nDevID, int tvwallID, QString strPrePlanName);

@@ -71,6 +71,8 @@ void QTvWallWidget::sltLoadEvent()
     Listen<ITVWall::TvWallSplitEvent>(bus, subs, [this](const ITVWall::TvWallSplitEvent& e) { emit sgnTvWallSplitEvent(e); });
     Listen<ITVWall::TVWallSceneNotifyEvent>(
         bus, subs, [this](const ITVWall::TVWallSceneNotifyEvent& e) { emit sgnTVWallSceneNotifyEvent(e); });
+    Listen<ITVWall::DisplayOutputScreenEvent>(
+        bus, subs, [this](const ITVWall::DisplayOutputScreenEvent& e) { emit sgnDisplayOutputScreenEvent(e); });
     Listen<Panoview::CaptionClickEvent>(bus, subs, [this](const Panoview::CaptionClickEvent&) { ResetToolButtons(); });
     Listen<Panoview::AppExitEvent>(bus, subs, [this](const Panoview::AppExitEvent&) { OnAppExit(); });
 }

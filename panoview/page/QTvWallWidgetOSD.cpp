@@ -3,6 +3,7 @@
 // makes the page read the list back.
 #include "QTvWallWidget.h"
 
+#include "FailureNotice.h"
 #include "canvas/CaptionRecords.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "settings/SubTitleManageWidget.h"
@@ -238,10 +239,13 @@ void QTvWallWidget::sltDealWithSetOSDEvent(ITVWall::SetOSDEvent event)
     if (!IsShownDevice(event.deviceId))
         return;
     Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [QTvWallWidget::sltDealWithSetOSDEvent] Enter.");
-    if (!event.success) {
-        NotifyManager::addNotify(tr("Set OSD failed!"), 1);
+    if (!event.success)
+        FailureNotice::Show(tr("Set OSD failed!"), event.errorCode);
+    // The block shows what the decoder holds: after a refusal too, as the
+    // canvas may show the caption where the operator dragged it. A device
+    // that is not available has nothing to read.
+    if (!event.success && event.errorCode == 0)
         return;
-    }
     if (ITVWall* pTvWall = TvWall())
         pTvWall->getOSD(ui.pTvWallOperateWidget->GetDeviceId(), event.compositeId.c_str(), -1);
     Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [QTvWallWidget::sltDealWithSetOSDEvent] Leave.");
@@ -251,6 +255,11 @@ void QTvWallWidget::sltDealWithGetOSDEvent(ITVWall::GetOSDEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    // Unread, the block keeps the captions it shows.
+    if (!event.success) {
+        FailureNotice::Show(tr("Reading the captions failed!"), event.errorCode);
+        return;
+    }
     Foundation::Log(Foundation::LogLevel::Info, "[Debug OSD] [QTvWallWidget::sltDealWithSetOSDEvent] Enter.");
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     bool bSpecial = false;

@@ -2,6 +2,7 @@
 // do not fit in the overflow list; the immediate tools and the panel tools.
 #include "QTvWallWidget.h"
 
+#include "FailureNotice.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "popups/EllipsisBtnList.h"
 #include "popups/QScenePreviewWidget.h"
@@ -460,6 +461,17 @@ void QTvWallWidget::OnShowScreenNumBtnClicked()
     SetShowNumLook(!m_bShowNum);
     if (ITVWall* pTvWall = TvWall())
         pTvWall->displayOutputScreen(m_lCurDevId, m_bShowNum);
+}
+
+void QTvWallWidget::sltDealWithDisplayOutputScreen(ITVWall::DisplayOutputScreenEvent event)
+{
+    if (event.success)
+        return;
+    FailureNotice::Show(event.show ? tr("Showing the screen numbers failed!") : tr("Hiding the screen numbers failed!"),
+                        event.errorCode);
+    // The tool shows what the decoder kept, unless pressed again since.
+    if (event.deviceId == m_lCurDevId && m_bShowNum == event.show)
+        SetShowNumLook(!event.show);
 }
 
 // The window list tool; the settings panels' tools are in QTvWallWidgetSettings.cpp.

@@ -7,6 +7,7 @@
 #include "canvas/QTvWallOperateWidget.h"
 #include "preview/QRealPlayWidget.h"
 #include "trees/AbstractTree.h"
+#include "windowlist/QWndMgrWidget.h"
 
 #include <formkit/feedback/NotifyManager.h>
 #include <foundation/Log.h>
@@ -281,6 +282,11 @@ void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    // Refused, the window keeps its mode and its button.
+    if (!event.success) {
+        FailureNotice::Show(tr("Switching the meeting mode failed!"), event.errorCode);
+        return;
+    }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
     pCanvas->SetWindowMeetingBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.enabled);
@@ -311,13 +317,26 @@ void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
         return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
-    pCanvas->SetWindowLockBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.locked);
+    const int window = pCanvas->FindWindowIndex(screen, event.windowId);
+    // Refused, the window keeps its lock and its button.
+    if (event.success)
+        pCanvas->SetWindowLockBtn(screen, window, event.locked);
+    else
+        FailureNotice::Show(event.locked ? tr("Locking the window failed!") : tr("Unlocking the window failed!"),
+                            event.errorCode);
+    if (m_pWndMgrWidget && window >= 0)
+        m_pWndMgrWidget->ShowWindowLock(event.deviceId, event.compositeId, event.windowId,
+                                        pCanvas->GetWindowLockBtnStatus(screen, window));
 }
 
 void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 {
     if (!IsShownDevice(event.deviceId))
         return;
+    if (!event.success) {
+        FailureNotice::Show(tr("Switching the window's dock failed!"), event.errorCode);
+        return;
+    }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
     pCanvas->SetWindowDockBtn(screen, pCanvas->FindWindowIndex(screen, event.windowId), event.docked);

@@ -3,6 +3,7 @@
 #include "PanelSupport.h"
 #include "SliderEx.h"
 #include "module/QPanoview.h"
+#include "page/FailureNotice.h"
 #include "page/QTvWallWidget.h"
 
 #include <formkit/feedback/TipWidget.h>
@@ -100,14 +101,19 @@ void DecodePolicyWidget::sltGetDecodePolicy(Panolink::ITVWall::GetDecodePolicyEv
     // A failed read carries no policy (the service answers 0): the slider stays.
     if (event.success)
         m_pSlider->setValue(event.policy);
+    else
+        FailureNotice::Show(tr("Reading the decode policy failed!"), event.errorCode);
     show();
 }
 
 void DecodePolicyWidget::sltSetDecodePolicy(Panolink::ITVWall::SetDecodePolicyEvent event)
 {
-    // A refused write: the slider shows a value the decoder does not hold, so
-    // it is read again.
-    if (!event.success && IsTarget(event.deviceId, event.compositeId, event.windowId))
+    if (event.success)
+        return;
+    FailureNotice::Show(tr("Setting the decode policy failed!"), event.errorCode);
+    // The slider shows a value the decoder does not hold, so it is read again
+    // (a device that is not available has nothing to read).
+    if (event.errorCode != 0 && IsTarget(event.deviceId, event.compositeId, event.windowId))
         if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
             pTvWall->getDecodePolicy(m_lDeviceId, m_strCompositeId.toLocal8Bit().constData(), m_iWindowId);
 }

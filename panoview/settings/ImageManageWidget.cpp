@@ -506,8 +506,9 @@ void ImageManageWidget::sltListRemoteFile(ITVWall::ListRemoteFileEvent event)
 
 void ImageManageWidget::sltUploadRemoteFile(ITVWall::UploadRemoteFileEvent event)
 {
+    // Refused, the list keeps the pictures it shows.
     if (!event.success) {
-        NotifyManager::addNotify(tr("Upload image failed!"), 1);
+        FailureNotice::Show(tr("Upload image failed!"), event.errorCode);
         return;
     }
     if (event.deviceId == m_lDevId)
@@ -526,8 +527,13 @@ void ImageManageWidget::sltRemoveRemoteFiles(ITVWall::RemoveRemoteFileEvent even
 
 void ImageManageWidget::sltGetTvWallBG(ITVWall::GetTvWallBGEvent event)
 {
-    if (!event.success || event.deviceId != m_lDevId)
+    if (event.deviceId != m_lDevId)
         return;
+    // Unread, the block's row keeps what it shows.
+    if (!event.success) {
+        FailureNotice::Show(tr("Reading the background picture failed!"), event.errorCode);
+        return;
+    }
     for (size_t i = 0; i < m_vecScreens.size(); ++i) {
         if (m_vecScreens[i].compositeId != event.compositeId)
             continue;
@@ -549,9 +555,10 @@ void ImageManageWidget::sltSetTvWallBG(ITVWall::SetTvWallBGEvent event)
 {
     if (event.success)
         return;
-    NotifyManager::addNotify(tr("Set TV wall background image failed!"), 1);
-    // The rows show what was asked for: read what the decoder holds.
-    if (event.deviceId == m_lDevId) {
+    FailureNotice::Show(tr("Set TV wall background image failed!"), event.errorCode);
+    // The rows show what was asked for: read what the decoder holds (a device
+    // that is not available has nothing to read).
+    if (event.deviceId == m_lDevId && event.errorCode != 0) {
         RebuildBackgroundRows();
         AskBackgrounds();
     }

@@ -395,6 +395,14 @@
         <source>流畅性</source>
         <translation>流畅性</translation>
     </message>
+    <message>
+        <source>Reading the decode policy failed!</source>
+        <translation>读取解码策略失败！</translation>
+    </message>
+    <message>
+        <source>Setting the decode policy failed!</source>
+        <translation>设置解码策略失败！</translation>
+    </message>
 </context>
 <context>
     <name>DisplayRegionWidget</name>
@@ -535,6 +543,10 @@
     <message>
         <source>Reading the pictures failed!</source>
         <translation>读取图片列表失败！</translation>
+    </message>
+    <message>
+        <source>Reading the background picture failed!</source>
+        <translation>读取底图失败！</translation>
     </message>
 </context>
 <context>
@@ -1116,6 +1128,34 @@
     <message>
         <source>Unlocking the wall failed!</source>
         <translation>解锁电视墙失败！</translation>
+    </message>
+    <message>
+        <source>Showing the screen numbers failed!</source>
+        <translation>显示屏幕编号失败！</translation>
+    </message>
+    <message>
+        <source>Hiding the screen numbers failed!</source>
+        <translation>隐藏屏幕编号失败！</translation>
+    </message>
+    <message>
+        <source>Switching the meeting mode failed!</source>
+        <translation>切换会议模式失败！</translation>
+    </message>
+    <message>
+        <source>Locking the window failed!</source>
+        <translation>锁定窗口失败！</translation>
+    </message>
+    <message>
+        <source>Unlocking the window failed!</source>
+        <translation>解锁窗口失败！</translation>
+    </message>
+    <message>
+        <source>Switching the window&apos;s dock failed!</source>
+        <translation>切换窗口停靠失败！</translation>
+    </message>
+    <message>
+        <source>Reading the captions failed!</source>
+        <translation>读取字幕失败！</translation>
     </message>
 </context>
 <context>

@@ -256,6 +256,26 @@ QString QWndMgrWidget::GetSourceText(const Panolink::WindowSource_t& source)
         .replace('\n', ' ');
 }
 
+void QWndMgrWidget::ShowWindowLock(long devId, const std::string& compositeId, int windowId, bool locked)
+{
+    if (devId != m_lDevId)
+        return;
+    for (Panolink::TVWallScene_t& scene : m_vecScenes)
+        if (scene.compositeId == compositeId)
+            for (Panolink::WindowInfo_t& window : scene.windows)
+                if (window.windowId == windowId)
+                    window.flag1 = locked;
+    if (compositeId != m_currentScene.compositeId)
+        return;
+    for (int row = 0; row < static_cast<int>(m_currentScene.windows.size()); ++row) {
+        if (m_currentScene.windows[row].windowId != windowId)
+            continue;
+        m_currentScene.windows[row].flag1 = locked;
+        QPushButton* button = RowButton(row, "btnLock");
+        RenameLockButton(button ? button : RowButton(row, "btnUnlock"), locked ? "btnLock" : "btnUnlock");
+    }
+}
+
 int QWndMgrWidget::RowOfOperationWidget(const QWidget* widget) const
 {
     for (int row = 0; row < m_pTable->rowCount(); ++row)

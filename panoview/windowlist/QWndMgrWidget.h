@@ -42,6 +42,9 @@ public:
 
     // The source caption of a row.
     QString GetSourceText(const Panolink::WindowSource_t& source);
+    // A window's lock as the device holds it, after a lock request's answer
+    // (its row's button was turned when the operator pressed it).
+    void ShowWindowLock(long devId, const std::string& compositeId, int windowId, bool locked);
 
     QComboBox* ScreenChooser() const { return m_pComboBox; }
     QTableWidget* Table() const { return m_pTable; }

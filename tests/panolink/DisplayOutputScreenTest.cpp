@@ -1,5 +1,6 @@
 // Showing the output numbers on a decoder's walls: one event from a pool
-// worker on a device the device SDK serves, none for anything else.
+// worker for every request; on a device the device SDK does not serve it is
+// the failure, with no device asked.
 
 #include "PanolinkFixture.h"
 
@@ -31,7 +32,7 @@ struct Case {
     int kind;           // how it is logged in
     bool refused;       // the control call fails by injection
     bool show;
-    bool answered;
+    bool served; // the device SDK serves the device
     bool success;
 };
 
@@ -99,7 +100,7 @@ TEST_P(DisplayOutputScreenTest, AnswersOnceWhenTheDeviceSdkServes)
         deviceId = c.kind == kPlatformKind ? LoginPlatform(c.device) : LoginDecoder(c.device, c.kind);
     auto* pTVWall = dynamic_cast<ITVWall*>(m_tvWall->getFuncMdl(SDK_FUNC_TVWALL));
     ASSERT_NE(pTVWall, nullptr);
-    if (!c.show && c.answered) {
+    if (!c.show && c.served) {
         // Hiding is seen only on numbers that were shown.
         pTVWall->displayOutputScreen(deviceId, true);
         Settle();
@@ -115,15 +116,16 @@ TEST_P(DisplayOutputScreenTest, AnswersOnceWhenTheDeviceSdkServes)
     Settle(); // every task has run and published
 
     const std::vector<Answer> answers = Answers();
-    if (!c.answered) {
-        EXPECT_TRUE(answers.empty());
-        return;
-    }
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].onPoolWorker);
     EXPECT_EQ(answers[0].event.success, c.success);
     EXPECT_EQ(answers[0].event.deviceId, deviceId);
     EXPECT_EQ(answers[0].event.show, c.show);
+    EXPECT_EQ(answers[0].event.errorCode, c.refused ? static_cast<unsigned>(VQ_ERR_BUSY) : 0u);
+    if (!c.served) {
+        EXPECT_TRUE(LogLines("[CTVWallNetSDK::displayOutputScreen]").empty());
+        return;
+    }
     EXPECT_EQ(NumbersShown(c.device), c.success ? c.show : shownBefore);
     // A refusal is logged with the device's id and the SDK's error code.
     const std::vector<std::string> failures = LogLines("[CTVWallNetSDK::displayOutputScreen]");

@@ -734,8 +734,10 @@ const Sequence kSequences[] = {
      [](WindowFixture&, const std::vector<RecordedEvent>& events) {
          const auto& set = As<ITVWall::SetDecodePolicyEvent>(events[0]);
          EXPECT_FALSE(set.success);
+         EXPECT_NE(set.errorCode, 0u);
          EXPECT_EQ(set.policy, 3) << "the policy asked for";
          EXPECT_FALSE(As<ITVWall::GetDecodePolicyEvent>(events[1]).success);
+         EXPECT_NE(As<ITVWall::GetDecodePolicyEvent>(events[1]).errorCode, 0u);
          EXPECT_EQ(As<ITVWall::GetDecodePolicyEvent>(events[1]).policy, 0);
      }},
     {"lock_meeting_dock",
@@ -751,24 +753,42 @@ const Sequence kSequences[] = {
          EXPECT_TRUE(As<ITVWall::GetLockStatusEvent>(events[0]).locked);
          EXPECT_TRUE(As<ITVWall::GetMeetingModeEvent>(events[1]).enabled);
          EXPECT_TRUE(As<ITVWall::GetDockStatusEvent>(events[2]).docked);
+         EXPECT_TRUE(As<ITVWall::GetLockStatusEvent>(events[0]).success);
+         EXPECT_TRUE(As<ITVWall::GetMeetingModeEvent>(events[1]).success);
+         EXPECT_TRUE(As<ITVWall::GetDockStatusEvent>(events[2]).success);
          EXPECT_EQ(As<ITVWall::GetDockStatusEvent>(events[2]).windowId, 1);
          const SimWindow w = t.Windows(kDecoderA, "main")[1];
          EXPECT_TRUE(w.locked && w.meeting && w.docked);
      }},
+    // Refused, each answers failed with the decoder's reason and the state asked for.
     {"lock_meeting_dock_refused",
      [](WindowFixture& t) {
          t.Wall().setWindowLock(t.A(), "main", 9, true);
+         ASSERT_TRUE(t.Answered(1));
          t.Wall().setMeetingMode(t.A(), "main", 9, true);
+         ASSERT_TRUE(t.Answered(2));
          t.Wall().setWindowDock(t.A(), "main", 9, true);
-         t.Answered(0);
+         ASSERT_TRUE(t.Answered(3));
          EXPECT_EQ(t.Log().Lines("[CTVWallNetSDK::setWindowDock] return FALSE").size(), 1u);
      },
-     {},
-     nullptr},
+     {"GetLockStatusEvent", "GetMeetingModeEvent", "GetDockStatusEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& lock = As<ITVWall::GetLockStatusEvent>(events[0]);
+         const auto& meeting = As<ITVWall::GetMeetingModeEvent>(events[1]);
+         const auto& dock = As<ITVWall::GetDockStatusEvent>(events[2]);
+         EXPECT_TRUE(!lock.success && !meeting.success && !dock.success);
+         EXPECT_TRUE(lock.errorCode != 0 && meeting.errorCode != 0 && dock.errorCode != 0);
+         EXPECT_TRUE(lock.locked && meeting.enabled && dock.docked);
+         EXPECT_TRUE(lock.windowId == 9 && meeting.windowId == 9 && dock.windowId == 9);
+     }},
     {"block_id_beyond_the_request_field",
      [](WindowFixture& t) { t.Wall().setWindowLock(t.A(), std::string(100, 'm').c_str(), 1, true); },
-     {},
-     nullptr},
+     {"GetLockStatusEvent"},
+     [](WindowFixture&, const std::vector<RecordedEvent>& events) {
+         const auto& lock = As<ITVWall::GetLockStatusEvent>(events[0]);
+         EXPECT_FALSE(lock.success);
+         EXPECT_EQ(lock.compositeId, std::string(100, 'm')) << "the whole block id";
+     }},
     {"signal_adjustment_answers_nothing",
      [](WindowFixture& t) {
          EXPECT_EQ(t.Wall().getSignalAdjust(t.A(), "main", 1), 0);

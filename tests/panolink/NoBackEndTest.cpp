@@ -1,8 +1,8 @@
 // What the function modules answer for a device no back end serves: an id
 // without a device, devices of classes outside 1..12, and (for the slots only
-// decoders implement) a video platform. A window's source, a device's walls
-// and a combined plan asked of none are answered as failed; nothing else is
-// answered.
+// decoders implement) a video platform. A window's source, a device's walls,
+// a combined plan, captions and the output numbers asked of none are answered
+// as failed; nothing else is answered.
 
 #include "PanolinkFixture.h"
 
@@ -38,12 +38,17 @@ protected:
         pEvents->Subscribe<ITVWall::GetTVWallInfoEvent>([this](const ITVWall::GetTVWallInfoEvent& e) {
             ++(!e.success && e.errorCode == 0 && e.walls.empty() ? m_wallFailures : m_events);
         });
-        pEvents->Subscribe<ITVWall::SetOSDEvent>(count);
+        pEvents->Subscribe<ITVWall::SetOSDEvent>([this](const ITVWall::SetOSDEvent& e) {
+            const bool failed = !e.success && e.errorCode == 0 && e.compositeId == "block" && e.captions.size() == 1;
+            ++(failed ? m_settingFailures : m_events);
+        });
         pEvents->Subscribe<ITVWall::GetWindowSourceEvent>([this](const ITVWall::GetWindowSourceEvent& e) {
             const bool failed = !e.success && !e.sourceKnown && !e.afterSet && e.requestId == kRequest;
             ++(failed ? m_sourceFailures : m_events);
         });
-        pEvents->Subscribe<ITVWall::DisplayOutputScreenEvent>(count);
+        pEvents->Subscribe<ITVWall::DisplayOutputScreenEvent>([this](const ITVWall::DisplayOutputScreenEvent& e) {
+            ++(!e.success && e.errorCode == 0 && e.show ? m_settingFailures : m_events);
+        });
         pEvents->Subscribe<IPrePlan::GetPrePlanDetailsEvent>(count);
         pEvents->Subscribe<IPrePlan::AddCombinePrePlanEvent>([this](const IPrePlan::AddCombinePrePlanEvent& e) {
             ++(!e.success && e.errorCode == 0 && e.planName == "plan" ? m_combineFailures : m_events);
@@ -62,6 +67,7 @@ protected:
     std::atomic<int> m_sourceFailures{0}; // a window's source asked of no back end is answered as failed
     std::atomic<int> m_wallFailures{0};
     std::atomic<int> m_combineFailures{0};
+    std::atomic<int> m_settingFailures{0}; // captions and output numbers
 };
 
 TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
@@ -111,6 +117,7 @@ TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
     EXPECT_EQ(m_sourceFailures.load(), 1);
     EXPECT_EQ(m_wallFailures.load(), platform ? 0 : 1);
     EXPECT_EQ(m_combineFailures.load(), 1);
+    EXPECT_EQ(m_settingFailures.load(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NoBackEndTest,

@@ -181,6 +181,56 @@ std::vector<Request> Requests()
              const std::vector<std::string> files{"/pictures/a.jpg"};
              m.wall->removeRemoteFiles(d, &files);
          }},
+        {"getOSD", "VQNET_GetSplitOSD",
+         Heard<ITVWall::GetOSDEvent>(
+             [](const ITVWall::GetOSDEvent& e, long d) { return NamesBlock(e, d) && e.captions.empty(); }),
+         [](const Modules& m, long d) { m.wall->getOSD(d, "lobby-top", -1); }},
+        {"setOSD", "VQNET_SetSplitOSD",
+         Heard<ITVWall::SetOSDEvent>([](const ITVWall::SetOSDEvent& e, long d) {
+             return NamesBlock(e, d) && e.captions.size() == 1 && e.captions[0].text == "Exit";
+         }),
+         [](const Modules& m, long d) {
+             OSDInfo_t caption;
+             caption.text = "Exit";
+             m.wall->setOSD(d, "lobby-top", -1, {caption});
+         }},
+        {"getDecodePolicy", "VQNET_GetDecodePolicy",
+         Heard<ITVWall::GetDecodePolicyEvent>(NamesWindow<ITVWall::GetDecodePolicyEvent>),
+         [](const Modules& m, long d) { m.wall->getDecodePolicy(d, "lobby-top", 0); }},
+        {"setDecodePolicy", "VQNET_SetDecodePolicy",
+         Heard<ITVWall::SetDecodePolicyEvent>(
+             [](const ITVWall::SetDecodePolicyEvent& e, long d) { return NamesWindow(e, d) && e.policy == 200; }),
+         [](const Modules& m, long d) { m.wall->setDecodePolicy(d, "lobby-top", 0, 200); }},
+        {"setMeetingMode", "VQNET_OperateSplit",
+         Heard<ITVWall::GetMeetingModeEvent>(
+             [](const ITVWall::GetMeetingModeEvent& e, long d) { return NamesWindow(e, d) && e.enabled; }),
+         [](const Modules& m, long d) { m.wall->setMeetingMode(d, "lobby-top", 0, true); }},
+        {"setWindowLock", "VQNET_OperateSplit",
+         Heard<ITVWall::GetLockStatusEvent>(
+             [](const ITVWall::GetLockStatusEvent& e, long d) { return NamesWindow(e, d) && e.locked; }),
+         [](const Modules& m, long d) { m.wall->setWindowLock(d, "lobby-top", 0, true); }},
+        {"setWindowDock", "VQNET_OperateSplit",
+         Heard<ITVWall::GetDockStatusEvent>(
+             [](const ITVWall::GetDockStatusEvent& e, long d) { return NamesWindow(e, d) && e.docked; }),
+         [](const Modules& m, long d) { m.wall->setWindowDock(d, "lobby-top", 0, true); }},
+        {"uploadRemoteFile", "VQNET_UploadRemoteFile",
+         Heard<ITVWall::UploadRemoteFileEvent>(
+             [](const ITVWall::UploadRemoteFileEvent& e, long d) { return e.deviceId == d; }),
+         [](const Modules& m, long d) { m.wall->uploadRemoteFile(d, "/tmp/velmora-absent.jpg", "a.jpg", nullptr); }},
+        {"setTvWallBG", "VQNET_OperateSplit",
+         Heard<ITVWall::SetTvWallBGEvent>([](const ITVWall::SetTvWallBGEvent& e, long d) {
+             return NamesBlock(e, d) && e.enable && e.fileName == "a.jpg";
+         }),
+         [](const Modules& m, long d) { m.wall->setTvWallBG(d, "lobby-top", "a.jpg", true); }},
+        {"getTvWallBG", "VQNET_OperateSplit",
+         Heard<ITVWall::GetTvWallBGEvent>([](const ITVWall::GetTvWallBGEvent& e, long d) {
+             return NamesBlock(e, d) && !e.enable && e.fileName.empty();
+         }),
+         [](const Modules& m, long d) { m.wall->getTvWallBG(d, "lobby-top"); }},
+        {"displayOutputScreen", "VQNET_ControlDevice",
+         Heard<ITVWall::DisplayOutputScreenEvent>(
+             [](const ITVWall::DisplayOutputScreenEvent& e, long d) { return e.deviceId == d && e.show; }),
+         [](const Modules& m, long d) { m.wall->displayOutputScreen(d, true); }},
         {"getPrePlanTour", "VQNET_GetDevConfig",
          Heard<IPrePlan::GetPrePlanTourEvent>(NamesWall<IPrePlan::GetPrePlanTourEvent>),
          [](const Modules& m, long d) { m.plans->getPrePlanTour(d, 0); }},

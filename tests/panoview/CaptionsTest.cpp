@@ -115,6 +115,7 @@ TEST_F(CaptionsTest, ClosingACaptionOfTenDoesNothing)
     Panolink::ITVWall::GetOSDEvent ten;
     ten.deviceId = m_hall;
     ten.compositeId = "hall-top";
+    ten.success = true;
     ten.captions = std::vector<Panolink::OSDInfo_t>(10, Caption(0, 0, 1000, 1000));
     m_bus->GetEventBus()->Publish(ten);
     std::vector<Panolink::OSDInfo_t> shown;

@@ -12,8 +12,10 @@
 #include "canvas/QTvWallOperateWidget.h"
 #include "dragdrop/LiveObjects.h"
 #include "popups/OpenWidgetDialog.h"
+#include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
+#include "windowlist/QWndMgrWidget.h"
 
 #include <formkit/base/NxKitTime.h>
 #include <services/tvwall/SDKTvWallSvr.h>
@@ -23,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -579,6 +582,29 @@ void StartTourOfTopWindow(RequestAnswers& t)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
 
+// The window list's row of the top block's window 0, that block chosen in the list.
+int WindowListRow(RequestAnswers& t)
+{
+    QWndMgrWidget* list = t.m_page->findChild<QWndMgrWidget*>();
+    if (!list || !list->isVisible())
+        return -1;
+    const int block = list->ScreenChooser()->findData("hall-top");
+    if (block < 0)
+        return -1;
+    list->ScreenChooser()->setCurrentIndex(block);
+    const std::vector<Panolink::WindowInfo_t>& windows = list->ShownScene().windows;
+    for (size_t row = 0; row < windows.size(); ++row)
+        if (windows[row].windowId == 0)
+            return static_cast<int>(row);
+    return -1;
+}
+
+bool DecoderNumbersShown()
+{
+    velmora::sim::SimDecoder decoder;
+    return SimControl::decoder("decoder-hall", &decoder) && decoder.showOutputNumbers;
+}
+
 } // namespace
 
 // Each request is answered: the operator reads what failed and why, the page
@@ -637,5 +663,30 @@ INSTANTIATE_TEST_SUITE_P(
                       }},
         FailedRequest{"LockWall", [] { Busy("VQNET_OperateMonitorWall"); },
                       [](RequestAnswers& t) { t.PressTool("Lock"); }, "Locking the wall failed! (error code 7)",
-                      [](RequestAnswers& t) { return !DecoderLocked() && !t.Canvas()->GetTVWallLockStatus(); }}),
+                      [](RequestAnswers& t) { return !DecoderLocked() && !t.Canvas()->GetTVWallLockStatus(); }},
+        // Locked from the window list: the window, its list row and its
+        // title button stay unlocked.
+        FailedRequest{"LockWindow", [] { Busy("VQNET_OperateSplit"); },
+                      [](RequestAnswers& t) {
+                          t.PressTool("WindowMgr");
+                          const int row = WindowListRow(t);
+                          ASSERT_GE(row, 0);
+                          QPushButton* lock = t.m_page->findChild<QWndMgrWidget*>()->RowButton(row, "btnUnlock");
+                          ASSERT_NE(lock, nullptr);
+                          QTest::mouseClick(lock, Qt::LeftButton);
+                      },
+                      "Locking the window failed! (error code 7)",
+                      [](RequestAnswers& t) {
+                          const int row = WindowListRow(t);
+                          return !DecoderWindow(0).value("locked").toBool() &&
+                                 !t.Canvas()->GetWindowLockBtnStatus(Top(t), t.Canvas()->FindWindowIndex(Top(t), 0)) &&
+                                 row >= 0 && t.m_page->findChild<QWndMgrWidget*>()->RowButton(row, "btnUnlock");
+                      }},
+        // The screen numbers' tool goes back to what the decoder shows.
+        FailedRequest{"ScreenNumbers", [] { Busy("VQNET_ControlDevice"); },
+                      [](RequestAnswers& t) { t.PressTool("ShowNum"); },
+                      "Showing the screen numbers failed! (error code 7)",
+                      [](RequestAnswers& t) {
+                          return !DecoderNumbersShown() && !t.m_page->ToolButton("ShowNum")->isChecked();
+                      }}),
     [](const ::testing::TestParamInfo<FailedRequest>& info) { return std::string(info.param.name); });

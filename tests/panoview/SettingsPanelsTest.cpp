@@ -29,6 +29,7 @@
 #include <formkit/inputs/NxSwitchButton.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
+#include <vqnetsdk/VqNetErrors.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1376,6 +1377,120 @@ TEST_F(SettingsPanelsTest, DecodePolicyAnswerOfAWindowLeftBehindShowsNothing)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panel->Slider()->value(), twinPolicy);
 }
+
+// ------------------------------------------------------------------ refused panel requests
+
+namespace {
+
+// A panel's request the decoder refuses or leaves unanswered: what the
+// operator does in the panel, and what the panel shows with what the decoder
+// holds (the same before the request and once it failed).
+struct PanelRequest {
+    const char* name;
+    const char* sdkCall;
+    bool timedOut; // else refused busy
+    const char* told;
+    std::function<void(SettingsPanelsTest&)> open;
+    std::function<void(SettingsPanelsTest&)> act;
+    std::function<QString(SettingsPanelsTest&)> state;
+};
+
+void PrintTo(const PanelRequest& request, std::ostream* os)
+{
+    *os << request.name;
+}
+
+class APanelRequestFails : public SettingsPanelsTest, public ::testing::WithParamInterface<PanelRequest> {
+public:
+    // The panel of the hall's first window, once its policy was read.
+    void OpenPolicy()
+    {
+        OpenHallWide();
+        SelectWindow(0, 0);
+        TestSupport::QueuedSignalSpy reads(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy);
+        Press("DecodePolicy");
+        ASSERT_NE(m_page->DecodePolicyPanel(), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return reads.count() == 1 && m_page->DecodePolicyPanel()->isVisible(); }));
+    }
+    QString PolicyState()
+    {
+        const int held = Block("hall-top").value("windows").toArray().at(0).toObject().value("decodePolicy").toInt();
+        return QString("slider %1, decoder %2").arg(m_page->DecodePolicyPanel()->Slider()->value()).arg(held);
+    }
+    void OpenPictureList()
+    {
+        OpenHallWide();
+        ImageManageWidget* panel = OpenPictures();
+        ASSERT_NE(panel, nullptr);
+        QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+    }
+    QString PicturesState()
+    {
+        return "listed " + ImageRows(m_page->BackgroundPanel()).join(",") + "; on the decoder " + Files().join(",");
+    }
+};
+
+} // namespace
+
+// The operator reads what failed and why; the panel keeps showing what the
+// decoder holds, which the failed request did not change.
+TEST_P(APanelRequestFails, IsToldAndShowsWhatTheDecoderHolds)
+{
+    const PanelRequest& request = GetParam();
+    request.open(*this);
+    // The panel's own reads at opening are in before the call is faulted.
+    QTest::qWait(200);
+    const QString before = request.state(*this);
+    if (request.timedOut)
+        SimControl::delayCall(request.sdkCall, 600000, 1, "decoder-hall");
+    else
+        SimControl::failCall(request.sdkCall, VQ_ERR_BUSY, 1, "decoder-hall");
+    request.act(*this);
+    const QString told = QString("%1 (error code %2)").arg(request.told).arg(request.timedOut ? VQ_ERR_TIMEOUT : VQ_ERR_BUSY);
+    ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains(told); })) << m_toasts.Texts().join("|").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return request.state(*this) == before; }, 3000))
+        << request.state(*this).toStdString() << " where it was " << before.toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(request.state(*this), before);
+}
+
+namespace {
+
+PanelRequest PolicyStep(const char* name, bool timedOut)
+{
+    return {name,
+            "VQNET_SetDecodePolicy",
+            timedOut,
+            "Setting the decode policy failed!",
+            [](SettingsPanelsTest& t) { static_cast<APanelRequestFails&>(t).OpenPolicy(); },
+            [](SettingsPanelsTest& t) {
+                QTest::mouseClick(t.m_page->DecodePolicyPanel()->StepUpButton(), Qt::LeftButton);
+            },
+            [](SettingsPanelsTest& t) { return static_cast<APanelRequestFails&>(t).PolicyState(); }};
+}
+
+PanelRequest Upload(const char* name, bool timedOut)
+{
+    return {name,
+            "VQNET_UploadRemoteFile",
+            timedOut,
+            "Upload image failed!",
+            [](SettingsPanelsTest& t) { static_cast<APanelRequestFails&>(t).OpenPictureList(); },
+            [](SettingsPanelsTest& t) {
+                ImageManageWidget* panel = t.m_page->BackgroundPanel();
+                panel->PathEdit()->setText(t.LocalFile("gate.jpg"));
+                QTest::mouseClick(panel->UploadButton(), Qt::LeftButton);
+            },
+            [](SettingsPanelsTest& t) { return static_cast<APanelRequestFails&>(t).PicturesState(); }};
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Requests, APanelRequestFails,
+                         ::testing::Values(PolicyStep("DecodePolicyStepRefused", false),
+                                           PolicyStep("DecodePolicyStepTimedOut", true),
+                                           Upload("UploadRefused", false), Upload("UploadTimedOut", true)),
+                         [](const ::testing::TestParamInfo<PanelRequest>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ captions
 

@@ -82,8 +82,9 @@ int CTVWallNetSDK::getOSD(long deviceId, const char* compositeId, int)
             ITVWall::GetOSDEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
-            // A refused read answers with no captions.
-            self->readSplitCaptions(deviceId, compositeId, &event.captions);
+            // A refused read answers failed, with no captions.
+            event.success = self->readSplitCaptions(deviceId, compositeId, &event.captions) == 0;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             Foundation::Log(LogLevel::Info, "[Debug OSD] [CTVWallNetSDK::getOSD] Thread leave.");
             return event;
         },
@@ -126,6 +127,7 @@ int CTVWallNetSDK::setOSD(long deviceId, const char* compositeId, int, std::vect
             }
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
             event.success = VQNET_SetSplitOSD(deviceId, &in, &out, NetWait::kCaptionWrite) == 1;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             LogCaptionCall("VQNET_SetSplitOSD", event.success, deviceId, in.nChannel, "[in] nOSDNum", in.nOSDNum);
             Foundation::Log(LogLevel::Info, "[Debug OSD] [CTVWallNetSDK::setOSD] Thread leave.");
             return event;

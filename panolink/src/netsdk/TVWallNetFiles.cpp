@@ -89,6 +89,7 @@ int CTVWallNetSDK::uploadRemoteFile(long deviceId, const char* srcPath, const ch
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
             ITVWall::UploadRemoteFileEvent event;
             event.success = VQNET_UploadRemoteFile(deviceId, &in, &out, NetWait::kUpload) == 1;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             event.deviceId = deviceId;
             LogEmpty();
             Foundation::Log(LogLevel::Info, "VQNET_UploadRemoteFile return %s.", TrueFalse(event.success));
@@ -144,6 +145,7 @@ int CTVWallNetSDK::setTvWallBG(long deviceId, const char* compositeId, const cha
             ITVWall::SetTvWallBGEvent event;
             event.success =
                 VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_SET_BACKGROUND, &in, &out, NetWait::kBackgroundSet) != 0;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.enable = enable;
@@ -163,6 +165,7 @@ int CTVWallNetSDK::getTvWallBG(long deviceId, const char* compositeId)
             const bool answered = ReadBackground(deviceId, channel, &out);
             ITVWall::GetTvWallBGEvent event;
             event.success = answered;
+            event.errorCode = answered ? 0 : LastErrorCode();
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             // Shown only when the decoder says 1.

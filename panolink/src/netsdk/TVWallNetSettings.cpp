@@ -1,6 +1,7 @@
 // Settings of one decoder window: decode policy, meeting mode, lock and dock.
 #include "TVWallNetSDK.h"
 
+#include "../FailedAnswer.h"
 #include "NetLimits.h"
 #include "NetLog.h"
 
@@ -8,8 +9,6 @@
 #include <toolgrain/Util.h>
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqNetWall.h>
-
-#include <optional>
 
 using Foundation::LogLevel;
 using UTIL::CUtil;
@@ -32,16 +31,14 @@ bool SetWindowProperty(long deviceId, int type, const std::string& compositeId, 
     return VQNET_OperateSplit(deviceId, type, &in, &out, NetWait::kCall) != 0;
 }
 
-// The answer of a window property, published only when the decoder took it.
+// The answer of a window property: the state asked for, taken or refused
+// (errorCode: the decoder's reason, read right after the call).
 template <typename Event, bool Event::*Flag>
-std::optional<Event> PropertyAnswer(bool accepted, long deviceId, const std::string& compositeId, int windowId, bool on)
+Event PropertyAnswer(bool accepted, unsigned errorCode, long deviceId, const std::string& compositeId, int windowId,
+                     bool on)
 {
-    if (!accepted)
-        return std::nullopt;
-    Event event;
-    event.deviceId = deviceId;
-    event.compositeId = compositeId;
-    event.windowId = windowId;
+    Event event = FailedAnswer<Event>(Asked::Window(deviceId, compositeId, windowId), accepted ? 0 : errorCode);
+    event.success = accepted;
     event.*Flag = on;
     return event;
 }
@@ -58,6 +55,7 @@ int CTVWallNetSDK::getDecodePolicy(long deviceId, const char* compositeId, int w
             VQ_OUT_GET_DECODE_POLICY out{sizeof(VQ_OUT_GET_DECODE_POLICY), 0};
             ITVWall::GetDecodePolicyEvent event;
             event.success = VQNET_GetDecodePolicy(deviceId, &in, &out, NetWait::kShortQuery) == 1;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.windowId = windowId;
@@ -78,6 +76,7 @@ int CTVWallNetSDK::setDecodePolicy(long deviceId, const char* compositeId, int w
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
             ITVWall::SetDecodePolicyEvent event;
             event.success = VQNET_SetDecodePolicy(deviceId, &in, &out, NetWait::kShortQuery) == 1;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.windowId = windowId;
@@ -95,7 +94,7 @@ int CTVWallNetSDK::setMeetingMode(long deviceId, const char* compositeId, int wi
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_MEETING, compositeId,
                                                     self->getCompositeChannel(deviceId, compositeId), windowId, enable);
             return PropertyAnswer<ITVWall::GetMeetingModeEvent, &ITVWall::GetMeetingModeEvent::enabled>(
-                accepted, deviceId, compositeId, windowId, enable);
+                accepted, LastErrorCode(), deviceId, compositeId, windowId, enable);
         },
         deviceId, compositeId, windowId, enable);
 }
@@ -108,7 +107,7 @@ int CTVWallNetSDK::setWindowLock(long deviceId, const char* compositeId, int win
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_LOCK, compositeId,
                                                     self->getCompositeChannel(deviceId, compositeId), windowId, lock);
             return PropertyAnswer<ITVWall::GetLockStatusEvent, &ITVWall::GetLockStatusEvent::locked>(
-                accepted, deviceId, compositeId, windowId, lock);
+                accepted, LastErrorCode(), deviceId, compositeId, windowId, lock);
         },
         deviceId, compositeId, windowId, lock);
 }
@@ -120,12 +119,13 @@ int CTVWallNetSDK::setWindowDock(long deviceId, const char* compositeId, int win
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool dock) {
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_DOCK, compositeId,
                                                     self->getCompositeChannel(deviceId, compositeId), windowId, dock);
+            const unsigned errorCode = LastErrorCode();
             Foundation::Log(LogLevel::Info,
                             "[Debug][CTVWallNetSDK::setWindowDock] return %s, DevID: %ld,compositeId %s errorCode: "
                             "[%u].\n",
-                            TrueFalse(accepted), deviceId, compositeId.c_str(), LastErrorCode());
+                            TrueFalse(accepted), deviceId, compositeId.c_str(), errorCode);
             return PropertyAnswer<ITVWall::GetDockStatusEvent, &ITVWall::GetDockStatusEvent::docked>(
-                accepted, deviceId, compositeId, windowId, dock);
+                accepted, errorCode, deviceId, compositeId, windowId, dock);
         },
         deviceId, compositeId, windowId, dock);
 }

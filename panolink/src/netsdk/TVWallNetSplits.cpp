@@ -277,13 +277,14 @@ int CTVWallNetSDK::displayOutputScreen(long deviceId, bool show)
             request.bShow = show ? 1 : 0;
             ITVWall::DisplayOutputScreenEvent event;
             event.success = VQNET_ControlDevice(deviceId, VQ_CTRL_SHOW_OUTPUT_NUMBER, &request, NetWait::kCall) == 1;
+            event.errorCode = event.success ? 0 : LastErrorCode();
             event.deviceId = deviceId;
             event.show = show;
             if (!event.success)
                 Foundation::Log(
                     Foundation::LogLevel::Info,
                     "[Debug][CTVWallNetSDK::displayOutputScreen] return %s, DevID: %ld,show %d errorCode: [%u].\n",
-                    TrueFalse(false), deviceId, show ? 1 : 0, LastErrorCode());
+                    TrueFalse(false), deviceId, show ? 1 : 0, event.errorCode);
             return event;
         },
         deviceId, show);

@@ -14,8 +14,9 @@
 // on, a window closed meanwhile) numbers the request: the answering event
 // carries the number back as requestId (0: not numbered). The numbered window
 // requests (openWindow, getWindowSource, setWindowSource) are always answered,
-// a failure too, even for an id no back end serves; so are the window, wall
-// and file requests whose event carries a success flag and an error code.
+// a failure too, even for an id no back end serves; so are the window, wall,
+// setting and file requests whose event carries a success flag and an error
+// code.
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/TVWallRecords.h>
@@ -84,6 +85,7 @@ public:
         bool success = false;
         long deviceId = 0;
         bool show = false; // the requested state
+        unsigned errorCode = 0;
     };
     struct TvWallSplitEvent {
         long deviceId = 0;
@@ -212,13 +214,16 @@ public:
     struct GetOSDEvent {
         long deviceId = 0;
         std::string compositeId;
-        std::vector<OSDInfo_t> captions;
+        std::vector<OSDInfo_t> captions; // none when the read failed
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct SetOSDEvent {
         bool success = false;
         long deviceId = 0;
         std::string compositeId;
         std::vector<OSDInfo_t> captions;
+        unsigned errorCode = 0;
     };
     struct GetDecodePolicyEvent {
         bool success = false;
@@ -226,6 +231,7 @@ public:
         std::string compositeId;
         int windowId = 0;
         int policy = 0;
+        unsigned errorCode = 0;
     };
     struct SetDecodePolicyEvent {
         bool success = false;
@@ -233,6 +239,7 @@ public:
         std::string compositeId;
         int windowId = 0;
         int policy = 0; // the requested one
+        unsigned errorCode = 0;
     };
     // Subscribed by the wall-settings page; no back end publishes it.
     struct GetSignalAdjustEvent {
@@ -245,19 +252,25 @@ public:
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
-        bool enabled = false;
+        bool enabled = false; // the requested state
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetLockStatusEvent {
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
-        bool locked = false;
+        bool locked = false; // the requested state
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct GetDockStatusEvent {
         long deviceId = 0;
         std::string compositeId;
         int windowId = 0;
-        bool docked = false;
+        bool docked = false; // the requested state
+        bool success = false;
+        unsigned errorCode = 0;
     };
     struct ListRemoteFileEvent {
         long deviceId = 0;
@@ -268,6 +281,7 @@ public:
     struct UploadRemoteFileEvent {
         bool success = false;
         long deviceId = 0;
+        unsigned errorCode = 0;
     };
     struct RemoveRemoteFileEvent {
         bool success = false;
@@ -281,6 +295,7 @@ public:
         std::string compositeId;
         bool enable = false;
         std::string fileName;
+        unsigned errorCode = 0;
     };
     struct GetTvWallBGEvent {
         bool success = false;
@@ -288,6 +303,7 @@ public:
         std::string compositeId;
         bool enable = false;
         std::string fileName;
+        unsigned errorCode = 0;
     };
     // A platform wall changed, so the page marks it.
     struct GetTvWallUpdateStatus {
