@@ -596,18 +596,13 @@ CMainAMBIXPlanDisPlayDlg::CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget
 
 CMainAMBIXPlanDisPlayDlg::~CMainAMBIXPlanDisPlayDlg() = default;
 
-void CMainAMBIXPlanDisPlayDlg::setReadControllers(const QStringList& addresses)
-{
-    m_readControllers = addresses;
-    m_readControllersGiven = true;
-}
-
 void CMainAMBIXPlanDisPlayDlg::setControllersToRead(const QStringList& addresses, SceneReader reader)
 {
     m_toRead = addresses;
     m_reader = std::move(reader);
     // What was read is what these reads bring.
-    setReadControllers({});
+    m_readControllers.clear();
+    m_readControllersGiven = true;
 }
 
 void CMainAMBIXPlanDisPlayDlg::setReadPool(Foundation::TaskPool* pool)
@@ -812,11 +807,6 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
     connect(m_tvwallPrePlan, &CMainPlanDisplayBase::sgReadFailed, this, &CPrePlanDetails::sgTvWallReadFailed);
     connect(m_ambixPrePlan, &CMainPlanDisplayBase::sgReadFailed, this, &CPrePlanDetails::sgSceneReadFailed);
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgDeviceRead, this, &CPrePlanDetails::sgTvWallDeviceRead);
-}
-
-void CPrePlanDetails::setReadControllers(const QStringList& addresses)
-{
-    m_ambixPrePlan->setReadControllers(addresses);
 }
 
 void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader,

@@ -179,15 +179,12 @@ class CMainAMBIXPlanDisPlayDlg : public CMainPlanDisplayBase {
 public:
     CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget* parent);
     ~CMainAMBIXPlanDisPlayDlg() override;
-    // The controllers whose scene modes were read (those without any too); by
-    // default those that the scene list names.
-    void setReadControllers(const QStringList& addresses);
     // Controllers to read when the list is filled, each with reader on the
     // pool (at once here without one; its end still comes from the event
     // loop): a row saying it is being read stands where its scene modes come,
-    // and a failure is told with sgReadFailed, the others' scenes staying. A
-    // null pool lets go of the last one (reads under way are forgotten).
+    // and a failure is told with sgReadFailed, the others' scenes staying.
     void setControllersToRead(const QStringList& addresses, SceneReader reader);
+    // A null pool lets go of the last one (reads under way are forgotten).
     void setReadPool(Foundation::TaskPool* pool);
     bool isControllerReading(const QString& devIP) const;
     bool addAMBIXPrePlan(const QVector<AmbixPlanInfo>& scenes);
@@ -209,6 +206,8 @@ private:
     void takeRead(const ControllerScenesRead& end);
     void forgetReads();
 
+    // The controllers whose scene modes were read (those without any too);
+    // until controllers to read are given, those that the scene list names.
     QStringList m_readControllers;
     bool m_readControllersGiven = false;
     QStringList m_toRead;
@@ -236,8 +235,6 @@ public:
     void unCheckItem(const PlanSelectedBtnInfo& info);
     // Reads a TV-wall device's walls and pre-plans when its row opens.
     void setTvWallDeviceReader(TvWallDeviceReader reader);
-    // The controllers whose scene modes the scene list holds (also those without any).
-    void setReadControllers(const QStringList& addresses);
     // The controllers whose scene modes the scene list reads, on that pool, as it is filled.
     void setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool);
 
