@@ -1,8 +1,9 @@
 // What the function modules answer for a device no back end serves: an id
 // without a device, devices of classes outside 1..12, and (for the slots only
 // decoders implement) a video platform. A window's source, a device's walls,
-// a combined plan, captions and the output numbers asked of none are answered
-// as failed; nothing else is answered.
+// a combined plan, captions, a window's settings, pictures and backgrounds and
+// the output numbers asked of none are answered as failed; nothing else is
+// answered.
 
 #include "PanolinkFixture.h"
 
@@ -38,20 +39,38 @@ protected:
         pEvents->Subscribe<ITVWall::GetTVWallInfoEvent>([this](const ITVWall::GetTVWallInfoEvent& e) {
             ++(!e.success && e.errorCode == 0 && e.walls.empty() ? m_wallFailures : m_events);
         });
-        pEvents->Subscribe<ITVWall::SetOSDEvent>([this](const ITVWall::SetOSDEvent& e) {
-            const bool failed = !e.success && e.errorCode == 0 && e.compositeId == "block" && e.captions.size() == 1;
-            ++(failed ? m_settingFailures : m_events);
-        });
+        using W = ITVWall;
+        CountFailures<W::GetOSDEvent>([](const W::GetOSDEvent& e) { return e.compositeId == "block"; });
+        CountFailures<W::SetOSDEvent>(
+            [](const W::SetOSDEvent& e) { return e.compositeId == "block" && e.captions.size() == 1; });
+        CountFailures<W::GetDecodePolicyEvent>([](const W::GetDecodePolicyEvent& e) { return e.windowId == 1; });
+        CountFailures<W::SetDecodePolicyEvent>(
+            [](const W::SetDecodePolicyEvent& e) { return e.windowId == 1 && e.policy == 200; });
+        CountFailures<W::GetMeetingModeEvent>([](const W::GetMeetingModeEvent& e) { return e.enabled; });
+        CountFailures<W::GetLockStatusEvent>([](const W::GetLockStatusEvent& e) { return e.locked; });
+        CountFailures<W::GetDockStatusEvent>([](const W::GetDockStatusEvent& e) { return e.docked; });
+        CountFailures<W::UploadRemoteFileEvent>([](const W::UploadRemoteFileEvent&) { return true; });
+        CountFailures<W::SetTvWallBGEvent>(
+            [](const W::SetTvWallBGEvent& e) { return e.enable && e.fileName == "a.jpg"; });
+        CountFailures<W::GetTvWallBGEvent>([](const W::GetTvWallBGEvent& e) { return e.compositeId == "block"; });
+        CountFailures<W::DisplayOutputScreenEvent>([](const W::DisplayOutputScreenEvent& e) { return e.show; });
         pEvents->Subscribe<ITVWall::GetWindowSourceEvent>([this](const ITVWall::GetWindowSourceEvent& e) {
             const bool failed = !e.success && !e.sourceKnown && !e.afterSet && e.requestId == kRequest;
             ++(failed ? m_sourceFailures : m_events);
         });
-        pEvents->Subscribe<ITVWall::DisplayOutputScreenEvent>([this](const ITVWall::DisplayOutputScreenEvent& e) {
-            ++(!e.success && e.errorCode == 0 && e.show ? m_settingFailures : m_events);
-        });
         pEvents->Subscribe<IPrePlan::GetPrePlanDetailsEvent>(count);
         pEvents->Subscribe<IPrePlan::AddCombinePrePlanEvent>([this](const IPrePlan::AddCombinePrePlanEvent& e) {
             ++(!e.success && e.errorCode == 0 && e.planName == "plan" ? m_combineFailures : m_events);
+        });
+    }
+
+    // A setting or file request's answer: the failure with no reason's code,
+    // naming what was asked, or else an answer this test takes for wrong.
+    template <typename E, typename Tied>
+    void CountFailures(Tied tied)
+    {
+        m_bus->GetEventBus()->Subscribe<E>([this, tied](const E& e) {
+            ++(!e.success && e.errorCode == 0 && tied(e) ? m_settingFailures : m_events);
         });
     }
 
@@ -67,7 +86,7 @@ protected:
     std::atomic<int> m_sourceFailures{0}; // a window's source asked of no back end is answered as failed
     std::atomic<int> m_wallFailures{0};
     std::atomic<int> m_combineFailures{0};
-    std::atomic<int> m_settingFailures{0}; // captions and output numbers
+    std::atomic<int> m_settingFailures{0}; // window settings, captions, pictures and output numbers
 };
 
 TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
@@ -84,6 +103,15 @@ TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
     EXPECT_EQ(pTVWall->setOSD(deviceId, "block", -1, {OSDInfo_t()}), 0);
     EXPECT_EQ(pTVWall->getWindowSource(deviceId, "block", 1, kRequest), 0);
     EXPECT_EQ(pTVWall->displayOutputScreen(deviceId, true), 0);
+    EXPECT_EQ(pTVWall->getOSD(deviceId, "block", -1), 0);
+    EXPECT_EQ(pTVWall->getDecodePolicy(deviceId, "block", 1), 0);
+    EXPECT_EQ(pTVWall->setDecodePolicy(deviceId, "block", 1, 200), 0);
+    EXPECT_EQ(pTVWall->setMeetingMode(deviceId, "block", 1, true), 0);
+    EXPECT_EQ(pTVWall->setWindowLock(deviceId, "block", 1, true), 0);
+    EXPECT_EQ(pTVWall->setWindowDock(deviceId, "block", 1, true), 0);
+    EXPECT_EQ(pTVWall->uploadRemoteFile(deviceId, "/tmp/a.jpg", "a.jpg", nullptr), 0);
+    EXPECT_EQ(pTVWall->setTvWallBG(deviceId, "block", "a.jpg", true), 0);
+    EXPECT_EQ(pTVWall->getTvWallBG(deviceId, "block"), 0);
     EXPECT_FALSE(pTVWall->syncGetTvWallBG(deviceId, "block"));
     ScreenPowerSchedule_t schedule;
     schedule.days[0][0][0] = 7;
@@ -117,7 +145,7 @@ TEST_P(NoBackEndTest, AnswersAsIfNothingApplied)
     EXPECT_EQ(m_sourceFailures.load(), 1);
     EXPECT_EQ(m_wallFailures.load(), platform ? 0 : 1);
     EXPECT_EQ(m_combineFailures.load(), 1);
-    EXPECT_EQ(m_settingFailures.load(), 2);
+    EXPECT_EQ(m_settingFailures.load(), 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NoBackEndTest,
