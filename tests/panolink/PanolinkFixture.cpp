@@ -1,9 +1,16 @@
 #include "PanolinkFixture.h"
 
+#include <foundation/EventBus.h>
+#include <services/devicemgr/IDevice.h>
 #include <simworld/SimControl.h>
 
 #include <QByteArray>
 #include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 
 using velmora::sim::SimControl;
 
@@ -54,8 +61,27 @@ void PanolinkFixture::TearDown()
 
 long PanolinkFixture::LoginDecoder(const std::string& ip, int kind)
 {
+    // The device manager reads a decoder's channels on a thread of its own
+    // after the login: they end here, so no test's fault meets one of them.
+    struct Read {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::set<long> devices;
+    } read;
+    Foundation::CEventBus* pEvents = m_bus->GetEventBus();
+    const int subscription =
+        pEvents->Subscribe<DeviceMgr::IDevice::ChannelsUpdatedEvent>([&read](const DeviceMgr::IDevice::ChannelsUpdatedEvent& e) {
+            std::lock_guard<std::mutex> lock(read.mutex);
+            read.devices.insert(e.deviceId);
+            read.done.notify_all();
+        });
     const long deviceId = m_devices->LoginDevice(ip.c_str(), ip.c_str(), 37777, "admin", "admin123", kind);
     EXPECT_GT(deviceId, 0) << "login to " << ip;
+    {
+        std::unique_lock<std::mutex> lock(read.mutex);
+        read.done.wait_for(lock, std::chrono::seconds(5), [&] { return read.devices.count(deviceId) > 0; });
+    }
+    pEvents->Unsubscribe<DeviceMgr::IDevice::ChannelsUpdatedEvent>(subscription);
     Settle();
     return deviceId;
 }
