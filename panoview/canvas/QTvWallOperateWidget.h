@@ -150,6 +150,10 @@ public:
     bool IsLateSourceAnswer(long devId, const QString& compositeId, int windowId, unsigned requestId) const;
     // The window with that id left the canvas (closed, or its screen split).
     void NoteWindowGone(long devId, const QString& compositeId, int windowId);
+    // The source the replaced window showed when the replace of that number
+    // was sent (taken once, with its answer); false for a request the canvas
+    // did not send as a replace.
+    bool TakeReplacedSource(unsigned requestId, Panolink::WindowSource_t& source);
 
     // ---- window menu ----------------------------------------------------
     // The menu of a window (rows per device class and source); the caller owns it.
@@ -272,6 +276,10 @@ private:
     Foundation::RequestNumbers m_requests;
     // Per window key, the last request number sent before the window left.
     std::map<std::tuple<long, QString, int>, unsigned> m_mapWindowGoneAt;
+    // Per replace request out, the source its first new window inherits: read
+    // as the request leaves, since a notice of the device may rewrite the
+    // replaced window's entry before the answer comes.
+    std::map<unsigned, Panolink::WindowSource_t> m_mapReplacedSource;
     // Video hosts asked for, by (screen index, window id).
     std::map<std::pair<int, int>, QPointer<QWidget>> m_mapHosts;
     quint64 m_uRefreshToken = 0;

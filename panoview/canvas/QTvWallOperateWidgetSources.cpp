@@ -451,3 +451,13 @@ void QTvWallOperateWidget::NoteWindowGone(long devId, const QString& compositeId
 {
     m_mapWindowGoneAt[std::make_tuple(devId, compositeId, windowId)] = m_requests.last();
 }
+
+bool QTvWallOperateWidget::TakeReplacedSource(unsigned requestId, Panolink::WindowSource_t& source)
+{
+    const auto it = m_mapReplacedSource.find(requestId);
+    if (it == m_mapReplacedSource.end())
+        return false;
+    source = it->second;
+    m_mapReplacedSource.erase(it);
+    return true;
+}

@@ -208,7 +208,10 @@ void QTvWallOperateWidget::ReplaceWindows(long devId, const std::vector<NXGUI::S
     if (!m_pTvWall)
         return;
     const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->openWindow(devId, localId.constData(), count, closing, units, NextRequest());
+    const unsigned request = NextRequest();
+    if (!closing.empty() && m_pWindowManager)
+        m_pWindowManager->GetWindowSource(devId, compositeId, closing.front(), m_mapReplacedSource[request]);
+    m_pTvWall->openWindow(devId, localId.constData(), count, closing, units, request);
 }
 
 void QTvWallOperateWidget::SplitWindow(int screen, int window, int rows, int cols)

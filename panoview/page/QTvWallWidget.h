@@ -331,7 +331,9 @@ private:
     template <typename E>
     void RelayAnswer(void (QTvWallWidget::*signal)(E), void (QTvWallWidget::*handler)(E));
     void HandleAnswer(std::function<void()> handle);
-    void ShowOpenedWindows(const Panolink::ITVWall::OpenWindowEvent& event);
+    // replaced: the source the replaced window showed as the request left,
+    // when the canvas sent it; otherwise it is read from the registry.
+    void ShowOpenedWindows(const Panolink::ITVWall::OpenWindowEvent& event, const Panolink::WindowSource_t* replaced);
     bool AnswerSliceSpent();
     // One drain of the waiting answers posted at a time.
     void PostAnswerDrain();

@@ -29,15 +29,17 @@ bool IsPlatformClass(int deviceClass)
 
 void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
 {
+    WindowSource_t replaced;
+    const bool remembered = ui.pTvWallOperateWidget->TakeReplacedSource(event.requestId, replaced);
     if (!IsShownDevice(event.deviceId))
         return;
     NoteWindowNews();
-    ShowOpenedWindows(event);
+    ShowOpenedWindows(event, remembered ? &replaced : nullptr);
     // The canvas's pending drop goes to the window just opened.
     ui.pTvWallOperateWidget->sltOpenWindowAnswer(event);
 }
 
-void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event)
+void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event, const WindowSource_t* replaced)
 {
     if (!event.belowLimit) {
         NotifyManager::addNotify(tr("The number of open windows has reached the upper limit!"), 1);
@@ -59,7 +61,10 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event)
     WindowSource_t inherited;
     if (!event.closedWindowIds.empty() && !bPlatform) {
         const int oldId = event.closedWindowIds.front();
-        m_pTvWallManager->GetWindowSource(event.deviceId, compositeId, oldId, inherited);
+        if (replaced)
+            inherited = *replaced;
+        else
+            m_pTvWallManager->GetWindowSource(event.deviceId, compositeId, oldId, inherited);
         m_pTvWallManager->ClearWindowSource(event.deviceId, compositeId, oldId);
         if (inherited.enabled) {
             std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();

@@ -5,6 +5,7 @@
 
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
+#include "popups/OpenWidgetDialog.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
@@ -16,8 +17,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include <ModalDriver.h>
 #include <QueuedSignalSpy.h>
 
 #include <functional>
@@ -30,6 +34,48 @@ namespace {
 class WindowAnswersTest : public PageFixture {
 public:
     int Windows(const char* block) { return Canvas()->GetWindowCount(Canvas()->FindScreenIndex(block)); }
+    // Once the page has hall-top's window 0 with its camera, the operator
+    // splits that window in two by its menu.
+    void SplitTopWindowInTwo(const std::function<void()>& beforeSplit = {})
+    {
+        Panolink::WindowSource_t before;
+        ASSERT_TRUE(WaitFor([&] {
+            m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, before);
+            return before.enabled && m_page->PendingAnswers() == 0;
+        }));
+        ASSERT_EQ(before.device.address, "192.168.10.101");
+        QTest::qWait(200);
+        if (beforeSplit)
+            beforeSplit();
+        ModalDriver::WhenModal([](QWidget* dialog) {
+            dialog->findChildren<QLineEdit*>().value(0)->setText("1");
+            dialog->findChildren<QLineEdit*>().value(1)->setText("2");
+            QTest::mouseClick(qobject_cast<OpenWidgetDialog*>(dialog)->OkButton(), Qt::LeftButton);
+        });
+        const int top = Canvas()->FindScreenIndex("hall-top");
+        CanvasDriver::ChooseWindowMenuItem(Canvas(), top, Canvas()->FindWindowIndex(top, 0),
+                                           QTvWallOperateWidget::MenuSplitMxN);
+    }
+    // The windows of hall-top that show the camera of window 0, on the decoder.
+    static int DecoderWindowsOfTheCamera()
+    {
+        int windows = 0;
+        for (const QJsonValue& window : TopBlock().value("windows").toArray())
+            if (window.toObject().value("source").toObject().value("address").toString() == "192.168.10.101")
+                ++windows;
+        return windows;
+    }
+    static QJsonObject TopBlock()
+    {
+        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                     .object()
+                                     .value("walls")
+                                     .toArray();
+        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
+            if (block.toObject().value("id").toString() == "hall-top")
+                return block.toObject();
+        return {};
+    }
 };
 
 Panolink::TVWallRect_t Rect(int l, int t, int r, int b)
@@ -71,35 +117,34 @@ TEST_F(WindowAnswersTest, AnOpenOnAnEmptyBlockAndACloseAreMirrored)
 TEST_F(WindowAnswersTest, AReplacingWindowInheritsAForeignSourceUnchanged)
 {
     OpenHallWithService();
-    Panolink::WindowSource_t before;
-    ASSERT_TRUE(WaitFor([&] {
-        m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-top", 0, before);
-        return before.enabled;
-    }));
-    ASSERT_EQ(before.device.address, "192.168.10.101");
-    m_tvWall->openWindow(m_hall, "hall-top", 2, {0}, {Rect(0, 0, 2048, 4096), Rect(2048, 0, 4096, 4096)});
+    SplitTopWindowInTwo();
     // The new first window takes the replaced window's camera, address and login unchanged.
     auto inherited = [] {
-        const QJsonArray walls =
-            QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                .object()
-                .value("walls")
-                .toArray();
-        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray()) {
-            if (block.toObject().value("id").toString() != "hall-top")
-                continue;
-            for (const QJsonValue& window : block.toObject().value("windows").toArray()) {
-                const QJsonObject source = window.toObject().value("source").toObject();
-                if (window.toObject().value("id").toInt() != 1 &&
-                    source.value("address").toString() == "192.168.10.101")
-                    return source.value("password").toString() == "cam12345" &&
-                           source.value("port").toInt() == 37777;
-            }
+        for (const QJsonValue& window : TopBlock().value("windows").toArray()) {
+            const QJsonObject source = window.toObject().value("source").toObject();
+            if (window.toObject().value("id").toInt() != 1 && source.value("address").toString() == "192.168.10.101")
+                return source.value("password").toString() == "cam12345" && source.value("port").toInt() == 37777;
         }
         return false;
     };
     ASSERT_TRUE(WaitFor(inherited)) << SimControl::wallsJson("decoder-hall");
     EXPECT_EQ(SimControl::wallsJson("decoder-hall").find("\"address\":\"192.168.10.21\""), std::string::npos);
+}
+
+// The decoder's notice of the split, which gives the replaced window's id to
+// a new window without a camera, comes before the open's answer: the first
+// new window still takes the replaced window's camera.
+TEST_F(WindowAnswersTest, AReplacingWindowInheritsTheSourceWhenTheNoticeComesFirst)
+{
+    OpenHallWithService();
+    TestSupport::QueuedSignalSpy notices(m_page.data(), &QTvWallWidget::sgnTVWallSceneNotifyEvent);
+    // The open is done on the decoder; its answer waits.
+    SplitTopWindowInTwo([] { SimControl::holdCalls("VQNET_OperateSplit", true, "decoder-hall", 1); });
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return notices.count() >= 1 && m_page->PendingAnswers() == 0; }));
+    SimControl::releaseCalls("VQNET_OperateSplit");
+    EXPECT_TRUE(WaitFor([&] { return DecoderWindowsOfTheCamera() == 1 && m_page->PendingAnswers() == 0; }, 3000))
+        << SimControl::wallsJson("decoder-hall");
 }
 
 TEST_F(WindowAnswersTest, ASplitReplacesTheBlocksWindows)
