@@ -147,6 +147,12 @@ void PageFixture::OpenHall()
     ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6; }));
     m_hall = DeviceIdOf(kHallIp);
+    // Its 16 inputs are known, as the source tree lists them before the
+    // operator can drag one: the wall may show sooner on a busy machine.
+    ASSERT_TRUE(WaitFor([this] {
+        const auto device = m_devices->FindDevice(m_hall).lock();
+        return device && device->GetChannel(15) != nullptr;
+    }));
 }
 
 void PageFixture::OpenHallWithService()
