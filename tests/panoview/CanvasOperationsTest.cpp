@@ -55,17 +55,7 @@ public:
     }
     int Screen(const char* block) { return Canvas()->FindScreenIndex(block); }
     int Windows(const char* block) { return Canvas()->GetWindowCount(Screen(block)); }
-    QJsonObject Block(const char* block)
-    {
-        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                                     .object()
-                                     .value("walls")
-                                     .toArray();
-        for (const QJsonValue& b : walls.at(0).toObject().value("blocks").toArray())
-            if (b.toObject().value("id").toString() == block)
-                return b.toObject();
-        return QJsonObject();
-    }
+    QJsonObject Block(const char* block) { return HallBlock(block); }
     int DeviceWindows(const char* block) { return Block(block).value("windows").toArray().size(); }
     Panolink::WindowSource_t Source(const char* block, int windowId)
     {

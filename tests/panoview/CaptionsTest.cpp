@@ -18,17 +18,7 @@ namespace {
 
 class CaptionsTest : public PageFixture {
 public:
-    QJsonArray TopCaptions()
-    {
-        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                                     .object()
-                                     .value("walls")
-                                     .toArray();
-        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
-            if (block.toObject().value("id").toString() == "hall-top")
-                return block.toObject().value("captions").toArray();
-        return QJsonArray();
-    }
+    QJsonArray TopCaptions() { return HallBlock("hall-top").value("captions").toArray(); }
 };
 
 Panolink::OSDInfo_t Caption(int left, int top, int right, int bottom, int kind = 0)

@@ -105,6 +105,18 @@ long PageFixture::DeviceIdOf(const std::string& ip)
     return 0;
 }
 
+QJsonObject PageFixture::HallBlock(const char* block)
+{
+    const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                 .object()
+                                 .value("walls")
+                                 .toArray();
+    for (const QJsonValue& b : walls.at(0).toObject().value("blocks").toArray())
+        if (b.toObject().value("id").toString() == block)
+            return b.toObject();
+    return QJsonObject();
+}
+
 QTvWallOperateWidget* PageFixture::Canvas() const
 {
     return m_page->Form().pTvWallOperateWidget;

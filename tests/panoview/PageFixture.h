@@ -17,6 +17,7 @@
 
 #include <SanitizerSlowdown.h>
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,6 +45,9 @@ public:
     bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs);
     // The device id of a world device, by address; 0 when not logged in.
     long DeviceIdOf(const std::string& ip);
+    // A block of the hall decoder's first wall as the simulator holds it
+    // (empty when there is none).
+    static QJsonObject HallBlock(const char* block);
     QTvWallOperateWidget* Canvas() const;
     QTvWallNavWidget* Selector() const;
     // Waits until no wall request is pending and a wall is shown.

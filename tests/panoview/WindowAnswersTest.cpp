@@ -65,17 +65,7 @@ public:
                 ++windows;
         return windows;
     }
-    static QJsonObject TopBlock()
-    {
-        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                                     .object()
-                                     .value("walls")
-                                     .toArray();
-        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
-            if (block.toObject().value("id").toString() == "hall-top")
-                return block.toObject();
-        return {};
-    }
+    static QJsonObject TopBlock() { return HallBlock("hall-top"); }
 };
 
 Panolink::TVWallRect_t Rect(int l, int t, int r, int b)
@@ -162,18 +152,7 @@ TEST_F(WindowAnswersTest, AFailedRaiseTakesTheWindowOffTheCanvas)
     OpenHallWithService();
     // The decoder loses window 1 of hall-top behind the page's back, then the
     // page's raise of it fails.
-    QJsonObject top;
-    const QJsonArray blocks = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                                  .object()
-                                  .value("walls")
-                                  .toArray()
-                                  .at(0)
-                                  .toObject()
-                                  .value("blocks")
-                                  .toArray();
-    for (const QJsonValue& block : blocks)
-        if (block.toObject().value("id").toString() == "hall-top")
-            top = block.toObject();
+    QJsonObject top = TopBlock();
     QJsonArray kept;
     for (const QJsonValue& window : top.value("windows").toArray())
         if (window.toObject().value("id").toInt() != 1)
