@@ -434,7 +434,7 @@ void QScreenSwitchWidget::slotOpenScreenTimer()
 {
     if (QTvWallWidget* pPage = QTvWallWidget::GetInstance())
         pPage->ResetToolButtons();
-    QScreenTimerWidget dialog(m_lDeviceId, m_pTvWallSvr, m_vecScreens, m_iTvWallId, parentWidget());
+    QScreenTimerWidget dialog(m_lDeviceId, m_pTvWallSvr, m_vecScreens, m_iTvWallId, parentWidget(), m_pPool);
     dialog.exec();
 }
 

@@ -5,6 +5,7 @@
 #include "page/QTvWallWidget.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <formkit/inputs/NxCheckBox.h>
 #include <formkit/menus/NxComboBox.h>
 #include <foundation/Log.h>
@@ -12,6 +13,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -105,14 +107,18 @@ QString twoDigits(int value)
 }
 
 QScreenTimerWidget::QScreenTimerWidget(long deviceId, Panolink::SDKTvWallSvr* pTvWallSvr,
-                                       std::vector<Panolink::TVWallScreen_t> screens, int tvWallId, QWidget* parent)
+                                       std::vector<Panolink::TVWallScreen_t> screens, int tvWallId, QWidget* parent,
+                                       Foundation::TaskPool* pPool)
     : NXGUI::NxCustomDialog(Ok | Cancel, parent, NXGUI::NxDialog::CloseButtonHint),
       m_lDeviceId(deviceId),
       m_pTvWallSvr(pTvWallSvr),
       m_vecScreens(std::move(screens)),
-      m_iTvWallId(tvWallId)
+      m_iTvWallId(tvWallId),
+      m_pPool(pPool)
 {
     BuildForm();
+    m_pCalls = new WallSettings::ScheduleCalls(
+        [this](const WallSettings::ScheduleAnswer& answer) { takeAnswer(answer); }, this);
     SetTitle(tr("TimerSwitch"));
     connect(m_pCbxWalls, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &QScreenTimerWidget::slotCurrentWallIndexChanged);
@@ -138,6 +144,7 @@ void QScreenTimerWidget::BuildForm()
     setObjectName("QScreenTimerWidget");
     setWindowTitle("QScreenTimerWidget");
     auto* pForm = new QWidget();
+    m_pForm = pForm;
     pForm->setObjectName("timerForm");
     pForm->setFixedSize(700, 440 - kTitle);
     MakeLabel(pForm, "label", tr("Walls:"), QRect(50, 60 - kTitle, 41, 21), Qt::AlignCenter);
@@ -179,36 +186,128 @@ void QScreenTimerWidget::BuildForm()
     AddCentralWidget(pForm);
     resize(700, 507);
     setMaximumSize(700, 700);
+    // The wait for the decoder, over the middle of the ranges.
+    m_pBusy = new NXGUI::NxBusySpinner(this);
+    m_pBusy->setObjectName("busySchedule");
+    m_pBusy->move((700 - NXGUI::NxBusySpinner::kSize) / 2, (507 - NXGUI::NxBusySpinner::kSize) / 2);
+    m_pBusy->hide();
 }
 
 
-bool QScreenTimerWidget::ReadBlock(int block)
+void QScreenTimerWidget::wait(bool on)
+{
+    // Cancel stays: closing drops what is still to come.
+    SetButtonEnable(Ok, !on);
+    // An answer would overwrite what is typed meanwhile; the opening's days
+    // are not shown before every block is in.
+    m_pForm->setEnabled(!on || m_waiting == Waiting::Opening);
+    if (on) {
+        m_pBusy->show();
+        m_pBusy->raise();
+        m_pBusy->start();
+    } else {
+        m_waiting = Waiting::Nothing;
+        m_pBusy->stop();
+        m_pBusy->hide();
+    }
+}
+
+void QScreenTimerWidget::ReadBlock(int block)
 {
     Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
     if (!pTvWall || block < 0 || block >= static_cast<int>(m_vecScreens.size()))
-        return false;
-    const std::string& compositeId = m_vecScreens[block].compositeId;
-    if (pTvWall->getScreenPowerSchedule(m_lDeviceId, compositeId.c_str(), m_iTvWallId, &m_schedules[block]) != 0) {
-        Foundation::Log(Foundation::LogLevel::Warning, "get chedule[%s] failed\n", compositeId.c_str());
-        return false;
-    }
-    m_read[block] = true;
-    return true;
+        return;
+    m_waiting = Waiting::Block;
+    wait(true);
+    m_pCalls->Read(m_pPool, pTvWall, m_lDeviceId, m_iTvWallId,
+                   {{block, m_vecScreens[block].compositeId, m_schedules[block]}});
+}
+
+void QScreenTimerWidget::listBlock(int block)
+{
+    // The first item becomes the current one: its flag is set, nothing read.
+    m_pCbxWalls->addItem(QString::fromLocal8Bit(m_vecScreens[block].name.c_str()),
+                         QString::fromLocal8Bit(m_vecScreens[block].compositeId.c_str()));
 }
 
 void QScreenTimerWidget::loadSchedules()
 {
     m_schedules.assign(m_vecScreens.size(), Panolink::ScreenPowerSchedule_t());
     m_read.assign(m_vecScreens.size(), false);
-    for (size_t i = 0; i < m_vecScreens.size(); ++i) {
-        m_pCbxWalls->addItem(QString::fromLocal8Bit(m_vecScreens[i].name.c_str()),
-                             QString::fromLocal8Bit(m_vecScreens[i].compositeId.c_str()));
-        if (!ReadBlock(static_cast<int>(i)))
+    Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
+    if (!m_vecScreens.empty() && !pTvWall) {
+        listBlock(0);
+        return;
+    }
+    if (m_vecScreens.empty()) {
+        for (int d = 0; d < kDays; ++d)
+            m_pCbxWeeks->addItem(tr(kDayNames[d]), d);
+        return;
+    }
+    std::vector<WallSettings::ScheduleBlock> blocks;
+    for (size_t i = 0; i < m_vecScreens.size(); ++i)
+        blocks.push_back({static_cast<int>(i), m_vecScreens[i].compositeId, Panolink::ScreenPowerSchedule_t()});
+    m_waiting = Waiting::Opening;
+    wait(true);
+    m_pCalls->Read(m_pPool, pTvWall, m_lDeviceId, m_iTvWallId, std::move(blocks));
+}
+
+void QScreenTimerWidget::takeAnswer(const WallSettings::ScheduleAnswer& answer)
+{
+    const int block = answer.block.block;
+    if (block < 0 || block >= static_cast<int>(m_vecScreens.size()))
+        return;
+    if (m_waiting == Waiting::Write)
+        takeWrite(answer);
+    else
+        takeRead(answer);
+}
+
+void QScreenTimerWidget::takeRead(const WallSettings::ScheduleAnswer& answer)
+{
+    const int block = answer.block.block;
+    const bool opening = m_waiting == Waiting::Opening;
+    if (opening)
+        listBlock(block);
+    if (answer.ok) {
+        m_schedules[block] = answer.block.schedule;
+        m_read[block] = true;
+    } else {
+        Foundation::Log(Foundation::LogLevel::Warning, "get chedule[%s] failed\n", answer.block.compositeId.c_str());
+    }
+    if (!answer.last)
+        return;
+    wait(false);
+    // A failed read ends the opening: no day is offered, nothing shown.
+    if (opening && answer.ok)
+        for (int d = 0; d < kDays; ++d)
+            m_pCbxWeeks->addItem(tr(kDayNames[d]), d);
+    if (answer.ok && block == m_pCbxWalls->currentIndex())
+        showCurrentDay();
+}
+
+void QScreenTimerWidget::takeWrite(const WallSettings::ScheduleAnswer& answer)
+{
+    if (!answer.ok) {
+        m_bWriteFailed = true;
+        Foundation::Log(Foundation::LogLevel::Warning, "set chedule[%s] failed\n", answer.block.compositeId.c_str());
+        const QPointer<QScreenTimerWidget> alive(this);
+        Tell(tr("set Wall[%1] failed!").arg(QString::fromLocal8Bit(m_vecScreens[answer.block.block].name.c_str())));
+        if (!alive || m_waiting != Waiting::Write)
             return;
     }
-    for (int d = 0; d < kDays; ++d)
-        m_pCbxWeeks->addItem(tr(kDayNames[d]), d);
-    showCurrentDay();
+    if (!answer.last)
+        return;
+    wait(false);
+    if (!m_bWriteFailed)
+        accept();
+}
+
+void QScreenTimerWidget::done(int result)
+{
+    m_pCalls->Drop();
+    wait(false);
+    NXGUI::NxCustomDialog::done(result);
 }
 
 int* QScreenTimerWidget::CurrentRange(int range)
@@ -225,8 +324,9 @@ void QScreenTimerWidget::slotCurrentWallIndexChanged(int index)
 {
     QTvWallWidget* pPage = QTvWallWidget::GetInstance();
     m_bNotSupported = pPage && pPage->GetScreenNetOutputFlag(m_pCbxWalls->itemData(index).toString());
-    if (ReadBlock(index))
-        showCurrentDay();
+    // The opening reads every block itself.
+    if (m_waiting != Waiting::Opening && m_waiting != Waiting::Write)
+        ReadBlock(index);
 }
 
 void QScreenTimerWidget::slotCurrentWeekIndexChanged(int)
@@ -279,6 +379,9 @@ void QScreenTimerWidget::Tell(const QString& text)
 
 void QScreenTimerWidget::OnBtnOkClicked()
 {
+    // The answers still to come decide; a write under way is not sent twice.
+    if (IsWaiting())
+        return;
     if (m_bNotSupported) {
         Tell(tr("not support timing switch!"));
         return;
@@ -319,19 +422,18 @@ void QScreenTimerWidget::OnBtnOkClicked()
     Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
     if (!pTvWall)
         return;
-    bool failed = false;
-    for (size_t i = 0; i < m_vecScreens.size(); ++i) {
-        if (!m_read[i])
-            continue;
-        const std::string& compositeId = m_vecScreens[i].compositeId;
-        if (pTvWall->setScreenPowerSchedule(m_lDeviceId, compositeId.c_str(), m_iTvWallId, m_schedules[i]) != 0) {
-            failed = true;
-            Tell(tr("set Wall[%1] failed!").arg(QString::fromLocal8Bit(m_vecScreens[i].name.c_str())));
-            Foundation::Log(Foundation::LogLevel::Warning, "set chedule[%s] failed\n", compositeId.c_str());
-        }
-    }
-    if (!failed)
+    std::vector<WallSettings::ScheduleBlock> blocks;
+    for (size_t i = 0; i < m_vecScreens.size(); ++i)
+        if (m_read[i])
+            blocks.push_back({static_cast<int>(i), m_vecScreens[i].compositeId, m_schedules[i]});
+    if (blocks.empty()) {
         accept();
+        return;
+    }
+    m_bWriteFailed = false;
+    m_waiting = Waiting::Write;
+    wait(true);
+    m_pCalls->Write(m_pPool, pTvWall, m_lDeviceId, m_iTvWallId, std::move(blocks));
 }
 
 void QScreenTimerWidget::OnBtnCancelClicked()

@@ -9,6 +9,7 @@
 #include "settings/QScreenSwitchWidget.h"
 #include "settings/QScreenTimerWidget.h"
 
+#include <formkit/feedback/NxBusySpinner.h>
 #include <simworld/SimControl.h>
 
 #include <QCheckBox>
@@ -18,9 +19,13 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 using velmora::sim::SimControl;
 
@@ -30,15 +35,26 @@ constexpr int kRefused = 0x80000017;
 
 class ScheduleDialogTest : public PageFixture {
 public:
-    // The hall's blocks: hall-top, hall-bl, hall-br.
-    std::unique_ptr<QScreenTimerWidget> Open()
+    // The hall's blocks: hall-top, hall-bl, hall-br. With `answered`, once the
+    // opening's reads are in.
+    std::unique_ptr<QScreenTimerWidget> Open(bool answered = true)
     {
         std::vector<Panolink::TVWallScreen_t> screens;
         Canvas()->GetScreens(screens);
         auto dialog = std::make_unique<QScreenTimerWidget>(m_hall, m_page->GetSDKTvWallSvr(), screens,
-                                                           m_page->ShownWallId(), m_page);
+                                                           m_page->ShownWallId(), m_page, m_bus->GetContext()->pTaskPool);
         dialog->show();
+        if (answered) {
+            EXPECT_TRUE(Answered(dialog.get()));
+        }
         return dialog;
+    }
+    bool Answered(QScreenTimerWidget* dialog)
+    {
+        return WaitFor([dialog] {
+            const auto* busy = dialog->findChild<NXGUI::NxBusySpinner*>("busySchedule");
+            return !busy || !busy->isVisible();
+        });
     }
     // Types a time into an edit part by part, as the operator's keys do.
     static void Type(QMultiEdit* edit, const QString& time)
@@ -138,6 +154,7 @@ TEST_F(ScheduleDialogTest, DaysKeepTheirEditsUntilAnotherBlockIsChosen)
     // Another block and back: read again, the edit is gone.
     dialog->WallCombo()->setCurrentIndex(1);
     dialog->WallCombo()->setCurrentIndex(0);
+    ASSERT_TRUE(Answered(dialog.get()));
     EXPECT_NE(dialog->BeginEdit(0)->text(), "07:05:30");
 }
 
@@ -163,6 +180,7 @@ TEST_F(ScheduleDialogTest, BlocksNeverReadAreNotWritten)
     SimControl::failCall("VQNET_SetWallPowerSchedule", kRefused, -1);
     const int said = m_boxes.Texts().size();
     emit second->SignalOkButtonClicked();
+    ASSERT_TRUE(Answered(second.get()));
     SimControl::clearFaults();
     ASSERT_EQ(m_boxes.Texts().size(), said + 3);
     EXPECT_EQ(m_boxes.Texts().mid(said), (QStringList{"set Wall[Top] failed!", "set Wall[Bottom left] failed!",
@@ -181,9 +199,9 @@ void RefuseAfter(const char* call, int calls)
 TEST_F(ScheduleDialogTest, TheMiddleBlockFailing)
 {
     OpenHall();
-    // Opening reads block 0 twice (as the first block becomes current, then in the
-    // list's own pass) before block 1: its read fails, the list ends with it.
-    RefuseAfter("VQNET_GetWallPowerSchedule", 2);
+    // Opening reads each block once, in order: block 1's read fails, the list
+    // ends with it.
+    RefuseAfter("VQNET_GetWallPowerSchedule", 1);
     std::unique_ptr<QScreenTimerWidget> opened = Open();
     SimControl::clearFaults();
     EXPECT_EQ(opened->WallCombo()->count(), 2);
@@ -195,14 +213,136 @@ TEST_F(ScheduleDialogTest, TheMiddleBlockFailing)
     std::unique_ptr<QScreenTimerWidget> dialog = Open();
     ASSERT_EQ(dialog->WallCombo()->count(), 3);
     dialog->WallCombo()->setCurrentIndex(2);
+    ASSERT_TRUE(Answered(dialog.get()));
     SetRange(dialog.get(), 0, "01:02:03", "04:05:06");
     RefuseAfter("VQNET_SetWallPowerSchedule", 1);
     const int said = m_boxes.Texts().size();
     emit dialog->SignalOkButtonClicked();
+    ASSERT_TRUE(Answered(dialog.get()));
     SimControl::clearFaults();
     EXPECT_EQ(m_boxes.Texts().mid(said), QStringList{"set Wall[Bottom left] failed!"});
     EXPECT_EQ(Day("hall-br", 0).at(0).toArray(), (QJsonArray{1, 1, 2, 3, 4, 5, 6}));
     EXPECT_NE(dialog->result(), QDialog::Accepted);
+}
+
+// Lets the calls held at that gate go after 3 s, should the code under test
+// wait for them on this thread; the gate stays up otherwise.
+class Keeper {
+public:
+    explicit Keeper(const char* call)
+        : m_thread([call, done = m_done.get_future()] {
+              if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+                  SimControl::releaseCalls(call);
+          })
+    {
+    }
+    ~Keeper() { Stop(); }
+    void Stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_done.set_value();
+        m_thread.join();
+    }
+
+private:
+    std::promise<void> m_done;
+    std::thread m_thread;
+};
+
+// The decoder holding its schedule calls holds neither the window nor the
+// dialog: it shows at once with its wait, the window's timers keep firing,
+// the controls take the schedules as they come; a write waits the same way,
+// a second OK meanwhile sends nothing, and a refused block is named.
+TEST_F(ScheduleDialogTest, TheDecoderTakingItsTimeHoldsNothing)
+{
+    OpenHall();
+    {
+        std::unique_ptr<QScreenTimerWidget> first = Open();
+        SetRange(first.get(), 0, "07:05:30", "09:00:00");
+        emit first->SignalOkButtonClicked();
+        ASSERT_TRUE(WaitFor([&] { return first->result() == QDialog::Accepted; }));
+    }
+    // The longest the window went without a 10 ms beat.
+    QElapsedTimer sinceBeat;
+    qint64 longestGap = 0;
+    QTimer beat;
+    beat.setInterval(10);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceBeat.restart());
+    });
+    sinceBeat.start();
+    beat.start();
+
+    SimControl::holdCalls("VQNET_GetWallPowerSchedule");
+    Keeper reads("VQNET_GetWallPowerSchedule");
+    std::unique_ptr<QScreenTimerWidget> dialog = Open(false);
+    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetWallPowerSchedule", 1, kWaitMs));
+    // OK while the reads are out writes nothing.
+    emit dialog->SignalOkButtonClicked();
+    QTest::qWait(100);
+    EXPECT_LT(longestGap, 500) << "the window waited for the decoder";
+    auto* busy = dialog->findChild<NXGUI::NxBusySpinner*>("busySchedule");
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_TRUE(busy->isSpinning());
+    EXPECT_EQ(dialog->WeekCombo()->count(), 0);
+    SimControl::releaseCalls("VQNET_GetWallPowerSchedule");
+    reads.Stop();
+    ASSERT_TRUE(Answered(dialog.get()));
+    ASSERT_EQ(dialog->WallCombo()->count(), 3);
+    ASSERT_EQ(dialog->WeekCombo()->count(), 7);
+    EXPECT_TRUE(dialog->RangeBox(0)->isChecked());
+    EXPECT_EQ(dialog->BeginEdit(0)->text(), "07:05:30");
+    EXPECT_EQ(dialog->EndEdit(0)->text(), "09:00:00");
+    const QJsonArray bottomRight = Day("hall-br", 0).at(1).toArray();
+    for (int field = 0; field < 7; ++field)
+        EXPECT_EQ(dialog->Schedule(2).days[0][1][field], bottomRight.at(field).toInt()) << field;
+
+    SetRange(dialog.get(), 0, "01:02:03", "04:05:06");
+    dialog->WallCombo()->setCurrentIndex(2);
+    ASSERT_TRUE(Answered(dialog.get()));
+    SetRange(dialog.get(), 0, "10:00:00", "11:00:00");
+    SimControl::holdCalls("VQNET_SetWallPowerSchedule");
+    Keeper writes("VQNET_SetWallPowerSchedule");
+    RefuseAfter("VQNET_SetWallPowerSchedule", 1);
+    const int said = m_boxes.Texts().size();
+    emit dialog->SignalOkButtonClicked();
+    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_SetWallPowerSchedule", 1, kWaitMs));
+    EXPECT_TRUE(busy->isVisible());
+    emit dialog->SignalOkButtonClicked();
+    EXPECT_FALSE(SimControl::waitForHeldCalls("VQNET_SetWallPowerSchedule", 2, 200)) << "a second write began";
+    SimControl::releaseCalls("VQNET_SetWallPowerSchedule");
+    writes.Stop();
+    ASSERT_TRUE(Answered(dialog.get()));
+    SimControl::clearFaults();
+    EXPECT_LT(longestGap, 500) << "the window waited for the decoder";
+    EXPECT_EQ(m_boxes.Texts().mid(said), QStringList{"set Wall[Bottom left] failed!"});
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Day("hall-top", 0).at(0).toArray(), (QJsonArray{1, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Day("hall-br", 0).at(0).toArray(), (QJsonArray{1, 10, 0, 0, 11, 0, 0}));
+}
+
+// Answers that come after the dialog closed are dropped: nothing is told
+// and closing does not wait for them.
+TEST_F(ScheduleDialogTest, AnswersAfterTheDialogClosedAreDropped)
+{
+    OpenHall();
+    SimControl::holdCalls("VQNET_SetWallPowerSchedule");
+    Keeper writes("VQNET_SetWallPowerSchedule");
+    std::unique_ptr<QScreenTimerWidget> dialog = Open();
+    SimControl::failCall("VQNET_SetWallPowerSchedule", kRefused, -1);
+    const int said = m_boxes.Texts().size();
+    emit dialog->SignalOkButtonClicked();
+    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_SetWallPowerSchedule", 1, kWaitMs));
+    dialog->reject();
+    dialog.reset();
+    SimControl::releaseCalls("VQNET_SetWallPowerSchedule");
+    writes.Stop();
+    QTest::qWait(100);
+    SimControl::clearFaults();
+    EXPECT_EQ(m_boxes.Texts().size(), said);
 }
 
 TEST_F(ScheduleDialogTest, TheTimerButtonOpensTheDialogOnTheWall)
