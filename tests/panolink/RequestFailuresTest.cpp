@@ -165,7 +165,7 @@ std::vector<Request> Requests()
          Heard<ITVWall::GetTvWallLockEvent>(
              [](const ITVWall::GetTvWallLockEvent& e, long d) { return NamesWall(e, d) && e.locked; }),
          [](const Modules& m, long d) { m.wall->setTVWallLock(d, 0, true); }},
-        {"getTVWallLayout", "VQNET_GetDevConfig",
+        {"getTVWallLayout", "VQNET_GetDevConfig:MonitorWall",
          Heard<ITVWall::GetTVWallInfoEvent>(
              [](const ITVWall::GetTVWallInfoEvent& e, long d) { return e.deviceId == d && e.walls.empty(); }),
          [](const Modules& m, long d) { m.wall->getTVWallLayout(d); }},
@@ -231,13 +231,13 @@ std::vector<Request> Requests()
          Heard<ITVWall::DisplayOutputScreenEvent>(
              [](const ITVWall::DisplayOutputScreenEvent& e, long d) { return e.deviceId == d && e.show; }),
          [](const Modules& m, long d) { m.wall->displayOutputScreen(d, true); }},
-        {"getPrePlanTour", "VQNET_GetDevConfig",
+        {"getPrePlanTour", "VQNET_GetDevConfig:MonitorWallCollectionTour",
          Heard<IPrePlan::GetPrePlanTourEvent>(NamesWall<IPrePlan::GetPrePlanTourEvent>),
          [](const Modules& m, long d) { m.plans->getPrePlanTour(d, 0); }},
         {"getPrePlanTourStatus", "VQNET_OperateCollectionTour",
          Heard<IPrePlan::GetPrePlanTourStatusEvent>(NamesWall<IPrePlan::GetPrePlanTourStatusEvent>),
          [](const Modules& m, long d) { m.plans->getPrePlanTourStatus(d, 0); }},
-        {"addCombinePrePlan", "VQNET_GetDevConfig",
+        {"addCombinePrePlan", "VQNET_GetDevConfig:MonitorWallCollectionMap",
          Heard<IPrePlan::AddCombinePrePlanEvent>([](const IPrePlan::AddCombinePrePlanEvent& e, long d) {
              return NamesWall(e, d) && e.planName == "Both" && e.planType == 3;
          }),
@@ -270,8 +270,9 @@ TEST_P(RequestFailures, AnswerOnceFailedAndTiedToTheRequest)
 {
     const Row& row = GetParam();
     const long deviceId = row.fault == Fault::NoBackEnd ? kUnserved : m_deviceA;
-    // The logins' own reads end first: under load one of them could take the
-    // one call faulted below, leaving the request its ordinary answer.
+    // The logins' own reads end first, and a configuration read is faulted
+    // for its own table only: no other read of the decoder (the device
+    // manager's channel titles) can take the fault.
     Settle();
     unsigned expectedCode = 0;
     if (row.fault == Fault::Refused) {

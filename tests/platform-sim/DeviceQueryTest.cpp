@@ -162,6 +162,28 @@ TEST_F(DeviceQuery, LateAnswersTimeOutAgainstTheCallersWait)
     EXPECT_EQ(error, 4242);
 }
 
+// A test can fault one configuration table: the reads and writes of the
+// others (the device manager's channel titles) pass and leave the fault.
+TEST_F(DeviceQuery, AFaultNamingOneConfigurationHitsOnlyThatTable)
+{
+    int error = 0;
+    SimControl::failCall("VQNET_GetDevConfig:MonitorWall", 4242, 1);
+    EXPECT_EQ(VQNET_GetDevConfig(m_dec, "ChannelTitle", -1, m_text.data(), kTextLen, &error, 1000), 1);
+    EXPECT_EQ(VQNET_GetDevConfig(m_dec, "MonitorWall", -1, m_text.data(), kTextLen, &error, 1000), 0);
+    EXPECT_EQ(error, 4242);
+    EXPECT_EQ(VQNET_GetDevConfig(m_dec, "MonitorWall", -1, m_text.data(), kTextLen, &error, 1000), 1)
+        << "the fault was for one call";
+
+    ASSERT_EQ(VQNET_GetDevConfig(m_dec, "ChannelTitle", -1, m_text.data(), kTextLen, &error, 1000), 1);
+    const std::string titles(m_text.data());
+    SimControl::delayCall("VQNET_SetDevConfig:MonitorWall", 3000, 1);
+    EXPECT_EQ(VQNET_SetDevConfig(m_dec, "ChannelTitle", -1, titles.c_str(), static_cast<int>(titles.size() + 1),
+                                 &error, nullptr, 1000),
+              1);
+    EXPECT_EQ(VQNET_SetDevConfig(m_dec, "MonitorWall", -1, "{}", 3, &error, nullptr, 1000), 0);
+    EXPECT_EQ(error, VQ_ERR_TIMEOUT);
+}
+
 // A device on a network answers each call after its own time (the world's
 // "answerMs"), login included; a wait shorter than that times out.
 TEST_F(DeviceQuery, ADeviceAnswersEachCallAfterItsAnswerTime)

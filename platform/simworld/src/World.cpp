@@ -89,7 +89,8 @@ World::~World()
 
 // ---- faults and time ------------------------------------------------------
 
-SimStatus World::enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode)
+SimStatus World::enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode,
+                           bool deviceTime)
 {
     d->passGate(call, target, false);
     Fault fault;
@@ -106,7 +107,7 @@ SimStatus World::enterCall(const char* call, const std::string& target, int wait
                 d->faults.erase(it);
             break;
         }
-        answerMs = d->answerMsOf(target);
+        answerMs = deviceTime ? d->answerMsOf(target) : 0;
     }
     // The device's own answer time, then what a test added to this call.
     const int delayMs = answerMs + (found ? std::max(0, fault.delayMs) : 0);

@@ -21,6 +21,8 @@ VQNET_API int VQNET_GetDevConfig(long lLoginId, const char* pszName, int nChanne
         return configFailed(VQNET_GetLastError(), pError);
     if (!pszName || !pBuf || nBufLen <= 0)
         return configFailed(VQ_ERR_INVALID_PARAM, pError);
+    if (!beginConfigCall("VQNET_GetDevConfig", pszName, lLoginId, nWaitTime))
+        return configFailed(VQNET_GetLastError(), pError);
     std::string text;
     const SimStatus st = World::instance().readConfig(lLoginId, pszName, nChannel, &text);
     if (st != SimStatus::Ok)
@@ -42,6 +44,8 @@ VQNET_API int VQNET_SetDevConfig(long lLoginId, const char* pszName, int nChanne
         return configFailed(VQNET_GetLastError(), pError);
     if (!pszName || !pszText || nTextLen <= 0)
         return configFailed(VQ_ERR_INVALID_PARAM, pError);
+    if (!beginConfigCall("VQNET_SetDevConfig", pszName, lLoginId, nWaitTime))
+        return configFailed(VQNET_GetLastError(), pError);
     // The length is the caller's buffer; the text ends at its NUL.
     const std::string text(pszText, strnlen(pszText, static_cast<std::size_t>(nTextLen)));
     const SimStatus st = World::instance().writeConfig(lLoginId, pszName, nChannel, text);

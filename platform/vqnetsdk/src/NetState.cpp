@@ -126,6 +126,17 @@ bool beginCall(const char* call, long handle, int waitMs, SimDecoder* dec)
     return true;
 }
 
+bool beginConfigCall(const char* call, const char* config, long handle, int waitMs)
+{
+    World& world = World::instance();
+    const std::string named = std::string(call) + ":" + config;
+    int injected = 0;
+    const SimStatus st = world.enterCall(named.c_str(), world.deviceTarget(handle), waitMs, &injected, false);
+    if (st != SimStatus::Ok)
+        return fail(errorOf(st, injected));
+    return true;
+}
+
 } // namespace vqnet
 
 using namespace vqnet;

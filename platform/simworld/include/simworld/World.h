@@ -136,8 +136,11 @@ public:
 
     // ---- faults and time ---------------------------------------------------
     // Applies injected delay and failure for a call to target (device id, may
-    // be empty). waitMs < 0: the call has no wait of its own.
-    SimStatus enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode);
+    // be empty). waitMs < 0: the call has no wait of its own. deviceTime:
+    // the device's own answer time is taken too; a second entry of the same
+    // call under a narrower name (one configuration) takes only its faults.
+    SimStatus enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode,
+                        bool deviceTime = true);
     double timeScale() const;
     void simSleep(int simMs) const;
 
