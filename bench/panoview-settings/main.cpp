@@ -15,14 +15,18 @@
 //    the decoder answers each power read after 1.5 s, and while it is
 //    silent: the longest gap of a 1 ms GUI-thread timer from the opening
 //    until every switch is usable, beside the same reads made on the GUI
-//    thread (as the panel did before).
+//    thread (as the panel did before); and the weekly power schedule dialog
+//    opened on that wall the same way, until every block's schedule is in
+//    (or the first read failed).
 // It ends with the lines
 //   target region preview tick at 1920x1080, median: 4.20 ms vs 16.7 ms -> met
 //   target region panel, longest GUI gap with <picture>: 3.00 ms vs 50 ms -> met
 // (one for each picture), and
 //   target power panel, longest GUI gap with <decoder>: 2.00 ms vs 50 ms -> met
+//   target schedule dialog opening, longest GUI gap with <decoder>: 2.00 ms vs 50 ms -> met
 #include "settings/DisplayRegionWidget.h"
 #include "settings/QScreenSwitchWidget.h"
+#include "settings/QScreenTimerWidget.h"
 
 #include <BenchPump.h>
 #include <BenchTarget.h>
@@ -38,6 +42,7 @@
 #include <simworld/SimControl.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -192,6 +197,24 @@ PowerFigure MeasurePowerPanel(Panolink::SDKTvWallSvr* svr, Foundation::TaskPool*
     figure.state = panel.IsReadingPower() ? "waiting"
                    : panel.PowerState()->isVisible() ? "unknown, said so"
                                                      : "answered";
+    return figure;
+}
+
+// The schedule dialog on that wall, opened as the power panel opens it, until
+// the reads are in.
+PowerFigure MeasureScheduleDialog(Panolink::SDKTvWallSvr* svr, Foundation::TaskPool* pool, long deviceId, int wallId,
+                                  const std::vector<Panolink::TVWallScreen_t>& screens)
+{
+    PowerFigure figure;
+    const auto start = Clock::now();
+    QScreenTimerWidget dialog(deviceId, svr, screens, wallId, nullptr, pool);
+    dialog.show();
+    figure.shownMs = Ms(Clock::now() - start);
+    Bench::PumpUntil([&] { return !dialog.IsWaiting(); }, 60000, &figure.gapMs);
+    figure.doneMs = Ms(Clock::now() - start);
+    figure.state = dialog.IsWaiting()                   ? "waiting"
+                   : dialog.WeekCombo()->count() > 0 ? "answered"
+                                                     : "a read failed, no day shown";
     return figure;
 }
 
@@ -354,6 +377,16 @@ int main(int argc, char** argv)
         std::printf("%-34s %10s %10.0f %14.0f  (the reads on the GUI thread)\n", powerCases[0].name, "-",
                     Ms(Clock::now() - start), Ms(Clock::now() - start));
     }
+    std::vector<PowerFigure> scheduleFigures;
+    std::printf("\n%-34s %10s %10s %14s  %s\n", "schedule dialog with", "shown ms", "done ms", "longest gap ms",
+                "days");
+    for (const PowerCase& c : powerCases) {
+        SimControl::clearFaults();
+        SimControl::delayCall("VQNET_GetWallPowerSchedule", c.delayMs);
+        scheduleFigures.push_back(MeasureScheduleDialog(&tvWall, bus->GetTaskPool(), hallId, wallId, screens));
+        const PowerFigure& f = scheduleFigures.back();
+        std::printf("%-34s %10.1f %10.0f %14.0f  %s\n", c.name, f.shownMs, f.doneMs, f.gapMs, f.state);
+    }
     SimControl::clearFaults();
     SimControl::setTimeScale(0.001);
 
@@ -367,5 +400,8 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < powerFigures.size(); ++i)
         Bench::PrintTarget((std::string("power panel, longest GUI gap with ") + powerCases[i].name).c_str(),
                            powerFigures[i].gapMs, Bench::Goal::AtMost, kGapTargetMs, "ms");
+    for (std::size_t i = 0; i < scheduleFigures.size(); ++i)
+        Bench::PrintTarget((std::string("schedule dialog opening, longest GUI gap with ") + powerCases[i].name).c_str(),
+                           scheduleFigures[i].gapMs, Bench::Goal::AtMost, kGapTargetMs, "ms");
     return 0;
 }
