@@ -1,5 +1,7 @@
 #include "VirtualX.h"
 
+#include "SanitizerSlowdown.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -43,6 +45,9 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
         environment.remove("LD_PRELOAD");
     }
     command << program << arguments;
+    // A sanitizer build runs the program several times slower; the wait grows
+    // with it, still ending before the test's own limit (five minutes unless set).
+    const int waitMs = std::min(timeoutMs * kSanitizerSlowdown, std::max(timeoutMs, 270000));
     VirtualXRun run;
     for (int attempt = 0; attempt < 2 && !QFile::exists(done); ++attempt) {
         QProcess process;
@@ -51,7 +56,7 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
             process.setWorkingDirectory(workingDirectory);
         process.setProcessChannelMode(forwardOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
         process.start(XvfbRun(), command);
-        run.finished = process.waitForFinished(timeoutMs);
+        run.finished = process.waitForFinished(waitMs);
         run.exitCode = process.exitCode();
         run.output = QString::fromLocal8Bit(process.readAll());
         if (!run.finished)
