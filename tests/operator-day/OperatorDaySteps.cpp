@@ -1635,12 +1635,19 @@ void OperatorDay::TitleBarOverCaption()
     ASSERT_TRUE(caption->rect.contains(tour.Centre())) << "the caption does not lie over the window's tour button";
     Keep("title-bar-over-caption");
     ClickAt(tour.Centre());
-    const ShownWidget touring = titleButton("pWindowCircleOnBtn");
-    EXPECT_FALSE(touring.classes.isEmpty()) << "the tour button under the caption took no click";
-    if (!touring.classes.isEmpty()) {
-        ClickAt(touring.Centre());
-        EXPECT_FALSE(titleButton("pWindowCircleOffBtn").classes.isEmpty()) << "the window's tour did not stop";
+    // The click reached the button when the decoder was asked: a window with
+    // a tour list tours, one without is refused, said so, and stays as it was.
+    const QString refused = QString::fromUtf8("切换窗口轮巡失败");
+    const ShownWidget answer = m_day.WaitWidget([&](const ShownWidget& w) {
+        return (w.name == "pWindowCircleOnBtn" && window.rect.contains(w.rect)) || w.text.startsWith(refused);
+    });
+    ASSERT_FALSE(answer.classes.isEmpty()) << "the tour button under the caption took no click";
+    if (answer.text.startsWith(refused)) {
+        EXPECT_FALSE(titleButton("pWindowCircleOffBtn").classes.isEmpty()) << "a refused tour left the button on";
+        return;
     }
+    ClickAt(answer.Centre());
+    EXPECT_FALSE(titleButton("pWindowCircleOffBtn").classes.isEmpty()) << "the window's tour did not stop";
 }
 
 // The login dialog of a start or a log-out answered with the day's operator.
