@@ -2,7 +2,9 @@
 
 #include "SanitizerSlowdown.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QProcess>
@@ -11,8 +13,41 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace TestSupport {
+
+namespace {
+
+// The stacks of the program's threads, on the test's error output, for a run that
+// did not end in its time (best effort: gdb may be missing or not allowed to attach).
+void TellWhereItWaits(qint64 session, const QString& program)
+{
+    const QString gdb = QStandardPaths::findExecutable("gdb");
+    const QString name = QFileInfo(program).fileName();
+    QDir proc("/proc");
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = static_cast<pid_t>(entry.toInt(&number));
+        if (!number || ::getsid(pid) != static_cast<pid_t>(session))
+            continue;
+        if (QFileInfo(proc.filePath(entry + "/exe")).symLinkTarget() != QFileInfo(program).absoluteFilePath())
+            continue;
+        std::fprintf(stderr, "%s (process %d) did not end in time\n", qPrintable(name), pid);
+        if (gdb.isEmpty())
+            continue;
+        QProcess trace;
+        trace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        trace.start(gdb, {"-p", QString::number(pid), "-batch", "-ex", "thread apply all bt 30"});
+        trace.waitForFinished(30000);
+        std::fprintf(stderr, "%s\n", trace.readAllStandardOutput().constData());
+    }
+}
+
+} // namespace
 
 QString XvfbRun()
 {
@@ -55,8 +90,16 @@ VirtualXRun RunUnderVirtualX(const QString& program, const QStringList& argument
         if (!workingDirectory.isEmpty())
             process.setWorkingDirectory(workingDirectory);
         process.setProcessChannelMode(forwardOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
-        process.start(XvfbRun(), command);
+        // In a session of its own, so that a run that does not end is ended whole: the
+        // X server and the program hold the test's output open, and a killed xvfb-run
+        // alone would leave them running past the test's limit.
+        process.start("setsid", QStringList{XvfbRun()} + command);
         run.finished = process.waitForFinished(waitMs);
+        if (!run.finished) {
+            TellWhereItWaits(process.processId(), program);
+            ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+            process.waitForFinished(10000);
+        }
         run.exitCode = process.exitCode();
         run.output = QString::fromLocal8Bit(process.readAll());
         if (!run.finished)

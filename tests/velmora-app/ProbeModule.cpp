@@ -146,6 +146,7 @@ private:
         // "run-plan=<name>": a double click on that home-page pre-plan card.
         if (m_actions.contains("run-plan") && !m_runDone) {
             m_runDone = true;
+            m_runAt = now;
             QWidget* card = FindPlanCard(window, m_actions.value("run-plan"));
             if (card) {
                 const QPoint at(20, 20);
@@ -157,6 +158,17 @@ private:
                        .arg(card ? "ok" : "missing")
                        .arg(card && card->property("selected").toBool() ? 1 : 0));
         }
+        // The run ends on the pool, later the more loaded the machine is: its busy sign
+        // goes and its success box shows and closes itself. Nothing below starts before
+        // that, so the box never comes over the add dialog or after the program closed.
+        if (m_runDone && !m_runEnded) {
+            auto* busy = window->findChild<QWidget*>("busyPlanRun");
+            const bool running = (busy && busy->isVisible()) || QApplication::activeModalWidget();
+            if (running && now - m_runAt < 60000)
+                return;
+            m_runEnded = true;
+            Record(QString("run-plan %1").arg(running ? "still running" : "ended"));
+        }
         // "click=<object name>": a click on that button of the window.
         if (m_actions.contains("click") && !m_clickDone) {
             m_clickDone = true;
@@ -166,7 +178,7 @@ private:
             Record(QString("click %1").arg(button ? "ok" : "missing"));
         }
         // Give the window time to be painted before it is captured.
-        if (m_actions.contains("snapshot") && !m_snapshotDone && since >= 500) {
+        if (m_actions.contains("snapshot") && !m_snapshotDone && since >= 500 && (!m_runDone || m_runEnded)) {
             m_snapshotDone = true;
             Record(QString("snapshot %1").arg(Snapshot(window, m_actions.value("snapshot")) ? "ok" : "failed"));
             // Where each button of the window lies in the capture, so the test can judge it.
@@ -208,7 +220,11 @@ private:
                 }
                 return;
             }
-            QWidget* dialog = QApplication::activeModalWidget();
+            // The first modal window after the click is the add dialog; a box it opens
+            // over itself is not taken for it.
+            if (!m_addDialog)
+                m_addDialog = QApplication::activeModalWidget();
+            QWidget* dialog = m_addDialog;
             if (!dialog || !dialog->isVisible())
                 return;
             if (m_addShownAt == 0)
@@ -217,7 +233,7 @@ private:
                 return;
             // The first choice of each list checked, as by a click, so its chip shows. A
             // tree's row reads its device's walls off the GUI thread when opened: each
-            // row is opened once, and the look goes on until the rows have come (5 s).
+            // row is opened once, and the look goes on until the rows have come (20 s at most).
             if (!m_addChecked) {
                 bool all = true;
                 for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>()) {
@@ -234,12 +250,14 @@ private:
                             break;
                         first = model->index(0, 0, first);
                     }
-                    if (first.isValid() && !model->hasChildren(first))
+                    // A row still reading its device is no choice yet.
+                    if (first.isValid() && !model->hasChildren(first) &&
+                        (model->flags(first) & Qt::ItemIsUserCheckable))
                         model->setData(first, Qt::Checked, Qt::CheckStateRole);
                     else if (first.isValid())
                         all = false;
                 }
-                if (all || now - m_addShownAt > 5000) {
+                if (all || now - m_addShownAt > 20000) {
                     m_addChecked = true;
                     m_addCheckedAt = now;
                 }
@@ -305,12 +323,15 @@ private:
     bool m_logoutDone = false;
     bool m_loginDone = false;
     bool m_runDone = false;
+    qint64 m_runAt = 0;
+    bool m_runEnded = false;
     bool m_clickDone = false;
     bool m_addOpened = false;
     bool m_addChecked = false;
     qint64 m_addCheckedAt = 0;
     QList<QPersistentModelIndex> m_addOpenedRows;
     bool m_addDone = false;
+    QPointer<QWidget> m_addDialog;
 };
 
 int PageIndexOf(QGridLayout* layout)

@@ -102,7 +102,7 @@ TEST_P(ProgramPlanScreenTest, HomePageShowsPlanCardsOneSelectedAndTheAddDialogWi
     env.insert("VELMORA_NODOLINK_TIME_SCALE", "0.01");
     const TestSupport::VirtualXRun run =
         TestSupport::RunUnderVirtualX(m_app.Program(), {}, env, m_app.StartDir(), add, true);
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << qPrintable(ProbeTexts(m_app.ProbeLog()).join('\n'));
     EXPECT_EQ(run.exitCode, 0);
     Keep(shot, QString("home-plans-%1.png").arg(skin.folder));
     Keep(add, QString("home-plans-add-%1.png").arg(skin.folder));
@@ -170,7 +170,7 @@ TEST_P(ProgramPlanScreenTest, InEditModeEveryCardShowsItsButtons)
     const TestSupport::VirtualXRun run = TestSupport::RunUnderVirtualX(
         m_app.Program(), {}, m_app.Environment("click=prePlanEdit,snapshot=" + shot + ",close-after=0"),
         m_app.StartDir(), shot, true);
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << qPrintable(ProbeTexts(m_app.ProbeLog()).join('\n'));
     EXPECT_EQ(run.exitCode, 0);
     Keep(shot, QString("home-plans-edit-%1.png").arg(skin.folder));
     const QStringList probe = ProbeTexts(m_app.ProbeLog());
