@@ -1,5 +1,6 @@
 #include "PrePlanDlg.h"
 
+#include "PlanBackgroundCheck.h"
 #include "PrePlanMgr.h"
 #include "PrePlanModules.h"
 #include "PrePlanThumbnail.h"
@@ -52,6 +53,7 @@ CPrePlanDlg::CPrePlanDlg(int planType, QWidget* parent, Qt::WindowFlags flags)
     m_pBusy = new NXGUI::NxBusySpinner(this);
     m_pBusy->setObjectName("busyPlans");
     m_pBusy->hide();
+    m_pBackgrounds = new PlanBackgroundCheck([this](const PlanBackgroundFound& found) { takeBackground(found); }, this);
     m_pBusyTimeOut = new QTimer(this);
     m_pBusyTimeOut->setSingleShot(true);
     connect(m_pBusyTimeOut, &QTimer::timeout, this, [this] {
@@ -127,6 +129,8 @@ void CPrePlanDlg::setTVWallInfo(long devId, int wallId, CPrePlanCache* cache)
         m_saveWait = m_deleteAllWait = m_combineWait = AnswerWait();
         m_recalling.clear();
         showWaits();
+        m_pBackgrounds->dropAll();
+        m_backgroundOf.clear();
     }
     m_lDeviceID = devId;
     m_nTVWallID = wallId;
@@ -413,6 +417,7 @@ void CPrePlanDlg::sltDealWithSavePrePlan(IPrePlan::SavePrePlanEvent event)
     if (addPrePlanThumbNail(info, error)) {
         if (m_pCache)
             m_pCache->addPrePlan(m_nPlanType, info);
+        checkBackground(m_listThumbNails.isEmpty() ? nullptr : m_listThumbNails.last());
     } else {
         NotifyManager::addNotify(tr("addPrePlanThumbNail failed!"), 1);
     }
@@ -532,9 +537,42 @@ void CPrePlanDlg::sltReplacePrePlan(QString strPrePlanName, QString strCtrID)
         }
         if (tile->getPrePlanName() != strPrePlanName || tile->getPrePlanCtrID() != strCtrID)
             continue;
-        m_pCache->replacePrePlanContent(strPrePlanName, strCtrID, m_nPlanType, tile->getPrePlanInfo());
-        emit sgUpdateCombinePrePlan(tile->getPrePlanType(), strPrePlanName, strCtrID);
-        emit sgUpdateTourPreplan(tile->getPrePlanType(), strPrePlanName, strCtrID);
+        planContentChanged(tile);
+        checkBackground(tile);
         return;
     }
+}
+
+void CPrePlanDlg::planContentChanged(const CPrePlanThumbNailDlg* tile)
+{
+    if (!m_pCache)
+        return;
+    const QString name = tile->getPrePlanName();
+    const QString ctrId = tile->getPrePlanCtrID();
+    m_pCache->replacePrePlanContent(name, ctrId, m_nPlanType, tile->getPrePlanInfo());
+    emit sgUpdateCombinePrePlan(tile->getPrePlanType(), name, ctrId);
+    emit sgUpdateTourPreplan(tile->getPrePlanType(), name, ctrId);
+}
+
+void CPrePlanDlg::checkBackground(CPrePlanThumbNailDlg* tile)
+{
+    // Only an additional plan's tile shows its own background marker.
+    if (!tile || m_nPlanType != 2)
+        return;
+    std::vector<std::string> blocks;
+    for (const Panolink::TVWallScene_t& scene : tile->getPrePlanInfo().scenes)
+        blocks.push_back(scene.compositeId);
+    const unsigned number = m_pBackgrounds->Start(PrePlanPool(), PrePlanTvWallModule(), m_lDeviceID, std::move(blocks));
+    m_backgroundOf.insert(number, tile);
+}
+
+void CPrePlanDlg::takeBackground(const PlanBackgroundFound& found)
+{
+    const QPointer<CPrePlanThumbNailDlg> tile = m_backgroundOf.take(found.number);
+    // A later check of the same tile, still out, tells what the device holds now.
+    if (!tile || std::find(m_backgroundOf.cbegin(), m_backgroundOf.cend(), tile) != m_backgroundOf.cend() ||
+        tile->getPrePlanInfo().hasBackground == found.found)
+        return;
+    tile->setHasBackground(found.found);
+    planContentChanged(tile);
 }

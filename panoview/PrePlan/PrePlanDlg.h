@@ -15,7 +15,9 @@
 #include <services/tvwall/IPrePlan.h>
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,8 @@
 #include <vector>
 
 class CPrePlanCache;
+class PlanBackgroundCheck;
+struct PlanBackgroundFound;
 class CPrePlanThumbNailDlg;
 class QComboBox;
 class QTimer;
@@ -148,6 +152,13 @@ private:
     // wait at most (a device gone answers nothing).
     void showWaits();
     void sltRecallOut(bool out);
+    // An additional plan's tile shows a background marker when a block of the
+    // wall shows a picture: the decoder is asked off the GUI thread and the
+    // tile, the cache and the combined plans take its answer when it comes.
+    void checkBackground(CPrePlanThumbNailDlg* tile);
+    void takeBackground(const PlanBackgroundFound& found);
+    // The cache, the combined page and the tour editor take the tile's plan.
+    void planContentChanged(const CPrePlanThumbNailDlg* tile);
 
     void buildWidgets();
     void disconnectThumbNail(CPrePlanThumbNailDlg* tile);
@@ -167,6 +178,8 @@ private:
     AnswerWait m_saveWait;
     AnswerWait m_combineWait;
     QSet<const QObject*> m_recalling; // tiles whose plan is being recalled
+    PlanBackgroundCheck* m_pBackgrounds = nullptr;
+    QHash<unsigned, QPointer<CPrePlanThumbNailDlg>> m_backgroundOf; // by check number
     NXGUI::NxBusySpinner* m_pBusy = nullptr;
     QTimer* m_pBusyTimeOut = nullptr;
     int m_nPlanListsAsked = 0;

@@ -28,6 +28,7 @@ namespace {
 IPrePlan* g_pPrePlanModule = nullptr;
 Panolink::ITVWall* g_pTvWallModule = nullptr;
 CTVWallPrePlanMgr* g_pPrePlanMgr = nullptr;
+Foundation::TaskPool* g_pPool = nullptr;
 
 // Walls of these device classes keep video plans only.
 bool VideoPlansOnly(int deviceClass)
@@ -37,13 +38,15 @@ bool VideoPlansOnly(int deviceClass)
 
 } // namespace
 
-void initPrePlanModules(Panolink::SDKTvWallSvr* pTvWallSvr, CTVWallPrePlanMgr* pManager)
+void initPrePlanModules(Panolink::SDKTvWallSvr* pTvWallSvr, CTVWallPrePlanMgr* pManager,
+                        Foundation::TaskPool* pPool)
 {
     g_pPrePlanModule =
         pTvWallSvr ? dynamic_cast<IPrePlan*>(pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_PREPLAN)) : nullptr;
     g_pTvWallModule =
         pTvWallSvr ? dynamic_cast<Panolink::ITVWall*>(pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_TVWALL)) : nullptr;
     g_pPrePlanMgr = pTvWallSvr ? pManager : nullptr;
+    g_pPool = pTvWallSvr ? pPool : nullptr;
 }
 
 IPrePlan* PrePlanModule()
@@ -59,6 +62,11 @@ Panolink::ITVWall* PrePlanTvWallModule()
 CTVWallPrePlanMgr* PrePlanManager()
 {
     return g_pPrePlanMgr;
+}
+
+Foundation::TaskPool* PrePlanPool()
+{
+    return g_pPool;
 }
 
 // ---- CTVWallPrePlan -------------------------------------------------------------------------

@@ -211,6 +211,14 @@ void CPrePlanThumbNailDlg::updatePrePlanInfo(const PrePlanInfo_t& info)
     invalidatePreview();
 }
 
+void CPrePlanThumbNailDlg::setHasBackground(bool background)
+{
+    if (m_info->hasBackground == background)
+        return;
+    changePlan([background](PrePlanInfo_t& plan) { plan.hasBackground = background; });
+    invalidatePreview();
+}
+
 void CPrePlanThumbNailDlg::setPrePlanInfo(const PrePlanInfo_t& info)
 {
     setPrePlanInfo(std::make_shared<const PrePlanInfo_t>(info));
@@ -570,6 +578,8 @@ void CPrePlanThumbNailDlg::sltDealWithReplacePrePlan(IPrePlan::ReplacePrePlanEve
     auto info = std::make_shared<PrePlanInfo_t>(*m_info);
     if (!getTVWallLayoutInfo(*info))
         return;
+    // Until the decoder's blocks are asked again (the page does it off the GUI thread).
+    info->hasBackground = m_info->hasBackground;
     info->planType = m_nPrePlanType;
     info->planName = m_strPrePlanName.toLocal8Bit().toStdString();
     info->ctrlId = m_strCtrID.toLocal8Bit().toStdString();

@@ -74,6 +74,8 @@ public:
     // changed (a change of the tile's plan gives the tile a copy of its own).
     void setPrePlanInfo(std::shared_ptr<const Panolink::PrePlanInfo_t> info);
     void updatePrePlanInfo(const Panolink::PrePlanInfo_t& info);
+    // Whether some block of the plan shows a background picture, as the decoder told.
+    void setHasBackground(bool background);
     const Panolink::PrePlanInfo_t& getPrePlanInfo() const { return *m_info; }
     QString getVideoPrePlanName() const;
     QString getAddtionPrePlanName() const;

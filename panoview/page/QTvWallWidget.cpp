@@ -96,7 +96,7 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     m_pDeviceMgrSvr = new DeviceMgr::SDKDeviceMgrSvr(pContext);
     m_pTvWallManager = new QTvWallManager(this, m_pDeviceMgrSvr);
     m_pPrePlanMgr = new CTVWallPrePlanMgr();
-    initPrePlanModules(m_pTvWallSvr, m_pPrePlanMgr);
+    initPrePlanModules(m_pTvWallSvr, m_pPrePlanMgr, pContext ? pContext->pTaskPool : nullptr);
     m_pPrePlanTourWidget = new QPrePlanTourWidget(this);
     m_pPrePlanTourWidget->setObjectName("pPrePlanTourWidget");
     m_pPrePlanTourWidget->hide();
@@ -250,7 +250,7 @@ QTvWallWidget::~QTvWallWidget()
     m_pDeviceMgrSvr = nullptr;
     delete m_pPrePlanMgr;
     m_pPrePlanMgr = nullptr;
-    initPrePlanModules(nullptr, nullptr);
+    initPrePlanModules(nullptr, nullptr, nullptr);
 }
 
 Panolink::ITVWall* QTvWallWidget::TvWall() const

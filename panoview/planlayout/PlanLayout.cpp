@@ -1,11 +1,9 @@
 #include "PlanLayout.h"
 
-#include "PrePlan/PrePlanModules.h"
 #include "page/QTvWallWidget.h"
 
 #include <formkit/base/CommonFun.h>
 #include <foundation/Log.h>
-#include <services/tvwall/ITVWall.h>
 
 #include <QImage>
 #include <QPainter>
@@ -107,17 +105,9 @@ bool getTVWallLayoutInfo(PrePlanInfo_t& info)
     info.layout.name = wallName;
     pPage->GetScreens(info.layout.screens);
     pPage->GetCurrentScene(info.scenes);
-    info.hasCaptions = false;
     info.hasBackground = false;
-    Panolink::ITVWall* pTvWall = PrePlanTvWallModule();
-    for (const TVWallScene_t& scene : info.scenes) {
-        if (info.hasCaptions && info.hasBackground)
-            break;
-        if (!info.hasCaptions && !scene.captions.empty())
-            info.hasCaptions = true;
-        if (!info.hasBackground && pTvWall)
-            info.hasBackground = pTvWall->syncGetTvWallBG(devId, scene.compositeId.c_str());
-    }
+    info.hasCaptions = std::any_of(info.scenes.begin(), info.scenes.end(),
+                                   [](const TVWallScene_t& scene) { return !scene.captions.empty(); });
     return true;
 }
 

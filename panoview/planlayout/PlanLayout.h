@@ -12,9 +12,10 @@
 
 class QPainter;
 
-// Fills the plan's layout (wall id, name, blocks), scenes and marker flags
-// from the wall shown on the page; false, with the record untouched, when
-// there is no page.
+// Fills the plan's layout (wall id, name, blocks), scenes and caption flag
+// from the wall shown on the page, asking no device: hasBackground is left
+// false (PlanBackgroundCheck asks the decoder off the GUI thread). False,
+// with the record untouched, when there is no page.
 bool getTVWallLayoutInfo(Panolink::PrePlanInfo_t& info);
 
 // Paints the plan into (0, 0, width, height) of the painter's device: the

@@ -5,6 +5,7 @@
 
 #include "PrePlan/PrePlanDlg.h"
 #include "PrePlan/PrePlanMgr.h"
+#include "PrePlan/PrePlanModules.h"
 #include "PrePlan/PrePlanThumbnail.h"
 #include "PrePlan/PrePlanThumbnailCache.h"
 #include "CanvasDriver.h"
@@ -32,6 +33,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <GateOpener.h>
+#include <GuiTicks.h>
 #include <QueuedSignalSpy.h>
 
 #include <algorithm>
@@ -751,6 +754,66 @@ TEST_F(PrePlanPage, DeviceGoneDuringAQuestion)
     EXPECT_TRUE(tile.isNull());
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(HasStored(false, "Morning")) << "nothing was sent";
+}
+
+// Whether some block of the hall's first wall shows its background picture.
+bool HallShowsABackground()
+{
+    for (const QJsonValue& block : HallWall()["blocks"].toArray())
+        if (block["background"].toObject()["enabled"].toBool())
+            return true;
+    return false;
+}
+
+// The decoder holding its background reads holds neither the window nor the
+// plans: Add saves an additional plan and shows its tile while the reads are
+// held, and the tile takes the background marker once the decoder answers.
+// A replace asks again and keeps the marker it had meanwhile.
+TEST_F(PrePlanPage, AnAdditionalPlansBackgroundIsAskedOffTheGuiThread)
+{
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(2, {"Captions"}));
+    std::vector<Panolink::TVWallScene_t> scenes;
+    m_page->GetCurrentScene(scenes);
+    ASSERT_FALSE(scenes.empty());
+    PrePlanTvWallModule()->setTvWallBG(m_hall, scenes.back().compositeId.c_str(), "hall-logo.jpg", true);
+    ASSERT_TRUE(WaitFor(HallShowsABackground));
+
+    const char* const read = "VQNET_OperateSplit:GetBackground";
+    SimControl::holdCalls(read, false, "decoder-hall");
+    // A read made on the GUI thread would wait for the gate until this opens it.
+    GateOpener opener(read, 5000);
+    GuiTicks ticks;
+    QTest::mouseClick(Page(2)->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitTiles(2, {"Captions", "AddtionalPlan2"}));
+    EXPECT_TRUE(SimControl::waitForHeldCalls(read, 1, kWaitMs));
+    EXPECT_TRUE(ticks.TurnAgain()) << "the GUI thread stood still while the decoder held its answer";
+    EXPECT_FALSE(Page(2)->isSavePending());
+    CPrePlanThumbNailDlg* tile = Tile(2, "AddtionalPlan2");
+    EXPECT_FALSE(tile->getPrePlanInfo().hasBackground) << "told before the decoder answered";
+
+    SimControl::releaseCalls(read);
+    opener.Stop();
+    ASSERT_TRUE(WaitFor([&] { return tile->getPrePlanInfo().hasBackground; }));
+    Panolink::PrePlanInfo_t cached;
+    ASSERT_TRUE(Panel()->cache()->findPrePlan(2, "AddtionalPlan2", cached));
+    EXPECT_TRUE(cached.hasBackground);
+
+    // The picture switched off, then the plan replaced: its marker goes once
+    // the decoder says so, not before.
+    PrePlanTvWallModule()->setTvWallBG(m_hall, scenes.back().compositeId.c_str(), "hall-logo.jpg", false);
+    ASSERT_TRUE(WaitFor([] { return !HallShowsABackground(); }));
+    SimControl::holdCalls(read, false, "decoder-hall");
+    GateOpener again(read, 5000);
+    ClearToasts();
+    QTest::mouseClick(tile->replaceButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
+    EXPECT_TRUE(SimControl::waitForHeldCalls(read, 1, kWaitMs));
+    EXPECT_TRUE(ticks.TurnAgain());
+    EXPECT_TRUE(tile->getPrePlanInfo().hasBackground);
+    SimControl::releaseCalls(read);
+    again.Stop();
+    EXPECT_TRUE(WaitFor([&] { return !tile->getPrePlanInfo().hasBackground; }));
 }
 
 // Answers keep coming from another thread while the wall's panel goes: the

@@ -9,6 +9,7 @@
 #include "settings/QScreenSwitchWidget.h"
 #include "settings/QScreenTimerWidget.h"
 
+#include <GateOpener.h>
 #include <formkit/feedback/NxBusySpinner.h>
 #include <simworld/SimControl.h>
 
@@ -22,10 +23,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <chrono>
-#include <future>
 #include <memory>
-#include <thread>
 
 using velmora::sim::SimControl;
 
@@ -225,31 +223,6 @@ TEST_F(ScheduleDialogTest, TheMiddleBlockFailing)
     EXPECT_NE(dialog->result(), QDialog::Accepted);
 }
 
-// Lets the calls held at that gate go after 3 s, should the code under test
-// wait for them on this thread; the gate stays up otherwise.
-class Keeper {
-public:
-    explicit Keeper(const char* call)
-        : m_thread([call, done = m_done.get_future()] {
-              if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
-                  SimControl::releaseCalls(call);
-          })
-    {
-    }
-    ~Keeper() { Stop(); }
-    void Stop()
-    {
-        if (!m_thread.joinable())
-            return;
-        m_done.set_value();
-        m_thread.join();
-    }
-
-private:
-    std::promise<void> m_done;
-    std::thread m_thread;
-};
-
 // The decoder holding its schedule calls holds neither the window nor the
 // dialog: it shows at once with its wait, the window's timers keep firing,
 // the controls take the schedules as they come; a write waits the same way,
@@ -275,7 +248,7 @@ TEST_F(ScheduleDialogTest, TheDecoderTakingItsTimeHoldsNothing)
     beat.start();
 
     SimControl::holdCalls("VQNET_GetWallPowerSchedule");
-    Keeper reads("VQNET_GetWallPowerSchedule");
+    GateOpener reads("VQNET_GetWallPowerSchedule", 3000);
     std::unique_ptr<QScreenTimerWidget> dialog = Open(false);
     EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetWallPowerSchedule", 1, kWaitMs));
     // OK while the reads are out writes nothing.
@@ -304,7 +277,7 @@ TEST_F(ScheduleDialogTest, TheDecoderTakingItsTimeHoldsNothing)
     ASSERT_TRUE(Answered(dialog.get()));
     SetRange(dialog.get(), 0, "10:00:00", "11:00:00");
     SimControl::holdCalls("VQNET_SetWallPowerSchedule");
-    Keeper writes("VQNET_SetWallPowerSchedule");
+    GateOpener writes("VQNET_SetWallPowerSchedule", 3000);
     RefuseAfter("VQNET_SetWallPowerSchedule", 1);
     const int said = m_boxes.Texts().size();
     emit dialog->SignalOkButtonClicked();
@@ -330,7 +303,7 @@ TEST_F(ScheduleDialogTest, AnswersAfterTheDialogClosedAreDropped)
 {
     OpenHall();
     SimControl::holdCalls("VQNET_SetWallPowerSchedule");
-    Keeper writes("VQNET_SetWallPowerSchedule");
+    GateOpener writes("VQNET_SetWallPowerSchedule", 3000);
     std::unique_ptr<QScreenTimerWidget> dialog = Open();
     SimControl::failCall("VQNET_SetWallPowerSchedule", kRefused, -1);
     const int said = m_boxes.Texts().size();

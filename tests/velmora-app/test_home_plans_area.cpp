@@ -1,8 +1,6 @@
 // The home-page pre-plan area with real mouse and keys: paging, arrows and radio
 // buttons, edit mode, double clicks, deleting, and the add and edit dialogs over
 // the online devices of a simulated world.
-#include "GateOpener.h"
-#include "GuiTicks.h"
 #include "HomePlanFiles.h"
 #include "HomePlansViews.h"
 #include "HomePlansWorld.h"
@@ -18,6 +16,8 @@
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 #include "MainPage/MainPrePlan/MainPrePlanPageRadio.h"
 
+#include <GateOpener.h>
+#include <GuiTicks.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
 #include <MessageBoxScript.h>

@@ -1,8 +1,6 @@
 // Home-page pre-plans run for real: a double click on a card runs its plan through
 // the device-manager and TV-wall modules on a simulated world and the fake
 // room-equipment controller, and the operator sees the outcome.
-#include "GateOpener.h"
-#include "GuiTicks.h"
 #include "HomePlansWorld.h"
 #include "MainPage/MainPrePlan/MainPrePlan.h"
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
@@ -10,6 +8,8 @@
 #include "MainPage/MainPrePlan/MainPrePlanItem.h"
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
 
+#include <GateOpener.h>
+#include <GuiTicks.h>
 #include <MessageBoxScript.h>
 #include <climolink/AmbixApi.h>
 #include <formkit/feedback/NxBusySpinner.h>

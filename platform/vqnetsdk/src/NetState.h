@@ -28,8 +28,10 @@ int ok();
 // wall and stored collection: calls that need none pass null). False =
 // failed, last error set.
 bool beginCall(const char* call, long handle, int waitMs, SimDecoder* dec);
-// The faults and gates set for one configuration of a call
-// ("VQNET_GetDevConfig:MonitorWallCollectionMap"), after its beginCall.
+// The faults and gates set for one part of a call: a configuration
+// ("VQNET_GetDevConfig:MonitorWallCollectionMap") or an operation
+// ("VQNET_OperateSplit:GetBackground"). The device's answer time is not
+// counted again.
 bool beginConfigCall(const char* call, const char* config, long handle, int waitMs);
 
 // Lets the world's wall and tour notices reach the callers' callbacks.

@@ -131,6 +131,9 @@ VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void
 {
     const bool reads = emType == VQ_SPLIT_OPERATE_GET_WINDOWS || emType == VQ_SPLIT_OPERATE_GET_BACKGROUND ||
                        emType == VQ_SPLIT_OPERATE_GET_TOUR_STATUS;
+    if (emType == VQ_SPLIT_OPERATE_GET_BACKGROUND &&
+        !beginConfigCall("VQNET_OperateSplit", "GetBackground", lLoginId, nWaitTime))
+        return 0;
     return operateWalls("VQNET_OperateSplit", lLoginId, nWaitTime, reads, [&](SimEdit& e) {
         switch (emType) {
         case VQ_SPLIT_OPERATE_SET_TOP_WINDOW:

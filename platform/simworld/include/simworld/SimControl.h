@@ -45,7 +45,9 @@ public:
     // Faults. target: a device id, or empty for any device. times: how many
     // calls are hit, -1 = all until cleared. A decoder's configuration calls
     // can name one configuration ("VQNET_GetDevConfig:MonitorWallCollectionMap"),
-    // so the device manager's own reads of other tables pass.
+    // so the device manager's own reads of other tables pass; its background
+    // read, one operation ("VQNET_OperateSplit:GetBackground"). Gates take
+    // the same names.
     static void failCall(const std::string& call, int errorCode, int times = 1,
                          const std::string& target = std::string());
     // Answer late by simMs simulated ms; a call whose wait is shorter fails

@@ -20,8 +20,12 @@ public:
           })
     {
     }
-    ~GateOpener()
+    ~GateOpener() { Stop(); }
+    // The test opened the gate itself: the time no longer counts.
+    void Stop()
     {
+        if (!m_thread.joinable())
+            return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
