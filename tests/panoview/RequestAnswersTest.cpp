@@ -255,17 +255,20 @@ TEST_F(RequestAnswers, ALateWallAnswerIsNotTakenForANewerRequest)
     m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetTotalWindowCount() == 7 && Settled(); }));
 
-    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-hall", 1);
+    // The wall's configuration, the refresh's first read (the device manager reads
+    // other tables of the decoder on its own thread meanwhile).
+    const char* const wallRead = "VQNET_GetDevConfig:MonitorWall";
+    SimControl::holdCalls(wallRead, false, "decoder-hall", 1);
     TestSupport::QueuedSignalSpy walls(m_page.data(), &QTvWallWidget::sgnGetSingleTVWallEvent);
     bool lateAnswered = false;
     QTimer::singleShot(0, m_page, [&] {
         // Inside the busy indicator's loop: the second refresh waits at the
         // decoder while the first one's answer comes.
-        if (!SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, kWaitMs))
+        if (!SimControl::waitForHeldCalls(wallRead, 1, kWaitMs))
             return;
         SimControl::releaseCalls("VQNET_GetMonitorWallScene");
         lateAnswered = WaitFor([&] { return walls.count() == 1 && m_page->PendingAnswers() == 0; });
-        SimControl::releaseCalls("VQNET_GetDevConfig");
+        SimControl::releaseCalls(wallRead);
     });
     PressTool("Refresh");
     ASSERT_TRUE(WaitFor([&] { return walls.count() == 2 && Settled(); })) << walls.count() << " wall answers";

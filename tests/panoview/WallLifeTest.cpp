@@ -288,7 +288,7 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
 {
     OpenHall();
     AddTwinDecoder();
-    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-twin");
+    SimControl::holdCalls("VQNET_GetDevConfig:MonitorWall", false, "decoder-twin");
     NXGUI::SetKitTimeScale(0.001);
     // Inside the busy indicator's loop the GUI thread waits until the request
     // stands at the decoder, so the page's time-out comes after it was asked
@@ -300,7 +300,7 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
             QTimer::singleShot(0, [&, turnsLeft] { waitUntilAsked(turnsLeft - 1); });
             return;
         }
-        asked = SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, kWaitMs);
+        asked = SimControl::waitForHeldCalls("VQNET_GetDevConfig:MonitorWall", 1, kWaitMs);
     };
     QTimer::singleShot(0, [&] { waitUntilAsked(100); });
     PressWall(Selector()->FindTvWallNav(m_twin, 0));
@@ -345,7 +345,7 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 3; })) << Canvas()->GetTotalWindowCount();
 
     TestSupport::QueuedSignalSpy answered(m_page.data(), &QTvWallWidget::sgnGetSingleTVWallEvent);
-    SimControl::releaseCalls("VQNET_GetDevConfig");
+    SimControl::releaseCalls("VQNET_GetDevConfig:MonitorWall");
     ASSERT_TRUE(WaitFor([&] { return answered.count() > 0 && m_page->PendingAnswers() == 0; }));
     QTest::qWait(50);
     EXPECT_TRUE(m_page->IsReady());
@@ -376,12 +376,12 @@ TEST_P(UnansweredWallRequest, EndsAtTheTimeOutAndTheSelectorAnswersAgain)
     const long control = DeviceIdOf(kControlIp);
     if (hidden)
         m_host->hide();
-    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-twin");
+    SimControl::holdCalls("VQNET_GetDevConfig:MonitorWall", false, "decoder-twin");
     // The page's 20 s in 2 s.
     NXGUI::SetKitTimeScale(0.1);
     ASSERT_TRUE(m_devices->LogoutDevice(UniqueIdOf(m_hall)));
     ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains(timedOut); })) << m_toasts.Texts().join("|").toStdString();
-    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, kWaitMs)) << "the twin was not asked";
+    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDevConfig:MonitorWall", 1, kWaitMs)) << "the twin was not asked";
     if (hidden) {
         m_host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
@@ -399,7 +399,7 @@ TEST_P(UnansweredWallRequest, EndsAtTheTimeOutAndTheSelectorAnswersAgain)
         << "shown: device " << m_page->ShownDeviceId();
     EXPECT_TRUE(controlNav->Button()->isChecked());
     EXPECT_GT(Canvas()->GetScreenCount(), 0);
-    SimControl::releaseCalls("VQNET_GetDevConfig");
+    SimControl::releaseCalls("VQNET_GetDevConfig:MonitorWall");
 }
 
 INSTANTIATE_TEST_SUITE_P(PageSeenOrHidden, UnansweredWallRequest, ::testing::Values(false, true),
@@ -412,7 +412,7 @@ TEST_F(WallCycleTest, ALogoutOfTheWallAskedForKeepsTheShownWall)
 {
     OpenHall();
     AddTwinDecoder();
-    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-twin");
+    SimControl::holdCalls("VQNET_GetDevConfig:MonitorWall", false, "decoder-twin");
     const long long twin = UniqueIdOf(m_twin);
     // Inside the busy indicator's loop, once the request is out.
     QTimer::singleShot(0, [this, twin] { m_devices->LogoutDevice(twin); });
@@ -425,13 +425,13 @@ TEST_F(WallCycleTest, ALogoutOfTheWallAskedForKeepsTheShownWall)
     EXPECT_TRUE(Selector()->IsCurrentTvWall(m_hall, 0));
     ChangeHallBlock("hall-bl", 1);
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 3; })) << Canvas()->GetTotalWindowCount();
-    SimControl::releaseCalls("VQNET_GetDevConfig");
+    SimControl::releaseCalls("VQNET_GetDevConfig:MonitorWall");
 }
 
 TEST_F(WallCycleTest, AFailedLoadDropsTheWallAndShowsTheNext)
 {
     OpenHall();
-    SimControl::failCall("VQNET_GetDevConfig", 1, 1, "decoder-hall");
+    SimControl::failCall("VQNET_GetDevConfig:MonitorWall", 1, 1, "decoder-hall");
     QTest::mouseClick(HallNav(1)->Button(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([this] { return m_toasts.Texts().contains("Get TV Wall failed!"); })) << m_toasts.Texts().join("|").toStdString();
     SimControl::clearFaults();
@@ -590,7 +590,7 @@ TEST_F(WallCycleTest, ClearScreenAfterAnUndonePressEmptiesTheShownWall)
     OpenHall();
     ASSERT_TRUE(ShowWall(HallNav(1)));
     ASSERT_EQ(DecoderWindows("decoder-hall", 1), 1);
-    SimControl::holdCalls("VQNET_GetDevConfig", false, "decoder-hall");
+    SimControl::holdCalls("VQNET_GetDevConfig:MonitorWall", false, "decoder-hall");
     NXGUI::SetKitTimeScale(0.001);
     // Pressed inside the busy indicator's loop, before its time-out.
     QTimer::singleShot(0, [this] { QTest::mouseClick(HallNav(0)->Button(), Qt::LeftButton); });
@@ -605,7 +605,7 @@ TEST_F(WallCycleTest, ClearScreenAfterAnUndonePressEmptiesTheShownWall)
     ASSERT_TRUE(WaitFor([] { return DecoderWindows("decoder-hall", 1) == 0; }))
         << SimControl::wallsJson("decoder-hall");
     EXPECT_EQ(DecoderWindows("decoder-hall", 0), 6);
-    SimControl::releaseCalls("VQNET_GetDevConfig");
+    SimControl::releaseCalls("VQNET_GetDevConfig:MonitorWall");
 }
 
 namespace {

@@ -501,7 +501,7 @@ TEST_F(HomePlansArea, ADeviceThatCannotBeReadWhenItOpensIsToldAndOpensOnTheNextT
     Everything(*this);
     Area(Plans(1));
     TestSupport::MessageBoxScript boxes;
-    SimControl::failCall("VQNET_GetDevConfig", 0x80000017, 1, "10.4.0.1");
+    SimControl::failCall("VQNET_GetDevConfig:MonitorWall", 0x80000017, 1, "10.4.0.1");
     bool closed = false;
     bool told = false;
     bool shownAfter = false;
@@ -626,8 +626,8 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
     plans[0].tvWallPlans = {{"10.4.0.1", "Hall", "Day"}};
     Area(plans);
     QTest::mouseClick(m_area->editToggle(), Qt::LeftButton);
-    SimControl::holdCalls("VQNET_GetDevConfig", false, "10.4.0.1", 1);
-    const GateOpener opener("VQNET_GetDevConfig", 8000);
+    SimControl::holdCalls("VQNET_GetDevConfig:MonitorWall", false, "10.4.0.1", 1);
+    const GateOpener opener("VQNET_GetDevConfig:MonitorWall", 8000);
     GuiTicks ticks;
     bool shown = false;
     bool heldWhenShown = false;
@@ -639,12 +639,12 @@ TEST_F(HomePlansArea, TheEditDialogShowsAtOnceWhileADecoderHoldsItsWalls)
     Qt::CheckState dayAfter = Qt::Unchecked;
     Drive(Card("Plan 1")->editButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
         shown = true;
-        heldWhenShown = SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, 5000);
+        heldWhenShown = SimControl::waitForHeldCalls("VQNET_GetDevConfig:MonitorWall", 1, 5000);
         CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
         rowWhileHeld = list->deviceRow("10.4.0.1")->text();
         chipsWhileHeld = ChipTexts(body);
-        tickedWhileHeld = ticks.TurnAgain() && SimControl::waitForHeldCalls("VQNET_GetDevConfig", 1, 0);
-        SimControl::releaseCalls("VQNET_GetDevConfig");
+        tickedWhileHeld = ticks.TurnAgain() && SimControl::waitForHeldCalls("VQNET_GetDevConfig:MonitorWall", 1, 0);
+        SimControl::releaseCalls("VQNET_GetDevConfig:MonitorWall");
         QStandardItemModel* walls = list->model();
         filled = QTest::qWaitFor([&] { return !list->isDeviceReading("10.4.0.1") && Row(walls, "Hall", "Day"); },
                                  30000);
@@ -848,7 +848,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"DecoderLoggedOut", [](HomePlansArea& t) { t.Logout(t.m_decoder); }, "10.4.0.1",
                    {"ScreenOff", "Day (unavailable)", "Patrol", "Meeting"}, {}},
         UnreadCase{"DecoderRefusesItsWalls",
-                   [](HomePlansArea&) { SimControl::failCall("VQNET_GetDevConfig", 0x80000017, 1, "10.4.0.1"); },
+                   [](HomePlansArea&) { SimControl::failCall("VQNET_GetDevConfig:MonitorWall", 0x80000017, 1, "10.4.0.1"); },
                    "10.4.0.1", {"ScreenOff", "Day (unavailable)", "Patrol", "Meeting"},
                    {"getAllTvWallBaseInfo failed"}},
         // The device is read, but not the wall's pre-plans.
