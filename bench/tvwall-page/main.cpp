@@ -8,13 +8,22 @@
 //       show mode 1, the canvas's size) in the same process;
 //   (b) from then until the page has handled the ~2,200 follow-up answers the
 //       load asked for (window records, tour lists and tour states, audio), the
-//       longest gap of a 1 ms timer on the GUI thread.
+//       longest gap of a 1 ms timer on the GUI thread;
+//   (c) on the lobby wall, a plan saved with the video plans' Add and a plan
+//       recalled with a double click on its tile, while the decoder answers
+//       after 1.5 s and while it is silent (the service gives up at its own
+//       wait): the longest gap of a 1 ms timer from the press until the
+//       answer, and whether the page's busy sign turned meanwhile.
 // Ours and the peer run in turns; medians. It ends with:
 //   target selector press to the shown wall: <ratio> x vs 2 x -> met or missed
 //   target longest GUI gap while the answers come: <ms> ms vs 50 ms -> met or missed
+//   target plan <save or recall>, longest GUI gap with <decoder>: <ms> ms vs 50 ms -> met or missed
 #include "canvas/QTvWallOperateWidget.h"
 #include "module/PanoviewMetaTypes.h"
 #include "module/QPanoview.h"
+#include "PrePlan/PrePlanDlg.h"
+#include "PrePlan/PrePlanMgr.h"
+#include "PrePlan/PrePlanThumbnail.h"
 #include "page/QTvWallWidget.h"
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
@@ -26,6 +35,8 @@
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/feedback/NxBusySpinner.h>
+#include <formkit/inputs/FolderBar.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/ImplObjectRegistry.h>
@@ -43,12 +54,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,7 +124,8 @@ std::string WorldText()
     const std::string lobby = "{\"name\": \"Lobby\", \"blocks\": [{\"id\": \"lobby\", \"name\": \"Lobby\", \"rect\": "
                               "[0, 0, 0, 0], \"outputs\": [{\"channel\": 64, \"name\": \"OUT 65\"}], \"windows\": "
                               "[{\"id\": 0, \"rect\": [0, 0, 8192, 8192], \"source\": " +
-                              Source(0) + "}]}]}";
+                              Source(0) + "}]}], \"collections\": [{\"name\": \"Morning\", \"controlId\": "
+                              "\"1\", \"type\": 1}]}";
     return "{\"decoders\": [{\"id\": \"bench\", \"name\": \"Bench decoder\", \"ip\": \"" + std::string(kDecoderIp) +
            "\", \"port\": 37777, \"users\": [{\"name\": \"admin\", \"password\": \"admin123\"}], \"channels\": " +
            std::to_string(kChannels) + ", \"walls\": [" + lobby + ", {\"name\": \"Wall 8x8\", \"blocks\": [" + blocks +
@@ -140,6 +154,29 @@ void BuildPeer(NXGUI::NxTVWallOperateWnd& wall, const QStringList& texts)
         }
     }
     wall.SetSelectedScreenIndex(0);
+}
+
+// A plan request of the lobby wall's video plans, pressed as the operator
+// presses it, at the decoder's pace.
+struct PlanWait {
+    double gapMs = -1;
+    double doneMs = -1;
+    bool signTurned = false; // the busy sign turned while the answer was out
+    bool ended = false;
+};
+
+PlanWait MeasurePlanRequest(CPrePlanDlg* plans, const std::function<void()>& press)
+{
+    PlanWait wait;
+    NXGUI::NxBusySpinner* sign = plans->busySign();
+    const auto start = std::chrono::steady_clock::now();
+    press();
+    QTimer look; // whether the sign shows, now and then while the answer is out
+    QObject::connect(&look, &QTimer::timeout, [&] { wait.signTurned = wait.signTurned || (sign->isVisible() && sign->isSpinning()); });
+    look.start(20);
+    wait.ended = Bench::PumpUntil([&] { return !sign->isVisible(); }, kLimitMs, &wait.gapMs);
+    wait.doneMs = Bench::MsSince(start);
+    return wait;
 }
 
 // Windows of the kit's wall that are shown.
@@ -307,6 +344,53 @@ int main(int argc, char** argv)
         }
         Bench::PumpUntil([] { return false; }, 200, nullptr);
     }
+    // (c) Plan requests on the lobby wall at the decoder's pace.
+    CTVWallPrePlan* panel = PrePlanManager() ? PrePlanManager()->currentPrePlan() : nullptr;
+    CPrePlanDlg* plans = panel ? panel->videoPage() : nullptr;
+    if (!plans || !Bench::PumpUntil([&] { return plans->getPrePlanNames().contains("Morning"); }, kLimitMs, nullptr)) {
+        std::fprintf(stderr, "bench_tvwall_page: the lobby wall's plans were not listed\n");
+        return 1;
+    }
+    struct PlanCase {
+        const char* request;
+        const char* call;
+        const char* decoder;
+        int delayMs; // real: the service gives up at its own wait
+    };
+    const PlanCase planCases[] = {
+        {"save", "VQNET_SaveMonitorWallCollection", "a decoder answering after 1.5 s", 1500},
+        {"save", "VQNET_SaveMonitorWallCollection", "a silent decoder", 600000},
+        {"recall", "VQNET_LoadMonitorWallCollection", "a decoder answering after 1.5 s", 1500},
+        {"recall", "VQNET_LoadMonitorWallCollection", "a silent decoder", 600000},
+    };
+    // The plan panel shown and its video plans opened, as the operator opens them.
+    QTest::mouseClick(page->Form().prePlanBtn, Qt::LeftButton);
+    for (QPushButton* header : panel->folderBar()->findChildren<QPushButton*>())
+        if (header->text() == "VideoPlan")
+            QTest::mouseClick(header, Qt::LeftButton);
+    Bench::PumpUntil([] { return false; }, 400, nullptr); // the sections slide
+    if (!plans->isVisible()) {
+        std::fprintf(stderr, "bench_tvwall_page: the video plans are not shown\n");
+        return 1;
+    }
+    std::vector<PlanWait> planWaits;
+    SimControl::setTimeScale(1.0);
+    for (const PlanCase& c : planCases) {
+        SimControl::clearFaults();
+        SimControl::delayCall(c.call, c.delayMs);
+        planWaits.push_back(MeasurePlanRequest(plans, [&] {
+            if (std::string(c.request) == "save") {
+                QTest::mouseClick(plans->addButton(), Qt::LeftButton);
+                return;
+            }
+            for (CPrePlanThumbNailDlg* tile : plans->thumbNails())
+                if (tile->getPrePlanName() == "Morning")
+                    QTest::mouseDClick(tile, Qt::LeftButton);
+        }));
+    }
+    SimControl::clearFaults();
+    SimControl::setTimeScale(0.001);
+
     const double ours = Bench::Median(oursMs), plain = Bench::Median(peerMs), gap = Bench::Median(gaps);
     std::printf("wall of %d screens, %d windows (shown: page %d, facade %d; %d with a text, e.g. \"%s\"); %d "
                 "follow-up answers\n",
@@ -324,5 +408,14 @@ int main(int argc, char** argv)
     std::printf(")\n");
     Bench::PrintTarget("selector press to the shown wall", ours / plain, Bench::Goal::AtMost, 2, "x");
     Bench::PrintTarget("longest GUI gap while the answers come", gap, Bench::Goal::AtMost, 50, "ms");
+    for (std::size_t i = 0; i < planWaits.size(); ++i) {
+        const PlanWait& w = planWaits[i];
+        std::printf("plan %-6s with %-32s: answered after %6.0f ms, longest gap %4.0f ms, busy sign %s\n",
+                    planCases[i].request, planCases[i].decoder, w.doneMs, w.gapMs,
+                    w.signTurned ? "turned" : "not seen");
+        const std::string name =
+            std::string("plan ") + planCases[i].request + ", longest GUI gap with " + planCases[i].decoder;
+        Bench::PrintTarget(name.c_str(), w.ended && w.signTurned ? w.gapMs : 99999.0, Bench::Goal::AtMost, 50, "ms");
+    }
     return 0;
 }

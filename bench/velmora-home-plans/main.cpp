@@ -22,13 +22,19 @@
 //      same page over an empty plan file and tinyxml2 parsing the file alone;
 //      and the same page over the hostile files that once took it past a
 //      gigabyte (100,000 plans; one name of 15 MiB) and 60,000 plans within
-//      the byte bound, with the highest resident set of each.
+//      the byte bound, with the highest resident set of each;
+//   d) the add dialog's first decoder row opened while that decoder answers
+//      its wall list after 1.5 s, and while it is silent (the service gives
+//      up at its own wait): the longest gap of a 1 ms timer on the GUI thread
+//      from the click on the row's arrow until the row has its walls or has
+//      given up, and whether the row said it was reading meanwhile.
 // It ends with its target lines, for example:
 //   target home_plans_add_dialog_ratio: 1.60 x vs 2 x -> met
 //   target home_plans_run_ratio: 1.05 x vs 1.2 x -> met
 //   target home_plans_largest_file_first_paint: 310.00 ms vs 1000 ms -> met
 //   target home_plans_file_peak_rss: 180.00 MiB vs 1024 MiB -> met
 //   target home_plans_hostile_file_first_paint: 90.00 ms vs 30000 ms -> met
+//   target home_plans_slow_decoder_row_gap, <decoder>: 3.00 ms vs 50 ms -> met
 #include <BenchPump.h>
 #include <BenchTarget.h>
 #include <BenchTiming.h>
@@ -192,6 +198,51 @@ DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
     start = Clock::now();
     QTest::mouseClick(area->page()->addButton(), Qt::LeftButton);
     return times;
+}
+
+// d) Ours: the add dialog up, its first decoder row opened by a click on its
+// arrow, until that row has its walls or has given up reading them.
+struct SlowRow {
+    double gapMs = -1;
+    double doneMs = -1;
+    bool saidReading = false; // the row said "(reading...)" after the click
+    bool read = false;        // its plan rows came
+    bool ended = false;
+};
+
+SlowRow MeasureSlowRow(CMainPrePlanDlg* area)
+{
+    TestSupport::MessageBoxScript boxes; // a read given up is told in a box
+    SlowRow row;
+    const QString ip = QString::fromStdString(DecoderIp(0));
+    QTimer* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<NXGUI::NxCustomDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto* body = qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget());
+        CMainTVWallPlanDisPlayDlg* list = body ? body->details()->tvWallList() : nullptr;
+        if (!list || !list->deviceRow(ip)) {
+            dialog->reject();
+            return;
+        }
+        auto* tree = static_cast<QTreeView*>(list->view());
+        const QRect first = tree->visualRect(list->deviceRow(ip)->index());
+        const auto start = Clock::now();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(first.left() - tree->indentation() / 2, first.center().y()));
+        row.saidReading = list->isDeviceReading(ip) && list->deviceRow(ip)->text().contains("reading");
+        row.ended = Bench::PumpUntil([&] { return !list->isDeviceReading(ip); }, 60000, &row.gapMs);
+        row.doneMs = MsSince(start);
+        row.read = PlanRows(body->details()) == kWalls * kPlans;
+        dialog->reject();
+    });
+    poll->start();
+    QTest::mouseClick(area->page()->addButton(), Qt::LeftButton);
+    return row;
 }
 
 // a) The peer: the same rows of that many decoders, checkable, in a plain tree
@@ -496,6 +547,26 @@ int main(int argc, char** argv)
     if (!largestOk || !hostileOk)
         std::fprintf(stderr, "the largest file did not show six cards, or a hostile file was not refused\n");
 
+    // d) The first decoder at its own pace.
+    struct SlowCase {
+        const char* name;
+        int delayMs; // real: the service gives up at its own wait
+    };
+    const SlowCase slowCases[] = {{"a decoder answering after 1.5 s", 1500}, {"a silent decoder", 600000}};
+    std::vector<SlowRow> slowRows;
+    SimControl::setTimeScale(1.0);
+    for (const SlowCase& c : slowCases) {
+        SimControl::clearFaults();
+        SimControl::delayCall("VQNET_GetDevConfig:MonitorWall", c.delayMs, -1, DecoderIp(0));
+        slowRows.push_back(MeasureSlowRow(&area));
+        const SlowRow& r = slowRows.back();
+        std::printf("add dialog, first decoder row with %s: %s after %.0f ms, longest GUI gap %.0f ms, the row %s\n",
+                    c.name, r.read ? "its walls" : "given up", r.doneMs, r.gapMs,
+                    r.saidReading ? "said it was reading" : "did not say it was reading");
+    }
+    SimControl::clearFaults();
+    SimControl::setTimeScale(0.001);
+
     Bench::PrintTarget("home_plans_add_dialog_ratio", dialogOk ? dialogRatio : 999.0, Bench::Goal::AtMost,
                        kDialogLimit, "x");
     Bench::PrintTarget("home_plans_run_ratio", runOk ? runRatio : 999.0, Bench::Goal::AtMost, kRunLimit, "x");
@@ -504,5 +575,9 @@ int main(int argc, char** argv)
     Bench::PrintTarget("home_plans_file_peak_rss", peak, Bench::Goal::AtMost, 1024, "MiB");
     Bench::PrintTarget("home_plans_hostile_file_first_paint", hostileOk ? hostileMs : 99999.0, Bench::Goal::AtMost,
                        30000, "ms");
+    for (std::size_t i = 0; i < slowRows.size(); ++i)
+        Bench::PrintTarget((std::string("home_plans_slow_decoder_row_gap, ") + slowCases[i].name).c_str(),
+                           slowRows[i].ended && slowRows[i].saidReading ? slowRows[i].gapMs : 99999.0,
+                           Bench::Goal::AtMost, 50, "ms");
     return 0;
 }
