@@ -81,6 +81,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -152,29 +153,39 @@ struct DialogTimes {
     double allRows = 0; // the click on the add tile until every row shows (the three above)
 };
 
-// a) Ours: a click on the add tile until the dialog is up with its decoder
-// rows; then a decoder opened by a click on its arrow; then every other one.
-DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
+// A click on the add tile; once the dialog is up (in its own event loop), `up`
+// works in it and closes it.
+void OnAddDialog(CMainPrePlanDlg* area,
+                 const std::function<void(NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body)>& up)
 {
-    Clock::time_point start;
-    DialogTimes times;
     QTimer* poll = new QTimer;
     poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    QObject::connect(poll, &QTimer::timeout, [up, poll] {
         auto* dialog = qobject_cast<NXGUI::NxCustomDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
-        auto* body = qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget());
+        up(dialog, qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget()));
+        dialog->reject();
+    });
+    poll->start();
+    QTest::mouseClick(area->page()->addButton(), Qt::LeftButton);
+}
+
+// a) Ours: a click on the add tile until the dialog is up with its decoder
+// rows; then a decoder opened by a click on its arrow; then every other one.
+DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
+{
+    DialogTimes times;
+    const auto start = Clock::now();
+    OnAddDialog(area, [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
         dialog->repaint();
         times.shown = MsSince(start);
         QStandardItemModel* model = body ? body->details()->tvWallList()->model() : nullptr;
         *ok = model && model->rowCount() == kDecoders && PlanRows(body->details()) == 0;
-        if (!*ok) {
-            dialog->reject();
+        if (!*ok)
             return;
-        }
         auto* tree = static_cast<QTreeView*>(body->details()->tvWallList()->view());
         auto opened = Clock::now();
         const QRect first = tree->visualRect(model->item(0)->index());
@@ -192,11 +203,7 @@ DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
         times.allDecoders = MsSince(opened);
         *ok = *ok && allRead;
         times.allRows = times.shown + times.oneDecoder + times.allDecoders;
-        dialog->reject();
     });
-    poll->start();
-    start = Clock::now();
-    QTest::mouseClick(area->page()->addButton(), Qt::LeftButton);
     return times;
 }
 
@@ -215,20 +222,10 @@ SlowRow MeasureSlowRow(CMainPrePlanDlg* area)
     TestSupport::MessageBoxScript boxes; // a read given up is told in a box
     SlowRow row;
     const QString ip = QString::fromStdString(DecoderIp(0));
-    QTimer* poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        auto* dialog = qobject_cast<NXGUI::NxCustomDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto* body = qobject_cast<CMainPrePlanEditDlg*>(dialog->GetAddedCentralWidget());
+    OnAddDialog(area, [&](NXGUI::NxCustomDialog*, CMainPrePlanEditDlg* body) {
         CMainTVWallPlanDisPlayDlg* list = body ? body->details()->tvWallList() : nullptr;
-        if (!list || !list->deviceRow(ip)) {
-            dialog->reject();
+        if (!list || !list->deviceRow(ip))
             return;
-        }
         auto* tree = static_cast<QTreeView*>(list->view());
         const QRect first = tree->visualRect(list->deviceRow(ip)->index());
         const auto start = Clock::now();
@@ -238,10 +235,7 @@ SlowRow MeasureSlowRow(CMainPrePlanDlg* area)
         row.ended = Bench::PumpUntil([&] { return !list->isDeviceReading(ip); }, 60000, &row.gapMs);
         row.doneMs = MsSince(start);
         row.read = PlanRows(body->details()) == kWalls * kPlans;
-        dialog->reject();
     });
-    poll->start();
-    QTest::mouseClick(area->page()->addButton(), Qt::LeftButton);
     return row;
 }
 
