@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
@@ -74,14 +73,7 @@ public:
     // The block's ranges of a day on the decoder: [enable, h, m, s, h, m, s] each.
     QJsonArray Day(const char* blockId, int day)
     {
-        const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-                                     .object()
-                                     .value("walls")
-                                     .toArray();
-        for (const QJsonValue& block : walls.at(0).toObject().value("blocks").toArray())
-            if (block.toObject().value("id").toString() == blockId)
-                return block.toObject().value("schedule").toArray().at(day).toArray();
-        return QJsonArray();
+        return HallBlock(blockId).value("schedule").toArray().at(day).toArray();
     }
     QString Said() const { return m_boxes.Texts().isEmpty() ? QString() : m_boxes.Texts().last(); }
 };
