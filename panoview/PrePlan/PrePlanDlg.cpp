@@ -562,6 +562,9 @@ void CPrePlanDlg::checkBackground(CPrePlanThumbNailDlg* tile)
     std::vector<std::string> blocks;
     for (const Panolink::TVWallScene_t& scene : tile->getPrePlanInfo().scenes)
         blocks.push_back(scene.compositeId);
+    // Only the newest check of a tile counts: an older one may answer after it.
+    for (auto it = m_backgroundOf.begin(); it != m_backgroundOf.end();)
+        it = it.value() == tile ? m_backgroundOf.erase(it) : std::next(it);
     const unsigned number = m_pBackgrounds->Start(PrePlanPool(), PrePlanTvWallModule(), m_lDeviceID, std::move(blocks));
     m_backgroundOf.insert(number, tile);
 }
@@ -569,9 +572,7 @@ void CPrePlanDlg::checkBackground(CPrePlanThumbNailDlg* tile)
 void CPrePlanDlg::takeBackground(const PlanBackgroundFound& found)
 {
     const QPointer<CPrePlanThumbNailDlg> tile = m_backgroundOf.take(found.number);
-    // A later check of the same tile, still out, tells what the device holds now.
-    if (!tile || std::find(m_backgroundOf.cbegin(), m_backgroundOf.cend(), tile) != m_backgroundOf.cend() ||
-        tile->getPrePlanInfo().hasBackground == found.found)
+    if (!tile || tile->getPrePlanInfo().hasBackground == found.found)
         return;
     tile->setHasBackground(found.found);
     planContentChanged(tile);

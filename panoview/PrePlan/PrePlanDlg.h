@@ -179,7 +179,7 @@ private:
     AnswerWait m_combineWait;
     QSet<const QObject*> m_recalling; // tiles whose plan is being recalled
     PlanBackgroundCheck* m_pBackgrounds = nullptr;
-    QHash<unsigned, QPointer<CPrePlanThumbNailDlg>> m_backgroundOf; // by check number
+    QHash<unsigned, QPointer<CPrePlanThumbNailDlg>> m_backgroundOf; // each tile's newest check, by number
     NXGUI::NxBusySpinner* m_pBusy = nullptr;
     QTimer* m_pBusyTimeOut = nullptr;
     int m_nPlanListsAsked = 0;

@@ -768,7 +768,8 @@ bool HallShowsABackground()
 // The decoder holding its background reads holds neither the window nor the
 // plans: Add saves an additional plan and shows its tile while the reads are
 // held, and the tile takes the background marker once the decoder answers.
-// A replace asks again and keeps the marker it had meanwhile.
+// A replace asks again and keeps the marker it had meanwhile; an older
+// check answering after a newer one changes nothing.
 TEST_F(PrePlanPage, AnAdditionalPlansBackgroundIsAskedOffTheGuiThread)
 {
     OpenHall();
@@ -814,6 +815,30 @@ TEST_F(PrePlanPage, AnAdditionalPlansBackgroundIsAskedOffTheGuiThread)
     SimControl::releaseCalls(read);
     again.Stop();
     EXPECT_TRUE(WaitFor([&] { return !tile->getPrePlanInfo().hasBackground; }));
+
+    // Two replaces: the first one's answer, read while the picture was on (the
+    // first block asked), is held past the second's, read with it off. The
+    // newer answer stands.
+    PrePlanTvWallModule()->setTvWallBG(m_hall, scenes.front().compositeId.c_str(), "hall-logo.jpg", true);
+    ASSERT_TRUE(WaitFor(HallShowsABackground));
+    SimControl::holdCalls(read, true, "decoder-hall", 1);
+    GateOpener late(read, 5000);
+    ClearToasts();
+    QTest::mouseClick(tile->replaceButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
+    ASSERT_TRUE(SimControl::waitForHeldCalls(read, 1, kWaitMs));
+    PrePlanTvWallModule()->setTvWallBG(m_hall, scenes.front().compositeId.c_str(), "hall-logo.jpg", false);
+    ASSERT_TRUE(WaitFor([] { return !HallShowsABackground(); }));
+    ClearToasts();
+    QTest::mouseClick(tile->replaceButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
+    QTest::qWait(200); // the newer check answers: no picture
+    SimControl::releaseCalls(read);
+    late.Stop();
+    QTest::qWait(200);
+    EXPECT_FALSE(tile->getPrePlanInfo().hasBackground) << "the older answer was taken";
+    ASSERT_TRUE(Panel()->cache()->findPrePlan(2, "AddtionalPlan2", cached));
+    EXPECT_FALSE(cached.hasBackground);
 }
 
 // Answers keep coming from another thread while the wall's panel goes: the

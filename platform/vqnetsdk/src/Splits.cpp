@@ -134,7 +134,7 @@ VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void
     if (emType == VQ_SPLIT_OPERATE_GET_BACKGROUND &&
         !beginConfigCall("VQNET_OperateSplit", "GetBackground", lLoginId, nWaitTime))
         return 0;
-    return operateWalls("VQNET_OperateSplit", lLoginId, nWaitTime, reads, [&](SimEdit& e) {
+    const int answer = operateWalls("VQNET_OperateSplit", lLoginId, nWaitTime, reads, [&](SimEdit& e) {
         switch (emType) {
         case VQ_SPLIT_OPERATE_SET_TOP_WINDOW:
             return restack(e, pInParam, pOutParam);
@@ -159,6 +159,11 @@ VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void
             return SimStatus::Unsupported;
         }
     });
+    if (emType == VQ_SPLIT_OPERATE_GET_BACKGROUND) {
+        World& world = World::instance();
+        world.answerGate("VQNET_OperateSplit:GetBackground", world.deviceTarget(lLoginId));
+    }
+    return answer;
 }
 
 VQNET_API int VQNET_CloseSplitWindow(long lLoginId, const VQ_IN_SPLIT_CLOSE_WINDOW* pInParam, VQ_OUT_RESULT* pOutParam,
