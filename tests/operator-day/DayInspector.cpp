@@ -29,6 +29,8 @@
 //                         and how many presses it has handled
 //   opened                the local files the program asked the desktop to
 //                         open (QDesktopServices::openUrl), in order
+//   canvas                how many windows the TV-wall page's canvas holds,
+//                         shown or not (a wall loaded behind a dialog)
 // A restarted program (its own restart after a restore) listens again on the
 // same name.
 #include <simworld/SimControl.h>
@@ -61,6 +63,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 #include <malloc.h>
@@ -314,6 +317,12 @@ QJsonObject Answer(const QByteArray& request)
         return g_pointer ? g_pointer->Answer() : QJsonObject{{"error", "no pointer watch"}};
     if (verb == "opened")
         return QJsonObject{{"files", g_desktop ? g_desktop->opened : QJsonArray()}};
+    if (verb == "canvas") {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return QJsonObject{{"windows", static_cast<int>(std::count_if(widgets.begin(), widgets.end(), [](const QWidget* w) {
+                                return w->inherits("NXGUI::NxTVWallDisplayWindow");
+                            }))}};
+    }
     if (verb == "platform")
         return QJsonObject{
             {"json", QString::fromStdString(velmora::sim::SimControl::platformWallsJson(argument.toStdString()))}};

@@ -63,8 +63,15 @@ QList<int> HallWindowRect(const QString& wallsJson);
 // Waits (bounded) until done() holds.
 bool Eventually(const std::function<bool()>& done, int timeoutMs = ProgramUnderX::kPatienceMs);
 
-class OperatorDay : public ::testing::TestWithParam<const char*> {
+// The stage and the operator's hands and steps; a test says which skin it runs in
+// and where its pictures go.
+class OperatorStage : public ::testing::Test {
 protected:
+    // The skin the program starts in.
+    virtual const char* Skin() const = 0;
+    // The folder of the test's pictures, below the build's test folder.
+    virtual QString ShotsFolder() const { return Skin(); }
+
     void SetUp() override
     {
         const QString why = m_day.StartServer();
@@ -72,7 +79,7 @@ protected:
             GTEST_SKIP() << why.toStdString();
         // The benchmark keeps its pictures apart from the test's.
         const QByteArray shots = qgetenv("VELMORA_DAY_SHOTS");
-        m_shots = QString("%1/%2").arg(shots.isEmpty() ? QString(VELMORA_DAY_SHOTS) : QString::fromLocal8Bit(shots)).arg(GetParam());
+        m_shots = QString("%1/%2").arg(shots.isEmpty() ? QString(VELMORA_DAY_SHOTS) : QString::fromLocal8Bit(shots)).arg(ShotsFolder());
         QDir(m_shots).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(m_shots));
         m_controllerPort = m_day.StartController();
@@ -341,16 +348,6 @@ protected:
     // window at that place (bounded); how long that took, -1 when some never
     // did (named in unseen).
     qint64 WaitForCameras(QStringList* unseen, int timeoutMs);
-    // The day's steps in their order.
-    struct Step {
-        const char* name;
-        void (OperatorDay::*run)();
-    };
-    static const std::vector<Step>& DaySteps();
-    // Runs the day's steps up to the first fatal failure; timed, when given, hears
-    // each whole step's name and time (from its first input to its last result).
-    void RunDay(const std::function<void(const char*, qint64)>& timed = nullptr);
-
     void FirstStart();
     void AddDevice(const QString& name, int kind, const QString& ip, int port, const QString& user,
                    const QString& password, bool keep = false);
@@ -418,6 +415,22 @@ protected:
     QString m_wallPlan;
     QList<int> m_wallPlanWindow; // the day's window as the wall plan holds it
     int m_nudgedDrags = 0; // drags not yet started when the hand reached the drop place
+};
+
+// The operator's day, once per skin.
+class OperatorDay : public OperatorStage, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* Skin() const override { return GetParam(); }
+
+    // The day's steps in their order.
+    struct Step {
+        const char* name;
+        void (OperatorDay::*run)();
+    };
+    static const std::vector<Step>& DaySteps();
+    // Runs the day's steps up to the first fatal failure; timed, when given, hears
+    // each whole step's name and time (from its first input to its last result).
+    void RunDay(const std::function<void(const char*, qint64)>& timed = nullptr);
 };
 
 } // namespace OperatorDayTest

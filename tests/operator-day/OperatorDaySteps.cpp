@@ -3,9 +3,9 @@
 namespace OperatorDayTest {
 
 // 1. First start: the operator is set up, the home page shows its tiles.
-void OperatorDay::FirstStart()
+void OperatorStage::FirstStart()
 {
-    ASSERT_TRUE(m_day.StartProgram(GetParam())) << m_day.ProgramOutput().toStdString();
+    ASSERT_TRUE(m_day.StartProgram(Skin())) << m_day.ProgramOutput().toStdString();
     ShownWidget user = InModal("LoginUserEdit", 60000);
     ASSERT_FALSE(user.classes.isEmpty()) << "no set-up dialog";
     ASSERT_NO_FATAL_FAILURE(TypeInto(user, kOperator));
@@ -36,7 +36,7 @@ void OperatorDay::FirstStart()
 }
 
 // The add dialog of the device-manager page filled in as the README's table says.
-void OperatorDay::AddDevice(const QString& name, int kind, const QString& ip, int port, const QString& user,
+void OperatorStage::AddDevice(const QString& name, int kind, const QString& ip, int port, const QString& user,
                             const QString& password, bool keep)
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("btnAdd")));
@@ -75,7 +75,7 @@ void OperatorDay::AddDevice(const QString& name, int kind, const QString& ip, in
     ASSERT_TRUE(NoModal());
 }
 
-int OperatorDay::OnlineRows(const Screen& screen, const QStringList& addresses)
+int OperatorStage::OnlineRows(const Screen& screen, const QStringList& addresses)
 {
     const ShownWidget* table = FindNamed(screen, "tableView");
     if (!table)
@@ -92,7 +92,7 @@ int OperatorDay::OnlineRows(const Screen& screen, const QStringList& addresses)
 
 // 2. The device manager: the hall decoder, the wall controller and the platform
 // from the README's table, and the controller as a room-equipment device; all online.
-void OperatorDay::Devices()
+void OperatorStage::Devices()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager")));
     ASSERT_NO_FATAL_FAILURE(AddDevice("Hall decoder", kWallDevice, kHallDecoder, 37777, "admin", "admin123", true));
@@ -162,7 +162,7 @@ QList<int> HallWindowRect(const QString& wallsJson)
     return rect;
 }
 
-qint64 OperatorDay::WaitForPicture(const QRect& place, int timeoutMs)
+qint64 OperatorStage::WaitForPicture(const QRect& place, int timeoutMs)
 {
     const QString shot = m_day.WorkDir() + "/screen.png";
     QElapsedTimer clock;
@@ -257,7 +257,7 @@ QRect ChannelDigits(const QRect& host)
                         host.y() + box.bottom * host.height() / kCameraHeight));
 }
 
-qint64 OperatorDay::WaitForCameras(QStringList* unseen, int timeoutMs)
+qint64 OperatorStage::WaitForCameras(QStringList* unseen, int timeoutMs)
 {
     const QString shot = m_day.WorkDir() + "/screen.png";
     QElapsedTimer clock;
@@ -303,7 +303,7 @@ qint64 OperatorDay::WaitForCameras(QStringList* unseen, int timeoutMs)
 // shown. A click while another wall still loads is ignored (as for the
 // operator), so the button is clicked again, once a second at most, until it
 // shows the wall chosen.
-void OperatorDay::ShowWall(const QString& name)
+void OperatorStage::ShowWall(const QString& name)
 {
     QElapsedTimer clicked;
     int pages = 0;
@@ -327,12 +327,12 @@ void OperatorDay::ShowWall(const QString& name)
         << "the wall selector does not show the wall " << name.toStdString() << " chosen";
 }
 
-void OperatorDay::ShowHallWall()
+void OperatorStage::ShowHallWall()
 {
     ShowWall("Hall 2x2");
 }
 
-void OperatorDay::WindowVideoOn()
+void OperatorStage::WindowVideoOn()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
     ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("回显"), "QPushButton")));
@@ -342,7 +342,7 @@ void OperatorDay::WindowVideoOn()
 }
 
 // Every node of the page's source tree opened by its arrow.
-void OperatorDay::OpenSourceTree()
+void OperatorStage::OpenSourceTree()
 {
     for (int round = 0; round < 8; ++round) {
         const ShownWidget tree = m_day.WaitWidget([](const ShownWidget& w) { return w.Is("GroupTree"); });
@@ -363,7 +363,7 @@ void OperatorDay::OpenSourceTree()
 
 // 3. The TV wall: the hall's wall with live video in its windows; a camera of the
 // source tree dropped on the empty screen opens a window that shows its picture.
-void OperatorDay::TvWall()
+void OperatorStage::TvWall()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("TvWall")));
@@ -417,7 +417,7 @@ void OperatorDay::TvWall()
     ASSERT_NO_FATAL_FAILURE(ResizeAndMoveWindow());
 }
 
-ShownWidget OperatorDay::HallWindow()
+ShownWidget OperatorStage::HallWindow()
 {
     return m_day.WaitWidget([&](const ShownWidget& w) {
         return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
@@ -447,7 +447,7 @@ std::string Edges(const QList<int>& rect)
 // made a quarter of it by its bottom left corner dragged to the middle, then
 // moved by its middle into the middle of the screen: the decoder's window
 // follows each drag, the canvas shows it there with its picture.
-void OperatorDay::ResizeAndMoveWindow(bool pictures)
+void OperatorStage::ResizeAndMoveWindow(bool pictures)
 {
     const ShownWidget window = HallWindow();
     ASSERT_FALSE(window.classes.isEmpty()) << "no window on the hall's bottom right screen";
@@ -608,7 +608,7 @@ bool ControlReading(const Screen& screen, const QString& control)
 // 6. Room equipment: the sample layout imported, its controls bound to the
 // controller's devices, the lamp switched and the curtain opened, the lamp
 // changed by a second client and followed on the panel, a scene mode run.
-void OperatorDay::Room()
+void OperatorStage::Room()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("Environment")));
@@ -673,7 +673,7 @@ void OperatorDay::Room()
 // dialog names the plan and ticks the lamp's row; the controller stores the
 // plan, the page offers its button, and after another client switched the lamp
 // on, the button switches it off again.
-void OperatorDay::RoomPlan()
+void OperatorStage::RoomPlan()
 {
     const QString plan = "Evening";
     SecondClient other(m_controllerPort);
@@ -742,7 +742,7 @@ QString CurrentCollection(const QString& wallsJson, const QString& wall, bool* h
 
 // The day's window on the hall's bottom right screen closed from its title bar
 // (a click on the window selects it and shows its title buttons).
-void OperatorDay::CloseHallWindow()
+void OperatorStage::CloseHallWindow()
 {
     const ShownWidget window = m_day.WaitWidget([&](const ShownWidget& w) {
         return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
@@ -775,7 +775,7 @@ QStringList PlanNames(const Screen& s)
 // drag); the panel keeps the section last opened on it (additional plans,
 // tours), so the section's header is clicked when another one is open, and the
 // sections are let slide until they stand still.
-void OperatorDay::OpenVideoPlans()
+void OperatorStage::OpenVideoPlans()
 {
     QElapsedTimer clicked;
     ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
@@ -823,7 +823,7 @@ void OperatorDay::OpenVideoPlans()
 }
 
 // The shown wall saved as a new video plan from its plan panel; the new plan's name.
-void OperatorDay::SaveWallAsPlan(QString* added)
+void OperatorStage::SaveWallAsPlan(QString* added)
 {
     ASSERT_NO_FATAL_FAILURE(OpenVideoPlans());
     QStringList before;
@@ -839,7 +839,7 @@ void OperatorDay::SaveWallAsPlan(QString* added)
 }
 
 // 4. The wall saved as a plan, changed, and the plan loaded back.
-void OperatorDay::WallPlan()
+void OperatorStage::WallPlan()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     QString added;
@@ -868,7 +868,7 @@ void OperatorDay::WallPlan()
 
 // The plan loaded with a double click on its tile: the decoder shows it, with
 // the day's window where the plan holds it, and so does the canvas.
-void OperatorDay::LoadWallPlan(const QString& plan, const QList<int>& window)
+void OperatorStage::LoadWallPlan(const QString& plan, const QList<int>& window)
 {
     const ShownWidget tile = m_day.WaitWidget([&](const ShownWidget& w) {
         return w.name == "CPrePlanThumbNailDlg" && w.rect.y() < 700;
@@ -899,7 +899,7 @@ const ShownWidget* ViewIn(const Screen& screen, const QString& outer)
 }
 
 // Ticks the row of that text (below that parent) in a list of the home-plan dialog.
-void OperatorDay::Tick(const QString& list, const QString& parent, const QString& text)
+void OperatorStage::Tick(const QString& list, const QString& parent, const QString& text)
 {
     auto row = [&](const Screen& s) -> const ShownItem* {
         const ShownWidget* view = ViewIn(s, list);
@@ -910,18 +910,22 @@ void OperatorDay::Tick(const QString& list, const QString& parent, const QString
                 return &item;
         return nullptr;
     };
-    Screen screen = m_day.Look();
-    const ShownItem* item = row(screen);
-    ASSERT_NE(item, nullptr) << "no row " << text.toStdString() << " in " << list.toStdString();
-    // The check box leads the row.
-    ClickAt(QPoint(item->rect.x() + 10, item->rect.center().y()));
+    // A device's rows come once the dialog has read it.
+    QPoint box;
+    ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        const ShownItem* item = row(s);
+        // The check box leads the row.
+        box = item ? QPoint(item->rect.x() + 10, item->rect.center().y()) : QPoint();
+        return item != nullptr;
+    })) << "no row " << text.toStdString() << " in " << list.toStdString();
+    ClickAt(box);
     ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
         const ShownItem* ticked = row(s);
         return ticked && ticked->check == Qt::Checked;
     })) << "the row " << text.toStdString() << " is not ticked";
 }
 
-void OperatorDay::OpenRow(const QString& list, const QString& text)
+void OperatorStage::OpenRow(const QString& list, const QString& text)
 {
     auto row = [&](const Screen& s) -> const ShownItem* {
         const ShownWidget* view = ViewIn(s, list);
@@ -943,7 +947,7 @@ void OperatorDay::OpenRow(const QString& list, const QString& text)
 }
 
 // 7. A home-page plan that loads the wall plan and runs the scene, used after both changed.
-void OperatorDay::HomePlan()
+void OperatorStage::HomePlan()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("addPrePlanBtn")));
@@ -995,7 +999,7 @@ void OperatorDay::HomePlan()
 // dialog says the controller could not be read and keeps its scene as a chip
 // marked unavailable; after OK the plan file still holds the scene. Then the
 // controller goes on, with the lamp the plan switched on.
-void OperatorDay::HomePlanControllerAway()
+void OperatorStage::HomePlanControllerAway()
 {
     ASSERT_TRUE(m_day.PauseController(true)) << m_day.ControllerReport().toStdString();
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
@@ -1038,7 +1042,7 @@ void OperatorDay::HomePlanControllerAway()
 // The shown wall's "PlanTour" section: its stored tour cleared when asked, the
 // plans ticked in the chooser and numbered in the tour's order by clicks on
 // their tiles, the least interval typed.
-void OperatorDay::ChooseTour(const QStringList& tour, bool clearStored)
+void OperatorStage::ChooseTour(const QStringList& tour, bool clearStored)
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanBtn")));
     ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("预案轮巡"), "QPushButton")));
@@ -1120,7 +1124,7 @@ void OperatorDay::ChooseTour(const QStringList& tour, bool clearStored)
 // 4 (tours). Two wall plans toured from the "PlanTour" section with the least
 // interval: the decoder changes between them, the current-tour bar names the
 // plan on show; the tour stopped from the bar.
-void OperatorDay::PlanTour()
+void OperatorStage::PlanTour()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     const QStringList tour{"Morning", m_wallPlan};
@@ -1179,7 +1183,7 @@ bool CityTours(ProgramUnderX& day)
 // 4 (city tour). A tour of the city platform's wall, of its morning plan and
 // one saved now: a platform tells of no tour steps, yet the tour's bar comes
 // back when its wall is shown again, until the tour is stopped from the bar.
-void OperatorDay::CityTour()
+void OperatorStage::CityTour()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     ASSERT_NO_FATAL_FAILURE(ShowWall("City 2x2"));
@@ -1206,7 +1210,7 @@ void OperatorDay::CityTour()
 }
 
 // Opens the combo box's list with a click and clicks the row.
-void OperatorDay::ChooseRow(const ShownWidget& combo, int row)
+void OperatorStage::ChooseRow(const ShownWidget& combo, int row)
 {
     ASSERT_NO_FATAL_FAILURE(Click(combo));
     // The list pops up in a window of its own (a dialog may show other lists).
@@ -1229,7 +1233,7 @@ void OperatorDay::ChooseRow(const ShownWidget& combo, int row)
 
 // 5. Wall settings: another background picture chosen for the hall's bottom
 // right block, and a weekly power-on time set for it; the decoder holds both.
-void OperatorDay::WallSettings()
+void OperatorStage::WallSettings()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     // The pictures panel ("底图" among the further tools).
@@ -1325,7 +1329,7 @@ bool PicturesShown(const Screen& s)
 }
 
 // The pictures panel chosen from the further tools, the list put away.
-void OperatorDay::OpenPictures()
+void OperatorStage::OpenPictures()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("pEllipsisBtn")));
     ASSERT_NO_FATAL_FAILURE(Click(Texted(QString::fromUtf8("底图"), "QPushButton")));
@@ -1333,7 +1337,7 @@ void OperatorDay::OpenPictures()
     ASSERT_NO_FATAL_FAILURE(CloseFurtherTools());
 }
 
-void OperatorDay::CloseFurtherTools()
+void OperatorStage::CloseFurtherTools()
 {
     auto listShown = [](const Screen& s) {
         return std::any_of(s.begin(), s.end(), [](const ShownWidget& w) { return w.Is("EllipsisBtnList"); });
@@ -1348,7 +1352,7 @@ void OperatorDay::CloseFurtherTools()
 // 5 (pictures panel). The panel is a window of its own: the page left with it
 // open, it goes with the page and the home page's tiles take their clicks;
 // Escape and its tool chosen again close it.
-void OperatorDay::PicturesPanelCloses()
+void OperatorStage::PicturesPanelCloses()
 {
     const ShownWidget panel = Named("ImageManageWidget");
     ASSERT_FALSE(panel.classes.isEmpty()) << "no pictures panel";
@@ -1390,7 +1394,7 @@ void OperatorDay::PicturesPanelCloses()
 // 5 (window tools). The hall's window of channel 3 (an input of the decoder)
 // selected: its decode policy opens at the further tools' entry. Output numbers
 // switched on and off there act at once and open nothing.
-void OperatorDay::WindowToolsFromTheFurtherTools()
+void OperatorStage::WindowToolsFromTheFurtherTools()
 {
     const ShownWidget window = HallWindow();
     ASSERT_FALSE(window.classes.isEmpty()) << "no window on the hall's bottom right screen";
@@ -1413,7 +1417,7 @@ void OperatorDay::WindowToolsFromTheFurtherTools()
 // A picture of the decoder deleted from the pictures panel's own page: its row
 // ticked, the delete of the ticked ones, the question confirmed. The decoder no
 // longer lists it, nor does the panel.
-void OperatorDay::DeletePicture(const QString& picture)
+void OperatorStage::DeletePicture(const QString& picture)
 {
     ASSERT_NO_FATAL_FAILURE(Click(Inside("ImageManageWidget", "btnBGManage")));
     // The check box that leads the picture's row.
@@ -1446,7 +1450,7 @@ void OperatorDay::DeletePicture(const QString& picture)
 
 // The hall's wall emptied by the tool bar's clear screen, the question
 // confirmed: the decoder's wall holds no window.
-void OperatorDay::ClearWall()
+void OperatorStage::ClearWall()
 {
     auto windows = [&] {
         int count = 0;
@@ -1472,7 +1476,7 @@ QRect TopScreen(const Screen& s);
 // split tool, and a second camera dropped on its top left quarter: the decoder
 // holds four windows there, one of them showing the camera, and the quarter
 // shows its picture.
-void OperatorDay::SplitAndDrop()
+void OperatorStage::SplitAndDrop()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("ModuleTab1")));
     QRect top;
@@ -1553,7 +1557,7 @@ QStringList PlanWindowSources(const QString& wallsJson, const QString& plan, con
 // 3 (drop and save). A third camera dropped on the top screen's upper right
 // quarter, and the wall saved as a plan at once: the plan the decoder stores
 // holds that camera.
-void OperatorDay::DropAndSavePlan()
+void OperatorStage::DropAndSavePlan()
 {
     QRect quarter;
     ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
@@ -1580,7 +1584,7 @@ void OperatorDay::DropAndSavePlan()
 
 // 3 (caption). A caption added to the hall's top screen from the captions
 // panel ("字幕" among the further tools): the decoder's top block holds it.
-void OperatorDay::AddCaption()
+void OperatorStage::AddCaption()
 {
     const QString text = "Shift change at seven";
     auto captions = [&] {
@@ -1611,7 +1615,7 @@ void OperatorDay::AddCaption()
 // 3 (caption over a window). The top screen's "Main hall" caption lies over
 // its top left window: that window selected shows its title bar above the
 // caption, and the title's tour button under the caption takes the click.
-void OperatorDay::TitleBarOverCaption()
+void OperatorStage::TitleBarOverCaption()
 {
     ShownWidget window;
     ASSERT_TRUE(m_day.WaitScreen([&](const Screen& s) {
@@ -1651,7 +1655,7 @@ void OperatorDay::TitleBarOverCaption()
 }
 
 // The login dialog of a start or a log-out answered with the day's operator.
-void OperatorDay::LogIn()
+void OperatorStage::LogIn()
 {
     ShownWidget user = InModal("LoginUserEdit", 60000);
     ASSERT_FALSE(user.classes.isEmpty()) << "no login dialog";
@@ -1663,7 +1667,7 @@ void OperatorDay::LogIn()
 
 // 8a. The operator log searched from the system settings: the day's device
 // additions are listed with the operator's name.
-void OperatorDay::LogSearch()
+void OperatorStage::LogSearch()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("SettingButton")));
     ASSERT_FALSE(InModal("wgtLog").classes.isEmpty()) << "no system settings dialog";
@@ -1689,7 +1693,7 @@ void OperatorDay::LogSearch()
 }
 
 // The home-page plan deleted from its card in the page's edit mode.
-void OperatorDay::DeleteHomePlan()
+void OperatorStage::DeleteHomePlan()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanEdit", 30000)));
@@ -1701,7 +1705,7 @@ void OperatorDay::DeleteHomePlan()
 }
 
 // A device of the device-manager page deleted: its row selected, the tool's delete, the question answered.
-void OperatorDay::DeleteDevice(const QString& address)
+void OperatorStage::DeleteDevice(const QString& address)
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager", 30000)));
@@ -1732,7 +1736,7 @@ void OperatorDay::DeleteDevice(const QString& address)
 // 8b. A configuration backup exported, the day's things changed (the home-page
 // plan and a device deleted), the backup imported: the program restarts, and
 // the devices, the home-page plan, the room bindings and the wall plans are back.
-void OperatorDay::BackupAndRestore()
+void OperatorStage::BackupAndRestore()
 {
     const QString archive = m_day.WorkDir() + "/day.velmoradata";
     ASSERT_NO_FATAL_FAILURE(Click(Named("SettingButton")));
@@ -1803,7 +1807,7 @@ void OperatorDay::BackupAndRestore()
 
 // 9 (wall plans). After a restart, the hall's wall plan panel lists the day's
 // plan again, read from the decoder that kept it.
-void OperatorDay::WallPlansFoundAgain()
+void OperatorStage::WallPlansFoundAgain()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("TvWall", 30000)));
@@ -1828,7 +1832,7 @@ void OperatorDay::WallPlansFoundAgain()
 }
 
 // 9a. Log out from the user menu and in again.
-void OperatorDay::LogOutAndIn()
+void OperatorStage::LogOutAndIn()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("UserButton")));
     const ShownWidget menu = m_day.WaitWidget([](const ShownWidget& w) { return w.name == "menu" && !w.items.empty(); });
@@ -1847,7 +1851,7 @@ void OperatorDay::LogOutAndIn()
 
 // 9b. Exit; a second start shows the same state, and the day's wall plan,
 // kept by the decoder, loads again.
-void OperatorDay::ExitAndStartAgain()
+void OperatorStage::ExitAndStartAgain()
 {
     ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
     EXPECT_EQ(m_day.WaitForExit(30000), 0);
@@ -1885,7 +1889,7 @@ void OperatorDay::ExitAndStartAgain()
 // request the X server refused (a refused upload of a window's pixels, major code
 // 130: a toast or a caption of another depth than its pixels; a refused focus,
 // major code 42: a window focused when it was no longer shown).
-void OperatorDay::QuietConsole()
+void OperatorStage::QuietConsole()
 {
     const int kStarts = 3;
     const int kMostLines = 12;

@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QPluginLoader>
@@ -332,6 +337,61 @@ TEST_F(RunLoginPluginTest, LogRowsNameTheOperatorWhoLoggedInAndNobodyAfterARefus
         userOf[row.content] = row.user;
     EXPECT_EQ(userOf["after the login"], "operator");
     EXPECT_EQ(userOf["after a refused login"], "");
+}
+
+// A page of the hidden main window makes a widget native while the operator types
+// into the login dialog (a wall's video host, loaded behind the dialog); once the
+// operator is in and the window shows, that widget takes the pointer.
+TEST_F(RunLoginPluginTest, WidgetsMadeNativeBehindTheLoginDialogTakeThePointerAfterIt)
+{
+    SetLoginModuleFileName(Relative("Portalon.so"));
+    qputenv("VELMORA_LOGIN_USER", "operator");
+    qputenv("VELMORA_LOGIN_PASSWORD", "first password");
+    ASSERT_EQ(RunLoginPlugin(nullptr, false), 0); // sets up the first operator
+    qunsetenv("VELMORA_LOGIN_USER");
+    qunsetenv("VELMORA_LOGIN_PASSWORD");
+
+    struct PressCounter : QWidget {
+        using QWidget::QWidget;
+        int presses = 0;
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+    };
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    auto* page = new QWidget(&mainWindow);
+    page->setGeometry(0, 0, 400, 300);
+    auto* host = new PressCounter(page);
+    host->setGeometry(0, 0, 400, 300);
+
+    bool typed = false;
+    QTimer operatorHands;
+    QObject::connect(&operatorHands, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (typed || !dialog || dialog->objectName() != "PortalonLoginDialog")
+            return;
+        auto* user = dialog->findChild<QLineEdit*>("LoginUserEdit");
+        auto* password = dialog->findChild<QLineEdit*>("LoginPasswordEdit");
+        if (!user || !password)
+            return;
+        typed = true;
+        host->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        host->setAttribute(Qt::WA_NativeWindow);
+        host->winId();
+        QTest::keyClicks(user, "operator");
+        QTest::keyClicks(password, "first password");
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+    operatorHands.start(10);
+    ASSERT_EQ(RunLoginPlugin(&mainWindow, false), 0);
+    operatorHands.stop();
+    ASSERT_TRUE(typed) << "the login dialog never showed";
+
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    ASSERT_NE(host->windowHandle(), nullptr);
+    QTest::mouseClick(host->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(host->presses, 2) << "the main window's native widget ignores the pointer after the login";
 }
 
 TEST_F(RunLoginPluginTest, MissingOrForeignLibraryIsARefusal)

@@ -329,8 +329,17 @@ bool InitOperatorDb()
     return true;
 }
 
-int RunLoginPlugin(QWidget* /*mainWindow*/, bool relogin)
+int RunLoginPlugin(QWidget* mainWindow, bool relogin)
 {
+    // The pages go on loading behind the login dialog, and a wall's video hosts and
+    // captions become native windows there. Qt blocks every window made while an
+    // application-modal dialog is up, but when the dialog closes it unblocks only from
+    // the top-level windows down, and only those it had blocked: a hidden main window
+    // that had no window of its own yet is passed over, and its native children stay
+    // blocked for good, every click on the page dropped. Made now, before the dialog,
+    // the main window is blocked with the dialog and unblocked with all it holds.
+    if (mainWindow)
+        mainWindow->winId();
     const QString path = QCoreApplication::applicationDirPath() + "/" + LoginModuleFileName();
     QPluginLoader loader(path);
     QObject* instance = loader.instance();
