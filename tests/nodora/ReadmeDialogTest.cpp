@@ -4,22 +4,20 @@
 // list, the ports the dialog proposes, the fields a room-equipment controller
 // has not, and the button that adds. The dialog opened from the page's Add
 // button, with the program's Chinese texts, must show just that.
+#include "ChineseTexts.h"
 #include "PageFixture.h"
 
 #include <ModalDriver.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTranslator>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -47,29 +45,6 @@ std::vector<ReadmeField> ReadmeAddDialog()
     }
     return fields;
 }
-
-// The program's Chinese texts, as its start-up installs them.
-class ChineseTexts {
-public:
-    ChineseTexts()
-    {
-        const QString folder = QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR")) + "/Languages/Language_zh/";
-        for (const char* module : {"formkit", "nodora"}) {
-            auto translator = std::make_unique<QTranslator>();
-            if (translator->load(folder + module + "_zh.qm") && QCoreApplication::installTranslator(translator.get()))
-                m_translators.push_back(std::move(translator));
-        }
-    }
-    ~ChineseTexts()
-    {
-        for (auto& translator : m_translators)
-            QCoreApplication::removeTranslator(translator.get());
-    }
-    std::size_t Count() const { return m_translators.size(); }
-
-private:
-    std::vector<std::unique_ptr<QTranslator>> m_translators;
-};
 
 // What the dialog shows: its labels and buttons with their places, top to bottom.
 struct Shown {

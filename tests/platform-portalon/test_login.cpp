@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QPluginLoader>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using portalon::CredentialStore;
@@ -115,6 +116,54 @@ TEST_F(LoginTest, SignInDialogAcceptsOnlyTheRightPassword)
     dialog.PasswordEdit()->setText("the password");
     dialog.sltOk();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A refused entry's bubble hides nothing the operator typed: it stands in
+// the row of the field it names and over no field that holds text.
+TEST_F(LoginTest, ErrorBubbleHidesNoTypedText)
+{
+    struct Case {
+        const char* name;
+        LoginDialog::Mode mode;
+        const char* typed[3]; // operator, password, confirmation
+        int marked;           // the field the bubble names, in that order
+    };
+    const Case cases[] = {
+        {"wrong password", LoginDialog::Mode::SignIn, {"operator", "the passwort", nullptr}, 1},
+        {"short password", LoginDialog::Mode::SetUp, {"operator", "short", "short"}, 1},
+        {"passwords differ", LoginDialog::Mode::SetUp, {"operator", "first password", "first passwort"}, 2},
+        {"name with a blank", LoginDialog::Mode::SetUp, {" operator", "first password", "first password"}, 0},
+    };
+    CredentialStore store(m_dir.path(), kFast);
+    ASSERT_TRUE(store.SetPassword("operator", "the password"));
+    auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint()), widget->size()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginDialog dialog(&store, c.mode, false);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const std::vector<NXGUI::NxLineEdit*> fields = {dialog.UserEdit(), dialog.PasswordEdit(), dialog.ConfirmEdit()};
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i] && c.typed[i])
+                QTest::keyClicks(fields[i], c.typed[i]);
+        }
+        QTest::keyClick(fields[c.typed[2] ? 2 : 1], Qt::Key_Return);
+
+        NXGUI::NxTipLabel* bubble = NXGUI::NxTipLabel::Instance();
+        ASSERT_TRUE(bubble->isVisible());
+        EXPECT_TRUE(fields[size_t(c.marked)]->errorState());
+        const QRect shown = bubble->geometry();
+        const QRect marked = onScreen(fields[size_t(c.marked)]);
+        EXPECT_TRUE(shown.top() <= marked.bottom() && shown.bottom() >= marked.top())
+            << "the bubble is not beside its field";
+        for (NXGUI::NxLineEdit* field : fields) {
+            if (field && !field->text().isEmpty()) {
+                EXPECT_FALSE(shown.intersects(onScreen(field))) << "the bubble covers " << qPrintable(field->objectName());
+            }
+        }
+        dialog.reject();
+        bubble->hide();
+    }
 }
 
 TEST_F(LoginTest, UnattendedFirstRunSetsUpThenChecks)

@@ -75,6 +75,9 @@ void LoginDialog::ClearErrors()
 void LoginDialog::ShowError(NXGUI::NxLineEdit* field, const QString& text)
 {
     field->setErrorState(true);
+    // Beside the field: above it the bubble would cover the field over it,
+    // which still holds what the operator typed.
+    field->setShowErrorHintPosition(NXGUI::NxLineEdit::HintRight);
     field->showErrorHint(true, text);
     field->setFocus();
 }
