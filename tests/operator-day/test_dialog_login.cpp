@@ -1,6 +1,7 @@
 // Logging in through the login dialog on a data folder of a day's work: the hall
 // decoder and the room's controller added and online, the hall's wall with windows
-// showing cameras under an opaque caption, a home-page plan. The program is started
+// showing cameras under the shipped world's opaque caption (128 is opaque on the
+// hall's decoder model), a home-page plan. The program is started
 // again on that folder; the operator logs in with the pointer and the keys, and the
 // main window must then take what the operator does: the title bar's user menu
 // opens, a tile opens its page, a window of the wall closes on the decoder.
@@ -23,37 +24,6 @@ std::ostream& operator<<(std::ostream& out, const LoginRow& row)
     return out << row.skin << ' ' << row.name;
 }
 
-// The shipped world with the hall's caption made opaque: the top block's native
-// video windows then lie under a caption window of their own.
-bool WriteWorldWithOpaqueCaption(const QString& path)
-{
-    QFile shipped(QStringLiteral(VELMORA_APP_BIN_DIR "/Config/default-world.json"));
-    if (!shipped.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject world = QJsonDocument::fromJson(shipped.readAll()).object();
-    QJsonArray decoders = world["decoders"].toArray();
-    QJsonObject hall = decoders[0].toObject();
-    QJsonArray walls = hall["walls"].toArray();
-    QJsonObject wall = walls[0].toObject();
-    QJsonArray blocks = wall["blocks"].toArray();
-    QJsonObject top = blocks[0].toObject();
-    QJsonArray captions = top["captions"].toArray();
-    if (hall["id"] != "decoder-hall" || wall["name"] != "Hall 2x2" || top["id"] != "hall-top" || captions.isEmpty())
-        return false;
-    QJsonObject caption = captions[0].toObject();
-    caption["backColor"] = QJsonArray{0, 0, 0, 255};
-    captions[0] = caption;
-    top["captions"] = captions;
-    blocks[0] = top;
-    wall["blocks"] = blocks;
-    walls[0] = wall;
-    hall["walls"] = walls;
-    decoders[0] = hall;
-    world["decoders"] = decoders;
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(world).toJson()) > 0 && out.flush();
-}
-
 int TopBlockWindows(ProgramUnderX& day)
 {
     return WindowSources(day.Ask("walls decoder-hall")["json"].toString(), "Hall 2x2", "hall-top").size();
@@ -70,7 +40,6 @@ protected:
     // the program ended.
     void PopulateDataFolder()
     {
-        ASSERT_TRUE(WriteWorldWithOpaqueCaption(m_day.WorldFile())) << "the shipped world has no hall caption";
         ASSERT_TRUE(m_day.StartProgram(Skin())) << m_day.ProgramOutput().toStdString();
         ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginUserEdit", 60000), kOperator));
         ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
