@@ -2,10 +2,14 @@
 
 #include "WorkerCount.h"
 
+#include <fstream>
 #include <sched.h>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace WirecraftTest;
+using FoundationTest::Gate;
 
 namespace {
 
@@ -65,22 +69,37 @@ public:
     Counter messages;
 };
 
+// The public pool made while this thread may run on its first `processors`
+// processors only (the pool counts them when it starts, and its threads keep
+// them): 0, -1, or 1 when the machine has fewer.
+int createPublicPoolOn(int processors)
+{
+    cpu_set_t saved;
+    if (sched_getaffinity(0, sizeof saved, &saved) != 0)
+        return -1;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+    }
+    if (taken < processors)
+        return 1;
+    if (sched_setaffinity(0, sizeof some, &some) != 0)
+        return -1;
+    const int created = CNetThread::CreateThreadPool(1, false);
+    sched_setaffinity(0, sizeof saved, &saved);
+    return created;
+}
+
 // One worker is what a one-processor machine gets. With no socket anywhere in
 // the pool, that worker still runs the timers and messages queued for it.
 TEST(ThreadPools, OneWorkerRunsTimersAndMessagesWithNoSocketReady)
 {
-    cpu_set_t saved;
-    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &saved))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int created = CNetThread::CreateThreadPool(1, false);
-    sched_setaffinity(0, sizeof saved, &saved);
-    ASSERT_EQ(created, 0);
+    ASSERT_EQ(createPublicPoolOn(1), 0);
     EXPECT_EQ(threadsNamed("Wirecraft0"), 1);
     {
         TickAndTell handler;
@@ -88,6 +107,78 @@ TEST(ThreadPools, OneWorkerRunsTimersAndMessagesWithNoSocketReady)
         EXPECT_TRUE(handler.ticks.WaitAtLeast(10, milliseconds(3000))) << handler.ticks.Value() << " ticks";
         EXPECT_TRUE(handler.messages.WaitAtLeast(10, milliseconds(3000))) << handler.messages.Value() << " messages";
         EXPECT_TRUE(handler.Finish());
+    }
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+// The system's state letter of one of this process's threads ('S' asleep).
+char threadState(int id)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(") ");
+    return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+// A handler whose first message blocks until the test lets it go.
+class HeldMessage : public OwnedHandler {
+public:
+    int handle_message(long, unsigned, long) override
+    {
+        entered.Open();
+        release.WaitOpen();
+        done.Add();
+        return 0;
+    }
+    Gate entered;
+    Gate release;
+    Counter done;
+};
+
+class CountedMessage : public OwnedHandler {
+public:
+    int handle_message(long, unsigned, long) override
+    {
+        count.Add();
+        return 0;
+    }
+    Counter count;
+};
+
+// Two workers are what a two-processor machine gets: one sleeps, the other
+// waits on the sockets. Of two messages queued back to back, the first wakes
+// the sleeper and blocks it; the second must not wait behind it while the
+// other worker sits in the wait (until the daemon's next sign of life,
+// seconds later).
+TEST(ThreadPools, AMessageQueuedBehindOneThatBlocksRunsWhileItBlocks)
+{
+    const int created = createPublicPoolOn(2);
+    if (created == 1)
+        GTEST_SKIP() << "fewer than two processors";
+    ASSERT_EQ(created, 0);
+    const std::vector<int> workers = threadIdsNamed("Wirecraft0");
+    EXPECT_EQ(workers.size(), 2u);
+    {
+        HeldMessage first;
+        CountedMessage second;
+        ASSERT_TRUE(eventually([&] {
+            for (int id : workers)
+                if (threadState(id) != 'S')
+                    return false;
+            return true;
+        })) << "the pool settles: one worker asleep, one in the wait";
+        first.Notify(first.GetID(), 1, 0);
+        second.Notify(second.GetID(), 1, 0);
+        // Well within the daemon's pause: it started with the pool.
+        EXPECT_TRUE(second.count.WaitAtLeast(1, milliseconds(2500))) << "the second waited behind the first";
+        EXPECT_TRUE(first.entered.WaitOpen());
+        EXPECT_EQ(first.done.Value(), 0) << "the first was still blocked";
+        first.release.Open();
+        EXPECT_TRUE(first.done.WaitAtLeast(1));
+        EXPECT_TRUE(first.Finish());
+        EXPECT_TRUE(second.Finish());
     }
     EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
     EXPECT_TRUE(frameworkDown());
