@@ -2,6 +2,7 @@
 
 #include "WorkerCount.h"
 
+#include <atomic>
 #include <fstream>
 #include <sched.h>
 #include <string>
@@ -122,37 +123,83 @@ char threadState(int id)
     return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
 }
 
-// A handler whose first message blocks until the test lets it go.
-class HeldMessage : public OwnedHandler {
-public:
-    int handle_message(long, unsigned, long) override
+// Records the test queues together for two handlers: whichever runs first
+// blocks until the test lets it go; what runs beside it is counted.
+struct FirstBlocks {
+    int serve()
     {
-        entered.Open();
-        release.WaitOpen();
-        done.Add();
+        if (started.fetch_add(1) == 0) {
+            blocked.Open();
+            release.WaitOpen();
+        } else {
+            beside.Add();
+        }
         return 0;
     }
-    Gate entered;
+    std::atomic<int> started{0};
+    Gate blocked;
     Gate release;
-    Counter done;
+    Counter beside;
 };
 
-class CountedMessage : public OwnedHandler {
+class SharesFirstBlocks : public OwnedHandler {
 public:
-    int handle_message(long, unsigned, long) override
-    {
-        count.Add();
-        return 0;
-    }
-    Counter count;
+    explicit SharesFirstBlocks(FirstBlocks& shared) : m_shared(shared) {}
+    int handle_message(long, unsigned, long) override { return m_shared.serve(); }
+    std::int64_t handle_timeout(long) override { return m_shared.serve(); }
+
+private:
+    FirstBlocks& m_shared;
 };
+
+// The calling thread shares one processor with `threads`, which yield to it
+// (a thread of the idle class wakes without taking the processor from
+// another): they run only once it waits. The calling thread's own processors
+// come back at the end.
+class OneProcessorAhead {
+public:
+    explicit OneProcessorAhead(const std::vector<int>& threads)
+    {
+        m_saved = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ok = m_saved;
+        const sched_param idle{};
+        for (int id : threads)
+            ok = ok && sched_setaffinity(id, sizeof one, &one) == 0 && sched_setscheduler(id, SCHED_IDLE, &idle) == 0;
+        ok = ok && sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessorAhead()
+    {
+        if (m_saved)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    bool ok = false;
+
+private:
+    cpu_set_t m_before;
+    bool m_saved = false;
+};
+
+struct QueuedCase {
+    const char* name;
+    bool timers; // two timers due together come as one chain; else two messages, one after the other
+};
+
+void PrintTo(const QueuedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QueuedTogether : public testing::TestWithParam<QueuedCase> {};
 
 // Two workers are what a two-processor machine gets: one sleeps, the other
-// waits on the sockets. Of two messages queued back to back, the first wakes
-// the sleeper and blocks it; the second must not wait behind it while the
-// other worker sits in the wait (until the daemon's next sign of life,
-// seconds later).
-TEST(ThreadPools, AMessageQueuedBehindOneThatBlocksRunsWhileItBlocks)
+// waits on the sockets. Of two records queued together, the first wakes the
+// sleeper and blocks it; the second must not wait behind it while the other
+// worker sits in the wait (until the daemon's next sign of life, seconds
+// later). The workers run only once both are queued.
+TEST_P(QueuedTogether, TheSecondRunsWhileTheFirstBlocks)
 {
     const int created = createPublicPoolOn(2);
     if (created == 1)
@@ -161,28 +208,43 @@ TEST(ThreadPools, AMessageQueuedBehindOneThatBlocksRunsWhileItBlocks)
     const std::vector<int> workers = threadIdsNamed("Wirecraft0");
     EXPECT_EQ(workers.size(), 2u);
     {
-        HeldMessage first;
-        CountedMessage second;
+        FirstBlocks shared;
+        SharesFirstBlocks one(shared);
+        SharesFirstBlocks other(shared);
         ASSERT_TRUE(eventually([&] {
             for (int id : workers)
                 if (threadState(id) != 'S')
                     return false;
             return true;
         })) << "the pool settles: one worker asleep, one in the wait";
-        first.Notify(first.GetID(), 1, 0);
-        second.Notify(second.GetID(), 1, 0);
-        // Well within the daemon's pause: it started with the pool.
-        EXPECT_TRUE(second.count.WaitAtLeast(1, milliseconds(2500))) << "the second waited behind the first";
-        EXPECT_TRUE(first.entered.WaitOpen());
-        EXPECT_EQ(first.done.Value(), 0) << "the first was still blocked";
-        first.release.Open();
-        EXPECT_TRUE(first.done.WaitAtLeast(1));
-        EXPECT_TRUE(first.Finish());
-        EXPECT_TRUE(second.Finish());
+        bool ranBeside = false;
+        {
+            OneProcessorAhead ahead(workers);
+            ASSERT_TRUE(ahead.ok);
+            if (GetParam().timers) {
+                ASSERT_NE(one.SetTimer(20000), -1);
+                ASSERT_NE(other.SetTimer(20000), -1);
+            } else {
+                one.Notify(one.GetID(), 1, 0);
+                other.Notify(other.GetID(), 1, 0);
+            }
+            // Well within the daemon's pause: it started with the pool.
+            ranBeside = shared.beside.WaitAtLeast(1, milliseconds(2500));
+        }
+        EXPECT_TRUE(ranBeside) << "the second waited behind the first";
+        EXPECT_TRUE(shared.blocked.WaitOpen());
+        shared.release.Open();
+        EXPECT_TRUE(one.Finish());
+        EXPECT_TRUE(other.Finish());
     }
     EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
     EXPECT_TRUE(frameworkDown());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, QueuedTogether,
+                         testing::Values(QueuedCase{"two_messages_queued_back_to_back", false},
+                                         QueuedCase{"two_timers_due_together", true}),
+                         [](const testing::TestParamInfo<QueuedCase>& info) { return std::string(info.param.name); });
 
 TEST(ThreadPools, PublicReferencesDecideTheTeardown)
 {
