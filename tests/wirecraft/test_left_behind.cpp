@@ -192,4 +192,89 @@ TEST_F(Left, TlsRecordsReadInSmallPiecesReachTheHandlerWhole)
     }
 }
 
+// What a TLS connection keeps back after a read is its own: it reaches the
+// handler whatever else read meanwhile and however the reader was paused.
+struct HeldCase {
+    const char* name;
+    bool readsAnotherStream;     // each call also reads a second TLS stream of the handler's
+    bool pausesAfterFirstRead;   // READ unregistered in the first call, registered again by the test's thread
+    bool readsBeforeRegistering; // the test's thread reads first, then registers the connection
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldInputReader : public OneReadPerCallOn<CSslStream> {
+public:
+    explicit HeldInputReader(const HeldCase& c) : OneReadPerCallOn(64), m_case(c) {}
+    int handle_input(int fd) override
+    {
+        const int result = OneReadPerCallOn::handle_input(fd);
+        if (m_case.readsAnotherStream) {
+            char byte;
+            another.Recv(&byte, 1);
+        }
+        if (m_case.pausesAfterFirstRead && reads.Value() == 1) {
+            UnregisterSock(stream, SOCK_MASK_READ);
+            paused.Open();
+        }
+        return result;
+    }
+    CSslStream another;
+    Gate paused;
+
+private:
+    const HeldCase& m_case;
+};
+
+class HeldInput : public Reactor, public testing::WithParamInterface<HeldCase> {};
+
+// One 16 KiB record, whole in the socket before the first read takes it all
+// into the connection; each call then reads 64 bytes of it.
+TEST_P(HeldInput, ReachesTheHandlerWithoutTheSocketShowingIt)
+{
+    constexpr unsigned kRecord = 16384;
+    constexpr unsigned kFirst = 64;
+    const HeldCase& c = GetParam();
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    CSslStream client;
+    CSslStream anotherClient;
+    HeldInputReader reader(c);
+    ASSERT_TRUE(server.Connect(client, reader.stream));
+    if (c.readsAnotherStream) {
+        ASSERT_TRUE(server.Connect(anotherClient, reader.another));
+    }
+    const std::string record(kRecord, 'r');
+    ASSERT_EQ(client.Send_n(record.data(), kRecord, 3000000), static_cast<int>(kRecord));
+    ASSERT_TRUE(eventually([&] { return unacknowledged(client.GetHandle()) == 0; }));
+    int expected = static_cast<int>(kRecord);
+    if (c.readsBeforeRegistering) {
+        char first[kFirst];
+        ASSERT_EQ(reader.stream.Recv_n(first, kFirst, 3000000), static_cast<int>(kFirst));
+        expected -= static_cast<int>(kFirst);
+    }
+    ASSERT_EQ(reader.Register(), 0);
+    if (c.pausesAfterFirstRead) {
+        ASSERT_TRUE(reader.paused.WaitOpen());
+        // Resumed once the paused call's dispatch has ended.
+        std::this_thread::sleep_for(milliseconds(50));
+        ASSERT_EQ(reader.Register(), 0);
+    }
+    EXPECT_TRUE(reader.bytes.WaitAtLeast(expected, milliseconds(5000)))
+        << reader.bytes.Value() << " of " << expected << " bytes";
+    EXPECT_EQ(reader.ended.Value(), 0);
+    reader.Remove();
+    EXPECT_TRUE(reader.Finish());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldInput,
+                         testing::Values(HeldCase{"another_tls_stream_read_in_the_same_call", true, false, false},
+                                         HeldCase{"reader_paused_and_resumed_from_another_thread", false, true, false},
+                                         HeldCase{"input_read_before_the_connection_is_registered", false, false,
+                                                  true}),
+                         [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -2,10 +2,15 @@
 
 #include "WorkerCount.h"
 
+#include <atomic>
+#include <fstream>
 #include <sched.h>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace WirecraftTest;
+using FoundationTest::Gate;
 
 namespace {
 
@@ -65,22 +70,37 @@ public:
     Counter messages;
 };
 
+// The public pool made while this thread may run on its first `processors`
+// processors only (the pool counts them when it starts, and its threads keep
+// them): 0, -1, or 1 when the machine has fewer.
+int createPublicPoolOn(int processors)
+{
+    cpu_set_t saved;
+    if (sched_getaffinity(0, sizeof saved, &saved) != 0)
+        return -1;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+    }
+    if (taken < processors)
+        return 1;
+    if (sched_setaffinity(0, sizeof some, &some) != 0)
+        return -1;
+    const int created = CNetThread::CreateThreadPool(1, false);
+    sched_setaffinity(0, sizeof saved, &saved);
+    return created;
+}
+
 // One worker is what a one-processor machine gets. With no socket anywhere in
 // the pool, that worker still runs the timers and messages queued for it.
 TEST(ThreadPools, OneWorkerRunsTimersAndMessagesWithNoSocketReady)
 {
-    cpu_set_t saved;
-    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &saved))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int created = CNetThread::CreateThreadPool(1, false);
-    sched_setaffinity(0, sizeof saved, &saved);
-    ASSERT_EQ(created, 0);
+    ASSERT_EQ(createPublicPoolOn(1), 0);
     EXPECT_EQ(threadsNamed("Wirecraft0"), 1);
     {
         TickAndTell handler;
@@ -92,6 +112,139 @@ TEST(ThreadPools, OneWorkerRunsTimersAndMessagesWithNoSocketReady)
     EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
     EXPECT_TRUE(frameworkDown());
 }
+
+// The system's state letter of one of this process's threads ('S' asleep).
+char threadState(int id)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(") ");
+    return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+// Records the test queues together for two handlers: whichever runs first
+// blocks until the test lets it go; what runs beside it is counted.
+struct FirstBlocks {
+    int serve()
+    {
+        if (started.fetch_add(1) == 0) {
+            blocked.Open();
+            release.WaitOpen();
+        } else {
+            beside.Add();
+        }
+        return 0;
+    }
+    std::atomic<int> started{0};
+    Gate blocked;
+    Gate release;
+    Counter beside;
+};
+
+class SharesFirstBlocks : public OwnedHandler {
+public:
+    explicit SharesFirstBlocks(FirstBlocks& shared) : m_shared(shared) {}
+    int handle_message(long, unsigned, long) override { return m_shared.serve(); }
+    std::int64_t handle_timeout(long) override { return m_shared.serve(); }
+
+private:
+    FirstBlocks& m_shared;
+};
+
+// The calling thread shares one processor with `threads`, which yield to it
+// (a thread of the idle class wakes without taking the processor from
+// another): they run only once it waits. The calling thread's own processors
+// come back at the end.
+class OneProcessorAhead {
+public:
+    explicit OneProcessorAhead(const std::vector<int>& threads)
+    {
+        m_saved = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ok = m_saved;
+        const sched_param idle{};
+        for (int id : threads)
+            ok = ok && sched_setaffinity(id, sizeof one, &one) == 0 && sched_setscheduler(id, SCHED_IDLE, &idle) == 0;
+        ok = ok && sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessorAhead()
+    {
+        if (m_saved)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    bool ok = false;
+
+private:
+    cpu_set_t m_before;
+    bool m_saved = false;
+};
+
+struct QueuedCase {
+    const char* name;
+    bool timers; // two timers due together come as one chain; else two messages, one after the other
+};
+
+void PrintTo(const QueuedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QueuedTogether : public testing::TestWithParam<QueuedCase> {};
+
+// Two workers are what a two-processor machine gets: one sleeps, the other
+// waits on the sockets. Of two records queued together, the first wakes the
+// sleeper and blocks it; the second must not wait behind it while the other
+// worker sits in the wait (until the daemon's next sign of life, seconds
+// later). The workers run only once both are queued.
+TEST_P(QueuedTogether, TheSecondRunsWhileTheFirstBlocks)
+{
+    const int created = createPublicPoolOn(2);
+    if (created == 1)
+        GTEST_SKIP() << "fewer than two processors";
+    ASSERT_EQ(created, 0);
+    const std::vector<int> workers = threadIdsNamed("Wirecraft0");
+    EXPECT_EQ(workers.size(), 2u);
+    {
+        FirstBlocks shared;
+        SharesFirstBlocks one(shared);
+        SharesFirstBlocks other(shared);
+        ASSERT_TRUE(eventually([&] {
+            for (int id : workers)
+                if (threadState(id) != 'S')
+                    return false;
+            return true;
+        })) << "the pool settles: one worker asleep, one in the wait";
+        bool ranBeside = false;
+        {
+            OneProcessorAhead ahead(workers);
+            ASSERT_TRUE(ahead.ok);
+            if (GetParam().timers) {
+                ASSERT_NE(one.SetTimer(20000), -1);
+                ASSERT_NE(other.SetTimer(20000), -1);
+            } else {
+                one.Notify(one.GetID(), 1, 0);
+                other.Notify(other.GetID(), 1, 0);
+            }
+            // Well within the daemon's pause: it started with the pool.
+            ranBeside = shared.beside.WaitAtLeast(1, milliseconds(2500));
+        }
+        EXPECT_TRUE(ranBeside) << "the second waited behind the first";
+        EXPECT_TRUE(shared.blocked.WaitOpen());
+        shared.release.Open();
+        EXPECT_TRUE(one.Finish());
+        EXPECT_TRUE(other.Finish());
+    }
+    EXPECT_EQ(CNetThread::DestroyThreadPool(), 0);
+    EXPECT_TRUE(frameworkDown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QueuedTogether,
+                         testing::Values(QueuedCase{"two_messages_queued_back_to_back", false},
+                                         QueuedCase{"two_timers_due_together", true}),
+                         [](const testing::TestParamInfo<QueuedCase>& info) { return std::string(info.param.name); });
 
 TEST(ThreadPools, PublicReferencesDecideTheTeardown)
 {

@@ -14,6 +14,7 @@ namespace Wirecraft {
 
 class CSessionCache;
 struct SSslDgram;
+struct SslDgramAccess;
 
 class WIRECRAFT_API CSslDgram : public CSock {
 public:
@@ -41,6 +42,7 @@ public:
     static CSessionCache s_srv_sess_cache;
 
 private:
+    friend struct SslDgramAccess;
     int open(const CSockAddr* local, bool reuseaddr);
     int accept(const CSockAddr* remote);
     void drop_inner();

@@ -4,6 +4,7 @@
 #include "RecycleList.h"
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace Varnak {
@@ -37,6 +38,11 @@ std::int64_t nowNs()
         .count();
 }
 
+constexpr std::size_t kOnePerRecord = SIZE_MAX;
+
+// The queue whose worker the calling thread is (the last it took a record from).
+thread_local const CEventQueue* t_servedQueue = nullptr;
+
 // Every field but the mutex back to its initial value.
 void clear(SEvent& e, std::int64_t key)
 {
@@ -46,7 +52,7 @@ void clear(SEvent& e, std::int64_t key)
     e.m_revents.store(0, std::memory_order_relaxed);
     e.readd = false;
     e.recheck = false;
-    e.buffered = false;
+    e.input.reset();
     e.timer = SEvent::SockTimer{};
     e.sender = e.receiver = e.info = 0;
     e.type = 0;
@@ -67,8 +73,10 @@ SEvent* TakeEvent(std::int64_t key)
 
 void GiveBackEvent(SEvent* event)
 {
-    if (event != nullptr)
-        records().giveBack(event);
+    if (event == nullptr)
+        return;
+    event->input.reset(); // the connection may go before the record is taken again
+    records().giveBack(event);
 }
 
 void GiveBackChain(SEvent* chain)
@@ -105,32 +113,47 @@ void CEventQueue::append(SEvent* chain, std::size_t count, SEvent* last)
         m_tail->next = chain;
     m_tail = last;
     m_size += count;
-    notePush(count);
+    m_filled.store(true, std::memory_order_release);
 }
 
-// The running mean of the time between records (an eighth of each new gap;
-// a chain's records share its gap), which tells a busy queue from a paced
-// one.
-void CEventQueue::notePush(std::size_t count)
+// The running mean of the time between arrivals (an eighth of each new gap;
+// arrivals that come together share their gap), which tells a busy queue
+// from a paced one. What a worker queues while it serves an arrival (a
+// message its handler posts, the token it passes on) is no arrival: it
+// would divide the gap by the records one arrival makes.
+void CEventQueue::noteArrivals(std::size_t count)
 {
+    if (count == 0)
+        return;
     const std::int64_t now = nowNs();
-    const std::int64_t gap = (now - m_lastPush) / static_cast<std::int64_t>(count);
-    m_lastPush = now;
+    const std::int64_t gap = (now - m_lastArrival) / static_cast<std::int64_t>(count);
+    m_lastArrival = now;
     const std::int64_t mean = m_meanGapNs.load(std::memory_order_relaxed);
     m_meanGapNs.store(mean + (gap - mean) / 8, std::memory_order_relaxed);
-    m_filled.store(true, std::memory_order_release);
 }
 
 void CEventQueue::PushTail(SEvent* chain)
 {
     if (chain == nullptr)
         return;
+    push(chain, t_servedQueue == this ? 0 : kOnePerRecord);
+}
+
+void CEventQueue::PushTail(SEvent* chain, std::size_t arrivals)
+{
+    if (chain != nullptr)
+        push(chain, arrivals);
+}
+
+void CEventQueue::push(SEvent* chain, std::size_t arrivals)
+{
     std::size_t count;
     SEvent* last = lastOf(chain, count);
     Wake whom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         append(chain, count, last);
+        noteArrivals(arrivals == kOnePerRecord ? count : arrivals);
         whom = wakeFor();
     }
     wake(whom);
@@ -146,22 +169,27 @@ void CEventQueue::PushHead(SEvent* event)
         if (m_tail == nullptr)
             m_tail = event;
         ++m_size;
-        notePush(1);
+        m_filled.store(true, std::memory_order_release);
+        noteArrivals(t_servedQueue == this ? 0 : 1);
         whom = wakeFor();
     }
     wake(whom);
 }
 
-// A sleeping worker takes the record; failing that, the worker waiting on
-// the sockets.
+// A sleeping worker that no earlier push woke takes the record; failing
+// that, the worker waiting on the sockets, once per wait. One already woken
+// takes only the record it was woken for: counting it again would leave this
+// one queued behind a handler that may run for long.
 CEventQueue::Wake CEventQueue::wakeFor()
 {
     if (m_looking.load(std::memory_order_relaxed) != 0)
-        return Wake::None;
-    if (m_waiting > 0)
+        return Wake::None; // the looker takes it, and wakes the next for the rest
+    if (m_waiting > m_wakeups) {
+        ++m_wakeups;
         return Wake::Worker;
+    }
     if (m_inWait) {
-        m_inWait = false; // once per wait
+        m_inWait = false;
         return Wake::Wait;
     }
     return Wake::None;
@@ -203,22 +231,30 @@ std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
 
 SEvent* CEventQueue::Pop()
 {
+    t_servedQueue = this;
     lookBeforeSleeping();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_head == nullptr) {
+        // Up only when woken: a wake-up is counted until a sleeper takes it.
         ++m_waiting;
-        m_ready.wait(lock);
+        m_ready.wait(lock, [this] { return m_wakeups > 0; });
+        --m_wakeups;
         --m_waiting;
     }
     SEvent* event = takeHead();
-    const bool wakeNext = m_head != nullptr && m_waiting > 0;
+    const Wake whom = m_head != nullptr ? wakeFor() : Wake::None;
     lock.unlock();
-    if (wakeNext)
-        m_ready.notify_one();
+    wake(whom);
     return event;
 }
 
-// While records come a few microseconds apart, a worker that finds the queue
+bool CEventQueue::Busy() const
+{
+    constexpr std::int64_t kBusyGapNs = 20'000;
+    return m_meanGapNs.load(std::memory_order_relaxed) <= kBusyGapNs;
+}
+
+// While arrivals come a few microseconds apart, a worker that finds the queue
 // empty looks again for a moment before it sleeps (two at a time at most):
 // waking a sleeping core costs tens of microseconds, on the pusher's side
 // too. When they come further apart (the rates a control room's links run
@@ -227,10 +263,9 @@ SEvent* CEventQueue::Pop()
 // lock and looks once more.
 void CEventQueue::lookBeforeSleeping()
 {
-    constexpr std::int64_t kBusyGapNs = 20'000;
     constexpr std::int64_t kLookNs = 50'000;
     constexpr int kLookers = 2;
-    if (m_meanGapNs.load(std::memory_order_relaxed) > kBusyGapNs)
+    if (!Busy())
         return;
     if (m_looking.fetch_add(1, std::memory_order_relaxed) < kLookers) {
         const std::int64_t until = nowNs() + kLookNs;

@@ -3,6 +3,8 @@
 // The reactor's one event record, shared by the event queues, the socket
 // tables, the timers and the messages, and the queue that carries it.
 
+#include "BufferedInput.h"
+
 #include <bedrock/Mutex.h>
 
 #include <atomic>
@@ -42,7 +44,7 @@ struct SEvent {
     std::atomic<std::uint16_t> m_revents{0};
     bool readd = false; // registered during its dispatch: its number may name a new socket
     bool recheck = false; // its dispatch's end arms it with its mask, which has the kernel look at the socket
-    bool buffered = false; // its TLS or DTLS connection holds input the socket no longer shows
+    BufferedInputRef input; // of the TLS or DTLS connection registered with it; null for other sockets
     struct SockTimer {
         int m_set_time = 0;          // registered time-out, ms; 0 none
         std::int64_t m_time_out = 0; // deadline on the socket timer's clock; 0 not armed
@@ -73,11 +75,12 @@ void GiveBackEvent(SEvent* event);
 // Gives back a chain linked through `next`.
 void GiveBackChain(SEvent* chain);
 
-// A FIFO of records linked through `next`. A push wakes one sleeping worker
-// at most, and a worker that takes a record and leaves more behind wakes the
-// next: a record that a busy worker will take in a moment wakes no sleeping
-// one (on an idle machine each wake-up of a sleeping core costs tens of
-// microseconds, and a worker woken for nothing sleeps again at once).
+// A FIFO of records linked through `next`. A push wakes one worker that no
+// earlier push woke: a sleeping one, failing that the one waiting on the
+// sockets. A worker that takes a record and leaves more behind wakes the
+// next the same way. A record that a busy worker will take in a moment wakes
+// no sleeping one (on an idle machine each wake-up of a sleeping core costs
+// tens of microseconds, and a worker woken for nothing sleeps again at once).
 class CEventQueue {
 public:
     CEventQueue() = default;
@@ -85,12 +88,17 @@ public:
     CEventQueue(const CEventQueue&) = delete;
     CEventQueue& operator=(const CEventQueue&) = delete;
 
-    // Appends a chain (or puts a record first) for the waiting workers.
+    // Appends a chain (or puts a record first) for the waiting workers. A
+    // record queued by one of this queue's workers follows from the work it
+    // took and is no arrival; from any other thread each record is one.
     void PushTail(SEvent* chain);
     void PushHead(SEvent* event);
+    // Appends a chain that brings `arrivals` (the readiness wait: the sockets
+    // it reported, the one its worker keeps included).
+    void PushTail(SEvent* chain, std::size_t arrivals);
     // Appends without waking anyone (the serial queue); the number of records.
     std::size_t AppendNoSignal(SEvent* chain);
-    // Waits for a record.
+    // Waits for a record; the calling thread is one of the queue's workers.
     SEvent* Pop();
     SEvent* TryPop();
     std::size_t Size();
@@ -107,25 +115,32 @@ public:
     bool EnterWait();
     void LeaveWait();
 
+    // Whether arrivals come a few microseconds apart, so that a worker that
+    // finds the queue empty looks again for a moment before it sleeps.
+    bool Busy() const;
+
 private:
     static SEvent* lastOf(SEvent* chain, std::size_t& count);
     void append(SEvent* chain, std::size_t count, SEvent* last);
+    void push(SEvent* chain, std::size_t arrivals);
 
     // Takes the head; with the lock held.
     SEvent* takeHead();
-    // With the lock held, after a push: whom it wakes (run after unlocking).
+    // With the lock held, with a record queued: whom it wakes (run after
+    // unlocking).
     enum class Wake { None, Worker, Wait };
     Wake wakeFor();
     void wake(Wake whom);
-    void notePush(std::size_t count);
+    void noteArrivals(std::size_t count);
     void lookBeforeSleeping();
 
     std::mutex m_mutex;
     std::condition_variable m_ready;
     int m_waiting = 0; // workers asleep in Pop
+    int m_wakeups = 0; // of them, woken and not yet up
     std::atomic<int> m_looking{0};    // workers looking before they sleep
     std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
-    std::int64_t m_lastPush = 0;       // with the lock held
+    std::int64_t m_lastArrival = 0;    // with the lock held
     std::atomic<std::int64_t> m_meanGapNs{1'000'000};
     CMultiplexer* m_wait = nullptr;
     bool m_inWait = false; // a worker waits on the sockets and no push has cut it short

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -89,20 +90,21 @@ int CNetSock::RegisterSock(CNetHandler& handler, CSock& sock, unsigned mask, int
         return -1;
     }
     const int ms = timeout / 1000;
+    BufferedInputRef input = BufferedInputOf(sock);
     CThreadPool& pool = poolOf(handler);
     WriteLock lock(pool.Sockets().Lock());
     SEvent* entry = static_cast<SEvent*>(pool.Sockets().Find(fd));
     if (entry == nullptr)
-        return register_new_event(handler, pool, lock, fd, mask, ms);
+        return register_new_event(handler, pool, lock, fd, mask, ms, std::move(input));
     entry->mutex.enter();
     lock.release();
-    return modify_exist_event(handler, pool, *entry, mask, ms);
+    return modify_exist_event(handler, pool, *entry, mask, ms, std::move(input));
 }
 
 // With the table's write lock held (released here): the kernel must take the
 // socket before the entry is visible to the wait.
 int CNetSock::register_new_event(CNetHandler& handler, CThreadPool& pool, WriteLock& tableLock, int fd, unsigned mask,
-                                 int ms)
+                                 int ms, BufferedInputRef input)
 {
     WC_SOCK_TRACE(SOCK_TRACE_MID, fd,
                   "<Wirecraft Debug>CNetSock::register_new_event obj:%p, obj_id:%ld, obj_type:%s, socket:%d, "
@@ -111,6 +113,7 @@ int CNetSock::register_new_event(CNetHandler& handler, CThreadPool& pool, WriteL
     SEvent* entry = TakeEvent(fd);
     entry->owner.store(handler.GetID());
     entry->m_event_mask = mask;
+    entry->input = std::move(input);
     entry->mutex.enter();
     pool.Sockets().Insert(fd, entry);
     if (pool.Mux().Add(*entry) != 0) {
@@ -127,19 +130,22 @@ int CNetSock::register_new_event(CNetHandler& handler, CThreadPool& pool, WriteL
     if (ms > 0)
         CSockTimer::Add(*entry, ms);
     handler.AddSock();
+    report_held_input(*entry, pool);
     entry->mutex.leave();
     return 0;
 }
 
 // With the entry's mutex held; leaves it.
-int CNetSock::modify_exist_event(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms)
+int CNetSock::modify_exist_event(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms,
+                                 BufferedInputRef input)
 {
-    const int result = update_entry(handler, pool, entry, mask, ms);
+    const int result = update_entry(handler, pool, entry, mask, ms, std::move(input));
     entry.mutex.leave();
     return result;
 }
 
-int CNetSock::update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms)
+int CNetSock::update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms,
+                           BufferedInputRef input)
 {
     WC_SOCK_TRACE(SOCK_TRACE_LESS, entry.key,
                   "<Wirecraft Debug>CNetSock::modify_exist_event obj:%p, obj_id:%ld, obj_type:%s, socket:%d, "
@@ -166,6 +172,8 @@ int CNetSock::update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entr
         }
         entry.owner.store(handler.GetID());
     }
+    // The number may name another socket than before.
+    entry.input = std::move(input);
     if (entry.timer.m_set_time != 0 || ms != 0) {
         if (dispatching(entry))
             entry.timer.m_set_time = ms; // the dispatch's end applies it
@@ -189,6 +197,9 @@ int CNetSock::update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entr
                static_cast<int>(entry.key), error, SockErrorText(error));
         return -1;
     }
+    // A reader paused and resumed (from any thread) finds what its
+    // connection kept back meanwhile.
+    report_held_input(entry, pool);
     return 0;
 }
 
@@ -346,14 +357,9 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
     const bool timedOut = (entry.m_revents.load() & (VQ_POLLIN_TIMEOUT | VQ_POLLOUT_TIMEOUT)) != 0;
     CNetHandler* owner = nullptr;
     EmptiedSocket::Forget();
-    BufferedInput::Forget();
     int result = timedOut ? handle_timeout(entry, pool, owner) : handle_net(entry, pool, owner);
     // A time-out took the entry out of the wait: it is armed again whatever was read.
     const bool emptied = !timedOut && EmptiedSocket::Was(static_cast<int>(entry.key));
-    ReadLeft left = ReadLeft::Unread;
-    bool buffered = false;
-    if (BufferedInput::Seen(static_cast<int>(entry.key), buffered))
-        left = buffered ? ReadLeft::Buffered : ReadLeft::Nothing;
     if (SockTraceFilter::sm_sock_on.load(std::memory_order_relaxed))
         WC_SOCK_TRACE(SOCK_TRACE_LESS, entry.key,
                       timedOut ? "<Wirecraft Debug>CNetSock::handle_netevent handle_timeout end obj_id:%jd "
@@ -365,7 +371,7 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
                       static_cast<intmax_t>(result), entry.timer.m_set_time);
     // A time-out fires once: its expiry cleared the registered time-out, so only
     // a RegisterSock with a time-out inside the handler arms it again.
-    finish_dispatch(entry, pool, timedOut ? 0 : result, emptied, left);
+    finish_dispatch(entry, pool, timedOut ? 0 : result, emptied);
     if (owner != nullptr)
         owner->DecRef();
 }
@@ -374,7 +380,7 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
 // call to the kernel; every other entry is armed again with its mask, so
 // that the kernel reports it now if it is still ready. A reader whose TLS or
 // DTLS connection holds input is reported again at once.
-void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied, ReadLeft left)
+void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied)
 {
     entry.mutex.enter();
     if ((entry.m_event_mask & SOCK_MASK_DELETE) != 0) {
@@ -391,10 +397,6 @@ void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, boo
         result = 0;
     entry.m_revents.store(0);
     const bool readd = entry.readd;
-    if (left != ReadLeft::Unread)
-        entry.buffered = left == ReadLeft::Buffered;
-    else if (readd)
-        entry.buffered = false; // the number may name another socket now
     const bool armed = emptied && !entry.recheck &&
                        (entry.m_event_mask & (SOCK_MASK_READ | SOCK_MASK_WRITE | SOCK_MASK_EXCEPT)) == SOCK_MASK_READ;
     entry.readd = false;
@@ -410,14 +412,20 @@ void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, boo
     else if (result > 0)
         ms = result / 1000;
     reset_timer(entry, ms);
-    if (entry.buffered && (entry.m_event_mask & SOCK_MASK_READ) != 0) {
-        // As the wait reports it: its time-out cannot fire during the dispatch.
-        entry.timer.m_time_out = 0;
-        entry.m_revents.store(VQ_POLLIN);
-        entry.next = nullptr;
-        pool.Events().PushTail(&entry);
-    }
+    report_held_input(entry, pool);
     entry.mutex.leave();
+}
+
+// With the entry's mutex held, while it is neither queued nor dispatched.
+void CNetSock::report_held_input(SEvent& entry, CThreadPool& pool)
+{
+    if (entry.input == nullptr || (entry.m_event_mask & SOCK_MASK_READ) == 0 || !entry.input->Held())
+        return;
+    // As the wait reports it: its time-out cannot fire during the dispatch.
+    entry.timer.m_time_out = 0;
+    entry.m_revents.store(VQ_POLLIN);
+    entry.next = nullptr;
+    pool.Events().PushTail(&entry);
 }
 
 int CNetSock::handle_net(SEvent& entry, CThreadPool& pool, CNetHandler*& owner)

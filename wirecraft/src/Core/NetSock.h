@@ -32,18 +32,20 @@ public:
 
 private:
     static int register_new_event(CNetHandler& handler, CThreadPool& pool, WriteLock& tableLock, int fd, unsigned mask,
-                                  int ms);
-    static int modify_exist_event(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms);
-    static int update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms);
+                                  int ms, BufferedInputRef input);
+    static int modify_exist_event(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms,
+                                  BufferedInputRef input);
+    static int update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask, int ms,
+                            BufferedInputRef input);
     static int unregister_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entry, unsigned mask);
     // Call the owner, which stays pinned (`owner`, null when it has gone).
     static int handle_net(SEvent& entry, CThreadPool& pool, CNetHandler*& owner);
     static int handle_timeout(SEvent& entry, CThreadPool& pool, CNetHandler*& owner);
-    // What a TLS or DTLS read in the dispatch left in its connection.
-    enum class ReadLeft { Unread, Nothing, Buffered };
     // Back into the wait with the next time-out, or out of the table;
     // `emptied` when the handler's read left the socket empty.
-    static void finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied, ReadLeft left);
+    static void finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied);
+    // Queues a reader whose connection holds input the socket no longer shows.
+    static void report_held_input(SEvent& entry, CThreadPool& pool);
     static void reset_timer(SEvent& entry, int ms);
     // With the table's write lock and the entry's mutex held; releases both.
     static void remove_sock(SEvent& entry, CThreadPool& pool, WriteLock& tableLock);

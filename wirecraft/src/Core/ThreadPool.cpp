@@ -199,20 +199,26 @@ void CThreadPool::waitAndDispatch(SEvent* token)
     if (block)
         m_events.LeaveWait();
     SEvent* rest = nullptr;
+    std::size_t reported = 0;
     if (first != nullptr) {
         rest = first->next;
         first->next = nullptr;
+        reported = 1;
     }
     // The other ready sockets, then the token: one push, one wake-up at most.
+    // Each socket reported is an arrival; the token is none.
     SEvent* chain = token;
     if (rest != nullptr) {
         SEvent* last = rest;
-        while (last->next != nullptr)
+        ++reported;
+        while (last->next != nullptr) {
             last = last->next;
+            ++reported;
+        }
         last->next = token;
         chain = rest;
     }
-    m_events.PushTail(chain);
+    m_events.PushTail(chain, reported);
     if (first != nullptr)
         dispatch(first);
 }

@@ -38,7 +38,17 @@ struct SSslDgram {
     CertHolder cert;
     int cipherType = 0;
     std::string cipher;
+    BufferedInputRef input = std::make_shared<CBufferedInput>();
 };
+
+struct SslDgramAccess {
+    static BufferedInputRef input(CSslDgram& dgram) { return dgram.m_data->input; }
+};
+
+BufferedInputRef DgramBufferedInput(CSslDgram& dgram)
+{
+    return SslDgramAccess::input(dgram);
+}
 
 namespace {
 
@@ -333,6 +343,7 @@ void CSslDgram::free_connection()
     m_data->ssl = nullptr;
     SSL_CTX_free(m_data->ctx);
     m_data->ctx = nullptr;
+    m_data->input->Set(false); // what it held went with it
 }
 
 int CSslDgram::accept(const CSockAddr* remote)
@@ -494,7 +505,7 @@ int CSslDgram::Recv(char* buf, unsigned len)
     int code = 0;
     int error = 0;
     const int received = SslMove(m_data->ssl, false, buf, len, code, error);
-    NoteBufferedInput(m_data->ssl, m_fd);
+    NoteBufferedInput(m_data->ssl, *m_data->input);
     if (received >= 0)
         return received;
     WC_LOG_FUNC(Bedrock::LogWarn, "ssl recv error! fd[%d], buf:%p, len:%u, error:%d, %s, SSL:%d\n", m_fd,

@@ -37,6 +37,7 @@ struct SSslStream {
     int limitMs = 5000;
     std::string serverName;
     std::string sessionKey; // the key of this connection's session, empty: none
+    BufferedInputRef input = std::make_shared<CBufferedInput>();
 };
 
 namespace {
@@ -78,7 +79,13 @@ struct SslStreamAccess {
         cache.Insert(session, data.sessionKey);
         return 0; // the cache took its own reference
     }
+    static BufferedInputRef input(CSslStream& stream) { return stream.m_data->input; }
 };
+
+BufferedInputRef StreamBufferedInput(CSslStream& stream)
+{
+    return SslStreamAccess::input(stream);
+}
 
 CSslStream::CSslStream() : CSock(-1, SOCKTYPE_SSL_STREAM), m_data(new SSslStream) {}
 
@@ -365,7 +372,7 @@ int CSslStream::Recv(char* buf, unsigned len)
     int code = 0;
     int error = 0;
     const int received = SslMove(m_data->ssl, false, buf, len, code, error);
-    NoteBufferedInput(m_data->ssl, m_fd);
+    NoteBufferedInput(m_data->ssl, *m_data->input);
     if (received >= 0)
         return received;
     // The peer's close (close_notify or end of stream) included.
@@ -383,7 +390,7 @@ int CSslStream::Peek()
     char byte = 0;
     ERR_clear_error();
     const int peeked = SSL_peek(m_data->ssl, &byte, 1);
-    NoteBufferedInput(m_data->ssl, m_fd);
+    NoteBufferedInput(m_data->ssl, *m_data->input);
     if (peeked > 0)
         return SSL_pending(m_data->ssl);
     const int error = errno;

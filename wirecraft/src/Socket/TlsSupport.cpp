@@ -1,9 +1,10 @@
 #include "TlsSupport.h"
 
-#include "Core/BufferedInput.h"
 #include "Core/WirecraftLog.h"
 
 #include <wirecraft/Sock.h>
+#include <wirecraft/SslDgram.h>
+#include <wirecraft/SslStream.h>
 
 #include <bedrock/File.h>
 #include <bedrock/Time.h>
@@ -55,11 +56,20 @@ int SslMove(SSL* ssl, bool write, char* buf, unsigned len, int& code, int& error
     return -1;
 }
 
-void NoteBufferedInput(SSL* ssl, int fd)
+void NoteBufferedInput(SSL* ssl, CBufferedInput& note)
 {
     // A TLS stream may hold part of a record still on its way, which is no
     // input yet; a datagram's records are whole.
-    BufferedInput::Note(fd, SSL_pending(ssl) > 0 || (SSL_is_dtls(ssl) != 0 && SSL_has_pending(ssl) != 0));
+    note.Set(SSL_pending(ssl) > 0 || (SSL_is_dtls(ssl) != 0 && SSL_has_pending(ssl) != 0));
+}
+
+BufferedInputRef BufferedInputOf(CSock& sock)
+{
+    if (auto* stream = dynamic_cast<CSslStream*>(&sock))
+        return StreamBufferedInput(*stream);
+    if (auto* dgram = dynamic_cast<CSslDgram*>(&sock))
+        return DgramBufferedInput(*dgram);
+    return nullptr;
 }
 
 void LogSslErrors(const void* object, const char* what)

@@ -4,6 +4,8 @@
 // certificate object's insides, context set-up from it or from a PEM
 // directory, our socket BIO, the handshake driver and the error queue's log.
 
+#include "Core/BufferedInput.h"
+
 #include <wirecraft/SslX509.h>
 
 #include <openssl/ssl.h>
@@ -15,6 +17,9 @@
 
 namespace Varnak {
 namespace Wirecraft {
+
+class CSslDgram;
+class CSslStream;
 
 struct SSslX509 {
     X509* cert = nullptr;
@@ -51,10 +56,12 @@ struct CertHolder {
 // called again, -1 on failure with `code` (SSL_get_error) and `error` (errno)
 // for the caller's message.
 int SslMove(SSL* ssl, bool write, char* buf, unsigned len, int& code, int& error);
-// After a read on `fd`: tells the reactor's dispatch whether the connection
-// still holds input (decrypted bytes of a TLS record; for DTLS also whole
-// records read ahead with their datagram).
-void NoteBufferedInput(SSL* ssl, int fd);
+// After a read: whether the connection still holds input (decrypted bytes of
+// a TLS record; for DTLS also whole records read ahead with their datagram).
+void NoteBufferedInput(SSL* ssl, CBufferedInput& note);
+// The notes of the two kinds of connection (kept with their private data).
+BufferedInputRef StreamBufferedInput(CSslStream& stream);
+BufferedInputRef DgramBufferedInput(CSslDgram& dgram);
 
 // The inputs of a context's certificate set-up.
 struct CertificateSetup {

@@ -1,0 +1,77 @@
+// The pool's event queue on its own: how it judges the pace of what arrives.
+
+#include "Event.h"
+
+#include "TestSync.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace Varnak::Wirecraft;
+
+namespace {
+
+using FoundationTest::Counter;
+
+enum Key : std::int64_t { kArrival = 1, kFollower = 2, kStop = 3 };
+
+struct PaceCase {
+    const char* name;
+    int arrivalsPerRound;    // queued by the test's thread, from outside
+    int followersPerArrival; // queued by the worker while it serves one
+    bool pause;              // a millisecond between rounds
+    bool busy;
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ArrivalPace : public testing::TestWithParam<PaceCase> {};
+
+// A worker that finds the queue empty looks again before it sleeps only
+// while arrivals come a few microseconds apart. The records a worker queues
+// while it serves an arrival (a handler answering each input with a message)
+// follow from it: however many, they do not make paced arrivals look busy.
+TEST_P(ArrivalPace, IsJudgedBetweenArrivalsNotRecords)
+{
+    const PaceCase& c = GetParam();
+    constexpr int kRounds = 8;
+    CEventQueue queue;
+    Counter served;
+    std::thread worker([&] {
+        for (;;) {
+            SEvent* event = queue.Pop();
+            const std::int64_t key = event->key;
+            GiveBackEvent(event);
+            if (key == kStop)
+                return;
+            if (key == kArrival) {
+                for (int i = 0; i < c.followersPerArrival; ++i)
+                    queue.PushTail(TakeEvent(kFollower));
+                served.Add();
+            }
+        }
+    });
+    for (int round = 1; round <= kRounds; ++round) {
+        for (int i = 0; i < c.arrivalsPerRound; ++i)
+            queue.PushTail(TakeEvent(kArrival));
+        ASSERT_TRUE(served.WaitAtLeast(round * c.arrivalsPerRound));
+        if (c.pause)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(queue.Busy(), c.busy);
+    queue.PushTail(TakeEvent(kStop));
+    worker.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrivalPace,
+                         testing::Values(PaceCase{"records_that_follow_from_paced_arrivals", 1, 64, true, false},
+                                         PaceCase{"arrivals_close_together", 256, 0, false, true}),
+                         [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+} // namespace
