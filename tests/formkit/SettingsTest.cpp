@@ -217,6 +217,8 @@ TEST_P(KilledSaveTest, LeavesNothingBesideTheFileAfterTheNextStart)
     ASSERT_GT(left.size(), 2) << "the killed save left nothing: " << left.join(' ').toStdString();
 
     EXPECT_EQ(NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").toString(), "DustyBlue");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), left) << "reading removes nothing";
+    NxSetting::RemoveSaveLeftovers();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"SystemConfig.ini", "SystemConfig.ini.backup"}));
     EXPECT_EQ(ReadFile(ini), old);

@@ -74,15 +74,20 @@ int main(int argc, char* argv[])
     QDir::setCurrent(appDir);
     NXGUI::NxDir::SetCurrentPath(appDir);
 
+    // Nothing in the data folder is written before this run holds its lock: a
+    // second start leaves the running one's files, and its saves under way,
+    // alone. It is told once the translators are in.
+    const bool anotherRuns = IsAppRunning("Velmora");
     LoadSkin();
     InstallTranslators(2);
     StartupTimes::Mark(StartupTimes::Skin);
-
-    QString lockFailure;
-    if (IsAppRunning("Velmora", &lockFailure)) {
-        TellOperator(lockFailure.isEmpty() ? QObject::tr("Velmora is running.") : lockFailure);
+    if (anotherRuns) {
+        TellOperator(AppRunningNotice());
         return -1;
     }
+    const QString unreadSettings = TakeUpSettings();
+    if (!unreadSettings.isEmpty())
+        TellOperator(unreadSettings);
 
     // A configuration restore staged by the last run goes in place, whole, before
     // anything reads those files.
