@@ -85,15 +85,15 @@ int main(int argc, char* argv[])
         TellOperator(AppRunningNotice());
         return -1;
     }
-    const QString unreadSettings = TakeUpSettings();
-    if (!unreadSettings.isEmpty())
-        TellOperator(unreadSettings);
-
     // A configuration restore staged by the last run goes in place, whole, before
     // anything reads those files.
     QString restoreError;
     if (!ConfigBackup::ApplyPending(dataDir.path, &restoreError))
         TellOperator(QObject::tr("The imported configuration could not be put in place:") + "\n" + restoreError);
+    // The defaults go into the settings file in force, a restored one included.
+    const QString unreadSettings = TakeUpSettings();
+    if (!unreadSettings.isEmpty())
+        TellOperator(unreadSettings);
 
     InitHttps();
     InitOperatorDb();
