@@ -33,6 +33,23 @@ namespace {
 // A settings file is a few kilobytes; this bounds what a stray file costs.
 constexpr std::size_t kMaxSettingsBytes = 16u * 1024u * 1024u;
 
+// Whether INI text holds a line that gives a key (not a comment, not a section).
+bool HoldsAKey(const std::string& text)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t first = text.find_first_not_of(" \t\r", start);
+        if (first < end && text[first] != ';' && text[first] != '#' && text[first] != '[' &&
+            text.find('=', first) < end)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Whether Qt's read of the file, made as settings were built, failed: Qt
 // tells a file it could not open but reads a file whose read failed as an
 // empty one. errno of the failure (0 when the system gave none), -1 when
@@ -53,7 +70,7 @@ int FirstReadError(const QSettings& settings)
     if (settings.status() == QSettings::AccessError)
         return 0;
     // Text with a value in it gives a key: none means Qt read nothing of it.
-    if (noKeys && content.find('=') != std::string::npos)
+    if (noKeys && HoldsAKey(content))
         return EIO;
     return -1;
 }

@@ -297,7 +297,7 @@ void SaveSettingsFile(const QString& path, const std::vector<std::pair<QString, 
 // The start's first read of the settings fails once (the file cannot be
 // opened, or its read fails): the run is told once and uses the defaults, and
 // writes none of them over the file; the next start and change keep every key.
-class UnreadSettingsAtStartTest : public ::testing::TestWithParam<testsupport::IoCall> {
+class SettingsAtStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -321,6 +321,8 @@ protected:
     QString m_previousIni;
     QByteArray m_previousUserDir;
 };
+
+class UnreadSettingsAtStartTest : public SettingsAtStartTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
 
 TEST_P(UnreadSettingsAtStartTest, NoDefaultIsWrittenAndTheNextChangeKeepsEveryKey)
 {
@@ -376,6 +378,24 @@ TEST_P(UnreadSettingsAtStartTest, NoDefaultIsWrittenAndTheNextChangeKeepsEveryKe
     changed.emplace_back("MainDlgStatus/IsMainDlgMax", 0);
     ASSERT_NO_FATAL_FAILURE(SaveSettingsFile(expected, changed));
     EXPECT_EQ(FileBytes(ini), FileBytes(expected));
+}
+
+// A file that holds no key, only comments and sections, is read: its
+// defaults are written, with nothing to tell.
+TEST_F(SettingsAtStartTest, AFileOfCommentsAloneIsReadAndGetsItsDefaults)
+{
+    const QString ini = m_dir.filePath("SystemConfig.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("; Log=true as the operator wrote it\n[Log]\n# SkinFolder=Dark\n");
+    }
+    InitLog();
+    EXPECT_EQ(TakeUpSettings(), QString());
+    QSettings written(ini, QSettings::IniFormat);
+    EXPECT_EQ(written.value("Log/Enable").toString(), "false");
+    EXPECT_EQ(written.value("SkinStyle/SkinFolder").toString(), "Dark");
+    EXPECT_EQ(written.value("Https/Enable").toString(), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadFaults, UnreadSettingsAtStartTest, ::testing::ValuesIn(testsupport::kReadCalls),
