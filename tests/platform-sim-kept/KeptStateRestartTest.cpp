@@ -298,8 +298,8 @@ QByteArray LargeWorld()
                               .toUtf8() +
                           windows + "]}";
             }
-            walls += QString("%1{\"name\": \"Wall %2\", \"blocks\": [").arg(w ? ", " : "").arg(w).toUtf8() + blocks +
-                     "]}";
+            walls +=
+                QString("%1{\"name\": \"Wall %2\", \"blocks\": [").arg(w ? ", " : "").arg(w).toUtf8() + blocks + "]}";
         }
         decoders += QString("%1{\"id\": \"decoder-%2\", \"ip\": \"10.40.0.%3\", \"port\": 37777, \"users\": "
                             "[{\"name\": \"admin\", \"password\": \"admin123\"}], \"walls\": [")
@@ -342,8 +342,7 @@ TEST_F(KeptStateRestart, ALargeSiteKeepsEveryWriteAndReadsItBack)
     // Every window of the world is in it, with its source: some two and a
     // half times the world file, as written indented it took sixteen.
     EXPECT_LT(kept.size(), 3 * world.size()) << "the state grew out of proportion to the world";
-    const ChildRun after =
-        Child({"windows", writes[0].decoder, writes[0].block, writes[1].decoder, writes[1].block});
+    const ChildRun after = Child({"windows", writes[0].decoder, writes[0].block, writes[1].decoder, writes[1].block});
     EXPECT_EQ(after.out, QStringList({"17", "17"})) << after.err.toStdString();
     EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
     EXPECT_EQ(FileBytes(state), kept);

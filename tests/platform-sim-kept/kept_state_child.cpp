@@ -280,9 +280,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no kept state\n");
             return 1;
         }
-        const testsupport::IoFault fault(std::string(argv[2]) == "open" ? testsupport::IoCall::Open
-                                                                         : testsupport::IoCall::Read,
-                                         state);
+        const testsupport::IoFault fault(
+            std::string(argv[2]) == "open" ? testsupport::IoCall::Open : testsupport::IoCall::Read, state);
         PrintPlans(false);
         return fault.hit() ? 0 : 4;
     }

@@ -22,8 +22,7 @@ inline bool SaveKilledBeforeItsRename(const std::function<void()>& save)
         _exit(0);
     }
     int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == IoFault::kEndedStatus;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == IoFault::kEndedStatus;
 }
 
 } // namespace testsupport

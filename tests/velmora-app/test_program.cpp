@@ -212,7 +212,8 @@ TEST_F(ProgramTest, ASecondStartLeavesTheDataFolderAsItIs)
 
     QByteArray errors;
     EXPECT_EQ(m_app.RunCapturingErrors(m_app.Environment("close-after=0"), &errors), -1);
-    EXPECT_TRUE(QString::fromUtf8(errors).contains(ProgramText("QObject", "Velmora is running."))) << errors.constData();
+    EXPECT_TRUE(QString::fromUtf8(errors).contains(ProgramText("QObject", "Velmora is running.")))
+        << errors.constData();
     EXPECT_EQ(FolderContents(m_app.DataDir()), before);
 
     ASSERT_NO_FATAL_FAILURE(PutFile(m_app.Path("stop"), ""));

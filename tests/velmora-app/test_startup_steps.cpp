@@ -21,10 +21,10 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <utility>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -322,7 +322,8 @@ protected:
     QByteArray m_previousUserDir;
 };
 
-class UnreadSettingsAtStartTest : public SettingsAtStartTest, public ::testing::WithParamInterface<testsupport::IoCall> {};
+class UnreadSettingsAtStartTest : public SettingsAtStartTest,
+                                  public ::testing::WithParamInterface<testsupport::IoCall> {};
 
 TEST_P(UnreadSettingsAtStartTest, NoDefaultIsWrittenAndTheNextChangeKeepsEveryKey)
 {
@@ -352,8 +353,7 @@ TEST_P(UnreadSettingsAtStartTest, NoDefaultIsWrittenAndTheNextChangeKeepsEveryKe
         InitHttps();
         EXPECT_TRUE(fault.hit());
     }
-    const QString reason =
-        NXGUI::ReadFailureReason(GetParam() == testsupport::IoCall::Read ? EIO : 0);
+    const QString reason = NXGUI::ReadFailureReason(GetParam() == testsupport::IoCall::Read ? EIO : 0);
     EXPECT_EQ(told, QObject::tr("Velmora could not read its settings file %1 (%2). This run uses the default "
                                 "settings and writes none of them; the file is left as it is.")
                         .arg(ini, reason));

@@ -82,9 +82,9 @@ StartupWorld loadStartupWorld()
     // A write killed before its rename left its temporary file: nobody takes it up.
     UTIL::RemoveLeftoverTemporaries(QFile::encodeName(kept.path).toStdString());
     std::string stateText;
-    const UTIL::RegularFileResult read = UTIL::ReadRegularFile(
-        QFile::encodeName(kept.path).toStdString(), static_cast<std::size_t>(keptStateLimit(kept.worldStateBytes)),
-        &stateText);
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(kept.path).toStdString(),
+                              static_cast<std::size_t>(keptStateLimit(kept.worldStateBytes)), &stateText);
     QString why = kept.path + ": ";
     switch (read.status) {
     case UTIL::FileRead::Missing:
