@@ -95,6 +95,7 @@ COrganizationDeviceStore::COrganizationDeviceStore()
     : m_strFilePath(DefaultFilePath()), m_key(CipherKey::FromSettings())
 {
     QDir().mkpath(QFileInfo(m_strFilePath).absolutePath());
+    NXGUI::RemoveSaveLeftovers(m_strFilePath);
     CheckFile();
 }
 

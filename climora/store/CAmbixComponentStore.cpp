@@ -45,6 +45,7 @@ void CopyAttribute(const QDomElement& element, const char* name, char* field, st
 CAmbixComponentStore::CAmbixComponentStore(const QString& path) : m_strFilePath(path)
 {
     QDir().mkpath(QFileInfo(m_strFilePath).absolutePath());
+    NXGUI::RemoveSaveLeftovers(m_strFilePath);
     QDomDocument doc;
     const Loaded loaded = Load(&doc);
     if (loaded == Loaded::Missing || (loaded == Loaded::Ok && doc.documentElement().firstChildElement().isNull()))

@@ -16,6 +16,18 @@ namespace {
 const char kContext[] = "NxSavedFile";
 } // namespace
 
+int RemoveSaveLeftovers(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    const QByteArray name = QFile::encodeName(path);
+    const int removed = UTIL::RemoveLeftoverTemporaries(name.toStdString());
+    if (removed > 0)
+        Foundation::Log(Foundation::LogLevel::Info, "[NxSavedFile] %d unfinished save(s) of %s removed", removed,
+                        name.constData());
+    return removed;
+}
+
 QString SaveFailureReason(int error)
 {
     switch (error) {

@@ -18,6 +18,11 @@ namespace NXGUI {
 FORMKIT_EXPORT bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr,
                                    bool ownerOnly = false);
 
+// Removes what saves of path, killed before their rename, left beside it (or
+// beside the file a link at path leads to), and logs it; gives how many. A
+// store calls it as it starts, before its first save.
+FORMKIT_EXPORT int RemoveSaveLeftovers(const QString& path);
+
 // The operator's reason for a system error number (errno); 0 when the system
 // gave none.
 FORMKIT_EXPORT QString SaveFailureReason(int error);

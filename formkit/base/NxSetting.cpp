@@ -29,18 +29,66 @@ QString g_currentPath;
 
 QString NxSetting::m_strIniPath;
 
-NxSetting::NxSetting(const QString& iniPath, QObject* /*parent*/) : QSettings(iniPath, QSettings::IniFormat) {}
+namespace {
+// A settings file is a few kilobytes; this bounds what a stray file costs.
+constexpr std::size_t kMaxSettingsBytes = 16u * 1024u * 1024u;
+
+// Whether INI text holds a line that gives a key (not a comment, not a section).
+bool HoldsAKey(const std::string& text)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t first = text.find_first_not_of(" \t\r", start);
+        if (first < end && text[first] != ';' && text[first] != '#' && text[first] != '[' &&
+            text.find('=', first) < end)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Whether Qt's read of the file, made as settings were built, failed: Qt
+// tells a file it could not open but reads a file whose read failed as an
+// empty one. errno of the failure (0 when the system gave none), -1 when
+// the file was read or is not there.
+int FirstReadError(const QSettings& settings)
+{
+    if (settings.fileName().isEmpty())
+        return -1;
+    // Qt's read first: it may be made only when a value is first asked for.
+    const bool noKeys = settings.allKeys().isEmpty();
+    std::string content;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(settings.fileName()).toStdString(), kMaxSettingsBytes, &content);
+    if (read.status == UTIL::FileRead::Missing)
+        return -1;
+    if (read.status != UTIL::FileRead::Ok)
+        return read.error;
+    if (settings.status() == QSettings::AccessError)
+        return 0;
+    // Text with a value in it gives a key: none means Qt read nothing of it.
+    if (noKeys && HoldsAKey(content))
+        return EIO;
+    return -1;
+}
+} // namespace
+
+NxSetting::NxSetting(const QString& iniPath, QObject* /*parent*/)
+    : QSettings(iniPath, QSettings::IniFormat), m_nFirstReadError(FirstReadError(*this))
+{
+}
 
 NxSetting::~NxSetting() = default;
 
 NxSetting* NxSetting::GetInstance()
 {
-    if (!g_setting) {
-        // What a save killed with the last run left beside the file.
-        if (!m_strIniPath.isEmpty())
-            UTIL::RemoveLeftoverTemporaries(QFile::encodeName(m_strIniPath).toStdString());
+    // Reads only: what a killed save left beside the file is the program's
+    // to remove, once it knows no other instance is saving there.
+    if (!g_setting)
         g_setting = new NxSetting(m_strIniPath);
-    }
     return g_setting;
 }
 
@@ -53,6 +101,11 @@ void NxSetting::UnInstance()
 void NxSetting::setIniPath(QString path)
 {
     m_strIniPath = path;
+}
+
+void NxSetting::RemoveSaveLeftovers()
+{
+    NXGUI::RemoveSaveLeftovers(m_strIniPath);
 }
 
 QVariant NxSetting::ReadValue(const QString& group, const QString& key, const QVariant& defaultValue)
@@ -69,9 +122,6 @@ bool NxSetting::WriteValue(const QString& group, const QString& key, const QVari
 }
 
 namespace {
-
-// A settings file is a few kilobytes; this bounds what a stray file costs.
-constexpr std::size_t kMaxSettingsBytes = 16u * 1024u * 1024u;
 
 // A file of its own beside the settings, removed when the object goes. Its
 // name is one of the checked write's temporaries of the settings file, so
@@ -310,6 +360,11 @@ bool SaveSettingsValue(QSettings& settings, const QString& key, const QVariant& 
 
 bool NxSetting::Unreadable(QString* reason) const
 {
+    if (m_nFirstReadError >= 0) {
+        if (reason)
+            *reason = ReadFailureReason(m_nFirstReadError);
+        return true;
+    }
     if (fileName().isEmpty())
         return false;
     std::string content;

@@ -22,6 +22,10 @@ public:
     static void UnInstance();
     // Only affects an instance created after this call.
     static void setIniPath(QString path);
+    // Removes what saves of the file killed with an earlier run left beside
+    // it. Only for the one process that saves the file: another's save may
+    // be under way.
+    static void RemoveSaveLeftovers();
 
     // Value of "<group>/<key>"; a list value comes back joined with ",".
     // Never writes a missing key back.
@@ -30,12 +34,15 @@ public:
     // operator's reason, when it was not saved.
     bool WriteValue(const QString& group, const QString& key, const QVariant& value, QString* reason = nullptr);
     // Whether the file is there but cannot be read (a permission, a disk
-    // fault): the values read are then the defaults, not what it holds.
-    // reason gets the operator's reason.
+    // fault), or could not be when this object first read it: the values
+    // read are then the defaults, not what it holds. reason gets the
+    // operator's reason.
     bool Unreadable(QString* reason = nullptr) const;
 
 private:
     static QString m_strIniPath;
+    // errno of a first read that failed (0 when the system gave none); -1: it was read.
+    int m_nFirstReadError = -1;
 };
 
 // Stores key = value (an invalid value removes the key) in the settings' INI

@@ -7,6 +7,7 @@
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
+#include <KilledSave.h>
 #include <ProgramLogLines.h>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,35 @@ TEST_F(BindingFile, AFileDamagedAfterTheStartIsMovedAsideByTheNextOperation)
     ASSERT_TRUE(store.ReplaceAll({Record("curtain-1", "Curtain", "Curtain", 1)}));
     EXPECT_EQ(MovedAside().size(), 2) << "a write never goes over a damaged file";
     EXPECT_EQ(Read(store).size(), 1u);
+}
+
+// A save killed before its rename leaves its scratch file: the next start
+// removes it, keeps the file as it was, and the next change is written whole.
+TEST_F(BindingFile, AKilledSaveLeavesNothingAfterTheNextStart)
+{
+    const std::vector<AmbixDeviceInfo> first = {Record("1", "Lamp", "light", 1)};
+    const std::vector<AmbixDeviceInfo> second = {Record("1", "Lamp", "light", 1), Record("2", "Blind", "curtain", 0)};
+    {
+        CAmbixComponentStore store(Path());
+        ASSERT_TRUE(store.ReplaceAll(first));
+    }
+    const QByteArray before = Bytes();
+    ASSERT_TRUE(testsupport::SaveKilledBeforeItsRename([&] {
+        CAmbixComponentStore store(Path());
+        store.ReplaceAll(second);
+    }));
+    ASSERT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the killed save left nothing";
+
+    CAmbixComponentStore store(Path());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"AmbixComponent.xml"});
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(store.ReplaceAll(second));
+    QTemporaryDir control;
+    CAmbixComponentStore unbroken(control.filePath("AmbixComponent.xml"));
+    ASSERT_TRUE(unbroken.ReplaceAll(second));
+    QFile expected(control.filePath("AmbixComponent.xml"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Bytes(), expected.readAll());
 }
 
 TEST_F(BindingFile, AFailedWriteKeepsTheOldFile)

@@ -7,6 +7,7 @@
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
+#include <KilledSave.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -217,6 +218,8 @@ TEST_P(KilledSaveTest, LeavesNothingBesideTheFileAfterTheNextStart)
     ASSERT_GT(left.size(), 2) << "the killed save left nothing: " << left.join(' ').toStdString();
 
     EXPECT_EQ(NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").toString(), "DustyBlue");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), left) << "reading removes nothing";
+    NxSetting::RemoveSaveLeftovers();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"SystemConfig.ini", "SystemConfig.ini.backup"}));
     EXPECT_EQ(ReadFile(ini), old);
@@ -227,6 +230,39 @@ INSTANTIATE_TEST_SUITE_P(EachCall, KilledSaveTest,
                          ::testing::Values(testsupport::IoCall::Write, testsupport::IoCall::Rename,
                                            testsupport::IoCall::Fsync),
                          testsupport::IoCallCaseName());
+
+// The settings file a link into another folder: a save killed before its
+// rename leaves its scratch file beside the link's target, and the next start
+// takes it; the next change goes through the link, whole.
+TEST_F(SettingsTest, AKilledSaveThroughALinkLeavesNothingAfterTheNextStart)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("settings.ini");
+    const QByteArray old = "[SkinStyle]\nSkinFolder=DustyBlue\n\n[Log]\nEnable=false\n";
+    WriteFile(target, old);
+    ASSERT_TRUE(QFile::link(target, ini));
+    ASSERT_TRUE(testsupport::SaveKilledBeforeItsRename(
+        [] { NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "Dark"); }));
+    const auto entries = [](const QTemporaryDir& folder) {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    };
+    ASSERT_EQ(entries(elsewhere).size(), 2) << "the killed save left nothing there";
+
+    NxSetting::GetInstance();
+    NxSetting::RemoveSaveLeftovers();
+    EXPECT_EQ(entries(elsewhere), QStringList{"settings.ini"});
+    EXPECT_EQ(entries(dir), QStringList{"SystemConfig.ini"});
+    EXPECT_EQ(ReadFile(target), old);
+    ASSERT_TRUE(NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "Dark"));
+    const QString expected = dir.filePath("expected.ini");
+    {
+        QSettings control(expected, QSettings::IniFormat);
+        ASSERT_TRUE(NXGUI::SaveSettingsValue(control, "Log/Enable", "false"));
+        ASSERT_TRUE(NXGUI::SaveSettingsValue(control, "SkinStyle/SkinFolder", "Dark"));
+    }
+    EXPECT_EQ(ReadFile(target), ReadFile(expected));
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
+}
 
 TEST(SettingsWithoutPath, EmptyPathGivesDefaults)
 {

@@ -5,6 +5,7 @@
 
 #include <FullDisk.h>
 #include <IoFaults.h>
+#include <KilledSave.h>
 #include <formkit/base/NxSetting.h>
 #include <gtest/gtest.h>
 
@@ -433,6 +434,37 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileFile{"Entities40000", [] { return Entities(3000, 40000); }, "entity declaration"},
                       HostileFile{"OtherRoot", [] { return QByteArray("<html/>"); }, "<html>"}),
     [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.name; });
+
+// A save killed before its rename leaves its scratch file: the next start
+// removes it, keeps the file as it was, and the next change is written whole.
+TEST_F(StoreTest, AKilledSaveLeavesNothingAfterTheNextStart)
+{
+    {
+        COrganizationDeviceStore store;
+        ASSERT_EQ(store.AppendDevice(Device(1, "10.0.0.1", "first")), 0);
+    }
+    const QByteArray before = FileBytes();
+    const QString folder = m_dir.path() + "/Organization";
+    ASSERT_TRUE(testsupport::SaveKilledBeforeItsRename([&] {
+        COrganizationDeviceStore store;
+        store.AppendDevice(Device(2, "10.0.0.2", "second"));
+    }));
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the killed save left nothing";
+
+    COrganizationDeviceStore store;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"OrganizationDevice.xml"});
+    EXPECT_EQ(FileBytes(), before);
+    ASSERT_EQ(store.AppendDevice(Device(2, "10.0.0.2", "second")), 0);
+    const QByteArray after = FileBytes();
+    QTemporaryDir control;
+    qputenv("VELMORA_USER_DIR", control.path().toUtf8());
+    COrganizationDeviceStore unbroken;
+    ASSERT_EQ(unbroken.AppendDevice(Device(1, "10.0.0.1", "first")), 0);
+    ASSERT_EQ(unbroken.AppendDevice(Device(2, "10.0.0.2", "second")), 0);
+    QFile expected(unbroken.FilePath());
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after, expected.readAll());
+}
 
 TEST_F(StoreTest, RemoveMatchesTheExactTextModifyTheNumber)
 {

@@ -5,6 +5,7 @@
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
+#include <KilledSave.h>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,40 @@ INSTANTIATE_TEST_SUITE_P(EachCall, CredentialFaultTest, ::testing::ValuesIn(test
 
 // A file the owner opened to others is made the owner's only again: it
 // carries the password hashes.
+// A save killed before its rename leaves its scratch file: the next start
+// removes it, keeps the file as it was, and the next change is written whole.
+TEST(CredentialStoreTest, AKilledSaveLeavesNothingAfterTheNextStart)
+{
+    QTemporaryDir dir;
+    {
+        CredentialStore store(dir.path(), kFast);
+        ASSERT_TRUE(store.SetPassword("operator", "Tr0ub4dor&3"));
+    }
+    QFile file(QDir(dir.path()).filePath(CredentialStore::FileName()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(testsupport::SaveKilledBeforeItsRename([&] {
+        CredentialStore store(dir.path(), kFast);
+        store.Load();
+        store.SetPassword("second", "correct horse battery");
+    }));
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the killed save left nothing";
+
+    CredentialStore store(dir.path(), kFast);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{CredentialStore::FileName()});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    ASSERT_EQ(store.Load(), CredentialStore::LoadResult::Loaded);
+    ASSERT_TRUE(store.SetPassword("second", "correct horse battery"));
+    CredentialStore again(dir.path(), kFast);
+    ASSERT_EQ(again.Load(), CredentialStore::LoadResult::Loaded);
+    EXPECT_TRUE(again.Verify("operator", "Tr0ub4dor&3"));
+    EXPECT_TRUE(again.Verify("second", "correct horse battery"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{CredentialStore::FileName()});
+}
+
 TEST(CredentialStoreTest, TheFileIsTheOwnersOnlyWhateverItsModeWas)
 {
     QTemporaryDir dir;

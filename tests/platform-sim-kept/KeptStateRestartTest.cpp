@@ -74,6 +74,7 @@ protected:
     {
         const ChildRun run = Child({"write", kase});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        m_writeErr = run.err;
         return run.out;
     }
     void Save(const QString& plan, const char* mode = "save")
@@ -84,7 +85,14 @@ protected:
 
     QTemporaryDir m_root;
     QStringList m_shipped; // the hall's plans as the world file has them
+    QString m_writeErr;    // what the last Write said on standard error
 };
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 TEST_F(KeptStateRestart, APlanStoredBeforeARestartIsThereAfterIt)
 {
@@ -197,6 +205,150 @@ TEST_F(KeptStateRestart, TemporaryFilesOfAKilledWriteGoAtTheNextStart)
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), expected);
 }
 
+// A read of the kept state that fails (the disk, a right) is no sign of
+// damage: the state stays where it is, byte for byte, the run says so and
+// keeps nothing over it, and the next start reads it and keeps the next change.
+class UnreadKeptState : public KeptStateRestart, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadKeptState, StaysWhereItIsAndIsReadAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Save("Evening"));
+    const QString state = StateFile();
+    ASSERT_FALSE(state.isEmpty());
+    const QByteArray before = FileBytes(state);
+
+    const ChildRun unread = Child({"plans-unread", GetParam()});
+    EXPECT_EQ(unread.exitCode, 0) << unread.err.toStdString();
+    EXPECT_EQ(unread.out, m_shipped) << "this run's devices start from their world file";
+    EXPECT_TRUE(QRegularExpression("^simulated world: " + QRegularExpression::escape(state) +
+                                   ": cannot be read \\([^)]+\\); it is left as it is, and the devices start from " +
+                                   QRegularExpression::escape(World()) + " and keep no change until it reads again\n$")
+                    .match(unread.err)
+                    .hasMatch())
+        << unread.err.toStdString();
+    EXPECT_EQ(FolderEntries(), QStringList{QFileInfo(state).fileName()});
+    EXPECT_EQ(FileBytes(state), before);
+
+    ASSERT_NO_FATAL_FAILURE(Save("Later"));
+    const ChildRun after = Plans();
+    EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
+    EXPECT_EQ(after.out, m_shipped + QStringList({"Evening", "Later"}));
+    EXPECT_EQ(FolderEntries(), QStringList{QFileInfo(state).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadFaults, UnreadKeptState, ::testing::Values("open", "read"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) + "Fails";
+                         });
+
+// A state written indented, as earlier versions kept it, is read as it is.
+TEST_F(KeptStateRestart, AStateKeptIndentedIsRead)
+{
+    ASSERT_NO_FATAL_FAILURE(Save("Evening"));
+    const QString state = StateFile();
+    ASSERT_FALSE(state.isEmpty());
+    const QJsonDocument kept = QJsonDocument::fromJson(FileBytes(state));
+    ASSERT_TRUE(kept.isObject());
+    {
+        QFile file(state);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(kept.toJson(QJsonDocument::Indented));
+    }
+    const ChildRun after = Plans();
+    EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
+    EXPECT_EQ(after.out, m_shipped + QStringList{"Evening"});
+}
+
+// A large site: 64 decoders of two walls of 16 blocks, each block showing 16
+// windows with sources, and a platform of 100,000 channels.
+QByteArray LargeWorld()
+{
+    QByteArray decoders;
+    for (int d = 0; d < 64; ++d) {
+        QByteArray walls;
+        for (int w = 0; w < 2; ++w) {
+            QByteArray blocks;
+            for (int b = 0; b < 16; ++b) {
+                QByteArray windows;
+                for (int n = 0; n < 16; ++n) {
+                    const int x = (n % 4) * 2048, y = (n / 4) * 2048;
+                    windows += QString("%1{\"id\": %2, \"rect\": [%3, %4, %5, %6], \"zOrder\": %2, \"source\": "
+                                       "{\"address\": \"10.30.%7.%8\", \"port\": 37777, \"user\": \"admin\", "
+                                       "\"password\": \"admin123\", \"channel\": %2, \"remote\": true, "
+                                       "\"enabled\": true}}")
+                                   .arg(n ? ", " : "")
+                                   .arg(n)
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(x + 2048)
+                                   .arg(y + 2048)
+                                   .arg(d)
+                                   .arg(b * 16 + n + 1)
+                                   .toUtf8();
+                }
+                blocks += QString("%1{\"id\": \"d%2-w%3-b%4\", \"rect\": [%5, %6, %5, %6], \"outputs\": "
+                                  "[{\"channel\": %7, \"windowLimit\": 32}], \"windows\": [")
+                              .arg(b ? ", " : "")
+                              .arg(d)
+                              .arg(w)
+                              .arg(b)
+                              .arg(b % 4)
+                              .arg(b / 4)
+                              .arg(w * 16 + b)
+                              .toUtf8() +
+                          windows + "]}";
+            }
+            walls +=
+                QString("%1{\"name\": \"Wall %2\", \"blocks\": [").arg(w ? ", " : "").arg(w).toUtf8() + blocks + "]}";
+        }
+        decoders += QString("%1{\"id\": \"decoder-%2\", \"ip\": \"10.40.0.%3\", \"port\": 37777, \"users\": "
+                            "[{\"name\": \"admin\", \"password\": \"admin123\"}], \"walls\": [")
+                        .arg(d ? ", " : "")
+                        .arg(d)
+                        .arg(d + 1)
+                        .toUtf8() +
+                    walls + "]}";
+    }
+    return "{\"decoders\": [" + decoders +
+           "], \"platforms\": [{\"id\": \"platform\", \"ip\": \"10.41.0.1\", \"port\": 443, \"users\": "
+           "[{\"name\": \"admin\", \"password\": \"admin123\"}], \"organisation\": {\"code\": \"001\", "
+           "\"generateDevices\": {\"count\": 25000, \"channels\": 4}}}]}";
+}
+
+// Its state stays in proportion to the world, every write is kept, and the
+// next start reads it back without rewriting it.
+TEST_F(KeptStateRestart, ALargeSiteKeepsEveryWriteAndReadsItBack)
+{
+    const QByteArray world = LargeWorld();
+    {
+        QFile file(World());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(world), world.size());
+    }
+    const struct {
+        const char* ip;
+        const char* decoder;
+        const char* block;
+    } writes[] = {{"10.40.0.1", "decoder-0", "d0-w0-b0"}, {"10.40.0.64", "decoder-63", "d63-w1-b15"}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.block);
+        const ChildRun opened = Child({"open", w.ip, w.block});
+        EXPECT_EQ(opened.out, QStringList{"accepted"}) << opened.err.toStdString();
+        EXPECT_TRUE(opened.err.isEmpty()) << opened.err.toStdString();
+    }
+    const QString state = StateFile();
+    ASSERT_FALSE(state.isEmpty()) << FolderEntries().join(", ").toStdString();
+    const QByteArray kept = FileBytes(state);
+    // Every window of the world is in it, with its source: some two and a
+    // half times the world file, as written indented it took sixteen.
+    EXPECT_LT(kept.size(), 3 * world.size()) << "the state grew out of proportion to the world";
+    const ChildRun after = Child({"windows", writes[0].decoder, writes[0].block, writes[1].decoder, writes[1].block});
+    EXPECT_EQ(after.out, QStringList({"17", "17"})) << after.err.toStdString();
+    EXPECT_TRUE(after.err.isEmpty()) << after.err.toStdString();
+    EXPECT_EQ(FileBytes(state), kept);
+    EXPECT_EQ(FolderEntries(), QStringList{QFileInfo(state).fileName()});
+}
+
 // Whatever a state holds, its reading stays under a gibibyte: a file beyond
 // the bound is refused unread, a text beyond the bound before it is parsed,
 // and a state within both is read.
@@ -283,6 +435,11 @@ TEST_P(KeptWrites, AreRefusedOrReadBackWholeAtTheNextStart)
         ASSERT_EQ(answers.value(answers.size() - 1), "refused") << answers.join(" ").toStdString();
         EXPECT_EQ(answers.mid(0, answers.size() - 1).filter("refused"), QStringList());
         EXPECT_GT(answers.size(), 5) << "a few plans fit";
+        // The refusal says why.
+        EXPECT_TRUE(m_writeErr.contains(QRegularExpression(
+            "^simulated world: decoder decoder-hall refuses the change: what the devices keep would take \\d+ "
+            "bytes, more than the \\d+ the next start reads\n$")))
+            << m_writeErr.toStdString();
     } else {
         EXPECT_EQ(answers, c.answers);
     }

@@ -10,10 +10,18 @@
 //                                      device SDK, printing "accepted" or
 //                                      "refused" for each (cases: WriteCase)
 //   kept_state_child walls             prints the hall's walls as JSON
+//   kept_state_child plans-unread open|read  the same as plans, the first open
+//                                      (or read) of the kept state failing
+//   kept_state_child open <ip> <block> opens a window on the block of the
+//                                      decoder at ip, printing "accepted" or
+//                                      "refused"
+//   kept_state_child windows <decoder> <block>...  prints how many windows
+//                                      each block of each decoder (by id) shows
 // The world is the start-up world (VELMORA_SIM_WORLD), its state kept in
 // VELMORA_USER_DIR.
 #include "PeakResident.h"
 
+#include <IoFaults.h>
 #include <SizedRecord.h>
 
 #include <simworld/SimControl.h>
@@ -37,11 +45,61 @@
 
 namespace {
 
-long LoginHall()
+long Login(const char* ip)
 {
     if (!VQNET_Init(nullptr, nullptr))
         return 0;
-    return VQNET_Login("192.168.10.21", 37777, "admin", "admin123", nullptr, nullptr);
+    return VQNET_Login(ip, 37777, "admin", "admin123", nullptr, nullptr);
+}
+
+long LoginHall()
+{
+    return Login("192.168.10.21");
+}
+
+bool OpenWindow(long login, const char* block)
+{
+    auto in = sizedRecord<VQ_IN_SPLIT_OPEN_WINDOWS>();
+    VQ_RECT rect{0, 0, 4096, 4096};
+    in.pszCompositeID = block;
+    in.nWindowNum = 1;
+    in.pRects = &rect;
+    VQ_SPLIT_WINDOW_INFO info;
+    auto out = sizedRecord<VQ_OUT_SPLIT_OPEN_WINDOWS>();
+    out.pWindows = &info;
+    out.nMaxWindowCount = 1;
+    return VQNET_OperateSplit(login, VQ_SPLIT_OPERATE_OPEN_WINDOWS, &in, &out, 5000) == 1 && out.nRetWindowCount == 1;
+}
+
+// The windows the block of the decoder shows; -1 when there is no such block.
+int WindowCount(const char* decoder, const char* block)
+{
+    const QJsonObject walls =
+        QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson(decoder))).object();
+    for (const QJsonValue& wall : walls.value("walls").toArray())
+        for (const QJsonValue& b : wall.toObject().value("blocks").toArray())
+            if (b.toObject().value("id").toString() == QLatin1String(block))
+                return b.toObject().value("windows").toArray().size();
+    return -1;
+}
+
+// The one kept state in the data directory.
+std::string KeptStatePath()
+{
+    const QDir folder(QString::fromLocal8Bit(qgetenv("VELMORA_USER_DIR")) + "/SimulatedDevices");
+    const QStringList states = folder.entryList({"*.json"}, QDir::Files);
+    return states.size() == 1 ? QFile::encodeName(folder.filePath(states.front())).toStdString() : std::string();
+}
+
+void PrintPlans(bool peak)
+{
+    const QJsonObject walls =
+        QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson("decoder-hall")))
+            .object();
+    for (const QJsonValue& plan : walls.value("walls").toArray().at(0).toObject().value("collections").toArray())
+        std::printf("%s\n", plan.toObject().value("name").toString().toUtf8().constData());
+    if (peak)
+        std::printf("peak %lld\n", static_cast<long long>(PeakResident::Bytes()));
 }
 
 bool SavePlan(long login, const char* name)
@@ -213,16 +271,37 @@ int main(int argc, char** argv)
         return 0;
     }
     if ((mode == "plans" || mode == "peak") && argc == 2) {
-        const QJsonObject walls =
-            QJsonDocument::fromJson(QByteArray::fromStdString(velmora::sim::SimControl::wallsJson("decoder-hall")))
-                .object();
-        for (const QJsonValue& plan :
-             walls.value("walls").toArray().at(0).toObject().value("collections").toArray())
-            std::printf("%s\n", plan.toObject().value("name").toString().toUtf8().constData());
-        if (mode == "peak")
-            std::printf("peak %lld\n", static_cast<long long>(PeakResident::Bytes()));
+        PrintPlans(mode == "peak");
         return 0;
     }
-    std::fprintf(stderr, "usage: %s save <plan> | save-and-die <plan> | plans | peak | write <case> | walls\n", argv[0]);
+    if (mode == "plans-unread" && argc == 3) {
+        const std::string state = KeptStatePath();
+        if (state.empty()) {
+            std::fprintf(stderr, "no kept state\n");
+            return 1;
+        }
+        const testsupport::IoFault fault(
+            std::string(argv[2]) == "open" ? testsupport::IoCall::Open : testsupport::IoCall::Read, state);
+        PrintPlans(false);
+        return fault.hit() ? 0 : 4;
+    }
+    if (mode == "open" && argc == 4) {
+        const long login = Login(argv[2]);
+        if (login == 0) {
+            std::fprintf(stderr, "no login at %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s\n", OpenWindow(login, argv[3]) ? "accepted" : "refused");
+        return 0;
+    }
+    if (mode == "windows" && argc >= 4 && argc % 2 == 0) {
+        for (int i = 2; i < argc; i += 2)
+            std::printf("%d\n", WindowCount(argv[i], argv[i + 1]));
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: %s save <plan> | save-and-die <plan> | plans | peak | write <case> | walls | "
+                 "plans-unread open|read | open <ip> <block> | windows <decoder> <block>...\n",
+                 argv[0]);
     return 2;
 }

@@ -4,6 +4,7 @@
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
+#include <KilledSave.h>
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,11 @@ protected:
         EXPECT_EQ(UTIL::ReadRegularFile(path, 1 << 20, &text).status, UTIL::FileRead::Ok) << path;
         return text;
     }
-    std::vector<std::string> Names()
+    std::vector<std::string> Names() { return Names(m_dir); }
+    static std::vector<std::string> Names(const std::string& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir))
+        for (const auto& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -292,6 +294,28 @@ TEST_F(WholeFileTest, TheLeftoverCleanupTakesOnlyAKilledWritesFile)
     for (const std::string& name : operators)
         EXPECT_EQ(Read(m_dir + "/" + name), "mine") << name;
     EXPECT_EQ(Read(path), "devices");
+}
+
+// A write through a link killed before its rename leaves its temporary beside
+// the link's target, in another folder: the cleanup of the link's path takes
+// it, and the next write through the link is the file's whole content.
+TEST_F(WholeFileTest, TheLeftoverCleanupFollowsALinkToItsTarget)
+{
+    ASSERT_TRUE(fs::create_directory(m_dir + "/real"));
+    ASSERT_TRUE(fs::create_directory(m_dir + "/data"));
+    const std::string link = m_dir + "/data/SystemConfig.ini";
+    ASSERT_EQ(symlink("../real/settings.ini", link.c_str()), 0);
+    ASSERT_TRUE(UTIL::WriteWholeFile(link, "first", nullptr));
+    ASSERT_TRUE(testsupport::SaveKilledBeforeItsRename([&] { UTIL::WriteWholeFile(link, "second", nullptr); }));
+    ASSERT_EQ(Names(m_dir + "/real").size(), 2u) << "the killed write left nothing";
+
+    EXPECT_EQ(UTIL::RemoveLeftoverTemporaries(link), 1);
+    EXPECT_EQ(Names(m_dir + "/real"), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(Names(m_dir + "/data"), std::vector<std::string>{"SystemConfig.ini"});
+    EXPECT_EQ(Read(link), "first");
+    ASSERT_TRUE(UTIL::WriteWholeFile(link, "third", nullptr));
+    EXPECT_EQ(Read(m_dir + "/real/settings.ini"), "third");
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 } // namespace

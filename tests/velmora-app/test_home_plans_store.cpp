@@ -9,6 +9,7 @@
 #include <FileOverride.h>
 #include <FullDisk.h>
 #include <IoFaults.h>
+#include <KilledSave.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -633,6 +634,34 @@ TEST_F(HomePlanStoreTest, WithoutADataDirectoryThereIsNoFile)
     EXPECT_EQ(error, "Empty inputs");
     EXPECT_FALSE(QFile::exists("/MainPagePrePlan.xml"));
     EXPECT_FALSE(QFile::exists("MainPagePrePlan.xml"));
+}
+
+// A save killed before its rename leaves its scratch file: the next start
+// removes it, keeps the file as it was, and the next change is written whole.
+TEST_F(HomePlanStoreTest, AKilledSaveLeavesNothingAfterTheNextStart)
+{
+    {
+        CMainPrePlanConfg store(Path(), nullptr);
+        ASSERT_TRUE(Add(store, "A"));
+    }
+    const QByteArray before = Bytes();
+    ASSERT_TRUE(testsupport::SaveKilledBeforeItsRename([&] {
+        CMainPrePlanConfg store(Path(), nullptr);
+        Add(store, "B");
+    }));
+    ASSERT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the killed save left nothing";
+
+    CMainPrePlanConfg store(Path(), nullptr);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MainPagePrePlan.xml"});
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(Add(store, "B"));
+    QTemporaryDir control;
+    CMainPrePlanConfg unbroken(control.filePath("MainPagePrePlan.xml"), nullptr);
+    ASSERT_TRUE(Add(unbroken, "A"));
+    ASSERT_TRUE(Add(unbroken, "B"));
+    QFile expected(control.filePath("MainPagePrePlan.xml"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Bytes(), expected.readAll());
 }
 
 TEST_F(HomePlanStoreTest, AFileThatCannotBeWrittenKeepsItsBytes)

@@ -3,6 +3,8 @@
 #include "AppDirFixture.h"
 #include "ProbeLog.h"
 
+#include <toolgrain/WholeFile.h>
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -169,6 +171,60 @@ TEST_F(ProgramTest, SecondInstanceIsToldAndExitsWithMinusOne)
     EXPECT_TRUE(Probe(first.processId()).contains("event AppExitEvent 1"));
 }
 
+// Names and contents of a folder's entries.
+QMap<QString, QByteArray> FolderContents(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QFile file(QDir(path).filePath(name));
+        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not a file)"));
+    }
+    return contents;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void PutFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A second start while the first runs finds the lock taken before it writes
+// anything in the data folder: settings the first one lacks are not written,
+// and the scratch file of a save the first one has under way stays. The next
+// start of its own takes both up.
+TEST_F(ProgramTest, ASecondStartLeavesTheDataFolderAsItIs)
+{
+    QProcess first;
+    m_app.Start(first, m_app.Environment("close-on-file=" + m_app.Path("stop")));
+    ASSERT_TRUE(WaitForProbe(m_app.ProbeLog(), [](const QStringList& t) { return t.contains("shown maximized=1"); }));
+    const QString ini = m_app.DataDir() + "/SystemConfig.ini";
+    const QString saving = QFile::decodeName(UTIL::TemporaryPathFor(QFile::encodeName(ini).toStdString()).c_str());
+    ASSERT_NO_FATAL_FAILURE(PutFile(ini, "[Https]\nEnable=1\n"));
+    ASSERT_NO_FATAL_FAILURE(PutFile(saving, "[Https]\nEnable=1\n\n[Lo"));
+    const QMap<QString, QByteArray> before = FolderContents(m_app.DataDir());
+
+    QByteArray errors;
+    EXPECT_EQ(m_app.RunCapturingErrors(m_app.Environment("close-after=0"), &errors), -1);
+    EXPECT_TRUE(QString::fromUtf8(errors).contains(ProgramText("QObject", "Velmora is running.")))
+        << errors.constData();
+    EXPECT_EQ(FolderContents(m_app.DataDir()), before);
+
+    ASSERT_NO_FATAL_FAILURE(PutFile(m_app.Path("stop"), ""));
+    ASSERT_TRUE(first.waitForFinished(90000));
+    EXPECT_EQ(m_app.Run(m_app.Environment("close-after=0")), 0);
+    EXPECT_FALSE(QFile::exists(saving));
+    // The window's state is stored as it closes.
+    EXPECT_EQ(FileBytes(ini).toStdString(), "[Https]\nEnable=1\n\n[Log]\nEnable=false\n\n[MainDlgStatus]\n"
+                                            "IsMainDlgMax=1\n\n[SkinStyle]\nSkinFolder=Dark\n");
+}
+
 TEST_F(ProgramTest, StartAfterAKilledInstanceWorks)
 {
     QProcess killed;
@@ -330,17 +386,6 @@ const DataDirCase kDataDirCases[] = {
      },
      false, -1, nullptr, kLockNotice, "Is a directory"},
 };
-
-// Names and contents of a folder's entries.
-QMap<QString, QByteArray> FolderContents(const QString& path)
-{
-    QMap<QString, QByteArray> contents;
-    for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        QFile file(QDir(path).filePath(name));
-        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not a file)"));
-    }
-    return contents;
-}
 
 class DataDirTest : public ::testing::TestWithParam<DataDirCase> {
 protected:

@@ -4,20 +4,24 @@
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 
+#include <IoFaults.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPluginLoader>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QDir>
-#include <QFile>
-#include <QPluginLoader>
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <map>
@@ -25,6 +29,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,13 +225,16 @@ TEST_F(LoadSkinTest, StyleSheetIsBuiltInOrderFromTheChosenSkin)
     EXPECT_EQ(qApp->styleSheet(), "/*login*//*main*//*nx-A*//*nx-b*//*kit*//*wall*//*dev*//*ambix*/");
 }
 
-TEST_F(LoadSkinTest, MissingSettingWritesDarkAndMissingFilesReadEmpty)
+TEST_F(LoadSkinTest, MissingSettingGivesDarkAndMissingFilesReadEmpty)
 {
     Write("Skin/Dark/MainPage/MainPage.css", "/*dark*/");
     LoadSkin();
     EXPECT_EQ(NXGUI::GetSkinVersion(), "Dark");
-    EXPECT_EQ(NXGUI::NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").toString(), "Dark");
     EXPECT_EQ(qApp->styleSheet(), "/*dark*/");
+    // Written once the run holds its lock.
+    EXPECT_TRUE(NXGUI::NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").isNull());
+    EXPECT_EQ(TakeUpSettings(), QString());
+    EXPECT_EQ(NXGUI::NxSetting::GetInstance()->ReadValue("SkinStyle", "SkinFolder").toString(), "Dark");
 }
 
 } // namespace
@@ -267,12 +275,136 @@ TEST(InitHttpsTest, StoredFlagReachesTheKitAndAMissingOneIsWritten)
     InitHttps();
     EXPECT_FALSE(NXGUI::GetHttpsEnable());
 
-    // Removed from the file, as a file without the key has it.
+    // Removed from the file, as a file without the key has it: written once
+    // the run holds its lock.
     ASSERT_TRUE(settings->WriteValue("Https", "Enable", QVariant()));
     InitHttps();
+    EXPECT_TRUE(settings->ReadValue("Https", "Enable").isNull());
+    EXPECT_EQ(TakeUpSettings(), QString());
     EXPECT_EQ(settings->ReadValue("Https", "Enable").toString(), "1");
     NXGUI::SetHttpsEnable("1");
 }
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The settings file made by the program's own save, with these keys.
+void SaveSettingsFile(const QString& path, const std::vector<std::pair<QString, QVariant>>& keys)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    for (const auto& key : keys)
+        ASSERT_TRUE(NXGUI::SaveSettingsValue(settings, key.first, key.second));
+}
+
+// The start's first read of the settings fails once (the file cannot be
+// opened, or its read fails): the run is told once and uses the defaults, and
+// writes none of them over the file; the next start and change keep every key.
+class SettingsAtStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previousIni = NXGUI::NxSetting::GetInstance()->fileName();
+        m_previousUserDir = qgetenv("VELMORA_USER_DIR");
+        qputenv("VELMORA_USER_DIR", QFile::encodeName(m_dir.path()));
+        NXGUI::NxSetting::UnInstance();
+    }
+    void TearDown() override
+    {
+        NXGUI::NxSetting::UnInstance();
+        NXGUI::NxSetting::setIniPath(m_previousIni);
+        qputenv("VELMORA_USER_DIR", m_previousUserDir);
+        NXGUI::SetSkinVersion("Dark");
+        NXGUI::SetHttpsEnable("1");
+        qApp->setStyleSheet(QString());
+    }
+
+    QTemporaryDir m_dir;
+    QString m_previousIni;
+    QByteArray m_previousUserDir;
+};
+
+class UnreadSettingsAtStartTest : public SettingsAtStartTest,
+                                  public ::testing::WithParamInterface<testsupport::IoCall> {};
+
+TEST_P(UnreadSettingsAtStartTest, NoDefaultIsWrittenAndTheNextChangeKeepsEveryKey)
+{
+    const QString ini = m_dir.filePath("SystemConfig.ini");
+    const std::vector<std::pair<QString, QVariant>> kept = {{"Log/Enable", true},
+                                                            {"SkinStyle/SkinFolder", "DustyBlue"},
+                                                            {"Https/Enable", "0"},
+                                                            {"NormalConfig/AmbixConfigPath", "/data/hall.xml"}};
+    // Made under another name: Qt keeps what it read of a path for the next
+    // reader of that path in the process, and the start must read the file.
+    const QString made = m_dir.filePath("made.ini");
+    ASSERT_NO_FATAL_FAILURE(SaveSettingsFile(made, kept));
+    const QByteArray before = FileBytes(made);
+    ASSERT_TRUE(QFile::remove(made));
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(before), before.size());
+    }
+
+    QString told;
+    {
+        testsupport::IoFault fault(GetParam(), QFile::encodeName(ini).toStdString());
+        InitLog();
+        LoadSkin();
+        told = TakeUpSettings();
+        InitHttps();
+        EXPECT_TRUE(fault.hit());
+    }
+    const QString reason = NXGUI::ReadFailureReason(GetParam() == testsupport::IoCall::Read ? EIO : 0);
+    EXPECT_EQ(told, QObject::tr("Velmora could not read its settings file %1 (%2). This run uses the default "
+                                "settings and writes none of them; the file is left as it is.")
+                        .arg(ini, reason));
+    EXPECT_EQ(NXGUI::GetSkinVersion(), "Dark") << "this run's default";
+    EXPECT_EQ(FileBytes(ini), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"SystemConfig.ini"});
+
+    // The next start reads it: nothing to tell, nothing missing to write. A
+    // new process would read the file afresh; here Qt's copy of the empty read
+    // is set aside by a later time on the file (its bytes stay).
+    NXGUI::NxSetting::UnInstance();
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(TakeUpSettings(), QString());
+    EXPECT_EQ(FileBytes(ini), before);
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("MainDlgStatus", "IsMainDlgMax", 0));
+    const QString expected = m_dir.filePath("expected.ini");
+    std::vector<std::pair<QString, QVariant>> changed = kept;
+    changed.emplace_back("MainDlgStatus/IsMainDlgMax", 0);
+    ASSERT_NO_FATAL_FAILURE(SaveSettingsFile(expected, changed));
+    EXPECT_EQ(FileBytes(ini), FileBytes(expected));
+}
+
+// A file that holds no key, only comments and sections, is read: its
+// defaults are written, with nothing to tell.
+TEST_F(SettingsAtStartTest, AFileOfCommentsAloneIsReadAndGetsItsDefaults)
+{
+    const QString ini = m_dir.filePath("SystemConfig.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("; Log=true as the operator wrote it\n[Log]\n# SkinFolder=Dark\n");
+    }
+    InitLog();
+    EXPECT_EQ(TakeUpSettings(), QString());
+    QSettings written(ini, QSettings::IniFormat);
+    EXPECT_EQ(written.value("Log/Enable").toString(), "false");
+    EXPECT_EQ(written.value("SkinStyle/SkinFolder").toString(), "Dark");
+    EXPECT_EQ(written.value("Https/Enable").toString(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadFaults, UnreadSettingsAtStartTest, ::testing::ValuesIn(testsupport::kReadCalls),
+                         testsupport::ReadFaultCaseName());
 
 class RunLoginPluginTest : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTranslator>
@@ -144,12 +145,10 @@ bool InitLog()
             "the console shows warnings and errors",
             qUtf8Printable(consoleText));
 
+    // A missing value is written later, by TakeUpSettings: another instance
+    // may be running on these files.
     const QVariant enable = settings->ReadValue("Log", "Enable", QVariant());
-    if (!enable.isValid() || enable.toString().isEmpty()) {
-        settings->WriteValue("Log", "Enable", false);
-        return false;
-    }
-    if (!enable.toBool())
+    if (!enable.isValid() || enable.toString().isEmpty() || !enable.toBool())
         return false;
 
     // Relative to the directory the program was started from.
@@ -217,8 +216,6 @@ void LoadSkin()
     if (!value.isEmpty()) {
         folder = "./Skin/" + value;
         NXGUI::SetSkinVersion(value);
-    } else {
-        settings->WriteValue("SkinStyle", "SkinFolder", "Dark");
     }
 
     QByteArray sheet;
@@ -260,26 +257,43 @@ void InstallTranslators(int index)
     }
 }
 
-bool IsAppRunning(const QString& key, QString* failure)
+namespace {
+// Why the last IsAppRunning could not take the lock; empty path when another instance holds it.
+struct LockFailure {
+    QString path;
+    int error = 0;
+};
+LockFailure& LastLockFailure()
+{
+    static LockFailure failure;
+    return failure;
+}
+} // namespace
+
+bool IsAppRunning(const QString& key)
 {
     const QString dir = GetUserDataPath();
     int error = 0;
     const SingleInstanceLock::Result result =
         dir.isEmpty() ? SingleInstanceLock::Result::Failed : InstanceLock().Acquire(dir, key, &error);
+    LastLockFailure() = LockFailure();
     if (result == SingleInstanceLock::Result::Acquired)
         return false;
-    if (failure) {
-        failure->clear();
-        // A lock that cannot be taken at all cannot tell whether another
-        // instance runs: two running side by side would share every file.
-        if (result == SingleInstanceLock::Result::Failed) {
-            *failure = QObject::tr("Velmora cannot take its lock file %1 (%2), so it cannot tell whether it is "
-                                   "already running.")
-                           .arg(QDir::toNativeSeparators(SingleInstanceLock::LockPath(dir, key)),
-                                QString::fromLocal8Bit(std::strerror(error)));
-        }
-    }
+    // A lock that cannot be taken at all cannot tell whether another
+    // instance runs: two running side by side would share every file.
+    if (result == SingleInstanceLock::Result::Failed)
+        LastLockFailure() = LockFailure{SingleInstanceLock::LockPath(dir, key), error};
     return true;
+}
+
+QString AppRunningNotice()
+{
+    const LockFailure& failure = LastLockFailure();
+    if (failure.path.isEmpty())
+        return QObject::tr("Velmora is running.");
+    return QObject::tr("Velmora cannot take its lock file %1 (%2), so it cannot tell whether it is "
+                       "already running.")
+        .arg(QDir::toNativeSeparators(failure.path), QString::fromLocal8Bit(std::strerror(failure.error)));
 }
 
 bool HasDisplay()
@@ -306,13 +320,36 @@ void ReleaseAppRunning()
 
 void InitHttps()
 {
-    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
-    const QString value = settings->ReadValue("Https", "Enable", QVariant()).toString();
-    if (!value.isEmpty()) {
+    // No value leaves the kit's flag unset, which it reads as enabled.
+    const QString value = NXGUI::NxSetting::GetInstance()->ReadValue("Https", "Enable", QVariant()).toString();
+    if (!value.isEmpty())
         NXGUI::SetHttpsEnable(value);
-        return;
+}
+
+QString TakeUpSettings()
+{
+    NXGUI::NxSetting::RemoveSaveLeftovers();
+    NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
+    QString reason;
+    if (settings->Unreadable(&reason)) {
+        // The values this run holds are the defaults, not the file's: writing
+        // one would put it over what the file keeps.
+        Log(LogLevel::Warning, "[main] %s cannot be read: the default settings are used and none is written",
+            QFile::encodeName(settings->fileName()).constData());
+        return QObject::tr("Velmora could not read its settings file %1 (%2). This run uses the default settings "
+                           "and writes none of them; the file is left as it is.")
+            .arg(QDir::toNativeSeparators(settings->fileName()), reason);
     }
-    settings->WriteValue("Https", "Enable", "1");
+    static const struct {
+        const char* group;
+        const char* key;
+        QVariant value;
+    } kDefaults[] = {{"Log", "Enable", false}, {"SkinStyle", "SkinFolder", "Dark"}, {"Https", "Enable", "1"}};
+    for (const auto& setting : kDefaults) {
+        if (settings->ReadValue(setting.group, setting.key, QVariant()).toString().isEmpty())
+            settings->WriteValue(setting.group, setting.key, setting.value);
+    }
+    return QString();
 }
 
 bool InitOperatorDb()

@@ -26,7 +26,8 @@ QString NowText(const QString& pattern);
 QString NowTextWithSuffix(const QString& suffix, const QString& pattern);
 
 // Runs before main: settings path, the console (the levels Log/Console names,
-// warnings and errors by default) and the program log file when Log/Enable is true.
+// warnings and errors by default) and the program log file when Log/Enable is
+// true. It reads the settings and writes nothing.
 bool InitLog();
 // Closes every log appender.
 void ShutdownLog();
@@ -47,9 +48,12 @@ void LoadSkin();
 // The language code of a 1-based index; empty outside 1..35.
 QString LanguageCode(int index);
 void InstallTranslators(int index);
-// True when another instance holds the key, or when this run cannot tell
-// (failure then says why, for the operator): either way this run must stop.
-bool IsAppRunning(const QString& key, QString* failure);
+// True when another instance holds the key, or when this run cannot tell:
+// either way this run must stop. It writes nothing but the lock file.
+bool IsAppRunning(const QString& key);
+// What the operator is told when IsAppRunning stopped the run (read once the
+// translators are in): another instance runs, or why the lock could not be taken.
+QString AppRunningNotice();
 // Lets go of the single-instance key (before the program starts itself again).
 void ReleaseAppRunning();
 // Whether anyone can see a window: false on the offscreen and minimal platforms.
@@ -59,6 +63,11 @@ bool HasDisplay();
 // error (nobody could answer the box).
 void TellOperator(const QString& text);
 void InitHttps();
+// Once this run holds the single-instance lock: removes what saves killed
+// with an earlier run left beside the settings, and writes the default of
+// each start-up setting the file lacks. A file that could not be read gets
+// none: the text for the operator then says so; empty otherwise.
+QString TakeUpSettings();
 bool InitOperatorDb();
 // 0 when an operator logged in, -1 otherwise.
 int RunLoginPlugin(QWidget* mainWindow, bool relogin);

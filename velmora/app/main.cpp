@@ -74,21 +74,26 @@ int main(int argc, char* argv[])
     QDir::setCurrent(appDir);
     NXGUI::NxDir::SetCurrentPath(appDir);
 
+    // Nothing in the data folder is written before this run holds its lock: a
+    // second start leaves the running one's files, and its saves under way,
+    // alone. It is told once the translators are in.
+    const bool anotherRuns = IsAppRunning("Velmora");
     LoadSkin();
     InstallTranslators(2);
     StartupTimes::Mark(StartupTimes::Skin);
-
-    QString lockFailure;
-    if (IsAppRunning("Velmora", &lockFailure)) {
-        TellOperator(lockFailure.isEmpty() ? QObject::tr("Velmora is running.") : lockFailure);
+    if (anotherRuns) {
+        TellOperator(AppRunningNotice());
         return -1;
     }
-
     // A configuration restore staged by the last run goes in place, whole, before
     // anything reads those files.
     QString restoreError;
     if (!ConfigBackup::ApplyPending(dataDir.path, &restoreError))
         TellOperator(QObject::tr("The imported configuration could not be put in place:") + "\n" + restoreError);
+    // The defaults go into the settings file in force, a restored one included.
+    const QString unreadSettings = TakeUpSettings();
+    if (!unreadSettings.isEmpty())
+        TellOperator(unreadSettings);
 
     InitHttps();
     InitOperatorDb();

@@ -32,6 +32,7 @@ const char* CredentialStore::FileName()
 CredentialStore::CredentialStore(const QString& dir, int iterations)
     : m_dir(dir), m_iterations(iterations < kMinimumIterations ? kMinimumIterations : iterations)
 {
+    NXGUI::RemoveSaveLeftovers(FilePath());
 }
 
 QString CredentialStore::FilePath() const

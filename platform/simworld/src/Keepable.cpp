@@ -8,6 +8,8 @@
 
 #include <QJsonDocument>
 
+#include <cstdio>
+
 namespace velmora {
 namespace sim {
 
@@ -15,14 +17,6 @@ using namespace loader;
 using namespace walljson;
 
 namespace {
-
-// Where parts sit in the state file, as the indentation level of a list's
-// items: decoders[].files[], decoders[].walls[].collections[],
-// ...blocks[].windows[] (and captions[]), ...windows[].tour[].
-constexpr int kFileLevel = 4;
-constexpr int kCollectionLevel = 6;
-constexpr int kWindowLevel = 8;
-constexpr int kTourLevel = 10;
 
 // Whether the part, written as the state file holds it, is read back by the
 // file's parser. A text that is not UTF-8 is held as replacement characters,
@@ -37,10 +31,10 @@ bool readsBackAsIs(Write write, Read read)
     return readsBack([&] { read(stored); });
 }
 
-long long bytesAt(const QJsonObject& part, int level)
+// The state file is compact JSON: a part takes its own text and the comma after it.
+long long bytesOf(const QJsonObject& part)
 {
-    const QByteArray text = QJsonDocument(part).toJson(QJsonDocument::Indented);
-    return text.size() + text.count('\n') * 4LL * level + 1; // and the comma after it
+    return QJsonDocument(part).toJson(QJsonDocument::Compact).size() + 1;
 }
 
 } // namespace
@@ -106,7 +100,7 @@ bool keepableFile(const SimFile& f)
 
 long long keptBytes(const SimWindow& w)
 {
-    return bytesAt(windowJson(w), kWindowLevel);
+    return bytesOf(windowJson(w));
 }
 
 long long keptBytes(const std::vector<SimWindow>& windows)
@@ -119,14 +113,14 @@ long long keptBytes(const std::vector<SimWindow>& windows)
 
 long long keptSourceBytes(const SimSource& shown)
 {
-    return shown.enabled ? bytesAt(sourceJson(shown), kWindowLevel + 1) : 0;
+    return shown.enabled ? bytesOf(sourceJson(shown)) : 0;
 }
 
 long long keptBytes(const std::vector<SimSource>& tour)
 {
     long long bytes = 0;
     for (const SimSource& s : tour)
-        bytes += bytesAt(sourceJson(s), kTourLevel);
+        bytes += bytesOf(sourceJson(s));
     return bytes;
 }
 
@@ -134,18 +128,18 @@ long long keptBytes(const std::vector<SimCaption>& captions)
 {
     long long bytes = 0;
     for (const SimCaption& c : captions)
-        bytes += bytesAt(captionJson(c), kWindowLevel);
+        bytes += bytesOf(captionJson(c));
     return bytes;
 }
 
 long long keptBytes(const SimCollection& c)
 {
-    return bytesAt(collectionJson(c), kCollectionLevel);
+    return bytesOf(collectionJson(c));
 }
 
 long long keptBytes(const SimFile& f)
 {
-    return bytesAt(fileJson(f), kFileLevel);
+    return bytesOf(fileJson(f));
 }
 
 long long keptStateBytes(const std::vector<SimBlock>& blocks)
@@ -156,17 +150,27 @@ long long keptStateBytes(const std::vector<SimBlock>& blocks)
     return bytes;
 }
 
-long long keptStateBudget()
+long long keptStateLimit(long long worldStateBytes)
 {
-    return static_cast<long long>(kMaxWorldFileBytes) - 1024 * 1024;
+    return worldStateBytes + static_cast<long long>(kMaxWorldFileBytes);
+}
+
+long long keptStateBudget(long long worldStateBytes)
+{
+    return keptStateLimit(worldStateBytes) - 1024 * 1024;
 }
 
 bool SimEdit::keptGrows(long long bytes)
 {
     if (!keptFigure)
         return true;
-    if (bytes > 0 && *keptFigure + bytes > keptStateBudget())
+    if (bytes > 0 && *keptFigure + bytes > keptBudget) {
+        std::fprintf(stderr,
+                     "simulated world: decoder %s refuses the change: what the devices keep would take %lld bytes, "
+                     "more than the %lld the next start reads\n",
+                     dec.id.c_str(), *keptFigure + bytes, keptBudget);
         return false;
+    }
     *keptFigure += bytes;
     return true;
 }

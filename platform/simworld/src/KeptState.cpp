@@ -151,7 +151,8 @@ QByteArray keptStateText(const SimWorldData& world, const QString& worldFile, co
                             {"worldDigest", QString::fromLatin1(digest)},
                             {"decoders", decoders},
                             {"platforms", platforms}};
-    return QJsonDocument(state).toJson(QJsonDocument::Indented);
+    // Compact: indented, every level of a large wall costs more than its content.
+    return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
 
 bool applyKeptState(const QByteArray& worldText, const QString& worldFile, const QByteArray& stateText,

@@ -628,6 +628,7 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
         d->configAnswers.clear();
         d->data = std::move(data);
         d->keptFigure = -1;
+        d->keptBase = -1;
         d->source = source;
         d->loadError.clear();
         // A world given at run time (a test's) keeps nothing.

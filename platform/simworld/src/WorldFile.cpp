@@ -1,7 +1,9 @@
 #include "WorldFile.h"
 
+#include <simworld/Keepable.h>
 #include <simworld/KeptState.h>
 #include <simworld/WorldLoader.h>
+#include <toolgrain/RegularFile.h>
 #include <toolgrain/SiblingLibrary.h>
 #include <toolgrain/Util.h>
 #include <toolgrain/WholeFile.h>
@@ -75,12 +77,36 @@ StartupWorld loadStartupWorld()
     kept.digest = worldDigest(worldText);
     kept.path = keptStatePath(QString::fromLocal8Bit(data.path.c_str()), kept.worldFile);
 
+    kept.worldStateBytes = keptStateText(start.data, kept.worldFile, kept.digest).size();
+
     // A write killed before its rename left its temporary file: nobody takes it up.
     UTIL::RemoveLeftoverTemporaries(QFile::encodeName(kept.path).toStdString());
     std::string stateText;
-    QString why;
-    bool missing = false;
-    if (readWorldText(kept.path, &stateText, &why, &missing)) {
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(kept.path).toStdString(),
+                              static_cast<std::size_t>(keptStateLimit(kept.worldStateBytes)), &stateText);
+    QString why = kept.path + ": ";
+    switch (read.status) {
+    case UTIL::FileRead::Missing:
+        start.kept = kept;
+        return start;
+    case UTIL::FileRead::Failed:
+        // Unreadable now (rights, a disk fault) is no proof that it is bad:
+        // it stays as it is, and this run keeps nothing over it.
+        start.notes << why + "cannot be read (" + QString::fromStdString(read.reason) +
+                           "); it is left as it is, and the devices start from " + path +
+                           " and keep no change until it reads again";
+        return start;
+    case UTIL::FileRead::TooLarge:
+        why += QString("larger than %1 MiB beyond the %2 bytes the devices of %3 keep")
+                   .arg(kMaxWorldFileMiB)
+                   .arg(kept.worldStateBytes)
+                   .arg(path);
+        break;
+    case UTIL::FileRead::NotRegular:
+        why += "cannot be read: not a regular file";
+        break;
+    case UTIL::FileRead::Ok: {
         SimWorldData withState;
         if (applyKeptState(worldText, kept.worldFile, QByteArray::fromStdString(stateText), kept.path, &withState,
                            &why)) {
@@ -88,9 +114,8 @@ StartupWorld loadStartupWorld()
             start.kept = kept;
             return start;
         }
-    } else if (missing) {
-        start.kept = kept;
-        return start;
+        break;
+    }
     }
     // A state that cannot be used is never written over: it is kept aside,
     // or, when it cannot be, the devices keep nothing this time.

@@ -17,9 +17,10 @@ namespace sim {
 
 QString defaultWorldPath();
 
-// Larger world files (and kept states) are refused before they are parsed: a
-// parsed file costs several times its bytes, and its reading stays well
-// under a gibibyte. The shipped world takes 26 KiB.
+// Larger world files are refused before they are parsed: a parsed file
+// costs several times its bytes, and its reading stays well under a
+// gibibyte. The shipped world takes 26 KiB. A kept state may take as much
+// besides what the world's own devices keep (keptStateLimit).
 constexpr std::size_t kMaxWorldFileMiB = 16;
 constexpr std::size_t kMaxWorldFileBytes = kMaxWorldFileMiB * 1024 * 1024;
 
@@ -32,6 +33,9 @@ struct KeptStatePlace {
     QString path;       // the state file; empty: the state is not kept
     QString worldFile;  // absolute path of the world file
     QByteArray digest;  // of the world file's bytes
+    // The state the world file's devices make as they are, in bytes: the
+    // base of the state's bounds.
+    long long worldStateBytes = 0;
 };
 
 struct StartupWorld {

@@ -137,6 +137,10 @@ struct World::Impl {
     // The bytes of the state file as last written (or measured), with what
     // the decoders' writes added and removed since; -1: to be measured.
     long long keptFigure = -1;
+    // The state the world's devices made as they came (the world file's, or
+    // a world given at run time measured at its first change); -1: to be
+    // measured. The bounds of the state follow it.
+    long long keptBase = -1;
     Scheduler scheduler; // last: stopped and joined before the state goes
 
     std::chrono::steady_clock::duration real(int simMs) const

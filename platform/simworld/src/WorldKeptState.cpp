@@ -2,6 +2,7 @@
 // process, written to the data directory a little after each change.
 #include "WorldImpl.h"
 
+#include <simworld/Keepable.h>
 #include <simworld/KeptState.h>
 #include <simworld/WallOps.h>
 #include <toolgrain/WholeFile.h>
@@ -24,7 +25,9 @@ SimStatus World::Impl::keptEdit(SimDecoder& dec, DecoderEdit edit, void* ctx)
 {
     if (keptFigure < 0)
         keptFigure = keptStateText(data, kept.place.worldFile, kept.place.digest).size();
-    SimEdit e{dec, data, {}, &keptFigure};
+    if (keptBase < 0)
+        keptBase = kept.place.path.isEmpty() ? keptFigure : kept.place.worldStateBytes;
+    SimEdit e{dec, data, {}, &keptFigure, keptStateBudget(keptBase)};
     const SimStatus st = edit(e, ctx);
     commit(dec, e.changes);
     return st;

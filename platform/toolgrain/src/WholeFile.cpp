@@ -195,7 +195,9 @@ bool WriteWholeFile(const std::string& path, const std::string& content, std::st
     return SyncFolder(folder, reason, error);
 }
 
-int RemoveLeftoverTemporaries(const std::string& path)
+namespace {
+
+int RemoveLeftoversBeside(const std::string& path)
 {
     const std::string folder = FolderOf(path);
     const std::string base = NameOf(path);
@@ -213,6 +215,18 @@ int RemoveLeftoverTemporaries(const std::string& path)
         if (::lstat(temp.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::unlink(temp.c_str()) == 0)
             ++removed;
     }
+    return removed;
+}
+
+} // namespace
+
+int RemoveLeftoverTemporaries(const std::string& path)
+{
+    int removed = RemoveLeftoversBeside(path);
+    // A write through a link leaves its temporary beside the link's target.
+    std::string target;
+    if (FollowLinks(path, &target, nullptr, nullptr) && target != path)
+        removed += RemoveLeftoversBeside(target);
     return removed;
 }
 

@@ -433,6 +433,10 @@
         <translation>Velmora 已在运行。</translation>
     </message>
     <message>
+        <source>Velmora could not read its settings file %1 (%2). This run uses the default settings and writes none of them; the file is left as it is.</source>
+        <translation>Velmora 无法读取其设置文件 %1（%2）。本次运行使用默认设置，且不写入任何设置；该文件保持原样。</translation>
+    </message>
+    <message>
         <source>The imported configuration could not be put in place:</source>
         <translation>导入的配置无法生效：</translation>
     </message>

@@ -8,7 +8,7 @@
 // a text that is not UTF-8 would be held as replacement characters, so it is
 // refused too. The size of the state file is kept as a running figure
 // (SimEdit::keptGrows): a write that adds to what a decoder keeps takes its
-// bytes first.
+// bytes first, and one past the bound is refused with a line that says so.
 
 #include <simworld/PlatformWallModel.h>
 #include <simworld/WallModel.h>
@@ -47,11 +47,16 @@ SIMWORLD_API long long keptBytes(const SimFile& file);
 // A block's windows, captions and background: what a plan's load changes.
 SIMWORLD_API long long keptStateBytes(const std::vector<SimBlock>& blocks);
 
+// The largest state file a start reads for a world whose devices, as its
+// world file makes them, keep worldStateBytes: what the world brings, and
+// room as large as the largest world file for what clients add.
+SIMWORLD_API long long keptStateLimit(long long worldStateBytes);
+
 // The largest state file the writes may grow: what a start reads, less room
 // for what changes without being counted (the source a running tour shows,
 // a window's place and flags, names within their fields, the platforms'
 // tasks). The figure is measured whole again each time the file is written.
-SIMWORLD_API long long keptStateBudget();
+SIMWORLD_API long long keptStateBudget(long long worldStateBytes);
 
 } // namespace sim
 } // namespace velmora

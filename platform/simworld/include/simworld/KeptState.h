@@ -6,7 +6,8 @@
 // and the stored tasks of the platforms' walls. What only runs (a tour, the
 // plan on show, a window tour) is not kept: a device starts still.
 //
-// The state is kept per world file, as JSON:
+// The state is kept per world file, as compact JSON (an indented one, as
+// earlier versions wrote, reads the same):
 //   {"version": 1, "worldFile": "<absolute path>", "worldDigest": "<SHA-256 of its bytes>",
 //    "decoders": [{"id", "walls", "files", "showOutputNumbers"}],
 //    "platforms": [{"id", "walls": [{"id", "tasks"}]}]}

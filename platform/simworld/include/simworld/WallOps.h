@@ -19,8 +19,11 @@ struct SIMWORLD_API SimEdit {
     // About the bytes of the state file the world keeps, counted as writes
     // add and remove parts (Keepable.h); null: no bound.
     long long* keptFigure = nullptr;
+    // What the figure may reach (keptStateBudget).
+    long long keptBudget = 0;
     // Whether the state file, grown by bytes (shrunk when negative), is still
-    // read at the next start; counts them when it is.
+    // read at the next start; counts them when it is, and tells on standard
+    // error why it is not.
     bool keptGrows(long long bytes);
 };
 

@@ -36,7 +36,8 @@ TOOLGRAIN_API bool SyncFolder(const std::string& folder, std::string* reason, in
 // its file takes its name from here.
 TOOLGRAIN_API std::string TemporaryPathFor(const std::string& path);
 
-// Removes the temporary files that writes of path left beside it when their
+// Removes the temporary files that writes of path left beside it (and,
+// where path is a symbolic link, beside the file it leads to) when their
 // process was killed before the rename (regular files only); gives how many.
 // Only names of the writes' own form (and names made from one by appending
 // ".<anything>") are touched, never an operator's file.

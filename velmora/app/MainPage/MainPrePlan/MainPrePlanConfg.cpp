@@ -28,6 +28,7 @@ CMainPrePlanConfg::CMainPrePlanConfg(QObject* parent) : CMainPrePlanConfg(StoreP
 
 CMainPrePlanConfg::CMainPrePlanConfg(const QString& path, QObject* parent) : QObject(parent), m_strPath(path)
 {
+    NXGUI::RemoveSaveLeftovers(m_strPath);
     if (!initMainPageConfg(m_strPath))
         Foundation::Log(Foundation::LogLevel::Warning, "initMainPageConfg failed\n");
 }
