@@ -3,12 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <strings.h>
 #include <unordered_set>
 
 #include <log4cpp/AppenderSkeleton.hh>
 #include <log4cpp/Category.hh>
+#include <log4cpp/HierarchyMaintainer.hh>
 #include <log4cpp/Priority.hh>
 
 namespace Foundation {
@@ -59,19 +61,49 @@ std::string Format(const char* format, va_list args)
     return text;
 }
 
-// Looked up once: a category lives as long as log4cpp (its end removes
-// appenders, not categories), and the lookup takes log4cpp's global lock.
-log4cpp::Category& ProgramCategory()
+// The categories, looked up once (the lookup takes log4cpp's global lock), and
+// whether log4cpp has shut down. Its end, forced by the program or run by its
+// own static destructors, frees the categories while the bus's workers may
+// still log as the process ends: from then on lines are dropped (a fault still
+// reaches standard error). Never destroyed, for threads that outlive main.
+struct LogGate {
+    LogGate()
+        : program(log4cpp::Category::getInstance(kCategory)),
+          console(log4cpp::Category::getInstance(kConsoleCategory))
+    {
+    }
+    std::shared_mutex mutex; // shared while a category is used
+    bool closed = false;
+    log4cpp::Category& program;
+    log4cpp::Category& console;
+};
+
+void CloseGate();
+
+LogGate& Gate()
 {
-    static log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
-    return category;
+    static LogGate* const gate = [] {
+        auto* created = new LogGate();
+        // Each copy of this file (one per module) registers its own: log4cpp
+        // calls them when it shuts down, before it frees the categories.
+        log4cpp::HierarchyMaintainer::getDefaultMaintainer().register_shutdown_handler(&CloseGate);
+        return created;
+    }();
+    return *gate;
 }
 
-log4cpp::Category& ConsoleCategory()
+// Waits for the lines being written, then drops the rest.
+void CloseGate()
 {
-    static log4cpp::Category& category = log4cpp::Category::getInstance(kConsoleCategory);
-    return category;
+    LogGate& gate = Gate();
+    std::unique_lock<std::shared_mutex> lock(gate.mutex);
+    gate.closed = true;
 }
+
+// The gate is set up as the library loads, while log4cpp surely lives.
+const struct GateAtLoad {
+    GateAtLoad() { Gate(); }
+} gateAtLoad;
 
 // Warnings and worse on standard error, each text once; the rest on standard
 // output. A console that repeated a warning at every poll of a device would
@@ -113,11 +145,15 @@ private:
 
 void Log(LogLevel level, const char* format, ...)
 {
-    log4cpp::Category& category = ProgramCategory();
+    LogGate& gate = Gate();
+    std::shared_lock<std::shared_mutex> lock(gate.mutex);
+    log4cpp::Category& category = gate.program;
     const log4cpp::Priority::Value priority = PriorityOf(level);
-    const bool bToLog = category.isPriorityEnabled(priority);
-    // A fault reaches standard error even before the program has its console.
-    const bool bToStderr = level == LogLevel::Fault && category.getAppender(kConsoleAppender) == nullptr;
+    const bool bToLog = !gate.closed && category.isPriorityEnabled(priority);
+    // A fault reaches standard error even before the program has its console,
+    // and after the log has shut down.
+    const bool bToStderr =
+        level == LogLevel::Fault && (gate.closed || category.getAppender(kConsoleAppender) == nullptr);
     if (!bToLog && !bToStderr)
         return;
     va_list args;
@@ -132,8 +168,10 @@ void Log(LogLevel level, const char* format, ...)
 
 void Console(const char* format, ...)
 {
-    log4cpp::Category& category = ConsoleCategory();
-    if (!category.isPriorityEnabled(log4cpp::Priority::INFO))
+    LogGate& gate = Gate();
+    std::shared_lock<std::shared_mutex> lock(gate.mutex);
+    log4cpp::Category& category = gate.console;
+    if (gate.closed || !category.isPriorityEnabled(log4cpp::Priority::INFO))
         return;
     va_list args;
     va_start(args, format);
@@ -144,7 +182,11 @@ void Console(const char* format, ...)
 
 void AttachConsole(LogLevel level)
 {
-    log4cpp::Category& category = ProgramCategory();
+    LogGate& gate = Gate();
+    std::shared_lock<std::shared_mutex> lock(gate.mutex);
+    if (gate.closed)
+        return;
+    log4cpp::Category& category = gate.program;
     log4cpp::Appender* appender = category.getAppender(kConsoleAppender);
     if (appender == nullptr) {
         appender = new ConsoleAppender();
