@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <string>
 #include <strings.h>
@@ -10,7 +11,6 @@
 
 #include <log4cpp/AppenderSkeleton.hh>
 #include <log4cpp/Category.hh>
-#include <log4cpp/HierarchyMaintainer.hh>
 #include <log4cpp/Priority.hh>
 
 namespace Foundation {
@@ -62,10 +62,9 @@ std::string Format(const char* format, va_list args)
 }
 
 // The categories, looked up once (the lookup takes log4cpp's global lock), and
-// whether log4cpp has shut down. Its end, forced by the program or run by its
-// own static destructors, frees the categories while the bus's workers may
-// still log as the process ends: from then on lines are dropped (a fault still
-// reaches standard error). Never destroyed, for threads that outlive main.
+// whether lines may still go to them. At the process's end log4cpp's static
+// destructors free the categories while the bus's workers may still log: from
+// then on lines are dropped (a fault still reaches standard error).
 struct LogGate {
     LogGate()
         : program(log4cpp::Category::getInstance(kCategory)),
@@ -78,32 +77,26 @@ struct LogGate {
     log4cpp::Category& console;
 };
 
-void CloseGate();
-
 LogGate& Gate()
 {
-    static LogGate* const gate = [] {
-        auto* created = new LogGate();
-        // Each copy of this file (one per module) registers its own: log4cpp
-        // calls them when it shuts down, before it frees the categories.
-        log4cpp::HierarchyMaintainer::getDefaultMaintainer().register_shutdown_handler(&CloseGate);
-        return created;
-    }();
+    // Built in place and never destroyed, for threads that outlive main.
+    alignas(LogGate) static unsigned char storage[sizeof(LogGate)];
+    static LogGate* const gate = new (storage) LogGate();
     return *gate;
 }
 
-// Waits for the lines being written, then drops the rest.
-void CloseGate()
-{
-    LogGate& gate = Gate();
-    std::unique_lock<std::shared_mutex> lock(gate.mutex);
-    gate.closed = true;
-}
-
-// The gate is set up as the library loads, while log4cpp surely lives.
-const struct GateAtLoad {
-    GateAtLoad() { Gate(); }
-} gateAtLoad;
+// Set up as the library loads, and closed when its static objects end: at
+// the process's end, before log4cpp's own (the library needs log4cpp, and
+// the categories are made first). Closing waits for the lines being written.
+const struct GateOfThisLibrary {
+    GateOfThisLibrary() { Gate(); }
+    ~GateOfThisLibrary()
+    {
+        LogGate& gate = Gate();
+        std::unique_lock<std::shared_mutex> lock(gate.mutex);
+        gate.closed = true;
+    }
+} gateOfThisLibrary;
 
 // Warnings and worse on standard error, each text once; the rest on standard
 // output. A console that repeated a warning at every poll of a device would
@@ -151,7 +144,7 @@ void Log(LogLevel level, const char* format, ...)
     const log4cpp::Priority::Value priority = PriorityOf(level);
     const bool bToLog = !gate.closed && category.isPriorityEnabled(priority);
     // A fault reaches standard error even before the program has its console,
-    // and after the log has shut down.
+    // and after the log has ended.
     const bool bToStderr =
         level == LogLevel::Fault && (gate.closed || category.getAppender(kConsoleAppender) == nullptr);
     if (!bToLog && !bToStderr)
