@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <new>
+#include <shared_mutex>
 #include <string>
 #include <strings.h>
 #include <unordered_set>
@@ -59,19 +61,42 @@ std::string Format(const char* format, va_list args)
     return text;
 }
 
-// Looked up once: a category lives as long as log4cpp (its end removes
-// appenders, not categories), and the lookup takes log4cpp's global lock.
-log4cpp::Category& ProgramCategory()
+// The categories, looked up once (the lookup takes log4cpp's global lock), and
+// whether lines may still go to them. At the process's end log4cpp's static
+// destructors free the categories while the bus's workers may still log: from
+// then on lines are dropped (a fault still reaches standard error).
+struct LogGate {
+    LogGate()
+        : program(log4cpp::Category::getInstance(kCategory)),
+          console(log4cpp::Category::getInstance(kConsoleCategory))
+    {
+    }
+    std::shared_mutex mutex; // shared while a category is used
+    bool closed = false;
+    log4cpp::Category& program;
+    log4cpp::Category& console;
+};
+
+LogGate& Gate()
 {
-    static log4cpp::Category& category = log4cpp::Category::getInstance(kCategory);
-    return category;
+    // Built in place and never destroyed, for threads that outlive main.
+    alignas(LogGate) static unsigned char storage[sizeof(LogGate)];
+    static LogGate* const gate = new (storage) LogGate();
+    return *gate;
 }
 
-log4cpp::Category& ConsoleCategory()
-{
-    static log4cpp::Category& category = log4cpp::Category::getInstance(kConsoleCategory);
-    return category;
-}
+// Set up as the library loads, and closed when its static objects end: at
+// the process's end, before log4cpp's own (the library needs log4cpp, and
+// the categories are made first). Closing waits for the lines being written.
+const struct GateOfThisLibrary {
+    GateOfThisLibrary() { Gate(); }
+    ~GateOfThisLibrary()
+    {
+        LogGate& gate = Gate();
+        std::unique_lock<std::shared_mutex> lock(gate.mutex);
+        gate.closed = true;
+    }
+} gateOfThisLibrary;
 
 // Warnings and worse on standard error, each text once; the rest on standard
 // output. A console that repeated a warning at every poll of a device would
@@ -113,11 +138,15 @@ private:
 
 void Log(LogLevel level, const char* format, ...)
 {
-    log4cpp::Category& category = ProgramCategory();
+    LogGate& gate = Gate();
+    std::shared_lock<std::shared_mutex> lock(gate.mutex);
+    log4cpp::Category& category = gate.program;
     const log4cpp::Priority::Value priority = PriorityOf(level);
-    const bool bToLog = category.isPriorityEnabled(priority);
-    // A fault reaches standard error even before the program has its console.
-    const bool bToStderr = level == LogLevel::Fault && category.getAppender(kConsoleAppender) == nullptr;
+    const bool bToLog = !gate.closed && category.isPriorityEnabled(priority);
+    // A fault reaches standard error even before the program has its console,
+    // and after the log has ended.
+    const bool bToStderr =
+        level == LogLevel::Fault && (gate.closed || category.getAppender(kConsoleAppender) == nullptr);
     if (!bToLog && !bToStderr)
         return;
     va_list args;
@@ -132,8 +161,10 @@ void Log(LogLevel level, const char* format, ...)
 
 void Console(const char* format, ...)
 {
-    log4cpp::Category& category = ConsoleCategory();
-    if (!category.isPriorityEnabled(log4cpp::Priority::INFO))
+    LogGate& gate = Gate();
+    std::shared_lock<std::shared_mutex> lock(gate.mutex);
+    log4cpp::Category& category = gate.console;
+    if (gate.closed || !category.isPriorityEnabled(log4cpp::Priority::INFO))
         return;
     va_list args;
     va_start(args, format);
@@ -144,7 +175,11 @@ void Console(const char* format, ...)
 
 void AttachConsole(LogLevel level)
 {
-    log4cpp::Category& category = ProgramCategory();
+    LogGate& gate = Gate();
+    std::shared_lock<std::shared_mutex> lock(gate.mutex);
+    if (gate.closed)
+        return;
+    log4cpp::Category& category = gate.program;
     log4cpp::Appender* appender = category.getAppender(kConsoleAppender);
     if (appender == nullptr) {
         appender = new ConsoleAppender();

@@ -10,9 +10,12 @@
 #include <log4cpp/PatternLayout.hh>
 #include <log4cpp/StringQueueAppender.hh>
 
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 using Foundation::Log;
 using Foundation::LogLevel;
@@ -194,6 +197,31 @@ TEST_F(ConsoleTest, AFaultReachesStandardErrorOnceWithTheConsoleAttached)
     const Printed printed = Capture([] { Log(LogLevel::Fault, "[TaskPool] a task let %s escape", "an exception"); });
     EXPECT_EQ("[TaskPool] a task let an exception escape\n", printed.err);
 }
+
+// A pool task that logs and throws after the libraries' static destructors
+// ran (log4cpp's freed its categories) leaves the exit code as it was; the
+// fault still reaches standard error.
+class LogAtExitTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LogAtExitTest, APoolTaskLoggingAsTheProcessEndsKeepsTheExitCode)
+{
+    const std::string command = std::string(FOUNDATION_LOG_AT_EXIT_CHILD) + " " + GetParam() + " 2>&1";
+    FILE* pChild = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, pChild);
+    std::string output;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pChild)) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(pChild);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << output;
+    EXPECT_EQ(3, WEXITSTATUS(status)) << output;
+    EXPECT_NE(std::string::npos,
+              output.find("[TaskPool] a task let an exception escape: std::runtime_error: thrown as the process ends"))
+        << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(LogShutDownOrNot, LogAtExitTest, ::testing::Values("", "shutdown"));
 
 TEST(LogLevelFromText, NamesTheLevelsOfTheSetting)
 {

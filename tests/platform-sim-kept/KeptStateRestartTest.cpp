@@ -114,6 +114,21 @@ TEST_F(KeptStateRestart, APlanStoredBeforeARestartIsThereAfterIt)
     EXPECT_EQ(Plans().out, m_shipped);
 }
 
+// The bus's pool threads end with the process: a device call still running
+// after the static destructors is answered from the devices as they were, and
+// the end still wrote what was stored.
+TEST_F(KeptStateRestart, ACallAfterTheStaticDestructorsIsAnsweredAndTheStoredPlanIsKept)
+{
+    const ChildRun run = Child({"save-and-read-at-end", "Evening"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList atEnd;
+    for (const QString& plan : m_shipped + QStringList{"Evening"})
+        atEnd << "at the end " + plan;
+    EXPECT_EQ(run.out, atEnd) << run.err.toStdString();
+    const ChildRun after = Plans();
+    EXPECT_EQ(after.out, m_shipped + QStringList{"Evening"}) << after.err.toStdString();
+}
+
 TEST_F(KeptStateRestart, AStateThatCannotBeUsedIsMovedAsideNamedAndTheDevicesStartFromTheirFile)
 {
     const struct {

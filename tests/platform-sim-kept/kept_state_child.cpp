@@ -17,6 +17,11 @@
 //                                      "refused"
 //   kept_state_child windows <decoder> <block>...  prints how many windows
 //                                      each block of each decoder (by id) shows
+//   kept_state_child save-and-read-at-end <plan>  stores the plan, ends, and
+//                                      reads the wall's plans again once every
+//                                      static destructor ran, as a pool task
+//                                      still running then does; prints each
+//                                      as "at the end <plan>"
 // The world is the start-up world (VELMORA_SIM_WORLD), its state kept in
 // VELMORA_USER_DIR.
 #include "PeakResident.h"
@@ -38,6 +43,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -236,12 +242,33 @@ bool Kept(const char* name)
     return false;
 }
 
+long g_login = 0;
+
+// Registered before the world starts, so it runs after the world ended.
+void ReadPlansAtTheEnd()
+{
+    std::vector<VQ_MONITORWALL_COLLECTION> collections(30);
+    for (VQ_MONITORWALL_COLLECTION& c : collections)
+        c.dwSize = sizeof c;
+    VQ_IN_WALL_COLLECTIONS in = sizedRecord<VQ_IN_WALL_COLLECTIONS>();
+    VQ_OUT_WALL_COLLECTIONS out = sizedRecord<VQ_OUT_WALL_COLLECTIONS>();
+    out.pCollections = collections.data();
+    out.nMaxCollectionsCount = static_cast<int>(collections.size());
+    if (VQNET_GetMonitorWallCollections(g_login, &in, &out, 5000) == 1)
+        for (int i = 0; i < out.nCollectionsCount; ++i)
+            std::printf("at the end %.*s\n", static_cast<int>(sizeof collections[i].szName),
+                        collections[i].szName);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "save-and-read-at-end")
+        std::atexit(&ReadPlansAtTheEnd);
+    QCoreApplication app(argc, argv);
     if ((mode == "save" || mode == "save-and-die") && argc == 3) {
         if (!SavePlan(argv[2])) {
             std::fprintf(stderr, "the plan could not be saved\n");
@@ -254,6 +281,10 @@ int main(int argc, char** argv)
             QThread::msleep(20);
         std::fflush(stdout);
         _exit(Kept(argv[2]) ? 0 : 3);
+    }
+    if (mode == "save-and-read-at-end" && argc == 3) {
+        g_login = LoginHall();
+        return g_login != 0 && SavePlan(g_login, argv[2]) ? 0 : 1;
     }
     if (mode == "write" && argc == 3) {
         const long login = LoginHall();
@@ -301,7 +332,8 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: %s save <plan> | save-and-die <plan> | plans | peak | write <case> | walls | "
-                 "plans-unread open|read | open <ip> <block> | windows <decoder> <block>...\n",
+                 "plans-unread open|read | open <ip> <block> | windows <decoder> <block>... | "
+                 "save-and-read-at-end <plan>\n",
                  argv[0]);
     return 2;
 }

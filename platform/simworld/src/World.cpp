@@ -63,8 +63,14 @@ int lastDeviceError()
 
 World& World::instance()
 {
-    static World world;
-    return world;
+    // Never destroyed: the bus's pool threads end with the process and may
+    // still call the SDKs while static destructors run. Its end comes when a
+    // destructor's would have.
+    static World* const world = new World;
+    static const struct AtProcessEnd {
+        ~AtProcessEnd() { world->d->processEnds(); }
+    } atProcessEnd;
+    return *world;
 }
 
 World::World() : d(new Impl)
@@ -82,10 +88,7 @@ World::World() : d(new Impl)
     }
 }
 
-World::~World()
-{
-    d->flushKeptState();
-}
+World::~World() = default;
 
 // ---- faults and time ------------------------------------------------------
 

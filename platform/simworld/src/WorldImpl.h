@@ -235,8 +235,9 @@ struct World::Impl {
     // Writes the state when a write is planned and it differs from the file.
     // Called without the lock.
     void writeKeptState();
-    // The end of the world: a planned write is made now.
-    void flushKeptState();
+    // The process ends: the simulator thread stops (no notice, tour step or
+    // later write runs), and a planned write is made now, the last one.
+    void processEnds();
     // Runs edit on dec, with the running figure of the state file's bytes,
     // and commits it.
     SimStatus keptEdit(SimDecoder& dec, DecoderEdit edit, void* ctx);

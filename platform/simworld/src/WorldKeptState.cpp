@@ -75,10 +75,12 @@ void World::Impl::writeKeptState()
     kept.written = text;
 }
 
-void World::Impl::flushKeptState()
+void World::Impl::processEnds()
 {
-    scheduler.cancelGroup(kKeptStateGroup);
+    scheduler.stop();
     writeKeptState();
+    std::lock_guard<std::mutex> lock(mutex);
+    kept.place = KeptStatePlace();
 }
 
 } // namespace sim
