@@ -185,6 +185,7 @@ private:
     void UpdateOSDMasks();
     void ApplyOSDBackdrop(OsdSlot& slot);
     void SetOSDHovered(OsdSlot& slot, bool hovered);
+    void UpdateOSDPointerWatch();
     bool PointerOver(const OsdSlot& slot, const QPoint& global) const;
     void TrackOSDPointer(const QPoint& global);
     int SlotOfSender(QPushButton* OsdSlot::*button) const;

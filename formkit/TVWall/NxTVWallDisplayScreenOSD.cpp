@@ -134,6 +134,7 @@ void NxTVWallDisplayScreen::OnOSDHostDestroyed(QObject* host)
         if (m_osdSlots[k].host != host)
             continue;
         m_osdSlots[k] = OsdSlot();
+        UpdateOSDPointerWatch();
         // Rebuilt once the area has let go of the old host.
         QMetaObject::invokeMethod(
             this,
@@ -372,6 +373,11 @@ void NxTVWallDisplayScreen::SetOSDHovered(OsdSlot& slot, bool hovered)
     slot.hovered = hovered;
     if (slot.clear)
         ScheduleOSDMasks();
+    UpdateOSDPointerWatch();
+}
+
+void NxTVWallDisplayScreen::UpdateOSDPointerWatch()
+{
     // The pointer is followed wherever it goes until it leaves every caption.
     bool anyHovered = false;
     for (const OsdSlot& each : m_osdSlots)
@@ -382,7 +388,8 @@ void NxTVWallDisplayScreen::SetOSDHovered(OsdSlot& slot, bool hovered)
 
 bool NxTVWallDisplayScreen::PointerOver(const OsdSlot& slot, const QPoint& global) const
 {
-    return slot.host && slot.host->isVisible() && QRect(slot.host->mapToGlobal(QPoint(0, 0)), slot.host->size()).contains(global);
+    return slot.host && slot.host->isVisible() &&
+           QRect(slot.host->mapToGlobal(QPoint(0, 0)), slot.host->size()).contains(global);
 }
 
 void NxTVWallDisplayScreen::TrackOSDPointer(const QPoint& global)

@@ -398,7 +398,8 @@ TEST_F(Captions, AClearCaptionShowsItsButtonsWhileThePointerIsOnIt)
     const QRegion hovered = host->mask();
     EXPECT_FALSE(hovered.isEmpty());
     for (QPushButton* button : Label(0)->findChildren<QPushButton*>())
-        EXPECT_TRUE(hovered.contains(button->mapTo(host, button->rect().center()))) << button->objectName().toStdString();
+        EXPECT_TRUE(hovered.contains(button->mapTo(host, button->rect().center())))
+            << button->objectName().toStdString();
     EXPECT_TRUE((letters - hovered).isEmpty()) << "the letters still show";
     EXPECT_FALSE(hovered.contains(host->rect().bottomRight() - QPoint(2, 2)));
     EXPECT_FALSE(host->Backdrop().isValid()) << "nothing filled";
