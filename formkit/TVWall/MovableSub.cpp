@@ -28,6 +28,10 @@ void MovableSub::paintEvent(QPaintEvent* event)
 {
     if (m_backdrop.isValid()) {
         QPainter painter(this);
+        // Only where a shaped window shows: the pixels beyond its shape come
+        // from the same store and would show in the window beneath.
+        if (!mask().isEmpty())
+            painter.setClipRegion(mask());
         painter.fillRect(rect(), m_backdrop);
     }
     QMdiSubWindow::paintEvent(event);

@@ -3,6 +3,7 @@
 #include <formkit/TVWall/MovableSub.h>
 #include <formkit/TVWall/NxTVWallDisplayFrame.h>
 #include <formkit/TVWall/NxTVWallDisplayWnd.h>
+#include <formkit/TVWall/OsdPointerWatch.h>
 #include <formkit/TVWall/QOSDShowLabel.h>
 
 #include <QApplication>
@@ -36,12 +37,13 @@ NxTVWallDisplayScreen::NxTVWallDisplayScreen(NxTVWallDisplayWnd* wall, int rows,
     }
     // The caption hosts are made with the screen's first caption (EnsureOSDSlots).
     m_pOsdHostWatch = new QObject(this);
+    m_pOsdPointerWatch = new OsdPointerWatch([this](const QPoint& global) { TrackOSDPointer(global); }, this);
     setStyleSheet("QLabel{background-color: transparent;color:yellow}");
     m_vsOSDInfo.clear();
     m_vsStaticOSDInfo.clear();
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    // Plain moves too: a clear caption takes the pointer anywhere in its rectangle.
+    // Plain moves too: a clear caption shows its buttons with the pointer anywhere in its rectangle.
     viewport()->setMouseTracking(true);
 }
 
@@ -51,6 +53,8 @@ NxTVWallDisplayScreen::~NxTVWallDisplayScreen()
     m_bClosing = true;
     delete m_pOsdHostWatch;
     m_pOsdHostWatch = nullptr;
+    delete m_pOsdPointerWatch;
+    m_pOsdPointerWatch = nullptr;
     for (NxTVWallDisplayWindow* window : m_lstWindows)
         window->removeEventFilter(this);
     for (QOSDShowLabel*& label : m_osdLabels) {

@@ -26,6 +26,7 @@ namespace NXGUI {
 
 class NxTVWallDisplayFrame;
 class NxTVWallDisplayWnd;
+class OsdPointerWatch;
 class QOSDShowLabel;
 
 class NxTVWallDisplayScreen : public QMdiArea {
@@ -147,8 +148,8 @@ private:
         QLabel* label = nullptr;
         QPushButton* edit = nullptr;
         QPushButton* close = nullptr;
-        // A clear background shows only the letters; the pointer over them
-        // shows the whole caption in its background colour, for its buttons.
+        // A clear background shows only the letters, and the buttons while
+        // the pointer is anywhere in the caption's rectangle.
         bool clear = false;
         bool hovered = false;
         QColor back;
@@ -184,6 +185,8 @@ private:
     void UpdateOSDMasks();
     void ApplyOSDBackdrop(OsdSlot& slot);
     void SetOSDHovered(OsdSlot& slot, bool hovered);
+    void UpdateOSDPointerWatch();
+    bool PointerOver(const OsdSlot& slot, const QPoint& global) const;
     void TrackOSDPointer(const QPoint& global);
     int SlotOfSender(QPushButton* OsdSlot::*button) const;
     void OnOSDHostDestroyed(QObject* host);
@@ -223,6 +226,7 @@ private:
     bool m_bOsdSlotsBuilt = false;
     bool m_bOsdMasksPending = false;
     QObject* m_pOsdHostWatch;
+    OsdPointerWatch* m_pOsdPointerWatch;
     std::vector<StructOSDInfo> m_vsOSDInfo;
     std::vector<StructOSDInfo> m_vsStaticOSDInfo;
     bool m_bBaseMapShow = false;

@@ -3,11 +3,13 @@
 #include <formkit/TVWall/NxTVWallDisplayScreen.h>
 
 #include <formkit/TVWall/MovableSub.h>
+#include <formkit/TVWall/OsdPointerWatch.h>
 #include <formkit/TVWall/QOSDShowLabel.h>
 #include <formkit/base/NxTextSizes.h>
 #include <foundation/Log.h>
 
 #include <QBitmap>
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
@@ -60,6 +62,9 @@ QRegion LettersOf(QLabel* label)
 {
     if (label->size().isEmpty())
         return QRegion();
+    // Buttons just shown take their places first.
+    if (label->layout())
+        label->layout()->activate();
     QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -129,6 +134,7 @@ void NxTVWallDisplayScreen::OnOSDHostDestroyed(QObject* host)
         if (m_osdSlots[k].host != host)
             continue;
         m_osdSlots[k] = OsdSlot();
+        UpdateOSDPointerWatch();
         // Rebuilt once the area has let go of the old host.
         QMetaObject::invokeMethod(
             this,
@@ -275,18 +281,20 @@ void NxTVWallDisplayScreen::ScheduleOSDMasks()
 void NxTVWallDisplayScreen::UpdateOSDMasks()
 {
     m_bOsdMasksPending = false;
+    // A shown title bar covers what lies under it: a caption's letters beside
+    // the window's title would read as one text with it.
     QRegion bars;
     for (NxTVWallDisplayWindow* window : m_lstWindows) {
         if (window->isVisible())
-            bars += window->TitleTextAndButtonsRegion().translated(window->pos());
+            bars += window->TitleBarRect().translated(window->pos());
     }
     for (OsdSlot& slot : m_osdSlots) {
         if (!slot.host)
             continue;
         const QRegion whole(slot.host->rect());
-        const QRegion own = slot.clear && !slot.hovered
-                                ? LettersOf(slot.label).translated(slot.label->mapTo(slot.host, QPoint(0, 0)))
-                                : whole;
+        // A clear caption is never filled: hovered, it adds its buttons to its letters.
+        const QRegion own =
+            slot.clear ? LettersOf(slot.label).translated(slot.label->mapTo(slot.host, QPoint(0, 0))) : whole;
         const QRegion shown = own - bars.translated(-slot.host->pos());
         if (shown == whole) {
             if (!slot.host->mask().isEmpty())
@@ -304,9 +312,11 @@ void NxTVWallDisplayScreen::UpdateOSDMasks()
 void NxTVWallDisplayScreen::ApplyOSDBackdrop(OsdSlot& slot)
 {
     // Under the label, so no pixel of the caption is left from whatever was
-    // drawn at its place before (another page, a notice).
+    // drawn at its place before (another page, a notice). A clear caption paints
+    // nothing beyond its letters and buttons: the window shares its pixels with
+    // the page beneath, which shows what the caption painted there.
     if (slot.host)
-        slot.host->SetBackdrop(!slot.clear || slot.hovered ? slot.back : QColor());
+        slot.host->SetBackdrop(slot.clear ? QColor() : slot.back);
 }
 
 void NxTVWallDisplayScreen::SetWindowBackgroudColor(const QColor& colour, bool labelEventMode)
@@ -341,7 +351,9 @@ bool NxTVWallDisplayScreen::OSDLabelEventFilter(QObject* watched, QEvent* event)
         return false;
     for (OsdSlot& slot : m_osdSlots) {
         if (slot.label && slot.label == watched) {
-            SetOSDHovered(slot, enter);
+            // Leaving a clear caption's letters may only be for the video
+            // between them, still in the caption.
+            SetOSDHovered(slot, enter || PointerOver(slot, QCursor::pos()));
             return true;
         }
     }
@@ -356,25 +368,39 @@ void NxTVWallDisplayScreen::SetOSDHovered(OsdSlot& slot, bool hovered)
         slot.edit->setVisible(hovered);
         slot.close->setVisible(hovered);
     }
-    if (slot.clear && slot.hovered != hovered) {
-        slot.hovered = hovered;
-        ApplyOSDBackdrop(slot);
+    if (slot.hovered == hovered)
+        return;
+    slot.hovered = hovered;
+    if (slot.clear)
         ScheduleOSDMasks();
-    }
+    UpdateOSDPointerWatch();
+}
+
+void NxTVWallDisplayScreen::UpdateOSDPointerWatch()
+{
+    // The pointer is followed wherever it goes until it leaves every caption.
+    bool anyHovered = false;
+    for (const OsdSlot& each : m_osdSlots)
+        anyHovered = anyHovered || each.hovered;
+    if (m_pOsdPointerWatch)
+        m_pOsdPointerWatch->SetWatching(anyHovered);
+}
+
+bool NxTVWallDisplayScreen::PointerOver(const OsdSlot& slot, const QPoint& global) const
+{
+    return slot.host && slot.host->isVisible() &&
+           QRect(slot.host->mapToGlobal(QPoint(0, 0)), slot.host->size()).contains(global);
 }
 
 void NxTVWallDisplayScreen::TrackOSDPointer(const QPoint& global)
 {
     // A clear caption's shape is its letters, so the pointer between them is
-    // over what lies beneath: there it takes the caption's whole rectangle,
-    // with its buttons, as the letters do.
+    // over what lies beneath: the caption's whole rectangle shows its buttons,
+    // as the letters do, and leaving it hides them.
     if (!m_bOsdSlotsBuilt)
         return;
-    const QPoint at = viewport()->mapFromGlobal(global);
-    for (OsdSlot& slot : m_osdSlots) {
-        if (slot.host && slot.clear)
-            SetOSDHovered(slot, slot.host->isVisible() && slot.host->geometry().contains(at));
-    }
+    for (OsdSlot& slot : m_osdSlots)
+        SetOSDHovered(slot, PointerOver(slot, global));
 }
 
 int NxTVWallDisplayScreen::SlotOfSender(QPushButton* OsdSlot::*button) const

@@ -4,10 +4,8 @@
 #include <formkit/TVWall/NxTVWallDisplayTitleItem.h>
 #include <formkit/TVWall/NxTVWallDisplayVideo.h>
 #include <formkit/TVWall/NxTVWallGeometry.h>
-#include <formkit/dialogs/NxWindowTitleLabel.h>
 #include <formkit/feedback/NotifyManager.h>
 
-#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -339,22 +337,6 @@ void NxTVWallDisplayWindow::SetSelected(bool selected)
 QRect NxTVWallDisplayWindow::TitleBarRect() const
 {
     return m_pTitleItem && m_pTitleItem->isVisibleTo(this) ? m_pTitleItem->geometry() : QRect();
-}
-
-QRegion NxTVWallDisplayWindow::TitleTextAndButtonsRegion() const
-{
-    QRegion kept;
-    if (TitleBarRect().isEmpty())
-        return kept;
-    for (const QAbstractButton* button : m_pTitleItem->findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(this))
-            kept += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
-    }
-    for (const NXGUI::NxWindowTitleLabel* label : m_pTitleItem->findChildren<NXGUI::NxWindowTitleLabel*>()) {
-        if (label->isVisibleTo(this))
-            kept += label->PaintedTitleRect().translated(label->mapTo(this, QPoint(0, 0)));
-    }
-    return kept;
 }
 
 void NxTVWallDisplayWindow::LayoutChildren()

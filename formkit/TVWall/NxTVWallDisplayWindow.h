@@ -59,9 +59,6 @@ public:
     // Where the title bar with its buttons shows, in the window; empty while
     // it is hidden.
     QRect TitleBarRect() const;
-    // Where the title bar's title and buttons show, in the window: captions
-    // over the window leave them free and show over the rest of the bar.
-    QRegion TitleTextAndButtonsRegion() const;
     void SetZValue(int z) { m_nZValue = z; }
     int GetZValue() const { return m_nZValue; }
 

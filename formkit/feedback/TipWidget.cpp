@@ -83,8 +83,14 @@ void TipWidget::setVisible(bool visible)
 
 void TipWidget::takeScreenLook()
 {
-    if (NXGUI::TakeSeeThroughLook(this))
+    // A balloon inside another window is drawn over that window's own pixels:
+    // see-through whatever composes the screen.
+    if (!isWindow()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    } else if (NXGUI::TakeSeeThroughLook(this)) {
         destroy();
+    }
     // The shadow lies outside the outline: drawn opaque it would be cut to a dark rim.
     m_pShadow->setEnabled(testAttribute(Qt::WA_TranslucentBackground));
     updateShape();

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMinPolicy = 40;
@@ -57,6 +59,9 @@ DecodePolicyWidget::DecodePolicyWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWidg
     m_pSlider->setRange(kMinPolicy, kMaxPolicy);
 
     m_pBalloon = new TipWidget(QString(), this);
+    // Inside the pop-up, over the handle: a balloon window of its own had to
+    // stand apart above the panel, as a pop-up stays over what it overlaps.
+    m_pBalloon->setWindowFlags(Qt::Widget);
     m_pBalloon->setTriangleHeight(5);
     m_pBalloon->setTipTextColor(QColor(0, 0, 0, 255));
     WallSettings::LightTextOnDarkBalloon(m_pBalloon);
@@ -127,9 +132,13 @@ void DecodePolicyWidget::PlaceBalloon(int numerator, int offset)
     // slider's own value has had no change and showed an empty balloon.
     m_pBalloon->setTipText(QString::number(m_pSlider->value()));
     m_pBalloon->adjustSize();
-    // Wholly above the pop-up: a pop-up stays on top of the balloon it would overlap.
-    m_pBalloon->move(mapToGlobal(QPoint(x, -m_pBalloon->height())));
+    // Its body (the text; the point below it) in the band above the slider,
+    // whole within the panel; its shadow's room around may lie beyond.
+    const QRect body = m_pBalloon->textLabel()->geometry();
+    const int left = std::clamp(x, 0, std::max(0, width() - body.width()));
+    m_pBalloon->move(left - body.left(), std::max(0, m_pTip->y() - 18) - body.top());
     m_pBalloon->show();
+    m_pBalloon->raise();
 }
 
 void DecodePolicyWidget::on_horizontalSlider_valueChanged(int)

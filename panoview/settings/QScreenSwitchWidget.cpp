@@ -78,7 +78,8 @@ QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWi
     m_pTable->setObjectName("tableWidget");
     m_pTable->setGeometry(0, 40, 361, 211);
 
-    WallSettings::SetUpTable(m_pTable, {QObject::tr("No."), tr("Walls:"), tr("Operation")});
+    // The column's head names the column; the colon belongs to the label beside the drop-down.
+    WallSettings::SetUpTable(m_pTable, {QObject::tr("No."), tr("Walls:", "column header"), tr("Operation")});
     m_pTable->horizontalHeader()->setSectionResizeMode(kOperation, QHeaderView::Fixed);
     if (QTableWidgetItem* pHeader = m_pTable->horizontalHeaderItem(kNumber))
         pHeader->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

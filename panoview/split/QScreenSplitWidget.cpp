@@ -172,9 +172,11 @@ void QScreenSplitWidget::OnSplitScreenBtnClicked()
     // Asked over the page's window: the pop-up it would stand on goes at once.
     QWidget* over = parentWidget() ? parentWidget()->window() : this;
     // Names the block and the grid: what the operator agrees to is what is sent.
+    // The grid reads as one word, never "2 x" on one line and "2" on the next.
+    const QString grid = QString("%1\u00a0x\u00a0%2").arg(rows).arg(cols);
     const QString question =
-        tr("Splitting \"%1\" into %2 x %3 windows will clear its current scene. Are you sure you want to split?")
-            .arg(blockName, QString::number(rows), QString::number(cols));
+        tr("Splitting \"%1\" into %2 windows will clear its current scene. Are you sure you want to split?")
+            .arg(blockName, grid);
     const int answer = NXGUI::NxMessageBox::ShowInformation(over, tr("Prompt"), question,
                                                             NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel);
     if (!self)

@@ -654,8 +654,8 @@
         <translation>分割失败！超出分割能力！</translation>
     </message>
     <message>
-        <source>Splitting &quot;%1&quot; into %2 x %3 windows will clear its current scene. Are you sure you want to split?</source>
-        <translation>将“%1”分割为 %2 x %3 个窗口会清空它的当前场景，确定要分割吗？</translation>
+        <source>Splitting &quot;%1&quot; into %2 windows will clear its current scene. Are you sure you want to split?</source>
+        <translation>将“%1”分割为 %2 个窗口会清空它的当前场景，确定要分割吗？</translation>
     </message>
     <message>
         <source>Operation failed!</source>
@@ -667,6 +667,11 @@
     <message>
         <source>Walls:</source>
         <translation>屏块：</translation>
+    </message>
+    <message>
+        <source>Walls:</source>
+        <comment>column header</comment>
+        <translation>屏块</translation>
     </message>
     <message>
         <source>All</source>

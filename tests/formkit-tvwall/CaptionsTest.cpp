@@ -252,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadableCase>& info) { return std::string(info.param.name); });
 
 // A caption over a window leaves the window's title bar free while it shows:
-// its buttons show and take the clicks; elsewhere the caption stays whole.
+// the bar's title and buttons show and take the clicks; elsewhere the caption
+// stays whole.
 TEST_F(Captions, ACaptionLeavesTheSelectedWindowsTitleBarFree)
 {
     const int index = facade->OpenWindow(0, StructScaleRect(0, 0, 0.5, 0.5, true), 7);
@@ -275,25 +276,24 @@ TEST_F(Captions, ACaptionLeavesTheSelectedWindowsTitleBarFree)
     // Below the bar the caption is on top.
     hit = Area(0)->childAt(QPoint(200, 60));
     EXPECT_TRUE(hit == host || host->isAncestorOf(hit));
-    // Over the rest of the bar too: the bar hides no more of it than its buttons.
+    // Nor over the rest of the bar: the caption's letters beside the window's
+    // title would read as one text with it. Below the bar it shows.
     QWidget* window = Window(0, index);
     QWidget* item = close;
     while (item->parentWidget() != window)
         item = item->parentWidget();
     const QRect bar = item->geometry().translated(window->pos());
-    QRegion buttons;
-    for (QAbstractButton* button : item->findChildren<QAbstractButton*>()) {
-        if (button->isVisible())
-            buttons += QRect(button->mapTo(Area(0), QPoint(0, 0)), button->size());
-    }
     ASSERT_FALSE(bar.isEmpty());
     int barShown = 0;
     for (int x = bar.left(); x <= bar.right(); ++x) {
-        const QPoint at(x, bar.center().y());
-        if (!buttons.contains(at))
-            barShown += host->mask().isEmpty() || host->mask().contains(at - host->pos()) ? 1 : 0;
+        for (int y = bar.top(); y <= bar.bottom(); ++y) {
+            const QPoint at(x, y);
+            if (host->geometry().contains(at))
+                barShown += host->mask().isEmpty() || host->mask().contains(at - host->pos()) ? 1 : 0;
+        }
     }
-    EXPECT_GT(barShown, bar.width() / 2);
+    EXPECT_EQ(barShown, 0);
+    EXPECT_TRUE(host->mask().contains(QPoint(200, bar.bottom() + 10) - host->pos()));
     // The window's own title is not hidden under the caption either.
     auto* title = item->findChild<NXGUI::NxWindowTitleLabel*>();
     ASSERT_TRUE(title && !title->TitleText().isEmpty());
@@ -380,9 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptionBackgrounds,
                              return std::string(info.param.name);
                          });
 
-// The pointer on a clear caption's letters shows it whole over its background
-// colour, so its buttons can be reached; leaving gives the letters alone back.
-TEST_F(Captions, AClearCaptionShowsWholeWhileThePointerIsOnIt)
+// The pointer on a clear caption's letters shows its buttons beside the letters,
+// the rest still clear (never filled with its colour over what lies beneath);
+// leaving gives the letters alone back.
+TEST_F(Captions, AClearCaptionShowsItsButtonsWhileThePointerIsOnIt)
 {
     MovableSub* host = ShowClear({0, 0, 4096, 4096});
     ASSERT_TRUE(host);
@@ -392,19 +393,25 @@ TEST_F(Captions, AClearCaptionShowsWholeWhileThePointerIsOnIt)
     MoveTo(0, QPoint(700, 500));
     MoveTo(0, onLetter);
     Settle();
-    EXPECT_TRUE(host->mask().isEmpty());
-    EXPECT_EQ(host->Backdrop(), QColor(40, 50, 60));
     QPushButton* edit = Label(0)->findChild<QPushButton*>("btnEdit");
     ASSERT_TRUE(edit && edit->isVisible());
+    const QRegion hovered = host->mask();
+    EXPECT_FALSE(hovered.isEmpty());
+    for (QPushButton* button : Label(0)->findChildren<QPushButton*>())
+        EXPECT_TRUE(hovered.contains(button->mapTo(host, button->rect().center())))
+            << button->objectName().toStdString();
+    EXPECT_TRUE((letters - hovered).isEmpty()) << "the letters still show";
+    EXPECT_FALSE(hovered.contains(host->rect().bottomRight() - QPoint(2, 2)));
+    EXPECT_FALSE(host->Backdrop().isValid()) << "nothing filled";
     MoveTo(0, QPoint(700, 500));
     Settle();
+    EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(host->mask(), letters);
-    EXPECT_FALSE(host->Backdrop().isValid());
 }
 
 // Between a clear caption's letters the pointer is over what lies beneath (the
-// empty screen, a window's video), yet the caption takes it there as on its
-// letters: it shows whole with its buttons, and a drag from there moves it.
+// empty screen, a window's video), yet the caption shows its buttons there as on
+// its letters, without covering what lies beneath; a drag from a letter moves it.
 class ClearCaptionRectangle : public Captions, public ::testing::WithParamInterface<bool> {
 protected:
     // The pointer comes to a point of the screen. A native window there (a
@@ -436,12 +443,14 @@ TEST_P(ClearCaptionRectangle, TakesThePointerBetweenItsLetters)
     MoveTo(0, QPoint(790, 590));
     PointerOnto(between);
     Settle();
-    EXPECT_TRUE(host->mask().isEmpty());
     QPushButton* edit = Label(0)->findChild<QPushButton*>("btnEdit");
     ASSERT_TRUE(edit);
     EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(host->mask().isEmpty());
+    EXPECT_FALSE(host->mask().contains(between - host->pos()));
     const QRect before = host->geometry();
-    Drag(0, between - QPoint(40, 20), between - QPoint(10, 10));
+    const QPoint onLetter = letters.begin()->center() + host->pos();
+    Drag(0, onLetter, onLetter + QPoint(30, 10));
     EXPECT_EQ(host->geometry(), before.translated(30, 10));
     MoveTo(0, QPoint(790, 590));
     Settle();

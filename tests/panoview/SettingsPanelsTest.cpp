@@ -2,7 +2,6 @@
 // real clicks and keys, against the decoders of the default world (the hall's
 // QUILLON and the control room's default ability record), read back from the
 // simulated decoder.
-#include "BalloonShape.h"
 #include "PageFixture.h"
 
 #include "canvas/QTvWallManager.h"
@@ -1078,16 +1077,28 @@ TEST_F(SettingsPanelsTest, DecodePolicyKeepsItsBoundsAndSendsOnRelease)
                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(handle, &move);
         EXPECT_EQ(panel->Balloon()->textLabel()->text(), QString::number(slider->value()));
-        // The value shows whole above the pop-up, which would cover it.
-        const QRect balloon = panel->Balloon()->frameGeometry();
+        // The value shows whole inside the pop-up, above the slider, not apart from the panel.
+        const QRect balloon = panel->Balloon()->geometry();
+        const QRect body = panel->Balloon()->textLabel()->geometry().translated(balloon.topLeft());
         EXPECT_TRUE(panel->Balloon()->isVisible());
-        EXPECT_FALSE(balloon.intersects(panel->frameGeometry()))
-            << balloon.x() << "," << balloon.y() << " " << balloon.width() << "x" << balloon.height() << " over "
-            << panel->frameGeometry().y();
+        EXPECT_FALSE(panel->Balloon()->isWindow());
+        EXPECT_TRUE(panel->rect().contains(body)) << body.x() << "," << body.y() << " " << body.width() << "x"
+                                                  << body.height();
+        EXPECT_LT(body.bottom(), handle->mapTo(panel, handle->rect().center()).y());
         EXPECT_GE(balloon.height(), panel->Balloon()->textLabel()->sizeHint().height());
-        // No compositing manager composes the headless screen, as a bare X server's:
-        // no black around the value, none of its digits cut.
-        EXPECT_TRUE(TestSupport::ShapedWithTextWhole(*panel->Balloon())) << slider->value();
+        // Drawn over the panel's own pixels: its digits show, in its text colour, within its body.
+        const QImage drawn = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor ink = panel->Balloon()->textLabel()->palette().color(QPalette::WindowText);
+        int inked = 0;
+        for (int y = body.top(); y <= body.bottom(); ++y)
+            for (int x = body.left(); x <= body.right(); ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                inked += qAbs(qRed(pixel) - ink.red()) + qAbs(qGreen(pixel) - ink.green()) +
+                                     qAbs(qBlue(pixel) - ink.blue()) <= 24
+                             ? 1
+                             : 0;
+            }
+        EXPECT_GE(inked, 10 * panel->Balloon()->textLabel()->text().size()) << slider->value();
     }
     const int dragged = slider->value();
     EXPECT_LT(dragged, 480);

@@ -91,13 +91,13 @@ TEST(SplitDialog, PresetsManualEntryAndRefusals)
         Box::Button press;
         const char* toast; // empty: none
         size_t windowsSent; // 0: nothing sent
-        const char* grid; // as the question names it
+        const char* grid; // as the question names it, kept on one line (no-break spaces)
     };
     const Case cases[] = {
-        {"pLayout4Btn", "", "", 4, Box::First, "", 4, "2 x 2"},
+        {"pLayout4Btn", "", "", 4, Box::First, "", 4, "2\u00a0x\u00a02"},
         {"pLayout25Btn", "", "", 16, Box::First, "Split failed! Exceeding the Split capability!", 0, ""},
         {"pLayout_mxnBtn", "", "3", 16, Box::First, "Please Input Valid Rows and Cols!", 0, ""},
-        {"pLayout_mxnBtn", "2", "3", 16, Box::First, "", 6, "2 x 3"},
+        {"pLayout_mxnBtn", "2", "3", 16, Box::First, "", 6, "2\u00a0x\u00a03"},
         {"pLayout9Btn", "", "", 16, Box::Second, "", 0, ""},
         {"pLayout1Btn", "", "", 16, Box::TitleClose, "", 0, ""},
     };
@@ -127,7 +127,7 @@ TEST(SplitDialog, PresetsManualEntryAndRefusals)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(boxes.Texts().join("|"), QString("Splitting \"Block A\" into %1 windows will clear its current "
                                                    "scene. Are you sure you want to split?")
-                                               .arg(c.grid));
+                                               .arg(QString::fromUtf8(c.grid)));
         EXPECT_EQ(boxes.Boxes().value(0).title, "Prompt") << "a titled question";
     }
 }

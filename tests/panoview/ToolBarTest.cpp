@@ -333,7 +333,8 @@ TEST_P(SplitOnSelectedBlockTest, SplitsTheSelectedBlockNamedInTheQuestion)
     QTest::mouseClick(dialog->findChild<QPushButton*>("pLayout4Btn"), Qt::LeftButton);
     ASSERT_EQ(m_boxes.Boxes().size(), 1);
     EXPECT_EQ(m_boxes.Boxes().at(0).text,
-              QString("Splitting \"%1\" into 2 x 2 windows will clear its current scene. Are you sure you want to split?")
+              QString("Splitting \"%1\" into 2\u00a0x\u00a02 windows will clear its current scene. Are you sure you want "
+                      "to split?")
                   .arg(c.name));
     ASSERT_TRUE(WaitFor([&] { return blockWindows(c.block).size() == 4 && m_page->PendingAnswers() == 0; }))
         << blockWindows(c.block).size();

@@ -1,9 +1,14 @@
 #include "ScreenPixels.h"
 
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 double Luminance(QRgb rgb)
 {
@@ -50,4 +55,29 @@ QRgb MedianColour(QVector<QRgb> colours)
         return qRgb(0, 0, 0);
     std::sort(colours.begin(), colours.end(), [](QRgb a, QRgb b) { return Luminance(a) < Luminance(b); });
     return colours[colours.size() / 2];
+}
+
+QImage OnScreen(const QRect& global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int ChangedPixels(const QImage& a, const QImage& b, const QRegion& skip)
+{
+    const int w = std::min(a.width(), b.width());
+    const int h = std::min(a.height(), b.height());
+    int changed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (skip.contains(QPoint(x, y)))
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 25 || std::abs(qGreen(p) - qGreen(q)) > 25 ||
+                std::abs(qBlue(p) - qBlue(q)) > 25)
+                ++changed;
+        }
+    return changed;
 }

@@ -26,3 +26,10 @@ QString Where(QWidget* w);
 
 // The pixel of middle luminance (null colours list: black).
 QRgb MedianColour(QVector<QRgb> colours);
+
+// What the X server shows in a rectangle of the screen (global coordinates), as RGB32.
+QImage OnScreen(const QRect& global);
+
+// How many pixels of two pictures of one place differ clearly (any channel by
+// more than a tenth), leaving out `skip`.
+int ChangedPixels(const QImage& a, const QImage& b, const QRegion& skip = QRegion());

@@ -1,6 +1,7 @@
 #include "TvWallScreens.h"
 
 #include "ProbeSteps.h"
+#include "ScreenPixels.h"
 
 #include "MainPage/MainDlg.h"
 
@@ -24,6 +25,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -110,6 +112,84 @@ QMdiSubWindow* FirstWindow(QWidget* canvas)
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
     return windows.first();
+}
+
+// A widget's rectangle on the screen.
+QRect GlobalRect(QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The pointer on a clear caption, between its letters, then gone: while it is
+// there the caption shows its buttons and, around them, what it showed before
+// (its letters over the video, nothing filled); once it left, all as before.
+void HoverClearCaption(CMainDlg* dlg, QMdiSubWindow* caption)
+{
+    const QPoint away = dlg->mapToGlobal(QPoint(dlg->width() - 5, dlg->height() - 5));
+    QCursor::setPos(away);
+    Pump(300);
+    const QRect place = GlobalRect(caption);
+    const QImage before = OnScreen(place);
+    QCursor::setPos(caption->mapToGlobal(QPoint(caption->width() - 3, caption->height() - 3)));
+    Pump(500);
+    Screen("tvwall-caption-hover", dlg);
+    const QImage hovered = OnScreen(place);
+    QRegion buttons;
+    for (QPushButton* button : caption->findChildren<QPushButton*>())
+        if (button->isVisible())
+            buttons += QRect(button->mapTo(caption, QPoint(0, 0)), button->size());
+    if (buttons.rectCount() != 2) {
+        Fail(QString("a clear caption under the pointer shows %1 buttons").arg(buttons.rectCount()));
+    } else {
+        for (const QRect& button : buttons) {
+            const int shown = ChangedPixels(before.copy(button), hovered.copy(button));
+            if (shown < button.width() * button.height() / 4)
+                Fail(QString("a clear caption's button does not show under the pointer (%1 pixels)").arg(shown));
+        }
+    }
+    const int covered = ChangedPixels(before, hovered, buttons);
+    if (covered > place.width() * place.height() / 50)
+        Fail(QString("a clear caption under the pointer covers what lies beneath it (%1 of %2 pixels)")
+                 .arg(covered)
+                 .arg(place.width() * place.height()));
+    QCursor::setPos(away);
+    Pump(500);
+    Screen("tvwall-caption-left", dlg);
+    const int left = ChangedPixels(before, OnScreen(place));
+    std::printf("caption hover: %d pixels covered, %d changed after leaving\n", covered, left);
+    if (left > 20)
+        Fail(QString("a clear caption stays changed after the pointer left (%1 pixels)").arg(left));
+    for (QPushButton* button : caption->findChildren<QPushButton*>())
+        if (button->isVisible())
+            Fail("a clear caption keeps its buttons after the pointer left");
+}
+
+// A selected window's title bar over a caption shows as the bar alone: what the
+// screen shows there does not change when the caption goes.
+void TitleBarOverCaption(QMdiSubWindow* window, QMdiSubWindow* caption)
+{
+    QWidget* bar = nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->inherits("NXGUI::NxTVWallDisplayTitleItem") && child->isVisible())
+            bar = child;
+    if (!bar) {
+        Fail("the selected window shows no title bar");
+        return;
+    }
+    const QRect over = GlobalRect(bar) & GlobalRect(caption);
+    if (over.isEmpty()) {
+        Fail("no caption lies under the selected window's title bar");
+        return;
+    }
+    const QImage with = OnScreen(over);
+    caption->hide();
+    Pump(300);
+    const QImage without = OnScreen(over);
+    caption->show();
+    Pump(300);
+    const int through = ChangedPixels(without, with);
+    if (through > 10)
+        Fail(QString("a caption shows through the selected window's title bar (%1 pixels)").arg(through));
 }
 
 // The window's context menu, and the dialog its entry `item` opens.
@@ -381,22 +461,39 @@ void TvWallScreens(CMainDlg* dlg)
                     Fail("the caption editor has no font colour");
                 }
             });
+        // A caption added as it comes (red letters on a clear white background),
+        // over the corner of the hall's own. (The editor's box took the panel away.)
+        if (!captions->isVisible())
+            Tool(page, "pVirtualLEDBtn", "VirtualLED");
+        bool added = false;
+        QTimer::singleShot(300, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "SubTitleAddDialog") {
+                added = true;
+                Press(Named<QPushButton>(modal, "OkButton"), "add the caption");
+            }
+        });
+        Press(Named<QPushButton>(captions, "btnAdd"), "add a caption");
+        Pump(800);
+        if (!added)
+            Fail("the caption add dialog did not open");
         captions->hide();
     }
 
-    // The pointer in a caption's rectangle, between its letters: the caption
-    // takes it there too, showing whole with its buttons.
+    // The added caption: its shape is its letters.
     QMdiSubWindow* caption = nullptr;
-    for (QMdiSubWindow* sub : canvas->findChildren<QMdiSubWindow*>())
-        if (sub->inherits("MovableSub") && sub->isVisible())
-            caption = sub;
-    if (caption) {
-        QCursor::setPos(caption->mapToGlobal(QPoint(caption->width() - 3, caption->height() - 3)));
-        Pump(500);
-        Screen("tvwall-caption-hover", dlg);
-        QCursor::setPos(dlg->mapToGlobal(QPoint(dlg->width() - 5, dlg->height() - 5)));
-        Pump(300);
-    }
+    WaitFor(
+        [&] {
+            for (QMdiSubWindow* sub : canvas->findChildren<QMdiSubWindow*>())
+                if (sub->inherits("MovableSub") && sub->isVisible() && !sub->mask().isEmpty())
+                    caption = sub;
+            return caption != nullptr;
+        },
+        5000);
+    if (caption)
+        HoverClearCaption(dlg, caption);
+    else
+        Fail("the wall shows no clear caption");
 
     QMdiSubWindow* window = FirstWindow(canvas);
     if (!window) {
@@ -405,8 +502,10 @@ void TvWallScreens(CMainDlg* dlg)
     }
     QTest::mouseClick(window->widget() ? window->widget() : window, Qt::LeftButton);
     Pump(300);
-    // The selected window's title bar leaves a caption over it shown but for its buttons.
+    // The selected window's title bar covers the caption under it.
     Screen("tvwall-selected-window", dlg);
+    if (caption)
+        TitleBarOverCaption(window, caption);
     Tool(page, "pDecodePolicyBtn", "DecodePolicy");
     if (QWidget* policy = Panel("tvwall-decode-policy", "DecodePolicyWidget")) {
         // While the slider is dragged its value shows whole above the panel.

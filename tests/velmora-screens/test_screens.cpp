@@ -77,6 +77,8 @@ TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
                                "tvwall-captions",
                                "tvwall-caption-editor",
                                "tvwall-caption-editor-red",
+                               "tvwall-caption-hover",
+                               "tvwall-caption-left",
                                "tvwall-selected-window",
                                "tvwall-further-tools",
                                "tvwall-decode-policy",
