@@ -63,6 +63,26 @@ public:
     {
         return TopWindow(windowId).value("source").toObject().value("channel").toInt(-1);
     }
+    // The bottom-right window's close pressed; the decoder holds it at its
+    // start, or once done (afterWork) before it answers.
+    void CloseWhileTheDecoderHoldsIt(bool afterWork)
+    {
+        ShowCameraBottomRight();
+        SimControl::holdCalls("VQNET_CloseSplitWindow", afterWork, "decoder-hall", 1);
+        CloseByTitle(Screen(), 0);
+        ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_CloseSplitWindow", 1, kWaitMs));
+    }
+    // The decoder and the page end with that channel in the bottom-right
+    // block's only window (-2: no window), whatever comes late.
+    void ExpectBottomRightShows(int channel)
+    {
+        EXPECT_TRUE(WaitFor([&] { return DecoderChannel() == channel && PageChannel() == channel && Settled(); }, 3000))
+            << "decoder " << DecoderChannel() << ", page " << PageChannel();
+        QTest::qWait(200); // any late answer or notice
+        EXPECT_EQ(DecoderChannel(), channel);
+        EXPECT_EQ(PageChannel(), channel);
+        EXPECT_FALSE(CloseFailureTold()) << m_toasts.Texts().join("|").toStdString();
+    }
     bool CloseFailureTold() const
     {
         for (const QString& text : m_toasts.Texts())
@@ -79,21 +99,11 @@ public:
 // window's answer removes that window, not the new one.
 TEST_F(LateWindowAnswers, ALateCloseAnswerLeavesTheNewerWindow)
 {
-    ShowCameraBottomRight();
-    SimControl::holdCalls("VQNET_CloseSplitWindow", true, "decoder-hall", 1);
-    CloseByTitle(Screen(), 0);
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_CloseSplitWindow", 1, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(CloseWhileTheDecoderHoldsIt(true));
     ASSERT_TRUE(DropCamera(4));
     LetTheOpenOvertakeIfItMay([&] { return DecoderChannel() == 4; });
     SimControl::releaseCalls("VQNET_CloseSplitWindow");
-
-    EXPECT_TRUE(WaitFor([&] { return DecoderChannel() == 4 && PageChannel() == 4 && Settled(); }, 3000))
-        << "decoder " << DecoderChannel() << ", page " << PageChannel();
-    QTest::qWait(200); // any late answer or notice
-    EXPECT_EQ(DecoderChannel(), 4);
-    EXPECT_EQ(PageChannel(), 4);
-    EXPECT_EQ(Canvas()->GetWindowCount(Screen()), 1);
-    EXPECT_FALSE(CloseFailureTold()) << m_toasts.Texts().join("|").toStdString();
+    ExpectBottomRightShows(4);
 }
 
 namespace {
@@ -119,10 +129,7 @@ class CloseTwice : public LateWindowAnswers, public ::testing::WithParamInterfac
 // opened meanwhile under the freed id stays.
 TEST_P(CloseTwice, IsTakenOnce)
 {
-    ShowCameraBottomRight();
-    SimControl::holdCalls("VQNET_CloseSplitWindow", false, "decoder-hall", 1);
-    CloseByTitle(Screen(), 0);
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_CloseSplitWindow", 1, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(CloseWhileTheDecoderHoldsIt(false));
     ASSERT_EQ(Canvas()->GetWindowCount(Screen()), 1) << "the window stays until the decoder answers";
     CloseByTitle(Screen(), 0);
     if (GetParam().cameraDropped) {
@@ -132,14 +139,7 @@ TEST_P(CloseTwice, IsTakenOnce)
         LetTheOpenOvertakeIfItMay([&] { return DecoderChannel() == -2; });
     }
     SimControl::releaseCalls("VQNET_CloseSplitWindow");
-
-    const int expected = GetParam().cameraDropped ? 4 : -2;
-    EXPECT_TRUE(WaitFor([&] { return DecoderChannel() == expected && PageChannel() == expected && Settled(); }, 3000))
-        << "decoder " << DecoderChannel() << ", page " << PageChannel();
-    QTest::qWait(200);
-    EXPECT_EQ(DecoderChannel(), expected);
-    EXPECT_EQ(PageChannel(), expected);
-    EXPECT_FALSE(CloseFailureTold()) << m_toasts.Texts().join("|").toStdString();
+    ExpectBottomRightShows(GetParam().cameraDropped ? 4 : -2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, CloseTwice,
