@@ -93,12 +93,16 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event, con
     }
 }
 
-void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
+bool QTvWallWidget::IsAnswerForShownWindow(long deviceId, unsigned requestId)
 {
     // An answer for a window gone since (closed, or a window opened under its
     // id in its place) is dropped.
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId))
+    return IsShownDevice(deviceId) && ui.pTvWallOperateWidget->TakeAnswerForShownWindow(deviceId, requestId);
+}
+
+void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
+{
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     // A window the device did not close stays.
     if (!event.success) {
@@ -112,10 +116,7 @@ void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 
 void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 {
-    // An answer for a window gone since (closed, or a window opened under its
-    // id in its place) is dropped.
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Move window failed!"), event.errorCode);
@@ -133,10 +134,7 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 {
-    // An answer for a window gone since (closed, or a window opened under its
-    // id in its place) is dropped.
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Raising the window failed!"), event.errorCode);
@@ -145,10 +143,7 @@ void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowBottom(ITVWall::SetWindowBottomEvent event)
 {
-    // An answer for a window gone since (closed, or a window opened under its
-    // id in its place) is dropped.
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Lowering the window failed!"), event.errorCode);
@@ -258,8 +253,7 @@ void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatus
 
 void QTvWallWidget::sltDealWithEnableWindowTour(ITVWall::EnableWindowTourEvent event)
 {
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId) || event.success)
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId) || event.success)
         return;
     FailureNotice::Show(tr("Switching the window's tour failed!"), event.errorCode);
     // The tour button switched at the press: the window tours as it did before.
@@ -298,10 +292,7 @@ void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event)
 {
-    // An answer for a window gone since (closed, or a window opened under its
-    // id in its place) is dropped.
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     // Refused, the window keeps its mode and its button.
     if (!event.success) {
@@ -334,10 +325,7 @@ void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
 
 void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 {
-    // An answer for a window gone since (closed, or a window opened under its
-    // id in its place) is dropped.
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
@@ -355,10 +343,7 @@ void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 {
-    // An answer for a window gone since (closed, or a window opened under its
-    // id in its place) is dropped.
-    if (!IsShownDevice(event.deviceId) ||
-        !ui.pTvWallOperateWidget->TakeAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success) {
         FailureNotice::Show(tr("Switching the window's dock failed!"), event.errorCode);
