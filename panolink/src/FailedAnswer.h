@@ -21,14 +21,18 @@ struct Asked {
     std::string compositeId;
     int windowId = 0;
     int tvWallId = 0;
+    unsigned requestId = 0; // the caller's number of the request (0: none)
 
-    static Asked Device(long deviceId) { return Asked{deviceId, std::string(), 0, 0}; }
-    static Asked Block(long deviceId, std::string compositeId) { return Asked{deviceId, std::move(compositeId), 0, 0}; }
-    static Asked Window(long deviceId, std::string compositeId, int windowId)
+    static Asked Device(long deviceId) { return Asked{deviceId, std::string(), 0, 0, 0}; }
+    static Asked Block(long deviceId, std::string compositeId)
     {
-        return Asked{deviceId, std::move(compositeId), windowId, 0};
+        return Asked{deviceId, std::move(compositeId), 0, 0, 0};
     }
-    static Asked Wall(long deviceId, int tvWallId) { return Asked{deviceId, std::string(), 0, tvWallId}; }
+    static Asked Window(long deviceId, std::string compositeId, int windowId, unsigned requestId = 0)
+    {
+        return Asked{deviceId, std::move(compositeId), windowId, 0, requestId};
+    }
+    static Asked Wall(long deviceId, int tvWallId) { return Asked{deviceId, std::string(), 0, tvWallId, 0}; }
 };
 
 namespace FailedAnswerFields {
@@ -51,6 +55,12 @@ template <typename E>
 struct HasCode<E, std::void_t<decltype(std::declval<E&>().errorCode)>> : std::true_type {
 };
 template <typename E, typename = void>
+struct HasRequest : std::false_type {
+};
+template <typename E>
+struct HasRequest<E, std::void_t<decltype(std::declval<E&>().requestId)>> : std::true_type {
+};
+template <typename E, typename = void>
 struct HasWall : std::false_type {
 };
 template <typename E>
@@ -69,6 +79,8 @@ E FailedAnswer(const Asked& asked, unsigned errorCode)
         event.windowId = asked.windowId;
     if constexpr (FailedAnswerFields::HasWall<E>::value)
         event.tvWallId = asked.tvWallId;
+    if constexpr (FailedAnswerFields::HasRequest<E>::value)
+        event.requestId = asked.requestId;
     event.success = false;
     if constexpr (FailedAnswerFields::HasCode<E>::value)
         event.errorCode = errorCode;

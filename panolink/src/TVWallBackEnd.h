@@ -32,16 +32,16 @@ public:
     int displayOutputScreen(long, bool) override { return 0; }
     int tvWallSplit(long, int, const char*, std::vector<TVWallRect_t>) override { return 0; }
     int openWindow(long, const char*, int, std::vector<int>, std::vector<TVWallRect_t>, unsigned) override { return 0; }
-    int closeWindow(long, const char*, int) override { return 0; }
-    int moveWindow(long, const char*, int, const TVWallRect_t*) override { return 0; }
-    int setWindowTop(long, const char*, int) override { return 0; }
-    int setWindowBottom(long, const char*, int) override { return 0; }
+    int closeWindow(long, const char*, int, unsigned) override { return 0; }
+    int moveWindow(long, const char*, int, const TVWallRect_t*, unsigned) override { return 0; }
+    int setWindowTop(long, const char*, int, unsigned) override { return 0; }
+    int setWindowBottom(long, const char*, int, unsigned) override { return 0; }
     int getWindowInfo(long, const char*, int) override { return 0; }
     int getWindowSource(long, const char*, int, unsigned) override { return 0; }
     int setWindowSource(long, const char*, int, const WindowSource_t*, unsigned) override { return 0; }
     int getWindowTourSource(long, const char*, int) override { return 0; }
     int setWindowTour(long, const char*, int, std::vector<WindowSource_t>, bool) override { return 0; }
-    int enableWindowTour(long, const char*, int, bool) override { return 0; }
+    int enableWindowTour(long, const char*, int, bool, unsigned) override { return 0; }
     int queryWindowTourStatus(long, const char*, int) override { return 0; }
     int attachWindowTour(long, const char*) override { return 0; }
     int detachWindowTour(long) override { return 0; }
@@ -53,9 +53,9 @@ public:
     int setDecodePolicy(long, const char*, int, int) override { return 0; }
     int getSignalAdjust(long, const char*, int) override { return 0; }
     int setSignalAdjust(long, const char*, int, const SignalAdjust_t*) override { return 0; }
-    int setMeetingMode(long, const char*, int, bool) override { return 0; }
-    int setWindowLock(long, const char*, int, bool) override { return 0; }
-    int setWindowDock(long, const char*, int, bool) override { return 0; }
+    int setMeetingMode(long, const char*, int, bool, unsigned) override { return 0; }
+    int setWindowLock(long, const char*, int, bool, unsigned) override { return 0; }
+    int setWindowDock(long, const char*, int, bool, unsigned) override { return 0; }
     int listRemoteFile(long, const char*) override { return 0; }
     int uploadRemoteFile(long, const char*, const char*, const char*) override { return 0; }
     int removeRemoteFiles(long, const std::vector<std::string>*) override { return 0; }

@@ -151,35 +151,36 @@ int CTVWallDelegate::openWindow(long deviceId, const char* compositeId, int open
     return 0;
 }
 
-int CTVWallDelegate::closeWindow(long deviceId, const char* compositeId, int windowId)
+int CTVWallDelegate::closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     OnBothOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.closeWindow(deviceId, compositeId, windowId); },
-        Unserved<CloseWindowEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
+        deviceId, [&](CTVWallBackEnd& b) { b.closeWindow(deviceId, compositeId, windowId, requestId); },
+        Unserved<CloseWindowEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId)));
     return 0;
 }
 
-int CTVWallDelegate::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect)
+int CTVWallDelegate::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect,
+                                unsigned requestId)
 {
     OnBothOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.moveWindow(deviceId, compositeId, windowId, rect); },
-        Unserved<MoveWindowEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
+        deviceId, [&](CTVWallBackEnd& b) { b.moveWindow(deviceId, compositeId, windowId, rect, requestId); },
+        Unserved<MoveWindowEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId)));
     return 0;
 }
 
-int CTVWallDelegate::setWindowTop(long deviceId, const char* compositeId, int windowId)
+int CTVWallDelegate::setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     OnBothOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setWindowTop(deviceId, compositeId, windowId); },
-        Unserved<SetWindowTopEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowTop(deviceId, compositeId, windowId, requestId); },
+        Unserved<SetWindowTopEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId)));
     return 0;
 }
 
-int CTVWallDelegate::setWindowBottom(long deviceId, const char* compositeId, int windowId)
+int CTVWallDelegate::setWindowBottom(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setWindowBottom(deviceId, compositeId, windowId); },
-        Unserved<SetWindowBottomEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowBottom(deviceId, compositeId, windowId, requestId); },
+        Unserved<SetWindowBottomEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId)));
     return 0;
 }
 
@@ -247,13 +248,15 @@ int CTVWallDelegate::setWindowTour(long deviceId, const char* compositeId, int w
     return 0;
 }
 
-int CTVWallDelegate::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable)
+int CTVWallDelegate::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
+                                      unsigned requestId)
 {
     EnableWindowTourEvent failure =
-        Unserved<EnableWindowTourEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+        Unserved<EnableWindowTourEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId));
     failure.enable = enable;
     OnBothOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.enableWindowTour(deviceId, compositeId, windowId, enable); }, failure);
+        deviceId, [&](CTVWallBackEnd& b) { b.enableWindowTour(deviceId, compositeId, windowId, enable, requestId); },
+        failure);
     return 0;
 }
 
@@ -331,30 +334,37 @@ int CTVWallDelegate::setDecodePolicy(long deviceId, const char* compositeId, int
     return 0;
 }
 
-int CTVWallDelegate::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable)
+int CTVWallDelegate::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable,
+                                    unsigned requestId)
 {
-    GetMeetingModeEvent failure = Unserved<GetMeetingModeEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    GetMeetingModeEvent failure =
+        Unserved<GetMeetingModeEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId));
     failure.enabled = enable;
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setMeetingMode(deviceId, compositeId, windowId, enable); }, failure);
+        deviceId, [&](CTVWallBackEnd& b) { b.setMeetingMode(deviceId, compositeId, windowId, enable, requestId); },
+        failure);
     return 0;
 }
 
-int CTVWallDelegate::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock)
+int CTVWallDelegate::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock, unsigned requestId)
 {
-    GetLockStatusEvent failure = Unserved<GetLockStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    GetLockStatusEvent failure =
+        Unserved<GetLockStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId));
     failure.locked = lock;
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setWindowLock(deviceId, compositeId, windowId, lock); }, failure);
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowLock(deviceId, compositeId, windowId, lock, requestId); },
+        failure);
     return 0;
 }
 
-int CTVWallDelegate::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock)
+int CTVWallDelegate::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock, unsigned requestId)
 {
-    GetDockStatusEvent failure = Unserved<GetDockStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    GetDockStatusEvent failure =
+        Unserved<GetDockStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId));
     failure.docked = dock;
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setWindowDock(deviceId, compositeId, windowId, dock); }, failure);
+        deviceId, [&](CTVWallBackEnd& b) { b.setWindowDock(deviceId, compositeId, windowId, dock, requestId); },
+        failure);
     return 0;
 }
 

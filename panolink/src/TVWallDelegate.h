@@ -47,10 +47,11 @@ public:
     int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                    std::vector<TVWallRect_t> windowsToOpen, unsigned requestId) override;
-    int closeWindow(long deviceId, const char* compositeId, int windowId) override;
-    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect) override;
-    int setWindowTop(long deviceId, const char* compositeId, int windowId) override;
-    int setWindowBottom(long deviceId, const char* compositeId, int windowId) override;
+    int closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect,
+                   unsigned requestId) override;
+    int setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int setWindowBottom(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int getWindowInfo(long deviceId, const char* compositeId, int count) override;
     int getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
@@ -58,7 +59,8 @@ public:
     int getWindowTourSource(long deviceId, const char* compositeId, int windowId) override;
     int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
                       bool keepTouring) override;
-    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable) override;
+    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
+                         unsigned requestId) override;
     int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId) override;
     int attachWindowTour(long deviceId, const char* compositeId) override;
     int detachWindowTour(long deviceId) override;
@@ -70,9 +72,9 @@ public:
     int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy) override;
     int getSignalAdjust(long, const char*, int) override { return 0; }
     int setSignalAdjust(long, const char*, int, const SignalAdjust_t*) override { return 0; }
-    int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable) override;
-    int setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock) override;
-    int setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock) override;
+    int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable, unsigned requestId) override;
+    int setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock, unsigned requestId) override;
+    int setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock, unsigned requestId) override;
     int listRemoteFile(long deviceId, const char* folder) override;
     int uploadRemoteFile(long deviceId, const char* srcPath, const char* dstName, const char* dstFolder) override;
     int removeRemoteFiles(long deviceId, const std::vector<std::string>* files) override;

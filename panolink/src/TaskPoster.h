@@ -95,11 +95,15 @@ inline std::string SourceLane(long deviceId, const char* compositeId, int window
     return WindowLane("source", deviceId, compositeId, windowId);
 }
 
-// The lane of the window opens on one screen (a platform's picks its free
-// window ids from what it knows of the screen).
-inline std::string ScreenLane(long deviceId, const char* compositeId)
+// The lane of the requests that change one block's windows: opens, closes,
+// moves, splits, restacks and window switches (lock, dock, meeting mode,
+// tour). They reach the device in the order they were made: devices give a
+// new window the lowest free id, so a close and a later open must never swap,
+// nor a request sent for a window reach the one opened under its id after it
+// (a platform also picks its free ids from what it knows of the screen).
+inline std::string BlockLane(long deviceId, const char* compositeId)
 {
-    return WindowLanesOf("screen", deviceId) + (compositeId ? compositeId : "");
+    return WindowLanesOf("block", deviceId) + (compositeId ? compositeId : "");
 }
 
 // The lane of one wall's stored plans for PostInOrder. A page reads the list

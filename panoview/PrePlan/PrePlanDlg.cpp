@@ -56,11 +56,7 @@ CPrePlanDlg::CPrePlanDlg(int planType, QWidget* parent, Qt::WindowFlags flags)
     m_pBackgrounds = new PlanBackgroundCheck([this](const PlanBackgroundFound& found) { takeBackground(found); }, this);
     m_pBusyTimeOut = new QTimer(this);
     m_pBusyTimeOut->setSingleShot(true);
-    connect(m_pBusyTimeOut, &QTimer::timeout, this, [this] {
-        m_recalling.clear();
-        m_pBusy->stop();
-        m_pBusy->hide();
-    });
+    connect(m_pBusyTimeOut, &QTimer::timeout, this, &CPrePlanDlg::giveUpWaits);
 }
 
 CPrePlanDlg::~CPrePlanDlg()
@@ -178,6 +174,24 @@ void CPrePlanDlg::showWaits()
     m_pBusy->show();
     m_pBusy->raise();
     m_pBusy->start();
+}
+
+void CPrePlanDlg::giveUpWaits()
+{
+    // The device may still do what it was asked: an answer that comes later
+    // is taken as it comes. The operator learns which request gave up, and
+    // its button works again.
+    if (m_saveWait.pending)
+        NotifyManager::addNotify(tr("The device did not answer the plan's save in time."), 1);
+    if (m_deleteAllWait.pending)
+        NotifyManager::addNotify(tr("The device did not answer the clearing of the plans in time."), 1);
+    if (m_combineWait.pending)
+        NotifyManager::addNotify(tr("The device did not answer the combined plan's add in time."), 1);
+    if (!m_recalling.isEmpty())
+        NotifyManager::addNotify(tr("The device did not answer the plan's recall in time."), 1);
+    m_saveWait = m_deleteAllWait = m_combineWait = AnswerWait();
+    m_recalling.clear();
+    showWaits();
 }
 
 void CPrePlanDlg::sltRecallOut(bool out)

@@ -151,6 +151,9 @@ private:
     // The busy sign shows while an answer is waited for, for the page's
     // wait at most (a device gone answers nothing).
     void showWaits();
+    // The page's wait ran out: every wait it started ends, and the operator
+    // is told which request gave up.
+    void giveUpWaits();
     void sltRecallOut(bool out);
     // An additional plan's tile shows a background marker when a block of the
     // wall shows a picture: the decoder is asked off the GUI thread and the

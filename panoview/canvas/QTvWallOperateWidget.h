@@ -9,6 +9,7 @@
 // QTvWallOperateWidgetWindows.cpp window operations; ...Sources.cpp sources
 // and drops; ...Menu.cpp the window menu; ...Video.cpp window video.
 
+#include "WindowRequests.h"
 #include "module/PanoviewMetaTypes.h"
 
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
@@ -154,6 +155,18 @@ public:
     // was sent (taken once, with its answer); false for a request the canvas
     // did not send as a replace.
     bool TakeReplacedSource(unsigned requestId, Panolink::WindowSource_t& source);
+    // The number of a window request about the window at those indexes (or
+    // of that id) now: its answer finds that window again by it.
+    unsigned NumberWindowRequest(WindowRequests::Kind kind, int screen, int window);
+    unsigned NumberWindowRequest(WindowRequests::Kind kind, long devId, const QString& compositeId, int windowId);
+    // A request of that kind is still out for the window at those indexes:
+    // a second press asks nothing more.
+    bool IsWindowRequestOut(WindowRequests::Kind kind, int screen, int window) const;
+    // Whether the answer of that number is for a window still on the canvas:
+    // the one that asked, not one opened under its id since (the device hands
+    // a closed window's id to the next one it opens). Taken once. An answer
+    // nobody here numbered (another caller's request) names its window by id.
+    bool TakeAnswerForShownWindow(long devId, unsigned requestId);
 
     // ---- window menu ----------------------------------------------------
     // The menu of a window (rows per device class and source); the caller owns it.
@@ -280,6 +293,7 @@ private:
     // as the request leaves, since a notice of the device may rewrite the
     // replaced window's entry before the answer comes.
     std::map<unsigned, Panolink::WindowSource_t> m_mapReplacedSource;
+    WindowRequests m_windowRequests;
     // Video hosts asked for, by (screen index, window id).
     std::map<std::pair<int, int>, QPointer<QWidget>> m_mapHosts;
     quint64 m_uRefreshToken = 0;

@@ -173,7 +173,8 @@ void QTvWallOperateWidget::RunWindowMenuItem(int screen, int window, int number)
         SetWindowZValue(screen, window, 0, true);
         if (!IsScenePreview() && m_pTvWall)
             m_pTvWall->setWindowBottom(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
-                                       WindowIdOf(screen, window));
+                                       WindowIdOf(screen, window),
+                                       NumberWindowRequest(WindowRequests::Kind::Lower, screen, window));
         break;
     default:
         break;

@@ -404,7 +404,8 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
             StackOnTop(screen, window);
             if (!IsScenePreview() && m_pTvWall)
                 m_pTvWall->setWindowTop(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
-                                        WindowIdOf(screen, window));
+                                        WindowIdOf(screen, window),
+                                        NumberWindowRequest(WindowRequests::Kind::Raise, screen, window));
         }
     }
     pDrop->setDropAction(Qt::MoveAction);

@@ -255,7 +255,8 @@ void QTvWallOperateWidget::OnOpenWndGeoChanged(int iScreen, int iOpenWindow, NXG
     if (!m_pTvWall)
         return;
     const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->moveWindow(m_lDevId, localId.constData(), windowId, &rect);
+    m_pTvWall->moveWindow(m_lDevId, localId.constData(), windowId, &rect,
+                          NumberWindowRequest(WindowRequests::Kind::Move, iScreen, iOpenWindow));
 }
 
 void QTvWallOperateWidget::OnCloseWindow(int iScreen, int iWindow)
@@ -268,10 +269,13 @@ void QTvWallOperateWidget::OnCloseWindow(int iScreen, int iWindow)
         CloseWindowLocal(m_lDevId, windowId, compositeId);
         return;
     }
-    if (!m_pTvWall)
+    // The window stays until the device answers: a second press while its
+    // close is out is the same close.
+    if (!m_pTvWall || IsWindowRequestOut(WindowRequests::Kind::Close, iScreen, iWindow))
         return;
     const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->closeWindow(m_lDevId, localId.constData(), windowId);
+    m_pTvWall->closeWindow(m_lDevId, localId.constData(), windowId,
+                           NumberWindowRequest(WindowRequests::Kind::Close, iScreen, iWindow));
 }
 
 void QTvWallOperateWidget::StackOnTop(int screen, int window)
@@ -294,7 +298,8 @@ void QTvWallOperateWidget::RaiseWindow(int screen, int window)
     if (IsScenePreview() || !m_pTvWall)
         return;
     const QByteArray localId = ScreenIdOf(screen).toLocal8Bit();
-    m_pTvWall->setWindowTop(m_lDevId, localId.constData(), WindowIdOf(screen, window));
+    m_pTvWall->setWindowTop(m_lDevId, localId.constData(), WindowIdOf(screen, window),
+                            NumberWindowRequest(WindowRequests::Kind::Raise, screen, window));
 }
 
 void QTvWallOperateWidget::OnWindowVolumeBtnClicked(int iScreen, int iWindow)
@@ -320,8 +325,8 @@ void QTvWallOperateWidget::OnWindowLockBtnClicked(int iScreen, int iWindow)
         return;
     }
     if (m_pTvWall)
-        m_pTvWall->setWindowLock(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(),
-                                 WindowIdOf(iScreen, iWindow), !locked);
+        m_pTvWall->setWindowLock(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(), WindowIdOf(iScreen, iWindow),
+                                 !locked, NumberWindowRequest(WindowRequests::Kind::Lock, iScreen, iWindow));
 }
 
 void QTvWallOperateWidget::OnWindowMeetingBtnClicked(int iScreen, int iWindow)
@@ -333,8 +338,8 @@ void QTvWallOperateWidget::OnWindowMeetingBtnClicked(int iScreen, int iWindow)
         return;
     }
     if (m_pTvWall)
-        m_pTvWall->setMeetingMode(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(),
-                                  WindowIdOf(iScreen, iWindow), !meeting);
+        m_pTvWall->setMeetingMode(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(), WindowIdOf(iScreen, iWindow),
+                                  !meeting, NumberWindowRequest(WindowRequests::Kind::Meeting, iScreen, iWindow));
 }
 
 void QTvWallOperateWidget::OnWindowDockBtnClicked(int iScreen, int iWindow)
@@ -352,8 +357,8 @@ void QTvWallOperateWidget::OnWindowDockBtnClicked(int iScreen, int iWindow)
         return;
     }
     if (m_pTvWall)
-        m_pTvWall->setWindowDock(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(),
-                                 WindowIdOf(iScreen, iWindow), !docked);
+        m_pTvWall->setWindowDock(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(), WindowIdOf(iScreen, iWindow),
+                                 !docked, NumberWindowRequest(WindowRequests::Kind::Dock, iScreen, iWindow));
 }
 
 void QTvWallOperateWidget::OnWindowTourBtnClicked(int iScreen, int iWindow)
@@ -369,7 +374,8 @@ void QTvWallOperateWidget::OnWindowTourBtnClicked(int iScreen, int iWindow)
     if (m_pTvWall) {
         if (!touring)
             m_pTvWall->attachWindowTour(m_lDevId, localId.constData());
-        m_pTvWall->enableWindowTour(m_lDevId, localId.constData(), windowId, !touring);
+        m_pTvWall->enableWindowTour(m_lDevId, localId.constData(), windowId, !touring,
+                                    NumberWindowRequest(WindowRequests::Kind::Tour, iScreen, iWindow));
     }
     if (m_pWindowManager)
         m_pWindowManager->SetWindowTouring(m_lDevId, compositeId, windowId, !touring);
@@ -410,4 +416,44 @@ void QTvWallOperateWidget::OnWindowSelectedChanged(int)
     const int screen = GetSelectedScreenIndex();
     m_pTvWall->getWindowSource(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
                                WindowIdOf(screen, selected.first()), NextRequest());
+}
+
+// ---- window requests: each answer finds the window that asked -----------
+
+unsigned QTvWallOperateWidget::NumberWindowRequest(WindowRequests::Kind kind, int screen, int window)
+{
+    const unsigned number = NextRequest();
+    m_windowRequests.Add(number, kind, m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window),
+                         GetWindowObject(screen, window));
+    return number;
+}
+
+unsigned QTvWallOperateWidget::NumberWindowRequest(WindowRequests::Kind kind, long devId, const QString& compositeId,
+                                                   int windowId)
+{
+    const int screen = FindScreenIndex(compositeId);
+    const int window = FindWindowIndex(screen, windowId);
+    const unsigned number = NextRequest();
+    m_windowRequests.Add(number, kind, devId, compositeId, windowId,
+                         devId == m_lDevId && window >= 0 ? GetWindowObject(screen, window) : nullptr);
+    return number;
+}
+
+bool QTvWallOperateWidget::IsWindowRequestOut(WindowRequests::Kind kind, int screen, int window) const
+{
+    return m_windowRequests.IsOut(kind, GetWindowObject(screen, window));
+}
+
+bool QTvWallOperateWidget::TakeAnswerForShownWindow(long devId, unsigned requestId)
+{
+    if (requestId == 0)
+        return true;
+    WindowRequests::Asked asked;
+    if (!m_windowRequests.Take(requestId, asked) || asked.devId != devId || devId != m_lDevId)
+        return false;
+    const int screen = FindScreenIndex(asked.compositeId);
+    const int window = FindWindowIndex(screen, asked.windowId);
+    if (window < 0)
+        return false;
+    return !asked.named || (asked.window && GetWindowObject(screen, window) == asked.window);
 }

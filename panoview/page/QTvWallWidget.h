@@ -243,6 +243,9 @@ private:
     // the wall the canvas shows: another decoder may use the same composite
     // ids, and the previously shown device may still be answering.
     bool IsShownDevice(long deviceId) const;
+    // A window answer of that number is for the shown device and for the
+    // canvas window that asked, which is still there (taken once).
+    bool IsAnswerForShownWindow(long deviceId, unsigned requestId);
     // The wall is the one the canvas shows, with no other wall asked for.
     bool IsShownWall(long deviceId, int wallId) const;
     // After a caption editor: the edit goes to the wall it was opened for,

@@ -93,9 +93,16 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event, con
     }
 }
 
+bool QTvWallWidget::IsAnswerForShownWindow(long deviceId, unsigned requestId)
+{
+    // An answer for a window gone since (closed, or a window opened under its
+    // id in its place) is dropped.
+    return IsShownDevice(deviceId) && ui.pTvWallOperateWidget->TakeAnswerForShownWindow(deviceId, requestId);
+}
+
 void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     // A window the device did not close stays.
     if (!event.success) {
@@ -109,7 +116,7 @@ void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 
 void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Move window failed!"), event.errorCode);
@@ -127,7 +134,7 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Raising the window failed!"), event.errorCode);
@@ -136,7 +143,7 @@ void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowBottom(ITVWall::SetWindowBottomEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Lowering the window failed!"), event.errorCode);
@@ -246,7 +253,7 @@ void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatus
 
 void QTvWallWidget::sltDealWithEnableWindowTour(ITVWall::EnableWindowTourEvent event)
 {
-    if (!IsShownDevice(event.deviceId) || event.success)
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId) || event.success)
         return;
     FailureNotice::Show(tr("Switching the window's tour failed!"), event.errorCode);
     // The tour button switched at the press: the window tours as it did before.
@@ -285,7 +292,7 @@ void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     // Refused, the window keeps its mode and its button.
     if (!event.success) {
@@ -318,7 +325,7 @@ void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
 
 void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
@@ -336,7 +343,7 @@ void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
         return;
     if (!event.success) {
         FailureNotice::Show(tr("Switching the window's dock failed!"), event.errorCode);
@@ -394,17 +401,27 @@ void QTvWallWidget::OnWndMgrLockBtnClicked(long lDevID, QString strComsiteID, in
         return;
     }
     if (ITVWall* pTvWall = TvWall())
-        pTvWall->setWindowLock(lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID, bLock);
+        pTvWall->setWindowLock(
+            lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID, bLock,
+            pCanvas->NumberWindowRequest(WindowRequests::Kind::Lock, lDevID, strComsiteID, iWindowID));
 }
 
 void QTvWallWidget::OnWndMgrDelBtnClicked(long lDevID, QString strComsiteID, int iWindowID)
 {
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     if (m_bScenePreview) {
-        ui.pTvWallOperateWidget->CloseWindowLocal(lDevID, iWindowID, strComsiteID);
+        pCanvas->CloseWindowLocal(lDevID, iWindowID, strComsiteID);
         return;
     }
+    const int screen = pCanvas->FindScreenIndex(strComsiteID);
+    const int window = pCanvas->FindWindowIndex(screen, iWindowID);
+    // The window's close still out (from its title bar or here) is the same close.
+    if (lDevID == pCanvas->GetDeviceId() && pCanvas->IsWindowRequestOut(WindowRequests::Kind::Close, screen, window))
+        return;
     if (ITVWall* pTvWall = TvWall())
-        pTvWall->closeWindow(lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID);
+        pTvWall->closeWindow(
+            lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID,
+            pCanvas->NumberWindowRequest(WindowRequests::Kind::Close, lDevID, strComsiteID, iWindowID));
 }
 
 void QTvWallWidget::OnUpdateScreenState(long lDevID, QString strComsiteID, int iWindowID)

@@ -98,6 +98,22 @@
         <source>getThumbNailInfo failed!</source>
         <translation>获取缩略图信息失败！</translation>
     </message>
+    <message>
+        <source>The device did not answer the plan&apos;s save in time.</source>
+        <translation>设备未及时应答预案保存。</translation>
+    </message>
+    <message>
+        <source>The device did not answer the clearing of the plans in time.</source>
+        <translation>设备未及时应答预案清空。</translation>
+    </message>
+    <message>
+        <source>The device did not answer the combined plan&apos;s add in time.</source>
+        <translation>设备未及时应答组合预案添加。</translation>
+    </message>
+    <message>
+        <source>The device did not answer the plan&apos;s recall in time.</source>
+        <translation>设备未及时应答预案调用。</translation>
+    </message>
 </context>
 <context>
     <name>CPrePlanThumbNailDlg</name>

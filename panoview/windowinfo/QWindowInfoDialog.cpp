@@ -200,7 +200,11 @@ void QWindowInfoDialog::sltOnSureBtnClicked()
             pCanvas->MoveWindowLocal(m_lDevId, windowId, m_strCompositeId, rect.left, rect.top, rect.right,
                                      rect.bottom);
     } else if (m_pTvWall) {
-        m_pTvWall->moveWindow(m_lDevId, m_strCompositeId.toLocal8Bit().constData(), windowId, &rect);
+        auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parentWidget());
+        const unsigned number =
+            pCanvas ? pCanvas->NumberWindowRequest(WindowRequests::Kind::Move, m_lDevId, m_strCompositeId, windowId)
+                    : 0;
+        m_pTvWall->moveWindow(m_lDevId, m_strCompositeId.toLocal8Bit().constData(), windowId, &rect, number);
     }
     accept();
 }

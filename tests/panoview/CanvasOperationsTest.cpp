@@ -724,7 +724,8 @@ TEST_P(DropsBeforeAnswers, EachWindowShowsTheCameraDroppedToOpenIt)
         expected.insert(channel);
     }
     const int drops = static_cast<int>(expected.size());
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", drops, kWaitMs));
+    // The first open waits at the decoder; the block's later opens wait behind it.
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
     m_tree->Choose(m_tree->AddChannel(m_hall, GetParam().chosenAfter));
     SimControl::releaseCalls("VQNET_OperateSplit");
     ASSERT_TRUE(WaitFor([&] { return DeviceWindows("hall-br") == drops && Windows("hall-br") == drops; }));

@@ -5,12 +5,8 @@
 // for a window closed since never lands on a window opened under its id; a
 // window's source cleared is answered, refused or not; a failed replace shows
 // the windows the decoder kept.
-#include "CanvasDriver.h"
-#include "PageFixture.h"
+#include "RequestAnswersFixture.h"
 
-#include "canvas/QTvWallManager.h"
-#include "canvas/QTvWallOperateWidget.h"
-#include "dragdrop/LiveObjects.h"
 #include "popups/OpenWidgetDialog.h"
 #include "popups/QTvMenuButton.h"
 #include "selector/QTvWallNav.h"
@@ -43,60 +39,6 @@ using velmora::sim::SimControl;
 using namespace CanvasDriver;
 
 namespace {
-
-QJsonArray BlockWindows(const std::string& decoderId, const char* block)
-{
-    const QJsonArray walls = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson(decoderId)))
-                                 .object()
-                                 .value("walls")
-                                 .toArray();
-    for (const QJsonValue& b : walls.at(0).toObject().value("blocks").toArray())
-        if (b.toObject().value("id").toString() == block)
-            return b.toObject().value("windows").toArray();
-    return {};
-}
-
-class RequestAnswers : public PageFixture {
-public:
-    void OpenHallSettled()
-    {
-        OpenHallWithService();
-        // The loaded wall's follow-up reads (window records) go to the decoder
-        // too: a fault set for the next call must not meet one of them.
-        ASSERT_TRUE(WaitFor([&] { return Settled(); }));
-        QTest::qWait(300);
-    }
-    int Screen() { return Canvas()->FindScreenIndex("hall-br"); }
-    // The channel the decoder shows in the bottom-right block's only window
-    // (-1: no source; -2: not one window).
-    int DecoderChannel()
-    {
-        const QJsonArray windows = BlockWindows("decoder-hall", "hall-br");
-        if (windows.size() != 1)
-            return -2;
-        return windows.at(0).toObject().value("source").toObject().value("channel").toInt(-1);
-    }
-    // The channel the page holds for that window, by the same rule.
-    int PageChannel()
-    {
-        if (Canvas()->GetWindowCount(Screen()) != 1)
-            return -2;
-        Panolink::WindowSource_t source;
-        m_page->WindowRegistry()->GetWindowSource(m_hall, "hall-br", Canvas()->GetWindowUserData(Screen(), 0).toInt(),
-                                                  source);
-        return source.enabled ? source.channelB : -1;
-    }
-    // A camera of the hall decoder dropped on the middle of the bottom-right screen.
-    bool DropCamera(int channel)
-    {
-        TestTree tree;
-        tree.Choose(tree.AddChannel(m_hall, channel));
-        const auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
-        return DropOnScreen(Canvas(), Screen(), ScreenArea(Canvas(), Screen())->viewport()->rect().center(),
-                            mime.get());
-    }
-    bool Settled() { return m_page->PendingAnswers() == 0 && m_page->IsReady(); }
-};
 
 // How the decoder fails the open of the first drop.
 struct FailedOpen {
@@ -317,67 +259,6 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
     EXPECT_EQ(DecoderChannel(), -1);
     EXPECT_EQ(PageChannel(), -1);
 }
-
-namespace {
-
-QJsonArray CityScreenWindows(int screenId)
-{
-    const QJsonObject city =
-        QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::platformWallsJson("platform-city"))).object();
-    for (const QJsonValue& s : city.value("walls").toArray().at(0).toObject().value("screens").toArray())
-        if (s.toObject().value("id").toInt() == screenId)
-            return s.toObject().value("windows").toArray();
-    return {};
-}
-
-} // namespace
-
-namespace {
-
-// The city platform's wall shown, with the canvas's index of its wide screen
-// (platform screen 3), which holds no window yet.
-class OnThePlatform : public RequestAnswers {
-public:
-    void ShowCity()
-    {
-        OpenPage();
-        ASSERT_TRUE(m_devices->AddDevice("City platform", kCityIp, 443, "system", "platform123", 4));
-        ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() == 1 && DeviceIdOf(kCityIp) > 0; }));
-        m_city = DeviceIdOf(kCityIp);
-        ASSERT_TRUE(ShowWall(Selector()->Buttons().front()));
-        for (int i = 0; i < Canvas()->GetScreenCount(); ++i) {
-            NXGUI::StructScaleRect scale;
-            if (Canvas()->GetScreenScale(i, scale) && scale.dRight - scale.dLeft > 0.75)
-                m_wide = i;
-        }
-        ASSERT_GE(m_wide, 0);
-        ASSERT_EQ(Canvas()->GetWindowCount(m_wide), 0);
-    }
-    // A platform camera dropped on the wide screen, at that share of its width.
-    bool DropCamera(int channel, double across)
-    {
-        TestTree tree;
-        tree.Choose(tree.AddChannel(m_city, channel));
-        const auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
-        const QRect area = ScreenArea(Canvas(), m_wide)->viewport()->rect();
-        return DropOnScreen(Canvas(), m_wide, QPoint(static_cast<int>(area.width() * across), area.height() / 2),
-                            mime.get());
-    }
-    // The platform's record of the window the canvas shows at that index.
-    QJsonObject PlatformWindow(int window)
-    {
-        const int id = Canvas()->GetWindowUserData(m_wide, window).toInt();
-        for (const QJsonValue& w : CityScreenWindows(3))
-            if (w.toObject().value("id").toInt() == id)
-                return w.toObject();
-        return {};
-    }
-
-    long m_city = 0;
-    int m_wide = -1;
-};
-
-} // namespace
 
 // Two cameras dropped on the two halves of a platform's wide screen while the
 // platform takes its time with the first: both windows open, under their own

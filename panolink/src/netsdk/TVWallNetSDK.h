@@ -54,10 +54,11 @@ public:
     int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                    std::vector<TVWallRect_t> windowsToOpen, unsigned requestId) override;
-    int closeWindow(long deviceId, const char* compositeId, int windowId) override;
-    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect) override;
-    int setWindowTop(long deviceId, const char* compositeId, int windowId) override;
-    int setWindowBottom(long deviceId, const char* compositeId, int windowId) override;
+    int closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect,
+                   unsigned requestId) override;
+    int setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int setWindowBottom(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int getWindowInfo(long deviceId, const char* compositeId, int count) override;
 
     // Window sources and tour lists.
@@ -69,7 +70,8 @@ public:
                       bool keepTouring) override;
 
     // Window tours and sound.
-    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable) override;
+    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
+                         unsigned requestId) override;
     int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId) override;
     int attachWindowTour(long deviceId, const char* compositeId) override;
     int detachWindowTour(long deviceId) override;
@@ -84,9 +86,9 @@ public:
     // not offer it here (accepted, nothing done, no answer).
     int getDecodePolicy(long deviceId, const char* compositeId, int windowId) override;
     int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy) override;
-    int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable) override;
-    int setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock) override;
-    int setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock) override;
+    int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable, unsigned requestId) override;
+    int setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock, unsigned requestId) override;
+    int setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock, unsigned requestId) override;
 
     // Picture files on the decoder and block backgrounds.
     int listRemoteFile(long deviceId, const char* folder) override;

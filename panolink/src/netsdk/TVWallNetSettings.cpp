@@ -34,10 +34,9 @@ bool SetWindowProperty(long deviceId, int type, const std::string& compositeId, 
 // The answer of a window property: the state asked for, taken or refused
 // (errorCode: the decoder's reason, read right after the call).
 template <typename Event, bool Event::*Flag>
-Event PropertyAnswer(bool accepted, unsigned errorCode, long deviceId, const std::string& compositeId, int windowId,
-                     bool on)
+Event PropertyAnswer(bool accepted, unsigned errorCode, const Asked& asked, bool on)
 {
-    Event event = FailedAnswer<Event>(Asked::Window(deviceId, compositeId, windowId), accepted ? 0 : errorCode);
+    Event event = FailedAnswer<Event>(asked, accepted ? 0 : errorCode);
     event.success = accepted;
     event.*Flag = on;
     return event;
@@ -86,37 +85,40 @@ int CTVWallNetSDK::setDecodePolicy(long deviceId, const char* compositeId, int w
         deviceId, compositeId, windowId, policy);
 }
 
-int CTVWallNetSDK::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable)
+int CTVWallNetSDK::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool enable) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool enable,
+           unsigned requestId) {
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_MEETING, compositeId,
                                                     self->getCompositeChannel(deviceId, compositeId), windowId, enable);
             return PropertyAnswer<ITVWall::GetMeetingModeEvent, &ITVWall::GetMeetingModeEvent::enabled>(
-                accepted, LastErrorCode(), deviceId, compositeId, windowId, enable);
+                accepted, LastErrorCode(), Asked::Window(deviceId, compositeId, windowId, requestId), enable);
         },
-        deviceId, compositeId, windowId, enable);
+        deviceId, compositeId, windowId, enable, requestId);
 }
 
-int CTVWallNetSDK::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock)
+int CTVWallNetSDK::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool lock) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool lock,
+           unsigned requestId) {
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_LOCK, compositeId,
                                                     self->getCompositeChannel(deviceId, compositeId), windowId, lock);
             return PropertyAnswer<ITVWall::GetLockStatusEvent, &ITVWall::GetLockStatusEvent::locked>(
-                accepted, LastErrorCode(), deviceId, compositeId, windowId, lock);
+                accepted, LastErrorCode(), Asked::Window(deviceId, compositeId, windowId, requestId), lock);
         },
-        deviceId, compositeId, windowId, lock);
+        deviceId, compositeId, windowId, lock, requestId);
 }
 
-int CTVWallNetSDK::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock)
+int CTVWallNetSDK::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool dock) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool dock,
+           unsigned requestId) {
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_DOCK, compositeId,
                                                     self->getCompositeChannel(deviceId, compositeId), windowId, dock);
             const unsigned errorCode = LastErrorCode();
@@ -125,9 +127,9 @@ int CTVWallNetSDK::setWindowDock(long deviceId, const char* compositeId, int win
                             "[%u].\n",
                             TrueFalse(accepted), deviceId, compositeId.c_str(), errorCode);
             return PropertyAnswer<ITVWall::GetDockStatusEvent, &ITVWall::GetDockStatusEvent::docked>(
-                accepted, errorCode, deviceId, compositeId, windowId, dock);
+                accepted, errorCode, Asked::Window(deviceId, compositeId, windowId, requestId), dock);
         },
-        deviceId, compositeId, windowId, dock);
+        deviceId, compositeId, windowId, dock, requestId);
 }
 
 } // namespace Panolink

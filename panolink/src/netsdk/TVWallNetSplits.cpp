@@ -71,9 +71,11 @@ int gridWindowCount(int n)
 // afterwards; refused, or without room for the z-order entries, with its
 // failure and no order.
 template <typename Event>
-Event RestackAnswer(long deviceId, int channel, const std::string& compositeId, int windowId, bool raise)
+Event RestackAnswer(int channel, const Asked& asked, bool raise)
 {
-    auto event = FailedAnswer<Event>(Asked::Window(deviceId, compositeId, windowId), 0);
+    const long deviceId = asked.deviceId;
+    const int windowId = asked.windowId;
+    auto event = FailedAnswer<Event>(asked, 0);
     VendorArray<VQ_WND_ZORDER> entries(NetRoom::kWindows);
     if (!entries.ok()) {
         Foundation::Log(Foundation::LogLevel::Error,
@@ -292,8 +294,8 @@ int CTVWallNetSDK::displayOutputScreen(long deviceId, bool show)
 
 int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
 {
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
         [](CTVWallNetSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
            const std::vector<TVWallRect_t>& rects) {
             const int count = static_cast<int>(rects.size());
@@ -351,8 +353,8 @@ int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCo
 {
     // Every open is answered, refused or not: the page holds a dropped camera
     // for the window until the answer of its own request comes.
-    return m_tasks.Post(
-        this,
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int openCount,
            const std::vector<int>& toClose, const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             ITVWall::OpenWindowEvent event;
@@ -425,13 +427,14 @@ int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCo
         deviceId, compositeId, openCount, windowsToClose, windowsToOpen, requestId);
 }
 
-int CTVWallNetSDK::closeWindow(long deviceId, const char* compositeId, int windowId)
+int CTVWallNetSDK::closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             // Only a window the decoder closed leaves the page.
-            auto event = FailedAnswer<ITVWall::CloseWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            auto event =
+                FailedAnswer<ITVWall::CloseWindowEvent>(Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             if (self->closeBlockWindow(deviceId, compositeId, windowId) != 0) {
                 event.errorCode = LastErrorCode();
                 Foundation::Log(LogLevel::Info,
@@ -443,16 +446,19 @@ int CTVWallNetSDK::closeWindow(long deviceId, const char* compositeId, int windo
             event.success = true;
             return event;
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
-int CTVWallNetSDK::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect)
+int CTVWallNetSDK::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect,
+                              unsigned requestId)
 {
     // A drag's moves keep their order: the decoder ends where the last one put it.
     return m_tasks.PostInOrder(
-        WindowLane("move", deviceId, compositeId, windowId), this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect) {
-            auto event = FailedAnswer<ITVWall::MoveWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect,
+           unsigned requestId) {
+            auto event =
+                FailedAnswer<ITVWall::MoveWindowEvent>(Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             event.success = self->setBlockWindowRect(deviceId, compositeId, windowId, rect) == 0;
             if (!event.success)
                 event.errorCode = LastErrorCode();
@@ -470,29 +476,31 @@ int CTVWallNetSDK::moveWindow(long deviceId, const char* compositeId, int window
             }
             return event;
         },
-        deviceId, compositeId, windowId, rect);
+        deviceId, compositeId, windowId, rect, requestId);
 }
 
-int CTVWallNetSDK::setWindowTop(long deviceId, const char* compositeId, int windowId)
+int CTVWallNetSDK::setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
-            return RestackAnswer<ITVWall::SetWindowTopEvent>(deviceId, self->getCompositeChannel(deviceId, compositeId),
-                                                             compositeId, windowId, true);
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
+            return RestackAnswer<ITVWall::SetWindowTopEvent>(self->getCompositeChannel(deviceId, compositeId),
+                                                             Asked::Window(deviceId, compositeId, windowId, requestId),
+                                                             true);
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
-int CTVWallNetSDK::setWindowBottom(long deviceId, const char* compositeId, int windowId)
+int CTVWallNetSDK::setWindowBottom(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             return RestackAnswer<ITVWall::SetWindowBottomEvent>(
-                deviceId, self->getCompositeChannel(deviceId, compositeId), compositeId, windowId, false);
+                self->getCompositeChannel(deviceId, compositeId),
+                Asked::Window(deviceId, compositeId, windowId, requestId), false);
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
 int CTVWallNetSDK::getWindowInfo(long deviceId, const char* compositeId, int count)

@@ -19,16 +19,18 @@ using Foundation::LogLevel;
 
 namespace Panolink {
 
-int CTVWallNetSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable)
+int CTVWallNetSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
+                                    unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool enable) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool enable,
+           unsigned requestId) {
             VQ_IN_SPLIT_SET_TOUR in{sizeof(VQ_IN_SPLIT_SET_TOUR), self->getCompositeChannel(deviceId, compositeId), 0,
                                     windowId, enable ? VQ_TOUR_START : VQ_TOUR_PAUSE};
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
-            auto event =
-                FailedAnswer<ITVWall::EnableWindowTourEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            auto event = FailedAnswer<ITVWall::EnableWindowTourEvent>(
+                Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             event.enable = enable;
             // Whether the decoder took the switch.
             event.value = VQNET_OperateSplit(deviceId, VQ_SPLIT_OPERATE_SET_TOUR, &in, &out, NetWait::kCall) != 0;
@@ -37,7 +39,7 @@ int CTVWallNetSDK::enableWindowTour(long deviceId, const char* compositeId, int 
                 event.errorCode = LastErrorCode();
             return event;
         },
-        deviceId, compositeId, windowId, enable);
+        deviceId, compositeId, windowId, enable, requestId);
 }
 
 int CTVWallNetSDK::queryWindowTourStatus(long deviceId, const char* compositeId, int windowId)

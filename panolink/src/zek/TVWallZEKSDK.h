@@ -41,14 +41,16 @@ public:
     int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
                    std::vector<TVWallRect_t> rects, unsigned requestId) override;
-    int closeWindow(long deviceId, const char* compositeId, int windowId) override;
-    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect) override;
-    int setWindowTop(long deviceId, const char* compositeId, int windowId) override;
+    int closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect,
+                   unsigned requestId) override;
+    int setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                         unsigned requestId) override;
     int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
                       bool keepTouring) override;
-    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable) override;
+    int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
+                         unsigned requestId) override;
     int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) override;
 
     // A window the platform took, where it put it.

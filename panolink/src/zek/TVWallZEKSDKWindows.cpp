@@ -90,7 +90,7 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
     m_pSources->Forget(deviceId);
     // A split renumbers the screen's windows: it waits for the opens before it.
     return m_tasks.PostInOrder(
-        ScreenLane(deviceId, compositeId), this,
+        BlockLane(deviceId, compositeId), this,
         [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
            const std::vector<TVWallRect_t>& rects) {
             Answered<ITVWall::TvWallSplitEvent> out;
@@ -177,7 +177,7 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
     // known before the platform is asked: opens on one screen go one at a
     // time, or two would pick the same id.
     return m_tasks.PostInOrder(
-        ScreenLane(deviceId, compositeId), this,
+        BlockLane(deviceId, compositeId), this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, const std::vector<int>& ids,
            const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             Answered<ITVWall::OpenWindowEvent> out;
@@ -271,14 +271,15 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
         deviceId, compositeId, windowsToMove, rects, requestId);
 }
 
-int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windowId)
+int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     m_pSources->Forget(deviceId);
-    return m_tasks.Post(
-        this,
-        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             Answered<ITVWall::CloseWindowEvent> out;
-            out.answer = FailedAnswer<ITVWall::CloseWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            out.answer =
+                FailedAnswer<ITVWall::CloseWindowEvent>(Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             WallKey key;
             const int result =
                 SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_CLOSE_WINDOW, windowId), &key);
@@ -305,20 +306,22 @@ int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windo
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
-int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect)
+int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect,
+                              unsigned requestId)
 {
     if (!rect)
         return 0; // no place to go: nothing is scheduled
     // A drag's moves keep their order: the platform ends where the last one put it.
     return m_tasks.PostInOrder(
-        WindowLane("move", deviceId, compositeId, windowId), this,
-        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           const TVWallRect_t& rect) {
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect,
+           unsigned requestId) {
             Answered<ITVWall::MoveWindowEvent> out;
-            out.answer = FailedAnswer<ITVWall::MoveWindowEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            out.answer =
+                FailedAnswer<ITVWall::MoveWindowEvent>(Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             WallKey key;
             WindowRequest move = WindowRequest(TVWALL_OP_MOVE_WINDOW, windowId);
             move.place = toPercent(rect);
@@ -347,16 +350,17 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowId, rect);
+        deviceId, compositeId, windowId, rect, requestId);
 }
 
-int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int windowId)
+int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             Answered<ITVWall::SetWindowTopEvent> out;
-            out.answer = FailedAnswer<ITVWall::SetWindowTopEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            out.answer =
+                FailedAnswer<ITVWall::SetWindowTopEvent>(Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             WallKey key;
             const int result = SendToWindow(deviceId, compositeId, WindowRequest(TVWALL_OP_WINDOW_TOP, windowId), &key);
             if (result != ZEKSDK_OK && result != kNoPlatformKey) {
@@ -381,7 +385,7 @@ int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int wind
                 out.answer->zOrders = entry->ZOrders();
             return out;
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
 int CTVWallZEKSDK::SetWindowSource(long deviceId, const WallKey& key, int windowId,
@@ -514,12 +518,15 @@ int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int win
         deviceId, compositeId, windowId, tourSources, keepTouring, m_pSources->Generation(deviceId));
 }
 
-int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable)
+int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
+                                    unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool enable) {
-            auto event = FailedAnswer<ITVWall::EnableWindowTourEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+    return m_tasks.PostInOrder(
+        BlockLane(deviceId, compositeId), this,
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool enable,
+           unsigned requestId) {
+            auto event = FailedAnswer<ITVWall::EnableWindowTourEvent>(
+                Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             event.enable = enable;
             event.value = enable;
             WallKey key;
@@ -538,7 +545,7 @@ int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int 
             event.success = true;
             return event;
         },
-        deviceId, compositeId, windowId, enable);
+        deviceId, compositeId, windowId, enable, requestId);
 }
 
 int CTVWallZEKSDK::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on)

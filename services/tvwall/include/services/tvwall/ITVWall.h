@@ -12,11 +12,19 @@
 //
 // A caller that must tell its own answer from another's (a request given up
 // on, a window closed meanwhile) numbers the request: the answering event
-// carries the number back as requestId (0: not numbered). The numbered window
-// requests (openWindow, getWindowSource, setWindowSource) are always answered,
-// a failure too, even for an id no back end serves; so are the window, wall,
-// setting and file requests whose event carries a success flag and an error
-// code.
+// carries the number back as requestId (0: not numbered). Every window
+// request can be numbered (open, close, move, raise, lower, source, tour
+// switch, lock, dock, meeting mode); a device hands a closed window's id to
+// the next window it opens, so only the number tells whose answer it is. The
+// numbered window requests (openWindow, getWindowSource, setWindowSource) are
+// always answered, a failure too, even for an id no back end serves; so are
+// the window, wall, setting and file requests whose event carries a success
+// flag and an error code.
+//
+// The requests that change one block's windows (open, close, move, split,
+// raise, lower, lock, dock, meeting mode, tour switch) reach the device one
+// after another in the order they were made, on decoders and platforms alike:
+// a close and a later open on one block never swap.
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/TVWallRecords.h>
@@ -115,6 +123,7 @@ public:
         int windowId = 0;
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct MoveWindowEvent {
         long deviceId = 0;
@@ -124,6 +133,7 @@ public:
         bool success = false;
         unsigned errorCode = 0;
         bool rectKnown = true; // false: where the window is was not read
+        unsigned requestId = 0;
     };
     // A refused raise or lowering answers success false with the reason's
     // code; zOrders then holds the order the device kept where it is known
@@ -135,6 +145,7 @@ public:
         std::vector<WindowZOrder> zOrders;
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct SetWindowBottomEvent {
         long deviceId = 0;
@@ -143,6 +154,7 @@ public:
         std::vector<WindowZOrder> zOrders;
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct GetWindowInfoEvent {
         long deviceId = 0;
@@ -186,6 +198,7 @@ public:
         bool enable = false; // the state asked for
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct QueryWindowTourStatusEvent {
         long deviceId = 0;
@@ -255,6 +268,7 @@ public:
         bool enabled = false; // the requested state
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct GetLockStatusEvent {
         long deviceId = 0;
@@ -263,6 +277,7 @@ public:
         bool locked = false; // the requested state
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct GetDockStatusEvent {
         long deviceId = 0;
@@ -271,6 +286,7 @@ public:
         bool docked = false; // the requested state
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct ListRemoteFileEvent {
         long deviceId = 0;
@@ -340,11 +356,14 @@ public:
     // openCount: windows already open in the block; windowsToClose are replaced.
     virtual int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                            std::vector<TVWallRect_t> windowsToOpen, unsigned requestId = 0) = 0; // OpenWindowEvent
-    virtual int closeWindow(long deviceId, const char* compositeId, int windowId) = 0; // CloseWindowEvent
-    virtual int moveWindow(long deviceId, const char* compositeId, int windowId,
-                           const TVWallRect_t* rect) = 0;                                  // MoveWindowEvent
-    virtual int setWindowTop(long deviceId, const char* compositeId, int windowId) = 0;    // SetWindowTopEvent
-    virtual int setWindowBottom(long deviceId, const char* compositeId, int windowId) = 0; // SetWindowBottomEvent
+    virtual int closeWindow(long deviceId, const char* compositeId, int windowId,
+                            unsigned requestId = 0) = 0; // CloseWindowEvent
+    virtual int moveWindow(long deviceId, const char* compositeId, int windowId, const TVWallRect_t* rect,
+                           unsigned requestId = 0) = 0; // MoveWindowEvent
+    virtual int setWindowTop(long deviceId, const char* compositeId, int windowId,
+                             unsigned requestId = 0) = 0; // SetWindowTopEvent
+    virtual int setWindowBottom(long deviceId, const char* compositeId, int windowId,
+                                unsigned requestId = 0) = 0;                               // SetWindowBottomEvent
     virtual int getWindowInfo(long deviceId, const char* compositeId, int count) = 0;      // GetWindowInfoEvent
     virtual int getWindowSource(long deviceId, const char* compositeId, int windowId,
                                 unsigned requestId = 0) = 0; // GetWindowSourceEvent
@@ -355,8 +374,8 @@ public:
     virtual int setWindowTour(long deviceId, const char* compositeId, int windowId,
                               std::vector<WindowSource_t> tourSources,
                               bool keepTouring) = 0; // GetWindowTourSourceEvent
-    virtual int enableWindowTour(long deviceId, const char* compositeId, int windowId,
-                                 bool enable) = 0; // EnableWindowTourEvent
+    virtual int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
+                                 unsigned requestId = 0) = 0; // EnableWindowTourEvent
     virtual int queryWindowTourStatus(long deviceId, const char* compositeId,
                                       int windowId) = 0;                      // QueryWindowTourStatusEvent
     virtual int attachWindowTour(long deviceId, const char* compositeId) = 0; // then WindowTourNotifyEvent
@@ -372,12 +391,12 @@ public:
     // Accepted for every device without any effect; no event follows.
     virtual int getSignalAdjust(long deviceId, const char* compositeId, int windowId) = 0;
     virtual int setSignalAdjust(long deviceId, const char* compositeId, int windowId, const SignalAdjust_t* adjust) = 0;
-    virtual int setMeetingMode(long deviceId, const char* compositeId, int windowId,
-                               bool enable) = 0; // GetMeetingModeEvent
-    virtual int setWindowLock(long deviceId, const char* compositeId, int windowId,
-                              bool lock) = 0; // GetLockStatusEvent
-    virtual int setWindowDock(long deviceId, const char* compositeId, int windowId,
-                              bool dock) = 0;                          // GetDockStatusEvent
+    virtual int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable,
+                               unsigned requestId = 0) = 0; // GetMeetingModeEvent
+    virtual int setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock,
+                              unsigned requestId = 0) = 0; // GetLockStatusEvent
+    virtual int setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock,
+                              unsigned requestId = 0) = 0;             // GetDockStatusEvent
     virtual int listRemoteFile(long deviceId, const char* folder) = 0; // ListRemoteFileEvent
     // dstFolder may be null.
     virtual int uploadRemoteFile(long deviceId, const char* srcPath, const char* dstName,
