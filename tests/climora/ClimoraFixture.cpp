@@ -74,11 +74,11 @@ void ClimoraFixture::ClosePage()
     QCoreApplication::processEvents();
 }
 
-void ClimoraFixture::AddController(std::vector<AmbixSim::SimDevice> devices)
+void ClimoraFixture::AddController(std::vector<AmbixSim::SimDevice> devices, int port)
 {
     // Set before the login: bus callbacks of the test may use it.
     m_controller = std::make_unique<AmbixSim::FakeController>(std::move(devices));
-    ASSERT_TRUE(m_controller->Start());
+    ASSERT_TRUE(m_controller->Start(port));
     ASSERT_NO_FATAL_FAILURE(AddStarted(*m_controller, m_uniqueId, m_handle));
 }
 

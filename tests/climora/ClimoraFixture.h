@@ -46,9 +46,9 @@ protected:
     QWidget* RequestPage(const char* moduleName = "EnvironmentWidget");
     void ClosePage();
 
-    // Starts a controller with these devices and adds it as a kind-2 device;
-    // its unique id (the record) and login handle.
-    void AddController(std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices());
+    // Starts a controller with these devices (on `port`, any when 0) and adds
+    // it as a kind-2 device; its unique id (the record) and login handle.
+    void AddController(std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices(), int port = 0);
     // A controller started (`prepare` runs on it first, e.g. to add scenes
     // or hold answers), then added and logged in; beside m_controller.
     struct ExtraController {
