@@ -1,4 +1,5 @@
 #include "QComponentWidget.h"
+#include "page/ControllerNames.h"
 
 #include "ComponentTypes.h"
 #include "QComManagerWidget.h"
@@ -132,8 +133,13 @@ void QComponentWidget::InitUi()
         for (const AmbixDeviceInfo& entry : list) {
             if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
                 continue;
-            const QString name = Local8Bit(entry.name);
-            ui.cbxDevice->addItem(metrics.elidedText(name, Qt::ElideRight, room), QVariant::fromValue(entry));
+            // Where several controllers are on the page, the name ends with its
+            // controller's: cut in the middle, whole in the item's tool tip.
+            const QString name = ControllerNames::Page().DeviceName(entry);
+            const bool several = ControllerNames::Page().Several();
+            ui.cbxDevice->addItem(metrics.elidedText(name, several ? Qt::ElideMiddle : Qt::ElideRight, room),
+                                  QVariant::fromValue(entry));
+            ui.cbxDevice->setItemData(ui.cbxDevice->count() - 1, name, Qt::ToolTipRole);
         }
     }
     if (ui.cbxDevice->count() > 1) {
@@ -205,13 +211,13 @@ void QComponentWidget::slotCurrentIndexChanged(int index)
         }
     }
     ui.labelID->setText(Local8Bit(chosen.ID));
-    ui.labelIP->setText(Local8Bit(chosen.IP));
+    ui.labelIP->setText(ControllerNames::Page().Address(chosen));
     {
         QSignalBlocker block(ui.cbxDevice);
         ui.cbxDevice->setCurrentIndex(index);
     }
     ui.cbxDevice->setToolTip(ui.cbxDevice->currentText() == QString::fromLocal8Bit("无") ? QString::fromLocal8Bit("无")
-                                                                                         : Local8Bit(chosen.name));
+                                                                                         : ControllerNames::Page().DeviceName(chosen));
     m_nLastIndex = index;
     m_stBinding = chosen;
 }

@@ -1,6 +1,7 @@
 #include "QControlComWidget.h"
 
 #include "AmbixStatusRecord.h"
+#include "page/ControllerNames.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
@@ -127,7 +128,7 @@ bool QControlComWidget::bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecor
         return false;
     }
     setBindStatus(true);
-    setTitle(Local8Bit(m_stDeviceInfo.name));
+    setTitle(ControllerNames::Page().DeviceName(m_stDeviceInfo));
     if (!prepareStatusRead(read)) {
         bindingReadFailed();
         return false;

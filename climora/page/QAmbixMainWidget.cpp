@@ -1,6 +1,7 @@
 #include "QAmbixMainWidget.h"
 
 #include "BindingFileNotice.h"
+#include "ControllerNames.h"
 #include "QAmbixOperator.h"
 #include "SkinFolder.h"
 #include "WPushButton.h"
@@ -90,6 +91,8 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     ui.setupUi(this);
     ui.stackedWgtAmbix->setCurrentIndex(0);
 
+    // The page knows no controller yet.
+    ControllerNames::Page().Clear();
     connect(ui.btnImport, &QPushButton::clicked, this, &QAmbixMainWidget::sltImport);
     connect(ui.btnManager, &QPushButton::clicked, this, &QAmbixMainWidget::sltManager);
     connect(ui.btnNewPlan, &QPushButton::clicked, this, &QAmbixMainWidget::sltNewPlan);
@@ -290,7 +293,32 @@ void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
                                                   }),
                                    m_vecAmbixDeviceList.end());
     m_vecAmbixDeviceList.push_back(list);
+    if (!list.empty()) {
+        std::shared_ptr<IDevice> device;
+        FindController(list.front().deviceId, device);
+        ControllerNames::Page().Add(list.front(), device ? QString::fromLocal8Bit(device->GetName()) : QString());
+    }
     ApplyDeviceLists();
+    // A second controller: the plans name theirs from now on.
+    for (QPushButton* button : m_vecPlanButton)
+        ShowPlanName(button, button->property("AllName").toString(), Qt::ElideMiddle);
+}
+
+const AmbixDeviceInfo* QAmbixMainWidget::ControllerEntry(long controller) const
+{
+    for (const AmbixDeviceList& list : m_vecAmbixDeviceList)
+        for (const AmbixDeviceInfo& entry : list)
+            if (entry.deviceId == controller)
+                return &entry;
+    return nullptr;
+}
+
+void QAmbixMainWidget::ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode)
+{
+    const AmbixDeviceInfo* entry = ControllerEntry(PlanController(button));
+    const QString shown = entry ? ControllerNames::Page().WithController(name, *entry) : name;
+    button->setToolTip(shown);
+    button->setText(PlanButtonText(fontMetrics(), shown, mode));
 }
 
 void QAmbixMainWidget::ApplyDeviceLists()
@@ -467,7 +495,6 @@ void QAmbixMainWidget::sltNewButton(QString strPlanName, QString strModeID)
 void QAmbixMainWidget::AddPlanButton(const QString& strPlanName, const QString& strModeID, long controller)
 {
     auto* button = new QPushButton(strPlanName, ui.planWgt);
-    button->setToolTip(strPlanName);
     button->setCheckable(true);
     button->setFixedHeight(26);
     button->setMinimumWidth(30);
@@ -484,7 +511,7 @@ void QAmbixMainWidget::AddPlanButton(const QString& strPlanName, const QString& 
     m_pPlanButtonGroup->addButton(button, -1);
     m_vecPlanButton.push_back(button);
     ui.hLayout->insertWidget(ui.hLayout->count(), button, 0);
-    button->setText(PlanButtonText(fontMetrics(), strPlanName, Qt::ElideMiddle));
+    ShowPlanName(button, strPlanName, Qt::ElideMiddle);
     button->setProperty("AllName", strPlanName);
 }
 
@@ -523,9 +550,7 @@ void QAmbixMainWidget::RenamePlanButton(const QString& modeId, const QString& na
     QPushButton* button = FindPlanButton(modeId, controller);
     if (!button)
         return;
-    button->setText(name);
-    button->setToolTip(name);
-    button->setText(PlanButtonText(fontMetrics(), name, Qt::ElideRight));
+    ShowPlanName(button, name, Qt::ElideRight);
     button->setProperty("AllName", name);
 }
 

@@ -127,6 +127,11 @@ private:
     // A plan button for the plan `modeId` of the controller `controller`.
     void AddPlanButton(const QString& name, const QString& modeId, long controller);
     QPushButton* FindPlanButton(const QString& modeId, long controller) const;
+    // A device list entry of the controller with this login handle; null when none is kept.
+    const AmbixDeviceInfo* ControllerEntry(long controller) const;
+    // The plan's name on its button (with its controller's where several
+    // are on the page), cut to the button's width, whole in its tool tip.
+    void ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode);
     void RenamePlanButton(const QString& modeId, const QString& name, long controller);
     void RemovePlanButton(const QString& modeId, long controller);
     // The plan buttons of `controller` (0: of every controller) go.

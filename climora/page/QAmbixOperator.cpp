@@ -1,6 +1,7 @@
 #include "QAmbixOperator.h"
 
 #include "BindingFileNotice.h"
+#include "ControllerNames.h"
 #include "config/ComponentTypes.h"
 #include "controls/AmbixStatusRecord.h"
 #include "controls/QControlComWidget.h"
@@ -27,7 +28,7 @@ bool SameText(const char (&a)[32], const char (&b)[32])
 
 QString RecordName(const AmbixDeviceInfo& record)
 {
-    return QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, sizeof record.name)));
+    return ControllerNames::Page().DeviceName(record);
 }
 
 } // namespace

@@ -56,10 +56,13 @@ protected:
         long long uniqueId = -1;
         long handle = 0;
     };
+    // `name`: its name in the device list (its address when empty).
     void StartController(ExtraController& out, std::vector<AmbixSim::SimDevice> devices,
-                         const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr);
+                         const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr,
+                         const std::string& name = std::string());
     // Adds a started controller as a kind-2 device and waits for its login.
-    void AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle);
+    void AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle,
+                    const std::string& name = std::string());
     void LogoutController();
     void LoginController();
     void DeleteController();

@@ -8,10 +8,14 @@
 #include "TwoControllersFixture.h"
 
 #include "config/QComponentWidget.h"
+#include "plans/QComManagerWidgetPlan.h"
+#include "plans/QComponentPlanWidget.h"
+#include "plans/QPlanWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDomDocument>
+#include <QLabel>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -63,8 +67,8 @@ protected:
     void BindAsTheOperatorDid()
     {
         ASSERT_NO_FATAL_FAILURE(BindRows({1, 2}));
-        ASSERT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-        ASSERT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off");
+        ASSERT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+        ASSERT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
     }
 
     void LoginAgain(Controller& c)
@@ -106,19 +110,19 @@ protected:
         EXPECT_EQ(Held(m_a, "lamp-1").on, 0) << "control 0 switched A's lamp";
         EXPECT_EQ(LampCommands(m_a), 1);
         EXPECT_EQ(LampCommands(m_b), 0) << "and sent nothing to B";
-        EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
+        EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
 
         ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_b, 1));
         Barrier(m_b.sim.get());
         Barrier(m_a.sim.get());
-        EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
-        EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, on") << "B's notice reached B's control";
+        EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
+        EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, on") << "B's notice reached B's control";
 
         ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_a, 1));
         Barrier(m_a.sim.get());
         Barrier(m_b.sim.get());
-        EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-        EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, on");
+        EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+        EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, on");
 
         m_a.sim->ClearRequests();
         ASSERT_NO_FATAL_FAILURE(ClickSwitch(1));
@@ -132,9 +136,9 @@ protected:
     void ExpectLosingBPutsOnlyItsControlOffline()
     {
         m_b.sim.reset();
-        ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp, bound, offline, exists, off"; })) << Look(1);
+        ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
         Settle();
-        EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+        EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
     }
 };
 
@@ -143,11 +147,11 @@ TEST_F(OwnController, AfterALogsOutAndInEachControlStaysOnItsController)
     ASSERT_NO_FATAL_FAILURE(StartBothHere());
     ASSERT_NO_FATAL_FAILURE(BindAsTheOperatorDid());
     ASSERT_NO_FATAL_FAILURE(Logout(m_a));
-    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, offline, exists, off"; })) << Look(0);
-    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off");
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, exists, off"; })) << Look(0);
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
     ASSERT_NO_FATAL_FAILURE(LoginAgain(m_a));
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
     ExpectEachControlOnItsOwnController();
 }
 
@@ -159,10 +163,10 @@ TEST_F(OwnController, AfterBIsRestartedAndLoggedInEachControlStaysOnItsControlle
     m_b.sim.reset();
     m_b.sim = std::make_unique<AmbixSim::FakeController>(AmbixSim::DefaultDevices());
     ASSERT_TRUE(m_b.sim->Start(port));
-    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp, bound, offline, exists, off"; })) << Look(1);
+    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
     ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
     ExpectEachControlOnItsOwnController();
     ExpectLosingBPutsOnlyItsControlOffline();
 }
@@ -179,8 +183,8 @@ TEST_F(OwnController, AfterARestartThatReadsTheFileEachControlStaysOnItsControll
     ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 2; }));
     ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
     ASSERT_NO_FATAL_FAILURE(LoginAgain(m_a));
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
     ExpectEachControlOnItsOwnController();
     ExpectLosingBPutsOnlyItsControlOffline();
 }
@@ -219,29 +223,81 @@ TEST_F(OwnController, AnOlderBindingFileIsReadBoundOnceAndKeptWithItsController)
     // B arrives with the same lamp: the controls stay on A, now and after a restart with B first.
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, AmbixSim::DefaultDevices()));
     Settle();
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
     ASSERT_NO_FATAL_FAILURE(Logout(m_a));
     ASSERT_NO_FATAL_FAILURE(Logout(m_b));
     ASSERT_NO_FATAL_FAILURE(OpenPage());
     ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 3; }));
     ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
     ASSERT_NO_FATAL_FAILURE(LoginAgain(m_a));
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(2), "Ceiling lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(2), "Ceiling lamp（A）, bound, online, exists, on");
     m_a.sim->ClearRequests();
     m_b.sim->ClearRequests();
     ASSERT_NO_FATAL_FAILURE(ClickSwitch(0));
     EXPECT_EQ(Held(m_a, "lamp-1").on, 0);
     EXPECT_EQ(LampCommands(m_b), 0);
-    EXPECT_EQ(Look(2), "Ceiling lamp, bound, online, exists, off") << "both controls of A's lamp follow it";
+    EXPECT_EQ(Look(2), "Ceiling lamp（A）, bound, online, exists, off") << "both controls of A's lamp follow it";
     ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_b, 1));
     Barrier(m_b.sim.get());
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off") << "B's notice is not A's";
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off") << "B's notice is not A's";
     ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_a, 1));
     Barrier(m_a.sim.get());
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(2), "Ceiling lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(2), "Ceiling lamp（A）, bound, online, exists, on");
     EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+QStringList ItemTips(QComboBox* box)
+{
+    QStringList tips;
+    for (int i = 1; i < box->count(); ++i)
+        tips.append(box->itemData(i, Qt::ToolTipRole).toString());
+    return tips;
+}
+
+// With A and B on the page, what the page shows of a device names its
+// controller: the controls' titles, the binding rows, the new-plan dialog's
+// rows and the plan buttons.
+TEST_F(OwnController, WithTwoControllersWhatThePageShowsNamesTheController)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithLayout(
+        {LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260)}));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, LampOn()));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, AmbixSim::DefaultDevices(), [](AmbixSim::FakeController& b) {
+        b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }));
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"}; }));
+    Settle();
+    EXPECT_EQ(PlanButton("Morning")->toolTip(), "Morning（B）");
+
+    RunConfigDialog([&](QWidget* dialog) {
+        QList<QComponentWidget*> rows = dialog->findChildren<QComponentWidget*>();
+        ASSERT_EQ(rows.size(), 2);
+        for (QComponentWidget* row : rows)
+            EXPECT_EQ(ItemTips(row->findChild<QComboBox*>("cbxDevice")),
+                      (QStringList{"Ceiling lamp（A）", "Ceiling lamp（B）"}));
+        QStringList addresses;
+        for (QComponentWidget* row : rows)
+            addresses.append(row->findChild<QLabel*>("labelIP")->text());
+        addresses.sort();
+        QStringList ports = {"127.0.0.1:" + QString::number(m_a.sim->Port()),
+                             "127.0.0.1:" + QString::number(m_b.sim->Port())};
+        ports.sort();
+        EXPECT_EQ(addresses, ports) << "each row proposes its own lamp, with its controller's port";
+    });
+    ASSERT_NO_FATAL_FAILURE(BindAsTheOperatorDid());
+
+    QStringList steps;
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        for (QComponentPlanWidget* row : dialog->componentList()->rows())
+            steps.append(row->findChild<QLabel*>("labelType")->toolTip());
+    });
+    EXPECT_EQ(steps, (QStringList{"Ceiling lamp（A）", "Ceiling lamp（B）"}));
 }
 
 } // namespace

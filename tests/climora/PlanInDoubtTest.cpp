@@ -43,7 +43,7 @@ TEST_F(PlanInDoubt, APlanRunLateIsToldOnceTheControllerAnswersAgain)
     EXPECT_EQ(Held(m_b, "lamp-1").on, 1);
     EXPECT_EQ(Held(m_b, "aircon-1").temperature, 24);
     EXPECT_EQ(Held(m_a, "lamp-1").on, 1) << "A untouched";
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, on");
 }
 
 } // namespace

@@ -71,7 +71,8 @@ protected:
     void Arrive(Controller& c, std::vector<AmbixSim::SimDevice> devices,
                 const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr)
     {
-        ASSERT_NO_FATAL_FAILURE(StartController(c, std::move(devices), prepare));
+        // Named "A" and "B" in the device list.
+        ASSERT_NO_FATAL_FAILURE(StartController(c, std::move(devices), prepare, &c == &m_a ? "A" : "B"));
     }
 
     // Nothing out: no control waits for a state or a command, no call on the bus's workers.

@@ -79,20 +79,20 @@ TEST_F(TwoControllers, ANotificationReachesOnlyTheControlOfItsControllersDevice)
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    ASSERT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    ASSERT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    ASSERT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 
     ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_b, 1));
     Barrier(m_b.sim.get());
     Barrier(m_a.sim.get());
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, on");
 
     ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_a, 0));
     Barrier(m_a.sim.get());
     Barrier(m_b.sim.get());
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, on");
     EXPECT_EQ(Held(m_a, "lamp-1").on, 0);
     EXPECT_EQ(Held(m_b, "lamp-1").on, 1);
 }
@@ -113,7 +113,7 @@ TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlo
     // Not through the pool's Wait: B's plan load is being made there.
     ASSERT_TRUE(m_proxy->LogoutDevice(m_a.uniqueId));
     ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
-    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, offline, absent, off"; })) << Look(0);
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, absent, off"; })) << Look(0);
     m_b.sim->ReleaseHeld();
     ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Dim B"}; }))
         << "B's plan load went on: " << PlanTexts().join(",").toStdString() << " follows " << m_pagePtr->ambixDeviceId()
@@ -121,8 +121,8 @@ TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlo
         << m_pagePtr->deviceExist() << " held " << m_b.sim->Held() << " gets " << SceneRequestsOf(m_b);
     Settle();
 
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, offline, absent, off") << "A's lamp went with A";
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, offline, absent, off") << "A's lamp went with A";
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
     EXPECT_TRUE(m_pagePtr->deviceOnline());
     EXPECT_TRUE(m_pagePtr->deviceExist());
     Click(PlanButton("Dim B"));
@@ -146,14 +146,14 @@ TEST_F(TwoControllers, AStateAnsweredAfterTheTimeOutIsReadAgain)
     }));
     m_a.sim->ReleaseHeld("lamp-1");
     Settle();
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 
     ClickCheck(dynamic_cast<QWidget*>(Operator()->control(0))->findChild<QCheckBox*>("m_btnSwitch"));
     ASSERT_TRUE(WaitFor([this] { return Held(m_a, "lamp-1").on == 0; }))
         << "the click reached A " << m_boxes.Texts().join("|").toStdString() << " " << Look(0);
     Settle();
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
@@ -167,7 +167,7 @@ TEST_F(TwoControllers, AStepAnsweredAfterTheTimeOutIsToldAndTheNextStartsFromThe
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 40");
+    ASSERT_EQ(Look(2), "Desk dimmer（A）, bound, online, exists, on 40");
     auto* brighten = Operator()->findChildren<QPushButton*>("m_btnBrighten").at(0);
     m_a.sim->ClearRequests();
     m_a.sim->HoldAnswersNaming("dimmer-1");
@@ -177,7 +177,7 @@ TEST_F(TwoControllers, AStepAnsweredAfterTheTimeOutIsToldAndTheNextStartsFromThe
     ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() >= 2 || !m_boxes.Texts().isEmpty(); }));
     m_a.sim->ReleaseHeld("dimmer-1");
     Settle();
-    EXPECT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 48");
+    EXPECT_EQ(Look(2), "Desk dimmer（A）, bound, online, exists, on 48");
     EXPECT_EQ(m_boxes.Texts(),
               QStringList{QCoreApplication::translate(
                   "QControlComWidget",
@@ -192,7 +192,7 @@ TEST_F(TwoControllers, AStepAnsweredAfterTheTimeOutIsToldAndTheNextStartsFromThe
     EXPECT_EQ(steps, (std::vector<std::string>{"SetBright(Bright=48)", "SetBright(Bright=56)"}));
     EXPECT_EQ(Held(m_a, "dimmer-1").bright, 56);
     EXPECT_EQ(Held(m_b, "dimmer-1").bright, 40);
-    EXPECT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 56");
+    EXPECT_EQ(Look(2), "Desk dimmer（A）, bound, online, exists, on 56");
 }
 
 // A restarts: its connection closes and a fresh A (everything off) listens
@@ -206,22 +206,22 @@ TEST_F(TwoControllers, AControllerThatClosesItsConnectionShowsOfflineAtOnce)
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+    ASSERT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
 
     const int port = m_a.sim->Port();
     m_a.sim.reset();
     m_a.sim = std::make_unique<AmbixSim::FakeController>(AmbixSim::DefaultDevices());
     ASSERT_TRUE(m_a.sim->Start(port));
-    EXPECT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, offline, exists, off"; }, 3000)) << Look(0);
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, exists, off"; }, 3000)) << Look(0);
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 
     const std::size_t from = m_events->Snapshot().size();
     ASSERT_TRUE(m_proxy->LoginDeviceAsync(m_a.uniqueId));
     ASSERT_TRUE(m_events->WaitForPrefix("ambix-updated", from, kWaitMs));
-    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, online, exists, off"; })) << Look(0);
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, online, exists, off"; })) << Look(0);
     Settle();
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 }
 
 // A renames its plan on the configuration dialog's plan page, the rename
@@ -349,7 +349,7 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
     EXPECT_EQ(m_boxes.Texts(), c.boxes);
     EXPECT_EQ(Held(m_a, "lamp-1").on, c.lampOfA);
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
-    EXPECT_EQ(Look(0), c.lampOfA ? "Ceiling lamp, bound, online, exists, on" : "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), c.lampOfA ? "Ceiling lamp（A）, bound, online, exists, on" : "Ceiling lamp（A）, bound, online, exists, off");
     if (c.act == PlanAct::Create) {
         Click(PlanButton("Evening"));
         ASSERT_TRUE(WaitFor([this] { return SceneRuns(m_a) == std::vector<std::string>{"scene-2"}; }))
@@ -410,7 +410,7 @@ TEST_F(TwoControllers, ALampClickedRightAfterConfirmingTheDialogIsTaken)
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    ASSERT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
     auto* lampB = dynamic_cast<QWidget*>(Operator()->control(1))->findChild<QCheckBox*>("m_btnSwitch");
     RunConfigDialog([this, lampB](QWidget* dialog) {
         Click(dialog->findChild<QPushButton*>("btnConform"));
@@ -422,7 +422,7 @@ TEST_F(TwoControllers, ALampClickedRightAfterConfirmingTheDialogIsTaken)
     ASSERT_TRUE(WaitFor([this] { return Held(m_b, "lamp-1").on == 1; }))
         << "the click reached B " << m_boxes.Texts().join("|").toStdString() << " " << Look(1) << " " << lampB->isChecked();
     Settle();
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, on");
     EXPECT_EQ(Held(m_a, "lamp-1").on, 1);
 }
 
