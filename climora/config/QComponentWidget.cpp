@@ -134,11 +134,14 @@ void QComponentWidget::InitUi()
             if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
                 continue;
             // Where several controllers are on the page, the name ends with its
-            // controller's: cut in the middle, whole in the item's tool tip.
+            // controller's, which stays whole: the device's name is cut first.
             const QString name = ControllerNames::Page().DeviceName(entry);
-            const bool several = ControllerNames::Page().Several();
-            ui.cbxDevice->addItem(metrics.elidedText(name, several ? Qt::ElideMiddle : Qt::ElideRight, room),
-                                  QVariant::fromValue(entry));
+            const QString controller = name.mid(Local8Bit(entry.name).size());
+            const int nameRoom = room - metrics.horizontalAdvance(controller);
+            const QString shown = nameRoom >= metrics.horizontalAdvance(QStringLiteral("W…"))
+                                      ? metrics.elidedText(Local8Bit(entry.name), Qt::ElideRight, nameRoom) + controller
+                                      : metrics.elidedText(name, Qt::ElideMiddle, room);
+            ui.cbxDevice->addItem(shown, QVariant::fromValue(entry));
             ui.cbxDevice->setItemData(ui.cbxDevice->count() - 1, name, Qt::ToolTipRole);
         }
     }
