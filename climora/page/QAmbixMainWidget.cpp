@@ -258,11 +258,7 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentSto
     // The old layout's bindings stay: so does the old layout, or they would
     // pair with the new one's controls.
     settings->setValue(kSettingsGroup, kSettingsKey, before);
-    QString problem = store->SaveProblem();
-    if (problem.isEmpty())
-        problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
-                                      : tr("the binding file cannot be read");
-    NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), problem);
+    NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), BindingFileProblem(*store));
     return false;
 }
 

@@ -195,11 +195,7 @@ bool QAmbixOperator::storeFileRecords()
     ReportMovedBindingFile(nullptr);
     if (written)
         return true;
-    QString problem = store->SaveProblem();
-    if (problem.isEmpty())
-        problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
-                                      : tr("the binding file cannot be read");
-    NXGUI::NxMessageBox::ShowNotSaved(nullptr, tr("Prompt"), tr("The bindings"), problem);
+    NXGUI::NxMessageBox::ShowNotSaved(nullptr, tr("Prompt"), tr("The bindings"), BindingFileProblem(*store));
     return false;
 }
 

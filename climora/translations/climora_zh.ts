@@ -109,10 +109,6 @@
         <source>The bindings</source>
         <translation>绑定</translation>
     </message>
-    <message>
-        <source>the binding file cannot be read</source>
-        <translation>无法读取绑定文件</translation>
-    </message>
 </context>
 <context>
     <name>QComManagerWidgetPlan</name>

@@ -168,23 +168,16 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     // The second one arrives too.
     proxy.AddDevice("Hall", "127.0.0.1", static_cast<unsigned short>(second.Port()), "", "",
                     DeviceMgr::DEVICE_KIND_AMBIX);
-    WaitFor(
-        [&] {
-            for (const AmbixSim::SeenRequest& r : second.Requests())
-                if (r.action == "ConfigSceneMode")
-                    return true;
-            return false;
-        },
-        10000);
-    // Its arrival's plan load has run (no scenes yet).
-    WaitFor(
-        [&] {
-            for (const AmbixSim::SeenRequest& r : controller.Requests())
-                if (r.action == "ConfigSceneMode")
-                    return true;
-            return false;
-        },
-        10000);
+    // Each arrival's plan load has run (no scenes yet).
+    for (const AmbixSim::FakeController* arrived : {&second, &controller})
+        WaitFor(
+            [&] {
+                for (const AmbixSim::SeenRequest& r : arrived->Requests())
+                    if (r.action == "ConfigSceneMode")
+                        return true;
+                return false;
+            },
+            10000);
     Pump(100);
     std::vector<DeviceMgr::tagOrgDevice> records;
     proxy.GetSignalSource(&records);
