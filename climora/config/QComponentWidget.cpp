@@ -1,8 +1,8 @@
 #include "QComponentWidget.h"
-#include "page/ControllerNames.h"
 
 #include "ComponentTypes.h"
 #include "QComManagerWidget.h"
+#include "page/ControllerNames.h"
 #include "page/FormParts.h"
 #include "page/SkinFolder.h"
 

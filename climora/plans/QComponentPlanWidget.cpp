@@ -1,7 +1,7 @@
 #include "QComponentPlanWidget.h"
-#include "page/ControllerNames.h"
 
 #include "config/ComponentTypes.h"
+#include "page/ControllerNames.h"
 #include "page/FormParts.h"
 #include "page/SkinFolder.h"
 
