@@ -92,7 +92,7 @@ void CDevMgrWidget::ToggleDeviceLogin(int row)
     DeviceMgr::tagOrgDevice record;
     if (!LookUpDevice(uniqueId, &record))
         return;
-    const QString address = ViewText(row, ColAddress);
+    const QString address = LoggedAddress(row);
     if (online) {
         if (!Confirm(QObject::tr("Are you sure to manual logout this device?")))
             return;

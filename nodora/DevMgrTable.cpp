@@ -261,6 +261,17 @@ QString CDevMgrWidget::ViewText(int viewRow, int column) const
     return m_pProxyModel->index(viewRow, column).data(Qt::DisplayRole).toString();
 }
 
+QString CDevMgrWidget::LoggedAddress(int viewRow) const
+{
+    const QString address = ViewText(viewRow, ColAddress);
+    int sharing = 0;
+    for (int row = 0; row < m_pDeviceModel->rowCount(); ++row)
+        sharing += m_pDeviceModel->item(row, ColAddress)->text() == address ? 1 : 0;
+    if (sharing < 2)
+        return address;
+    return QStringLiteral("%1:%2（%3）").arg(address, ViewText(viewRow, ColPort), ViewText(viewRow, ColTitle));
+}
+
 void CDevMgrWidget::WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize)
 {
     const DeviceRowPictures& pictures = RowPictures(iconSize);
@@ -442,7 +453,7 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     }
     // A manual login is judged by its answer, not by its start.
     if (m_setPendingLogin.remove(device.idUnique)) {
-        const QString address = ViewText(ViewRowOf(device.idUnique), ColAddress);
+        const QString address = LoggedAddress(ViewRowOf(device.idUnique));
         WriteOperatorLog(device.online ? tr("login device%1 success").arg(address)
                                        : tr("login device%1 fail").arg(address));
     }

@@ -173,6 +173,10 @@ private:
     std::vector<QPointer<CDeviceWidget>> InTableOrder(const std::set<CDeviceWidget*>& cards) const;
     qint64 UniqueIdOfViewRow(int viewRow) const;
     QString ViewText(int viewRow, int column) const;
+    // How the operator log names the device of a view row: its address, and
+    // where another device has the same address (two controllers on one
+    // machine), its port and name as well.
+    QString LoggedAddress(int viewRow) const;
     void WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize);
     void ShowCategoryOf(int deviceType);
     void RefreshCategoryButtons();

@@ -18,7 +18,10 @@
 //      silent controller: auto plan load): the page asks it for its plans,
 //      up to five tries of up to 5 s each;
 //   f) the same when the operator clicks a lamp whose controller holds the
-//      command's answer (a lamp clicked on a silent controller).
+//      command's answer (a lamp clicked on a silent controller);
+//   g) leaving with that controller silent, its plan load and the controls'
+//      state reads out: the page, the panel and the modules going as the
+//      host ends them (the room page's part of the program's exit).
 // Both see the same rounds of changes; each figure is the median of the
 // rounds. It ends with its target lines:
 //   target climora panel, longest GUI timer gap: 3.10 ms vs 50 ms -> met
@@ -27,6 +30,7 @@
 //   target climora panel, longest GUI timer gap binding to a silent controller: 2.60 ms vs 50 ms -> met
 //   target climora page, longest GUI timer gap setting a silent controller: 2.20 ms vs 50 ms -> met
 //   target climora panel, longest GUI timer gap clicking a lamp on a silent controller: 2.10 ms vs 50 ms -> met
+//   target climora exit with a silent controller's calls out: 40.00 ms vs 1000 ms -> met
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 
@@ -57,6 +61,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -74,6 +79,8 @@ constexpr int kChanges = 2000;
 constexpr int kRounds = 5;
 constexpr double kGapTargetMs = 50;
 constexpr double kRatioTarget = 1.5;
+// The program leaves within a second, whatever a controller left unanswered.
+constexpr double kExitTargetMs = 1000;
 
 const char* const kTypeTexts[] = {"CommLight", "LevelLight", "Curtain", "AirCondition", "EnvironmentMonitor",
                                   "AudioProcessor"};
@@ -383,14 +390,15 @@ int main(int argc, char** argv)
     }
 
     const QByteArray appDir = qgetenv("VELMORA_APP_DIR");
-    nsPlatSvrMgr::CPlatSvrMgr loader(QString::fromLocal8Bit(appDir));
-    nsPlatSvrMgr::CSvrBus* bus = loader.GetSvrBus();
-    if (!bus || !loader.LoadSvr("Nodolink.dll")) {
+    auto loader = std::make_unique<nsPlatSvrMgr::CPlatSvrMgr>(QString::fromLocal8Bit(appDir));
+    nsPlatSvrMgr::CSvrBus* bus = loader->GetSvrBus();
+    if (!bus || !loader->LoadSvr("Nodolink.dll")) {
         std::fprintf(stderr, "the device-manager module does not load from %s\n", appDir.constData());
         return 1;
     }
     SvrBusContext* context = bus->GetContext();
-    SDKDeviceMgrSvr proxy(context);
+    auto proxyOwned = std::make_unique<SDKDeviceMgrSvr>(context);
+    SDKDeviceMgrSvr& proxy = *proxyOwned;
 
     // The panel: one control per device, bound by position as the binding file binds.
     QList<ComponentConfig> components;
@@ -411,7 +419,8 @@ int main(int argc, char** argv)
         info.bBind = 1;
         bindings.push_back(info);
     }
-    QAmbixOperator panel;
+    auto panelOwned = std::make_unique<QAmbixOperator>();
+    QAmbixOperator& panel = *panelOwned;
     panel.resize(1920, 1200);
     panel.init(context, &proxy, components);
     panel.applyBindings(bindings);
@@ -508,7 +517,8 @@ int main(int argc, char** argv)
     const SilentRound binding = RunSilent(panel, [&] { ConfirmBindings(panel); });
     // The room page is set to the silent controller: it asks for the plans.
     controller.ClearRequests();
-    QAmbixMainWidget page(context);
+    auto pageOwned = std::make_unique<QAmbixMainWidget>(context);
+    QAmbixMainWidget& page = *pageOwned;
     const SilentRound plans = RunSilent(*page.controlPanel(), [&] { page.SetAmbixDevice(pageHandle); });
     int planReads = 0;
     for (const AmbixSim::SeenRequest& request : controller.Requests())
@@ -538,5 +548,22 @@ int main(int argc, char** argv)
     // Counted only when the click sent its command.
     Bench::PrintTarget("climora panel, longest GUI timer gap clicking a lamp on a silent controller",
                        lampSent ? lampRound.gapMs : kSilentWindowMs, Bench::Goal::AtMost, kGapTargetMs, "ms");
+    // The program leaves with the controller silent: the page's plan load
+    // and the controls' state reads are out, each waiting up to 5 s. The
+    // page, the panel and the modules go as the host ends them.
+    controller.SetFault(AmbixSim::Fault::Silence);
+    panel.updateDeviceList(listed);
+    page.SetAmbixDevice(pageHandle);
+    QCoreApplication::processEvents();
+    QElapsedTimer exitTimer;
+    exitTimer.start();
+    pageOwned.reset();
+    panelOwned.reset();
+    proxyOwned.reset();
+    loader.reset(); // clears the modules and tears the bus down
+    const double exitMs = static_cast<double>(exitTimer.nsecsElapsed()) / 1e6;
+    std::printf("  leaving with the silent controller's calls out: page, panel and modules gone in %8.1f ms\n", exitMs);
+    Bench::PrintTarget("climora exit with a silent controller's calls out", exitMs, Bench::Goal::AtMost,
+                       kExitTargetMs, "ms");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "ComponentTypes.h"
 #include "QComManagerWidget.h"
+#include "page/ControllerNames.h"
 #include "page/FormParts.h"
 #include "page/SkinFolder.h"
 
@@ -132,8 +133,16 @@ void QComponentWidget::InitUi()
         for (const AmbixDeviceInfo& entry : list) {
             if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
                 continue;
-            const QString name = Local8Bit(entry.name);
-            ui.cbxDevice->addItem(metrics.elidedText(name, Qt::ElideRight, room), QVariant::fromValue(entry));
+            // Where several controllers are on the page, the name ends with its
+            // controller's, which stays whole: the device's name is cut first.
+            const QString name = ControllerNames::Page().DeviceName(entry);
+            const QString controller = name.mid(Local8Bit(entry.name).size());
+            const int nameRoom = room - metrics.horizontalAdvance(controller);
+            const QString shown = nameRoom >= metrics.horizontalAdvance(QStringLiteral("W…"))
+                                      ? metrics.elidedText(Local8Bit(entry.name), Qt::ElideRight, nameRoom) + controller
+                                      : metrics.elidedText(name, Qt::ElideMiddle, room);
+            ui.cbxDevice->addItem(shown, QVariant::fromValue(entry));
+            ui.cbxDevice->setItemData(ui.cbxDevice->count() - 1, name, Qt::ToolTipRole);
         }
     }
     if (ui.cbxDevice->count() > 1) {
@@ -205,13 +214,13 @@ void QComponentWidget::slotCurrentIndexChanged(int index)
         }
     }
     ui.labelID->setText(Local8Bit(chosen.ID));
-    ui.labelIP->setText(Local8Bit(chosen.IP));
+    ui.labelIP->setText(ControllerNames::Page().Address(chosen));
     {
         QSignalBlocker block(ui.cbxDevice);
         ui.cbxDevice->setCurrentIndex(index);
     }
     ui.cbxDevice->setToolTip(ui.cbxDevice->currentText() == QString::fromLocal8Bit("无") ? QString::fromLocal8Bit("无")
-                                                                                         : Local8Bit(chosen.name));
+                                                                                         : ControllerNames::Page().DeviceName(chosen));
     m_nLastIndex = index;
     m_stBinding = chosen;
 }

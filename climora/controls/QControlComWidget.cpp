@@ -1,6 +1,7 @@
 #include "QControlComWidget.h"
 
 #include "AmbixStatusRecord.h"
+#include "page/ControllerNames.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
@@ -112,6 +113,8 @@ bool QControlComWidget::showReadState(const AmbixStatusRecord& record)
 
 void QControlComWidget::setStatusWaiting(bool) {}
 
+void QControlComWidget::setCommandWaiting(bool) {}
+
 bool QControlComWidget::bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecord* read)
 {
     m_stDeviceInfo = info;
@@ -125,7 +128,7 @@ bool QControlComWidget::bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecor
         return false;
     }
     setBindStatus(true);
-    setTitle(Local8Bit(m_stDeviceInfo.name));
+    setTitle(ControllerNames::Page().DeviceName(m_stDeviceInfo));
     if (!prepareStatusRead(read)) {
         bindingReadFailed();
         return false;
@@ -158,20 +161,29 @@ void QControlComWidget::FillRecordHead(tagAmbixBaseControl* head) const
 bool QControlComWidget::commandAllowed(bool online) const
 {
     if (!m_bDeviceExist) {
-        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is not exist"), NXGUI::NxMessageBox::Yes);
+        ShowBox(tr("Prompt"), tr("device is not exist"));
         return false;
     }
     if (!online) {
-        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
+        ShowBox(tr("Prompt"), tr("device is offline"));
         return false;
     }
     return true;
 }
 
-void QControlComWidget::ShowCommandFailure(const char* text)
+void QControlComWidget::ShowCommandFailure(const char* text) const
 {
-    NXGUI::NxMessageBox::ShowInformation(nullptr, QStringLiteral("提示"), QString::fromUtf8(text),
-                                         NXGUI::NxMessageBox::Yes);
+    ShowBox(QStringLiteral("提示"), QString::fromUtf8(text));
+}
+
+void QControlComWidget::ShowBox(const QString& title, const QString& text) const
+{
+    const std::shared_ptr<bool> shown = m_pBoxShown;
+    if (*shown)
+        return;
+    *shown = true;
+    NXGUI::NxMessageBox::ShowInformation(nullptr, title, text, NXGUI::NxMessageBox::Yes);
+    *shown = false;
 }
 
 void QControlComWidget::setCommandPool(Foundation::TaskPool* pool)
@@ -196,6 +208,7 @@ void QControlComWidget::startCommand(std::function<int()> call, const AmbixStatu
     m_command = std::move(command);
     // Its end comes through the event loop, so the number is known by then.
     m_command.request = m_pCommands->start(std::move(call));
+    setCommandWaiting(true);
 }
 
 void QControlComWidget::commandEnded(unsigned request, int result)
@@ -203,6 +216,7 @@ void QControlComWidget::commandEnded(unsigned request, int result)
     if (m_command.request == 0 || request != m_command.request)
         return; // an earlier command's late answer
     Command command = std::exchange(m_command, Command());
+    setCommandWaiting(false);
     // Rebound or gone since: the answer says nothing of what the control shows now.
     if (!SameDevice(command.device, m_stDeviceInfo) || !m_bDeviceExist)
         return;
@@ -239,6 +253,7 @@ bool QControlComWidget::readStateAgain(Command& command)
         std::shared_ptr<DeviceMgr::IDevice> found = weak.lock();
         return found ? ReadStatus(*found, state.get()) : kNoController;
     });
+    setCommandWaiting(true);
     return true;
 }
 
@@ -249,10 +264,8 @@ void QControlComWidget::stateReadEnded(const Command& command, bool read)
     // The box waits for the operator; the control may go meanwhile.
     QPointer<CommandCalls> alive(m_pCommands.get());
     if (done)
-        NXGUI::NxMessageBox::ShowInformation(
-            nullptr, tr("Prompt"),
-            tr("The controller's answer did not come in time; its state, read again, shows the command done"),
-            NXGUI::NxMessageBox::Yes);
+        ShowBox(tr("Prompt"),
+                tr("The controller's answer did not come in time; its state, read again, shows the command done"));
     else
         ShowCommandFailure(command.failureText);
     if (alive && command.answered)

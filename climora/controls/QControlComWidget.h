@@ -78,6 +78,9 @@ public:
     // A read of this control's state is on its way: the control shows that
     // it waits. Cleared by the read's end.
     virtual void setStatusWaiting(bool waiting);
+    // A command of this control waits for the controller's answer (and the
+    // read made after it): the control shows that it waits.
+    virtual void setCommandWaiting(bool waiting);
     // The bound device's controller; false (and a console line) when the
     // device-manager service does not know it.
     bool getDevice(std::shared_ptr<DeviceMgr::IDevice>& device);
@@ -160,7 +163,10 @@ protected:
 private:
     static bool IsRecordOfType(const tagAmbixBaseControl* record, int typeCode);
     void FillRecordHead(tagAmbixBaseControl* head) const;
-    static void ShowCommandFailure(const char* text);
+    void ShowCommandFailure(const char* text) const;
+    // The control's boxes, one at a time: a box asked for while another of
+    // this control shows is not shown (the operator answers one at a time).
+    void ShowBox(const QString& title, const QString& text) const;
     // The controller went between the command's start and its call.
     static constexpr int kNoController = -0x7fff;
     // The call failed without an answer in time (FailedWithoutAnswer).
@@ -190,6 +196,8 @@ private:
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     AmbixDeviceInfo m_stDeviceInfo;
     bool m_bDeviceExist = false;
+    // Shared with the box's caller: the control may go while its box shows.
+    std::shared_ptr<bool> m_pBoxShown = std::make_shared<bool>(false);
     Command m_command;
     std::unique_ptr<CommandCalls> m_pCommands;
 };

@@ -30,3 +30,13 @@ bool QControlFrame::isStatusWaiting() const
 {
     return m_title.title->isWaiting();
 }
+
+void QControlFrame::setCommandWaiting(bool waiting)
+{
+    m_title.title->setCommandWaiting(waiting);
+}
+
+bool QControlFrame::isCommandWaiting() const
+{
+    return m_title.title->isCommandWaiting();
+}

@@ -20,6 +20,8 @@ public:
     void setTitle(const QString& title) override;
     void setStatusWaiting(bool waiting) override;
     bool isStatusWaiting() const;
+    void setCommandWaiting(bool waiting) override;
+    bool isCommandWaiting() const;
 
     bool isOnline() const { return m_bOnline; }
     bool isBinded() const { return m_bBinded; }

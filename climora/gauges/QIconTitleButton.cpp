@@ -33,7 +33,23 @@ void QIconTitleButton::setWaiting(bool waiting)
     if (waiting == m_bWaiting)
         return;
     m_bWaiting = waiting;
-    setToolTip(waiting ? tr("Reading the device's state...") : QString());
+    showWait();
+}
+
+void QIconTitleButton::setCommandWaiting(bool waiting)
+{
+    if (waiting == m_bCommandWaiting)
+        return;
+    m_bCommandWaiting = waiting;
+    showWait();
+}
+
+void QIconTitleButton::showWait()
+{
+    if (m_bCommandWaiting)
+        setToolTip(tr("Waiting for the controller's answer..."));
+    else
+        setToolTip(m_bWaiting ? tr("Reading the device's state...") : QString());
     update();
 }
 
@@ -58,7 +74,7 @@ void QIconTitleButton::paintEvent(QPaintEvent*)
     else
         painter.setPen(QColor(isEnabled() ? "#272e36" : "#B4B4B4"));
     painter.drawText(titleBox, Qt::AlignLeft, m_strTitle);
-    if (!m_bWaiting) {
+    if (!m_bWaiting && !m_bCommandWaiting) {
         painter.drawPixmap(iconBox.topLeft(), m_bOnline ? m_pixOnline : m_pixOffline);
         return;
     }

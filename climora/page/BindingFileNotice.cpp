@@ -34,3 +34,11 @@ void ReportUnreadBindingFile(QWidget* parent)
     NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
                                          NXGUI::NxMessageBox::Yes);
 }
+
+QString BindingFileProblem(const CAmbixComponentStore& store)
+{
+    if (!store.SaveProblem().isEmpty())
+        return store.SaveProblem();
+    return store.ReadFailed() ? NXGUI::UnreadFileReason(store.ReadError())
+                              : QCoreApplication::translate("QAmbixMainWidget", "the binding file cannot be read");
+}

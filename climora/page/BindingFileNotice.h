@@ -1,6 +1,11 @@
 #pragma once
 
+class CAmbixComponentStore;
+class QString;
 class QWidget;
+
+// Why the store's last change was not written, in the operator's words.
+QString BindingFileProblem(const CAmbixComponentStore& store);
 
 // Tells the operator, once, that the binding file could not be read and was
 // moved aside (the store did so on its first use or before a write).

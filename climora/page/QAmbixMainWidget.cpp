@@ -1,6 +1,7 @@
 #include "QAmbixMainWidget.h"
 
 #include "BindingFileNotice.h"
+#include "ControllerNames.h"
 #include "QAmbixOperator.h"
 #include "SkinFolder.h"
 #include "WPushButton.h"
@@ -90,6 +91,8 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     ui.setupUi(this);
     ui.stackedWgtAmbix->setCurrentIndex(0);
 
+    // The page knows no controller yet.
+    ControllerNames::Page().Clear();
     connect(ui.btnImport, &QPushButton::clicked, this, &QAmbixMainWidget::sltImport);
     connect(ui.btnManager, &QPushButton::clicked, this, &QAmbixMainWidget::sltManager);
     connect(ui.btnNewPlan, &QPushButton::clicked, this, &QAmbixMainWidget::sltNewPlan);
@@ -98,6 +101,7 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     connect(this, &QAmbixMainWidget::sgnExistBindDevice, ui.wgtOperator, &QAmbixOperator::sltExistBindDevice);
     connect(this, &QAmbixMainWidget::sgnUpdateAmbixList, this, &QAmbixMainWidget::sltUpdateAmbixList);
     connect(this, &QAmbixMainWidget::sgnDeleteAmbixPlan, this, &QAmbixMainWidget::sltDeleteAmbixPlan);
+    connect(ui.wgtOperator, &QAmbixOperator::sgnControllerNotice, this, &QAmbixMainWidget::OnControllerNotice);
     RegisterAmbixMetaTypes();
 
     ui.wgtImport->installEventFilter(this);
@@ -254,11 +258,7 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentSto
     // The old layout's bindings stay: so does the old layout, or they would
     // pair with the new one's controls.
     settings->setValue(kSettingsGroup, kSettingsKey, before);
-    QString problem = store->SaveProblem();
-    if (problem.isEmpty())
-        problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
-                                      : tr("the binding file cannot be read");
-    NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), problem);
+    NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), BindingFileProblem(*store));
     return false;
 }
 
@@ -281,8 +281,40 @@ void QAmbixMainWidget::SortComponents()
 
 void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
 {
+    // A controller's new list (a new login) replaces the one it sent before.
+    if (!list.empty() && NamesController(list.front()))
+        m_vecAmbixDeviceList.erase(std::remove_if(m_vecAmbixDeviceList.begin(), m_vecAmbixDeviceList.end(),
+                                                  [&list](const AmbixDeviceList& kept) {
+                                                      return !kept.empty() && SameController(kept.front(), list.front());
+                                                  }),
+                                   m_vecAmbixDeviceList.end());
     m_vecAmbixDeviceList.push_back(list);
+    if (!list.empty()) {
+        std::shared_ptr<IDevice> device;
+        FindController(list.front().deviceId, device);
+        ControllerNames::Page().Add(list.front(), device ? QString::fromLocal8Bit(device->GetName()) : QString());
+    }
     ApplyDeviceLists();
+    // A second controller: the plans name theirs from now on.
+    for (QPushButton* button : m_vecPlanButton)
+        ShowPlanName(button, button->property("AllName").toString(), Qt::ElideMiddle);
+}
+
+const AmbixDeviceInfo* QAmbixMainWidget::ControllerEntry(long controller) const
+{
+    for (const AmbixDeviceList& list : m_vecAmbixDeviceList)
+        for (const AmbixDeviceInfo& entry : list)
+            if (entry.deviceId == controller)
+                return &entry;
+    return nullptr;
+}
+
+void QAmbixMainWidget::ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode)
+{
+    const AmbixDeviceInfo* entry = ControllerEntry(PlanController(button));
+    const QString shown = entry ? ControllerNames::Page().WithController(name, *entry) : name;
+    button->setToolTip(shown);
+    button->setText(PlanButtonText(fontMetrics(), shown, mode));
 }
 
 void QAmbixMainWidget::ApplyDeviceLists()
@@ -339,22 +371,75 @@ void QAmbixMainWidget::OnPlanRun(const SceneCall& call)
         return; // its controller went
     const PlanRun run = found->second;
     m_mapPlanRuns.erase(found);
+    if (run.late) {
+        OnLateRunRead(run.controller, call);
+        return;
+    }
     // Still listed: its controller has neither gone nor been deleted. No
     // answer in time: the controller may still have run the plan, which its
     // devices' states tell.
     std::shared_ptr<IDevice> device;
     if (!run.readAgain && call.result != 0 && call.unanswered && FindController(run.controller, device)) {
-        m_mapPlanRuns[m_pSceneCalls->readRun(device, call.sceneId, call.sent)] = {run.controller, true};
+        m_mapPlanRuns[m_pSceneCalls->readRun(device, call.sceneId, call.sent)] = {run.controller, true, false};
         return;
     }
-    if (call.result != 0)
+    if (call.result != 0) {
+        // The read got no answer either: the controller may run the plan
+        // once it answers again, which its next notice has read.
+        if (run.readAgain && call.unanswered)
+            m_mapDoubtfulRuns[run.controller] = {call.sceneId, call.sent, kLateRunReads, false};
         NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
-    else if (run.readAgain)
+    } else if (run.readAgain) {
         NXGUI::NxMessageBox::ShowInformation(
             this, tr("Prompt"),
             tr("The controller's answer did not come in time; its devices, read again, show the plan run"),
             NXGUI::NxMessageBox::Yes);
+    }
+}
+
+void QAmbixMainWidget::OnControllerNotice(long controller)
+{
+    const auto doubt = m_mapDoubtfulRuns.find(controller);
+    std::shared_ptr<IDevice> device;
+    if (doubt == m_mapDoubtfulRuns.end() || doubt->second.readOut || !FindController(controller, device))
+        return;
+    doubt->second.readOut = true;
+    m_mapPlanRuns[m_pSceneCalls->readRun(device, doubt->second.sceneId, doubt->second.sent)] = {controller, true, true};
+}
+
+void QAmbixMainWidget::OnLateRunRead(long controller, const SceneCall& call)
+{
+    const auto doubt = m_mapDoubtfulRuns.find(controller);
+    if (doubt == m_mapDoubtfulRuns.end())
+        return;
+    doubt->second.readOut = false;
+    if (call.result != 0) {
+        // Read, and not (yet) run: a later step may still come; a few notices on, it is given up.
+        if (!call.unanswered && --doubt->second.readsLeft <= 0)
+            m_mapDoubtfulRuns.erase(doubt);
+        return;
+    }
+    const QString name = PlanName(QString::fromLocal8Bit(call.sceneId), controller);
+    m_mapDoubtfulRuns.erase(doubt);
+    MarkPlanRun(call.sceneId, controller);
+    NXGUI::NxMessageBox::ShowInformation(
+        this, tr("Prompt"),
+        tr("The plan \"%1\" ran after all: the controller's devices, read once it answered again, show it").arg(name),
+        NXGUI::NxMessageBox::Yes);
+}
+
+QString QAmbixMainWidget::PlanName(const QString& modeId, long controller) const
+{
+    const QPushButton* button = FindPlanButton(modeId, controller);
+    return button ? button->property("AllName").toString() : modeId;
+}
+
+void QAmbixMainWidget::MarkPlanRun(const QByteArray& sceneId, long controller)
+{
+    // The row marks the plan that ran last.
+    if (QPushButton* button = FindPlanButton(QString::fromLocal8Bit(sceneId), controller))
+        button->setChecked(true);
 }
 
 void QAmbixMainWidget::OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result)
@@ -384,6 +469,7 @@ void QAmbixMainWidget::ForgetSceneCalls(long controller)
     }
     for (auto it = m_mapPlanRuns.begin(); it != m_mapPlanRuns.end();)
         it = it->second.controller == controller ? m_mapPlanRuns.erase(it) : std::next(it);
+    m_mapDoubtfulRuns.erase(controller);
 }
 
 void QAmbixMainWidget::ForgetDeviceList(long controller)
@@ -405,7 +491,6 @@ void QAmbixMainWidget::sltNewButton(QString strPlanName, QString strModeID)
 void QAmbixMainWidget::AddPlanButton(const QString& strPlanName, const QString& strModeID, long controller)
 {
     auto* button = new QPushButton(strPlanName, ui.planWgt);
-    button->setToolTip(strPlanName);
     button->setCheckable(true);
     button->setFixedHeight(26);
     button->setMinimumWidth(30);
@@ -422,7 +507,7 @@ void QAmbixMainWidget::AddPlanButton(const QString& strPlanName, const QString& 
     m_pPlanButtonGroup->addButton(button, -1);
     m_vecPlanButton.push_back(button);
     ui.hLayout->insertWidget(ui.hLayout->count(), button, 0);
-    button->setText(PlanButtonText(fontMetrics(), strPlanName, Qt::ElideMiddle));
+    ShowPlanName(button, strPlanName, Qt::ElideMiddle);
     button->setProperty("AllName", strPlanName);
 }
 
@@ -440,7 +525,7 @@ void QAmbixMainWidget::sltControlPlan()
         return;
     // Sent off the GUI thread; a refusal is told when the answer comes.
     const unsigned request = m_pSceneCalls->run(device, modeId.toLocal8Bit());
-    m_mapPlanRuns[request] = {controller, false};
+    m_mapPlanRuns[request] = {controller, false, false};
 }
 
 QPushButton* QAmbixMainWidget::FindPlanButton(const QString& modeId, long controller) const
@@ -461,9 +546,7 @@ void QAmbixMainWidget::RenamePlanButton(const QString& modeId, const QString& na
     QPushButton* button = FindPlanButton(modeId, controller);
     if (!button)
         return;
-    button->setText(name);
-    button->setToolTip(name);
-    button->setText(PlanButtonText(fontMetrics(), name, Qt::ElideRight));
+    ShowPlanName(button, name, Qt::ElideRight);
     button->setProperty("AllName", name);
 }
 

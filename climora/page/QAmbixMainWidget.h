@@ -16,11 +16,13 @@
 #include <foundation/SvrBusContext.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -108,6 +110,13 @@ private:
     // A run that got no answer in time is judged by what the controller's
     // devices hold then (SceneCalls::readRun).
     void OnPlanRun(const SceneCall& call);
+    // A notice of `controller`: a run of it in doubt is read again.
+    void OnControllerNotice(long controller);
+    // The end of that read: a plan found run is told and marked.
+    void OnLateRunRead(long controller, const SceneCall& call);
+    QString PlanName(const QString& modeId, long controller) const;
+    // Marks the plan's button as the one that ran last.
+    void MarkPlanRun(const QByteArray& sceneId, long controller);
     bool HasController(long controller) const;
     // The controller went: the answers of its calls still out make nothing.
     void ForgetSceneCalls(long controller);
@@ -118,6 +127,11 @@ private:
     // A plan button for the plan `modeId` of the controller `controller`.
     void AddPlanButton(const QString& name, const QString& modeId, long controller);
     QPushButton* FindPlanButton(const QString& modeId, long controller) const;
+    // A device list entry of the controller with this login handle; null when none is kept.
+    const AmbixDeviceInfo* ControllerEntry(long controller) const;
+    // The plan's name on its button (with its controller's where several
+    // are on the page), cut to the button's width, whole in its tool tip.
+    void ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode);
     void RenamePlanButton(const QString& modeId, const QString& name, long controller);
     void RemovePlanButton(const QString& modeId, long controller);
     // The plan buttons of `controller` (0: of every controller) go.
@@ -142,8 +156,19 @@ private:
     struct PlanRun {
         long controller = 0;
         bool readAgain = false; // the call is the read made after a run got no answer in time
+        bool late = false;      // the read made once a run in doubt's controller spoke again
     };
     std::map<unsigned, PlanRun> m_mapPlanRuns;
+    // A run whose answer and read both got no answer in time, by controller:
+    // it may still run when the controller answers again.
+    struct DoubtfulRun {
+        QByteArray sceneId;
+        std::chrono::steady_clock::time_point sent;
+        int readsLeft = 0; // reads that answered without showing it, before it is given up
+        bool readOut = false;
+    };
+    static constexpr int kLateRunReads = 3;
+    std::map<long, DoubtfulRun> m_mapDoubtfulRuns;
     // Bus subscriptions (0: none), dropped first in the destructor.
     int m_nListSubscription = 0;
     int m_nClearPlanSubscription = 0;

@@ -1,6 +1,7 @@
 #include "QAmbixOperator.h"
 
 #include "BindingFileNotice.h"
+#include "ControllerNames.h"
 #include "config/ComponentTypes.h"
 #include "controls/AmbixStatusRecord.h"
 #include "controls/QControlComWidget.h"
@@ -27,7 +28,7 @@ bool SameText(const char (&a)[32], const char (&b)[32])
 
 QString RecordName(const AmbixDeviceInfo& record)
 {
-    return QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, sizeof record.name)));
+    return ControllerNames::Page().DeviceName(record);
 }
 
 } // namespace
@@ -108,6 +109,7 @@ void QAmbixOperator::clearControls()
     for (QControlComWidget* control : m_vecControls)
         delete control;
     m_vecControls.clear();
+    m_vecFileRecords.clear();
     m_readWaits.clear();
     m_nBindingCount = 0;
     m_nBindingReadsLeft = 0;
@@ -116,6 +118,7 @@ void QAmbixOperator::clearControls()
 
 void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
 {
+    m_vecFileRecords = records;
     const std::size_t count = std::min(m_vecControls.size(), records.size());
     for (std::size_t i = 0; i < count; ++i) {
         QControlComWidget* control = m_vecControls[i];
@@ -135,16 +138,23 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
 {
     // A control read again supersedes its earlier read; the others' reads go on.
     std::vector<StatusReads::Read> reads;
+    bool oldBindingsNamed = false;
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
         const AmbixDeviceInfo* own = control->getDeviceInfo();
         if (own->ID[0] == '\0')
             continue; // unbound
-        const auto match = std::find_if(devices.begin(), devices.end(), [own](const AmbixDeviceInfo& entry) {
-            return SameText(entry.ID, own->ID) && SameText(entry.name, own->name) && SameText(entry.type, own->type);
+        // A binding stays with its controller; one of an older file names
+        // none and takes the first controller listing its device, once.
+        const bool named = NamesController(*own);
+        const auto match = std::find_if(devices.begin(), devices.end(), [own, named](const AmbixDeviceInfo& entry) {
+            return (!named || SameController(entry, *own)) && SameText(entry.ID, own->ID) &&
+                   SameText(entry.name, own->name) && SameText(entry.type, own->type);
         });
         if (match == devices.end())
             continue;
+        if (!named && NamesController(*match))
+            oldBindingsNamed |= nameControllerInFile(i, *match);
         // The entry brings the controller's address and handle; the binding stays.
         AmbixDeviceInfo record = *match;
         record.bBind = own->bBind;
@@ -163,6 +173,30 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
         addStatusRead(i, std::move(read), false, reads);
     }
     startStatusReads(std::move(reads));
+    // From the event loop: a refused write's box must not interrupt the caller.
+    if (oldBindingsNamed)
+        QMetaObject::invokeMethod(this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
+}
+
+bool QAmbixOperator::nameControllerInFile(std::size_t index, const AmbixDeviceInfo& entry)
+{
+    if (index >= m_vecFileRecords.size())
+        return false;
+    AmbixDeviceInfo& stored = m_vecFileRecords[index];
+    std::memcpy(stored.IP, entry.IP, sizeof stored.IP);
+    stored.port = entry.port;
+    return true;
+}
+
+bool QAmbixOperator::storeFileRecords()
+{
+    CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
+    const bool written = store->ReplaceAll(m_vecFileRecords);
+    ReportMovedBindingFile(nullptr);
+    if (written)
+        return true;
+    NXGUI::NxMessageBox::ShowNotSaved(nullptr, tr("Prompt"), tr("The bindings"), BindingFileProblem(*store));
+    return false;
 }
 
 void QAmbixOperator::addStatusRead(std::size_t index, StatusReads::Read read, bool binding,
@@ -294,19 +328,13 @@ void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
 
 bool QAmbixOperator::writeBindings()
 {
-    std::vector<AmbixDeviceInfo> records;
+    const std::vector<AmbixDeviceInfo> before = m_vecFileRecords;
+    m_vecFileRecords.clear();
     for (std::size_t i = 0; i < m_nBindingCount && i < m_vecControls.size(); ++i)
-        records.push_back(*m_vecControls[i]->getDeviceInfo());
-    CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
-    const bool written = store->ReplaceAll(records);
-    ReportMovedBindingFile(nullptr);
-    if (written)
+        m_vecFileRecords.push_back(*m_vecControls[i]->getDeviceInfo());
+    if (storeFileRecords())
         return true;
-    QString problem = store->SaveProblem();
-    if (problem.isEmpty())
-        problem = store->ReadFailed() ? NXGUI::UnreadFileReason(store->ReadError())
-                                      : tr("the binding file cannot be read");
-    NXGUI::NxMessageBox::ShowNotSaved(nullptr, tr("Prompt"), tr("The bindings"), problem);
+    m_vecFileRecords = before;
     return false;
 }
 
@@ -381,6 +409,7 @@ void QAmbixOperator::emitEventData(long controller, int type, const AmbixStatusR
         break;
     }
     m_lNoticeController = before;
+    emit sgnControllerNotice(controller);
 }
 
 void QAmbixOperator::dispatchEventData(int type, tagAmbixBaseControl* record)
@@ -392,10 +421,10 @@ void QAmbixOperator::dispatchEventData(int type, tagAmbixBaseControl* record)
         if (own->deviceId != 0 && own->deviceId == m_lNoticeController &&
             std::strncmp(own->type, typeText, sizeof own->type) == 0 &&
             std::strncmp(own->ID, record->DeviceID, sizeof own->ID) == 0) {
+            // Every control bound to the device follows it.
             control->initControl(record);
             if (i < m_readWaits.size())
                 m_readWaits[i].notified = true;
-            return;
         }
     }
 }

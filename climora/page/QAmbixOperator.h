@@ -49,6 +49,8 @@ public:
 
 signals:
     void sgnGetKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo);
+    // A notice of the controller with this login handle was handed on (it answers again).
+    void sgnControllerNotice(long controller);
     void sgnEventData(ControlOrdinaryLamp record);
     void sgnEventData(ControlDimmingLamp record);
     void sgnEventData(ControlCurtains record);
@@ -78,7 +80,7 @@ private:
     void onEventData(const DeviceMgr::tagEventData& event);
     // GUI thread: the relay's record goes out as the signal of its type.
     void emitEventData(long controller, int type, const AmbixStatusRecord& record);
-    // The first control bound to the record's device of the controller that
+    // Every control bound to the record's device of the controller that
     // sent it (m_lNoticeController) gets the record.
     void dispatchEventData(int type, tagAmbixBaseControl* record);
     void clearControls();
@@ -95,8 +97,15 @@ private:
     // binding file; a failed write is told in a box.
     // Stores the bindings; false (the operator told why) when refused.
     bool writeBindings();
+    // A binding of an older file that names no controller takes the one of
+    // `entry` in the file's records; false when the file has no record there.
+    bool nameControllerInFile(std::size_t index, const AmbixDeviceInfo& entry);
+    // Writes the file's records; false (the operator told why) when refused.
+    bool storeFileRecords();
 
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
+    // What the binding file holds (as read at the start, or last written).
+    std::vector<AmbixDeviceInfo> m_vecFileRecords;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed

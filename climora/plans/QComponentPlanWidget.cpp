@@ -1,6 +1,7 @@
 #include "QComponentPlanWidget.h"
 
 #include "config/ComponentTypes.h"
+#include "page/ControllerNames.h"
 #include "page/FormParts.h"
 #include "page/SkinFolder.h"
 
@@ -80,8 +81,11 @@ QComponentPlanWidget::~QComponentPlanWidget()
 void QComponentPlanWidget::initializationUi()
 {
     if (m_stBinding.ID[0] != '\0') {
-        const QString name = QString::fromLocal8Bit(m_stBinding.name, static_cast<int>(strnlen(m_stBinding.name, sizeof m_stBinding.name)));
-        ui.labelType->setText(QFontMetrics(ui.labelType->font()).elidedText(name, Qt::ElideRight, ui.labelType->width()));
+        const QString name = ControllerNames::Page().DeviceName(m_stBinding);
+        // The controller's label ends the name where several are on the page: cut in the middle.
+        ui.labelType->setText(QFontMetrics(ui.labelType->font())
+                                  .elidedText(name, ControllerNames::Page().Several() ? Qt::ElideMiddle : Qt::ElideRight,
+                                              ui.labelType->width()));
         ui.labelType->setToolTip(name);
     } else {
         ui.labelType->setText(QString::fromLocal8Bit("设备未绑定！"));

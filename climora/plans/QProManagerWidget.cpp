@@ -7,15 +7,28 @@
 
 #include <formkit/dialogs/NxMessageBox.h>
 
+#include <QLabel>
+
 #include <algorithm>
 
 QProManagerWidget::QProManagerWidget(QWidget* parent)
     : QWidget(parent), m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) {
-          onPlansRead(call.request, call.mode.get(), call.result);
-      }))
+          onPlansRead(call.request, call.mode.get(), call.result, call.unanswered);
+      })),
+      m_pStatus(new QLabel(this))
 {
     setObjectName("QProManagerWidget");
     resize(400, 300);
+    m_pStatus->setObjectName("labPlanStatus");
+    m_pStatus->hide();
+}
+
+void QProManagerWidget::showStatus(const QString& text)
+{
+    m_pStatus->setText(text);
+    m_pStatus->setVisible(!text.isEmpty());
+    m_pStatus->adjustSize();
+    m_pStatus->move(10, 10);
 }
 
 QProManagerWidget::~QProManagerWidget()
@@ -41,6 +54,7 @@ void QProManagerWidget::clearRows()
 void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId)
 {
     clearRows();
+    showStatus(QString());
     m_nLoad = 0;
     m_pDeviceMgrSvr = pDeviceMgrSvr;
     m_pDevice = pDeviceMgrSvr ? pDeviceMgrSvr->FindDevice(deviceId).lock() : nullptr;
@@ -50,18 +64,23 @@ void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId)
     }
     // Read off the GUI thread: a silent controller would hold it for its answer time.
     m_nLoad = m_pCalls->manage(m_pDevice, NewSceneMode("Get"));
+    showStatus(tr("Reading the controller's plans..."));
 }
 
-void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result)
+void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result, bool unanswered)
 {
     if (request == 0 || request != m_nLoad)
         return; // a newer load was asked for
     m_nLoad = 0;
     if (result != 0 || !mode) {
+        showStatus(tr("The plans were not read: %1")
+                       .arg(unanswered ? tr("the controller did not answer in time")
+                                       : tr("the controller refused the request")));
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit("获取预案失败"), NXGUI::NxMessageBox::Yes);
         return;
     }
+    showStatus(QString());
     const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
     for (int i = 0; i < count; ++i) {
         const tagAmbixSceneItem& scene = mode->Scenes[i];

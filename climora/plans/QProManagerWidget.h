@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QProgramWidget;
 class SceneCalls;
 struct tagAmbixSceneMode;
@@ -54,7 +55,10 @@ public slots:
 
 private:
     // GUI thread: the answer of the plan read `request`.
-    void onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result);
+    // unanswered: the controller gave no answer in time.
+    void onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result, bool unanswered);
+    // What the page says in place of its tiles (empty: nothing).
+    void showStatus(const QString& text);
     void onPlanModified(QProgramWidget* tile, bool sent, const QString& name);
     // Tells sgnPlansSent once the names asked for are all answered.
     void endSendingIfDone();
@@ -64,5 +68,6 @@ private:
     std::shared_ptr<DeviceMgr::IDevice> m_pDevice;
     std::unique_ptr<SceneCalls> m_pCalls;
     unsigned m_nLoad = 0; // the read whose answer makes tiles (0: none)
+    QLabel* m_pStatus;    // reading, or why the plans were not read
     bool m_bSending = false; // sltUpdateKvmPlan's names are out
 };

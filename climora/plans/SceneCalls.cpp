@@ -86,7 +86,9 @@ unsigned SceneCalls::readRun(std::weak_ptr<DeviceMgr::IDevice> device, const QBy
         std::shared_ptr<DeviceMgr::IDevice> found = device.lock();
         if (found && ends.live()) {
             ++call.tries;
+            const auto asked = std::chrono::steady_clock::now();
             call.result = found->ManagerSceneMode(call.mode.get());
+            call.unanswered = call.result != 0 && FailedWithoutAnswer(asked);
             const tagAmbixSceneItem* read =
                 call.result == 0 ? FindScene(*call.mode, QString::fromUtf8(call.sceneId)) : nullptr;
             tagAmbixSceneItem plan;

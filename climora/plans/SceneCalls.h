@@ -63,7 +63,8 @@ public:
     // After a run of `sceneId` sent at `sent` got no answer in time: reads the
     // device's plans, then the state of each step of that plan whose delay
     // has passed since `sent`; result 0 when the plan is there and every step
-    // read shows the state it sets. The call's number.
+    // read shows the state it sets (unanswered: the plans were not read for
+    // want of an answer in time). The call's number.
     unsigned readRun(std::weak_ptr<DeviceMgr::IDevice> device, const QByteArray& sceneId,
                      std::chrono::steady_clock::time_point sent);
 

@@ -21,3 +21,13 @@ bool SameDevice(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b)
     return a.deviceId == b.deviceId && std::strncmp(a.ID, b.ID, sizeof a.ID) == 0 &&
            std::strncmp(a.type, b.type, sizeof a.type) == 0;
 }
+
+bool NamesController(const AmbixDeviceInfo& info)
+{
+    return info.IP[0] != '\0' && info.port != 0;
+}
+
+bool SameController(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b)
+{
+    return a.port == b.port && std::strncmp(a.IP, b.IP, sizeof a.IP) == 0;
+}

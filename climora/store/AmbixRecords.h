@@ -36,6 +36,11 @@ Q_DECLARE_METATYPE(ControlBGM)
 
 // The same device of the same controller: by controller, ID and type.
 bool SameDevice(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b);
+// Whether the record names its controller by address and port (a binding of
+// an older binding file does not).
+bool NamesController(const AmbixDeviceInfo& info);
+// Both records name the same controller by address and port.
+bool SameController(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b);
 
 // Registers the names above with Qt once per process (GUI thread).
 void RegisterAmbixMetaTypes();

@@ -101,6 +101,11 @@ void CAmbixComponentStore::ReadRecords(const QDomDocument& doc, std::vector<Ambi
         CopyAttribute(e, "name", info.name, sizeof info.name);
         CopyAttribute(e, "type", info.type, sizeof info.type);
         info.bBind = e.attribute("bBind").toInt() != 0 ? 1 : 0;
+        // The controller, where the file names it (files of older versions
+        // do not): its address and port.
+        CopyAttribute(e, "IP", info.IP, sizeof info.IP);
+        const int port = e.attribute("port").toInt();
+        info.port = port > 0 && port <= 65535 ? port : 0;
         out.push_back(info);
     }
 }
@@ -197,6 +202,10 @@ bool CAmbixComponentStore::ReplaceAll(const std::vector<AmbixDeviceInfo>& record
         element.setAttribute("name", QString::fromLocal8Bit(record.name, static_cast<int>(strnlen(record.name, 32))));
         element.setAttribute("type", QString::fromLocal8Bit(record.type, static_cast<int>(strnlen(record.type, 32))));
         element.setAttribute("bBind", QString::number(record.bBind));
+        if (record.IP[0] != '\0' && record.port != 0) {
+            element.setAttribute("IP", QString::fromLocal8Bit(record.IP, static_cast<int>(strnlen(record.IP, 32))));
+            element.setAttribute("port", QString::number(record.port));
+        }
         root.appendChild(element);
     }
     return Save(doc);

@@ -4,7 +4,8 @@
 // which controller device each control of the panel is bound to, one
 // "Device" element per control under the root "AmbixComponentBindInfo", in
 // panel order (the n-th element belongs to the n-th control), with the
-// attributes ID, name, type and bBind.
+// attributes ID, name, type and bBind, and IP and port naming the device's
+// controller (absent in files of older versions, whose bindings name none).
 //
 // Every operation reads the file anew; every change writes it whole through
 // the checked write, so the file is either the old one or the new one (an

@@ -86,6 +86,10 @@
         <source>Its bindings are not shown and cannot be changed; start Velmora again to show them.</source>
         <translation>其中的绑定未显示，也不能更改；请重新启动 Velmora 以显示它们。</translation>
     </message>
+    <message>
+        <source>The plan &quot;%1&quot; ran after all: the controller&apos;s devices, read once it answered again, show it</source>
+        <translation>预案“%1”已执行：控制器恢复应答后读取的设备状态表明预案已执行</translation>
+    </message>
 </context>
 <context>
     <name>QAmbixOperator</name>
@@ -104,10 +108,6 @@
     <message>
         <source>The bindings</source>
         <translation>绑定</translation>
-    </message>
-    <message>
-        <source>the binding file cannot be read</source>
-        <translation>无法读取绑定文件</translation>
     </message>
 </context>
 <context>
@@ -247,6 +247,10 @@
         <source>Reading the device&apos;s state...</source>
         <translation>正在读取设备状态……</translation>
     </message>
+    <message>
+        <source>Waiting for the controller&apos;s answer...</source>
+        <translation>正在等待控制器应答...</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -307,6 +311,22 @@
     <message>
         <source>device is offline</source>
         <translation>设备离线</translation>
+    </message>
+    <message>
+        <source>Reading the controller&apos;s plans...</source>
+        <translation>正在读取控制器的预案...</translation>
+    </message>
+    <message>
+        <source>The plans were not read: %1</source>
+        <translation>未能读取预案：%1</translation>
+    </message>
+    <message>
+        <source>the controller did not answer in time</source>
+        <translation>控制器未及时应答</translation>
+    </message>
+    <message>
+        <source>the controller refused the request</source>
+        <translation>控制器拒绝了请求</translation>
     </message>
 </context>
 <context>

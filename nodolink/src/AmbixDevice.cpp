@@ -60,9 +60,9 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
         EndSession();
         return 0;
     }
-    // The list carries the address this login reached (the object's own, as
-    // the device manager logs in with it).
-    PublishDeviceList(handle, ip ? ip : "");
+    // The list carries the address and port this login reached (the
+    // object's own, as the device manager logs in with them).
+    PublishDeviceList(handle, ip ? ip : "", port);
     // The callback first: a NOTIFY that comes right after the subscription
     // must find it.
     AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);
@@ -71,7 +71,7 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
     return handle;
 }
 
-void CAmbixDevice::PublishDeviceList(long handle, const std::string& ip)
+void CAmbixDevice::PublishDeviceList(long handle, const std::string& ip, int port)
 {
     auto list = std::make_unique<tagAmbixDeviceArray>();
     std::memset(list.get(), 0, sizeof *list);
@@ -88,6 +88,7 @@ void CAmbixDevice::PublishDeviceList(long handle, const std::string& ip)
         UTIL::CUtil::memcpy_x(info.type, item.DeviceType);
         UTIL::CUtil::memcpy_x(info.IP, ip);
         info.deviceId = item.Session;
+        info.port = port;
         event.devices.push_back(info);
     }
     if (m_pContext && m_pContext->pEventBus)

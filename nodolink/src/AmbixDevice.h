@@ -33,7 +33,7 @@ public:
     const char* GetExtraInfo() override { return ""; }
     const char* GetIP() override { return m_ip.c_str(); }
     const char* GetName() override { return m_strName.c_str(); }
-    void SetName(const char*) override {}
+    void SetName(const char* name) override { m_strName = name ? name : ""; }
     int GetPort() override { return 0; }
     const char* GetUser() override { return ""; }
     const char* GetPassword() override { return ""; }
@@ -74,7 +74,7 @@ public:
 
 private:
     static void EventCallBack(long handle, int type, void* record, void* user);
-    void PublishDeviceList(long handle, const std::string& ip);
+    void PublishDeviceList(long handle, const std::string& ip, int port);
 
     SvrBusContext* m_pContext;
     std::atomic<long> m_handle{0}; // the controller session, 0 when not logged in

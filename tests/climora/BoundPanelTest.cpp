@@ -78,13 +78,14 @@ public:
 
     // The controller logs in with the fake's devices (the lamp and the dimmer
     // switched on) and `extra` ones; returns once the panel has read `reads` states.
-    void Arrive(int reads, const std::vector<AmbixSim::SimDevice>& extra = {})
+    // `port`: the one it listens on (any when 0).
+    void Arrive(int reads, const std::vector<AmbixSim::SimDevice>& extra = {}, int port = 0)
     {
         std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
         devices[0].on = 1;
         devices[1].on = 1;
         devices.insert(devices.end(), extra.begin(), extra.end());
-        ASSERT_NO_FATAL_FAILURE(AddController(devices));
+        ASSERT_NO_FATAL_FAILURE(AddController(devices, port));
         ASSERT_TRUE(WaitFor([&] { return static_cast<int>(Reads().size()) == reads; })) << Reads().size();
         Pump();
     }
@@ -212,7 +213,7 @@ TEST_P(BoundPanel, ShowsWhatItsBindingsAndTheControllerSay)
     StoreLayoutPath(WriteLayout("room.json", Layout()));
     OpenPage();
     ASSERT_EQ(Operator()->controlCount(), static_cast<int>(c.layout.size()));
-    const QByteArray stored = BindingBytes();
+    const std::vector<std::string> stored = BindingTexts(ReadBindings());
 
     TestSupport::ProgramLogLines programLog;
     if (c.act)
@@ -225,7 +226,8 @@ TEST_P(BoundPanel, ShowsWhatItsBindingsAndTheControllerSay)
     EXPECT_EQ(Looks(), c.looks);
     EXPECT_EQ(Reads(), c.reads);
     if (c.file.empty()) {
-        EXPECT_EQ(BindingBytes(), stored) << "the binding file is untouched";
+        // The bindings stay; the controller that listed their devices is added to them.
+        EXPECT_EQ(BindingTexts(ReadBindings()), stored) << "the binding file keeps its records";
     } else {
         std::vector<std::string> file;
         for (const Binding& b : ReadBindings())
@@ -272,14 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Ceiling lamp, bound, online, exists, on", "Another name, bound, offline, absent, off 0"},
                   {"lamp-1"}},
         // Notifications.
-        PanelCase{"a device's notifications reach its first control only",
+        PanelCase{"a device's notifications reach every control bound to it",
                   {7, 7},
                   {kLamp, kLamp},
                   [](BoundPanel* t) {
                       t->Arrive(2);
                       t->Notify(kLamp, "<Online>1</Online><On>0</On>");
                   },
-                  {"Ceiling lamp, bound, online, exists, off", "Ceiling lamp, bound, online, exists, on"},
+                  {"Ceiling lamp, bound, online, exists, off", "Ceiling lamp, bound, online, exists, off"},
                   {"lamp-1", "lamp-1"}},
         PanelCase{"a record of type 6 reaches nobody",
                   {7},
@@ -431,7 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t->Arrive(0);
                       t->Import();
                       t->ConfirmRows({}, [t] { t->DeleteController(); });
-                      t->Arrive(1);
+                      // Added again where it was.
+                      t->Arrive(1, {}, t->m_controller->Port());
                   },
                   {"Ceiling lamp, bound, online, exists, on"},
                   {"lamp-1"},

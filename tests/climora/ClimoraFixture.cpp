@@ -74,25 +74,27 @@ void ClimoraFixture::ClosePage()
     QCoreApplication::processEvents();
 }
 
-void ClimoraFixture::AddController(std::vector<AmbixSim::SimDevice> devices)
+void ClimoraFixture::AddController(std::vector<AmbixSim::SimDevice> devices, int port)
 {
     // Set before the login: bus callbacks of the test may use it.
     m_controller = std::make_unique<AmbixSim::FakeController>(std::move(devices));
-    ASSERT_TRUE(m_controller->Start());
+    ASSERT_TRUE(m_controller->Start(port));
     ASSERT_NO_FATAL_FAILURE(AddStarted(*m_controller, m_uniqueId, m_handle));
 }
 
 void ClimoraFixture::StartController(ExtraController& out, std::vector<AmbixSim::SimDevice> devices,
-                                     const std::function<void(AmbixSim::FakeController&)>& prepare)
+                                     const std::function<void(AmbixSim::FakeController&)>& prepare,
+                                     const std::string& name)
 {
     out.sim = std::make_unique<AmbixSim::FakeController>(std::move(devices));
     if (prepare)
         prepare(*out.sim);
     ASSERT_TRUE(out.sim->Start());
-    ASSERT_NO_FATAL_FAILURE(AddStarted(*out.sim, out.uniqueId, out.handle));
+    ASSERT_NO_FATAL_FAILURE(AddStarted(*out.sim, out.uniqueId, out.handle, name));
 }
 
-void ClimoraFixture::AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle)
+void ClimoraFixture::AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle,
+                                const std::string& name)
 {
     uniqueId = AddDeviceAndWait("127.0.0.1", controller.Port(), "", "", DEVICE_KIND_AMBIX, kWaitMs,
                                 [](long long added, const std::vector<std::string>& events) {
@@ -100,7 +102,8 @@ void ClimoraFixture::AddStarted(AmbixSim::FakeController& controller, long long&
                                     return std::any_of(events.begin(), events.end(), [&](const std::string& t) {
                                         return t.compare(0, prefix.size(), prefix) == 0;
                                     });
-                                });
+                                },
+                                name);
     ASSERT_GT(uniqueId, 0);
     handle = static_cast<long>(Record(uniqueId).deviceId);
     ASSERT_NE(handle, 0);

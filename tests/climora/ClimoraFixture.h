@@ -46,9 +46,9 @@ protected:
     QWidget* RequestPage(const char* moduleName = "EnvironmentWidget");
     void ClosePage();
 
-    // Starts a controller with these devices and adds it as a kind-2 device;
-    // its unique id (the record) and login handle.
-    void AddController(std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices());
+    // Starts a controller with these devices (on `port`, any when 0) and adds
+    // it as a kind-2 device; its unique id (the record) and login handle.
+    void AddController(std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices(), int port = 0);
     // A controller started (`prepare` runs on it first, e.g. to add scenes
     // or hold answers), then added and logged in; beside m_controller.
     struct ExtraController {
@@ -56,10 +56,13 @@ protected:
         long long uniqueId = -1;
         long handle = 0;
     };
+    // `name`: its name in the device list (its address when empty).
     void StartController(ExtraController& out, std::vector<AmbixSim::SimDevice> devices,
-                         const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr);
+                         const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr,
+                         const std::string& name = std::string());
     // Adds a started controller as a kind-2 device and waits for its login.
-    void AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle);
+    void AddStarted(AmbixSim::FakeController& controller, long long& uniqueId, long& handle,
+                    const std::string& name = std::string());
     void LogoutController();
     void LoginController();
     void DeleteController();

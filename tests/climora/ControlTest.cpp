@@ -16,6 +16,7 @@
 #include "gauges/QVolumeRoundDiaplayWidget.h"
 
 #include <foundation/EventBus.h>
+#include <foundation/TaskPool.h>
 #include <services/devicemgr/DeviceEvents.h>
 
 #include <QCheckBox>
@@ -679,11 +680,13 @@ TEST_F(Controls, ThePanelGoesWhileNotificationsWaitForTheGuiThread)
     bus->Unsubscribe<DeviceMgr::tagEventData>(subscription);
 }
 
-// A controller that holds its answers to a control's command: the GUI thread
-// goes on meanwhile (a timer of its own ticks while the command is out, notes
-// what the page shows, and releases the answer from there), and what the
-// answer brings shows once it comes, only on the control still bound to the
-// device the command went to.
+// A control's command kept out: the GUI thread goes on meanwhile (what the
+// page shows is noted, a second press is tried, the control may be bound to
+// another device), and what the answer brings shows once it comes, only on
+// the control still bound to the device the command went to. The command
+// waits in the bus's queue, every worker taken, until the test lets it go:
+// then the controller answers at once, never after the client's time-out,
+// however loaded the machine is.
 struct SilentCommandCase {
     const char* name;
     int device;
@@ -715,39 +718,29 @@ TEST_P(SilentCommands, TheGuiGoesOnAndTheAnswerShowsOnceItComes)
         NotifyDevice(c.device, c.before);
     if (c.refused)
         m_controller->SetControlResult(0);
-    AmbixSim::FakeController* controller = m_controller.get();
-    controller->HoldAnswersNaming(kIds[c.device]);
-    int ticksWhileHeld = 0;
-    QStringList boxesWhileHeld;
-    bool released = false;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (released || controller->Held() == 0)
-            return;
-        if (++ticksWhileHeld < 3)
-            return; // the timer goes on ticking while the command is out
-        boxesWhileHeld = m_boxes.Texts();
-        if (c.whileHeld)
-            c.whileHeld(this);
-        if (c.rebound) {
-            // Another lamp of the controller, as a binding at this position.
-            AmbixDeviceInfo other = *Operator()->control(c.device)->getDeviceInfo();
-            std::strncpy(other.ID, "lamp-9", sizeof other.ID);
-            std::vector<AmbixDeviceInfo> records;
-            for (int i = 0; i < Operator()->controlCount(); ++i)
-                records.push_back(i == c.device ? other : *Operator()->control(i)->getDeviceInfo());
-            Operator()->applyBindings(records);
-        }
-        released = true;
-        controller->ReleaseHeld();
-    });
-    ticker.start();
+    HoldPool();
+    Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+    ASSERT_TRUE(WaitFor([&] { return HeldWorkers() == pool->ThreadCount(); }));
     c.click(this);
-    ASSERT_TRUE(WaitFor([&] { return released; }));
+    ASSERT_TRUE(WaitFor([pool] { return pool->PendingCount() == 1; })) << "the command is out";
+    ASSERT_TRUE(Operator()->control(c.device)->commandOut());
+    const QStringList boxesWhileHeld = m_boxes.Texts();
+    if (c.whileHeld)
+        c.whileHeld(this);
+    if (c.rebound) {
+        // Another lamp of the controller, as a binding at this position.
+        AmbixDeviceInfo other = *Operator()->control(c.device)->getDeviceInfo();
+        std::strncpy(other.ID, "lamp-9", sizeof other.ID);
+        std::vector<AmbixDeviceInfo> records;
+        for (int i = 0; i < Operator()->controlCount(); ++i)
+            records.push_back(i == c.device ? other : *Operator()->control(i)->getDeviceInfo());
+        Operator()->applyBindings(records);
+    }
+    EXPECT_EQ(pool->PendingCount(), 1u) << "a second press sends nothing";
+    ReleasePool();
     CommandsAnswered();
+    ASSERT_TRUE(WaitFor([pool] { return pool->ActiveCount() == 0 && pool->PendingCount() == 0; }));
     Barrier();
-    EXPECT_GE(ticksWhileHeld, 3);
     EXPECT_TRUE(boxesWhileHeld.isEmpty()) << boxesWhileHeld.join(" | ").toStdString();
     EXPECT_EQ(m_boxes.Texts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
     if (c.after)

@@ -85,6 +85,14 @@ std::vector<Binding> PanelFixture::ReadBindings() const
     return bindings;
 }
 
+std::vector<std::string> PanelFixture::BindingTexts(const std::vector<Binding>& bindings)
+{
+    std::vector<std::string> texts;
+    for (const Binding& b : bindings)
+        texts.push_back(QStringList({b.id, b.name, b.type, b.bind}).join("/").toStdString());
+    return texts;
+}
+
 QByteArray PanelFixture::BindingBytes() const
 {
     QFile file(BindingFilePath());

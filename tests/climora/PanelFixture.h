@@ -44,6 +44,8 @@ protected:
     void StartWithLayout(const std::vector<std::string>& components);
     void WriteBindings(const std::vector<Binding>& bindings);
     std::vector<Binding> ReadBindings() const;
+    // "ID/name/type/bBind" of each binding, in order.
+    static std::vector<std::string> BindingTexts(const std::vector<Binding>& bindings);
     QByteArray BindingBytes() const;
 
     // Opens the configuration dialog, picks for row i (rows in reading order)

@@ -76,7 +76,7 @@ TEST_F(Panel, TheDeviceListBindsByIdNameAndTypeAndReadsTheStateOnce)
 {
     WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Another name", "LevelLight", "1"}});
     StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100)});
-    const QByteArray before = BindingBytes();
+    const std::vector<std::string> before = BindingTexts(ReadBindings());
     AddController();
     ASSERT_TRUE(WaitFor([&] { return !Control(0)->m_records.empty(); }));
     EXPECT_TRUE(Control(0)->m_online) << "read from the controller, not taken from the list";
@@ -87,7 +87,7 @@ TEST_F(Panel, TheDeviceListBindsByIdNameAndTypeAndReadsTheStateOnce)
     EXPECT_EQ(Control(0)->getDeviceInfo()->bBind, 1) << "the binding stays";
     EXPECT_TRUE(Control(1)->m_records.empty()) << "another name: no match";
     EXPECT_FALSE(Control(1)->deviceExist());
-    EXPECT_EQ(BindingBytes(), before) << "the file is untouched";
+    EXPECT_EQ(BindingTexts(ReadBindings()), before) << "the file keeps its records";
 
     // A reconnection reads the state again.
     LogoutController();
@@ -97,7 +97,7 @@ TEST_F(Panel, TheDeviceListBindsByIdNameAndTypeAndReadsTheStateOnce)
     EXPECT_TRUE(Control(0)->m_online);
 }
 
-TEST_F(Panel, NotificationsReachTheFirstControlOfTheirDevice)
+TEST_F(Panel, NotificationsReachEveryControlOfTheirDevice)
 {
     WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"lamp-1", "Ceiling lamp", "CommLight", "1"}});
     StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(7, 110, 0, 100, 100)});
@@ -105,10 +105,9 @@ TEST_F(Panel, NotificationsReachTheFirstControlOfTheirDevice)
     ASSERT_TRUE(WaitFor([&] { return Control(0)->m_records.size() == 1 && Control(1)->m_records.size() == 1; }));
     m_controller->Notify("<content><Device><DeviceID>lamp-1</DeviceID><DeviceType>CommLight</DeviceType>"
                          "<Online>0</Online><On>1</On></Device></content>");
-    ASSERT_TRUE(WaitFor([&] { return Control(0)->m_records.size() == 2; }));
-    Pump(50);
+    ASSERT_TRUE(WaitFor([&] { return Control(0)->m_records.size() == 2 && Control(1)->m_records.size() == 2; }));
     EXPECT_EQ(Control(0)->m_records.back(), "lamp-1 CommLight online=0");
-    EXPECT_EQ(Control(1)->m_records.size(), 1u) << "only the first control of the device";
+    EXPECT_EQ(Control(1)->m_records.back(), "lamp-1 CommLight online=0") << "every control of the device";
 
     // A type outside 0..5 reaches nobody.
     DeviceMgr::tagEventData odd;

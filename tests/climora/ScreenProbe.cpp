@@ -1,6 +1,8 @@
 // Run under a real X server (xvfb-run): the room-equipment page, loaded
 // through the program's loader with the device-manager service and a fake
-// controller, in each skin: the blank page, the plan buttons of the
+// controller (and a second one at another port whose devices share the
+// first's IDs and names, so the page names each device's controller), in
+// each skin: the blank page, the plan buttons of the
 // controller's scenes after the sample layout's import, the configuration
 // dialog with a row per component, the panel with every control bound to the
 // controller's device of its type, the air conditioner's mode pop-up open,
@@ -127,8 +129,9 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     QSettings(QString::fromLocal8Bit(qgetenv("VELMORA_USER_DIR")) + "/SystemConfig.ini", QSettings::IniFormat).clear();
 
     AmbixSim::FakeController controller;
-    if (!controller.Start()) {
-        Check(false, skin + " fake controller starts");
+    AmbixSim::FakeController second;
+    if (!controller.Start() || !second.Start()) {
+        Check(false, skin + " fake controllers start");
         return;
     }
     nsPlatSvrMgr::CPlatSvrMgr loader(appDir);
@@ -162,26 +165,38 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     DeviceMgr::SDKDeviceMgrSvr proxy(bus->GetContext());
     proxy.AddDevice("Meeting room", "127.0.0.1", static_cast<unsigned short>(controller.Port()), "", "",
                     DeviceMgr::DEVICE_KIND_AMBIX);
-    // Its arrival's plan load has run (no scenes yet).
-    WaitFor(
-        [&] {
-            for (const AmbixSim::SeenRequest& r : controller.Requests())
-                if (r.action == "ConfigSceneMode")
-                    return true;
-            return false;
-        },
-        10000);
+    // The second one arrives too.
+    proxy.AddDevice("Hall", "127.0.0.1", static_cast<unsigned short>(second.Port()), "", "",
+                    DeviceMgr::DEVICE_KIND_AMBIX);
+    // Each arrival's plan load has run (no scenes yet).
+    for (const AmbixSim::FakeController* arrived : {&second, &controller})
+        WaitFor(
+            [&] {
+                for (const AmbixSim::SeenRequest& r : arrived->Requests())
+                    if (r.action == "ConfigSceneMode")
+                        return true;
+                return false;
+            },
+            10000);
     Pump(100);
     std::vector<DeviceMgr::tagOrgDevice> records;
     proxy.GetSignalSource(&records);
-    const long handle = records.empty() ? 0 : static_cast<long>(records.back().deviceId);
-    if (std::shared_ptr<DeviceMgr::IDevice> device = proxy.FindDevice(handle).lock()) {
+    const DeviceMgr::tagOrgDevice* first = nullptr;
+    for (const DeviceMgr::tagOrgDevice& record : records)
+        if (record.port == controller.Port())
+            first = &record;
+    if (!first) {
+        Check(false, skin + " first controller listed");
+        return;
+    }
+    if (std::shared_ptr<DeviceMgr::IDevice> device = proxy.FindDevice(static_cast<long>(first->deviceId)).lock()) {
         MakeScene(*device, "Morning");
         MakeScene(*device, "Evening meeting");
     }
-    proxy.LogoutDevice(records.back().uniqueId);
+    const long long firstId = first->uniqueId;
+    proxy.LogoutDevice(firstId);
     Pump(100);
-    proxy.LoginDeviceAsync(records.back().uniqueId);
+    proxy.LoginDeviceAsync(firstId);
     Check(WaitFor([&] { return PlanButtons(page).size() == 2; }, 10000), skin + " plan buttons shown");
     files.PushAnswer(appDir + "/Config/room-layout.json");
     QTest::mouseClick(page->findChild<QPushButton*>("btnImport"), Qt::LeftButton);
@@ -204,8 +219,9 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     // Every control bound reads its device's state.
     const auto statusReads = [&] {
         int reads = 0;
-        for (const AmbixSim::SeenRequest& r : controller.Requests())
-            reads += r.action == "GetStatus";
+        for (const AmbixSim::FakeController* c : {&controller, &second})
+            for (const AmbixSim::SeenRequest& r : c->Requests())
+                reads += r.action == "GetStatus";
         return reads;
     };
     Check(WaitFor([&] { return statusReads() >= 6; }, 10000), skin + " controls bound");

@@ -112,6 +112,25 @@ TEST_F(BindingFile, ReplaceAllWritesEveryRecordInOrderAndReadAllGivesThemBack)
     ASSERT_EQ(Read(store).size(), 1u) << "a write replaces, it never appends";
 }
 
+// A binding names its controller by address and port, which last across
+// logins; the login handle does not, and is not stored.
+TEST_F(BindingFile, ABindingKeepsItsControllersAddressAndPort)
+{
+    CAmbixComponentStore store(Path());
+    AmbixDeviceInfo lamp = Record("lamp-1", "Ceiling lamp", "CommLight", 1);
+    std::strcpy(lamp.IP, "127.0.0.1");
+    lamp.port = 40123;
+    lamp.deviceId = 0x30000001;
+    ASSERT_TRUE(store.ReplaceAll({lamp, Record("dimmer-1", "Desk dimmer", "LevelLight", 1)}));
+    const std::vector<AmbixDeviceInfo> read = Read(store);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_STREQ(read[0].IP, "127.0.0.1");
+    EXPECT_EQ(read[0].port, 40123);
+    EXPECT_EQ(read[0].deviceId, 0);
+    EXPECT_STREQ(read[1].IP, "") << "a binding of an older file names no controller";
+    EXPECT_EQ(read[1].port, 0);
+}
+
 struct ReadCase {
     const char* what;
     QByteArray element;

@@ -7,7 +7,7 @@
 // each simulated controller holds and received, and by what the page shows
 // once nothing is out.
 #include "CaseName.h"
-#include "PanelFixture.h"
+#include "TwoControllersFixture.h"
 
 #include "controls/QControlFrame.h"
 #include "plans/QComManagerWidgetPlan.h"
@@ -34,181 +34,6 @@
 #include <vector>
 
 namespace {
-
-const Binding kLampA = {"lamp-1", "Ceiling lamp", "CommLight", "1"};
-const Binding kLampB = {"lamp-1", "B lamp", "CommLight", "1"};
-const Binding kDimmerA = {"dimmer-1", "Desk dimmer", "LevelLight", "1"};
-
-// A scene step as the controller keeps it.
-std::string Step(const std::string& id, const std::string& type, const std::string& state)
-{
-    return "<Device><DeviceID>" + id + "</DeviceID><Type>" + type + "</Type><DelayTime>0</DelayTime><State>" + state +
-           "</State></Device>";
-}
-
-class TwoControllers : public PanelFixture {
-protected:
-    using Controller = ClimoraFixture::ExtraController;
-
-    // A's devices as the fake has them (lamp and dimmer switched on); B's
-    // under other names, with the same IDs, all off.
-    static std::vector<AmbixSim::SimDevice> DevicesA()
-    {
-        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
-        devices[0].on = 1;
-        devices[1].on = 1;
-        return devices;
-    }
-    static std::vector<AmbixSim::SimDevice> DevicesB()
-    {
-        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
-        devices[0].name = "B lamp";
-        devices[1].name = "B dimmer";
-        return devices;
-    }
-
-    // The layout's controls, left to right: A's lamp, B's lamp, A's dimmer,
-    // bound by the binding file as an earlier run left it.
-    void StartPage()
-    {
-        WriteBindings({kLampA, kLampB, kDimmerA});
-        ASSERT_NO_FATAL_FAILURE(StartWithLayout(
-            {LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
-             LayoutComponent(12, 820, 0, 400, 260)}));
-        ASSERT_EQ(Operator()->controlCount(), 3);
-    }
-
-    void Arrive(Controller& c, std::vector<AmbixSim::SimDevice> devices,
-                const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr)
-    {
-        ASSERT_NO_FATAL_FAILURE(StartController(c, std::move(devices), prepare));
-    }
-
-    // Nothing out: no control waits for a state or a command, no call on the bus's workers.
-    bool Settled() const
-    {
-        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
-        for (int i = 0; i < Operator()->controlCount(); ++i)
-            if (Operator()->control(i)->commandOut())
-                return false;
-        return !AControlWaits() && pool->ActiveCount() == 0 && pool->PendingCount() == 0;
-    }
-    void Settle()
-    {
-        ASSERT_TRUE(WaitFor([this] { return Settled(); }));
-        Pump();
-    }
-
-    std::string Look(int control) const { return ControlLook(Operator()->control(control)); }
-
-    // Both controllers hold a plan "Morning" with the same ID, B's arriving first.
-    void StartWithAMorningPlanOnEach()
-    {
-        ASSERT_NO_FATAL_FAILURE(StartPage());
-        ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
-            b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
-        }));
-        ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
-            a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
-        }));
-        ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
-    }
-
-    // The operator's click makes a call that stays out until ReleasePool:
-    // every worker of the bus is taken first, so the call waits in the
-    // pool's queue, and once let go it is answered at once, never after the
-    // client's time-out however loaded the machine is.
-    void ClickWhileThePoolIsHeld(QPushButton* button)
-    {
-        HoldPool();
-        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
-        ASSERT_TRUE(WaitFor([&] { return HeldWorkers() == pool->ThreadCount(); }));
-        Click(button);
-        ASSERT_TRUE(WaitFor([pool] { return pool->PendingCount() == 1; })) << "the call is out";
-    }
-
-    // On the configuration dialog's plan page, A's plan renamed and
-    // confirmed, the rename out until ReleasePool.
-    void RenameAsPlanWhileThePoolIsHeld(QWidget* dialog, const char* newName)
-    {
-        Click(dialog->findChild<QPushButton*>("btnProgram"));
-        auto* page = dialog->findChild<QProManagerWidget*>();
-        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
-        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
-        name->selectAll();
-        QTest::keyClicks(name, newName);
-        ASSERT_NO_FATAL_FAILURE(ClickWhileThePoolIsHeld(dialog->findChild<QPushButton*>("btnConform")));
-    }
-
-    // Once nothing is out: the button and A's plan carry the new name, B's keeps its own.
-    void ExpectOnlyAsPlanRenamed(const char* newName)
-    {
-        Settle();
-        EXPECT_EQ(PlanTexts(), QStringList{newName});
-        ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
-        EXPECT_EQ(m_a.sim->Scenes()[0].name, newName);
-        ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
-        EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
-    }
-
-    AmbixSim::SimDevice Held(const Controller& c, const std::string& id) const
-    {
-        AmbixSim::SimDevice device;
-        EXPECT_TRUE(c.sim->Find(id, &device)) << id;
-        return device;
-    }
-
-    // Another client switches the controller's lamp-1, through its device object.
-    void SwitchLampElsewhere(const Controller& c, int on)
-    {
-        const std::shared_ptr<DeviceMgr::IDevice> device = m_proxy->FindDevice(c.handle).lock();
-        ASSERT_TRUE(device);
-        ControlOrdinaryLamp lamp;
-        std::memset(&lamp, 0, sizeof lamp);
-        std::strcpy(lamp.DeviceID, "lamp-1");
-        std::strcpy(lamp.DeviceType, "CommLight");
-        lamp.On = on;
-        ASSERT_EQ(device->ControlOrdinaryLamp(&lamp), 0);
-    }
-
-    static int SceneRequestsOf(const Controller& c)
-    {
-        int count = 0;
-        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
-            count += r.action == "ConfigSceneMode" && r.body.find("<Mode>Get</Mode>") != std::string::npos;
-        return count;
-    }
-
-    // Scene runs the controller received, by scene ID.
-    static std::vector<std::string> SceneRuns(const Controller& c)
-    {
-        std::vector<std::string> runs;
-        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
-            if (r.action == "Control" && r.body.find("SceneMode") != std::string::npos) {
-                const std::size_t from = r.body.find("<DeviceID>") + 10;
-                runs.push_back(r.body.substr(from, r.body.find("</DeviceID>") - from));
-            }
-        return runs;
-    }
-
-    void Logout(const Controller& c)
-    {
-        ASSERT_TRUE(m_proxy->LogoutDevice(c.uniqueId));
-        m_bus->GetTaskPool()->Wait(0);
-        Pump();
-    }
-
-    QPushButton* PlanButton(const QString& name) const
-    {
-        for (QPushButton* button : PlanButtons())
-            if (button->property("AllName").toString() == name)
-                return button;
-        return nullptr;
-    }
-
-    Controller m_a;
-    Controller m_b;
-};
 
 // "Lights on A" is A's scene-1 and switches A's lamp on; B's scene-1 takes
 // B's dimmer to 90. While B's plans are late, the row still shows A's plan:
@@ -254,20 +79,20 @@ TEST_F(TwoControllers, ANotificationReachesOnlyTheControlOfItsControllersDevice)
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    ASSERT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    ASSERT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    ASSERT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 
     ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_b, 1));
     Barrier(m_b.sim.get());
     Barrier(m_a.sim.get());
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, on");
 
     ASSERT_NO_FATAL_FAILURE(SwitchLampElsewhere(m_a, 0));
     Barrier(m_a.sim.get());
     Barrier(m_b.sim.get());
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, on");
     EXPECT_EQ(Held(m_a, "lamp-1").on, 0);
     EXPECT_EQ(Held(m_b, "lamp-1").on, 1);
 }
@@ -288,7 +113,7 @@ TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlo
     // Not through the pool's Wait: B's plan load is being made there.
     ASSERT_TRUE(m_proxy->LogoutDevice(m_a.uniqueId));
     ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
-    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, offline, absent, off"; })) << Look(0);
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, absent, off"; })) << Look(0);
     m_b.sim->ReleaseHeld();
     ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Dim B"}; }))
         << "B's plan load went on: " << PlanTexts().join(",").toStdString() << " follows " << m_pagePtr->ambixDeviceId()
@@ -296,8 +121,8 @@ TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlo
         << m_pagePtr->deviceExist() << " held " << m_b.sim->Held() << " gets " << SceneRequestsOf(m_b);
     Settle();
 
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, offline, absent, off") << "A's lamp went with A";
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, offline, absent, off") << "A's lamp went with A";
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
     EXPECT_TRUE(m_pagePtr->deviceOnline());
     EXPECT_TRUE(m_pagePtr->deviceExist());
     Click(PlanButton("Dim B"));
@@ -321,14 +146,14 @@ TEST_F(TwoControllers, AStateAnsweredAfterTheTimeOutIsReadAgain)
     }));
     m_a.sim->ReleaseHeld("lamp-1");
     Settle();
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 
     ClickCheck(dynamic_cast<QWidget*>(Operator()->control(0))->findChild<QCheckBox*>("m_btnSwitch"));
     ASSERT_TRUE(WaitFor([this] { return Held(m_a, "lamp-1").on == 0; }))
         << "the click reached A " << m_boxes.Texts().join("|").toStdString() << " " << Look(0);
     Settle();
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
@@ -342,7 +167,7 @@ TEST_F(TwoControllers, AStepAnsweredAfterTheTimeOutIsToldAndTheNextStartsFromThe
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 40");
+    ASSERT_EQ(Look(2), "Desk dimmer（A）, bound, online, exists, on 40");
     auto* brighten = Operator()->findChildren<QPushButton*>("m_btnBrighten").at(0);
     m_a.sim->ClearRequests();
     m_a.sim->HoldAnswersNaming("dimmer-1");
@@ -352,7 +177,7 @@ TEST_F(TwoControllers, AStepAnsweredAfterTheTimeOutIsToldAndTheNextStartsFromThe
     ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() >= 2 || !m_boxes.Texts().isEmpty(); }));
     m_a.sim->ReleaseHeld("dimmer-1");
     Settle();
-    EXPECT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 48");
+    EXPECT_EQ(Look(2), "Desk dimmer（A）, bound, online, exists, on 48");
     EXPECT_EQ(m_boxes.Texts(),
               QStringList{QCoreApplication::translate(
                   "QControlComWidget",
@@ -367,7 +192,7 @@ TEST_F(TwoControllers, AStepAnsweredAfterTheTimeOutIsToldAndTheNextStartsFromThe
     EXPECT_EQ(steps, (std::vector<std::string>{"SetBright(Bright=48)", "SetBright(Bright=56)"}));
     EXPECT_EQ(Held(m_a, "dimmer-1").bright, 56);
     EXPECT_EQ(Held(m_b, "dimmer-1").bright, 40);
-    EXPECT_EQ(Look(2), "Desk dimmer, bound, online, exists, on 56");
+    EXPECT_EQ(Look(2), "Desk dimmer（A）, bound, online, exists, on 56");
 }
 
 // A restarts: its connection closes and a fresh A (everything off) listens
@@ -381,22 +206,22 @@ TEST_F(TwoControllers, AControllerThatClosesItsConnectionShowsOfflineAtOnce)
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(0), "Ceiling lamp, bound, online, exists, on");
+    ASSERT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
 
     const int port = m_a.sim->Port();
     m_a.sim.reset();
     m_a.sim = std::make_unique<AmbixSim::FakeController>(AmbixSim::DefaultDevices());
     ASSERT_TRUE(m_a.sim->Start(port));
-    EXPECT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, offline, exists, off"; }, 3000)) << Look(0);
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, exists, off"; }, 3000)) << Look(0);
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 
     const std::size_t from = m_events->Snapshot().size();
     ASSERT_TRUE(m_proxy->LoginDeviceAsync(m_a.uniqueId));
     ASSERT_TRUE(m_events->WaitForPrefix("ambix-updated", from, kWaitMs));
-    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp, bound, online, exists, off"; })) << Look(0);
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, online, exists, off"; })) << Look(0);
     Settle();
-    EXPECT_EQ(Look(0), "Ceiling lamp, bound, online, exists, off");
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, off");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
 }
 
 // A renames its plan on the configuration dialog's plan page, the rename
@@ -524,7 +349,7 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
     EXPECT_EQ(m_boxes.Texts(), c.boxes);
     EXPECT_EQ(Held(m_a, "lamp-1").on, c.lampOfA);
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
-    EXPECT_EQ(Look(0), c.lampOfA ? "Ceiling lamp, bound, online, exists, on" : "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(0), c.lampOfA ? "Ceiling lamp（A）, bound, online, exists, on" : "Ceiling lamp（A）, bound, online, exists, off");
     if (c.act == PlanAct::Create) {
         Click(PlanButton("Evening"));
         ASSERT_TRUE(WaitFor([this] { return SceneRuns(m_a) == std::vector<std::string>{"scene-2"}; }))
@@ -585,7 +410,7 @@ TEST_F(TwoControllers, ALampClickedRightAfterConfirmingTheDialogIsTaken)
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB()));
     Settle();
-    ASSERT_EQ(Look(1), "B lamp, bound, online, exists, off");
+    ASSERT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
     auto* lampB = dynamic_cast<QWidget*>(Operator()->control(1))->findChild<QCheckBox*>("m_btnSwitch");
     RunConfigDialog([this, lampB](QWidget* dialog) {
         Click(dialog->findChild<QPushButton*>("btnConform"));
@@ -597,7 +422,7 @@ TEST_F(TwoControllers, ALampClickedRightAfterConfirmingTheDialogIsTaken)
     ASSERT_TRUE(WaitFor([this] { return Held(m_b, "lamp-1").on == 1; }))
         << "the click reached B " << m_boxes.Texts().join("|").toStdString() << " " << Look(1) << " " << lampB->isChecked();
     Settle();
-    EXPECT_EQ(Look(1), "B lamp, bound, online, exists, on");
+    EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, on");
     EXPECT_EQ(Held(m_a, "lamp-1").on, 1);
 }
 

@@ -458,3 +458,26 @@ TEST_F(PageFixture, AnswerOnTheGuiThreadRunsNothingUnderTheBusLock)
 }
 
 } // namespace
+
+namespace {
+
+// Two devices at one address (two controllers on one machine): the log names
+// the one logged out by its port and name as well.
+TEST_F(RowOperationTest, ALogOfADeviceSharingItsAddressNamesItsPortAndName)
+{
+    ASSERT_TRUE(AddFromThread("10.1.0.2", 9000));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 5; }));
+    Settle();
+    int bravo = -1;
+    for (int row = 0; row < Rows(); ++row)
+        if (Cell(row, 2) == "10.1.0.2" && Online(row))
+            bravo = row;
+    ASSERT_GE(bravo, 0);
+    const QString expected = "logout device10.1.0.2:" + Cell(bravo, 5) + "（" + Cell(bravo, 1) + "） success";
+    EXPECT_EQ(Cell(bravo, 5), "37777");
+    ClickPicture(bravo, 3);
+    Settle();
+    EXPECT_EQ(LogTexts(2), QStringList{expected});
+}
+
+} // namespace

@@ -53,12 +53,12 @@ tagOrgDevice NodolinkBusFixture::Record(long long uniqueId)
 
 long long NodolinkBusFixture::AddDeviceAndWait(const std::string& ip, int port, const std::string& user,
                                                const std::string& password, int kind, int timeoutMs,
-                                               const LoginEnded& loginEnded)
+                                               const LoginEnded& loginEnded, const std::string& name)
 {
     std::vector<tagOrgDevice> before;
     m_proxy->GetSignalSource(&before);
     const size_t from = m_events->Snapshot().size();
-    EXPECT_TRUE(m_proxy->AddDevice(ip.c_str(), ip.c_str(), static_cast<unsigned short>(port), user.c_str(),
+    EXPECT_TRUE(m_proxy->AddDevice(name.empty() ? ip.c_str() : name.c_str(), ip.c_str(), static_cast<unsigned short>(port), user.c_str(),
                                    password.c_str(), kind));
     std::vector<tagOrgDevice> after;
     m_proxy->GetSignalSource(&after);

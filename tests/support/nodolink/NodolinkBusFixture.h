@@ -39,8 +39,10 @@ protected:
     // Adds a device record and waits (bounded by timeoutMs) until its login ended,
     // then until the pool is idle. Returns the record's unique id, or -1 when no
     // record was added.
+    // `name`: the device's name in the list (its address when empty).
     long long AddDeviceAndWait(const std::string& ip, int port, const std::string& user, const std::string& password,
-                               int kind, int timeoutMs, const LoginEnded& loginEnded);
+                               int kind, int timeoutMs, const LoginEnded& loginEnded,
+                               const std::string& name = std::string());
 
     std::unique_ptr<DeviceEventLog> m_events;
     std::unique_ptr<nsPlatSvrMgr::CPlatSvrMgr> m_loader;

@@ -17,6 +17,9 @@ struct AmbixDeviceInfo {
     std::int32_t deviceId; // login handle of that controller, 0 when not set
     std::uint8_t bOnline;
     std::uint8_t bBind;
+    // Port of that controller, 0 when not known. With IP it names the
+    // controller across logins, which the login handle does not.
+    std::int32_t port;
 };
 
 } // namespace DeviceMgr

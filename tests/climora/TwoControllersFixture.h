@@ -1,0 +1,202 @@
+#pragma once
+
+// The page with two room-equipment controllers, A and B, whose devices share
+// their IDs (lamp-1, dimmer-1, ...), started as the operator has them: what
+// each simulated controller holds and received, and what each control shows.
+
+#include "PanelFixture.h"
+
+#include "controls/QControlFrame.h"
+#include "plans/QProManagerWidget.h"
+#include "plans/QProgramWidget.h"
+
+#include <climolink/AmbixApi.h>
+#include <foundation/TaskPool.h>
+#include <services/devicemgr/IDevice.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QStringList>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const Binding kLampA = {"lamp-1", "Ceiling lamp", "CommLight", "1"};
+inline const Binding kLampB = {"lamp-1", "B lamp", "CommLight", "1"};
+inline const Binding kDimmerA = {"dimmer-1", "Desk dimmer", "LevelLight", "1"};
+
+// A scene step as the controller keeps it.
+inline std::string Step(const std::string& id, const std::string& type, const std::string& state)
+{
+    return "<Device><DeviceID>" + id + "</DeviceID><Type>" + type + "</Type><DelayTime>0</DelayTime><State>" + state +
+           "</State></Device>";
+}
+
+class TwoControllers : public PanelFixture {
+protected:
+    using Controller = ClimoraFixture::ExtraController;
+
+    // A's devices as the fake has them (lamp and dimmer switched on); B's
+    // under other names, with the same IDs, all off.
+    static std::vector<AmbixSim::SimDevice> DevicesA()
+    {
+        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+        devices[0].on = 1;
+        devices[1].on = 1;
+        return devices;
+    }
+    static std::vector<AmbixSim::SimDevice> DevicesB()
+    {
+        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+        devices[0].name = "B lamp";
+        devices[1].name = "B dimmer";
+        return devices;
+    }
+
+    // The layout's controls, left to right: A's lamp, B's lamp, A's dimmer,
+    // bound by the binding file as an earlier run left it.
+    void StartPage()
+    {
+        WriteBindings({kLampA, kLampB, kDimmerA});
+        ASSERT_NO_FATAL_FAILURE(StartWithLayout(
+            {LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
+             LayoutComponent(12, 820, 0, 400, 260)}));
+        ASSERT_EQ(Operator()->controlCount(), 3);
+    }
+
+    void Arrive(Controller& c, std::vector<AmbixSim::SimDevice> devices,
+                const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr)
+    {
+        // Named "A" and "B" in the device list.
+        ASSERT_NO_FATAL_FAILURE(StartController(c, std::move(devices), prepare, &c == &m_a ? "A" : "B"));
+    }
+
+    // Nothing out: no control waits for a state or a command, no call on the bus's workers.
+    bool Settled() const
+    {
+        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+        for (int i = 0; i < Operator()->controlCount(); ++i)
+            if (Operator()->control(i)->commandOut())
+                return false;
+        return !AControlWaits() && pool->ActiveCount() == 0 && pool->PendingCount() == 0;
+    }
+    void Settle()
+    {
+        ASSERT_TRUE(WaitFor([this] { return Settled(); }));
+        Pump();
+    }
+
+    std::string Look(int control) const { return ControlLook(Operator()->control(control)); }
+
+    // Both controllers hold a plan "Morning" with the same ID, B's arriving first.
+    void StartWithAMorningPlanOnEach()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPage());
+        ASSERT_NO_FATAL_FAILURE(Arrive(m_b, DevicesB(), [](AmbixSim::FakeController& b) {
+            b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+        }));
+        ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
+            a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+        }));
+        ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+    }
+
+    // The operator's click makes a call that stays out until ReleasePool:
+    // every worker of the bus is taken first, so the call waits in the
+    // pool's queue, and once let go it is answered at once, never after the
+    // client's time-out however loaded the machine is.
+    void ClickWhileThePoolIsHeld(QPushButton* button)
+    {
+        HoldPool();
+        Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
+        ASSERT_TRUE(WaitFor([&] { return HeldWorkers() == pool->ThreadCount(); }));
+        Click(button);
+        ASSERT_TRUE(WaitFor([pool] { return pool->PendingCount() == 1; })) << "the call is out";
+    }
+
+    // On the configuration dialog's plan page, A's plan renamed and
+    // confirmed, the rename out until ReleasePool.
+    void RenameAsPlanWhileThePoolIsHeld(QWidget* dialog, const char* newName)
+    {
+        Click(dialog->findChild<QPushButton*>("btnProgram"));
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
+        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
+        name->selectAll();
+        QTest::keyClicks(name, newName);
+        ASSERT_NO_FATAL_FAILURE(ClickWhileThePoolIsHeld(dialog->findChild<QPushButton*>("btnConform")));
+    }
+
+    // Once nothing is out: the button and A's plan carry the new name, B's keeps its own.
+    void ExpectOnlyAsPlanRenamed(const char* newName)
+    {
+        Settle();
+        EXPECT_EQ(PlanTexts(), QStringList{newName});
+        ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+        EXPECT_EQ(m_a.sim->Scenes()[0].name, newName);
+        ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
+        EXPECT_EQ(m_b.sim->Scenes()[0].name, "Morning");
+    }
+
+    AmbixSim::SimDevice Held(const Controller& c, const std::string& id) const
+    {
+        AmbixSim::SimDevice device;
+        EXPECT_TRUE(c.sim->Find(id, &device)) << id;
+        return device;
+    }
+
+    // Another client switches the controller's lamp-1, through its device object.
+    void SwitchLampElsewhere(const Controller& c, int on)
+    {
+        const std::shared_ptr<DeviceMgr::IDevice> device = m_proxy->FindDevice(c.handle).lock();
+        ASSERT_TRUE(device);
+        ControlOrdinaryLamp lamp;
+        std::memset(&lamp, 0, sizeof lamp);
+        std::strcpy(lamp.DeviceID, "lamp-1");
+        std::strcpy(lamp.DeviceType, "CommLight");
+        lamp.On = on;
+        ASSERT_EQ(device->ControlOrdinaryLamp(&lamp), 0);
+    }
+
+    static int SceneRequestsOf(const Controller& c)
+    {
+        int count = 0;
+        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
+            count += r.action == "ConfigSceneMode" && r.body.find("<Mode>Get</Mode>") != std::string::npos;
+        return count;
+    }
+
+    // Scene runs the controller received, by scene ID.
+    static std::vector<std::string> SceneRuns(const Controller& c)
+    {
+        std::vector<std::string> runs;
+        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
+            if (r.action == "Control" && r.body.find("SceneMode") != std::string::npos) {
+                const std::size_t from = r.body.find("<DeviceID>") + 10;
+                runs.push_back(r.body.substr(from, r.body.find("</DeviceID>") - from));
+            }
+        return runs;
+    }
+
+    void Logout(const Controller& c)
+    {
+        ASSERT_TRUE(m_proxy->LogoutDevice(c.uniqueId));
+        m_bus->GetTaskPool()->Wait(0);
+        Pump();
+    }
+
+    QPushButton* PlanButton(const QString& name) const
+    {
+        for (QPushButton* button : PlanButtons())
+            if (button->property("AllName").toString() == name)
+                return button;
+        return nullptr;
+    }
+
+    Controller m_a;
+    Controller m_b;
+};
