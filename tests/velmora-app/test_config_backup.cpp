@@ -756,6 +756,38 @@ INSTANTIATE_TEST_SUITE_P(Keys, RestoredDeviceKeyTest,
                                            DeviceKeyCase{"noKeyOverAnother", false, true}),
                          [](const ::testing::TestParamInfo<DeviceKeyCase>& info) { return info.param.name; });
 
+// The device key is put in place with the files, or with none of them: a
+// save of the settings the disk refuses halfway gives the old key and
+// vector back with the old device list.
+TEST_F(ConfigBackupTest, ADeviceKeyThatCannotBeSavedWholeGoesBackWithTheDeviceList)
+{
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"),
+                        {{"OrganizationDevice.xml", kDevices},
+                         {"SystemConfigEx.ini", "[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n"}}));
+    const QString devices = Source() + "/Organization/OrganizationDevice.xml";
+    WriteFile(devices, "<OrganizationDevice/>");
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherKey", "Zq4Wn7Rt2Ys9Xu1V"));
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherIV", "Hb6Jd3Kf8Lg5Mc0N"));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+    bool applied = true;
+    {
+        // The key is saved, the vector is not.
+        testsupport::IoFault fault(testsupport::IoCall::Rename, (Source() + "/SystemConfig.ini").toStdString(), ENOSPC,
+                                   1);
+        applied = ConfigBackup::ApplyPending(Source(), &error);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(applied);
+    EXPECT_TRUE(error.endsWith("Every file is as it was before the import. Import the archive again to try once more."))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("k7Q2mV9xT4bL1nW8")) << "a key is never shown";
+    EXPECT_EQ(ReadFile(devices), "<OrganizationDevice/>");
+    const QSettings after(Source() + "/SystemConfig.ini", QSettings::IniFormat);
+    EXPECT_EQ(after.value("DeviceManage/CipherKey").toString(), "Zq4Wn7Rt2Ys9Xu1V");
+    EXPECT_EQ(after.value("DeviceManage/CipherIV").toString(), "Hb6Jd3Kf8Lg5Mc0N");
+}
+
 // The data directory, its restore folder and the operator log left out.
 QStringList DataFiles(const QString& dir)
 {
