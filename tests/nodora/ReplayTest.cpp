@@ -213,7 +213,8 @@ protected:
     static constexpr const char* kIv = "p3R6sY0cH5jD2fG9";
     static std::vector<FileRecord> Stored(long long first)
     {
-        return {{first, "A", "10.1.0.1", 37777, 1}, {first + 1, "B", "10.1.0.2", 37777, 1},
+        return {{first, "A", "10.1.0.1", 37777, 1},
+                {first + 1, "B", "10.1.0.2", 37777, 1},
                 {first + 2, "C", "10.1.0.3", 37777, 1}};
     }
     QByteArray InitialFile() override { return FileWith(Stored(7), kKey, kIv); }

@@ -695,8 +695,10 @@ TEST_P(UnreadManifestTest, KeepsTheRestorePendingWholeAndSaysSo)
     // The next start.
     error.clear();
     ASSERT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
-    EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"), QByteArray(kDevices).replace("Door", "Gate"));
-    EXPECT_EQ(ReadFile(Source() + "/MainPagePrePlan.xml"), "<MainPagePrePlan><Plan name=\"Night\"/></MainPagePrePlan>\n");
+    EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"),
+              QByteArray(kDevices).replace("Door", "Gate"));
+    EXPECT_EQ(ReadFile(Source() + "/MainPagePrePlan.xml"),
+              "<MainPagePrePlan><Plan name=\"Night\"/></MainPagePrePlan>\n");
     EXPECT_EQ(ReadFile(ConfigBackup::RoomLayoutFolder(Source()) + "/hall.xml"), "<Room width=\"30\"/>");
     NXGUI::NxSetting::GetInstance()->sync();
     EXPECT_EQ(NXGUI::NxSetting::GetInstance()->value("NormalConfig/AmbixConfigPath").toString(),
@@ -761,9 +763,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, RestoredDeviceKeyTest,
 // vector back with the old device list.
 TEST_F(ConfigBackupTest, ADeviceKeyThatCannotBeSavedWholeGoesBackWithTheDeviceList)
 {
-    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"),
-                        {{"OrganizationDevice.xml", kDevices},
-                         {"SystemConfigEx.ini", "[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n"}}));
+    ASSERT_TRUE(
+        MakeZip(Chosen("device.velmoradata"),
+                {{"OrganizationDevice.xml", kDevices},
+                 {"SystemConfigEx.ini", "[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n"}}));
     const QString devices = Source() + "/Organization/OrganizationDevice.xml";
     WriteFile(devices, "<OrganizationDevice/>");
     ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherKey", "Zq4Wn7Rt2Ys9Xu1V"));

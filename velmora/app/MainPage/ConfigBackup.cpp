@@ -423,8 +423,8 @@ QByteArray JournalText(const Journal& journal)
         text += "folder 0 " + folder.toUtf8().toPercentEncoding() + "\n";
     for (const Journal::Setting& setting : journal.settings) {
         const QByteArray head = setting.key == QLatin1String(kLayoutKey) ? "key " : "setting ";
-        const QString value = setting.key == QLatin1String(kLayoutKey) ? setting.old.text
-                                                                       : setting.key + "=" + setting.old.text;
+        const QString value =
+            setting.key == QLatin1String(kLayoutKey) ? setting.old.text : setting.key + "=" + setting.old.text;
         text += head + (setting.old.present ? "1 " : "0 ") + value.toUtf8().toPercentEncoding() + "\n";
     }
     return text;
@@ -517,7 +517,11 @@ bool RollBack(const QString& userDir, const QDir& pending, const Journal& journa
     return failed.isEmpty();
 }
 
-enum class ManifestRead { Read, Unread, Damaged };
+enum class ManifestRead {
+    Read,
+    Unread,
+    Damaged
+};
 
 // Reads the restore's description (none: nothing beside the files). Qt does
 // not tell a read that failed from an empty file, so the file is read first
