@@ -423,7 +423,10 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     if (!first)
         return;
     const int row = first->row();
-    const TabDevice_t device = FromRecord(devRow);
+    TabDevice_t device = FromRecord(devRow);
+    // A stored password no key in use reads stays until a new one is set.
+    if (device.password.isEmpty())
+        device.unreadPassword = first->data(DevMgrRole::Record).value<TabDevice_t>().unreadPassword;
     const QString typeName = GetDeviceTypeName(device.deviceType);
     QStandardItem* title = m_pDeviceModel->item(row, ColTitle);
     title->setText(device.name);

@@ -212,6 +212,7 @@ void CDevMgrWidget::StartReplay()
     m_pLoadThread->start(QThread::InheritPriority);
     ReportMovedAsideFile();
     ReportUnreadFile();
+    ReportUnreadPasswords();
 }
 
 void CDevMgrWidget::LoadOrganizationDevice()
@@ -270,7 +271,12 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
             continue;
         }
         if (QStandardItem* item = RowItemOf(newIds[i])) {
-            devices.push_back(item->data(DevMgrRole::Record).value<TabDevice_t>());
+            TabDevice_t device = item->data(DevMgrRole::Record).value<TabDevice_t>();
+            if (device.password.isEmpty() && !old.unreadPassword.isEmpty()) {
+                device.unreadPassword = old.unreadPassword;
+                item->setData(QVariant::fromValue(device), DevMgrRole::Record);
+            }
+            devices.push_back(device);
             written.insert(newIds[i]);
         }
     }
@@ -310,6 +316,23 @@ void CDevMgrWidget::ReportUnreadFile()
         NXGUI::NotReadText(tr("The device file %1").arg(QDir::toNativeSeparators(m_pStore->FilePath())),
                            NXGUI::ReadFailureReason(m_pStore->ReadError())) +
         " " + tr("Its devices are not listed; start Velmora again to list them.");
+    WriteSystemLog(text);
+    Notice(text);
+}
+
+void CDevMgrWidget::ReportUnreadPasswords()
+{
+    QStringList names;
+    for (const TabDevice_t& device : m_vecReplay)
+        if (!device.unreadPassword.isEmpty())
+            names << QString("%1 (%2)").arg(device.name, device.domain);
+    if (names.isEmpty())
+        return;
+    const QString text = tr("The passwords of these devices cannot be read with the device key of the settings "
+                            "(DeviceManage/CipherKey and CipherIV), so they log in without one and their stored "
+                            "passwords are kept as they are: %1. Put back the settings the device list was "
+                            "written with and start Velmora again.")
+                             .arg(names.join(", "));
     WriteSystemLog(text);
     Notice(text);
 }

@@ -209,6 +209,8 @@ private:
     void ReportMovedAsideFile();
     // Tells the operator that the file could not be read and is left as it is.
     void ReportUnreadFile();
+    // Names the devices whose stored password the key in use does not read.
+    void ReportUnreadPasswords();
 
     // Adds a recorded or imported device to the service (any thread: only the
     // service proxy); true when the service accepted it.

@@ -172,17 +172,41 @@ QString EncodePasswordAttribute(const CipherKey& key, const QString& plain)
     return CipherBytesToAttribute(cipher);
 }
 
-bool DecodePasswordAttribute(const CipherKey& key, const QString& attribute, QString* plain)
+namespace {
+
+bool IsPassword(const QByteArray& bytes)
+{
+    const int end = bytes.indexOf('\0');
+    if (end == 0)
+        return false; // an empty password has no cipher bytes
+    for (int i = end < 0 ? bytes.size() : end; i < bytes.size(); ++i)
+        if (bytes[i] != '\0')
+            return false;
+    const QByteArray utf8 = end < 0 ? bytes : bytes.left(end);
+    const QString text = QString::fromUtf8(utf8);
+    if (text.toUtf8() != utf8)
+        return false;
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
+PasswordRead DecodePasswordAttribute(const CipherKey& key, const QString& attribute, QString* plain)
 {
     plain->clear();
     if (attribute.isEmpty())
-        return true;
+        return PasswordRead::Read;
     if (attribute.size() % static_cast<int>(kBlock) != 0 || attribute.size() > kMaxPasswordBytes)
-        return false;
+        return PasswordRead::Refused;
     QByteArray bytes;
     if (!DecryptBytes(key, AttributeToCipherBytes(attribute), &bytes))
-        return false;
+        return PasswordRead::Refused;
+    if (!IsPassword(bytes))
+        return PasswordRead::NotThisKey;
     const int end = bytes.indexOf('\0');
     *plain = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
-    return true;
+    return PasswordRead::Read;
 }

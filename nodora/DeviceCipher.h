@@ -56,5 +56,12 @@ constexpr int kMaxPasswordBytes = 256;
 QString CipherBytesToAttribute(const QByteArray& cipher);
 QByteArray AttributeToCipherBytes(const QString& attribute);
 QString EncodePasswordAttribute(const CipherKey& key, const QString& plain);
-// False (and an empty password) for a refused attribute.
-bool DecodePasswordAttribute(const CipherKey& key, const QString& attribute, QString* plain);
+enum class PasswordRead {
+    Read,
+    Refused,    // a length no encryption gives
+    NotThisKey, // decrypts to no password: written under another key
+};
+// The password (empty unless Read). A password is printable UTF-8 followed by
+// nothing but the zero bytes that fill its last block; what another key
+// decrypts is random bytes, which all but never look so.
+PasswordRead DecodePasswordAttribute(const CipherKey& key, const QString& attribute, QString* plain);

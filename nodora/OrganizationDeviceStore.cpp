@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -62,7 +63,9 @@ void SetAttributes(const CipherKey& key, QDomElement& element, const TabDevice_t
     element.setAttribute("port", QString::number(device.port));
     element.setAttribute("username", device.username);
     element.setAttribute("type", QString::number(device.type));
-    element.setAttribute("password", EncodePasswordAttribute(key, device.password));
+    element.setAttribute("password", device.password.isEmpty() && !device.unreadPassword.isEmpty()
+                                         ? device.unreadPassword
+                                         : EncodePasswordAttribute(key, device.password));
 }
 
 TabDevice_t ReadElement(const CipherKey& key, const QDomElement& element)
@@ -74,11 +77,40 @@ TabDevice_t ReadElement(const CipherKey& key, const QDomElement& element)
     device.port = element.attribute("port").toInt();
     device.username = element.attribute("username");
     device.type = static_cast<std::int8_t>(element.attribute("type").toInt() & 0xFF);
-    if (!DecodePasswordAttribute(key, element.attribute("password"), &device.password))
+    const QString attribute = element.attribute("password");
+    switch (DecodePasswordAttribute(key, attribute, &device.password)) {
+    case PasswordRead::Read:
+        break;
+    case PasswordRead::Refused:
         Foundation::Log(Foundation::LogLevel::Warning,
                         "[COrganizationDeviceStore] device %lld: password attribute of %d characters refused",
-                        static_cast<long long>(device.idUnique), element.attribute("password").size());
+                        static_cast<long long>(device.idUnique), attribute.size());
+        break;
+    case PasswordRead::NotThisKey:
+        device.unreadPassword = attribute;
+        Foundation::Log(Foundation::LogLevel::Warning,
+                        "[COrganizationDeviceStore] device %lld: the password does not decrypt with the key in use; "
+                        "kept as stored",
+                        static_cast<long long>(device.idUnique));
+        break;
+    }
     return device;
+}
+
+// Gives every element holding `id` an id above every id of the file.
+void MoveOffId(QDomElement& root, qint64 id)
+{
+    qint64 highest = 0;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        highest = std::max(highest, e.attribute("idUnique").toLongLong());
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.attribute("idUnique").toLongLong() != id)
+            continue;
+        e.setAttribute("idUnique", QString::number(++highest));
+        Foundation::Log(Foundation::LogLevel::Warning,
+                        "[COrganizationDeviceStore] device %lld of the file moves to id %lld: a new device has its id",
+                        static_cast<long long>(id), static_cast<long long>(highest));
+    }
 }
 
 void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevice_t>* out)
@@ -271,7 +303,8 @@ bool COrganizationDeviceStore::Refuse(const QString& problem)
 int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out)
 {
     QDomDocument doc;
-    if (!Load(&doc).ok())
+    m_bListUnread = !Load(&doc).ok();
+    if (m_bListUnread)
         return -1;
     const std::size_t before = out.size();
     ReadRoot(m_key, doc.documentElement(), &out);
@@ -322,6 +355,7 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
     for (const Change& change : changes) {
         switch (change.kind) {
         case Change::Append: {
+            MoveOffId(root, change.device.idUnique);
             QDomElement element = doc.createElement(kElement);
             SetAttributes(m_key, element, change.device);
             root.appendChild(element);
@@ -351,6 +385,9 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
 
 bool COrganizationDeviceStore::WriteDevices(const std::vector<TabDevice_t>& devices)
 {
+    if (m_bListUnread)
+        return Refuse(QCoreApplication::translate("CDevMgrWidget", "the device file could not be read, so a list "
+                                                                   "made without its devices is not written over it"));
     for (const TabDevice_t& device : devices) {
         const QString problem = UnstorableReason(device);
         if (!problem.isEmpty())

@@ -65,7 +65,11 @@ public:
     // Rewrites every element whose "idUnique" is the record's id.
     bool ModifyDevice(TabDevice_t device);
 
-    // Several changes in one read and one rewrite, applied in order.
+    // Several changes in one read and one rewrite, applied in order. An
+    // appended device whose id an element holds already never takes that
+    // element's place: the element is a device of an earlier start the
+    // service has not numbered (its file could not be read then), and moves
+    // to an id above every id of the file.
     struct Change {
         enum Kind {
             Append,
@@ -77,7 +81,8 @@ public:
         QString idText; // Remove: the exact "idUnique" text (empty: device.idUnique in decimal)
     };
     bool ApplyChanges(const std::vector<Change>& changes);
-    // Replaces the whole list.
+    // Replaces the whole list. Refused while the last ReadDevices failed: a
+    // list built from that read lacks what the file holds.
     bool WriteDevices(const std::vector<TabDevice_t>& devices);
 
     // Reads a device list from memory (an imported file named `name`): false,
@@ -106,4 +111,5 @@ private:
     QString m_strRefusal;
     QString m_strSaveProblem;
     mutable int m_nReadError = -1; // of the last read; -1 when it did not fail in the system
+    bool m_bListUnread = false;    // the last ReadDevices failed
 };

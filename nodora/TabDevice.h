@@ -22,6 +22,10 @@ struct TabDevice_t {
     QString reserved; // not used by the page
     QString username;
     QString password;   // plain text, in memory only
+    // The file's password attribute when the key in use does not decrypt it
+    // (password is then empty): written back as it stands while no new
+    // password is set, so the right key reads it again.
+    QString unreadPassword;
     QString loginState; // text of the last login result
 };
 

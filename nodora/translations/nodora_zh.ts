@@ -551,6 +551,14 @@
         <translation>设置文件无法读取（%1），设备密码的密钥未知</translation>
     </message>
     <message>
+        <source>the device file could not be read, so a list made without its devices is not written over it</source>
+        <translation>设备文件无法读取，因此不会用缺少其设备的列表覆盖它</translation>
+    </message>
+    <message>
+        <source>The passwords of these devices cannot be read with the device key of the settings (DeviceManage/CipherKey and CipherIV), so they log in without one and their stored passwords are kept as they are: %1. Put back the settings the device list was written with and start Velmora again.</source>
+        <translation>无法用设置中的设备密钥（DeviceManage/CipherKey 和 CipherIV）读取这些设备的密码，因此它们将不带密码登录，其保存的密码保持不变：%1。请恢复写入设备列表时所用的设置，然后重新启动 Velmora。</translation>
+    </message>
+    <message>
         <source>Not imported: the names of these devices hold a character the device file cannot keep: %1</source>
         <translation>未导入：这些设备的名称含有设备文件无法保存的字符：%1</translation>
     </message>

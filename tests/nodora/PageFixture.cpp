@@ -59,7 +59,11 @@ void PageFixture::SetUp()
     SimControl::clearFaults();
     SimControl::setTimeScale(0.001);
     SimControl::setReconnectDelay(50);
+    LoadProgram();
+}
 
+void PageFixture::LoadProgram()
+{
     m_loader.reset(new nsPlatSvrMgr::CPlatSvrMgr(QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR"))));
     m_bus = m_loader->GetSvrBus();
     ASSERT_NE(m_bus, nullptr);
@@ -90,6 +94,18 @@ void PageFixture::TearDown()
     m_loader.reset();
     SimControl::clearFaults();
     qunsetenv("VELMORA_USER_DIR");
+}
+
+void PageFixture::StartAgain()
+{
+    ClosePage();
+    m_proxy.reset();
+    m_loader.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_eventMutex);
+        m_events.clear();
+    }
+    LoadProgram();
 }
 
 void PageFixture::OpenPage()
@@ -215,8 +231,9 @@ std::vector<FileRecord> PageFixture::FileRecords() const
     return records;
 }
 
-QByteArray PageFixture::FileWith(const std::vector<FileRecord>& records)
+QByteArray PageFixture::FileWith(const std::vector<FileRecord>& records, const QByteArray& key, const QByteArray& iv)
 {
+    const CipherKey cipher = key.isEmpty() ? CipherKey::Default() : CipherKey{key, iv};
     QDomDocument doc;
     doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
     QDomElement root = doc.createElement("OrganizationDevice");
@@ -230,7 +247,7 @@ QByteArray PageFixture::FileWith(const std::vector<FileRecord>& records)
         e.setAttribute("username", "admin");
         e.setAttribute("type", QString::number(r.type));
         // The world's password, encrypted as the page writes it.
-        e.setAttribute("password", EncodePasswordAttribute(CipherKey::Default(), "admin123"));
+        e.setAttribute("password", EncodePasswordAttribute(cipher, "admin123"));
         root.appendChild(e);
     }
     return doc.toByteArray(4);

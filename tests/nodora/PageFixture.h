@@ -71,6 +71,10 @@ public:
     // both are listed online.
     void OpenWithAlphaAndBravo();
     void ClosePage();
+    // As a new start of the program: the page and the modules go, the
+    // modules load again (the service numbers from 1 again).
+    void StartAgain();
+    void LoadProgram();
 
     bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs);
     // The page has settled: no answer waits for its deferred work.
@@ -89,7 +93,10 @@ public:
     QByteArray FileBytes() const;
     QString FilePath() const;
     void WriteFile(const QByteArray& bytes) const;
-    static QByteArray FileWith(const std::vector<FileRecord>& records);
+    // The password of every record is the world's, encrypted with the key
+    // and vector given (16 bytes each; empty: the built-in ones).
+    static QByteArray FileWith(const std::vector<FileRecord>& records, const QByteArray& key = QByteArray(),
+                               const QByteArray& iv = QByteArray());
 
     // Operator (2) or system (1) log texts, oldest first.
     QStringList LogTexts(int type) const;

@@ -5,6 +5,7 @@
 
 #include <IoFaults.h>
 
+#include <formkit/base/NxSetting.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <services/devicemgr/OrgRecords.h>
@@ -163,6 +164,95 @@ INSTANTIATE_TEST_SUITE_P(Reads, UnreadDeviceFileTest,
                                            UnreadDeviceFile{"readFailsFromTheFirstRead", testsupport::IoCall::Read, 0},
                                            UnreadDeviceFile{"openFailsAtTheReplaysRead", testsupport::IoCall::Open, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The file as a good start leaves it (ids 1 to 6) cannot be read at this
+// start, so the service numbers from 1 for the devices added afterwards.
+class UnreadNumberedFileTest : public PageFixture {
+protected:
+    static std::vector<FileRecord> Stored()
+    {
+        return {{1, "A", "10.1.0.1", 37777, 1}, {2, "B", "10.1.0.2", 37777, 1}, {3, "C", "10.1.0.3", 37777, 1},
+                {4, "D", "10.1.0.4", 37777, 1}, {5, "E", "10.1.0.5", 37777, 1}, {6, "F", "10.1.0.6", 37777, 1}};
+    }
+    QByteArray InitialFile() override { return FileWith(Stored()); }
+};
+
+TEST_F(UnreadNumberedFileTest, ANewDeviceNeverTakesAStoredDevicesPlace)
+{
+    {
+        testsupport::IoFault fault(testsupport::IoCall::Read, QFile::encodeName(FilePath()).toStdString(), EIO, 0,
+                                   testsupport::IoFault::kEveryTime);
+        OpenPage();
+        Settle();
+        QTest::qWait(100);
+        Settle();
+        ASSERT_GT(fault.failures(), 0);
+    }
+    // It reads again: the new device gets id 1 from the service, and its
+    // login's answer rewrites its record.
+    ASSERT_TRUE(AddFromThread("10.2.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return Events().contains("update u1 on=0"); })) << Events().join(",").toStdString();
+    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 7; })) << FileBytes().toStdString();
+    Settle();
+
+    // The next start lists the six and the new one, in file order.
+    StartAgain();
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 7; })) << Rows();
+    Settle();
+    std::vector<FileRecord> expected = Stored();
+    expected.push_back({7, "10.2.0.1", "10.2.0.1", 37777, 1});
+    ASSERT_TRUE(WaitFor([&] { return FileBytes() == FileWith(expected); })) << FileBytes().toStdString();
+}
+
+// The device file was written with a key of the settings; the settings then
+// lost it (the file removed, or the key taken out).
+class ForeignKeyFileTest : public PageFixture {
+protected:
+    static constexpr const char* kKey = "k7Q2mV9xT4bL1nW8";
+    static constexpr const char* kIv = "p3R6sY0cH5jD2fG9";
+    static std::vector<FileRecord> Stored(long long first)
+    {
+        return {{first, "A", "10.1.0.1", 37777, 1},
+                {first + 1, "B", "10.1.0.2", 37777, 1},
+                {first + 2, "C", "10.1.0.3", 37777, 1}};
+    }
+    QByteArray InitialFile() override { return FileWith(Stored(7), kKey, kIv); }
+    static void SetKey(const QVariant& key, const QVariant& iv)
+    {
+        ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherKey", key));
+        ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherIV", iv));
+    }
+    void TearDown() override
+    {
+        PageFixture::TearDown();
+        SetKey(QVariant(), QVariant());
+    }
+};
+
+TEST_F(ForeignKeyFileTest, PasswordsTheKeyDoesNotReadAreKeptAndNamed)
+{
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Events().contains("update u3 on=0"); }))
+        << Events().join(",").toStdString();
+    // Written once every answer is in, each password as it was stored.
+    ASSERT_TRUE(WaitFor([&] { return FileBytes() == FileWith(Stored(1), kKey, kIv); })) << FileBytes().toStdString();
+    Settle();
+    EXPECT_EQ(FileBytes(), FileWith(Stored(1), kKey, kIv));
+    ASSERT_EQ(m_boxes.Texts().size(), 1);
+    EXPECT_TRUE(m_boxes.Texts().first().startsWith("The passwords of these devices cannot be read"));
+    EXPECT_TRUE(m_boxes.Texts().first().contains("A (10.1.0.1), B (10.1.0.2), C (10.1.0.3)"));
+    EXPECT_FALSE(m_boxes.Texts().first().contains(kKey));
+
+    // With the key back the next start logs every device in.
+    SetKey(kKey, kIv);
+    StartAgain();
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Online(0) && Online(1) && Online(2); }));
+    Settle();
+    EXPECT_EQ(FileBytes(), FileWith(Stored(1), kKey, kIv));
+    EXPECT_EQ(m_boxes.Texts().size(), 1);
+}
 
 TEST_F(PageFixture, PageIsBuiltOnceAndOnlyForItsOwnRequest)
 {

@@ -112,7 +112,7 @@ TEST_F(StoreTest, PasswordLengthGivesWholeBlocks)
     const QString attribute = EncodePasswordAttribute(key, longPassword);
     EXPECT_EQ(attribute.size(), 256);
     QString back;
-    ASSERT_TRUE(DecodePasswordAttribute(key, attribute, &back));
+    ASSERT_EQ(DecodePasswordAttribute(key, attribute, &back), PasswordRead::Read);
     EXPECT_EQ(back, QString(255, 'a'));
 }
 
@@ -500,6 +500,85 @@ TEST_F(StoreTest, ChangesApplyInOneRewrite)
     EXPECT_EQ(read[0].domain, "10.0.0.100");
 }
 
+// What the store writes for a list, made in a scratch file beside the real
+// one: the whole list, or a change to it (a change rewrites what it read).
+QByteArray WrittenFor(const QString& dir, const std::vector<TabDevice_t>& devices, bool changed = false)
+{
+    COrganizationDeviceStore store;
+    store.SetFilePath(dir + "/expected.xml");
+    if (!store.WriteDevices(devices))
+        return QByteArray();
+    if (changed)
+        store.RemoveDevice("none");
+    QFile file(dir + "/expected.xml");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A list built from a read that failed holds none of the file's devices:
+// written whole it would drop them all.
+TEST_F(StoreTest, NoWholeListIsWrittenAfterAReadThatFailed)
+{
+    std::vector<TabDevice_t> six;
+    for (int id = 1; id <= 6; ++id)
+        six.push_back(Device(id, "10.0.0." + QString::number(id), "pw" + QString::number(id)));
+    {
+        COrganizationDeviceStore writer;
+        ASSERT_TRUE(writer.WriteDevices(six));
+    }
+    const QByteArray before = FileBytes();
+    COrganizationDeviceStore store;
+    std::vector<TabDevice_t> replayed;
+    {
+        testsupport::IoFault fault(testsupport::IoCall::Read, QFile::encodeName(FilePath()).toStdString());
+        ASSERT_EQ(store.ReadDevices(replayed), -1);
+        ASSERT_TRUE(fault.hit());
+    }
+    replayed.push_back(Device(1, "10.0.0.50", "new"));
+    EXPECT_FALSE(store.WriteDevices(replayed));
+    EXPECT_EQ(store.SaveProblem(),
+              "the device file could not be read, so a list made without its devices is not written over it");
+    EXPECT_EQ(FileBytes(), before);
+
+    // Once it reads again the whole list is written.
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 6);
+    read.push_back(Device(7, "10.0.0.50", "new"));
+    ASSERT_TRUE(store.WriteDevices(read));
+    std::vector<TabDevice_t> seven = six;
+    seven.push_back(Device(7, "10.0.0.50", "new"));
+    EXPECT_EQ(FileBytes(), WrittenFor(m_dir.path(), seven));
+}
+
+// The file holds devices 1 to 3 of an earlier start that the service has not
+// numbered (their file could not be read at this start); the service gives a
+// new device id 1 again. Its changes reach only its own element.
+TEST_F(StoreTest, AnAppendedDeviceNeverTakesAStoredDevicesPlace)
+{
+    const std::vector<TabDevice_t> stored = {Device(1, "10.0.0.1", "first"), Device(2, "10.0.0.2", "second"),
+                                             Device(3, "10.0.0.3", "third")};
+    {
+        COrganizationDeviceStore writer;
+        ASSERT_TRUE(writer.WriteDevices(stored));
+    }
+    COrganizationDeviceStore store;
+    TabDevice_t added = Device(1, "10.0.0.50", "new");
+    added.name = "Added";
+    ASSERT_EQ(store.AppendDevice(added), 0);
+    added.password = "changed";
+    ASSERT_TRUE(store.ModifyDevice(added));
+
+    std::vector<TabDevice_t> moved = stored;
+    moved[0].idUnique = 4;
+    std::vector<TabDevice_t> withAdded = {moved[0], moved[1], moved[2], added};
+    EXPECT_EQ(FileBytes(), WrittenFor(m_dir.path(), withAdded, true));
+    // The service's next new device, id 4, moves the stored one again.
+    ASSERT_EQ(store.AppendDevice(Device(4, "10.0.0.51", "next")), 0);
+    store.RemoveDevice("4");
+    store.RemoveDevice("1");
+    moved[0].idUnique = 5;
+    EXPECT_EQ(FileBytes(), WrittenFor(m_dir.path(), moved, true));
+}
+
 // SystemConfig.ini there but not readable at the start: the key taken is the
 // built-in one, not the file's, so the list is not written (the whole list at
 // the end of the page's start, or a change) with it: every password stored
@@ -559,10 +638,10 @@ TEST_F(StoreTest, KeyAndVectorComeFromTheSettingsWithTheBuiltInDefault)
     CipherKey other{QByteArray("0123456789abcdef"), QByteArray("fedcba9876543210")};
     const QString attribute = EncodePasswordAttribute(other, "secret");
     QString plain;
-    ASSERT_TRUE(DecodePasswordAttribute(other, attribute, &plain));
+    ASSERT_EQ(DecodePasswordAttribute(other, attribute, &plain), PasswordRead::Read);
     EXPECT_EQ(plain, "secret");
-    ASSERT_TRUE(DecodePasswordAttribute(CipherKey::Default(), attribute, &plain));
-    EXPECT_NE(plain, "secret");
+    EXPECT_EQ(DecodePasswordAttribute(CipherKey::Default(), attribute, &plain), PasswordRead::NotThisKey);
+    EXPECT_EQ(plain, "");
 }
 
 } // namespace

@@ -654,6 +654,143 @@ TEST_F(ConfigBackupTest, AStagedRestoreThatCannotBePutInPlaceWaitsForTheOperator
     EXPECT_EQ(ReadFile(Source() + "/MainPagePrePlan.xml"), kPrePlans);
 }
 
+// One failed read of the restore's own description: the restore waits whole
+// (files, bindings, plans and the room-layout key as they were) and the
+// operator is told; the next start puts all of it in place.
+struct ManifestFault {
+    const char* name;
+    testsupport::IoCall call;
+    int skip; // 1: the checked read passes and Qt's own read fails
+};
+
+class UnreadManifestTest : public ConfigBackupTest, public ::testing::WithParamInterface<ManifestFault> {};
+
+TEST_P(UnreadManifestTest, KeepsTheRestorePendingWholeAndSaysSo)
+{
+    FillSource();
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"),
+                        {{"OrganizationDevice.xml", QByteArray(kDevices).replace("Door", "Gate")},
+                         {"SystemConfigEx.ini", "[NormalConfig]\nAmbixConfigPath=/a/hall.xml\n"},
+                         {"MainPagePrePlan.xml", "<MainPagePrePlan><Plan name=\"Night\"/></MainPagePrePlan>\n"},
+                         {"hall.xml", "<Room width=\"30\"/>"}}));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+    const QString manifest = ConfigBackup::PendingFolder(Source()) + "/restore.ini";
+    ASSERT_TRUE(QFileInfo::exists(manifest));
+    const QStringList before = Snapshot(Source());
+    bool applied = true;
+    {
+        testsupport::IoFault fault(GetParam().call, QFile::encodeName(manifest).toStdString(), EIO, GetParam().skip);
+        applied = ConfigBackup::ApplyPending(Source(), &error);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(applied);
+    EXPECT_TRUE(error.startsWith(manifest + " cannot be read")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("\nNothing of it is in place: the import is kept and put in place at the next start."))
+        << error.toStdString();
+    EXPECT_EQ(Snapshot(Source()), before);
+    NXGUI::NxSetting::GetInstance()->sync();
+    EXPECT_EQ(NXGUI::NxSetting::GetInstance()->value("NormalConfig/AmbixConfigPath").toString(), LayoutPath());
+
+    // The next start.
+    error.clear();
+    ASSERT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"),
+              QByteArray(kDevices).replace("Door", "Gate"));
+    EXPECT_EQ(ReadFile(Source() + "/MainPagePrePlan.xml"),
+              "<MainPagePrePlan><Plan name=\"Night\"/></MainPagePrePlan>\n");
+    EXPECT_EQ(ReadFile(ConfigBackup::RoomLayoutFolder(Source()) + "/hall.xml"), "<Room width=\"30\"/>");
+    NXGUI::NxSetting::GetInstance()->sync();
+    EXPECT_EQ(NXGUI::NxSetting::GetInstance()->value("NormalConfig/AmbixConfigPath").toString(),
+              ConfigBackup::RoomLayoutFolder(Source()) + "/hall.xml");
+    EXPECT_FALSE(QFileInfo::exists(ConfigBackup::PendingFolder(Source())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadManifestTest,
+                         ::testing::Values(ManifestFault{"openFails", testsupport::IoCall::Open, 0},
+                                           ManifestFault{"readFails", testsupport::IoCall::Read, 0},
+                                           ManifestFault{"qtsOpenFails", testsupport::IoCall::Open, 1}),
+                         [](const ::testing::TestParamInfo<ManifestFault>& info) { return info.param.name; });
+
+// The device list comes back with the device key it was written with: the
+// archived settings' key and vector, or none (the built-in ones) when they
+// had none, whatever the data directory had before.
+struct DeviceKeyCase {
+    const char* name;
+    bool archiveHasKey;
+    bool targetHasKey;
+};
+
+class RestoredDeviceKeyTest : public ConfigBackupTest, public ::testing::WithParamInterface<DeviceKeyCase> {};
+
+TEST_P(RestoredDeviceKeyTest, ComesWithTheDeviceList)
+{
+    const QByteArray archived = GetParam().archiveHasKey
+                                    ? "[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n"
+                                    : "[SkinStyle]\nSkinFolder=Dark\n";
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"),
+                        {{"OrganizationDevice.xml", kDevices}, {"SystemConfigEx.ini", archived}}));
+    if (GetParam().targetHasKey) {
+        ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherKey", "Zq4Wn7Rt2Ys9Xu1V"));
+        ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherIV", "Hb6Jd3Kf8Lg5Mc0N"));
+    }
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", "DustyBlue"));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+    ASSERT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
+
+    EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"), kDevices);
+    const QSettings after(Source() + "/SystemConfig.ini", QSettings::IniFormat);
+    if (GetParam().archiveHasKey) {
+        EXPECT_EQ(after.value("DeviceManage/CipherKey").toString(), "k7Q2mV9xT4bL1nW8");
+        EXPECT_EQ(after.value("DeviceManage/CipherIV").toString(), "p3R6sY0cH5jD2fG9");
+    } else {
+        EXPECT_FALSE(after.contains("DeviceManage/CipherKey"));
+        EXPECT_FALSE(after.contains("DeviceManage/CipherIV"));
+    }
+    // No other archived setting is taken over.
+    EXPECT_EQ(after.value("SkinStyle/SkinFolder").toString(), "DustyBlue");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RestoredDeviceKeyTest,
+                         ::testing::Values(DeviceKeyCase{"archivedKeyOverNone", true, false},
+                                           DeviceKeyCase{"archivedKeyOverAnother", true, true},
+                                           DeviceKeyCase{"noKeyOverAnother", false, true}),
+                         [](const ::testing::TestParamInfo<DeviceKeyCase>& info) { return info.param.name; });
+
+// The device key is put in place with the files, or with none of them: a
+// save of the settings the disk refuses halfway gives the old key and
+// vector back with the old device list.
+TEST_F(ConfigBackupTest, ADeviceKeyThatCannotBeSavedWholeGoesBackWithTheDeviceList)
+{
+    ASSERT_TRUE(
+        MakeZip(Chosen("device.velmoradata"),
+                {{"OrganizationDevice.xml", kDevices},
+                 {"SystemConfigEx.ini", "[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n"}}));
+    const QString devices = Source() + "/Organization/OrganizationDevice.xml";
+    WriteFile(devices, "<OrganizationDevice/>");
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherKey", "Zq4Wn7Rt2Ys9Xu1V"));
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherIV", "Hb6Jd3Kf8Lg5Mc0N"));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::StageImport(Source(), Chosen("device.velmoradata"), &error)) << error.toStdString();
+    bool applied = true;
+    {
+        // The key is saved, the vector is not.
+        testsupport::IoFault fault(testsupport::IoCall::Rename, (Source() + "/SystemConfig.ini").toStdString(), ENOSPC,
+                                   1);
+        applied = ConfigBackup::ApplyPending(Source(), &error);
+        EXPECT_TRUE(fault.hit());
+    }
+    EXPECT_FALSE(applied);
+    EXPECT_TRUE(error.endsWith("Every file is as it was before the import. Import the archive again to try once more."))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("k7Q2mV9xT4bL1nW8")) << "a key is never shown";
+    EXPECT_EQ(ReadFile(devices), "<OrganizationDevice/>");
+    const QSettings after(Source() + "/SystemConfig.ini", QSettings::IniFormat);
+    EXPECT_EQ(after.value("DeviceManage/CipherKey").toString(), "Zq4Wn7Rt2Ys9Xu1V");
+    EXPECT_EQ(after.value("DeviceManage/CipherIV").toString(), "Hb6Jd3Kf8Lg5Mc0N");
+}
+
 // The data directory, its restore folder and the operator log left out.
 QStringList DataFiles(const QString& dir)
 {

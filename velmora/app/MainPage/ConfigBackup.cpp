@@ -23,6 +23,7 @@
 #include <QDomDocument>
 #include <QUuid>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,16 @@ namespace {
 const char kLayoutKey[] = "NormalConfig/AmbixConfigPath";
 const char kRestoreFile[] = "restore.ini";
 const char kRestoreKey[] = "Restore/AmbixConfigPath";
+// Set when the restored device list brings the device key it was written
+// with: each setting below is taken over from the archived settings, and one
+// they lack is removed (the built-in value then holds, as it did for them).
+const char kRestoreDeviceKeys[] = "Restore/DeviceKeys";
+struct DeviceKeySetting {
+    const char* setting;
+    const char* manifest;
+};
+const DeviceKeySetting kDeviceKeySettings[] = {{"DeviceManage/CipherKey", "Restore/CipherKey"},
+                                               {"DeviceManage/CipherIV", "Restore/CipherIV"}};
 // Written before the first file of the data directory is replaced: what each
 // one was, so a restore that fails (or a start cut short) puts them back.
 const char kJournalFile[] = "restore-journal";
@@ -357,16 +368,50 @@ void RemoveDiscarded(const QString& userDir)
         QDir(dir.filePath(name)).removeRecursively();
 }
 
-// The files a restore replaces, and the room-layout key as it was.
+// A setting as text (a list joined with ","), and whether it is there.
+struct SettingState {
+    bool present = false;
+    QString text;
+    bool operator==(const SettingState& o) const { return present == o.present && (!present || text == o.text); }
+};
+
+SettingState StateOf(const QVariant& value)
+{
+    if (!value.isValid())
+        return SettingState{};
+    return SettingState{true, value.type() == QVariant::StringList ? value.toStringList().join(',') : value.toString()};
+}
+
+SettingState CurrentSetting(const QSettings& settings, const QString& key)
+{
+    return StateOf(settings.contains(key) ? settings.value(key) : QVariant());
+}
+
+// A setting the restore takes over: its key and the value it gets (invalid: removed).
+struct TakenSetting {
+    QString key;
+    QVariant value;
+};
+
+// The restore's own description: the room-layout file and the settings it takes over.
+struct Manifest {
+    QString layout;
+    QList<TakenSetting> settings;
+};
+
+// The files a restore replaces, and the settings it takes over as they were.
 struct Journal {
     struct File {
         QString path; // relative to the data directory
         bool existed = false;
     };
+    struct Setting {
+        QString key;
+        SettingState old;
+    };
     QList<File> files;
     QStringList madeFolders; // folders the restore makes for its files
-    bool keyExisted = false;
-    QString oldKey;
+    QList<Setting> settings; // the room-layout key always first
 };
 
 QByteArray JournalText(const Journal& journal)
@@ -376,8 +421,12 @@ QByteArray JournalText(const Journal& journal)
         text += QByteArray("file ") + (f.existed ? "1 " : "0 ") + f.path.toUtf8().toPercentEncoding() + "\n";
     for (const QString& folder : journal.madeFolders)
         text += "folder 0 " + folder.toUtf8().toPercentEncoding() + "\n";
-    text += QByteArray("key ") + (journal.keyExisted ? "1 " : "0 ") + journal.oldKey.toUtf8().toPercentEncoding() +
-            "\n";
+    for (const Journal::Setting& setting : journal.settings) {
+        const QByteArray head = setting.key == QLatin1String(kLayoutKey) ? "key " : "setting ";
+        const QString value =
+            setting.key == QLatin1String(kLayoutKey) ? setting.old.text : setting.key + "=" + setting.old.text;
+        text += head + (setting.old.present ? "1 " : "0 ") + value.toUtf8().toPercentEncoding() + "\n";
+    }
     return text;
 }
 
@@ -400,8 +449,10 @@ bool ParseJournal(const QByteArray& text, Journal* journal)
             journal->madeFolders.append(value);
         else if (parts[0] == "key" && !key) {
             key = true;
-            journal->keyExisted = existed;
-            journal->oldKey = value;
+            journal->settings.prepend({kLayoutKey, SettingState{existed, value}});
+        } else if (parts[0] == "setting" && value.indexOf('=') > 0) {
+            const int eq = value.indexOf('=');
+            journal->settings.append({value.left(eq), SettingState{existed, value.mid(eq + 1)}});
         } else {
             return false;
         }
@@ -412,7 +463,7 @@ bool ParseJournal(const QByteArray& text, Journal* journal)
 // Puts back what the journal says each file and the key were. A file that
 // holds neither the restored bytes nor the old ones was changed since and is
 // left as it is. False, with every file that could not be put back.
-bool RollBack(const QString& userDir, const QDir& pending, const Journal& journal, const QString& restoredKey,
+bool RollBack(const QString& userDir, const QDir& pending, const Journal& journal, const Manifest& manifest,
               QString* error)
 {
     QStringList failed;
@@ -450,14 +501,67 @@ bool RollBack(const QString& userDir, const QDir& pending, const Journal& journa
         QDir(userDir).rmdir(folder);
     NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
     settings->sync();
-    if (!restoredKey.isEmpty() && settings->value(kLayoutKey).toString() == restoredKey) {
+    // A setting that holds what the restore gave it gets its old value back.
+    for (const TakenSetting& taken : manifest.settings) {
+        const auto old = std::find_if(journal.settings.begin(), journal.settings.end(),
+                                      [&](const Journal::Setting& s) { return s.key == taken.key; });
+        const SettingState now = CurrentSetting(*settings, taken.key);
+        if (old == journal.settings.end() || !(now == StateOf(taken.value)) || now == old->old)
+            continue;
         QString reason;
-        if (!NXGUI::SaveSettingsValue(*settings, kLayoutKey, journal.keyExisted ? QVariant(journal.oldKey) : QVariant(),
+        if (!NXGUI::SaveSettingsValue(*settings, taken.key, old->old.present ? QVariant(old->old.text) : QVariant(),
                                       &reason))
             failed << NXGUI::NotSavedText(settings->fileName(), reason);
     }
     *error = failed.join('\n');
     return failed.isEmpty();
+}
+
+enum class ManifestRead {
+    Read,
+    Unread,
+    Damaged
+};
+
+// Reads the restore's description (none: nothing beside the files). Qt does
+// not tell a read that failed from an empty file, so the file is read first
+// by a checked read, and every value line of it must give Qt a key.
+ManifestRead ReadManifest(const QString& path, Manifest* manifest, QString* error)
+{
+    QByteArray text;
+    const Current state = ReadCurrent(path, &text, error);
+    if (state == Current::Absent)
+        return ManifestRead::Read;
+    if (state == Current::Failed)
+        return ManifestRead::Unread;
+    int values = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.contains('=') && !trimmed.startsWith('[') && !trimmed.startsWith(';'))
+            ++values;
+    }
+    const QSettings read(path, QSettings::IniFormat);
+    if (read.status() == QSettings::FormatError) {
+        *error = QString("%1 is damaged").arg(path);
+        return ManifestRead::Damaged;
+    }
+    if (read.status() != QSettings::NoError || read.allKeys().size() != values) {
+        *error = QString("%1 cannot be read").arg(path);
+        return ManifestRead::Unread;
+    }
+    manifest->layout = read.value(kRestoreKey).toString();
+    if (!manifest->layout.isEmpty())
+        manifest->settings.append({kLayoutKey, manifest->layout});
+    if (read.value(kRestoreDeviceKeys).toBool())
+        for (const DeviceKeySetting& key : kDeviceKeySettings)
+            manifest->settings.append({key.setting, read.value(key.manifest)});
+    return ManifestRead::Read;
+}
+
+QString KeptText()
+{
+    return QCoreApplication::translate(
+        "ConfigBackup", "Nothing of it is in place: the import is kept and put in place at the next start.");
 }
 
 QString UndoneText()
@@ -572,6 +676,8 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
     // names the one room-layout entry the archive may carry beside the fixed
     // ones.
     QString layoutName;
+    // What the next start takes over into the settings, beside the files.
+    QList<TakenSetting> manifest;
     for (const PlannedEntry& entry : planned) {
         if (entry.name != QLatin1String(kSettingsEntry))
             continue;
@@ -586,6 +692,12 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         layoutName = LayoutNameOf(path);
         if (IsFixedEntry(layoutName))
             layoutName.clear(); // never one file under two names
+        // The archived device list was written with these settings' device key.
+        const QSettings archived(path, QSettings::IniFormat);
+        manifest.append({kRestoreDeviceKeys, true});
+        for (const DeviceKeySetting& key : kDeviceKeySettings)
+            if (archived.contains(key.setting))
+                manifest.append({key.manifest, archived.value(key.setting)});
     }
     QStringList names;
     for (const PlannedEntry& entry : planned) {
@@ -616,12 +728,17 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         if (IsCopiedInPlace(c) && names.contains(c.entry) &&
             !PutWhole(pending + "/" + c.path, extracted.value(c.entry), error))
             return false;
+    if (!names.contains(kDeviceEntry))
+        manifest.clear(); // the device key goes only with the device list
     if (!layoutName.isEmpty() && names.contains(layoutName)) {
         if (!PutWhole(pending + "/RoomLayout/" + layoutName, extracted.value(layoutName), error))
             return false;
-        QSettings restore(pending + "/" + kRestoreFile, QSettings::IniFormat);
+        manifest.append({kRestoreKey, RoomLayoutFolder(userDir) + "/" + layoutName});
+    }
+    QSettings restore(pending + "/" + kRestoreFile, QSettings::IniFormat);
+    for (const TakenSetting& value : manifest) {
         QString reason;
-        if (!NXGUI::SaveSettingsValue(restore, kRestoreKey, RoomLayoutFolder(userDir) + "/" + layoutName, &reason)) {
+        if (!NXGUI::SaveSettingsValue(restore, value.key, value.value, &reason)) {
             *error = NXGUI::NotSavedText(restore.fileName(), reason);
             return false;
         }
@@ -658,8 +775,15 @@ bool ApplyPending(const QString& userDir, QString* error)
         return true;
     const QDir pending(pendingPath);
     const QString journalPath = pending.filePath(kJournalFile);
-    const QSettings restore(pending.filePath(kRestoreFile), QSettings::IniFormat);
-    const QString layout = restore.value(kRestoreKey).toString();
+    // Without its description a restore would be applied in part: it waits.
+    Manifest manifest;
+    QString unread;
+    const ManifestRead manifestRead = ReadManifest(pending.filePath(kRestoreFile), &manifest, &unread);
+    if (manifestRead == ManifestRead::Unread) {
+        *error = unread + "\n" + (QFileInfo::exists(journalPath) ? NotUndoneText() : KeptText());
+        return false;
+    }
+    const QString& layout = manifest.layout;
 
     if (QFileInfo::exists(journalPath)) {
         // An earlier start was cut short while it replaced the files, or
@@ -671,7 +795,7 @@ bool ApplyPending(const QString& userDir, QString* error)
             *error = (why.isEmpty() ? QString("%1 is damaged").arg(journalPath) : why) + "\n" + NotUndoneText();
             return false;
         }
-        if (!RollBack(userDir, pending, journal, layout, &why)) {
+        if (!RollBack(userDir, pending, journal, manifest, &why)) {
             *error = why + "\n" + NotUndoneText();
             return false;
         }
@@ -689,8 +813,8 @@ bool ApplyPending(const QString& userDir, QString* error)
         *error = why + "\n" + UndoneText();
         return false;
     };
-    if (restore.status() != QSettings::NoError)
-        return refuse(QString("%1 cannot be read").arg(restore.fileName()));
+    if (manifestRead == ManifestRead::Damaged)
+        return refuse(unread);
     QStringList files;
     for (const Carried& c : kCarried)
         if (IsCopiedInPlace(c) && QFileInfo::exists(pending.filePath(c.path)))
@@ -716,8 +840,10 @@ bool ApplyPending(const QString& userDir, QString* error)
     }
     NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
     settings->sync();
-    journal.keyExisted = settings->contains(kLayoutKey);
-    journal.oldKey = settings->value(kLayoutKey).toString();
+    journal.settings.append({kLayoutKey, CurrentSetting(*settings, kLayoutKey)});
+    for (const TakenSetting& taken : manifest.settings)
+        if (taken.key != QLatin1String(kLayoutKey))
+            journal.settings.append({taken.key, CurrentSetting(*settings, taken.key)});
     QString why;
     if (!PutWhole(journalPath, JournalText(journal), &why))
         return refuse(why);
@@ -729,13 +855,16 @@ bool ApplyPending(const QString& userDir, QString* error)
         if (!ReadWhole(pending.filePath(file), &bytes, &failure) || !PutWhole(userDir + "/" + file, bytes, &failure))
             break;
     }
-    QString reason;
-    if (failure.isEmpty() && !layout.isEmpty() &&
-        !NXGUI::SaveSettingsValue(*settings, kLayoutKey, layout, &reason))
-        failure = NXGUI::NotSavedText(settings->fileName(), reason);
+    for (const TakenSetting& taken : manifest.settings) {
+        QString reason;
+        if (!failure.isEmpty())
+            break;
+        if (!NXGUI::SaveSettingsValue(*settings, taken.key, taken.value, &reason))
+            failure = NXGUI::NotSavedText(settings->fileName(), reason);
+    }
     if (failure.isEmpty() && Discard(userDir, pendingPath, &failure))
         return true;
-    if (!RollBack(userDir, pending, journal, layout, &why)) {
+    if (!RollBack(userDir, pending, journal, manifest, &why)) {
         *error = failure + "\n" + why + "\n" + NotUndoneText();
         return false;
     }

@@ -8,6 +8,10 @@
         <translation>所有文件均保持导入前的状态。如需重试，请再次导入该备份文件。</translation>
     </message>
     <message>
+        <source>Nothing of it is in place: the import is kept and put in place at the next start.</source>
+        <translation>其中任何内容均未生效：导入已保留，将在下次启动时生效。</translation>
+    </message>
+    <message>
         <source>Not every file could be put back as it was; the next start tries again.</source>
         <translation>部分文件未能恢复为原状；下次启动时将再次尝试。</translation>
     </message>
