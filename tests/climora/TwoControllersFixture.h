@@ -92,7 +92,9 @@ protected:
 
     std::string Look(int control) const { return ControlLook(Operator()->control(control)); }
 
-    // Both controllers hold a plan "Morning" with the same ID, B's arriving first.
+    // Both controllers hold a plan "Morning" with the same ID, B's arriving
+    // first. The row shows B's "Morning" until A's plans are read: it is
+    // done once its button names A.
     void StartWithAMorningPlanOnEach()
     {
         ASSERT_NO_FATAL_FAILURE(StartPage());
@@ -102,7 +104,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
             a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
         }));
-        ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Morning"} && Settled(); }));
+        ASSERT_TRUE(WaitFor([this] {
+            return PlanTexts() == QStringList{"Morning"} && PlanButtons()[0]->toolTip() == "Morning（A）" && Settled();
+        })) << "the row shows " << PlanTexts().join(",").toStdString();
     }
 
     // The operator's click makes a call that stays out until ReleasePool:

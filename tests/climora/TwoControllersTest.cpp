@@ -284,15 +284,20 @@ void PrintTo(const LatePlanCase& c, std::ostream* os)
 
 class LatePlanAnswer : public TwoControllers, public ::testing::WithParamInterface<LatePlanCase> {
 protected:
-    // A's answer to the one request it holds comes after the client's
-    // time-out: every worker is taken once the call's has given up waiting,
-    // so the read made then waits in the queue while A answers the call.
-    void AnswerLateBeforeTheReadAgain()
+    // The click sends the one request A holds, and A answers it after the
+    // client's time-out. Every worker is asked for right after the click,
+    // before the GUI thread takes any end: the call, queued first, keeps its
+    // worker, and the read made once it has given up waiting (asked for on
+    // the GUI thread) waits in the queue behind the others while A answers
+    // the call, however long the machine takes to see A hold it.
+    void ClickAnsweredLateBeforeTheReadAgain(QPushButton* button)
     {
-        ASSERT_TRUE(WaitFor([this] { return m_a.sim->Held() == 1; }));
+        Click(button);
         HoldPool();
         Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
-        ASSERT_TRUE(WaitFor([&] { return HeldWorkers() == pool->ThreadCount() && pool->PendingCount() == 1; }));
+        ASSERT_TRUE(WaitFor([&] {
+            return m_a.sim->Held() == 1 && HeldWorkers() == pool->ThreadCount() && pool->PendingCount() == 1;
+        })) << "held " << m_a.sim->Held() << ", workers " << HeldWorkers() << ", queued " << pool->PendingCount();
         m_a.sim->ReleaseHeld();
         ReleasePool();
     }
@@ -313,11 +318,12 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
                 QLineEdit* name = tile->findChild<QLineEdit*>("letName");
                 name->selectAll();
                 QTest::keyClicks(name, "Evening");
-                Click(dialog->findChild<QPushButton*>("btnConform"));
+                ASSERT_NO_FATAL_FAILURE(
+                    ClickAnsweredLateBeforeTheReadAgain(dialog->findChild<QPushButton*>("btnConform")));
             } else {
-                Click(tile->findChild<QPushButton*>("btnDelete"));
+                ASSERT_NO_FATAL_FAILURE(
+                    ClickAnsweredLateBeforeTheReadAgain(tile->findChild<QPushButton*>("btnDelete")));
             }
-            ASSERT_NO_FATAL_FAILURE(AnswerLateBeforeTheReadAgain());
             if (c.act == PlanAct::Rename)
                 EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the answer";
             else
@@ -329,14 +335,12 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
             ASSERT_GE(dialog->componentList()->rows().size(), 1u);
             dialog->componentList()->rows()[0]->findChild<QCheckBox*>("cbxSelect")->setChecked(true);
             m_a.sim->HoldSceneModeAnswers();
-            Click(dialog->findChild<QPushButton*>("btnConform"));
-            ASSERT_NO_FATAL_FAILURE(AnswerLateBeforeTheReadAgain());
+            ASSERT_NO_FATAL_FAILURE(ClickAnsweredLateBeforeTheReadAgain(dialog->findChild<QPushButton*>("btnConform")));
             EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
         });
     } else {
         m_a.sim->HoldSceneModeAnswers();
-        Click(PlanButton("Morning"));
-        ASSERT_NO_FATAL_FAILURE(AnswerLateBeforeTheReadAgain());
+        ASSERT_NO_FATAL_FAILURE(ClickAnsweredLateBeforeTheReadAgain(PlanButton("Morning")));
     }
     Settle();
     EXPECT_EQ(PlanTexts(), c.buttons);
