@@ -1,4 +1,5 @@
 // Start-up steps: language codes, date texts, paths, session bus, single instance, skin loading.
+#include "LoginPluginFixture.h"
 #include "SingleInstance.h"
 #include "StartupSteps.h"
 
@@ -14,13 +15,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPluginLoader>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstring>
@@ -406,34 +405,6 @@ TEST_F(SettingsAtStartTest, AFileOfCommentsAloneIsReadAndGetsItsDefaults)
 INSTANTIATE_TEST_SUITE_P(ReadFaults, UnreadSettingsAtStartTest, ::testing::ValuesIn(testsupport::kReadCalls),
                          testsupport::ReadFaultCaseName());
 
-class RunLoginPluginTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_data.isValid());
-        m_previousName = LoginModuleFileName();
-        m_previousUserDir = qgetenv("VELMORA_USER_DIR");
-        qputenv("VELMORA_USER_DIR", m_data.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        SetLoginModuleFileName(m_previousName);
-        qputenv("VELMORA_USER_DIR", m_previousUserDir);
-        qunsetenv("VELMORA_LOGIN_USER");
-        qunsetenv("VELMORA_LOGIN_PASSWORD");
-    }
-    // The plug-in as seen from the test program's directory.
-    static QString Relative(const QString& file)
-    {
-        return QDir(QCoreApplication::applicationDirPath())
-            .relativeFilePath(QStringLiteral(VELMORA_APP_BIN_DIR) + "/" + file);
-    }
-
-    QTemporaryDir m_data;
-    QString m_previousName;
-    QByteArray m_previousUserDir;
-};
-
 TEST_F(RunLoginPluginTest, ResultFollowsTheLoginAndTheQuitRuleIsKept)
 {
     SetLoginModuleFileName(Relative("Portalon.so"));
@@ -476,12 +447,7 @@ TEST_F(RunLoginPluginTest, LogRowsNameTheOperatorWhoLoggedInAndNobodyAfterARefus
 // operator is in and the window shows, that widget takes the pointer.
 TEST_F(RunLoginPluginTest, WidgetsMadeNativeBehindTheLoginDialogTakeThePointerAfterIt)
 {
-    SetLoginModuleFileName(Relative("Portalon.so"));
-    qputenv("VELMORA_LOGIN_USER", "operator");
-    qputenv("VELMORA_LOGIN_PASSWORD", "first password");
-    ASSERT_EQ(RunLoginPlugin(nullptr, false), 0); // sets up the first operator
-    qunsetenv("VELMORA_LOGIN_USER");
-    qunsetenv("VELMORA_LOGIN_PASSWORD");
+    ASSERT_NO_FATAL_FAILURE(SetUpFirstOperator());
 
     struct PressCounter : QWidget {
         using QWidget::QWidget;
@@ -495,28 +461,11 @@ TEST_F(RunLoginPluginTest, WidgetsMadeNativeBehindTheLoginDialogTakeThePointerAf
     auto* host = new PressCounter(page);
     host->setGeometry(0, 0, 400, 300);
 
-    bool typed = false;
-    QTimer operatorHands;
-    QObject::connect(&operatorHands, &QTimer::timeout, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (typed || !dialog || dialog->objectName() != "PortalonLoginDialog")
-            return;
-        auto* user = dialog->findChild<QLineEdit*>("LoginUserEdit");
-        auto* password = dialog->findChild<QLineEdit*>("LoginPasswordEdit");
-        if (!user || !password)
-            return;
-        typed = true;
+    ASSERT_TRUE(LogInThroughTheDialog(&mainWindow, [&] {
         host->setAttribute(Qt::WA_DontCreateNativeAncestors);
         host->setAttribute(Qt::WA_NativeWindow);
         host->winId();
-        QTest::keyClicks(user, "operator");
-        QTest::keyClicks(password, "first password");
-        QTest::keyClick(password, Qt::Key_Return);
-    });
-    operatorHands.start(10);
-    ASSERT_EQ(RunLoginPlugin(&mainWindow, false), 0);
-    operatorHands.stop();
-    ASSERT_TRUE(typed) << "the login dialog never showed";
+    }));
 
     mainWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
