@@ -341,6 +341,17 @@ TEST(TaskPool, ATaskAfterAnIdleSpellRunsOnTheWorkerThatRanTheLastOne)
     // The worker that fell asleep last has the warmest caches and processor:
     // it takes the next task, not the one that has slept longest.
     TaskPool pool(8);
+    // Every worker started and ran a task, so none joins the sleepers late.
+    Gate gate;
+    Counter started;
+    for (int i = 0; i < 8; ++i)
+        pool.Schedule([&] {
+            started.Add();
+            gate.WaitOpen();
+        });
+    ASSERT_TRUE(started.WaitAtLeast(8));
+    gate.Open();
+    pool.Wait(0);
     std::thread::id last;
     pool.Schedule([&] { last = std::this_thread::get_id(); });
     pool.Wait(0);
