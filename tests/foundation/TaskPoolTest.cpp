@@ -336,22 +336,30 @@ TEST(TaskPool, WaitFromTasksDoesNotWaitForItself)
     EXPECT_EQ(2, nFollowUps.load());
 }
 
+// Schedules n tasks that hold their workers until the gate opens; true when
+// all n started side by side within the limit.
+static bool AllStartSideBySide(TaskPool& pool, int n, std::chrono::milliseconds limit)
+{
+    Gate gate;
+    Counter started;
+    for (int i = 0; i < n; ++i)
+        pool.Schedule([&] {
+            started.Add();
+            gate.WaitOpen();
+        });
+    const bool all = started.WaitAtLeast(n, limit);
+    gate.Open();
+    pool.Wait(0);
+    return all;
+}
+
 TEST(TaskPool, ATaskAfterAnIdleSpellRunsOnTheWorkerThatRanTheLastOne)
 {
     // The worker that fell asleep last has the warmest caches and processor:
     // it takes the next task, not the one that has slept longest.
     TaskPool pool(8);
     // Every worker started and ran a task, so none joins the sleepers late.
-    Gate gate;
-    Counter started;
-    for (int i = 0; i < 8; ++i)
-        pool.Schedule([&] {
-            started.Add();
-            gate.WaitOpen();
-        });
-    ASSERT_TRUE(started.WaitAtLeast(8));
-    gate.Open();
-    pool.Wait(0);
+    ASSERT_TRUE(AllStartSideBySide(pool, 8, FoundationTest::kTimeLimit));
     std::thread::id last;
     pool.Schedule([&] { last = std::this_thread::get_id(); });
     pool.Wait(0);
@@ -374,15 +382,6 @@ TEST(TaskPool, TasksQueuedWhileAWorkerStaysAwakeStillRunSideBySide)
     for (int round = 0; round < 20; ++round) {
         pool.Schedule([] {});
         pool.Wait(0); // its worker now stays awake a while
-        Gate gate;
-        Counter started;
-        for (int i = 0; i < 4; ++i)
-            pool.Schedule([&] {
-                started.Add();
-                gate.WaitOpen();
-            });
-        EXPECT_TRUE(started.WaitAtLeast(4, std::chrono::milliseconds(2000))) << "round " << round;
-        gate.Open();
-        pool.Wait(0);
+        EXPECT_TRUE(AllStartSideBySide(pool, 4, std::chrono::milliseconds(2000))) << "round " << round;
     }
 }
