@@ -262,8 +262,10 @@ TEST_F(ProgramTest, ASecondStartOpensNoLogFileAndRemovesNoCrashDump)
     EXPECT_EQ(m_app.RunCapturingErrors(m_app.Environment("close-after=0"), &errors), -1);
     EXPECT_TRUE(QString::fromUtf8(errors).contains(ProgramText("QObject", "Velmora is running.")))
         << errors.constData();
-    EXPECT_EQ(FilesBelow(m_app.StartDir() + "/Log").keys(), logs.keys());
-    EXPECT_EQ(QDir(m_app.AppDir()).entryList({"*.dmp"}, QDir::Files, QDir::Name), dumps);
+    EXPECT_EQ(QStringList(FilesBelow(m_app.StartDir() + "/Log").keys()).join(", ").toStdString(),
+              QStringList(logs.keys()).join(", ").toStdString());
+    EXPECT_EQ(QDir(m_app.AppDir()).entryList({"*.dmp"}, QDir::Files, QDir::Name).join(", ").toStdString(),
+              dumps.join(", ").toStdString());
 
     ASSERT_NO_FATAL_FAILURE(PutFile(m_app.Path("stop"), ""));
     ASSERT_TRUE(first.waitForFinished(90000));
