@@ -215,7 +215,6 @@ void CDevMgrWidget::StartReplay()
     m_pLoadThread->start(QThread::InheritPriority);
     ReportMovedAsideFile();
     ReportUnreadFile();
-    ReportUnreadPasswords();
 }
 
 void CDevMgrWidget::LoadOrganizationDevice()
@@ -304,13 +303,19 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
         }
     }
     m_vecFileChanges.clear();
-    if (!m_pStore->WriteList(entries)) {
+    const bool saved = m_pStore->WriteList(entries);
+    // What the start could not use, once every answer is in: one notice.
+    QStringList told = LogUnreadPasswords();
+    if (!refused.empty())
+        told << LogNotLoaded(refused);
+    if (!told.isEmpty())
+        Notice(told.join("\n\n"));
+    if (!saved) {
         Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot write %s",
                         m_pStore->FilePath().toUtf8().constData());
         if (!m_pStore->SaveProblem().isEmpty())
             NoticeNotSaved(tr("The device list"), m_pStore->SaveProblem());
     }
-    ReportNotLoaded(refused);
     m_vecReplay.clear();
     m_vecReplayElements.clear();
 }
@@ -325,10 +330,8 @@ QString CDevMgrWidget::NotLoadedReason(const TabDevice_t& device,
     return tr("the device service does not take devices of type %1").arg(device.type);
 }
 
-void CDevMgrWidget::ReportNotLoaded(const std::vector<std::size_t>& refused)
+QString CDevMgrWidget::LogNotLoaded(const std::vector<std::size_t>& refused) const
 {
-    if (refused.empty())
-        return;
     std::vector<DeviceMgr::tagOrgDevice> listed;
     m_pDeviceMgrSvr->GetSignalSource(&listed);
     QStringList lines;
@@ -342,9 +345,9 @@ void CDevMgrWidget::ReportNotLoaded(const std::vector<std::size_t>& refused)
         WriteSystemLog(line);
         lines << line;
     }
-    Notice(tr("These records of the device file are not loaded. They stay in the file as they are, and a version of "
+    return tr("These records of the device file are not loaded. They stay in the file as they are, and a version of "
               "Velmora that takes them lists them again.") +
-           "\n" + lines.join("\n"));
+           "\n" + lines.join("\n");
 }
 
 void CDevMgrWidget::KeepUnreadPassword(qint64 uniqueId, const TabDevice_t& stored)
@@ -406,7 +409,7 @@ void CDevMgrWidget::ReportUnreadFile()
     Notice(text);
 }
 
-void CDevMgrWidget::ReportUnreadPasswords()
+QStringList CDevMgrWidget::LogUnreadPasswords() const
 {
     QStringList settingsUnread, otherKey, damaged;
     for (const TabDevice_t& device : m_vecReplay) {
@@ -445,11 +448,9 @@ void CDevMgrWidget::ReportUnreadPasswords()
         texts << tr("The stored passwords of these devices are damaged, so they are not logged in and their stored "
                     "passwords are kept as they are: %1. Type a device's password in its Modify dialog.")
                      .arg(damaged.join(", "));
-    if (texts.isEmpty())
-        return;
     for (const QString& text : texts)
         WriteSystemLog(text);
-    Notice(texts.join("\n\n"));
+    return texts;
 }
 
 void CDevMgrWidget::OnAddDev()

@@ -214,12 +214,13 @@ private:
     void ReportMovedAsideFile();
     // Tells the operator that the file could not be read and is left as it is.
     void ReportUnreadFile();
-    // Names the devices whose stored password could not be read, with the
-    // advice that fits the cause; they are not logged in.
-    void ReportUnreadPasswords();
-    // Tells the operator which records of the file the service did not take
-    // (they stay in the file as they are).
-    void ReportNotLoaded(const std::vector<std::size_t>& refused);
+    // What the replay's end tells the operator, each written to the system
+    // log and returned for the one notice: the devices whose stored password
+    // could not be read, with the advice that fits the cause (they are not
+    // logged in), and the records the service did not take (they stay in the
+    // file as they are).
+    QStringList LogUnreadPasswords() const;
+    QString LogNotLoaded(const std::vector<std::size_t>& refused) const;
     // Why the service did not take a record of the file.
     QString NotLoadedReason(const TabDevice_t& device, const std::vector<DeviceMgr::tagOrgDevice>& listed) const;
     // The device's stored password was not read: its row keeps the stored
