@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -392,12 +393,22 @@ struct ShowsOnResize : QWidget {
 // behind the login dialog.
 class HiddenWallCaptions : public Captions {
 protected:
-    void SetUp() override { WallFixture::SetUp(); }
+    void SetUp() override
+    {
+        WallFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        facade->setParent(window.get());
+    }
     void TearDown() override
     {
-        facade->setParent(nullptr); // the fixture's own
+        // The window takes the wall with it (a wall moved out of a shown
+        // window with native captions in it is not undone cleanly).
+        (void)facade.release();
+        window.reset();
         Captions::TearDown();
     }
+    std::unique_ptr<QWidget> window;
 };
 
 // A clear caption is shaped once it shows. Shaped while its window is hidden,
@@ -406,11 +417,8 @@ protected:
 // (behind the login dialog, one the dialog's end never unblocks).
 TEST_F(HiddenWallCaptions, AClearCaptionIsShapedOnceItShows)
 {
-    QWidget window;
-    window.resize(800, 600);
-    auto* page = new ShowsOnResize(&window);
+    auto* page = new ShowsOnResize(window.get());
     page->setGeometry(0, 0, 800, 100);
-    facade->setParent(&window);
     facade->setGeometry(0, 100, 800, 500);
     facade->SetTVWallGridCount(1, 1);
     AddWholeScreen();
@@ -419,10 +427,10 @@ TEST_F(HiddenWallCaptions, AClearCaptionIsShapedOnceItShows)
     Show({item});
     Settle();
     Settle();
-    EXPECT_EQ(window.windowHandle(), nullptr) << "the hidden window got a window of its own from a caption";
+    EXPECT_EQ(window->windowHandle(), nullptr) << "the hidden window got a window of its own from a caption";
 
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     Settle();
     Settle();
     QMdiSubWindow* host = Hosts().value(0);
