@@ -98,11 +98,11 @@ QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWi
     // The wait for the decoder's power answers, over the table's lower part.
     m_pBusy = new NXGUI::NxBusySpinner(this);
     m_pBusy->setObjectName("busyPower");
-    m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, 168);
+    m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, 162);
     m_pBusy->hide();
     m_pPowerState = new QLabel(this);
     m_pPowerState->setObjectName("labelPowerState");
-    m_pPowerState->setGeometry(8, 220, 344, 26);
+    m_pPowerState->setGeometry(8, 208, 344, 40); // two lines
     m_pPowerState->setAlignment(Qt::AlignCenter);
     m_pPowerState->setWordWrap(true);
     m_pPowerState->hide();
