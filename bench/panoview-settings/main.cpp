@@ -258,7 +258,7 @@ PowerFigure MeasurePowerSwitch(Panolink::SDKTvWallSvr* svr, Foundation::TaskPool
     });
     Bench::PumpUntil([&] { return clicked && !panel.IsSwitching(); }, 120000, &figure.gapMs);
     figure.doneMs = Ms(Clock::now() - start);
-    figure.state = panel.IsSwitching()                  ? "waiting"
+    figure.state = panel.IsSwitching()               ? "waiting"
                    : panel.PowerState()->isVisible() ? "not switched, said so"
                                                      : "switched";
     return figure;
@@ -447,7 +447,8 @@ int main(int argc, char** argv)
         for (const SwitchWay& way : switchWays) {
             SimControl::clearFaults();
             SimControl::delayCall("VQNET_SetWallPower", c.delayMs);
-            const PowerFigure f = MeasurePowerSwitch(&tvWall, bus->GetTaskPool(), hallId, wallId, screens, way.allBlocks);
+            const PowerFigure f =
+                MeasurePowerSwitch(&tvWall, bus->GetTaskPool(), hallId, wallId, screens, way.allBlocks);
             switchFigures.emplace_back(std::string(way.name) + " with " + c.name, f);
             std::printf("%-34s %-30s %10.1f %10.0f %14.0f  %s\n", c.name, way.name, f.shownMs, f.doneMs, f.gapMs,
                         f.state);

@@ -155,10 +155,12 @@ private:
                 try {
                     next();
                 } catch (const std::exception& e) {
-                    Foundation::Log(Foundation::LogLevel::Fault, "[PoolCalls] a device call let an exception escape: %s: %s",
+                    Foundation::Log(Foundation::LogLevel::Fault,
+                                    "[PoolCalls] a device call let an exception escape: %s: %s",
                                     Foundation::CaughtExceptionName().c_str(), e.what());
                 } catch (...) {
-                    Foundation::Log(Foundation::LogLevel::Fault, "[PoolCalls] a device call let an exception escape: %s",
+                    Foundation::Log(Foundation::LogLevel::Fault,
+                                    "[PoolCalls] a device call let an exception escape: %s",
                                     Foundation::CaughtExceptionName().c_str());
                 }
             }

@@ -35,8 +35,9 @@ unsigned PowerSwitches::Send(Foundation::TaskPool* pool, Panolink::ITVWall* tvWa
             end.last = i + 1 == calls.size();
             const char* id = end.call.compositeId.c_str();
             if (tvWall) {
-                end.ok = (end.call.read ? tvWall->getScreenPower(deviceId, id, wallId, &end.on)
-                                        : tvWall->setScreenPower(deviceId, id, wallId, end.call.unit, end.call.on)) == 0;
+                end.ok =
+                    (end.call.read ? tvWall->getScreenPower(deviceId, id, wallId, &end.on)
+                                   : tvWall->setScreenPower(deviceId, id, wallId, end.call.unit, end.call.on)) == 0;
             }
             if (!end.ok)
                 end.on = false;

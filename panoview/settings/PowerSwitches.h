@@ -33,8 +33,8 @@ struct PowerCall {
 struct PowerCallEnd {
     unsigned round = 0; // from Send
     PowerCall call;
-    bool ok = false; // false: refused, or no answer within the service's time-out
-    bool on = false; // what a read found
+    bool ok = false;   // false: refused, or no answer within the service's time-out
+    bool on = false;   // what a read found
     bool last = false; // the round has no more ends
 };
 

@@ -135,9 +135,9 @@ private:
     WallSettings::PowerSwitches* m_pSwitches;
     unsigned m_uSwitchRound = 0; // the switch round waited for; 0: none
     std::vector<WallSettings::PowerCall> m_vecRoundCalls;
-    int m_iFlippedRow = -1;              // of the round waited for
-    QStringList m_lstFailedBlocks;       // of the round waited for
-    unsigned m_uReadAgainRound = 0;      // blocks read again after a switch was given up on
+    int m_iFlippedRow = -1;         // of the round waited for
+    QStringList m_lstFailedBlocks;  // of the round waited for
+    unsigned m_uReadAgainRound = 0; // blocks read again after a switch was given up on
     std::vector<int> m_vecReadAgainBlocks;
     bool m_bReadAgainFailed = false;
     std::vector<unsigned> m_vecLastSwitchRound; // per block: the round of the last switch sent

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <WorldCaptions.h>
 
 namespace OperatorDayTest {
 
@@ -84,33 +85,16 @@ protected:
         QJsonObject world = QJsonDocument::fromJson(shipped.readAll()).object();
         QJsonArray decoders = world["decoders"].toArray();
         int made = 0;
-        for (int d = 0; d < decoders.size(); ++d) {
-            QJsonObject decoder = decoders[d].toObject();
-            QJsonArray walls = decoder["walls"].toArray();
-            for (int w = 0; w < walls.size(); ++w) {
-                QJsonObject wall = walls[w].toObject();
-                QJsonArray blocks = wall["blocks"].toArray();
-                for (int b = 0; b < blocks.size(); ++b) {
-                    QJsonObject block = blocks[b].toObject();
-                    QJsonArray captions = block["captions"].toArray();
-                    for (int c = 0; c < captions.size(); ++c) {
-                        QJsonObject caption = captions[c].toObject();
-                        QJsonArray back = caption["backColor"].toArray();
-                        if (back.size() == 4)
-                            back[3] = 0;
-                        caption["backColor"] = back;
-                        captions[c] = caption;
-                        ++made;
-                    }
-                    block["captions"] = captions;
-                    blocks[b] = block;
-                }
-                wall["blocks"] = blocks;
-                walls[w] = wall;
-            }
-            decoder["walls"] = walls;
-            decoders[d] = decoder;
-        }
+        for (int d = 0; d < decoders.size(); ++d)
+            decoders[d] = TestSupport::WithEachCaption(
+                decoders[d].toObject(),
+                [](QJsonObject& caption) {
+                    QJsonArray back = caption["backColor"].toArray();
+                    if (back.size() == 4)
+                        back[3] = 0;
+                    caption["backColor"] = back;
+                },
+                &made);
         world["decoders"] = decoders;
         ASSERT_GT(made, 0) << "the shipped world has no caption";
         QFile file(m_day.WorldFile());

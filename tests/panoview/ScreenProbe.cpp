@@ -29,8 +29,8 @@
 #include "plantour/PrePlanTourThumbnail.h"
 #include "plantour/QPrePlanTourWidget.h"
 
-#include <QtTestSupport.h>
 #include <KitEnvironment.h>
+#include <QtTestSupport.h>
 #include <StartupSteps.h>
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxKitTime.h>

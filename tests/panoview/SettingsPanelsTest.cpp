@@ -165,6 +165,23 @@ public:
         QTest::mouseClick(on ? panel->OnButton() : panel->OffButton(), Qt::LeftButton);
         Switched(panel);
     }
+    // How long the operator's act held the GUI thread. Should it wait for the
+    // held calls of that name, they are let go after 3 s, so that it ends.
+    static qint64 MsWhileHeld(const char* call, const std::function<void()>& act)
+    {
+        std::promise<void> acted;
+        std::thread keeper([call, done = acted.get_future()] {
+            if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+                SimControl::releaseCalls(call);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        act();
+        const qint64 ms = clock.elapsed();
+        acted.set_value();
+        keeper.join();
+        return ms;
+    }
     // The power panel once every block's power has come.
     QScreenSwitchWidget* OpenPower()
     {
@@ -906,18 +923,7 @@ TEST_F(SettingsPanelsTest, ThePowerPanelShowsAtOnceAndTakesTheAnswersAsTheyCome)
     m_page->ScreenSwitchPanel()->hide();
 
     SimControl::holdCalls("VQNET_GetWallPower");
-    // Should the press wait for the reads, it ends once they are let go.
-    std::promise<void> pressed;
-    std::thread keeper([done = pressed.get_future()] {
-        if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
-            SimControl::releaseCalls("VQNET_GetWallPower");
-    });
-    QElapsedTimer clock;
-    clock.start();
-    Press("ScreenSwitch");
-    const qint64 pressMs = clock.elapsed();
-    pressed.set_value();
-    keeper.join();
+    const qint64 pressMs = MsWhileHeld("VQNET_GetWallPower", [this] { Press("ScreenSwitch"); });
     QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(pressMs, 1000) << "the press waited for the decoder";
@@ -1055,21 +1061,12 @@ TEST_P(PowerSwitchHeld, LeavesTheGuiFreeAndEndsOnTheDecoder)
     if (p.givenUp)
         NXGUI::SetKitTimeScale(0.01);
     SimControl::holdCalls("VQNET_SetWallPower");
-    // Should the click wait for the decoder, it ends once the call is let go.
-    std::promise<void> clicked;
-    std::thread keeper([done = clicked.get_future()] {
-        if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
-            SimControl::releaseCalls("VQNET_SetWallPower");
+    const qint64 clickMs = MsWhileHeld("VQNET_SetWallPower", [&] {
+        if (p.allButtons)
+            QTest::mouseClick(p.on ? panel->OnButton() : panel->OffButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(panel->RowSwitch(rows.front()), Qt::LeftButton);
     });
-    QElapsedTimer clock;
-    clock.start();
-    if (p.allButtons)
-        QTest::mouseClick(p.on ? panel->OnButton() : panel->OffButton(), Qt::LeftButton);
-    else
-        QTest::mouseClick(panel->RowSwitch(rows.front()), Qt::LeftButton);
-    const qint64 clickMs = clock.elapsed();
-    clicked.set_value();
-    keeper.join();
     EXPECT_LT(clickMs, 1000) << "the click waited for the decoder";
     EXPECT_TRUE(panel->IsSwitching());
     EXPECT_TRUE(panel->BusySign()->isVisible());
