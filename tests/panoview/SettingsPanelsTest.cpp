@@ -990,7 +990,10 @@ TEST_P(PowerPanelSilent, EndsInAClearMessage)
         for (int row = 0; row < 3; ++row)
             EXPECT_FALSE(panel->RowSwitch(row)->isToggled()) << row;
     }
-    // A flip still sends: the block's state was unknown, not gone.
+    // A flip still sends: the block's state was unknown, not gone. (The
+    // switches' own wait at its usual length: a slow build may take longer
+    // over a call than the shortened one.)
+    NXGUI::SetKitTimeScale(1.0);
     SimControl::clearFaults();
     ClickSwitch(panel->RowSwitch(1));
     ClickSwitch(panel->RowSwitch(1));
