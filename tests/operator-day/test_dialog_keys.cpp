@@ -86,8 +86,10 @@ protected:
             10000);
         if (!typed)
             Keep(what + "-no-keys");
-        ASSERT_TRUE(typed) << "the " << what.toStdString() << " took no keys without a click: " << FocusReport();
-        Keep(what + "-typed");
+        // The dialog is closed all the same, and the next one tried.
+        EXPECT_TRUE(typed) << "the " << what.toStdString() << " took no keys without a click: " << FocusReport();
+        if (typed)
+            Keep(what + "-typed");
     }
 
     void Key(uint32_t keysym) { m_day.Hands().Key(keysym); }
@@ -152,7 +154,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Click(Named("addPrePlanBtn")));
         ASSERT_NO_FATAL_FAILURE(TypeWithoutClick("add-plan dialog", ModalUp("prePlanNameEdit")));
         Key(XTestHands::kEscape);
-        ASSERT_TRUE(NoModal()) << "Escape did not close the add-plan dialog";
+        const bool closed = NoModal(10000);
+        EXPECT_TRUE(closed) << "Escape did not close the add-plan dialog";
+        if (!closed)
+            ASSERT_NO_FATAL_FAILURE(Click(InModal("CancelButton")));
+        ASSERT_TRUE(NoModal()) << "the add-plan dialog stayed";
         EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "prePlanNameEdit"); }))
             << "the add-plan dialog stayed";
     }
@@ -177,7 +183,21 @@ protected:
     }
 };
 
-TEST_P(DialogKeys, TheOperatorTypesAtOnce)
+// The first set-up and a later login by the keys alone; the main window then
+// takes what the operator does.
+TEST_P(DialogKeys, SetUpAndLoginByKeysAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpByKeys());
+    ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
+    ASSERT_EQ(m_day.WaitForExit(30000), 0);
+    ASSERT_NO_FATAL_FAILURE(LogInByKeys());
+    ASSERT_NO_FATAL_FAILURE(MainWindowWorks());
+    ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
+    EXPECT_EQ(m_day.WaitForExit(30000), 0) << "the program did not end by its close button";
+}
+
+// Each dialog opened by its button takes keys at once.
+TEST_P(DialogKeys, DialogsTakeKeysWithoutAClick)
 {
     ASSERT_NO_FATAL_FAILURE(SetUpByKeys());
     ASSERT_NO_FATAL_FAILURE(Click(Named("DevManager")));
@@ -189,11 +209,6 @@ TEST_P(DialogKeys, TheOperatorTypesAtOnce)
         << "the hall decoder did not come online";
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(AddPlanDialog());
-    ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
-    ASSERT_EQ(m_day.WaitForExit(30000), 0);
-
-    ASSERT_NO_FATAL_FAILURE(LogInByKeys());
-    ASSERT_NO_FATAL_FAILURE(MainWindowWorks());
     ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
     EXPECT_EQ(m_day.WaitForExit(30000), 0) << "the program did not end by its close button";
 }
