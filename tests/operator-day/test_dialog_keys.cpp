@@ -1,9 +1,10 @@
 // An operator who types at once and never clicks into a field: the first
 // set-up and the login answered by the keys alone (name, Tab, password,
 // Return), and the dialogs opened by their buttons taking keys at once,
-// Ctrl+A and "10" typed straight after they show. On a bare virtual X server
-// and under a window manager (openbox); each dialog is closed by its own way
-// out (Escape, Cancel), and the program must then still be working.
+// Ctrl+A and "10" typed straight after they show, with no black frame round
+// them. On a bare virtual X server, under a window manager (openbox) and under
+// a compositing manager (xcompmgr); each dialog is closed by its own way out
+// (Escape, Cancel), and the program must then still be working.
 #include "OperatorDay.h"
 
 namespace OperatorDayTest {
@@ -25,7 +26,10 @@ std::ostream& operator<<(std::ostream& out, const KeysRow& row)
 class DialogKeys : public OperatorStage, public ::testing::WithParamInterface<KeysRow> {
 protected:
     const char* Skin() const override { return GetParam().skin; }
-    QString Desktop() const { return *GetParam().desktop ? QString(GetParam().desktop) : QString("bare"); }
+    QString Desktop() const
+    {
+        return *GetParam().desktop ? QString(GetParam().desktop).replace(' ', '-') : QString("bare");
+    }
     QString ShotsFolder() const override { return QString("dialog-keys/%1-%2").arg(GetParam().skin, Desktop()); }
 
     void SetUp() override
@@ -33,8 +37,11 @@ protected:
         OperatorStage::SetUp();
         if (IsSkipped() || HasFatalFailure() || !*GetParam().desktop)
             return;
-        const QString why = m_day.StartDesktop(GetParam().desktop);
-        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        // A window manager, a compositing manager, or both ("openbox xcompmgr").
+        for (const QString& program : QString(GetParam().desktop).split(' ', Qt::SkipEmptyParts)) {
+            const QString why = m_day.StartDesktop(program);
+            ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        }
     }
 
     // Waits until a modal dialog holding a widget of that name shows and its
@@ -69,6 +76,31 @@ protected:
         return "no widget had the keys";
     }
 
+    // No black frame round the dialog that is up: a few pixels round it that
+    // show pure black are a translucent window no compositing manager composes.
+    void NoBlackFrame(const QString& what)
+    {
+        const ShownWidget* modal = nullptr;
+        const Screen screen = m_day.Look();
+        modal = FindModal(screen);
+        ASSERT_NE(modal, nullptr) << "no dialog up";
+        const QString path = m_shots + "/frame.png";
+        ASSERT_TRUE(m_day.Grab(path));
+        const QImage shot = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QFile::remove(path);
+        const QRect inner = modal->rect;
+        const QRect outer = inner.adjusted(-4, -4, 4, 4);
+        int black = 0;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x) {
+                if (inner.contains(x, y) || !shot.rect().contains(x, y))
+                    continue;
+                const QRgb pixel = shot.pixel(x, y);
+                black += qRed(pixel) + qGreen(pixel) + qBlue(pixel) <= 12 ? 1 : 0;
+            }
+        EXPECT_EQ(black, 0) << "the " << what.toStdString() << " has a black frame (" << black << " pixels)";
+    }
+
     // Ctrl+A and "10" straight away: the field shows "10".
     void TypeWithoutClick(const QString& what, const ShownWidget& field)
     {
@@ -90,6 +122,8 @@ protected:
         EXPECT_TRUE(typed) << "the " << what.toStdString() << " took no keys without a click: " << FocusReport();
         if (typed)
             Keep(what + "-typed");
+        // Drawn by now, under a compositing manager too.
+        ASSERT_NO_FATAL_FAILURE(NoBlackFrame(what));
     }
 
     void Key(uint32_t keysym) { m_day.Hands().Key(keysym); }
@@ -163,11 +197,33 @@ protected:
             << "the add-plan dialog stayed";
     }
 
-    // The device page's search dialog: its start address takes keys.
+    // The device page's search dialog: its start address takes keys. Then, as
+    // the manual tells, the segment of the simulated devices searched: it finds
+    // the decoders and the recorder (not the platforms), each once.
     void SearchDialog()
     {
         ASSERT_NO_FATAL_FAILURE(Click(Named("btnSearch")));
         ASSERT_NO_FATAL_FAILURE(TypeWithoutClick("search dialog", ModalUp("ipPart0", "edtNetSectionStart")));
+        m_day.Hands().Key('a', true);
+        m_day.Hands().Type("192.168.10.1");
+        const ShownWidget end = ModalUp("ipPart0", "edtNetSectionEnd");
+        ASSERT_NO_FATAL_FAILURE(TypeInto(end, "192", false));
+        m_day.Hands().Type(".168.10.255");
+        ASSERT_NO_FATAL_FAILURE(Click(InModal("btnSearchDevice")));
+        const QStringList expected{"192.168.10.21 NVD", "192.168.10.22 BIGSCREEN", "192.168.10.31 NVR"};
+        QStringList found;
+        const bool all = m_day.WaitScreen([&](const Screen& s) {
+            const ShownWidget* table = FindNamed(s, "tabViewOnlineDev");
+            found.clear();
+            for (const ShownItem& ip : table ? table->items : std::vector<ShownItem>())
+                for (const ShownItem& type : table->items)
+                    if (ip.column == 1 && type.column == 2 && type.row == ip.row)
+                        found << ip.text + " " + type.text;
+            found.sort();
+            return found == expected;
+        });
+        EXPECT_TRUE(all) << "the search of 192.168.10.1-255 found: " << found.join(", ").toStdString();
+        Keep("search-found");
         ASSERT_NO_FATAL_FAILURE(Click(InModal("btnCancel")));
         ASSERT_TRUE(NoModal()) << "the search dialog stayed";
     }
@@ -214,9 +270,12 @@ TEST_P(DialogKeys, DialogsTakeKeysWithoutAClick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DialogKeys,
-                         ::testing::Values(KeysRow{"Dark", ""}, KeysRow{"DustyBlue", "openbox"}),
+                         ::testing::Values(KeysRow{"Dark", ""}, KeysRow{"DustyBlue", "openbox"},
+                                           KeysRow{"Dark", "openbox xcompmgr"}, KeysRow{"DustyBlue", "xcompmgr"}),
                          [](const ::testing::TestParamInfo<KeysRow>& info) {
-                             return std::string(info.param.skin) + "_" + (*info.param.desktop ? info.param.desktop : "bare");
+                             std::string desktop = *info.param.desktop ? info.param.desktop : "bare";
+                             std::replace(desktop.begin(), desktop.end(), ' ', '_');
+                             return std::string(info.param.skin) + "_" + desktop;
                          });
 
 } // namespace OperatorDayTest
