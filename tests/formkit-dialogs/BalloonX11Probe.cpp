@@ -4,7 +4,7 @@
 // more after it left. Prints one line per check; exit code 0 when all held.
 //
 //   formkit_balloon_x11_probe <output folder>
-#include "StandInCompositor.h"
+#include "SeeThroughProbe.h"
 
 #include <QtTestSupport.h>
 #include <ScreenProbe.h>
@@ -30,13 +30,6 @@ namespace {
 
 using TestSupport::Check;
 using TestSupport::Pump;
-
-const QColor kBackdrop(0, 200, 0);
-
-bool Near(QRgb a, const QColor& b)
-{
-    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) <= 24;
-}
 
 // The balloon as the screen shows it, judged and saved.
 void JudgeShaped(TipWidget& tip, const QString& skin, const QString& out)
@@ -69,7 +62,8 @@ void JudgeShaped(TipWidget& tip, const QString& skin, const QString& out)
         }
     // Thin digits of a small font: a few pixels of the full colour each.
     Check(inked >= 4 * label->text().size() && foreign == 0,
-          what + QString(" shows its text whole (%1 pixels of its colour, %2 of other windows)").arg(inked).arg(foreign));
+          what +
+              QString(" shows its text whole (%1 pixels of its colour, %2 of other windows)").arg(inked).arg(foreign));
 }
 
 } // namespace
@@ -85,14 +79,7 @@ int main(int argc, char** argv)
     NXGUI::NxSetting::setIniPath(work.filePath("SystemConfig.ini"));
 
     QWidget backdrop;
-    QPalette palette;
-    palette.setColor(QPalette::Window, kBackdrop);
-    backdrop.setPalette(palette);
-    backdrop.setAutoFillBackground(true);
-    backdrop.setGeometry(0, 0, 400, 300);
-    backdrop.show();
-    Pump(300);
-    Check(!NXGUI::CompositingActive(), "the virtual X server has no compositing manager");
+    ShowBackdrop(backdrop, QSize(400, 300));
 
     for (const QString& skin : {QStringLiteral("DustyBlue"), QStringLiteral("Dark")}) {
         NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);

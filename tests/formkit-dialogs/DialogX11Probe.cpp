@@ -8,7 +8,7 @@
 // code 0 when all held.
 //
 //   formkit_dialog_x11_probe <output folder>
-#include "StandInCompositor.h"
+#include "SeeThroughProbe.h"
 
 #include <QtTestSupport.h>
 #include <ScreenProbe.h>
@@ -33,14 +33,8 @@ namespace {
 using TestSupport::Check;
 using TestSupport::Pump;
 
-const QColor kBackdrop(0, 200, 0);
 // How far outside the dialog a shadow (5 pixels wide) would lie.
 const int kRing = 5;
-
-bool Near(QRgb a, const QColor& b)
-{
-    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) <= 24;
-}
 
 // The dialog with the screen round it, as the X server shows it.
 QImage Grab(const QWidget& dialog, const QString& path)
@@ -90,14 +84,7 @@ int main(int argc, char** argv)
     NXGUI::NxSetting::setIniPath(work.filePath("SystemConfig.ini"));
 
     QWidget backdrop;
-    QPalette palette;
-    palette.setColor(QPalette::Window, kBackdrop);
-    backdrop.setPalette(palette);
-    backdrop.setAutoFillBackground(true);
-    backdrop.setGeometry(0, 0, 700, 500);
-    backdrop.show();
-    Pump(300);
-    Check(!NXGUI::CompositingActive(), "the virtual X server has no compositing manager");
+    ShowBackdrop(backdrop, QSize(700, 500));
 
     for (const QString& skin : {QStringLiteral("DustyBlue"), QStringLiteral("Dark")}) {
         NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
@@ -124,12 +111,14 @@ int main(int argc, char** argv)
             Check(dialog.shadow() && !dialog.shadow()->isVisible(), what + " has no shadow without a compositor");
             const QImage shot = Grab(dialog, QDir(out).filePath("dialog-" + skin + "-" + when + ".png"));
             const int foreign = ForeignRingPixels(shot);
-            Check(foreign == 0, what + QString(" shows the window beneath round it (%1 pixels of another colour)").arg(foreign));
+            Check(foreign == 0,
+                  what + QString(" shows the window beneath round it (%1 pixels of another colour)").arg(foreign));
             TestSupport::WaitFor([&] { return QApplication::focusWidget() == address; }, 3000);
             const QWidget* focus =
                 mustBeActive || dialog.isActiveWindow() ? QApplication::focusWidget() : dialog.focusWidget();
             if (focus != address || address->selectedText() != address->text())
-                std::printf("keys: %s '%s', selected '%s', active %d\n", focus ? focus->metaObject()->className() : "nothing",
+                std::printf("keys: %s '%s', selected '%s', active %d\n",
+                            focus ? focus->metaObject()->className() : "nothing",
                             focus ? qPrintable(focus->objectName()) : "", qPrintable(address->selectedText()),
                             int(dialog.isActiveWindow()));
             Check(focus == address && address->selectedText() == address->text(),

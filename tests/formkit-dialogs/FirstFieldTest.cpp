@@ -79,8 +79,8 @@ TEST_P(FirstField, KeysGoThereWithItsTextSelected)
     // A spin box types into its own line edit.
     while (expected->focusProxy())
         expected = expected->focusProxy();
-    EXPECT_EQ(dialog.focusWidget(), expected) << (dialog.focusWidget() ? dialog.focusWidget()->objectName().toStdString()
-                                                                       : std::string("nothing"));
+    EXPECT_EQ(dialog.focusWidget(), expected)
+        << (dialog.focusWidget() ? dialog.focusWidget()->objectName().toStdString() : std::string("nothing"));
     EXPECT_EQ(SelectedText(expected), QString::fromUtf8(c.selected));
     dialog.reject();
 }
@@ -88,8 +88,12 @@ TEST_P(FirstField, KeysGoThereWithItsTextSelected)
 INSTANTIATE_TEST_SUITE_P(
     Contents, FirstField,
     ::testing::Values(
-        FieldCase{"plain", [](QVBoxLayout* l) { Line(l, "first", "192.168.1.1"); Line(l, "second", "x"); }, "first",
-                  "192.168.1.1"},
+        FieldCase{"plain",
+                  [](QVBoxLayout* l) {
+                      Line(l, "first", "192.168.1.1");
+                      Line(l, "second", "x");
+                  },
+                  "first", "192.168.1.1"},
         FieldCase{"past_what_takes_no_text",
                   [](QVBoxLayout* l) {
                       l->addWidget(new QLabel("Name"));
@@ -108,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Line(l, "name", "operator");
                       Line(l, "password", "");
                   },
-                  "password", "",
-                  [](NxCustomDialog& d) { d.findChild<QWidget*>("password")->setFocus(); }},
+                  "password", "", [](NxCustomDialog& d) { d.findChild<QWidget*>("password")->setFocus(); }},
         // A field that took the focus while it was a child of another window
         // (the home page's plan dialog builds its body so).
         FieldCase{"focused_before_it_moved_in",

@@ -170,7 +170,8 @@ QString ProgramUnderX::StartDesktop(const QString& program)
     QElapsedTimer clock;
     clock.start();
     auto atWork = [&] {
-        return compositor ? m_hands->SelectionOwned("_NET_WM_CM_S0") : m_hands->RootHasProperty("_NET_SUPPORTING_WM_CHECK");
+        return compositor ? m_hands->SelectionOwned("_NET_WM_CM_S0")
+                          : m_hands->RootHasProperty("_NET_SUPPORTING_WM_CHECK");
     };
     while (!atWork()) {
         if (process->state() == QProcess::NotRunning || clock.elapsed() > 20000)

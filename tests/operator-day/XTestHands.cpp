@@ -106,9 +106,8 @@ bool XTestHands::RootHasProperty(const QByteArray& name)
     if (atom == XCB_ATOM_NONE)
         return false;
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-        xcb_get_property_reply(m_connection,
-                               xcb_get_property(m_connection, 0, m_root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
-                               nullptr),
+        xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr),
         &std::free);
     return property && property->type != XCB_ATOM_NONE;
 }

@@ -1,9 +1,18 @@
 #pragma once
 
-// A stand-in compositing manager for the probes under a real X server: it
-// owns the screen's selection "_NET_WM_CM_S<screen>", as a compositing manager
-// does, while it lives (it composes nothing).
+// What the probes of see-through windows (balloons, dialogs with a shadow)
+// share under a real X server: a green backdrop window to look through to, and
+// a stand-in compositing manager that owns the screen's selection
+// "_NET_WM_CM_S<screen>", as a compositing manager does, while it lives (it
+// composes nothing).
+#include <QtTestSupport.h>
+#include <ScreenProbe.h>
+#include <formkit/base/Compositing.h>
+
 #include <QByteArray>
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -42,3 +51,24 @@ private:
     xcb_connection_t* m_connection = nullptr;
     bool m_owning = false;
 };
+
+const QColor kBackdrop(0, 200, 0);
+
+inline bool Near(QRgb a, const QColor& b)
+{
+    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) <= 24;
+}
+
+// The green window at the top left of the screen, shown; the server must have
+// no compositing manager of its own.
+inline void ShowBackdrop(QWidget& backdrop, const QSize& size)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, kBackdrop);
+    backdrop.setPalette(palette);
+    backdrop.setAutoFillBackground(true);
+    backdrop.setGeometry(QRect(QPoint(0, 0), size));
+    backdrop.show();
+    TestSupport::Pump(300);
+    TestSupport::Check(!NXGUI::CompositingActive(), "the virtual X server has no compositing manager");
+}
