@@ -190,8 +190,9 @@ protected:
         Key(XTestHands::kEscape);
         const bool closed = NoModal(10000);
         EXPECT_TRUE(closed) << "Escape did not close the add-plan dialog";
-        if (!closed)
+        if (!closed) {
             ASSERT_NO_FATAL_FAILURE(Click(InModal("CancelButton")));
+        }
         ASSERT_TRUE(NoModal()) << "the add-plan dialog stayed";
         EXPECT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "prePlanNameEdit"); }))
             << "the add-plan dialog stayed";
