@@ -1419,7 +1419,7 @@
     </message>
     <message>
         <source>Alpha</source>
-        <translation>透明度</translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Font type</source>
