@@ -86,7 +86,7 @@ QPanoview::QPanoview(SvrBusContext* pContext) : QObject(nullptr), m_pContext(pCo
     });
     Relay<IRealPlay::FirstFrameEvent>([this](const IRealPlay::FirstFrameEvent& e) { emit sgFirstFrameEvent(e); });
     Relay<DeviceMgr::GetOrgsAsyncEvent>([this](const DeviceMgr::GetOrgsAsyncEvent& e) {
-        emit sgGetOrgsAsyncEvent(std::make_shared<const DeviceMgr::GetOrgsAsyncEvent>(e));
+        emit sgGetOrgsAsyncEvent(Panoview::OrgBatch::Make(e));
     });
     Relay<IPrePlan::GetPrePlanDetailsEvent>(
         [this](const IPrePlan::GetPrePlanDetailsEvent& e) { emit sgnGetPrePlanDetailsEvent(e); });
