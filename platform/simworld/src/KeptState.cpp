@@ -159,14 +159,12 @@ QByteArray keptStateText(const SimWorldData& world, const QString& worldFile, co
 bool applyKeptState(const QByteArray& worldText, const QString& worldFile, const QByteArray& stateText,
                     const QString& stateName, SimWorldData* out, QString* error)
 {
-    return applyKeptState(
-        [&worldText] { return documentObject(worldText, "the world file"); }, worldDigest(worldText), worldFile,
-        stateText, stateName, out, error);
+    return applyKeptState([&worldText] { return documentObject(worldText, "the world file"); }, worldDigest(worldText),
+                          worldFile, stateText, stateName, out, error);
 }
 
-bool applyKeptState(const std::function<QJsonObject()>& worldObject, const QByteArray& digest,
-                    const QString& worldFile, const QByteArray& stateText, const QString& stateName,
-                    SimWorldData* out, QString* error)
+bool applyKeptState(const std::function<QJsonObject()>& worldObject, const QByteArray& digest, const QString& worldFile,
+                    const QByteArray& stateText, const QString& stateName, SimWorldData* out, QString* error)
 {
     QJsonObject world;
     try {

@@ -22,8 +22,8 @@ bool parseWorldObject(const QJsonObject& top, const QString& source, SimWorldDat
 // gives its object once the state is found to be made from that file, whose
 // digest is worldDigest.
 bool applyKeptState(const std::function<QJsonObject()>& worldObject, const QByteArray& worldDigest,
-                    const QString& worldFile, const QByteArray& stateText, const QString& stateName,
-                    SimWorldData* out, QString* error);
+                    const QString& worldFile, const QByteArray& stateText, const QString& stateName, SimWorldData* out,
+                    QString* error);
 
 } // namespace sim
 } // namespace velmora
