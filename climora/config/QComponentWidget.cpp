@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -127,28 +128,25 @@ void QComponentWidget::InitUi()
     QSignalBlocker block(ui.cbxDevice);
     ui.cbxDevice->addItem(QString::fromLocal8Bit("无"), QVariant());
     const QString typeText = GetTypeText(m_stComponent.nType);
-    const QFontMetrics metrics(ui.cbxDevice->font());
-    const int room = NameRoom(ui.cbxDevice);
     for (const AmbixDeviceList& list : m_vecDeviceLists) {
         for (const AmbixDeviceInfo& entry : list) {
             if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
                 continue;
-            // Where several controllers are on the page, the name ends with its
-            // controller's, which stays whole: the device's name is cut first.
-            const QString name = ControllerNames::Page().DeviceName(entry);
-            const QString controller = name.mid(Local8Bit(entry.name).size());
-            const int nameRoom = room - metrics.horizontalAdvance(controller);
-            const QString shown = nameRoom >= metrics.horizontalAdvance(QStringLiteral("W…"))
-                                      ? metrics.elidedText(Local8Bit(entry.name), Qt::ElideRight, nameRoom) + controller
-                                      : metrics.elidedText(name, Qt::ElideMiddle, room);
-            ui.cbxDevice->addItem(shown, QVariant::fromValue(entry));
-            ui.cbxDevice->setItemData(ui.cbxDevice->count() - 1, name, Qt::ToolTipRole);
+            ui.cbxDevice->addItem(ShownName(entry), QVariant::fromValue(entry));
+            ui.cbxDevice->setItemData(ui.cbxDevice->count() - 1, ControllerNames::Page().DeviceName(entry),
+                                      Qt::ToolTipRole);
         }
     }
     if (ui.cbxDevice->count() > 1) {
         const int count = ++m_mapTypeCount[m_stComponent.nType];
         slotCurrentIndexChanged(count < ui.cbxDevice->count() ? count : 0);
     }
+}
+
+QString QComponentWidget::ShownName(const AmbixDeviceInfo& entry) const
+{
+    return ControllerNames::Fit(QFontMetrics(ui.cbxDevice->font()), ControllerNames::Page().DeviceName(entry),
+                                NameRoom(ui.cbxDevice));
 }
 
 AmbixDeviceInfo* QComponentWidget::GetCurrentDevice()
@@ -158,7 +156,7 @@ AmbixDeviceInfo* QComponentWidget::GetCurrentDevice()
     return &m_stCurrent;
 }
 
-void QComponentWidget::SelectDevice(const AmbixDeviceInfo* info)
+bool QComponentWidget::SelectDevice(const AmbixDeviceInfo* info)
 {
     for (int i = 0; i < ui.cbxDevice->count(); ++i) {
         const QVariant data = ui.cbxDevice->itemData(i);
@@ -167,9 +165,34 @@ void QComponentWidget::SelectDevice(const AmbixDeviceInfo* info)
         const AmbixDeviceInfo entry = data.value<AmbixDeviceInfo>();
         if (entry.deviceId == info->deviceId && std::strncmp(entry.ID, info->ID, sizeof entry.ID) == 0) {
             ui.cbxDevice->setCurrentIndex(i);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void QComponentWidget::KeepBinding(const AmbixDeviceInfo& info)
+{
+    // Its controller is on the page when one of the device lists is its own.
+    const bool present =
+        NamesController(info) &&
+        std::any_of(m_vecDeviceLists.begin(), m_vecDeviceLists.end(), [&info](const AmbixDeviceList& list) {
+            return !list.empty() && SameController(list.front(), info);
+        });
+    const QString name = ControllerNames::Page().DeviceName(info);
+    const QString address = ControllerNames::Page().Address(info);
+    m_strKeptNote = present ? tr("%1 (does not list it now)").arg(address) : tr("%1 (away)").arg(address);
+    {
+        QSignalBlocker block(ui.cbxDevice);
+        ui.cbxDevice->addItem(ShownName(info), QVariant::fromValue(info));
+        m_nKeptIndex = ui.cbxDevice->count() - 1;
+        ui.cbxDevice->setItemData(
+            m_nKeptIndex,
+            present ? tr("%1: its controller does not list it now; the binding is kept").arg(name)
+                    : tr("%1: its controller is away; the binding is kept").arg(name),
+            Qt::ToolTipRole);
+    }
+    slotCurrentIndexChanged(m_nKeptIndex);
 }
 
 bool QComponentWidget::Shows(const AmbixDeviceInfo& info)
@@ -214,7 +237,8 @@ void QComponentWidget::slotCurrentIndexChanged(int index)
         }
     }
     ui.labelID->setText(Local8Bit(chosen.ID));
-    ui.labelIP->setText(ControllerNames::Page().Address(chosen));
+    ui.labelIP->setText(index == m_nKeptIndex ? m_strKeptNote : ControllerNames::Page().Address(chosen));
+    ui.labelIP->setToolTip(ui.labelIP->text());
     {
         QSignalBlocker block(ui.cbxDevice);
         ui.cbxDevice->setCurrentIndex(index);

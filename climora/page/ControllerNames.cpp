@@ -1,5 +1,7 @@
 #include "ControllerNames.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cstring>
 
@@ -52,4 +54,39 @@ QString ControllerNames::WithController(const QString& text, const AmbixDeviceIn
     if (!Several() || !NamesController(info))
         return text;
     return QStringLiteral("%1（%2）").arg(text, Label(info));
+}
+
+void ControllerNames::Move(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to)
+{
+    const auto found = m_names.find(KeyOf(from));
+    if (found == m_names.end())
+        return;
+    const QString name = found->second;
+    m_names.erase(found);
+    m_names[KeyOf(to)] = name;
+}
+
+namespace {
+
+const QString kOpen = QStringLiteral("（");
+const QString kClose = QStringLiteral("）");
+const QString kEllipsis = QStringLiteral("…");
+
+} // namespace
+
+QString ControllerNames::Fit(const QFontMetrics& metrics, const QString& text, int room)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    const int open = text.lastIndexOf(kOpen);
+    if (open <= 0 || !text.endsWith(kClose))
+        return metrics.elidedText(text, Qt::ElideRight, room);
+    const QString name = text.left(open);
+    const QString label = text.mid(open + 1, text.size() - open - 2);
+    // The label takes what the whole name leaves, down to its ellipsis.
+    const int labelRoom = room - metrics.horizontalAdvance(name + kOpen + kClose);
+    if (labelRoom >= metrics.horizontalAdvance(label.left(1) + kEllipsis))
+        return name + kOpen + metrics.elidedText(label, Qt::ElideRight, labelRoom) + kClose;
+    const QString shortLabel = kOpen + kEllipsis + kClose;
+    return metrics.elidedText(name, Qt::ElideRight, room - metrics.horizontalAdvance(shortLabel)) + shortLabel;
 }
