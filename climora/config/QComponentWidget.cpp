@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstring>
@@ -56,6 +57,24 @@ QWidget* DetailLine(QWidget* parent, const char* name, int y, const char* captio
     *value = Placed(new QLabel(line), valueName, QRect(40, 5, valueWidth, 12));
     return line;
 }
+
+// The opened list shows each device's whole name with its controller's
+// (the box itself shows it cut to its room).
+constexpr int kWholeNameRole = Qt::UserRole + 1;
+
+class WholeNameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString whole = index.data(kWholeNameRole).toString();
+        if (!whole.isEmpty())
+            option->text = whole;
+    }
+};
 
 AmbixDeviceInfo Zeroed()
 {
@@ -103,6 +122,7 @@ QComponentWidget::QComponentWidget(const ComponentConfig& component, const std::
 {
     ui.setupUi(this);
     ui.cbxDevice->setView(new QListView(ui.cbxDevice));
+    ui.cbxDevice->view()->setItemDelegate(new WholeNameDelegate(ui.cbxDevice->view()));
     connect(ui.cbxDevice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &QComponentWidget::slotCurrentIndexChanged);
     InitUi();
@@ -132,9 +152,7 @@ void QComponentWidget::InitUi()
         for (const AmbixDeviceInfo& entry : list) {
             if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
                 continue;
-            ui.cbxDevice->addItem(ShownName(entry), QVariant::fromValue(entry));
-            ui.cbxDevice->setItemData(ui.cbxDevice->count() - 1, ControllerNames::Page().DeviceName(entry),
-                                      Qt::ToolTipRole);
+            AddDevice(entry, ControllerNames::Page().DeviceName(entry));
         }
     }
     if (ui.cbxDevice->count() > 1) {
@@ -143,10 +161,22 @@ void QComponentWidget::InitUi()
     }
 }
 
-QString QComponentWidget::ShownName(const AmbixDeviceInfo& entry) const
+int QComponentWidget::AddDevice(const AmbixDeviceInfo& entry, const QString& tip)
 {
-    return ControllerNames::Fit(QFontMetrics(ui.cbxDevice->font()), ControllerNames::Page().DeviceName(entry),
-                                NameRoom(ui.cbxDevice));
+    const QString whole = ControllerNames::Page().DeviceName(entry);
+    // Measured in the font the skin gives the box.
+    ui.cbxDevice->ensurePolished();
+    const QFontMetrics metrics(ui.cbxDevice->font());
+    ui.cbxDevice->addItem(ControllerNames::Fit(metrics, whole, NameRoom(ui.cbxDevice)), QVariant::fromValue(entry));
+    const int index = ui.cbxDevice->count() - 1;
+    ui.cbxDevice->setItemData(index, tip, Qt::ToolTipRole);
+    ui.cbxDevice->setItemData(index, whole, kWholeNameRole);
+    // The opened list is as wide as its widest whole name.
+    QAbstractItemView* list = ui.cbxDevice->view();
+    const int needed = metrics.horizontalAdvance(whole) + 2 * metrics.averageCharWidth() +
+                       list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setMinimumWidth(qMax(list->minimumWidth(), needed));
+    return index;
 }
 
 AmbixDeviceInfo* QComponentWidget::GetCurrentDevice()
@@ -184,13 +214,9 @@ void QComponentWidget::KeepBinding(const AmbixDeviceInfo& info)
     m_strKeptNote = present ? tr("%1 (does not list it now)").arg(address) : tr("%1 (away)").arg(address);
     {
         QSignalBlocker block(ui.cbxDevice);
-        ui.cbxDevice->addItem(ShownName(info), QVariant::fromValue(info));
-        m_nKeptIndex = ui.cbxDevice->count() - 1;
-        ui.cbxDevice->setItemData(
-            m_nKeptIndex,
-            present ? tr("%1: its controller does not list it now; the binding is kept").arg(name)
-                    : tr("%1: its controller is away; the binding is kept").arg(name),
-            Qt::ToolTipRole);
+        m_nKeptIndex =
+            AddDevice(info, present ? tr("%1: its controller does not list it now; the binding is kept").arg(name)
+                                    : tr("%1: its controller is away; the binding is kept").arg(name));
     }
     slotCurrentIndexChanged(m_nKeptIndex);
 }
@@ -243,8 +269,9 @@ void QComponentWidget::slotCurrentIndexChanged(int index)
         QSignalBlocker block(ui.cbxDevice);
         ui.cbxDevice->setCurrentIndex(index);
     }
-    ui.cbxDevice->setToolTip(ui.cbxDevice->currentText() == QString::fromLocal8Bit("无") ? QString::fromLocal8Bit("无")
-                                                                                         : ControllerNames::Page().DeviceName(chosen));
+    ui.cbxDevice->setToolTip(ui.cbxDevice->currentText() == QString::fromLocal8Bit("无")
+                                 ? QString::fromLocal8Bit("无")
+                                 : ControllerNames::Page().DeviceName(chosen));
     m_nLastIndex = index;
     m_stBinding = chosen;
 }

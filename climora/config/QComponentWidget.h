@@ -79,8 +79,10 @@ protected:
 
 private:
     void InitUi();
-    // The device's name as the box shows it, cut to the box's room.
-    QString ShownName(const AmbixDeviceInfo& entry) const;
+    // Offers the device: the box shows its name (and its controller's, where
+    // several are on the page) cut to its room, the opened list both whole;
+    // `tip` is the item's tool tip. Its index.
+    int AddDevice(const AmbixDeviceInfo& entry, const QString& tip);
 
     Ui::QComponentWidget ui;
     ComponentConfig m_stComponent;
@@ -91,8 +93,8 @@ private:
     QPixmap m_pixType;
     int m_nRowIndex;
     int m_nLastIndex = 0;
-    int m_nKeptIndex = -1;  // the item of the binding KeepBinding offers; -1: none
-    QString m_strKeptNote;  // what the address line says of it
+    int m_nKeptIndex = -1; // the item of the binding KeepBinding offers; -1: none
+    QString m_strKeptNote; // what the address line says of it
     QComManagerWidget* m_pPage;
     QPointer<ShadowEffect> m_pShadow; // lives beside the row, on the page
 };

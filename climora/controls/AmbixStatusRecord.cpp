@@ -8,9 +8,9 @@ namespace {
 
 const char* const kTexts[kDeviceTypeCount] = {"CommLight",    "LevelLight",         "Curtain",
                                               "AirCondition", "EnvironmentMonitor", "AudioProcessor"};
-const int kSizes[kDeviceTypeCount] = {sizeof(ControlOrdinaryLamp),    sizeof(ControlDimmingLamp),
-                                      sizeof(ControlCurtains),        sizeof(ControlAirConditioning),
-                                      sizeof(EnvironmentMonitor),     sizeof(ControlBGM)};
+const int kSizes[kDeviceTypeCount] = {sizeof(ControlOrdinaryLamp), sizeof(ControlDimmingLamp),
+                                      sizeof(ControlCurtains),     sizeof(ControlAirConditioning),
+                                      sizeof(EnvironmentMonitor),  sizeof(ControlBGM)};
 
 } // namespace
 
@@ -75,7 +75,8 @@ bool MusicShows(const ControlBGM& asked, const ControlBGM& state)
             continue;
         const auto held = std::find_if(std::begin(state.Channels), std::end(state.Channels),
                                        [&](const tagAmbixAudioChannel& c) { return c.Channel == channel.Channel; });
-        if (held == std::end(state.Channels) || !Shows(channel.Volume, held->Volume) || !Shows(channel.Mute, held->Mute))
+        if (held == std::end(state.Channels) || !Shows(channel.Volume, held->Volume) ||
+            !Shows(channel.Mute, held->Mute))
             return false;
     }
     return true;

@@ -65,7 +65,8 @@ bool QControlComWidget::getDevice(std::shared_ptr<DeviceMgr::IDevice>& device)
 {
     device = m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_stDeviceInfo.deviceId).lock() : nullptr;
     if (!device) {
-        Foundation::Console("%s\n", QCoreApplication::translate("QObject", "device is offline").toLocal8Bit().constData());
+        Foundation::Console("%s\n",
+                            QCoreApplication::translate("QObject", "device is offline").toLocal8Bit().constData());
         return false;
     }
     return true;

@@ -67,8 +67,8 @@ public:
     // Blocks while the controller answers (up to its answer time).
     bool readDeviceState();
 
-    // A status read made on another thread, in three steps. Prepares *record for a read of the bound device; false when its type
-    // text names none of the six or another control's type (nothing to read).
+    // A status read made on another thread, in three steps. Prepares *record for a read of the bound device; false when
+    // its type text names none of the six or another control's type (nothing to read).
     bool prepareStatusRead(AmbixStatusRecord* record) const;
     // The read itself, on any thread: 0 when the controller answered.
     static int ReadStatus(DeviceMgr::IDevice& device, AmbixStatusRecord* record);

@@ -29,8 +29,8 @@ void ReportUnreadBindingFile(QWidget* parent)
                                .arg(QDir::toNativeSeparators(store->FilePath())),
                            NXGUI::ReadFailureReason(store->ReadError())) +
         " " +
-        QCoreApplication::translate("QAmbixMainWidget",
-                                    "Its bindings are not shown and cannot be changed; start Velmora again to show them.");
+        QCoreApplication::translate(
+            "QAmbixMainWidget", "Its bindings are not shown and cannot be changed; start Velmora again to show them.");
     NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
                                          NXGUI::NxMessageBox::Yes);
 }

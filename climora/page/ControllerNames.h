@@ -41,7 +41,8 @@ public:
 
     // `text` (a name, with its controller's label at its end as
     // WithController makes it) cut to `room` pixels: the controller's label
-    // is cut first, the name only once the label is down to "…".
+    // is cut first; where not a letter of it fits, the name is shown alone
+    // (cut at its end only when it does not fit by itself).
     static QString Fit(const QFontMetrics& metrics, const QString& text, int room);
 
 private:

@@ -46,9 +46,10 @@ const char kSettingsGroup[] = "NormalConfig";
 const char kSettingsKey[] = "AmbixConfigPath";
 
 // A plan button grows with its name up to kPlanButtonWidth; a longer name is
-// cut to that width less the margin.
+// cut to that width less the margin (the skins' padding, border and spacing
+// take 28 pixels of it).
 constexpr int kPlanButtonWidth = 200;
-constexpr int kPlanTextMargin = 20;
+constexpr int kPlanTextMargin = 30;
 
 QString PlanButtonText(const QFontMetrics& metrics, const QString& name, Qt::TextElideMode mode)
 {
@@ -84,9 +85,8 @@ long PlanController(const QPushButton* button)
 
 QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     : QWidget(parent), m_pContext(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext)),
-      m_pPlanLoads(new SceneCalls([this](const SceneCalls::Call& call) {
-          OnPlansLoaded(call.request, call.mode.get(), call.result);
-      })),
+      m_pPlanLoads(new SceneCalls(
+          [this](const SceneCalls::Call& call) { OnPlansLoaded(call.request, call.mode.get(), call.result); })),
       m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) { OnPlanRun(call); }))
 {
     for (SceneCalls* calls : {m_pPlanLoads.get(), m_pSceneCalls.get()})
@@ -112,8 +112,7 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
 
     const QVariant stored = CSetting::GetInstance()->value(kSettingsGroup, kSettingsKey, QVariant());
     if (stored.type() == QVariant::String && !stored.toString().isEmpty()) {
-        connect(this, &QAmbixMainWidget::sgnAutoImport, this, &QAmbixMainWidget::sltAutoImport,
-                Qt::QueuedConnection);
+        connect(this, &QAmbixMainWidget::sgnAutoImport, this, &QAmbixMainWidget::sltAutoImport, Qt::QueuedConnection);
         emit sgnAutoImport(stored.toString());
     }
     if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK)
@@ -168,7 +167,8 @@ void QAmbixMainWidget::OnSlotEventListen()
     m_nDeletedSubscription =
         bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>([this](const DeviceMgr::AmbixDeviceDeletedEvent& event) {
             const long controller = event.deviceId;
-            QMetaObject::invokeMethod(this, [this, controller] { OnDeviceDeleted(controller); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, controller] { OnDeviceDeleted(controller); }, Qt::QueuedConnection);
         });
     // A controller's record edited to another address is the same controller:
     // its bindings follow it there.
@@ -177,8 +177,8 @@ void QAmbixMainWidget::OnSlotEventListen()
             return;
         const AmbixDeviceInfo at = ControllerAt(record.ip, record.port);
         const long long uniqueId = record.uniqueId;
-        QMetaObject::invokeMethod(this, [this, uniqueId, at] { OnControllerRecord(uniqueId, at); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, uniqueId, at] { OnControllerRecord(uniqueId, at); }, Qt::QueuedConnection);
     });
     ControllerRecords();
 }
@@ -220,8 +220,9 @@ void QAmbixMainWidget::OnControllerRecord(long long uniqueId, const AmbixDeviceI
     known->second = at;
     if (SameController(from, at))
         return;
-    Foundation::Log(Foundation::LogLevel::Info, "[QAmbixMainWidget] controller %s:%d moved to %s:%d; its bindings follow it",
-                    from.IP, from.port, at.IP, at.port);
+    Foundation::Log(Foundation::LogLevel::Info,
+                    "[QAmbixMainWidget] controller %s:%d moved to %s:%d; its bindings follow it", from.IP, from.port,
+                    at.IP, at.port);
     ControllerNames::Page().Move(from, at);
     ui.wgtOperator->followController(from, at);
 }
@@ -286,8 +287,8 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
     }
     ui.stackedWgtAmbix->setCurrentIndex(1);
     if (!automatic) {
-        QOperatorDB::GetInstance()->insertTable(
-            E_LOG_OPERATOR, tr("Ambix Import Config[%1]").arg(file).toLocal8Bit().constData());
+        QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
+                                                tr("Ambix Import Config[%1]").arg(file).toLocal8Bit().constData());
         NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), tr("import file success"),
                                              NXGUI::NxMessageBox::Ok, QString(), QString());
     } else {
@@ -308,7 +309,8 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
             // A file of an older version names no layout: it is taken as this
             // one's, and says so from now on (written once).
             if (!named.named() && !records.empty() && !store->ReplaceAll(records))
-                Foundation::Log(Foundation::LogLevel::Warning, "[QAmbixMainWidget] the binding file was not named for its layout: %s",
+                Foundation::Log(Foundation::LogLevel::Warning,
+                                "[QAmbixMainWidget] the binding file was not named for its layout: %s",
                                 store->SaveProblem().toUtf8().constData());
         }
         // Controllers already here: the controls take their devices (and so
@@ -366,7 +368,8 @@ void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
     if (!list.empty() && NamesController(list.front()))
         m_vecAmbixDeviceList.erase(std::remove_if(m_vecAmbixDeviceList.begin(), m_vecAmbixDeviceList.end(),
                                                   [&list](const AmbixDeviceList& kept) {
-                                                      return !kept.empty() && SameController(kept.front(), list.front());
+                                                      return !kept.empty() &&
+                                                             SameController(kept.front(), list.front());
                                                   }),
                                    m_vecAmbixDeviceList.end());
     if (!list.empty()) {
@@ -395,10 +398,9 @@ void QAmbixMainWidget::ShowPlanName(QPushButton* button, const QString& name, Qt
     const AmbixDeviceInfo* entry = ControllerEntry(PlanController(button));
     const QString shown = entry ? ControllerNames::Page().WithController(name, *entry) : name;
     button->setToolTip(shown);
-    button->ensurePolished();
     // With its controller's label, the label is cut before the plan's name.
-    button->setText(shown != name ? ControllerNames::Fit(button->fontMetrics(), shown, kPlanButtonWidth - kPlanTextMargin)
-                                  : PlanButtonText(button->fontMetrics(), shown, mode));
+    button->setText(shown != name ? ControllerNames::Fit(fontMetrics(), shown, kPlanButtonWidth - kPlanTextMargin)
+                                  : PlanButtonText(fontMetrics(), shown, mode));
 }
 
 void QAmbixMainWidget::ApplyDeviceLists()
@@ -735,9 +737,8 @@ void QAmbixMainWidget::sltNewPlan()
     dialog->setTaskPool(m_pSceneCalls->pool());
     connect(this, &QAmbixMainWidget::sgnDeviceMgrSvr, dialog, &QPlanWidget::sltDeviceMgrSvr);
     // The plan was made on the controller of its last step.
-    connect(dialog, &QPlanWidget::sgnNewPlan, this, [this, dialog](const QString& name, const QString& id) {
-        AddPlanButton(name, id, dialog->createdOn());
-    });
+    connect(dialog, &QPlanWidget::sgnNewPlan, this,
+            [this, dialog](const QString& name, const QString& id) { AddPlanButton(name, id, dialog->createdOn()); });
     emit sgnDeviceMgrSvr(m_pDeviceMgrSvr.get());
     std::vector<AmbixDeviceInfo*> infos;
     ui.wgtOperator->getControlInfos(infos);

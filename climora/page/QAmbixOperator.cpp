@@ -34,8 +34,7 @@ QString RecordName(const AmbixDeviceInfo& record)
 } // namespace
 
 QAmbixOperator::QAmbixOperator(QWidget* parent)
-    : QWidget(parent),
-      m_relay([this](long controller, int type, const AmbixStatusRecord& record) {
+    : QWidget(parent), m_relay([this](long controller, int type, const AmbixStatusRecord& record) {
           emitEventData(controller, type, record);
       }),
       m_reads([this](const StatusReads::Read& read, bool answered) { onStatusRead(read, answered); })
@@ -199,7 +198,8 @@ void QAmbixOperator::nameOlderBindings(const std::vector<const AmbixDeviceList*>
     }
     // Written once, from the event loop: a refused write's box must not interrupt the caller.
     if (named)
-        QMetaObject::invokeMethod(this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
 }
 
 void QAmbixOperator::followController(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to)
@@ -220,7 +220,8 @@ void QAmbixOperator::followController(const AmbixDeviceInfo& from, const AmbixDe
     for (AmbixDeviceInfo& stored : m_vecFileRecords)
         moved |= follow(stored);
     if (moved)
-        QMetaObject::invokeMethod(this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
 }
 
 bool QAmbixOperator::nameControllerInFile(std::size_t index, const AmbixDeviceInfo& entry)
@@ -319,10 +320,10 @@ void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
 
 bool QAmbixOperator::KeptWhileAway(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen) const
 {
-    const bool sameController =
-        NamesController(bound) || NamesController(chosen) ? SameController(bound, chosen) : bound.deviceId == chosen.deviceId;
-    if (bound.ID[0] == '\0' || !sameController || !SameText(bound.ID, chosen.ID) || !SameText(bound.type, chosen.type) ||
-        !SameText(bound.name, chosen.name))
+    const bool sameController = NamesController(bound) || NamesController(chosen) ? SameController(bound, chosen)
+                                                                                  : bound.deviceId == chosen.deviceId;
+    if (bound.ID[0] == '\0' || !sameController || !SameText(bound.ID, chosen.ID) ||
+        !SameText(bound.type, chosen.type) || !SameText(bound.name, chosen.name))
         return false;
     return !m_pDeviceMgrSvr || !m_pDeviceMgrSvr->FindDevice(bound.deviceId).lock();
 }
@@ -428,12 +429,11 @@ void QAmbixOperator::releaseRead(std::size_t index)
     // still has the file written, from the event loop (its box must not
     // interrupt the caller).
     if (wait.request != 0 && wait.binding && --m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false))
-        QMetaObject::invokeMethod(this, [this] { writeBindings(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { writeBindings(); }, Qt::QueuedConnection);
     wait = ReadWait();
     m_vecControls[index]->setStatusWaiting(false);
 }
-
-
 
 void QAmbixOperator::readDoubtfulStates(long controller)
 {

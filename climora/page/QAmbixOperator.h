@@ -120,7 +120,7 @@ private:
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
     // What the binding file holds (as read at the start, or last written).
     std::vector<AmbixDeviceInfo> m_vecFileRecords;
-    SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned
+    SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed
     StatusRelay m_relay;          // records on their way to the GUI thread

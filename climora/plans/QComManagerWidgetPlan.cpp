@@ -98,7 +98,9 @@ bool QComManagerWidgetPlan::collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, std::ve
         m_vecStepRows.emplace_back(row);
     }
     if (bound == 0 || selected == 0 || steps.empty()) {
-        const QString text = bound == 0 ? tr("No Bind Device") : selected == 0 ? tr("No Select Device") : tr("Select Device Error");
+        const QString text = bound == 0      ? tr("No Bind Device")
+                             : selected == 0 ? tr("No Select Device")
+                                             : tr("Select Device Error");
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), text, NXGUI::NxMessageBox::Yes);
         return false;
     }

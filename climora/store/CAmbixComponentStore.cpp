@@ -1,7 +1,7 @@
 #include "CAmbixComponentStore.h"
 
-#include <foundation/Log.h>
 #include <formkit/base/NxSavedFile.h>
+#include <foundation/Log.h>
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/Util.h>
 

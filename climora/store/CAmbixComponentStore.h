@@ -12,8 +12,8 @@
 //
 // Every operation reads the file anew; every change writes it whole through
 // the checked write, so the file is either the old one or the new one (an
-// empty file, as a refused write of old left, counts as damaged). The file is read through the bounded XML reader; one it refuses
-// (or of another root), whenever an operation finds it so, is moved aside as
+// empty file, as a refused write of old left, counts as damaged). The file is read through the bounded XML reader; one
+// it refuses (or of another root), whenever an operation finds it so, is moved aside as
 // "AmbixComponent.xml.bad-<yyyyMMdd-hhmmss>" with the reason logged, reported
 // once (TakeMovedAside), and the store goes on empty; it is never written over.
 // A file the system cannot read (no right, a disk fault) is neither damaged

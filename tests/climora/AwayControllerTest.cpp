@@ -52,9 +52,9 @@ protected:
     // them in reading order to A's lamp, B's lamp, A's dimmer, B's dimmer.
     void StartFourBound()
     {
-        ASSERT_NO_FATAL_FAILURE(StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
-                                                 LayoutComponent(12, 0, 270, 400, 260),
-                                                 LayoutComponent(12, 410, 270, 400, 260)}));
+        ASSERT_NO_FATAL_FAILURE(
+            StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
+                             LayoutComponent(12, 0, 270, 400, 260), LayoutComponent(12, 410, 270, 400, 260)}));
         ASSERT_EQ(Operator()->controlCount(), 4);
         ASSERT_NO_FATAL_FAILURE(Arrive(m_a, SameDevices(true)));
         ASSERT_NO_FATAL_FAILURE(Arrive(m_b, SameDevices(false)));
@@ -62,7 +62,8 @@ protected:
         // Each box offers "无", A's device, B's device.
         ASSERT_NO_FATAL_FAILURE(BindRows({1, 2, 1, 2}));
         ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
-                     "Desk dimmer（A）, bound, online, exists, on 40", "Desk dimmer（B）, bound, online, exists, off 40"});
+                     "Desk dimmer（A）, bound, online, exists, on 40",
+                     "Desk dimmer（B）, bound, online, exists, off 40"});
     }
 
     void ExpectLooks(const std::vector<std::string>& looks)
@@ -75,9 +76,8 @@ protected:
     static QList<QComponentWidget*> Rows(QWidget* dialog)
     {
         QList<QComponentWidget*> rows = dialog->findChildren<QComponentWidget*>();
-        std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) {
-            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-        });
+        std::sort(rows.begin(), rows.end(),
+                  [](QWidget* a, QWidget* b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
         return rows;
     }
 
@@ -103,8 +103,8 @@ protected:
         doc.setContent(BindingBytes());
         std::vector<std::string> out;
         for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            out.push_back(QStringList({e.attribute("ID"), e.attribute("name"), e.attribute("type"), e.attribute("bBind"),
-                                       e.attribute("IP") + ":" + e.attribute("port")})
+            out.push_back(QStringList({e.attribute("ID"), e.attribute("name"), e.attribute("type"),
+                                       e.attribute("bBind"), e.attribute("IP") + ":" + e.attribute("port")})
                               .join("/")
                               .toStdString());
         return out;
@@ -163,11 +163,10 @@ TEST_F(AwayController, ConfirmingTheDialogWhileAIsAwayKeepsAsBindings)
 {
     ASSERT_NO_FATAL_FAILURE(StartFourBound());
     const QByteArray bound = BindingBytes();
-    const std::vector<std::string> expected = {
-        FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_a.sim->Port()),
-        FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
-        FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_a.sim->Port()),
-        FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())};
+    const std::vector<std::string> expected = {FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_a.sim->Port()),
+                                               FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_a.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())};
     ASSERT_EQ(FileBindings(), expected);
 
     ASSERT_NO_FATAL_FAILURE(Logout(m_a));
@@ -276,11 +275,11 @@ TEST_F(AwayController, AControllerMovedToAnotherPortIsFollowed)
     Settle();
     ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
                  "Desk dimmer（A）, bound, online, exists, on 40", "Desk dimmer（B）, bound, online, exists, off 40"});
-    EXPECT_EQ(FileBindings(), (std::vector<std::string>{FileBinding("lamp-1", "Ceiling lamp", "CommLight", newPort),
-                                                         FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
-                                                         FileBinding("dimmer-1", "Desk dimmer", "LevelLight", newPort),
-                                                         FileBinding("dimmer-1", "Desk dimmer", "LevelLight",
-                                                                     m_b.sim->Port())}));
+    EXPECT_EQ(FileBindings(),
+              (std::vector<std::string>{FileBinding("lamp-1", "Ceiling lamp", "CommLight", newPort),
+                                        FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
+                                        FileBinding("dimmer-1", "Desk dimmer", "LevelLight", newPort),
+                                        FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())}));
 
     m_b.sim->ClearRequests();
     ASSERT_NO_FATAL_FAILURE(ClickSwitch(0));
@@ -342,9 +341,7 @@ TEST_P(CommandAnswer, IsToldAsWhatTheControllerDid)
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandAnswer,
                          ::testing::Values(NoAnswerCase{"no answer", false}, NoAnswerCase{"a refusal", true}),
-                         [](const ::testing::TestParamInfo<NoAnswerCase>& info) {
-                             return CaseName(info.param.what);
-                         });
+                         [](const ::testing::TestParamInfo<NoAnswerCase>& info) { return CaseName(info.param.what); });
 
 // A binding file of an older version names no controller. A and B are in
 // the device list in that order, hold the same lamp, and log in one after
@@ -371,14 +368,14 @@ protected:
             ASSERT_TRUE(probe.Start());
             port = probe.Port();
         }
-        c.uniqueId = AddDeviceAndWait("127.0.0.1", port, "", "", DeviceMgr::DEVICE_KIND_AMBIX, kWaitMs,
-                                      [](long long added, const std::vector<std::string>& events) {
-                                          const std::string failed = "org u" + std::to_string(added) + " on=0 upd=1";
-                                          return std::any_of(events.begin(), events.end(), [&](const std::string& t) {
-                                              return t.compare(0, failed.size(), failed) == 0;
-                                          });
-                                      },
-                                      name);
+        c.uniqueId = AddDeviceAndWait(
+            "127.0.0.1", port, "", "", DeviceMgr::DEVICE_KIND_AMBIX, kWaitMs,
+            [](long long added, const std::vector<std::string>& events) {
+                const std::string failed = "org u" + std::to_string(added) + " on=0 upd=1";
+                return std::any_of(events.begin(), events.end(),
+                                   [&](const std::string& t) { return t.compare(0, failed.size(), failed) == 0; });
+            },
+            name);
         ASSERT_GT(c.uniqueId, 0);
     }
     void ComeUp(Controller& c, bool on, int port)
@@ -403,8 +400,8 @@ TEST_P(OlderFile, BindsInTheDeviceListsOrderWhicheverLogsInFirst)
     ASSERT_TRUE(WaitFor([this] { return BindingBytes().contains("port="); })) << BindingBytes().constData();
     Settle();
     EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
-    EXPECT_EQ(FileBindings(), (std::vector<std::string>{FileBinding("lamp-1", "Ceiling lamp", "CommLight", portA),
-                                                         "///0/:"}));
+    EXPECT_EQ(FileBindings(),
+              (std::vector<std::string>{FileBinding("lamp-1", "Ceiling lamp", "CommLight", portA), "///0/:"}));
     m_a.sim->ClearRequests();
     m_b.sim->ClearRequests();
     ASSERT_NO_FATAL_FAILURE(ClickSwitch(0));

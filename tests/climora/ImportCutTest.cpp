@@ -29,15 +29,16 @@ TEST_F(ImportCut, ANextStartAfterAnImportCutBetweenItsWritesBindsNothingAndKeeps
 {
     // The first layout's lamp and dimmer, bound as a run of an older version left them.
     WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Desk dimmer", "LevelLight", "1"}});
-    ASSERT_NO_FATAL_FAILURE(StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100)}));
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithLayout({LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100)}));
     ASSERT_TRUE(Control(0)->m_bound);
     ASSERT_TRUE(Control(1)->m_bound);
     const QString first = StoredLayoutPath();
     const QByteArray bindings = BindingBytes();
     // The second layout: another lamp and dimmer in the same places, and a curtain.
-    const QString second = WriteLayout("hall.json", LayoutJson({LayoutComponent(7, 0, 0, 120, 90),
-                                                                LayoutComponent(12, 130, 0, 120, 90),
-                                                                LayoutComponent(10, 260, 0, 120, 90)}));
+    const QString second =
+        WriteLayout("hall.json", LayoutJson({LayoutComponent(7, 0, 0, 120, 90), LayoutComponent(12, 130, 0, 120, 90),
+                                             LayoutComponent(10, 260, 0, 120, 90)}));
     Pump();
 
     const pid_t child = fork();

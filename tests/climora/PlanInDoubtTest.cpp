@@ -9,7 +9,6 @@
 #include "CaseName.h"
 #include "TwoControllersFixture.h"
 
-
 #include <ControllerWorld.h>
 
 #include <QCoreApplication>
@@ -71,10 +70,12 @@ TEST_P(PlanInDoubt, APlanRunLateIsToldOnceTheControllerAnswersAgain)
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, devicesB, [&shipped](AmbixSim::FakeController& b) {
         for (const AmbixSim::SceneSpec& scene : shipped.scenes)
             b.AddScene(scene.name, scene.steps);
-        b.AddScene("Lamp and air", {Step("lamp-1", "CommLight", "<Power>On</Power>"),
-                                    Step("aircon-1", "AirCondition", "<Power>On</Power><Temperature>24</Temperature>")});
+        b.AddScene("Lamp and air",
+                   {Step("lamp-1", "CommLight", "<Power>On</Power>"),
+                    Step("aircon-1", "AirCondition", "<Power>On</Power><Temperature>24</Temperature>")});
     }));
-    ASSERT_TRUE(WaitFor([this] { return PlanTexts().size() == 3 && Settled(); })) << PlanTexts().join(",").toStdString();
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts().size() == 3 && Settled(); }))
+        << PlanTexts().join(",").toStdString();
     QPushButton* plan = PlanButton(c.name);
     ASSERT_NE(plan, nullptr);
 
@@ -86,11 +87,11 @@ TEST_P(PlanInDoubt, APlanRunLateIsToldOnceTheControllerAnswersAgain)
 
     // B answers again, late: it runs the plan then.
     m_b.sim->ReleaseHeld();
-    const QString late = QCoreApplication::translate(
-                             "QAmbixMainWidget",
-                             "The plan \"%1\" ran after all: the controller's devices, read once it answered again, "
-                             "show it")
-                             .arg(c.name);
+    const QString late =
+        QCoreApplication::translate(
+            "QAmbixMainWidget", "The plan \"%1\" ran after all: the controller's devices, read once it answered again, "
+                                "show it")
+            .arg(c.name);
     ASSERT_TRUE(WaitFor([&] { return m_boxes.Texts().contains(late); })) << m_boxes.Texts().join("|").toStdString();
     Settle();
     EXPECT_EQ(m_boxes.Texts(), (QStringList{kNoAnswerText, late}));
