@@ -403,7 +403,7 @@ void QAmbixMainWidget::ShowPlanName(QPushButton* button, const QString& name, Qt
                                   : PlanButtonText(fontMetrics(), shown, mode));
 }
 
-void QAmbixMainWidget::ApplyDeviceLists()
+bool QAmbixMainWidget::NameOlderBindings()
 {
     // The records are read first: one edited to another address since it was
     // last seen takes its bindings along before the lists are matched.
@@ -419,7 +419,12 @@ void QAmbixMainWidget::ApplyDeviceLists()
                                        });
         inListOrder.push_back(kept == m_vecAmbixDeviceList.end() ? nullptr : &*kept);
     }
-    ui.wgtOperator->nameOlderBindings(inListOrder);
+    return ui.wgtOperator->nameOlderBindings(inListOrder);
+}
+
+void QAmbixMainWidget::ApplyDeviceLists()
+{
+    NameOlderBindings();
     std::vector<AmbixDeviceInfo> all;
     for (const AmbixDeviceList& each : m_vecAmbixDeviceList)
         all.insert(all.end(), each.begin(), each.end());
@@ -698,6 +703,10 @@ void QAmbixMainWidget::OnDeviceDeleted(long controller)
     emit sgnExistBindDevice(controller);
     if (controller == m_lAmbixDeviceId.load())
         m_bDeviceExist = false;
+    // Its record went from the device list: an older file's binding it kept
+    // waiting takes the next controller that lists its device.
+    if (NameOlderBindings())
+        ApplyDeviceLists();
 }
 
 void QAmbixMainWidget::sltManager()

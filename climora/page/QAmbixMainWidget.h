@@ -103,6 +103,9 @@ private:
     // Every device list kept, in one, handed to the panel (an older file's
     // bindings named first).
     void ApplyDeviceLists();
+    // The panel's bindings of an older file take their controller where the
+    // device list's order decides it; true when one did.
+    bool NameOlderBindings();
     // A record of the device list at this address and port.
     static AmbixDeviceInfo ControllerAt(const std::string& ip, int port);
     // The controllers of the device list, in its order, each learnt by OnControllerRecord.

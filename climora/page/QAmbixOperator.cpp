@@ -171,9 +171,10 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
     startStatusReads(std::move(reads));
 }
 
-void QAmbixOperator::nameOlderBindings(const std::vector<const AmbixDeviceList*>& inListOrder)
+bool QAmbixOperator::nameOlderBindings(const std::vector<const AmbixDeviceList*>& inListOrder)
 {
     bool named = false;
+    bool inFile = false;
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
         const AmbixDeviceInfo own = *control->getDeviceInfo();
@@ -192,14 +193,16 @@ void QAmbixOperator::nameOlderBindings(const std::vector<const AmbixDeviceList*>
             std::memcpy(record.IP, match->IP, sizeof record.IP);
             record.port = match->port;
             control->setDeviceInfo(record);
-            named |= nameControllerInFile(i, *match);
+            named = true;
+            inFile |= nameControllerInFile(i, *match);
             break;
         }
     }
     // Written once, from the event loop: a refused write's box must not interrupt the caller.
-    if (named)
+    if (inFile)
         QMetaObject::invokeMethod(
             this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
+    return named;
 }
 
 void QAmbixOperator::followController(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to)

@@ -45,7 +45,8 @@ public:
     // these controllers (the device list's, in its order; null for one that
     // has not listed its devices yet, which keeps the choice open) whose list
     // holds its device, and the file names it from then on (written once).
-    void nameOlderBindings(const std::vector<const AmbixDeviceList*>& inListOrder);
+    // True when one was named.
+    bool nameOlderBindings(const std::vector<const AmbixDeviceList*>& inListOrder);
     // The controller at `from` is now at `to` (its device-list record was
     // edited): every binding naming it names `to`, in the controls and the file.
     void followController(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to);
