@@ -72,30 +72,6 @@ protected:
             EXPECT_EQ(Look(static_cast<int>(i)), looks[i]) << "control " << i;
     }
 
-    // The dialog's rows in reading order.
-    static QList<QComponentWidget*> Rows(QWidget* dialog)
-    {
-        QList<QComponentWidget*> rows = dialog->findChildren<QComponentWidget*>();
-        std::sort(rows.begin(), rows.end(),
-                  [](QWidget* a, QWidget* b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
-        return rows;
-    }
-
-    void BindRows(const std::vector<int>& items)
-    {
-        RunConfigDialog([&](QWidget* dialog) {
-            const QList<QComponentWidget*> rows = Rows(dialog);
-            ASSERT_EQ(rows.size(), static_cast<int>(items.size()));
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                auto* box = rows[static_cast<int>(i)]->findChild<QComboBox*>("cbxDevice");
-                ASSERT_GT(box->count(), items[i]);
-                box->setCurrentIndex(items[i]);
-            }
-            Click(dialog->findChild<QPushButton*>("btnConform"));
-        });
-        Settle();
-    }
-
     // The "Device" elements of the binding file, each "ID/name/type/bBind/IP:port".
     std::vector<std::string> FileBindings() const
     {
@@ -112,30 +88,6 @@ protected:
     static std::string FileBinding(const char* id, const char* name, const char* type, int port)
     {
         return std::string(id) + "/" + name + "/" + type + "/1/127.0.0.1:" + std::to_string(port);
-    }
-
-    void LoginAgain(Controller& c)
-    {
-        const std::size_t from = m_events->Snapshot().size();
-        ASSERT_TRUE(m_proxy->LoginDeviceAsync(c.uniqueId));
-        ASSERT_TRUE(m_events->WaitForPrefix("ambix-updated", from, kWaitMs));
-        m_bus->GetTaskPool()->Wait(0);
-        c.handle = static_cast<long>(Record(c.uniqueId).deviceId);
-        ASSERT_NE(c.handle, 0);
-        Pump();
-        Settle();
-    }
-
-    QCheckBox* Switch(int control) const
-    {
-        return dynamic_cast<QWidget*>(Operator()->control(control))->findChild<QCheckBox*>("m_btnSwitch");
-    }
-
-    void ClickSwitch(int control)
-    {
-        ClickCheck(Switch(control));
-        ASSERT_TRUE(WaitFor([this, control] { return !Operator()->control(control)->commandOut(); }));
-        Settle();
     }
 
     // Requests of `action` naming the device `id` the controller received since ClearRequests.
