@@ -208,7 +208,6 @@ std::vector<AmbixDeviceInfo> QAmbixMainWidget::ControllerRecords()
 
 void QAmbixMainWidget::OnControllerRecord(long long uniqueId, const AmbixDeviceInfo& at)
 {
-
     if (!NamesController(at))
         return;
     const auto known = m_mapControllerRecords.find(uniqueId);

@@ -136,6 +136,9 @@ void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
 
 void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& devices)
 {
+    m_presentControllers.clear();
+    for (const AmbixDeviceInfo& entry : devices)
+        m_presentControllers.insert(entry.deviceId);
     // A control read again supersedes its earlier read; the others' reads go on.
     std::vector<StatusReads::Read> reads;
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
@@ -328,7 +331,7 @@ bool QAmbixOperator::KeptWhileAway(const AmbixDeviceInfo& bound, const AmbixDevi
     if (bound.ID[0] == '\0' || !sameController || !SameText(bound.ID, chosen.ID) ||
         !SameText(bound.type, chosen.type) || !SameText(bound.name, chosen.name))
         return false;
-    return !m_pDeviceMgrSvr || !m_pDeviceMgrSvr->FindDevice(bound.deviceId).lock();
+    return m_presentControllers.count(bound.deviceId) == 0;
 }
 
 void QAmbixOperator::getControlInfos(std::vector<AmbixDeviceInfo*>& infos)
@@ -403,6 +406,7 @@ bool QAmbixOperator::writeBindings()
 
 void QAmbixOperator::sltEnableCompontent(long controller)
 {
+    m_presentControllers.erase(controller);
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         if (m_vecControls[i]->getDeviceInfo()->deviceId != controller)
             continue;
@@ -413,6 +417,7 @@ void QAmbixOperator::sltEnableCompontent(long controller)
 
 void QAmbixOperator::sltExistBindDevice(long controller)
 {
+    m_presentControllers.erase(controller);
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
         if (control->getDeviceInfo()->deviceId != controller)

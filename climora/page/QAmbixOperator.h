@@ -20,6 +20,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <set>
 #include <vector>
 
 class QControlComWidget;
@@ -108,7 +109,7 @@ private:
     // The binding records of the controls bound last, in one write of the
     // binding file; a failed write is told in a box.
     // The row confirmed for a control bound to `bound` chose that same device,
-    // and its controller is away (the service knows no session of it).
+    // and its controller is away (none of the device lists given names it).
     bool KeptWhileAway(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen) const;
     // Stores the bindings; false (the operator told why) when refused.
     bool writeBindings();
@@ -121,6 +122,9 @@ private:
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
     // What the binding file holds (as read at the start, or last written).
     std::vector<AmbixDeviceInfo> m_vecFileRecords;
+    // Login handles of the controllers whose devices the last device lists
+    // gave, less those that went since.
+    std::set<long> m_presentControllers;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed
