@@ -104,6 +104,7 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     connect(this, &QAmbixMainWidget::sgnExistBindDevice, ui.wgtOperator, &QAmbixOperator::sltExistBindDevice);
     connect(this, &QAmbixMainWidget::sgnUpdateAmbixList, this, &QAmbixMainWidget::sltUpdateAmbixList);
     connect(this, &QAmbixMainWidget::sgnDeleteAmbixPlan, this, &QAmbixMainWidget::sltDeleteAmbixPlan);
+    connect(this, &QAmbixMainWidget::sgnControllerRecord, this, &QAmbixMainWidget::OnControllerRecord);
     connect(ui.wgtOperator, &QAmbixOperator::sgnControllerNotice, this, &QAmbixMainWidget::OnControllerNotice);
     RegisterAmbixMetaTypes();
 
@@ -173,12 +174,8 @@ void QAmbixMainWidget::OnSlotEventListen()
     // A controller's record edited to another address is the same controller:
     // its bindings follow it there.
     m_nRecordSubscription = bus->Subscribe<DeviceMgr::tagOrgDevice>([this](const DeviceMgr::tagOrgDevice& record) {
-        if (record.deviceKind != DeviceMgr::DEVICE_KIND_AMBIX)
-            return;
-        const AmbixDeviceInfo at = ControllerAt(record.ip, record.port);
-        const long long uniqueId = record.uniqueId;
-        QMetaObject::invokeMethod(
-            this, [this, uniqueId, at] { OnControllerRecord(uniqueId, at); }, Qt::QueuedConnection);
+        if (record.deviceKind == DeviceMgr::DEVICE_KIND_AMBIX)
+            emit sgnControllerRecord(record.uniqueId, ControllerAt(record.ip, record.port));
     });
     ControllerRecords();
 }
@@ -206,7 +203,7 @@ std::vector<AmbixDeviceInfo> QAmbixMainWidget::ControllerRecords()
     return controllers;
 }
 
-void QAmbixMainWidget::OnControllerRecord(long long uniqueId, const AmbixDeviceInfo& at)
+void QAmbixMainWidget::OnControllerRecord(qlonglong uniqueId, const AmbixDeviceInfo& at)
 {
     if (!NamesController(at))
         return;

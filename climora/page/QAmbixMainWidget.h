@@ -68,6 +68,8 @@ signals:
     void sgnExistBindDevice(long controller);
     void sgnUpdateAmbixList(AmbixDeviceList list);
     void sgnDeleteAmbixPlan(AmbixDeviceClearPlanEvent event);
+    // A controller's device-list record (unique id) is at this address and port.
+    void sgnControllerRecord(qlonglong uniqueId, AmbixDeviceInfo at);
     // Emitted first in the destructor (GUI thread).
     void sgnPageDestroying();
 
@@ -112,7 +114,7 @@ private:
     std::vector<AmbixDeviceInfo> ControllerRecords();
     // The device-list record `uniqueId` of a controller is at `at`: one known
     // at another address moved there, and the bindings naming the old one follow it.
-    void OnControllerRecord(long long uniqueId, const AmbixDeviceInfo& at);
+    void OnControllerRecord(qlonglong uniqueId, const AmbixDeviceInfo& at);
     // Asks the controller for its plans off the GUI thread (five tries);
     // the answer makes the plan buttons (OnPlansLoaded).
     void AutoLoadPlans();
