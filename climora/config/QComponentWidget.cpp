@@ -70,8 +70,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // The whole name stands in for the shown text, never for an empty one.
         const QString whole = index.data(kWholeNameRole).toString();
-        if (!whole.isEmpty())
+        if (!whole.isEmpty() && !option->text.isEmpty())
             option->text = whole;
     }
 };
