@@ -255,8 +255,10 @@ TEST_F(Timers, ABlockedNTimerRestartsItsScheduleInsteadOfABurst)
     event.Start();
     ASSERT_TRUE(event.ticks.WaitAtLeast(6));
     const std::vector<std::int64_t> t = event.times();
-    // After the block the ticks come a period apart, not every few ms.
-    EXPECT_GE(t[5] - t[1], 4 * 10000 - 4 * 3000);
+    // After the block the ticks come a period apart, not every few ms. A burst
+    // puts four ticks within a few ms; one tick the loaded machine ran late
+    // shortens the span by up to a period, so half the span is the line.
+    EXPECT_GE(t[5] - t[1], 2 * 10000);
     event.Stop();
     event.Close();
     EXPECT_TRUE(event.closed.WaitAtLeast(1));
