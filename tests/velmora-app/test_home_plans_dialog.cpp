@@ -853,7 +853,8 @@ public:
         return true;
     }
 
-    Foundation::TaskPool m_pool{2};
+    // More workers than the dialog's chains, so the chains are what bounds its reads.
+    Foundation::TaskPool m_pool{4};
     ReadGate m_gate;
     std::atomic<int> m_reading{0};
     std::atomic<int> m_mostAtOnce{0};
@@ -915,6 +916,24 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {"ScreenOff", "Day"}, "", {"1", "10.4.0.2/Hall/Day"}}),
     [](const ::testing::TestParamInfo<WaitedReadCase>& info) { return std::string(info.param.name); });
+
+// Three devices asked for together on a pool with room for more: two are read
+// side by side, the third waits its turn behind the first.
+TEST_F(PooledEditBodyTest, ThreeDevicesAreReadInTwoChains)
+{
+    ASSERT_TRUE(m_store->addOneMainPagePlan(
+        "Late", {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.2", "Hall", "Day"}, {"10.4.0.3", "Hall", "Day"}}, {}, -1));
+    CMainPrePlanEditDlg* body = EditOnPool("Late", Answer);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reading.load() >= 2; }, 5000));
+    QTest::qWait(100); // a third chain would have started by now
+    EXPECT_EQ(m_reading.load(), 2);
+
+    CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
+    ASSERT_TRUE(ReadsEnd());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isDeviceReading("10.4.0.3"); }, 10000));
+    m_pool.Wait();
+    EXPECT_EQ(m_mostAtOnce.load(), 2);
+}
 
 // A chip the operator closes while its device is read: the answer does not
 // bring the choice back.
