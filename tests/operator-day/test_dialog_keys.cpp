@@ -32,7 +32,13 @@ protected:
     {
         return *GetParam().desktop ? QString(GetParam().desktop).replace(' ', '-') : QString("bare");
     }
-    QString ShotsFolder() const override { return QString("dialog-keys/%1-%2").arg(GetParam().skin, Desktop()); }
+    // One folder per test: the tests of a row may run side by side.
+    QString ShotsFolder() const override
+    {
+        const QString test =
+            QString(::testing::UnitTest::GetInstance()->current_test_info()->name()).section('/', 0, 0);
+        return QString("dialog-keys/%1/%2-%3").arg(test, GetParam().skin, Desktop());
+    }
 
     void SetUp() override
     {
