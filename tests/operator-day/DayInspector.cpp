@@ -10,9 +10,10 @@
 // from the moment its application object exists and answers one line per
 // request with one line of JSON:
 //   ping                  {"pid": …} once the event loop (or a modal's) runs
-//   widgets               every shown widget: classes, object name, texts,
-//                         place on the screen, state, and the visible items of
-//                         item views and menus
+//   widgets               every shown widget of the windows the X server
+//                         shows: classes, object name, texts, place on the
+//                         screen, state, and the visible items of item views
+//                         and menus
 //   grab <file>           the whole X screen as the server shows it, to a PNG
 //   walls <decoder id>    the simulated decoder's walls (simworld's snapshot)
 //   platform <id>         the simulated platform's walls
@@ -62,6 +63,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -169,6 +171,18 @@ void AddTabs(const QTabBar* bar, QJsonArray* items)
     }
 }
 
+// Whether the X server shows the window. Under a window manager a new window
+// is mapped by the manager after the program asked for it, tens of
+// milliseconds after Qt holds it visible; a click sent before then lands on
+// whatever was under the pointer, and the window manager, taking it for the
+// operator turning elsewhere, then does not activate the new window either.
+// A window counts as on the screen once Qt has had the server's expose of it.
+bool OnTheScreen(const QWidget* top)
+{
+    const QWindow* native = top->windowHandle();
+    return native && native->isExposed();
+}
+
 QJsonArray Widgets()
 {
     QJsonArray widgets;
@@ -176,7 +190,7 @@ QJsonArray Widgets()
     const QWidget* popup = QApplication::activePopupWidget();
     const QWidget* focus = QApplication::focusWidget();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
+        if (!top->isVisible() || !OnTheScreen(top))
             continue;
         QList<QWidget*> all{top};
         all += top->findChildren<QWidget*>();

@@ -4,7 +4,9 @@
 // Ctrl+A and "10" typed straight after they show, with no black frame round
 // them. On a bare virtual X server, under a window manager (openbox) and under
 // a compositing manager (xcompmgr); each dialog is closed by its own way out
-// (Escape, Cancel), and the program must then still be working.
+// (Escape, Cancel), and the program must then still be working. The set-up
+// and the login answered with the pointer as well, the main window clicked
+// as soon as it is on the screen.
 #include "OperatorDay.h"
 
 namespace OperatorDayTest {
@@ -30,7 +32,13 @@ protected:
     {
         return *GetParam().desktop ? QString(GetParam().desktop).replace(' ', '-') : QString("bare");
     }
-    QString ShotsFolder() const override { return QString("dialog-keys/%1-%2").arg(GetParam().skin, Desktop()); }
+    // One folder per test: the tests of a row may run side by side.
+    QString ShotsFolder() const override
+    {
+        const QString test =
+            QString(::testing::UnitTest::GetInstance()->current_test_info()->name()).section('/', 0, 0);
+        return QString("dialog-keys/%1/%2-%3").arg(test, GetParam().skin, Desktop());
+    }
 
     void SetUp() override
     {
@@ -148,6 +156,29 @@ protected:
         Keep("set-up-done");
     }
 
+    // The first start: the set-up form answered with the pointer, each field
+    // clicked into and 保存 clicked. Nothing waited for after it: the main
+    // window's first click comes as soon as it is there.
+    void SetUpByClicks()
+    {
+        ASSERT_TRUE(m_day.StartProgram(Skin())) << m_day.ProgramOutput().toStdString();
+        ASSERT_FALSE(ModalUp("LoginConfirmEdit").classes.isEmpty()) << "no set-up form";
+        ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginUserEdit"), kOperator));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginConfirmEdit"), kPassword, false));
+        ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    }
+
+    // A later start: the login dialog answered with the pointer, 登录 clicked.
+    void LogInByClicks()
+    {
+        ASSERT_TRUE(m_day.StartProgram(QString())) << m_day.ProgramOutput().toStdString();
+        ASSERT_FALSE(ModalUp("LoginUserEdit").classes.isEmpty()) << "no login dialog";
+        ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginUserEdit"), kOperator));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
+        ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));
+    }
+
     // A later start: the login answered by the keys alone.
     void LogInByKeys()
     {
@@ -249,6 +280,23 @@ TEST_P(DialogKeys, SetUpAndLoginByKeysAlone)
     ASSERT_EQ(m_day.WaitForExit(30000), 0);
     ASSERT_NO_FATAL_FAILURE(LogInByKeys());
     ASSERT_NO_FATAL_FAILURE(MainWindowWorks());
+    ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
+    EXPECT_EQ(m_day.WaitForExit(30000), 0) << "the program did not end by its close button";
+}
+
+// The first set-up and a later login answered with the pointer: the main
+// window's tiles and buttons take the clicks that follow at once.
+TEST_P(DialogKeys, SetUpAndLoginByClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpByClicks());
+    ASSERT_NO_FATAL_FAILURE(MainWindowWorks());
+    EXPECT_TRUE(QFile::exists(m_day.DataDir() + "/Operators.json"));
+    Keep("set-up-by-clicks");
+    ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
+    ASSERT_EQ(m_day.WaitForExit(30000), 0);
+    ASSERT_NO_FATAL_FAILURE(LogInByClicks());
+    ASSERT_NO_FATAL_FAILURE(MainWindowWorks());
+    Keep("logged-in-by-clicks");
     ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
     EXPECT_EQ(m_day.WaitForExit(30000), 0) << "the program did not end by its close button";
 }
