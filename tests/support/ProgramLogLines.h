@@ -10,13 +10,46 @@
 //     EXPECT_EQ(log.Text(), "*************list.count()=3\n...");
 
 #include <log4cpp/Category.hh>
+#include <log4cpp/LayoutAppender.hh>
 #include <log4cpp/PatternLayout.hh>
-#include <log4cpp/StringQueueAppender.hh>
 
-#include <queue>
+#include <mutex>
 #include <string>
 
 namespace TestSupport {
+
+// The lines kept in memory. Modules log from pool threads while the test reads
+// on its own, so every touch of the text holds the lock.
+class LockedLinesAppender : public log4cpp::LayoutAppender {
+public:
+    explicit LockedLinesAppender(const std::string& name) : log4cpp::LayoutAppender(name) {}
+
+    void close() override {}
+    bool reopen() override { return true; }
+
+    std::string Text() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_text.clear();
+    }
+
+protected:
+    void _append(const log4cpp::LoggingEvent& event) override
+    {
+        const std::string line = _getLayout().format(event);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_text += line;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_text;
+};
 
 class ProgramLogLines {
 public:
@@ -24,7 +57,7 @@ public:
         : m_program(log4cpp::Category::getInstance("Velmora")), m_category(log4cpp::Category::getInstance(category)),
           m_previous(m_program.getPriority())
     {
-        m_pAppender = new log4cpp::StringQueueAppender("program-log-lines");
+        m_pAppender = new LockedLinesAppender("program-log-lines");
         auto* layout = new log4cpp::PatternLayout();
         layout->setConversionPattern(pattern);
         m_pAppender->setLayout(layout);
@@ -40,25 +73,15 @@ public:
     ProgramLogLines(const ProgramLogLines&) = delete;
     ProgramLogLines& operator=(const ProgramLogLines&) = delete;
 
-    void Clear()
-    {
-        for (std::queue<std::string>& queue = m_pAppender->getQueue(); !queue.empty();)
-            queue.pop();
-    }
+    void Clear() { m_pAppender->Clear(); }
 
-    std::string Text() const
-    {
-        std::string text;
-        for (std::queue<std::string> copy = m_pAppender->getQueue(); !copy.empty(); copy.pop())
-            text += copy.front();
-        return text;
-    }
+    std::string Text() const { return m_pAppender->Text(); }
 
 private:
     log4cpp::Category& m_program;
     log4cpp::Category& m_category;
     log4cpp::Priority::Value m_previous;
-    log4cpp::StringQueueAppender* m_pAppender = nullptr;
+    LockedLinesAppender* m_pAppender = nullptr;
 };
 
 // The lines modules print for whoever debugs them (Foundation::Console).
