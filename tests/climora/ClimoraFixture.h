@@ -11,6 +11,7 @@
 #include <NodolinkBusFixture.h>
 
 #include <MessageBoxScript.h>
+#include <SanitizerSlowdown.h>
 #include <ambixsim/FakeController.h>
 
 #include <QPointer>
@@ -27,8 +28,9 @@
 class QPushButton;
 class QStackedWidget;
 
-// Waits in real ms; the tests end far sooner.
-constexpr int kWaitMs = 10000;
+// Waits in real ms; the tests end far sooner (a sanitizer build beside a full
+// parallel run is several times slower).
+constexpr int kWaitMs = 10000 * kSanitizerSlowdown;
 
 class ClimoraFixture : public NodolinkBusFixture {
 protected:
