@@ -48,12 +48,26 @@ UTIL::XmlCheckResult ParseDeviceDocument(const QByteArray& bytes, const QString&
     return r;
 }
 
+const char kDeclaration[] = "version=\"1.0\" encoding=\"UTF-8\"";
+
 QDomDocument EmptyDocument()
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+    doc.appendChild(doc.createProcessingInstruction("xml", kDeclaration));
     doc.appendChild(doc.createElement(kRoot));
     return doc;
+}
+
+// Qt's reader gives a read file's declaration back in single quotes: a file
+// changed in place is written with the same declaration as one written whole.
+void UseOurDeclaration(QDomDocument& doc)
+{
+    const QDomNode first = doc.firstChild();
+    const QDomNode ours = doc.createProcessingInstruction("xml", kDeclaration);
+    if (first.isProcessingInstruction() && first.nodeName() == "xml")
+        doc.replaceChild(ours, first);
+    else
+        doc.insertBefore(ours, first);
 }
 
 void SetAttributes(const CipherKey& key, QDomElement& element, const TabDevice_t& device)
@@ -389,6 +403,7 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
     QDomDocument doc;
     if (!Load(&doc).ok())
         return false;
+    UseOurDeclaration(doc);
     QDomElement root = doc.documentElement();
     for (const Change& change : changes) {
         switch (change.kind) {

@@ -204,7 +204,9 @@ TEST_F(UnreadNumberedFileTest, ANewDeviceNeverTakesAStoredDevicesPlace)
     Settle();
     std::vector<FileRecord> expected = Stored();
     expected.push_back({7, "10.2.0.1", "10.2.0.1", 37777, 1});
-    ASSERT_TRUE(WaitFor([&] { return FileBytes() == FileWith(expected); })) << FileBytes().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return FileBytes() == FileWith(expected); }))
+        << FileBytes().toStdString() << "\nexpected:\n"
+        << FileWith(expected).toStdString();
 }
 
 // The device file was written with a key of the settings; the settings then

@@ -71,6 +71,27 @@ TEST_F(StoreTest, NewStoreCreatesTheFolderAndAnEmptyDocument)
     EXPECT_TRUE(store.MovedAsidePath().isEmpty());
 }
 
+// A file changed in place starts as one written whole: the same declaration
+// whichever change wrote it last.
+TEST_F(StoreTest, EveryWriteGivesTheFileTheSameDeclaration)
+{
+    COrganizationDeviceStore store;
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    ASSERT_TRUE(store.WriteDevices({Device(1, "10.0.0.1")}));
+    EXPECT_TRUE(FileBytes().startsWith(declaration)) << FileBytes().left(60).toStdString();
+    ASSERT_EQ(store.AppendDevice(Device(2, "10.0.0.2")), 0);
+    EXPECT_TRUE(FileBytes().startsWith(declaration)) << FileBytes().left(60).toStdString();
+    ASSERT_TRUE(store.ModifyDevice(Device(2, "10.0.0.3")));
+    EXPECT_TRUE(FileBytes().startsWith(declaration)) << FileBytes().left(60).toStdString();
+    store.RemoveDevice("1");
+    EXPECT_TRUE(FileBytes().startsWith(declaration)) << FileBytes().left(60).toStdString();
+
+    // A file someone wrote without a declaration gets one.
+    WriteFile("<OrganizationDevice/>");
+    ASSERT_EQ(store.AppendDevice(Device(5, "10.0.0.5")), 0);
+    EXPECT_TRUE(FileBytes().startsWith(declaration)) << FileBytes().left(60).toStdString();
+}
+
 TEST_F(StoreTest, AppendedRecordReadsBackWithItsSevenFields)
 {
     COrganizationDeviceStore store;
