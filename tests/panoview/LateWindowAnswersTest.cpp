@@ -25,7 +25,6 @@ namespace {
 
 class LateWindowAnswers : public RequestAnswers {
 public:
-    int Top() { return Canvas()->FindScreenIndex("hall-top"); }
     // A camera of the hall decoder shown in the bottom-right block's only window.
     void ShowCameraBottomRight()
     {
@@ -34,35 +33,9 @@ public:
         ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
         QTest::qWait(200); // the decoder's notices of the open
     }
-    // The operator closes the window at that index by its title button.
-    void CloseByTitle(int screen, int window)
-    {
-        ASSERT_TRUE(ClickTitleButton(Canvas(), screen, window, "pWindowCloseBtn"));
-    }
-    // A camera of the hall decoder dropped on the left half of the top block.
-    bool DropCameraTopLeft(int channel)
-    {
-        TestTree tree;
-        tree.Choose(tree.AddChannel(m_hall, channel));
-        const auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
-        const QRect area = ScreenArea(Canvas(), Top())->viewport()->rect();
-        return DropOnScreen(Canvas(), Top(), QPoint(area.width() / 4, area.height() / 2), mime.get());
-    }
     // A page that lets the dropped camera's open overtake the held request
     // does it now; a page that keeps the block's order opens nothing yet.
     void LetTheOpenOvertakeIfItMay(const std::function<bool()>& opened) { WaitFor(opened, 500); }
-    // The decoder's record of the top block's window of that id.
-    static QJsonObject TopWindow(int windowId)
-    {
-        for (const QJsonValue& w : BlockWindows("decoder-hall", "hall-top"))
-            if (w.toObject().value("id").toInt() == windowId)
-                return w.toObject();
-        return {};
-    }
-    static int TopChannel(int windowId)
-    {
-        return TopWindow(windowId).value("source").toObject().value("channel").toInt(-1);
-    }
     // The bottom-right window's close pressed; the decoder holds it at its
     // start, or once done (afterWork) before it answers.
     void CloseWhileTheDecoderHoldsIt(bool afterWork)
