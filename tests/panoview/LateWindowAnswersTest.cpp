@@ -43,7 +43,7 @@ public:
         ShowCameraBottomRight();
         SimControl::holdCalls("VQNET_CloseSplitWindow", afterWork, "decoder-hall", 1);
         CloseByTitle(Screen(), 0);
-        ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_CloseSplitWindow", 1, kWaitMs));
+        ASSERT_TRUE(WaitHeld("VQNET_CloseSplitWindow"));
     }
     // The decoder and the page end with that channel in the bottom-right
     // block's only window (-2: no window), whatever comes late.
@@ -132,7 +132,7 @@ TEST_F(LateWindowAnswers, MovesOfAClosedWindowNeverMoveTheNewOne)
     ASSERT_EQ(cell.size(), 4);
     SimControl::holdCalls("VQNET_SetSplitWindowRect", false, "decoder-hall", 1);
     DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetSplitWindowRect", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_SetSplitWindowRect"));
     DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
     CloseByTitle(Top(), Canvas()->FindWindowIndex(Top(), 0));
     ASSERT_TRUE(DropCameraTopLeft(4));
@@ -166,7 +166,7 @@ TEST_F(OnThePlatform, MovesOfAClosedWindowNeverMoveTheNewOne)
     const std::string move = "ZEKSDK_MapToTVWallEx:6";
     SimControl::holdCalls(move, false, "platform-city", 1);
     DragWindow(Canvas(), m_wide, 0, QPoint(40, 0));
-    ASSERT_TRUE(SimControl::waitForHeldCalls(move, 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld(move));
     DragWindow(Canvas(), m_wide, 0, QPoint(40, 0));
     ASSERT_TRUE(ClickTitleButton(Canvas(), m_wide, 0, "pWindowCloseBtn"));
     ASSERT_TRUE(DropCamera(2, 0.25));
@@ -232,7 +232,7 @@ TEST_P(ALateSwitchAnswer, NeverMarksTheNewerWindow)
     ASSERT_NE(button, nullptr);
     SimControl::holdCalls("VQNET_OperateSplit", true, "decoder-hall", 1);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
     ASSERT_TRUE(TopWindow(0).value(row.field).toBool()) << "the decoder switched the old window";
     CloseByTitle(Top(), Canvas()->FindWindowIndex(Top(), 0));
     ASSERT_TRUE(DropCameraTopLeft(4));

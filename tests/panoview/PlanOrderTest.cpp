@@ -75,11 +75,6 @@ public:
     int Top() { return Canvas()->FindScreenIndex("hall-top"); }
     int Index(int windowId) { return Canvas()->FindWindowIndex(Top(), windowId); }
     bool Settled() { return m_page->PendingAnswers() == 0 && m_page->IsReady(); }
-    // Until a call of that name waits at its gate, the page going on meanwhile.
-    bool WaitHeld(const std::string& call)
-    {
-        return WaitFor([&] { return SimControl::waitForHeldCalls(call, 1, 0); });
-    }
     // The hall with its video plans shown.
     void OpenHallPlans()
     {

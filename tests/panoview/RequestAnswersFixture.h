@@ -74,12 +74,6 @@ public:
     }
     bool Settled() { return m_page->PendingAnswers() == 0 && m_page->IsReady(); }
 
-    // Until a call of that name waits at its gate, the page going on meanwhile
-    // (its block's order sends a request once the answers before it are in).
-    bool WaitHeld(const std::string& call, int count = 1)
-    {
-        return WaitFor([&] { return velmora::sim::SimControl::waitForHeldCalls(call, count, 0); });
-    }
     // The hall's top block: windows 0 (left half) and 1 (right half).
     int Top() { return Canvas()->FindScreenIndex("hall-top"); }
     // The decoder's record of the top block's window of that id.
