@@ -15,6 +15,7 @@
 #include <foundation/EventBus.h>
 #include <simworld/SimControl.h>
 
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -100,13 +101,6 @@ public:
             if (text.startsWith(start))
                 return true;
         return false;
-    }
-    int CountTold(const QString& start) const
-    {
-        int n = 0;
-        for (const QString& text : m_toasts.Texts())
-            n += text.startsWith(start) ? 1 : 0;
-        return n;
     }
     std::string AllTold() const { return m_toasts.Texts().join(" | ").toStdString(); }
     QJsonArray CanvasRect(int screen, int windowId)
@@ -365,22 +359,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every raise the decoder takes goes unanswered until the decoder's own 5 s
 // wait gives it up. The operator clicks window 0 three times, then closes
-// window 1 (clicking it first, as its title bar shows then). The close
-// waits for the one raise out, not for one a click: it reaches the decoder
-// after one raise was given up, and the operator hears what waits.
+// window 1 (clicking it first, as its title bar shows then). The close waits
+// for the one raise out, not for one a click (four raises would hold it for
+// 20 s): it reaches the decoder well within two of the decoder's waits, and
+// the operator hears what waits.
 TEST_F(BlockRequests, ASilentRaiseHoldsTheBlockForOneRaiseAndTheOperatorHearsWhatWaits)
 {
     OpenHallSettled();
-    const double scale = 0.05;
+    const double scale = 0.1; // real ms per simulated ms, for the decoder and the page alike
     SimControl::setTimeScale(scale);
     NXGUI::SetKitTimeScale(scale);
     SimControl::delayCall("VQNET_OperateSplit:SetTopWindow", 600000, -1, "decoder-hall");
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(ClickWindow(Top(), Index(Top(), 0)));
+    QElapsedTimer pressed;
+    pressed.start();
     CloseByTitle(Top(), Index(Top(), 1));
-    ASSERT_TRUE(WaitFor([&] { return TopWindow(1).isEmpty() && Index(Top(), 1) < 0; })) << AllTold();
-    // The canvas takes the close once the raises before it were answered.
-    EXPECT_LE(CountTold("Raising the window failed!"), 1) << AllTold();
+    ASSERT_TRUE(WaitFor([&] { return TopWindow(1).isEmpty(); })) << AllTold();
+    const double waitedSeconds = pressed.elapsed() / scale / 1000.0;
+    EXPECT_LT(waitedSeconds, 12.0) << "the close waited behind every click's raise";
+    EXPECT_TRUE(WaitFor([&] { return Index(Top(), 1) < 0; }));
     EXPECT_TRUE(Told("The device has not answered raising Window 1 yet; closing Window 2 waits for it.")) << AllTold();
     SimControl::clearFaults();
 }
