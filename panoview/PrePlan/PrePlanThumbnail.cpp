@@ -635,16 +635,20 @@ void CPrePlanThumbNailDlg::sltDealWithLoadPrePlans(IPrePlan::LoadPrePlansEvent e
 {
     if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName))
         return;
-    if (!m_recalls.remove(event.requestId)) {
-        // A recall given up on, done late: the page reads what the wall
-        // shows now; the plan's scenes are not written over newer changes.
-        if (event.success)
-            if (QTvWallWidget* pPage = QTvWallWidget::GetInstance())
-                pPage->ReadWallAfterGiveUp(event.deviceId);
-        return;
+    // Another caller's recall (the home page's, not numbered) is shown as it
+    // comes; the tile's own are found by their numbers.
+    if (event.requestId != 0 || m_recalls.contains(0)) {
+        if (!m_recalls.remove(event.requestId)) {
+            // A recall given up on, done late: the page reads what the wall
+            // shows now; the plan's scenes are not written over newer changes.
+            if (event.success)
+                if (QTvWallWidget* pPage = QTvWallWidget::GetInstance())
+                    pPage->ReadWallAfterGiveUp(event.deviceId);
+            return;
+        }
+        if (m_recalls.isEmpty())
+            emit sgRecallOut(false);
     }
-    if (m_recalls.isEmpty())
-        emit sgRecallOut(false);
     if (!event.success) {
         Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld-%s-%s loadPrePlans failed", __FILE__, __LINE__,
                         m_lDeviceID, static_cast<long>(m_nTVWallID), m_strPrePlanName.toLocal8Bit().constData(),

@@ -281,9 +281,3 @@ bool BlockOrder::HoldsOnBlock(Kind kind, long devId, const QString& block) const
     return lane && std::any_of(lane->begin(), lane->end(),
                                [&](unsigned number) { return m_entries.at(number).request.kind == kind; });
 }
-
-int BlockOrder::Out() const
-{
-    return static_cast<int>(
-        std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e.second.out; }));
-}

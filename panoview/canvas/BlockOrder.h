@@ -96,8 +96,6 @@ public:
     bool HoldsOnBlock(WindowRequests::Kind kind, long devId, const QString& block) const;
     // Requests waiting or out.
     int Pending() const { return static_cast<int>(m_entries.size()); }
-    // Requests out (sent, not yet answered or given up).
-    int Out() const;
 
 private:
     struct Entry {
