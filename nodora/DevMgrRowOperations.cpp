@@ -108,6 +108,16 @@ void CDevMgrWidget::ToggleDeviceLogin(int row)
         }
         return;
     }
+    // A password that was not read is never sent: the operator types it.
+    if (QStandardItem* item = RowItemOf(uniqueId)) {
+        const TabDevice_t device = item->data(DevMgrRole::Record).value<TabDevice_t>();
+        if (!device.unreadPassword.isEmpty() && device.password.isEmpty()) {
+            Notice(tr("%1 is not logged in: its password could not be read (%2). Type the password in the device's "
+                      "Modify dialog.")
+                       .arg(device.name, UnreadPasswordCause(device)));
+            return;
+        }
+    }
     if (!Confirm(QObject::tr("Are you sure to manual login this device?")))
         return;
     if (m_pDeviceMgrSvr->LoginDeviceAsync(uniqueId)) {

@@ -272,13 +272,34 @@ QString CDevMgrWidget::LoggedAddress(int viewRow) const
     return QStringLiteral("%1:%2（%3）").arg(address, ViewText(viewRow, ColPort), ViewText(viewRow, ColTitle));
 }
 
-void CDevMgrWidget::WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize)
+QString CDevMgrWidget::StateText(const TabDevice_t& device) const
+{
+    if (device.online)
+        return OnlineText();
+    if (!device.unreadPassword.isEmpty() && device.password.isEmpty())
+        return tr("Password not read");
+    return device.loginState;
+}
+
+void CDevMgrWidget::RefreshStatusCells(int modelRow, const TabDevice_t& device)
+{
+    const bool unread = !device.online && !device.unreadPassword.isEmpty() && device.password.isEmpty();
+    WriteStatusCells(
+        modelRow, device.online, StateText(device), 22,
+        unread
+            ? tr("Not logged in: %1. Type the password in the device's Modify dialog.").arg(UnreadPasswordCause(device))
+            : QString());
+}
+
+void CDevMgrWidget::WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize,
+                                     const QString& stateTip)
 {
     const DeviceRowPictures& pictures = RowPictures(iconSize);
     QStandardItem* status = m_pDeviceModel->item(modelRow, ColStatus);
     QStandardItem* operation = m_pDeviceModel->item(modelRow, ColOperation);
     status->setIcon(online ? pictures.online : pictures.offline);
     status->setText(stateText);
+    status->setToolTip(stateTip);
     status->setData(online, Qt::UserRole);
     SetKeys(status, stateText, m_pDeviceModel->item(modelRow, ColTitle)->text(),
             m_pDeviceModel->item(modelRow, ColAddress)->text(), false, OnlineText());
@@ -301,7 +322,7 @@ QList<QStandardItem*> CDevMgrWidget::MakeRowItems(const TabDevice_t& device, int
     const QString online = OnlineText();
     const QString typeName = GetDeviceTypeName(device.deviceType);
     const QString address = device.domain.contains("127.0.0.1") ? tr("Local") : device.domain;
-    const QString stateText = device.online ? online : device.loginState;
+    const QString stateText = StateText(device);
 
     QList<QStandardItem*> items;
     items.reserve(ColCount);
@@ -424,9 +445,12 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
         return;
     const int row = first->row();
     TabDevice_t device = FromRecord(devRow);
-    // A stored password no key in use reads stays until a new one is set.
-    if (device.password.isEmpty())
-        device.unreadPassword = first->data(DevMgrRole::Record).value<TabDevice_t>().unreadPassword;
+    // A stored password that was not read stays until a new one is set.
+    if (device.password.isEmpty()) {
+        const TabDevice_t shown = first->data(DevMgrRole::Record).value<TabDevice_t>();
+        device.unreadPassword = shown.unreadPassword;
+        device.passwordUnread = shown.passwordUnread;
+    }
     const QString typeName = GetDeviceTypeName(device.deviceType);
     QStandardItem* title = m_pDeviceModel->item(row, ColTitle);
     title->setText(device.name);
@@ -444,7 +468,7 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     SetKeys(model, device.deviceModel, device.name, device.domain, false, online);
     m_pDeviceModel->item(row, ColPort)->setData(device.port, Qt::DisplayRole);
     m_pDeviceModel->item(row, ColSerial)->setText(GetSerialNumberText(device.serialNumber));
-    WriteStatusCells(row, device.online, device.online ? online : device.loginState, 22);
+    RefreshStatusCells(row, device);
     first->setData(QVariant::fromValue(device), DevMgrRole::Record);
 
     ShowCategoryOf(device.deviceType);
@@ -532,18 +556,24 @@ void CDevMgrWidget::RestoreStoredRecord(qint64 uniqueId, const std::vector<TabDe
     if (!first || it == stored.end())
         return;
     const TabDevice_t shown = first->data(DevMgrRole::Record).value<TabDevice_t>();
+    // A password the file could not give back (the settings, and the key
+    // with them, could not be read) is not taken from the device again: the
+    // one the operator typed stays for this run. Without one the service
+    // keeps the password unknown and sends none.
+    const bool storedUnread = !it->unreadPassword.isEmpty();
+    const QString password = storedUnread ? shown.password : it->password;
     // Only what the file keeps counts: the online state changes the record
     // without a change to store.
     if (shown.name == it->name && shown.domain == it->domain && shown.port == it->port &&
-        shown.username == it->username && shown.password == it->password && shown.type == it->type)
+        shown.username == it->username && shown.password == password && shown.type == it->type)
         return;
     const QByteArray name = it->name.toLocal8Bit();
     const QByteArray domain = it->domain.toLocal8Bit();
     const QByteArray user = it->username.toLocal8Bit();
-    const QByteArray password = it->password.toLocal8Bit();
+    const QByteArray password8 = password.toLocal8Bit();
     // The service's answer puts the stored record on the row.
     m_pDeviceMgrSvr->UpdateDevice(name.constData(), domain.constData(), static_cast<unsigned short>(it->port),
-                                  user.constData(), password.constData(), it->type, uniqueId);
+                                  user.constData(), password8.constData(), it->type, uniqueId);
 }
 
 void CDevMgrWidget::ScheduleFlush()

@@ -169,7 +169,12 @@ void CDevMgrWidget::OnTimeOutAdd()
             continue;
         }
         // Only devices the service accepted are logged and counted.
+        m_nAddAnswerId = -1;
         if (AddToService(device)) {
+            // Its answer came inside the call: the row keeps a password the
+            // list could not give, for the file.
+            if (!device.unreadPassword.isEmpty())
+                KeepUnreadPassword(m_nAddAnswerId, device);
             WriteOperatorLog(tr("add device%1[adds]").arg(device.domain));
             ++count;
         }

@@ -95,6 +95,8 @@ void CDevMgrWidget::OnSlotEventListen()
 void CDevMgrWidget::OnOrgDeviceEvent(const DeviceMgr::tagOrgDevice& record)
 {
     if (QThread::currentThread() == thread()) {
+        if (!record.isUpdate)
+            m_nAddAnswerId = record.uniqueId;
         // Answers queued before this one go first.
         TakeAllQueuedAnswers();
         DealWithAnswers({record});
@@ -204,15 +206,15 @@ void CDevMgrWidget::StartReplay()
 {
     m_pStore.reset(new COrganizationDeviceStore());
     m_vecReplay.clear();
+    m_vecReplayElements.clear();
     // A file that cannot be read replays nothing, and the replay's end then
     // writes nothing over it.
-    m_bReplayUnread = m_pStore->ReadDevices(m_vecReplay) < 0;
+    m_bReplayUnread = m_pStore->ReadDevices(m_vecReplay, &m_vecReplayElements) < 0;
     m_bReplaying = true;
     m_pLoadThread = new CThread(this);
     m_pLoadThread->start(QThread::InheritPriority);
     ReportMovedAsideFile();
     ReportUnreadFile();
-    ReportUnreadPasswords();
 }
 
 void CDevMgrWidget::LoadOrganizationDevice()
@@ -235,9 +237,12 @@ bool CDevMgrWidget::AddToService(const TabDevice_t& device)
     const QByteArray name = device.name.toLocal8Bit();
     const QByteArray domain = device.domain.toLocal8Bit();
     const QByteArray user = device.username.toLocal8Bit();
-    const QByteArray password = device.password.toLocal8Bit();
+    // A password that was not read is not sent, an empty one in its place
+    // least of all: the service keeps the device offline.
+    const bool known = device.unreadPassword.isEmpty();
+    const QByteArray password = known ? device.password.toLocal8Bit() : QByteArray();
     return m_pDeviceMgrSvr->AddDevice(name.constData(), domain.constData(), static_cast<unsigned short>(device.port),
-                                      user.constData(), password.constData(), device.type);
+                                      user.constData(), password.constData(), device.type, known);
 }
 
 void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailable)
@@ -259,24 +264,30 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
         return;
     }
     // Every answer of the replay was queued before this call, so the rows of
-    // the accepted records exist (unless deleted meanwhile).
-    std::vector<TabDevice_t> devices;
+    // the accepted records exist (unless deleted meanwhile). A record the
+    // service did not take (a kind this version does not know, a second
+    // record of an address and port) stays in the file as it stands.
+    std::vector<COrganizationDeviceStore::ListEntry> entries;
+    std::vector<std::size_t> refused;
     QSet<qint64> written;
     for (int i = 0; i < newIds.size() && i < static_cast<int>(m_vecReplay.size()); ++i) {
-        const TabDevice_t& old = m_vecReplay[static_cast<std::size_t>(i)];
+        const std::size_t at = static_cast<std::size_t>(i);
+        const TabDevice_t& old = m_vecReplay[at];
+        COrganizationDeviceStore::ListEntry entry;
         if (newIds[i] < 0) {
-            Foundation::Log(Foundation::LogLevel::Info,
-                            "[CDevMgrWidget] device %s:%d (kind %d) refused by the service; dropped from the file",
-                            old.domain.toUtf8().constData(), old.port, old.type);
+            if (at >= m_vecReplayElements.size())
+                continue;
+            entry.kept = true;
+            entry.element = m_vecReplayElements[at];
+            entries.push_back(entry);
+            refused.push_back(at);
             continue;
         }
         if (QStandardItem* item = RowItemOf(newIds[i])) {
-            TabDevice_t device = item->data(DevMgrRole::Record).value<TabDevice_t>();
-            if (device.password.isEmpty() && !old.unreadPassword.isEmpty()) {
-                device.unreadPassword = old.unreadPassword;
-                item->setData(QVariant::fromValue(device), DevMgrRole::Record);
-            }
-            devices.push_back(device);
+            if (!old.unreadPassword.isEmpty())
+                KeepUnreadPassword(newIds[i], old);
+            entry.device = item->data(DevMgrRole::Record).value<TabDevice_t>();
+            entries.push_back(entry);
             written.insert(newIds[i]);
         }
     }
@@ -285,18 +296,96 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
         if (change.kind != COrganizationDeviceStore::Change::Append || written.contains(change.device.idUnique))
             continue;
         if (QStandardItem* item = RowItemOf(change.device.idUnique)) {
-            devices.push_back(item->data(DevMgrRole::Record).value<TabDevice_t>());
+            COrganizationDeviceStore::ListEntry entry;
+            entry.device = item->data(DevMgrRole::Record).value<TabDevice_t>();
+            entries.push_back(entry);
             written.insert(change.device.idUnique);
         }
     }
     m_vecFileChanges.clear();
-    if (!m_pStore->WriteDevices(devices)) {
+    const bool saved = m_pStore->WriteList(entries);
+    // What the start could not use, once every answer is in: one notice.
+    QStringList told = LogUnreadPasswords();
+    if (!refused.empty())
+        told << LogNotLoaded(refused);
+    if (!told.isEmpty())
+        Notice(told.join("\n\n"));
+    if (!saved) {
         Foundation::Log(Foundation::LogLevel::Error, "[CDevMgrWidget] cannot write %s",
                         m_pStore->FilePath().toUtf8().constData());
         if (!m_pStore->SaveProblem().isEmpty())
             NoticeNotSaved(tr("The device list"), m_pStore->SaveProblem());
     }
     m_vecReplay.clear();
+    m_vecReplayElements.clear();
+}
+
+QString CDevMgrWidget::NotLoadedReason(const TabDevice_t& device,
+                                       const std::vector<DeviceMgr::tagOrgDevice>& listed) const
+{
+    for (const DeviceMgr::tagOrgDevice& other : listed) {
+        if (QString::fromUtf8(other.ip.c_str()) == device.domain && other.port == device.port)
+            return tr("its address and port are those of %1").arg(QString::fromLocal8Bit(other.name.c_str()));
+    }
+    return tr("the device service does not take devices of type %1").arg(device.type);
+}
+
+QString CDevMgrWidget::LogNotLoaded(const std::vector<std::size_t>& refused) const
+{
+    std::vector<DeviceMgr::tagOrgDevice> listed;
+    m_pDeviceMgrSvr->GetSignalSource(&listed);
+    QStringList lines;
+    for (std::size_t at : refused) {
+        const TabDevice_t& device = m_vecReplay[at];
+        const QString line = tr("not loaded: %1 (%2:%3, user %4): %5")
+                                 .arg(device.name, device.domain, QString::number(device.port), device.username,
+                                      NotLoadedReason(device, listed));
+        Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] %s; kept in the device file as it is",
+                        line.toUtf8().constData());
+        WriteSystemLog(line);
+        lines << line;
+    }
+    return tr("These records of the device file are not loaded. They stay in the file as they are, and a version of "
+              "Velmora that takes them lists them again.") +
+           "\n" + lines.join("\n");
+}
+
+void CDevMgrWidget::KeepUnreadPassword(qint64 uniqueId, const TabDevice_t& stored)
+{
+    QStandardItem* first = RowItemOf(uniqueId);
+    if (!first)
+        return;
+    TabDevice_t device = first->data(DevMgrRole::Record).value<TabDevice_t>();
+    if (!device.password.isEmpty())
+        return;
+    device.unreadPassword = stored.unreadPassword;
+    device.passwordUnread = stored.passwordUnread;
+    first->setData(QVariant::fromValue(device), DevMgrRole::Record);
+    RefreshStatusCells(first->row(), device);
+    // A change on its way to the file keeps the stored attribute too.
+    for (COrganizationDeviceStore::Change& change : m_vecFileChanges) {
+        if (change.kind != COrganizationDeviceStore::Change::Remove && change.device.idUnique == uniqueId &&
+            change.device.password.isEmpty()) {
+            change.device.unreadPassword = device.unreadPassword;
+            change.device.passwordUnread = device.passwordUnread;
+        }
+    }
+}
+
+QString CDevMgrWidget::UnreadPasswordCause(const TabDevice_t& device) const
+{
+    switch (device.passwordUnread) {
+    case TabDevice_t::PasswordUnread::SettingsUnread:
+        return tr("the settings file could not be read (%1)")
+            .arg(m_pStore ? m_pStore->UnreadSettings() : CipherKey::FromSettings().unreadSettings);
+    case TabDevice_t::PasswordUnread::OtherKey:
+        return tr("the device key of the settings does not read it");
+    case TabDevice_t::PasswordUnread::Damaged:
+        return tr("the stored password is damaged");
+    case TabDevice_t::PasswordUnread::No:
+        break;
+    }
+    return QString();
 }
 
 void CDevMgrWidget::ReportMovedAsideFile()
@@ -320,21 +409,48 @@ void CDevMgrWidget::ReportUnreadFile()
     Notice(text);
 }
 
-void CDevMgrWidget::ReportUnreadPasswords()
+QStringList CDevMgrWidget::LogUnreadPasswords() const
 {
-    QStringList names;
-    for (const TabDevice_t& device : m_vecReplay)
-        if (!device.unreadPassword.isEmpty())
-            names << QString("%1 (%2)").arg(device.name, device.domain);
-    if (names.isEmpty())
-        return;
-    const QString text = tr("The passwords of these devices cannot be read with the device key of the settings "
-                            "(DeviceManage/CipherKey and CipherIV), so they log in without one and their stored "
-                            "passwords are kept as they are: %1. Put back the settings the device list was "
-                            "written with and start Velmora again.")
-                             .arg(names.join(", "));
-    WriteSystemLog(text);
-    Notice(text);
+    QStringList settingsUnread, otherKey, damaged;
+    for (const TabDevice_t& device : m_vecReplay) {
+        const QString name = QString("%1 (%2)").arg(device.name, device.domain);
+        switch (device.passwordUnread) {
+        case TabDevice_t::PasswordUnread::SettingsUnread:
+            settingsUnread << name;
+            break;
+        case TabDevice_t::PasswordUnread::OtherKey:
+            otherKey << name;
+            break;
+        case TabDevice_t::PasswordUnread::Damaged:
+            damaged << name;
+            break;
+        case TabDevice_t::PasswordUnread::No:
+            break;
+        }
+    }
+    // The advice fits the cause: a settings file the system did not give
+    // back is no sign of lost settings.
+    QStringList texts;
+    if (!settingsUnread.isEmpty())
+        texts << tr("The settings file %1 could not be read (%2), so the key of the device passwords is not known: "
+                    "these devices are not logged in and their stored passwords are kept as they are: %3. Make the "
+                    "settings file readable and start Velmora again, or type a device's password in its Modify "
+                    "dialog to log it in for this run (it cannot be saved while the settings cannot be read).")
+                     .arg(QDir::toNativeSeparators(NXGUI::NxSetting::GetInstance()->fileName()),
+                          m_pStore->UnreadSettings(), settingsUnread.join(", "));
+    if (!otherKey.isEmpty())
+        texts << tr("The passwords of these devices cannot be read with the device key of the settings "
+                    "(DeviceManage/CipherKey and CipherIV), so they are not logged in and their stored passwords are "
+                    "kept as they are: %1. Put back the settings the device list was written with and start Velmora "
+                    "again, or type a device's password in its Modify dialog.")
+                     .arg(otherKey.join(", "));
+    if (!damaged.isEmpty())
+        texts << tr("The stored passwords of these devices are damaged, so they are not logged in and their stored "
+                    "passwords are kept as they are: %1. Type a device's password in its Modify dialog.")
+                     .arg(damaged.join(", "));
+    for (const QString& text : texts)
+        WriteSystemLog(text);
+    return texts;
 }
 
 void CDevMgrWidget::OnAddDev()
@@ -359,6 +475,12 @@ void CDevMgrWidget::OpenModifyDialog(qint64 uniqueId, const DeviceMgr::tagOrgDev
 {
     ManulAddDevice dialog(m_pDeviceMgrSvr, parent);
     dialog.SetDialogMode(uniqueId, ManulAddDevice::ModeModify, record);
+    if (QStandardItem* item = RowItemOf(uniqueId)) {
+        const TabDevice_t device = item->data(DevMgrRole::Record).value<TabDevice_t>();
+        if (!device.unreadPassword.isEmpty() && device.password.isEmpty())
+            dialog.AskForPassword(
+                tr("The stored password could not be read (%1): type it").arg(UnreadPasswordCause(device)));
+    }
     dialog.exec();
 }
 

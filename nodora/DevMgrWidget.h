@@ -177,7 +177,12 @@ private:
     // where another device has the same address (two controllers on one
     // machine), its port and name as well.
     QString LoggedAddress(int viewRow) const;
-    void WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize);
+    void WriteStatusCells(int modelRow, bool online, const QString& stateText, int iconSize,
+                          const QString& stateTip = QString());
+    // The status cells as the row's record says (online, why not).
+    void RefreshStatusCells(int modelRow, const TabDevice_t& device);
+    // What the status cell says: online, the password not read, or the last login's result.
+    QString StateText(const TabDevice_t& device) const;
     void ShowCategoryOf(int deviceType);
     void RefreshCategoryButtons();
     bool CardMatchesFilter(CDeviceWidget* card, int category) const;
@@ -209,8 +214,20 @@ private:
     void ReportMovedAsideFile();
     // Tells the operator that the file could not be read and is left as it is.
     void ReportUnreadFile();
-    // Names the devices whose stored password the key in use does not read.
-    void ReportUnreadPasswords();
+    // What the replay's end tells the operator, each written to the system
+    // log and returned for the one notice: the devices whose stored password
+    // could not be read, with the advice that fits the cause (they are not
+    // logged in), and the records the service did not take (they stay in the
+    // file as they are).
+    QStringList LogUnreadPasswords() const;
+    QString LogNotLoaded(const std::vector<std::size_t>& refused) const;
+    // Why the service did not take a record of the file.
+    QString NotLoadedReason(const TabDevice_t& device, const std::vector<DeviceMgr::tagOrgDevice>& listed) const;
+    // The device's stored password was not read: its row keeps the stored
+    // attribute for the file and says why it is not logged in.
+    void KeepUnreadPassword(qint64 uniqueId, const TabDevice_t& stored);
+    // Why a device's password was not read, for the operator.
+    QString UnreadPasswordCause(const TabDevice_t& device) const;
 
     // Adds a recorded or imported device to the service (any thread: only the
     // service proxy); true when the service accepted it.
@@ -270,14 +287,18 @@ private:
     QElapsedTimer m_fileChangesSince; // since the first of m_vecFileChanges
     bool m_bFlushPending = false;
 
-    // Start-up replay: the records read from the file, in file order; the
-    // answers' file changes wait until the replay ends.
+    // Start-up replay: the records read from the file, in file order, and
+    // their elements as the file holds them; the answers' file changes wait
+    // until the replay ends.
     std::vector<TabDevice_t> m_vecReplay;
+    std::vector<COrganizationDeviceStore::StoredElement> m_vecReplayElements;
     bool m_bReplaying = false;
     bool m_bSaveRefused = false; // the last write of the file was refused
     bool m_bReplayUnread = false; // the file could not be read: the replay writes nothing
     // The unique id of the add answer the loader thread just received.
     std::atomic<qint64> m_nReplayAnswerId{-1};
+    // The same for an add the page made on the GUI thread.
+    qint64 m_nAddAnswerId = -1;
 
     // Answers published on other threads wait here for the GUI thread, which
     // takes what arrived meanwhile for at most kAnswersTurnMs a turn of its

@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 namespace {
 
@@ -168,6 +169,8 @@ ManulAddDevice::ManulAddDevice(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr, QWidge
     connect(ui.editDevName, &QLineEdit::textChanged, this, &ManulAddDevice::OnEditChanged);
     connect(ui.editDevPort, &QLineEdit::textChanged, this, &ManulAddDevice::OnEditPortChanged);
     connect(ui.editUserName, &QLineEdit::textChanged, this, &ManulAddDevice::OnEditUserChanged);
+    connect(ui.editPassWord, &QLineEdit::textChanged, this,
+            [this](const QString& text) { HideHintOnInput(ui.editPassWord, text); });
     connect(ui.editTxtIP, &QIpAddrEdit::textchanged, this, &ManulAddDevice::OnEditIPChanged);
     connect(ui.cmbDevType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ManulAddDevice::OnCurrentIndexChanged);
@@ -214,6 +217,14 @@ void ManulAddDevice::SetDialogMode(qint64 iUniqueID, int mode, const DeviceMgr::
     ui.editDevName->setReadOnly(false);
     ui.editDevName->selectAll();
     ui.editDevName->setFocus();
+}
+
+void ManulAddDevice::AskForPassword(const QString& why)
+{
+    ui.editPassWord->setPlaceholderText(tr("Type the password"));
+    ui.editPassWord->setToolTip(why);
+    // The hint is placed beside the field, so it waits until the dialog shows.
+    QTimer::singleShot(0, this, [this, why] { MarkField(ui.editPassWord, why); });
 }
 
 void ManulAddDevice::OnCurrentIndexChanged(int index)

@@ -57,6 +57,9 @@ public:
     ManulAddDevice(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr, QWidget* parent = nullptr);
 
     void SetDialogMode(qint64 iUniqueID, int mode, const DeviceMgr::tagOrgDevice& record);
+    // The device's stored password could not be read (`why`): the password
+    // field asks for it once the dialog shows, and nothing is saved without it.
+    void AskForPassword(const QString& why);
 
     // The title cut at the first character that brings it above kTitleUnits.
     static QString CutTitle(const QString& title);

@@ -11,6 +11,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,12 +83,19 @@ TabDevice_t ReadElement(const CipherKey& key, const QDomElement& element)
     case PasswordRead::Read:
         break;
     case PasswordRead::Refused:
+        device.unreadPassword = attribute;
+        device.passwordUnread = TabDevice_t::PasswordUnread::Damaged;
         Foundation::Log(Foundation::LogLevel::Warning,
-                        "[COrganizationDeviceStore] device %lld: password attribute of %d characters refused",
+                        "[COrganizationDeviceStore] device %lld: password attribute of %d characters refused; "
+                        "kept as stored",
                         static_cast<long long>(device.idUnique), attribute.size());
         break;
     case PasswordRead::NotThisKey:
         device.unreadPassword = attribute;
+        // Without the settings the key in use is the built-in one, which
+        // says nothing of the key the file was written with.
+        device.passwordUnread = key.unreadSettings.isEmpty() ? TabDevice_t::PasswordUnread::OtherKey
+                                                             : TabDevice_t::PasswordUnread::SettingsUnread;
         Foundation::Log(Foundation::LogLevel::Warning,
                         "[COrganizationDeviceStore] device %lld: the password does not decrypt with the key in use; "
                         "kept as stored",
@@ -113,12 +121,42 @@ void MoveOffId(QDomElement& root, qint64 id)
     }
 }
 
-void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevice_t>* out)
+void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevice_t>* out,
+              std::vector<COrganizationDeviceStore::StoredElement>* elements = nullptr)
 {
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node.isElement())
-            out->push_back(ReadElement(key, node.toElement()));
+        if (!node.isElement())
+            continue;
+        const QDomElement element = node.toElement();
+        out->push_back(ReadElement(key, element));
+        if (!elements)
+            continue;
+        COrganizationDeviceStore::StoredElement stored;
+        stored.tag = element.tagName();
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomAttr attribute = attributes.item(i).toAttr();
+            stored.attributes.append({attribute.name(), attribute.value()});
+        }
+        elements->push_back(stored);
     }
+}
+
+QDomElement MakeStoredElement(QDomDocument& doc, const COrganizationDeviceStore::StoredElement& stored,
+                              const QString& idText)
+{
+    QDomElement element = doc.createElement(stored.tag);
+    for (const auto& attribute : stored.attributes)
+        element.setAttribute(attribute.first, attribute.first == "idUnique" ? idText : attribute.second);
+    return element;
+}
+
+QString StoredId(const COrganizationDeviceStore::StoredElement& stored)
+{
+    for (const auto& attribute : stored.attributes)
+        if (attribute.first == "idUnique")
+            return attribute.second;
+    return QString();
 }
 
 } // namespace
@@ -300,14 +338,14 @@ bool COrganizationDeviceStore::Refuse(const QString& problem)
     return false;
 }
 
-int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out)
+int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out, std::vector<StoredElement>* elements)
 {
     QDomDocument doc;
     m_bListUnread = !Load(&doc).ok();
     if (m_bListUnread)
         return -1;
     const std::size_t before = out.size();
-    ReadRoot(m_key, doc.documentElement(), &out);
+    ReadRoot(m_key, doc.documentElement(), &out, elements);
     return static_cast<int>(out.size() - before);
 }
 
@@ -385,20 +423,49 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
 
 bool COrganizationDeviceStore::WriteDevices(const std::vector<TabDevice_t>& devices)
 {
+    std::vector<ListEntry> entries(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        entries[i].device = devices[i];
+    return WriteList(entries);
+}
+
+bool COrganizationDeviceStore::WriteList(const std::vector<ListEntry>& entries)
+{
     if (m_bListUnread)
         return Refuse(QCoreApplication::translate("CDevMgrWidget", "the device file could not be read, so a list "
                                                                    "made without its devices is not written over it"));
-    for (const TabDevice_t& device : devices) {
-        const QString problem = UnstorableReason(device);
+    QSet<qint64> used;
+    qint64 highest = 0;
+    for (const ListEntry& entry : entries) {
+        const qint64 id = entry.kept ? StoredId(entry.element).toLongLong() : entry.device.idUnique;
+        highest = std::max(highest, id);
+        if (entry.kept)
+            continue;
+        used.insert(id);
+        const QString problem = UnstorableReason(entry.device);
         if (!problem.isEmpty())
             return Refuse(problem);
     }
     QDomDocument doc = EmptyDocument();
     QDomElement root = doc.documentElement();
-    for (const TabDevice_t& device : devices) {
-        QDomElement element = doc.createElement(kElement);
-        SetAttributes(m_key, element, device);
-        root.appendChild(element);
+    for (const ListEntry& entry : entries) {
+        if (!entry.kept) {
+            QDomElement element = doc.createElement(kElement);
+            SetAttributes(m_key, element, entry.device);
+            root.appendChild(element);
+            continue;
+        }
+        QString idText = StoredId(entry.element);
+        const qint64 id = idText.toLongLong();
+        if (!idText.isEmpty() && used.contains(id)) {
+            idText = QString::number(++highest);
+            Foundation::Log(Foundation::LogLevel::Info,
+                            "[COrganizationDeviceStore] a kept record moves from id %lld to %s: a device has its id",
+                            static_cast<long long>(id), idText.toUtf8().constData());
+        }
+        if (!idText.isEmpty())
+            used.insert(idText.toLongLong());
+        root.appendChild(MakeStoredElement(doc, entry.element, idText));
     }
     return Save(doc);
 }

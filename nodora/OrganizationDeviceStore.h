@@ -21,7 +21,9 @@
 #include <toolgrain/BoundedXml.h>
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <vector>
 
@@ -53,10 +55,19 @@ public:
     bool ReadFailed() const { return m_nReadError >= 0; }
     int ReadError() const { return m_nReadError; }
 
+    // A record's element as the file holds it, for a record the device
+    // service does not take: written back as it stands, so a version that
+    // takes it finds it whole.
+    struct StoredElement {
+        QString tag;
+        QVector<QPair<QString, QString>> attributes;
+    };
+
     bool CreateEmptyFile();
-    // Appends one record per child element of the root, in document order;
-    // the count read, -1 when the file cannot be read or parsed.
-    int ReadDevices(std::vector<TabDevice_t>& out);
+    // Appends one record per child element of the root, in document order
+    // (and, when `elements` is given, each element as it stands); the count
+    // read, -1 when the file cannot be read or parsed.
+    int ReadDevices(std::vector<TabDevice_t>& out, std::vector<StoredElement>* elements = nullptr);
     bool IsEmpty();
     // 0 after rewriting, -1 on failure.
     int AppendDevice(TabDevice_t device);
@@ -84,6 +95,19 @@ public:
     // Replaces the whole list. Refused while the last ReadDevices failed: a
     // list built from that read lacks what the file holds.
     bool WriteDevices(const std::vector<TabDevice_t>& devices);
+    // The same with records kept as the file held them, in list order. A
+    // kept record whose id a device of the list (or an earlier kept record)
+    // holds moves to an id above every id of the list, so no change made for
+    // a device ever reaches it; every other attribute stays as it was.
+    struct ListEntry {
+        TabDevice_t device; // unless kept
+        bool kept = false;
+        StoredElement element; // when kept
+    };
+    bool WriteList(const std::vector<ListEntry>& entries);
+    // Why the settings could not be read (the device key is then not known);
+    // empty when they were.
+    const QString& UnreadSettings() const { return m_key.unreadSettings; }
 
     // Reads a device list from memory (an imported file named `name`): false,
     // with the reason, when the bounded reader refuses the text or its root is

@@ -21,11 +21,19 @@ struct TabDevice_t {
     QString serialNumber;
     QString reserved; // not used by the page
     QString username;
-    QString password;   // plain text, in memory only
-    // The file's password attribute when the key in use does not decrypt it
-    // (password is then empty): written back as it stands while no new
-    // password is set, so the right key reads it again.
+    QString password; // plain text, in memory only
+    // The file's password attribute when it could not be read (password is
+    // then empty): written back as it stands while no new password is set,
+    // so the right key reads it again. A device whose password was not read
+    // is never logged in with another one.
     QString unreadPassword;
+    enum class PasswordUnread : std::int8_t {
+        No,
+        SettingsUnread, // the settings file could not be read: the key is not known
+        OtherKey,       // the key of the settings does not decrypt it
+        Damaged,        // no encryption gives such an attribute
+    };
+    PasswordUnread passwordUnread = PasswordUnread::No;
     QString loginState; // text of the last login result
 };
 

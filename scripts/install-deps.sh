@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev gdb xvfb xauth fonts-wqy-zenhei qttranslations5-l10n poppler-utils
   libavcodec-dev libavutil-dev libswscale-dev libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev
+  # A desktop's window manager and compositing manager: the dialog tests run under both.
+  openbox xcompmgr
 )
 
 # One query for all of them: a start with nothing to install takes a fraction of a second.

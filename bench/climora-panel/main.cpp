@@ -400,7 +400,8 @@ int main(int argc, char** argv)
     auto proxyOwned = std::make_unique<SDKDeviceMgrSvr>(context);
     SDKDeviceMgrSvr& proxy = *proxyOwned;
 
-    // The panel: one control per device, bound by position as the binding file binds.
+    // The panel: one control per device, bound by position as the binding file
+    // binds, each binding naming the controller by address and port.
     QList<ComponentConfig> components;
     std::vector<AmbixDeviceInfo> bindings;
     for (int i = 0; i < kDevices; ++i) {
@@ -416,6 +417,8 @@ int main(int argc, char** argv)
         std::strncpy(info.ID, devices[static_cast<std::size_t>(i)].id.c_str(), sizeof info.ID - 1);
         std::strncpy(info.name, devices[static_cast<std::size_t>(i)].name.c_str(), sizeof info.name - 1);
         std::strncpy(info.type, devices[static_cast<std::size_t>(i)].type.c_str(), sizeof info.type - 1);
+        std::strncpy(info.IP, "127.0.0.1", sizeof info.IP - 1);
+        info.port = controller.Port();
         info.bBind = 1;
         bindings.push_back(info);
     }

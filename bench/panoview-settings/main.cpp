@@ -18,12 +18,18 @@
 //    thread (as the panel did before); and the weekly power schedule dialog
 //    opened on that wall the same way, until every block's schedule is in
 //    (or the first read failed).
+// 4. A switch of that panel while the decoder answers each switch after
+//    1.5 s, and while it is silent: a row's switch flipped, and On pressed
+//    with the three blocks checked; the longest gap of a 1 ms GUI-thread
+//    timer from the click until the panel no longer waits, beside the same
+//    calls made on the GUI thread (as the panel did before).
 // It ends with the lines
 //   target region preview tick at 1920x1080, median: 4.20 ms vs 16.7 ms -> met
 //   target region panel, longest GUI gap with <picture>: 3.00 ms vs 50 ms -> met
 // (one for each picture), and
 //   target power panel, longest GUI gap with <decoder>: 2.00 ms vs 50 ms -> met
 //   target schedule dialog opening, longest GUI gap with <decoder>: 2.00 ms vs 50 ms -> met
+//   target power switch, longest GUI gap for <switch> with <decoder>: 2.00 ms vs 50 ms -> met
 #include "settings/DisplayRegionWidget.h"
 #include "settings/QScreenSwitchWidget.h"
 #include "settings/QScreenTimerWidget.h"
@@ -42,6 +48,7 @@
 #include <simworld/SimControl.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -50,6 +57,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <formkit/inputs/NxSwitchButton.h>
 
 #include <algorithm>
 #include <chrono>
@@ -215,6 +228,39 @@ PowerFigure MeasureScheduleDialog(Panolink::SDKTvWallSvr* svr, Foundation::TaskP
     figure.state = dialog.IsWaiting()                   ? "waiting"
                    : dialog.WeekCombo()->count() > 0 ? "answered"
                                                      : "a read failed, no day shown";
+    return figure;
+}
+
+// A switch of the power panel on that wall, once the panel has read the
+// blocks' power: from the click until the panel no longer waits.
+PowerFigure MeasurePowerSwitch(Panolink::SDKTvWallSvr* svr, Foundation::TaskPool* pool, long deviceId, int wallId,
+                               const std::vector<Panolink::TVWallScreen_t>& screens, bool allBlocks)
+{
+    PowerFigure figure;
+    QScreenSwitchWidget panel(svr, nullptr, pool);
+    panel.init(deviceId, screens, wallId, 1);
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        figure.state = "not shown";
+    Bench::PumpUntil([&] { return !panel.IsReadingPower(); }, 60000, nullptr);
+    QWidget* target = panel.RowSwitch(1);
+    if (allBlocks) {
+        // The header's box checks every row.
+        panel.HeaderCheckBox()->click();
+        target = panel.OnButton();
+    }
+    bool clicked = false;
+    const auto start = Clock::now();
+    QTimer::singleShot(5, [&] {
+        QTest::mouseClick(target, Qt::LeftButton);
+        figure.shownMs = Ms(Clock::now() - start);
+        clicked = true;
+    });
+    Bench::PumpUntil([&] { return clicked && !panel.IsSwitching(); }, 120000, &figure.gapMs);
+    figure.doneMs = Ms(Clock::now() - start);
+    figure.state = panel.IsSwitching()               ? "waiting"
+                   : panel.PowerState()->isVisible() ? "not switched, said so"
+                                                     : "switched";
     return figure;
 }
 
@@ -387,6 +433,37 @@ int main(int argc, char** argv)
         const PowerFigure& f = scheduleFigures.back();
         std::printf("%-34s %10.1f %10.0f %14.0f  %s\n", c.name, f.shownMs, f.doneMs, f.gapMs, f.state);
     }
+
+    // Part 4: the panel's switches at the decoder's own pace.
+    struct SwitchWay {
+        const char* name;
+        bool allBlocks;
+    };
+    const SwitchWay switchWays[] = {{"a row's switch", false}, {"On with three blocks checked", true}};
+    std::vector<std::pair<std::string, PowerFigure>> switchFigures;
+    std::printf("\n%-34s %-30s %10s %10s %14s  %s\n", "power switch with", "switch", "click ms", "done ms",
+                "longest gap ms", "ended");
+    for (const PowerCase& c : powerCases) {
+        for (const SwitchWay& way : switchWays) {
+            SimControl::clearFaults();
+            SimControl::delayCall("VQNET_SetWallPower", c.delayMs);
+            const PowerFigure f =
+                MeasurePowerSwitch(&tvWall, bus->GetTaskPool(), hallId, wallId, screens, way.allBlocks);
+            switchFigures.emplace_back(std::string(way.name) + " with " + c.name, f);
+            std::printf("%-34s %-30s %10.1f %10.0f %14.0f  %s\n", c.name, way.name, f.shownMs, f.doneMs, f.gapMs,
+                        f.state);
+        }
+    }
+    // The peer: the same switches on the GUI thread, one after the other.
+    for (const SwitchWay& way : switchWays) {
+        SimControl::clearFaults();
+        SimControl::delayCall("VQNET_SetWallPower", powerCases[0].delayMs);
+        const auto start = Clock::now();
+        for (std::size_t block = way.allBlocks ? 0 : 1; block < (way.allBlocks ? screens.size() : 2); ++block)
+            tvWallModule->setScreenPower(hallId, screens[block].compositeId.c_str(), wallId, -1, true);
+        std::printf("%-34s %-30s %10s %10.0f %14.0f  (the calls on the GUI thread)\n", powerCases[0].name, way.name,
+                    "-", Ms(Clock::now() - start), Ms(Clock::now() - start));
+    }
     SimControl::clearFaults();
     SimControl::setTimeScale(0.001);
 
@@ -403,5 +480,8 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < scheduleFigures.size(); ++i)
         Bench::PrintTarget((std::string("schedule dialog opening, longest GUI gap with ") + powerCases[i].name).c_str(),
                            scheduleFigures[i].gapMs, Bench::Goal::AtMost, kGapTargetMs, "ms");
+    for (const auto& f : switchFigures)
+        Bench::PrintTarget(("power switch, longest GUI gap for " + f.first).c_str(), f.second.gapMs,
+                           Bench::Goal::AtMost, kGapTargetMs, "ms");
     return 0;
 }

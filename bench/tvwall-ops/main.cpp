@@ -142,7 +142,9 @@ public:
             m_cond.notify_all();
         });
         pBus->Subscribe<ITVWall::GetSingleTVWallEvent>([this](const ITVWall::GetSingleTVWallEvent&) {
+            const Clock::time_point now = Clock::now();
             std::lock_guard<std::mutex> lock(m_mutex);
+            m_published = now;
             ++m_count;
             m_cond.notify_all();
         });
@@ -163,10 +165,18 @@ public:
         return answered;
     }
 
+    // When the last answer was published (on the publishing thread).
+    Clock::time_point Published()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_published;
+    }
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     long m_count = 0;
+    Clock::time_point m_published;
     int m_lastOpened = -1;
 };
 
@@ -174,6 +184,15 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The lowest, a quarter of the way, the median, three quarters and the highest.
+void PrintSpread(const char* what, std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values[static_cast<std::size_t>(q * (values.size() - 1) + 0.5)]; };
+    std::printf("%-62s min %7.1f  q1 %7.1f  median %7.1f  q3 %7.1f  max %7.1f\n", what, at(0), at(0.25), at(0.5),
+                at(0.75), at(1));
 }
 
 long ResidentBytes()
@@ -360,23 +379,57 @@ int main()
         return 1;
     }
 
-    std::vector<double> serviceReads, directReads;
+    // The wall read: the service's, until its event reaches the subscriber
+    // (whose callback runs on the publishing worker), and the same SDK calls
+    // made directly, in turns. The subscriber's waking of the bench's own
+    // thread after it, and an empty task's hand-off to the pool and back,
+    // are printed beside them: they tell a slow hand-off from slow work.
+    std::vector<double> serviceReads, directReads, callerWoke;
     DirectWallRead directWall(wall.login);
     int calls = 0;
     for (int i = 0; i < kWallReads; ++i) {
-        serviceReads.push_back(readWall(wall));
-        const Clock::time_point start = Clock::now();
+        const long before = answers.Count();
+        Clock::time_point start = Clock::now();
+        pWall->getSingleTVWall(wall.deviceId, 0, "");
+        if (!answers.Wait(before)) {
+            std::fprintf(stderr, "bench_tvwall_ops: a wall read did not answer\n");
+            return 1;
+        }
+        const Clock::time_point woke = Clock::now();
+        const Clock::time_point published = answers.Published();
+        serviceReads.push_back(std::chrono::duration<double, std::micro>(published - start).count());
+        callerWoke.push_back(std::chrono::duration<double, std::micro>(woke - published).count());
+        start = Clock::now();
         if (!directWall.Read(0, &calls)) {
             std::fprintf(stderr, "bench_tvwall_ops: the direct wall read failed\n");
             return 1;
         }
         directReads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    if (std::count(serviceReads.begin(), serviceReads.end(), -1.0)) {
-        std::fprintf(stderr, "bench_tvwall_ops: a wall read did not answer\n");
-        return 1;
-    }
     const double serviceReadMs = Median(serviceReads) / 1000, directReadMs = Median(directReads) / 1000;
+    // An empty task on the pool after the same idle spell as a wall read's
+    // (a direct read): until it runs, and from its end until the bench's
+    // thread woke.
+    std::vector<double> poolStart, poolWake;
+    for (int i = 0; i < kWallReads; ++i) {
+        directWall.Read(0);
+        std::mutex mutex;
+        std::condition_variable cond;
+        Clock::time_point ran;
+        bool done = false;
+        const Clock::time_point start = Clock::now();
+        bus->GetTaskPool()->Schedule([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ran = Clock::now();
+            done = true;
+            cond.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        cond.wait(lock, [&] { return done; });
+        const Clock::time_point back = Clock::now();
+        poolStart.push_back(std::chrono::duration<double, std::micro>(ran - start).count());
+        poolWake.push_back(std::chrono::duration<double, std::micro>(back - ran).count());
+    }
 
     for (int i = 0; i < kWarmUpPairs; ++i)
         openClose(atOnce, "bench-" + BlockId(i % kBlocks));
@@ -395,9 +448,14 @@ int main()
                 slow.service / slow.direct);
     std::printf("%-60s %9.2fx %9.2fx\n", "service / direct open and read-back (the same calls)",
                 fast.service / fast.directRead, slow.service / slow.directRead);
-    std::printf("wall read, 16 blocks of 16 windows (median of %d): service %.2f ms, the same %d SDK calls "
-                "directly %.2f ms: %.2fx\n",
+    std::printf("wall read, 16 blocks of 16 windows (median of %d): service to its subscriber %.2f ms, the same %d "
+                "SDK calls directly %.2f ms: %.2fx\n",
                 kWallReads, serviceReadMs, calls, directReadMs, serviceReadMs / directReadMs);
+    PrintSpread("  service, the call until its subscriber has the event, us", serviceReads);
+    PrintSpread("  the same SDK calls directly, us", directReads);
+    PrintSpread("  the subscriber's wake-up of the bench's thread after it, us", callerWoke);
+    PrintSpread("  an empty pool task after a direct read: until it ran, us", poolStart);
+    PrintSpread("  ... and from its end until the bench's thread woke, us", poolWake);
     std::printf("RSS after %d warm-up pairs %.1f MiB, after %d more across %d blocks %.1f MiB\n", kWarmUpPairs,
                 warm / 1048576.0, kPairs, kBlocks, after / 1048576.0);
     for (const Decoder& d : {atOnce, device, wall})

@@ -4,7 +4,9 @@
 //   a) from a click on the add tile until the add dialog shows its 30,720
 //      pre-plan rows (its 64 decoder rows, each opened as the operator opens
 //      it, which reads its walls and pre-plans), against filling a plain
-//      QStandardItemModel tree with the 30,720 pre-plan rows in a QTreeView;
+//      QStandardItemModel tree with the 30,720 pre-plan rows in a QTreeView,
+//      whose time falls in two bands from one round to the next: the goal is
+//      taken against its faster band, and each side's rounds are printed;
 //      (with, on lines of their own: the click until the dialog is up with
 //      its closed decoder rows; a click on one decoder's arrow until its 480
 //      pre-plan rows show, against a plain tree of 480 rows; the other
@@ -40,16 +42,16 @@
 #include <BenchTiming.h>
 
 #include "HomePlanFiles.h"
-#include "PeakResident.h"
 #include "MainPage/HomePageDlg.h"
 #include "MainPage/MainPrePlan/AddBtn.h"
-#include "MainPage/MainPrePlan/MainPrePlan.h"
 #include "MainPage/MainPrePlan/MainPlanText.h"
+#include "MainPage/MainPrePlan/MainPrePlan.h"
 #include "MainPage/MainPrePlan/MainPrePlanDisplayDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanEditDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanItem.h"
 #include "MainPage/MainPrePlan/MainPrePlanPage.h"
+#include "PeakResident.h"
 
 #include <MessageBoxScript.h>
 #include <chronica/QOperatorDB.h>
@@ -147,10 +149,10 @@ int PlanRows(const CPrePlanDetails* details)
 }
 
 struct DialogTimes {
-    double shown = 0; // the click on the add tile until the dialog is up
-    double oneDecoder = 0; // a click on the first decoder's arrow until its rows show
+    double shown = 0;       // the click on the add tile until the dialog is up
+    double oneDecoder = 0;  // a click on the first decoder's arrow until its rows show
     double allDecoders = 0; // the other decoders opened in turn until every row shows
-    double allRows = 0; // the click on the add tile until every row shows (the three above)
+    double allRows = 0;     // the click on the add tile until every row shows (the three above)
 };
 
 // A click on the add tile; once the dialog is up (in its own event loop), `up`
@@ -486,11 +488,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the dialog did not show %d decoders with %d rows, or the run did not succeed\n",
                      kDecoders, kRows);
 
-    const double dialogRatio = Median(allRows) / Median(tree);
+    // The plain tree's own time falls in two bands from one round to the next
+    // (about 18 ms and 28-32 ms on a quiet machine): the goal is taken against
+    // its faster band, the rounds within a quarter of its fastest.
+    const double fastest = *std::min_element(tree.begin(), tree.end());
+    std::vector<double> fasterBand;
+    for (double ms : tree)
+        if (ms <= fastest * 1.25)
+            fasterBand.push_back(ms);
+    const double dialogRatio = Median(allRows) / Median(fasterBand);
     const double runRatio = Median(run) / Median(calls);
-    std::printf("add dialog showing its %d plan rows (every one of its %d decoder rows opened): %.1f ms (median of %d), "
-                "plain tree of the %d rows %.1f ms: %.2f x\n",
-                kRows, kDecoders, Median(allRows), kRounds, kRows, Median(tree), dialogRatio);
+    std::printf(
+        "add dialog showing its %d plan rows (every one of its %d decoder rows opened): %.1f ms (median of %d), "
+        "plain tree of the %d rows in its faster band %.1f ms (%zu of %d rounds): %.2f x; against the median "
+        "of all its rounds, %.1f ms: %.2f x\n",
+        kRows, kDecoders, Median(allRows), kRounds, kRows, Median(fasterBand), fasterBand.size(), kRounds, dialogRatio,
+        Median(tree), Median(allRows) / Median(tree));
+    std::printf("  rounds, ms: the dialog");
+    for (double ms : allRows)
+        std::printf(" %.1f", ms);
+    std::printf("; the plain tree");
+    for (double ms : tree)
+        std::printf(" %.1f", ms);
+    std::printf("\n");
     std::printf("  the dialog up with its %d closed decoder rows (a decoder's plan rows read as it opens): %.1f ms: "
                 "%.2f x the plain tree\n",
                 kDecoders, Median(dialog), Median(dialog) / Median(tree));
@@ -561,8 +581,8 @@ int main(int argc, char** argv)
     SimControl::clearFaults();
     SimControl::setTimeScale(0.001);
 
-    Bench::PrintTarget("home_plans_add_dialog_ratio", dialogOk ? dialogRatio : 999.0, Bench::Goal::AtMost,
-                       kDialogLimit, "x");
+    Bench::PrintTarget("home_plans_add_dialog_ratio", dialogOk ? dialogRatio : 999.0, Bench::Goal::AtMost, kDialogLimit,
+                       "x");
     Bench::PrintTarget("home_plans_run_ratio", runOk ? runRatio : 999.0, Bench::Goal::AtMost, kRunLimit, "x");
     Bench::PrintTarget("home_plans_largest_file_first_paint", largestOk ? Median(largestPaint) : 99999.0,
                        Bench::Goal::AtMost, 1000, "ms");

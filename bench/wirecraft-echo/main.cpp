@@ -45,6 +45,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -522,6 +523,13 @@ int processorCount()
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
+// The lowest and highest of a figure's rounds.
+std::pair<double, double> spread(std::vector<double> values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return {*low, *high};
+}
+
 void printSaturated(const Results& r)
 {
     std::printf("%d ping-pong connections of %u bytes over %d client threads; %d connections echoing 1 MiB "
@@ -533,6 +541,13 @@ void printSaturated(const Results& r)
     std::printf("%-40s %12.1f %12.1f\n", "1 MiB echo, MiB/s", median(r.wirecraftBulk), median(r.asioBulk));
     std::printf("%-40s %12.0f\n", "ping-pong, 1,000 idle, messages/s", median(r.wirecraftIdlePing));
     std::printf("%-40s %12.1f\n", "1 MiB echo, 1,000 idle, MiB/s", median(r.wirecraftIdleBulk));
+    // Each round compares the servers side by side: the spread of the rounds
+    // shows how far the machine's load moved the figure.
+    std::printf("ping-pong vs Boost.Asio by round:");
+    for (double value : r.pingRatio)
+        std::printf(" %.2f", value);
+    const auto [low, high] = spread(r.pingRatio);
+    std::printf(" (median %.2f x, spread %.2f-%.2f x)\n", median(r.pingRatio), low, high);
 }
 
 void printPaced(const std::vector<PacedRate>& rates)

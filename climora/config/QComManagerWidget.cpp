@@ -72,7 +72,7 @@ void QComManagerWidget::sltGetKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
         // A control bound to "无" shows "无", not a proposal.
         if (bound->ID[0] == '\0')
             m_vecRows[i]->ClearChoice();
-        else
-            m_vecRows[i]->SelectDevice(bound);
+        else if (!m_vecRows[i]->SelectDevice(bound))
+            m_vecRows[i]->KeepBinding(*bound); // its controller is away: nothing takes its place
     }
 }

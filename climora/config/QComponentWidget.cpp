@@ -17,7 +17,9 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -55,6 +57,24 @@ QWidget* DetailLine(QWidget* parent, const char* name, int y, const char* captio
     *value = Placed(new QLabel(line), valueName, QRect(40, 5, valueWidth, 12));
     return line;
 }
+
+// The opened list shows each device's whole name with its controller's
+// (the box itself shows it cut to its room).
+constexpr int kWholeNameRole = Qt::UserRole + 1;
+
+class WholeNameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString whole = index.data(kWholeNameRole).toString();
+        if (!whole.isEmpty())
+            option->text = whole;
+    }
+};
 
 AmbixDeviceInfo Zeroed()
 {
@@ -102,6 +122,7 @@ QComponentWidget::QComponentWidget(const ComponentConfig& component, const std::
 {
     ui.setupUi(this);
     ui.cbxDevice->setView(new QListView(ui.cbxDevice));
+    ui.cbxDevice->view()->setItemDelegate(new WholeNameDelegate(ui.cbxDevice->view()));
     connect(ui.cbxDevice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &QComponentWidget::slotCurrentIndexChanged);
     InitUi();
@@ -127,28 +148,35 @@ void QComponentWidget::InitUi()
     QSignalBlocker block(ui.cbxDevice);
     ui.cbxDevice->addItem(QString::fromLocal8Bit("无"), QVariant());
     const QString typeText = GetTypeText(m_stComponent.nType);
-    const QFontMetrics metrics(ui.cbxDevice->font());
-    const int room = NameRoom(ui.cbxDevice);
     for (const AmbixDeviceList& list : m_vecDeviceLists) {
         for (const AmbixDeviceInfo& entry : list) {
             if (typeText.isEmpty() || typeText != QLatin1String(entry.type, static_cast<int>(strnlen(entry.type, 32))))
                 continue;
-            // Where several controllers are on the page, the name ends with its
-            // controller's, which stays whole: the device's name is cut first.
-            const QString name = ControllerNames::Page().DeviceName(entry);
-            const QString controller = name.mid(Local8Bit(entry.name).size());
-            const int nameRoom = room - metrics.horizontalAdvance(controller);
-            const QString shown = nameRoom >= metrics.horizontalAdvance(QStringLiteral("W…"))
-                                      ? metrics.elidedText(Local8Bit(entry.name), Qt::ElideRight, nameRoom) + controller
-                                      : metrics.elidedText(name, Qt::ElideMiddle, room);
-            ui.cbxDevice->addItem(shown, QVariant::fromValue(entry));
-            ui.cbxDevice->setItemData(ui.cbxDevice->count() - 1, name, Qt::ToolTipRole);
+            AddDevice(entry, ControllerNames::Page().DeviceName(entry));
         }
     }
     if (ui.cbxDevice->count() > 1) {
         const int count = ++m_mapTypeCount[m_stComponent.nType];
         slotCurrentIndexChanged(count < ui.cbxDevice->count() ? count : 0);
     }
+}
+
+int QComponentWidget::AddDevice(const AmbixDeviceInfo& entry, const QString& tip)
+{
+    const QString whole = ControllerNames::Page().DeviceName(entry);
+    // Measured in the font the skin gives the box.
+    ui.cbxDevice->ensurePolished();
+    const QFontMetrics metrics(ui.cbxDevice->font());
+    ui.cbxDevice->addItem(ControllerNames::Fit(metrics, whole, NameRoom(ui.cbxDevice)), QVariant::fromValue(entry));
+    const int index = ui.cbxDevice->count() - 1;
+    ui.cbxDevice->setItemData(index, tip, Qt::ToolTipRole);
+    ui.cbxDevice->setItemData(index, whole, kWholeNameRole);
+    // The opened list is as wide as its widest whole name.
+    QAbstractItemView* list = ui.cbxDevice->view();
+    const int needed = metrics.horizontalAdvance(whole) + 2 * metrics.averageCharWidth() +
+                       list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setMinimumWidth(qMax(list->minimumWidth(), needed));
+    return index;
 }
 
 AmbixDeviceInfo* QComponentWidget::GetCurrentDevice()
@@ -158,7 +186,7 @@ AmbixDeviceInfo* QComponentWidget::GetCurrentDevice()
     return &m_stCurrent;
 }
 
-void QComponentWidget::SelectDevice(const AmbixDeviceInfo* info)
+bool QComponentWidget::SelectDevice(const AmbixDeviceInfo* info)
 {
     for (int i = 0; i < ui.cbxDevice->count(); ++i) {
         const QVariant data = ui.cbxDevice->itemData(i);
@@ -167,9 +195,30 @@ void QComponentWidget::SelectDevice(const AmbixDeviceInfo* info)
         const AmbixDeviceInfo entry = data.value<AmbixDeviceInfo>();
         if (entry.deviceId == info->deviceId && std::strncmp(entry.ID, info->ID, sizeof entry.ID) == 0) {
             ui.cbxDevice->setCurrentIndex(i);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void QComponentWidget::KeepBinding(const AmbixDeviceInfo& info)
+{
+    // Its controller is on the page when one of the device lists is its own.
+    const bool present =
+        NamesController(info) &&
+        std::any_of(m_vecDeviceLists.begin(), m_vecDeviceLists.end(), [&info](const AmbixDeviceList& list) {
+            return !list.empty() && SameController(list.front(), info);
+        });
+    const QString name = ControllerNames::Page().DeviceName(info);
+    const QString address = ControllerNames::Page().Address(info);
+    m_strKeptNote = present ? tr("%1 (does not list it now)").arg(address) : tr("%1 (away)").arg(address);
+    {
+        QSignalBlocker block(ui.cbxDevice);
+        m_nKeptIndex =
+            AddDevice(info, present ? tr("%1: its controller does not list it now; the binding is kept").arg(name)
+                                    : tr("%1: its controller is away; the binding is kept").arg(name));
+    }
+    slotCurrentIndexChanged(m_nKeptIndex);
 }
 
 bool QComponentWidget::Shows(const AmbixDeviceInfo& info)
@@ -214,13 +263,15 @@ void QComponentWidget::slotCurrentIndexChanged(int index)
         }
     }
     ui.labelID->setText(Local8Bit(chosen.ID));
-    ui.labelIP->setText(ControllerNames::Page().Address(chosen));
+    ui.labelIP->setText(index == m_nKeptIndex ? m_strKeptNote : ControllerNames::Page().Address(chosen));
+    ui.labelIP->setToolTip(ui.labelIP->text());
     {
         QSignalBlocker block(ui.cbxDevice);
         ui.cbxDevice->setCurrentIndex(index);
     }
-    ui.cbxDevice->setToolTip(ui.cbxDevice->currentText() == QString::fromLocal8Bit("无") ? QString::fromLocal8Bit("无")
-                                                                                         : ControllerNames::Page().DeviceName(chosen));
+    ui.cbxDevice->setToolTip(ui.cbxDevice->currentText() == QString::fromLocal8Bit("无")
+                                 ? QString::fromLocal8Bit("无")
+                                 : ControllerNames::Page().DeviceName(chosen));
     m_nLastIndex = index;
     m_stBinding = chosen;
 }

@@ -55,8 +55,14 @@ public:
     AmbixDeviceInfo* GetBinding() { return &m_stBinding; }
     // The combo box's current device (all zero for "无").
     AmbixDeviceInfo* GetCurrentDevice();
-    // Selects the first device with the same login handle and ID; none: nothing.
-    void SelectDevice(const AmbixDeviceInfo* info);
+    // Selects the first device with the same login handle and ID; false when
+    // the box offers none.
+    bool SelectDevice(const AmbixDeviceInfo* info);
+    // The row's control is bound to a device the box does not offer (its
+    // controller is away, or no longer lists it): the binding is offered and
+    // chosen as it stands, marked so, and stays unless the operator picks
+    // another device. Nothing is proposed in its place.
+    void KeepBinding(const AmbixDeviceInfo& info);
     // True when the combo box shows that device (same login handle and ID).
     bool Shows(const AmbixDeviceInfo& info);
     // Back to "无", without asking anybody.
@@ -73,6 +79,10 @@ protected:
 
 private:
     void InitUi();
+    // Offers the device: the box shows its name (and its controller's, where
+    // several are on the page) cut to its room, the opened list both whole;
+    // `tip` is the item's tool tip. Its index.
+    int AddDevice(const AmbixDeviceInfo& entry, const QString& tip);
 
     Ui::QComponentWidget ui;
     ComponentConfig m_stComponent;
@@ -83,6 +93,8 @@ private:
     QPixmap m_pixType;
     int m_nRowIndex;
     int m_nLastIndex = 0;
+    int m_nKeptIndex = -1; // the item of the binding KeepBinding offers; -1: none
+    QString m_strKeptNote; // what the address line says of it
     QComManagerWidget* m_pPage;
     QPointer<ShadowEffect> m_pShadow; // lives beside the row, on the page
 };

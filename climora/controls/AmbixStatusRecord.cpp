@@ -8,9 +8,9 @@ namespace {
 
 const char* const kTexts[kDeviceTypeCount] = {"CommLight",    "LevelLight",         "Curtain",
                                               "AirCondition", "EnvironmentMonitor", "AudioProcessor"};
-const int kSizes[kDeviceTypeCount] = {sizeof(ControlOrdinaryLamp),    sizeof(ControlDimmingLamp),
-                                      sizeof(ControlCurtains),        sizeof(ControlAirConditioning),
-                                      sizeof(EnvironmentMonitor),     sizeof(ControlBGM)};
+const int kSizes[kDeviceTypeCount] = {sizeof(ControlOrdinaryLamp), sizeof(ControlDimmingLamp),
+                                      sizeof(ControlCurtains),     sizeof(ControlAirConditioning),
+                                      sizeof(EnvironmentMonitor),  sizeof(ControlBGM)};
 
 } // namespace
 
@@ -75,29 +75,55 @@ bool MusicShows(const ControlBGM& asked, const ControlBGM& state)
             continue;
         const auto held = std::find_if(std::begin(state.Channels), std::end(state.Channels),
                                        [&](const tagAmbixAudioChannel& c) { return c.Channel == channel.Channel; });
-        if (held == std::end(state.Channels) || !Shows(channel.Volume, held->Volume) || !Shows(channel.Mute, held->Mute))
+        if (held == std::end(state.Channels) || !Shows(channel.Volume, held->Volume) ||
+            !Shows(channel.Mute, held->Mute))
             return false;
     }
     return true;
 }
 
+// The stroke a curtain reports once an action is done: 0 open, 100 closed;
+// -1 for a stop, after which it reports where it stopped.
+int CurtainStrokeAfter(int action)
+{
+    return action == 0 ? 0 : action == 1 ? 100 : -1;
+}
+
+CommandSeen CurtainSeen(const ControlCurtains& asked, const ControlCurtains& state)
+{
+    if (!Shows(asked.Shading, state.Shading))
+        return CommandSeen::NotShown;
+    if (!asked.Action.Set)
+        return asked.Shading.Set ? CommandSeen::Shown : CommandSeen::Untold;
+    const int stroke = CurtainStrokeAfter(asked.Action.Value);
+    if (stroke < 0 || !state.Shading.Set)
+        return asked.Shading.Set ? CommandSeen::Shown : CommandSeen::Untold;
+    return state.Shading.Value == stroke ? CommandSeen::Shown : CommandSeen::NotShown;
+}
+
 } // namespace
+
+CommandSeen CommandInState(int code, const AmbixStatusRecord& command, const AmbixStatusRecord& state)
+{
+    auto seen = [](bool shown) { return shown ? CommandSeen::Shown : CommandSeen::NotShown; };
+    switch (code) {
+    case AMBIX_COMM_LIGHT:
+        return seen(command.commLight.On == state.commLight.On);
+    case AMBIX_LEVEL_LIGHT:
+        return seen(Shows(command.levelLight.On, state.levelLight.On) &&
+                    Shows(command.levelLight.Bright, state.levelLight.Bright));
+    case AMBIX_CURTAIN:
+        return CurtainSeen(command.curtain, state.curtain);
+    case AMBIX_AIR_CONDITION:
+        return seen(AirShows(command.airCondition, state.airCondition));
+    case AMBIX_AUDIO_PROCESSOR:
+        return seen(MusicShows(command.audio, state.audio));
+    default:
+        return CommandSeen::Untold;
+    }
+}
 
 bool StateShowsCommand(int code, const AmbixStatusRecord& command, const AmbixStatusRecord& state)
 {
-    switch (code) {
-    case AMBIX_COMM_LIGHT:
-        return command.commLight.On == state.commLight.On;
-    case AMBIX_LEVEL_LIGHT:
-        return Shows(command.levelLight.On, state.levelLight.On) &&
-               Shows(command.levelLight.Bright, state.levelLight.Bright);
-    case AMBIX_CURTAIN:
-        return !command.curtain.Action.Set && Shows(command.curtain.Shading, state.curtain.Shading);
-    case AMBIX_AIR_CONDITION:
-        return AirShows(command.airCondition, state.airCondition);
-    case AMBIX_AUDIO_PROCESSOR:
-        return MusicShows(command.audio, state.audio);
-    default:
-        return false;
-    }
+    return CommandInState(code, command, state) == CommandSeen::Shown;
 }

@@ -25,7 +25,16 @@ int DeviceTypeCode(const char* text);
 int DeviceRecordSize(int code);
 // The record's Online field, read as the record of `code` (0..5).
 bool DeviceRecordOnline(int code, const AmbixStatusRecord& record);
-// Whether the device's `state`, read as the record of `code`, shows what the
-// `command` record of that code asked for (every field it sets). A curtain's
-// action shows in no state: false.
+// What the device's `state`, read as the record of `code`, tells of the
+// `command` record of that code: each field it sets is judged by what a device
+// of that kind reports after such a command. A curtain told to open reports a
+// stroke of 0, told to close one of 100; a stop leaves it wherever it was,
+// which tells nothing.
+enum class CommandSeen {
+    Shown,    // the state holds what the command asked for
+    NotShown, // it does not (not done, or not yet)
+    Untold,   // no state tells whether it was done
+};
+CommandSeen CommandInState(int code, const AmbixStatusRecord& command, const AmbixStatusRecord& state);
+// CommandInState is Shown.
 bool StateShowsCommand(int code, const AmbixStatusRecord& command, const AmbixStatusRecord& state);

@@ -56,6 +56,8 @@ void QControlComWidget::setComponentInfo(const ComponentConfig& component)
 
 void QControlComWidget::setDeviceInfo(const AmbixDeviceInfo& info)
 {
+    if (!SameDevice(info, m_stDeviceInfo))
+        m_bStateUnknown = false;
     m_stDeviceInfo = info;
 }
 
@@ -63,7 +65,8 @@ bool QControlComWidget::getDevice(std::shared_ptr<DeviceMgr::IDevice>& device)
 {
     device = m_pDeviceMgrSvr ? m_pDeviceMgrSvr->FindDevice(m_stDeviceInfo.deviceId).lock() : nullptr;
     if (!device) {
-        Foundation::Console("%s\n", QCoreApplication::translate("QObject", "device is offline").toLocal8Bit().constData());
+        Foundation::Console("%s\n",
+                            QCoreApplication::translate("QObject", "device is offline").toLocal8Bit().constData());
         return false;
     }
     return true;
@@ -105,6 +108,7 @@ bool QControlComWidget::showReadState(const AmbixStatusRecord& record)
     if (named[0] != '\0' && std::strncmp(named, m_stDeviceInfo.ID, sizeof record.head.DeviceID) != 0)
         return false;
     AmbixStatusRecord shown = record;
+    m_bStateUnknown = false;
     m_stDeviceInfo.bOnline = DeviceRecordOnline(ownDeviceType(), shown) ? 1 : 0;
     setDeviceExist(true);
     initControl(&shown.head);
@@ -227,10 +231,15 @@ void QControlComWidget::commandEnded(unsigned request, int result)
     // No answer in time: the device's state is unknown until read.
     if (result == kNoAnswer && command.failureText && readStateAgain(command))
         return;
+    m_bStateUnknown = result == kNoAnswer;
     if (result != 0 && result != kNoController && command.failureText) {
         // The box waits for the operator; the control may go meanwhile.
+        // Only an answer that refused is told as a refusal.
         QPointer<CommandCalls> alive(m_pCommands.get());
-        ShowCommandFailure(command.failureText);
+        if (result == kNoAnswer)
+            ShowBox(tr("Prompt"), NoAnswerText());
+        else
+            ShowCommandFailure(command.failureText);
         if (!alive)
             return;
     }
@@ -261,13 +270,17 @@ void QControlComWidget::stateReadEnded(const Command& command, bool read)
 {
     const bool shown = read && showReadState(*command.state);
     const bool done = shown && StateShowsCommand(ownDeviceType(), command.sent, *command.state);
+    // Not seen done: the controller never answered the command, which it
+    // may still carry out. That is no refusal: the state stays in doubt
+    // until the controller answers again (the panel then reads it).
+    m_bStateUnknown = !done;
     // The box waits for the operator; the control may go meanwhile.
     QPointer<CommandCalls> alive(m_pCommands.get());
     if (done)
         ShowBox(tr("Prompt"),
                 tr("The controller's answer did not come in time; its state, read again, shows the command done"));
     else
-        ShowCommandFailure(command.failureText);
+        ShowBox(tr("Prompt"), NoAnswerText());
     if (alive && command.answered)
         command.answered(done);
 }

@@ -67,8 +67,8 @@ public:
     // Blocks while the controller answers (up to its answer time).
     bool readDeviceState();
 
-    // A status read made on another thread, in three steps. Prepares *record for a read of the bound device; false when its type
-    // text names none of the six or another control's type (nothing to read).
+    // A status read made on another thread, in three steps. Prepares *record for a read of the bound device; false when
+    // its type text names none of the six or another control's type (nothing to read).
     bool prepareStatusRead(AmbixStatusRecord* record) const;
     // The read itself, on any thread: 0 when the controller answered.
     static int ReadStatus(DeviceMgr::IDevice& device, AmbixStatusRecord* record);
@@ -88,6 +88,9 @@ public:
     void setDeviceInfo(const AmbixDeviceInfo& info);
 
     const ComponentConfig& componentInfo() const { return m_stComponent; }
+    // A command got no answer and the state read after it did not show it
+    // done: the device's state is in doubt until a read shows it again.
+    bool stateUnknown() const { return m_bStateUnknown; }
     bool deviceExist() const { return m_bDeviceExist; }
 
     // Where the commands are made: the bus's worker pool (without one, on
@@ -196,6 +199,7 @@ private:
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     AmbixDeviceInfo m_stDeviceInfo;
     bool m_bDeviceExist = false;
+    bool m_bStateUnknown = false;
     // Shared with the box's caller: the control may go while its box shows.
     std::shared_ptr<bool> m_pBoxShown = std::make_shared<bool>(false);
     Command m_command;

@@ -1,6 +1,7 @@
 #include "QIconTitleButton.h"
 
 #include "GaugePictures.h"
+#include "page/ControllerNames.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -73,7 +74,8 @@ void QIconTitleButton::paintEvent(QPaintEvent*)
         painter.setPen(QColor("#f4f4f4"));
     else
         painter.setPen(QColor(isEnabled() ? "#272e36" : "#B4B4B4"));
-    painter.drawText(titleBox, Qt::AlignLeft, m_strTitle);
+    // A title naming its controller loses the controller's name first.
+    painter.drawText(titleBox, Qt::AlignLeft, ControllerNames::Fit(QFontMetrics(font), m_strTitle, titleBox.width()));
     if (!m_bWaiting && !m_bCommandWaiting) {
         painter.drawPixmap(iconBox.topLeft(), m_bOnline ? m_pixOnline : m_pixOffline);
         return;

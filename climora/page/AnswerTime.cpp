@@ -2,6 +2,8 @@
 
 #include <foundation/EnvTimeScale.h>
 
+#include <QCoreApplication>
+
 namespace {
 
 std::chrono::steady_clock::duration NoAnswerAfter()
@@ -16,4 +18,9 @@ std::chrono::steady_clock::duration NoAnswerAfter()
 bool FailedWithoutAnswer(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::steady_clock::now() - start >= NoAnswerAfter();
+}
+
+QString NoAnswerText()
+{
+    return QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
 }

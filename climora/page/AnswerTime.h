@@ -5,7 +5,13 @@
 // sooner than that got no answer in time: the controller may still have done
 // it, and what it holds is unknown until read again (a refusal comes at once).
 
+#include <QString>
+
 #include <chrono>
 
 // True when a call that began at `start` and failed has taken the answer time.
 bool FailedWithoutAnswer(std::chrono::steady_clock::time_point start);
+
+// What the operator is told of a command or plan run that got no answer at
+// all (never a refusal): "the controller did not answer; the state is unknown".
+QString NoAnswerText();

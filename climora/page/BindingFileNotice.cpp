@@ -29,8 +29,8 @@ void ReportUnreadBindingFile(QWidget* parent)
                                .arg(QDir::toNativeSeparators(store->FilePath())),
                            NXGUI::ReadFailureReason(store->ReadError())) +
         " " +
-        QCoreApplication::translate("QAmbixMainWidget",
-                                    "Its bindings are not shown and cannot be changed; start Velmora again to show them.");
+        QCoreApplication::translate(
+            "QAmbixMainWidget", "Its bindings are not shown and cannot be changed; start Velmora again to show them.");
     NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
                                          NXGUI::NxMessageBox::Yes);
 }
@@ -41,4 +41,24 @@ QString BindingFileProblem(const CAmbixComponentStore& store)
         return store.SaveProblem();
     return store.ReadFailed() ? NXGUI::UnreadFileReason(store.ReadError())
                               : QCoreApplication::translate("QAmbixMainWidget", "the binding file cannot be read");
+}
+
+void ReportBindingsOfAnotherLayout(QWidget* parent, const CAmbixComponentStore::Layout& named,
+                                   const CAmbixComponentStore::Layout& shown)
+{
+    const QString file = QDir::toNativeSeparators(CAmbixComponentStore::GetInstance()->FilePath());
+    const QString text =
+        named.path == shown.path
+            ? QCoreApplication::translate("QAmbixMainWidget",
+                                          "The bindings in %1 were made for the room layout %2 as it was before it "
+                                          "changed. No control is bound, and the file is kept as it is: bind the "
+                                          "controls again in the configuration dialog.")
+                  .arg(file, QDir::toNativeSeparators(shown.path))
+            : QCoreApplication::translate("QAmbixMainWidget",
+                                          "The bindings in %1 were made for the room layout %2, not for %3. No "
+                                          "control is bound, and the file is kept as it is: bind the controls again "
+                                          "in the configuration dialog.")
+                  .arg(file, QDir::toNativeSeparators(named.path), QDir::toNativeSeparators(shown.path));
+    NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
+                                         NXGUI::NxMessageBox::Yes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-class CAmbixComponentStore;
+#include "store/CAmbixComponentStore.h"
+
 class QString;
 class QWidget;
 
@@ -14,3 +15,8 @@ void ReportMovedBindingFile(QWidget* parent);
 // Tells the operator that the binding file could not be read when the panel
 // was laid out: it is left as it is, and the panel shows none of its bindings.
 void ReportUnreadBindingFile(QWidget* parent);
+
+// Tells the operator that the binding file names another room layout than
+// `shown`: no control is bound, and the file is kept as it is.
+void ReportBindingsOfAnotherLayout(QWidget* parent, const CAmbixComponentStore::Layout& named,
+                                   const CAmbixComponentStore::Layout& shown);

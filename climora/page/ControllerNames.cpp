@@ -1,5 +1,7 @@
 #include "ControllerNames.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,9 +31,8 @@ QString ControllerNames::Label(const AmbixDeviceInfo& info) const
     if (found == m_names.end() || found->second.isEmpty())
         return address;
     const QString& name = found->second;
-    const bool shared = std::count_if(m_names.begin(), m_names.end(), [&name](const auto& each) {
-                            return each.second == name;
-                        }) > 1;
+    const bool shared =
+        std::count_if(m_names.begin(), m_names.end(), [&name](const auto& each) { return each.second == name; }) > 1;
     return shared ? address : name;
 }
 
@@ -52,4 +53,44 @@ QString ControllerNames::WithController(const QString& text, const AmbixDeviceIn
     if (!Several() || !NamesController(info))
         return text;
     return QStringLiteral("%1（%2）").arg(text, Label(info));
+}
+
+void ControllerNames::Move(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to)
+{
+    const auto found = m_names.find(KeyOf(from));
+    if (found == m_names.end())
+        return;
+    const QString name = found->second;
+    m_names.erase(found);
+    m_names[KeyOf(to)] = name;
+}
+
+namespace {
+
+const QString kOpen = QStringLiteral("（");
+const QString kClose = QStringLiteral("）");
+const QString kEllipsis = QString(QChar(0x2026));
+
+} // namespace
+
+QString ControllerNames::Fit(const QFontMetrics& metrics, const QString& text, int room)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    const int open = text.lastIndexOf(kOpen);
+    if (open <= 0 || !text.endsWith(kClose))
+        return metrics.elidedText(text, Qt::ElideRight, room);
+    const QString name = text.left(open);
+    const QString label = text.mid(open + 1, text.size() - open - 2);
+    // The label takes what the whole name leaves, down to a letter and its
+    // ellipsis; with less room the name goes alone (where the controller is
+    // named beside it: an address line, a tool tip, the list opened).
+    // Measured whole: a text's width is not the sum of its parts' widths.
+    const int least = metrics.horizontalAdvance(label.left(1) + kEllipsis);
+    for (int labelRoom = room - metrics.horizontalAdvance(name + kOpen + kClose); labelRoom >= least; --labelRoom) {
+        const QString shown = name + kOpen + metrics.elidedText(label, Qt::ElideRight, labelRoom) + kClose;
+        if (metrics.horizontalAdvance(shown) <= room)
+            return shown;
+    }
+    return metrics.elidedText(name, Qt::ElideRight, room);
 }

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+class QFontMetrics;
+
 #include <map>
 #include <utility>
 
@@ -33,6 +35,15 @@ public:
     QString DeviceName(const AmbixDeviceInfo& info) const;
     // The controller's address, with its port where several are on the page.
     QString Address(const AmbixDeviceInfo& info) const;
+    // The controller at `from` is now at `to` (its device-list record was
+    // edited): it keeps its name there.
+    void Move(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to);
+
+    // `text` (a name, with its controller's label at its end as
+    // WithController makes it) cut to `room` pixels: the controller's label
+    // is cut first; where not a letter of it fits, the name is shown alone
+    // (cut at its end only when it does not fit by itself).
+    static QString Fit(const QFontMetrics& metrics, const QString& text, int room);
 
 private:
     using Key = std::pair<QString, int>; // address, port

@@ -1,5 +1,6 @@
 #include "QAmbixMainWidget.h"
 
+#include "AnswerTime.h"
 #include "BindingFileNotice.h"
 #include "ControllerNames.h"
 #include "QAmbixOperator.h"
@@ -22,6 +23,8 @@
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/EventBus.h>
 #include <foundation/Log.h>
+#include <services/devicemgr/DeviceCodes.h>
+#include <toolgrain/Util.h>
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -43,9 +46,10 @@ const char kSettingsGroup[] = "NormalConfig";
 const char kSettingsKey[] = "AmbixConfigPath";
 
 // A plan button grows with its name up to kPlanButtonWidth; a longer name is
-// cut to that width less the margin.
+// cut to that width less the margin (the skins' padding, border and spacing
+// take 28 pixels of it).
 constexpr int kPlanButtonWidth = 200;
-constexpr int kPlanTextMargin = 20;
+constexpr int kPlanTextMargin = 30;
 
 QString PlanButtonText(const QFontMetrics& metrics, const QString& name, Qt::TextElideMode mode)
 {
@@ -81,9 +85,8 @@ long PlanController(const QPushButton* button)
 
 QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     : QWidget(parent), m_pContext(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext)),
-      m_pPlanLoads(new SceneCalls([this](const SceneCalls::Call& call) {
-          OnPlansLoaded(call.request, call.mode.get(), call.result);
-      })),
+      m_pPlanLoads(new SceneCalls(
+          [this](const SceneCalls::Call& call) { OnPlansLoaded(call.request, call.mode.get(), call.result); })),
       m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) { OnPlanRun(call); }))
 {
     for (SceneCalls* calls : {m_pPlanLoads.get(), m_pSceneCalls.get()})
@@ -101,6 +104,7 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     connect(this, &QAmbixMainWidget::sgnExistBindDevice, ui.wgtOperator, &QAmbixOperator::sltExistBindDevice);
     connect(this, &QAmbixMainWidget::sgnUpdateAmbixList, this, &QAmbixMainWidget::sltUpdateAmbixList);
     connect(this, &QAmbixMainWidget::sgnDeleteAmbixPlan, this, &QAmbixMainWidget::sltDeleteAmbixPlan);
+    connect(this, &QAmbixMainWidget::sgnControllerRecord, this, &QAmbixMainWidget::OnControllerRecord);
     connect(ui.wgtOperator, &QAmbixOperator::sgnControllerNotice, this, &QAmbixMainWidget::OnControllerNotice);
     RegisterAmbixMetaTypes();
 
@@ -109,8 +113,7 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
 
     const QVariant stored = CSetting::GetInstance()->value(kSettingsGroup, kSettingsKey, QVariant());
     if (stored.type() == QVariant::String && !stored.toString().isEmpty()) {
-        connect(this, &QAmbixMainWidget::sgnAutoImport, this, &QAmbixMainWidget::sltAutoImport,
-                Qt::QueuedConnection);
+        connect(this, &QAmbixMainWidget::sgnAutoImport, this, &QAmbixMainWidget::sltAutoImport, Qt::QueuedConnection);
         emit sgnAutoImport(stored.toString());
     }
     if (NXGUI::CommonFun::GetSkinType() == NXGUI::SKIN_TYPE_DARK)
@@ -128,6 +131,8 @@ QAmbixMainWidget::~QAmbixMainWidget()
             bus->Unsubscribe<DeviceMgr::AmbixDeviceClearPlanEvent>(m_nClearPlanSubscription);
         if (m_nDeletedSubscription)
             bus->Unsubscribe<DeviceMgr::AmbixDeviceDeletedEvent>(m_nDeletedSubscription);
+        if (m_nRecordSubscription)
+            bus->Unsubscribe<DeviceMgr::tagOrgDevice>(m_nRecordSubscription);
     }
     emit sgnPageDestroying();
 }
@@ -163,8 +168,59 @@ void QAmbixMainWidget::OnSlotEventListen()
     m_nDeletedSubscription =
         bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>([this](const DeviceMgr::AmbixDeviceDeletedEvent& event) {
             const long controller = event.deviceId;
-            QMetaObject::invokeMethod(this, [this, controller] { OnDeviceDeleted(controller); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, controller] { OnDeviceDeleted(controller); }, Qt::QueuedConnection);
         });
+    // A controller's record edited to another address is the same controller:
+    // its bindings follow it there.
+    m_nRecordSubscription = bus->Subscribe<DeviceMgr::tagOrgDevice>([this](const DeviceMgr::tagOrgDevice& record) {
+        if (record.deviceKind == DeviceMgr::DEVICE_KIND_AMBIX)
+            emit sgnControllerRecord(record.uniqueId, ControllerAt(record.ip, record.port));
+    });
+    ControllerRecords();
+}
+
+AmbixDeviceInfo QAmbixMainWidget::ControllerAt(const std::string& ip, int port)
+{
+    AmbixDeviceInfo at;
+    std::memset(&at, 0, sizeof at);
+    UTIL::CUtil::memcpy_x(at.IP, ip);
+    at.port = port;
+    return at;
+}
+
+std::vector<AmbixDeviceInfo> QAmbixMainWidget::ControllerRecords()
+{
+    std::vector<DeviceMgr::tagOrgDevice> records;
+    m_pDeviceMgrSvr->GetSignalSource(&records);
+    std::vector<AmbixDeviceInfo> controllers;
+    for (const DeviceMgr::tagOrgDevice& record : records) {
+        if (record.deviceKind != DeviceMgr::DEVICE_KIND_AMBIX)
+            continue;
+        controllers.push_back(ControllerAt(record.ip, record.port));
+        OnControllerRecord(record.uniqueId, controllers.back());
+    }
+    return controllers;
+}
+
+void QAmbixMainWidget::OnControllerRecord(qlonglong uniqueId, const AmbixDeviceInfo& at)
+{
+    if (!NamesController(at))
+        return;
+    const auto known = m_mapControllerRecords.find(uniqueId);
+    if (known == m_mapControllerRecords.end()) {
+        m_mapControllerRecords[uniqueId] = at;
+        return;
+    }
+    const AmbixDeviceInfo from = known->second;
+    known->second = at;
+    if (SameController(from, at))
+        return;
+    Foundation::Log(Foundation::LogLevel::Info,
+                    "[QAmbixMainWidget] controller %s:%d moved to %s:%d; its bindings follow it", from.IP, from.port,
+                    at.IP, at.port);
+    ControllerNames::Page().Move(from, at);
+    ui.wgtOperator->followController(from, at);
 }
 
 bool QAmbixMainWidget::eventFilter(QObject* watched, QEvent* event)
@@ -209,10 +265,11 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         return;
     }
     CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
+    const CAmbixComponentStore::Layout layout = CAmbixComponentStore::LayoutOf(file);
     // A new layout is stored before it is shown, and its controls start
     // unbound; whatever cannot be saved leaves the old layout with its
     // bindings, as the next start would find them.
-    if (!automatic && !StoreLayoutChoice(file, store))
+    if (!automatic && !StoreLayoutChoice(file, layout, store))
         return;
     if (!info.listPages.isEmpty()) {
         m_listComponent = info.listPages.first();
@@ -226,16 +283,32 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
     }
     ui.stackedWgtAmbix->setCurrentIndex(1);
     if (!automatic) {
-        QOperatorDB::GetInstance()->insertTable(
-            E_LOG_OPERATOR, tr("Ambix Import Config[%1]").arg(file).toLocal8Bit().constData());
+        QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
+                                                tr("Ambix Import Config[%1]").arg(file).toLocal8Bit().constData());
         NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), tr("import file success"),
                                              NXGUI::NxMessageBox::Ok, QString(), QString());
     } else {
         std::vector<AmbixDeviceInfo> records;
-        if (store->ReadAll(records) >= 0)
-            ui.wgtOperator->applyBindings(records);
-        else
+        CAmbixComponentStore::Layout named;
+        const int read = store->ReadAll(records, &named);
+        // Later writes name the layout shown.
+        store->SetLayout(layout);
+        if (read < 0) {
             ReportUnreadBindingFile(this);
+        } else if (named.named() && named.digest != layout.digest) {
+            // Made for another layout (an import cut short between its two
+            // writes, or a layout file changed since): paired by position they
+            // would bind controls to devices of other components.
+            ReportBindingsOfAnotherLayout(this, named, layout);
+        } else {
+            ui.wgtOperator->applyBindings(records);
+            // A file of an older version names no layout: it is taken as this
+            // one's, and says so from now on (written once).
+            if (!named.named() && !records.empty() && !store->ReplaceAll(records))
+                Foundation::Log(Foundation::LogLevel::Warning,
+                                "[QAmbixMainWidget] the binding file was not named for its layout: %s",
+                                store->SaveProblem().toUtf8().constData());
+        }
         // Controllers already here: the controls take their devices (and so
         // their notifications) now, not at the next arrival.
         if (!m_vecAmbixDeviceList.empty())
@@ -244,7 +317,8 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
     ReportMovedBindingFile(this);
 }
 
-bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentStore* store)
+bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, const CAmbixComponentStore::Layout& layout,
+                                         CAmbixComponentStore* store)
 {
     CSetting* settings = CSetting::GetInstance();
     const QString before = settings->value(kSettingsGroup, kSettingsKey, QString()).toString();
@@ -253,10 +327,15 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, CAmbixComponentSto
         NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), reason);
         return false;
     }
+    // The emptied file names the new layout. Cut short before it is written,
+    // the file still names the old one, and the next start binds nothing.
+    const CAmbixComponentStore::Layout shown = store->CurrentLayout();
+    store->SetLayout(layout);
     if (store->RemoveAll())
         return true;
     // The old layout's bindings stay: so does the old layout, or they would
     // pair with the new one's controls.
+    store->SetLayout(shown);
     settings->setValue(kSettingsGroup, kSettingsKey, before);
     NXGUI::NxMessageBox::ShowNotSaved(this, tr("Prompt"), tr("The room layout choice"), BindingFileProblem(*store));
     return false;
@@ -285,15 +364,16 @@ void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
     if (!list.empty() && NamesController(list.front()))
         m_vecAmbixDeviceList.erase(std::remove_if(m_vecAmbixDeviceList.begin(), m_vecAmbixDeviceList.end(),
                                                   [&list](const AmbixDeviceList& kept) {
-                                                      return !kept.empty() && SameController(kept.front(), list.front());
+                                                      return !kept.empty() &&
+                                                             SameController(kept.front(), list.front());
                                                   }),
                                    m_vecAmbixDeviceList.end());
-    m_vecAmbixDeviceList.push_back(list);
     if (!list.empty()) {
         std::shared_ptr<IDevice> device;
         FindController(list.front().deviceId, device);
         ControllerNames::Page().Add(list.front(), device ? QString::fromLocal8Bit(device->GetName()) : QString());
     }
+    m_vecAmbixDeviceList.push_back(list);
     ApplyDeviceLists();
     // A second controller: the plans name theirs from now on.
     for (QPushButton* button : m_vecPlanButton)
@@ -314,11 +394,33 @@ void QAmbixMainWidget::ShowPlanName(QPushButton* button, const QString& name, Qt
     const AmbixDeviceInfo* entry = ControllerEntry(PlanController(button));
     const QString shown = entry ? ControllerNames::Page().WithController(name, *entry) : name;
     button->setToolTip(shown);
-    button->setText(PlanButtonText(fontMetrics(), shown, mode));
+    // With its controller's label, the label is cut before the plan's name.
+    button->setText(shown != name ? ControllerNames::Fit(fontMetrics(), shown, kPlanButtonWidth - kPlanTextMargin)
+                                  : PlanButtonText(fontMetrics(), shown, mode));
+}
+
+bool QAmbixMainWidget::NameOlderBindings()
+{
+    // The records are read first: one edited to another address since it was
+    // last seen takes its bindings along before the lists are matched.
+    // Bindings of an older file name no controller: each takes the first
+    // controller of the device list that lists its device, so every start
+    // binds them alike, whichever controller logs in first. A controller
+    // before it that has not given its list yet keeps the choice open.
+    std::vector<const AmbixDeviceList*> inListOrder;
+    for (const AmbixDeviceInfo& controller : ControllerRecords()) {
+        const auto kept = std::find_if(m_vecAmbixDeviceList.begin(), m_vecAmbixDeviceList.end(),
+                                       [&controller](const AmbixDeviceList& list) {
+                                           return !list.empty() && SameController(list.front(), controller);
+                                       });
+        inListOrder.push_back(kept == m_vecAmbixDeviceList.end() ? nullptr : &*kept);
+    }
+    return ui.wgtOperator->nameOlderBindings(inListOrder);
 }
 
 void QAmbixMainWidget::ApplyDeviceLists()
 {
+    NameOlderBindings();
     std::vector<AmbixDeviceInfo> all;
     for (const AmbixDeviceList& each : m_vecAmbixDeviceList)
         all.insert(all.end(), each.begin(), each.end());
@@ -383,19 +485,22 @@ void QAmbixMainWidget::OnPlanRun(const SceneCall& call)
         m_mapPlanRuns[m_pSceneCalls->readRun(device, call.sceneId, call.sent)] = {run.controller, true, false};
         return;
     }
-    if (call.result != 0) {
-        // The read got no answer either: the controller may run the plan
-        // once it answers again, which its next notice has read.
-        if (run.readAgain && call.unanswered)
-            m_mapDoubtfulRuns[run.controller] = {call.sceneId, call.sent, kLateRunReads, false};
-        NXGUI::NxMessageBox::ShowInformation(this, QString::fromLocal8Bit("提示"),
-                                             QString::fromLocal8Bit("控制情景模式失败"), NXGUI::NxMessageBox::Yes);
-    } else if (run.readAgain) {
-        NXGUI::NxMessageBox::ShowInformation(
-            this, tr("Prompt"),
-            tr("The controller's answer did not come in time; its devices, read again, show the plan run"),
-            NXGUI::NxMessageBox::Yes);
+    if (call.result == 0) {
+        if (run.readAgain)
+            NXGUI::NxMessageBox::ShowInformation(
+                this, tr("Prompt"),
+                tr("The controller's answer did not come in time; its devices, read again, show the plan run"),
+                NXGUI::NxMessageBox::Yes);
+        return;
     }
+    // A run that got no answer is no refusal: the controller may run it
+    // once it answers again, and its next notice has the plan's devices read.
+    if (run.readAgain)
+        m_mapDoubtfulRuns[run.controller] = {call.sceneId, call.sent, kLateRunReads, false};
+    const bool unanswered = run.readAgain || call.unanswered;
+    NXGUI::NxMessageBox::ShowInformation(this, unanswered ? tr("Prompt") : QString::fromLocal8Bit("提示"),
+                                         unanswered ? NoAnswerText() : QString::fromLocal8Bit("控制情景模式失败"),
+                                         NXGUI::NxMessageBox::Yes);
 }
 
 void QAmbixMainWidget::OnControllerNotice(long controller)
@@ -594,6 +699,10 @@ void QAmbixMainWidget::OnDeviceDeleted(long controller)
     emit sgnExistBindDevice(controller);
     if (controller == m_lAmbixDeviceId.load())
         m_bDeviceExist = false;
+    // Its record went from the device list: an older file's binding it kept
+    // waiting takes the next controller that lists its device.
+    if (NameOlderBindings())
+        ApplyDeviceLists();
 }
 
 void QAmbixMainWidget::sltManager()
@@ -633,9 +742,8 @@ void QAmbixMainWidget::sltNewPlan()
     dialog->setTaskPool(m_pSceneCalls->pool());
     connect(this, &QAmbixMainWidget::sgnDeviceMgrSvr, dialog, &QPlanWidget::sltDeviceMgrSvr);
     // The plan was made on the controller of its last step.
-    connect(dialog, &QPlanWidget::sgnNewPlan, this, [this, dialog](const QString& name, const QString& id) {
-        AddPlanButton(name, id, dialog->createdOn());
-    });
+    connect(dialog, &QPlanWidget::sgnNewPlan, this,
+            [this, dialog](const QString& name, const QString& id) { AddPlanButton(name, id, dialog->createdOn()); });
     emit sgnDeviceMgrSvr(m_pDeviceMgrSvr.get());
     std::vector<AmbixDeviceInfo*> infos;
     ui.wgtOperator->getControlInfos(infos);

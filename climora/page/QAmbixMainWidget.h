@@ -12,6 +12,7 @@
 
 #include "AmbixMainWidgetForm.h"
 #include "store/AmbixRecords.h"
+#include "store/CAmbixComponentStore.h"
 
 #include <foundation/SvrBusContext.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
@@ -25,9 +26,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
-
-class CAmbixComponentStore;
 
 class QButtonGroup;
 class QPushButton;
@@ -68,6 +68,8 @@ signals:
     void sgnExistBindDevice(long controller);
     void sgnUpdateAmbixList(AmbixDeviceList list);
     void sgnDeleteAmbixPlan(AmbixDeviceClearPlanEvent event);
+    // A controller's device-list record (unique id) is at this address and port.
+    void sgnControllerRecord(qlonglong uniqueId, AmbixDeviceInfo at);
     // Emitted first in the destructor (GUI thread).
     void sgnPageDestroying();
 
@@ -98,9 +100,21 @@ private:
     // Stores file as the layout choice and unbinds every control; false, the
     // old choice and bindings kept and the operator told, when either cannot
     // be saved.
-    bool StoreLayoutChoice(const QString& file, CAmbixComponentStore* store);
-    // Every device list kept, in one, handed to the panel.
+    bool StoreLayoutChoice(const QString& file, const CAmbixComponentStore::Layout& layout,
+                           CAmbixComponentStore* store);
+    // Every device list kept, in one, handed to the panel (an older file's
+    // bindings named first).
     void ApplyDeviceLists();
+    // The panel's bindings of an older file take their controller where the
+    // device list's order decides it; true when one did.
+    bool NameOlderBindings();
+    // A record of the device list at this address and port.
+    static AmbixDeviceInfo ControllerAt(const std::string& ip, int port);
+    // The controllers of the device list, in its order, each learnt by OnControllerRecord.
+    std::vector<AmbixDeviceInfo> ControllerRecords();
+    // The device-list record `uniqueId` of a controller is at `at`: one known
+    // at another address moved there, and the bindings naming the old one follow it.
+    void OnControllerRecord(qlonglong uniqueId, const AmbixDeviceInfo& at);
     // Asks the controller for its plans off the GUI thread (five tries);
     // the answer makes the plan buttons (OnPlansLoaded).
     void AutoLoadPlans();
@@ -173,4 +187,7 @@ private:
     int m_nListSubscription = 0;
     int m_nClearPlanSubscription = 0;
     int m_nDeletedSubscription = 0;
+    int m_nRecordSubscription = 0;
+    // Where each controller's device-list record was last seen, by its unique id.
+    std::map<long long, AmbixDeviceInfo> m_mapControllerRecords;
 };

@@ -34,8 +34,7 @@ QString RecordName(const AmbixDeviceInfo& record)
 } // namespace
 
 QAmbixOperator::QAmbixOperator(QWidget* parent)
-    : QWidget(parent),
-      m_relay([this](long controller, int type, const AmbixStatusRecord& record) {
+    : QWidget(parent), m_relay([this](long controller, int type, const AmbixStatusRecord& record) {
           emitEventData(controller, type, record);
       }),
       m_reads([this](const StatusReads::Read& read, bool answered) { onStatusRead(read, answered); })
@@ -59,6 +58,7 @@ QAmbixOperator::QAmbixOperator(QWidget* parent)
             QOverload<EnvironmentMonitor>::of(&QAmbixOperator::sltEventData));
     connect(this, QOverload<ControlBGM>::of(&QAmbixOperator::sgnEventData), this,
             QOverload<ControlBGM>::of(&QAmbixOperator::sltEventData));
+    connect(this, &QAmbixOperator::sgnControllerNotice, this, &QAmbixOperator::readDoubtfulStates);
 }
 
 QAmbixOperator::~QAmbixOperator()
@@ -136,25 +136,24 @@ void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
 
 void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& devices)
 {
+    m_presentControllers.clear();
+    for (const AmbixDeviceInfo& entry : devices)
+        m_presentControllers.insert(entry.deviceId);
     // A control read again supersedes its earlier read; the others' reads go on.
     std::vector<StatusReads::Read> reads;
-    bool oldBindingsNamed = false;
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
         const AmbixDeviceInfo* own = control->getDeviceInfo();
-        if (own->ID[0] == '\0')
-            continue; // unbound
-        // A binding stays with its controller; one of an older file names
-        // none and takes the first controller listing its device, once.
-        const bool named = NamesController(*own);
-        const auto match = std::find_if(devices.begin(), devices.end(), [own, named](const AmbixDeviceInfo& entry) {
-            return (!named || SameController(entry, *own)) && SameText(entry.ID, own->ID) &&
-                   SameText(entry.name, own->name) && SameText(entry.type, own->type);
+        // A binding stays with its controller; one of an older file that
+        // names none yet waits for nameOlderBindings.
+        if (own->ID[0] == '\0' || !NamesController(*own))
+            continue;
+        const auto match = std::find_if(devices.begin(), devices.end(), [own](const AmbixDeviceInfo& entry) {
+            return SameController(entry, *own) && SameText(entry.ID, own->ID) && SameText(entry.name, own->name) &&
+                   SameText(entry.type, own->type);
         });
         if (match == devices.end())
             continue;
-        if (!named && NamesController(*match))
-            oldBindingsNamed |= nameControllerInFile(i, *match);
         // The entry brings the controller's address and handle; the binding stays.
         AmbixDeviceInfo record = *match;
         record.bBind = own->bBind;
@@ -173,9 +172,62 @@ void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& device
         addStatusRead(i, std::move(read), false, reads);
     }
     startStatusReads(std::move(reads));
-    // From the event loop: a refused write's box must not interrupt the caller.
-    if (oldBindingsNamed)
-        QMetaObject::invokeMethod(this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
+}
+
+bool QAmbixOperator::nameOlderBindings(const std::vector<const AmbixDeviceList*>& inListOrder)
+{
+    bool named = false;
+    bool inFile = false;
+    for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
+        QControlComWidget* control = m_vecControls[i];
+        const AmbixDeviceInfo own = *control->getDeviceInfo();
+        if (own.ID[0] == '\0' || NamesController(own))
+            continue;
+        for (const AmbixDeviceList* list : inListOrder) {
+            if (!list)
+                break; // that controller has not listed its devices yet: it may hold this one
+            const auto match = std::find_if(list->begin(), list->end(), [&own](const AmbixDeviceInfo& entry) {
+                return NamesController(entry) && SameText(entry.ID, own.ID) && SameText(entry.name, own.name) &&
+                       SameText(entry.type, own.type);
+            });
+            if (match == list->end())
+                continue;
+            AmbixDeviceInfo record = own;
+            std::memcpy(record.IP, match->IP, sizeof record.IP);
+            record.port = match->port;
+            control->setDeviceInfo(record);
+            named = true;
+            inFile |= nameControllerInFile(i, *match);
+            break;
+        }
+    }
+    // Written once, from the event loop: a refused write's box must not interrupt the caller.
+    if (inFile)
+        QMetaObject::invokeMethod(
+            this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
+    return named;
+}
+
+void QAmbixOperator::followController(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to)
+{
+    auto follow = [&](AmbixDeviceInfo& binding) {
+        if (binding.ID[0] == '\0' || !NamesController(binding) || !SameController(binding, from))
+            return false;
+        std::memcpy(binding.IP, to.IP, sizeof binding.IP);
+        binding.port = to.port;
+        return true;
+    };
+    for (QControlComWidget* control : m_vecControls) {
+        AmbixDeviceInfo binding = *control->getDeviceInfo();
+        if (follow(binding))
+            control->setDeviceInfo(binding);
+    }
+    bool moved = false;
+    for (AmbixDeviceInfo& stored : m_vecFileRecords)
+        moved |= follow(stored);
+    if (moved)
+        QMetaObject::invokeMethod(
+            this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
 }
 
 bool QAmbixOperator::nameControllerInFile(std::size_t index, const AmbixDeviceInfo& entry)
@@ -272,6 +324,16 @@ void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
         writeBindings();
 }
 
+bool QAmbixOperator::KeptWhileAway(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen) const
+{
+    const bool sameController = NamesController(bound) || NamesController(chosen) ? SameController(bound, chosen)
+                                                                                  : bound.deviceId == chosen.deviceId;
+    if (bound.ID[0] == '\0' || !sameController || !SameText(bound.ID, chosen.ID) ||
+        !SameText(bound.type, chosen.type) || !SameText(bound.name, chosen.name))
+        return false;
+    return m_presentControllers.count(bound.deviceId) == 0;
+}
+
 void QAmbixOperator::getControlInfos(std::vector<AmbixDeviceInfo*>& infos)
 {
     for (QControlComWidget* control : m_vecControls)
@@ -295,6 +357,10 @@ void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
     std::vector<std::size_t> toRead;
     for (std::size_t i = 0; i < m_nBindingCount; ++i) {
         before.push_back(*m_vecControls[i]->getDeviceInfo());
+        // A control left on its device while that device's controller is
+        // away keeps its binding as it is, and shows it away.
+        if (KeptWhileAway(*m_vecControls[i]->getDeviceInfo(), *vecKvmInfo[i]))
+            continue;
         StatusReads::Read read;
         if (m_vecControls[i]->bindDevice(*vecKvmInfo[i], &read.record))
             toRead.push_back(i);
@@ -340,6 +406,7 @@ bool QAmbixOperator::writeBindings()
 
 void QAmbixOperator::sltEnableCompontent(long controller)
 {
+    m_presentControllers.erase(controller);
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         if (m_vecControls[i]->getDeviceInfo()->deviceId != controller)
             continue;
@@ -350,6 +417,7 @@ void QAmbixOperator::sltEnableCompontent(long controller)
 
 void QAmbixOperator::sltExistBindDevice(long controller)
 {
+    m_presentControllers.erase(controller);
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
         if (control->getDeviceInfo()->deviceId != controller)
@@ -369,12 +437,27 @@ void QAmbixOperator::releaseRead(std::size_t index)
     // still has the file written, from the event loop (its box must not
     // interrupt the caller).
     if (wait.request != 0 && wait.binding && --m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false))
-        QMetaObject::invokeMethod(this, [this] { writeBindings(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { writeBindings(); }, Qt::QueuedConnection);
     wait = ReadWait();
     m_vecControls[index]->setStatusWaiting(false);
 }
 
-
+void QAmbixOperator::readDoubtfulStates(long controller)
+{
+    std::vector<StatusReads::Read> reads;
+    for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
+        QControlComWidget* control = m_vecControls[i];
+        if (!control->stateUnknown() || control->getDeviceInfo()->deviceId != controller || control->commandOut() ||
+            (i < m_readWaits.size() && m_readWaits[i].request != 0))
+            continue;
+        StatusReads::Read read;
+        if (control->prepareStatusRead(&read.record))
+            addStatusRead(i, std::move(read), false, reads);
+    }
+    if (!reads.empty())
+        startStatusReads(std::move(reads));
+}
 
 void QAmbixOperator::onEventData(const DeviceMgr::tagEventData& event)
 {

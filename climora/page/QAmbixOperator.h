@@ -20,6 +20,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <set>
 #include <vector>
 
 class QControlComWidget;
@@ -41,6 +42,15 @@ public:
     // and reads the device's state once. The reads are made off the GUI
     // thread; until its read ends, a control shows that it waits.
     void updateDeviceList(const std::vector<AmbixDeviceInfo>& devices);
+    // Bindings of an older file name no controller: each takes the first of
+    // these controllers (the device list's, in its order; null for one that
+    // has not listed its devices yet, which keeps the choice open) whose list
+    // holds its device, and the file names it from then on (written once).
+    // True when one was named.
+    bool nameOlderBindings(const std::vector<const AmbixDeviceList*>& inListOrder);
+    // The controller at `from` is now at `to` (its device-list record was
+    // edited): every binding naming it names `to`, in the controls and the file.
+    void followController(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to);
     // Appends the address of each control's binding record, in control order.
     void getControlInfos(std::vector<AmbixDeviceInfo*>& infos);
 
@@ -84,6 +94,9 @@ private:
     // sent it (m_lNoticeController) gets the record.
     void dispatchEventData(int type, tagAmbixBaseControl* record);
     void clearControls();
+    // The controller with this login handle answers again: each control of
+    // it whose state a command left in doubt has its device read.
+    void readDoubtfulStates(long controller);
     // GUI thread: the end of a status read that updateDeviceList or a
     // confirmed binding asked for.
     void onStatusRead(const StatusReads::Read& read, bool answered);
@@ -95,6 +108,9 @@ private:
     void startStatusReads(std::vector<StatusReads::Read> reads);
     // The binding records of the controls bound last, in one write of the
     // binding file; a failed write is told in a box.
+    // The row confirmed for a control bound to `bound` chose that same device,
+    // and its controller is away (none of the device lists given names it).
+    bool KeptWhileAway(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen) const;
     // Stores the bindings; false (the operator told why) when refused.
     bool writeBindings();
     // A binding of an older file that names no controller takes the one of
@@ -106,7 +122,10 @@ private:
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
     // What the binding file holds (as read at the start, or last written).
     std::vector<AmbixDeviceInfo> m_vecFileRecords;
-    SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;    // not owned
+    // Login handles of the controllers whose devices the last device lists
+    // gave, less those that went since.
+    std::set<long> m_presentControllers;
+    SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed
     StatusRelay m_relay;          // records on their way to the GUI thread

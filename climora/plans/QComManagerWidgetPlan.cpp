@@ -3,6 +3,7 @@
 #include "QComponentPlanWidget.h"
 #include "SceneRecords.h"
 #include "config/TileGrid.h"
+#include "page/ControllerNames.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
@@ -11,6 +12,15 @@
 #include <map>
 
 namespace {
+
+// Both devices are on the same controller: named by address and port, or
+// (bindings that name none) by login handle.
+bool OnOneController(const AmbixDeviceInfo& a, const AmbixDeviceInfo& b)
+{
+    if (NamesController(a) || NamesController(b))
+        return SameController(a, b);
+    return a.deviceId == b.deviceId;
+}
 
 // The components that are never a step of a plan.
 bool TakesNoStep(int type)
@@ -88,8 +98,27 @@ bool QComManagerWidgetPlan::collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, std::ve
         m_vecStepRows.emplace_back(row);
     }
     if (bound == 0 || selected == 0 || steps.empty()) {
-        const QString text = bound == 0 ? tr("No Bind Device") : selected == 0 ? tr("No Select Device") : tr("Select Device Error");
+        const QString text = bound == 0      ? tr("No Bind Device")
+                             : selected == 0 ? tr("No Select Device")
+                                             : tr("Select Device Error");
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), text, NXGUI::NxMessageBox::Yes);
+        return false;
+    }
+    // A plan is kept and run by one controller, on its own devices: steps on
+    // another controller's devices would move that one's devices of the same IDs.
+    for (const QPointer<QComponentPlanWidget>& row : m_vecStepRows) {
+        const AmbixDeviceInfo first = m_vecStepRows.front()->bindInfo();
+        const AmbixDeviceInfo other = row->bindInfo();
+        if (OnOneController(first, other))
+            continue;
+        NXGUI::NxMessageBox::ShowInformation(
+            this, tr("Prompt"),
+            tr("A plan runs on one controller, and the ticked devices are on two: %1 and %2. Tick the devices of one "
+               "controller only.")
+                .arg(ControllerNames::Page().Label(first), ControllerNames::Page().Label(other)),
+            NXGUI::NxMessageBox::Yes);
+        steps.clear();
+        m_vecStepRows.clear();
         return false;
     }
     return true;

@@ -82,10 +82,10 @@ void QComponentPlanWidget::initializationUi()
 {
     if (m_stBinding.ID[0] != '\0') {
         const QString name = ControllerNames::Page().DeviceName(m_stBinding);
-        // The controller's label ends the name where several are on the page: cut in the middle.
-        ui.labelType->setText(QFontMetrics(ui.labelType->font())
-                                  .elidedText(name, ControllerNames::Page().Several() ? Qt::ElideMiddle : Qt::ElideRight,
-                                              ui.labelType->width()));
+        // The controller's label ends the name where several are on the page:
+        // it is cut first, measured in the font the skin gives the label.
+        ui.labelType->ensurePolished();
+        ui.labelType->setText(ControllerNames::Fit(QFontMetrics(ui.labelType->font()), name, ui.labelType->width()));
         ui.labelType->setToolTip(name);
     } else {
         ui.labelType->setText(QString::fromLocal8Bit("设备未绑定！"));

@@ -3,6 +3,7 @@
 #include "QComManagerWidgetPlan.h"
 #include "QProgramWidget.h"
 #include "SceneRecords.h"
+#include "page/AnswerTime.h"
 #include "page/FormParts.h"
 #include "page/QAmbixMainWidget.h"
 
@@ -120,7 +121,8 @@ void QPlanWidget::sltConfirm()
         return;
     }
     if (!m_bDeviceExist) {
-        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is not exist"), NXGUI::NxMessageBox::Yes);
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is not exist"),
+                                             NXGUI::NxMessageBox::Yes);
         return;
     }
     if (!m_bDeviceOnline) {
@@ -129,7 +131,8 @@ void QPlanWidget::sltConfirm()
     }
     const QString name = ui.letPlanName->text();
     if (name.isEmpty()) {
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Name can not empty"), NXGUI::NxMessageBox::Yes);
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Name can not empty"),
+                                             NXGUI::NxMessageBox::Yes);
         return;
     }
     auto* page = qobject_cast<QAmbixMainWidget*>(parentWidget());
@@ -165,11 +168,15 @@ void QPlanWidget::onCreated(const SceneCalls::Call& call)
     const bool shown = isVisible();
     QString id;
     if (call.result == 0 && call.mode)
-        id = fromPlans ? madePlan(*call.mode) : FieldText(call.mode->Scenes[0].ID, sizeof call.mode->Scenes[0].ID, false);
+        id = fromPlans ? madePlan(*call.mode)
+                       : FieldText(call.mode->Scenes[0].ID, sizeof call.mode->Scenes[0].ID, false);
     if (call.failedStep >= 0) {
         ui.wgtComManager->showStepFailure(static_cast<std::size_t>(call.failedStep));
     } else if (call.result != 0 || !call.mode || (fromPlans && id.isEmpty())) {
-        NXGUI::NxMessageBox::ShowInformation(shown ? this : nullptr, tr("Prompt"), QString::fromLocal8Bit("新建预案失败"),
+        // Neither "New" nor the read made after it answered: no refusal.
+        const bool unanswered = call.result != 0 && call.unanswered;
+        NXGUI::NxMessageBox::ShowInformation(shown ? this : nullptr, tr("Prompt"),
+                                             unanswered ? NoAnswerText() : QString::fromLocal8Bit("新建预案失败"),
                                              NXGUI::NxMessageBox::Yes);
     } else {
         if (fromPlans)

@@ -2,6 +2,7 @@
 
 #include "SceneCalls.h"
 #include "SceneRecords.h"
+#include "page/AnswerTime.h"
 #include "page/FormParts.h"
 
 #include <formkit/base/CommonFun.h>
@@ -41,8 +42,7 @@ void Ui::QProgramWidget::retranslateUi(QWidget*)
     btnConfirm->setText(::QProgramWidget::tr("确认"));
 }
 
-QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device,
-                               QWidget* parent)
+QProgramWidget::QProgramWidget(const tagAmbixSceneItem& plan, std::weak_ptr<DeviceMgr::IDevice> device, QWidget* parent)
     : QWidget(parent), m_stPlan(plan), m_pDevice(device.lock()),
       m_pCalls(new SceneCalls([this](const SceneCalls::Call& call) { onCallEnded(call); }))
 {
@@ -181,16 +181,18 @@ void QProgramWidget::onCallEnded(const SceneCall& call)
     bool done = call.result == 0;
     if (fromPlans)
         done = done && (modify ? plan && FieldText(plan->Name, sizeof plan->Name, true) == m_strSentName : !plan);
+    // Neither the call nor the read made after it answered: no refusal.
+    const bool unanswered = !done && call.result != 0 && call.unanswered;
     // The box waits for the operator; the tile may go meanwhile.
     QPointer<QProgramWidget> alive(this);
     if (modify) {
-        tellOutcome(fromPlans, done, "修改预案失败");
+        tellOutcome(fromPlans, done, unanswered ? nullptr : "修改预案失败");
         if (alive)
             emit sgnPlanModified(this, done, m_strSentName);
         return;
     }
     ui.btnDelete->setEnabled(true);
-    tellOutcome(fromPlans, done, "删除预案失败");
+    tellOutcome(fromPlans, done, unanswered ? nullptr : "删除预案失败");
     if (alive && done)
         emit sgnDelPlan(this);
 }
@@ -205,7 +207,9 @@ bool QProgramWidget::readPlansAgain(unsigned& request)
 
 void QProgramWidget::tellOutcome(bool readAgain, bool done, const char* failureText)
 {
-    if (!done)
+    if (!done && !failureText)
+        NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), NoAnswerText(), NXGUI::NxMessageBox::Yes);
+    else if (!done)
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit(failureText), NXGUI::NxMessageBox::Yes);
     else if (readAgain)

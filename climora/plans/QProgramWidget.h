@@ -91,8 +91,9 @@ private:
     // it was done. False when they cannot be read.
     bool readPlansAgain(unsigned& request);
     // Tells the operator the outcome of a deletion or renaming: a failure in
-    // a box with `failureText`; a success found by reading the plans again
-    // in a box saying the answer came too late.
+    // a box with `failureText` (null: the controller did not answer, which
+    // is no refusal); a success found by reading the plans again in a box
+    // saying the answer came too late.
     void tellOutcome(bool readAgain, bool done, const char* failureText);
 
     Ui::QProgramWidget ui;
@@ -101,7 +102,7 @@ private:
     bool m_bEditing = false;
     QPointer<ShadowEffect> m_pShadow; // lives beside the tile, on the page
     QString m_strPlanName;
-    QString m_strReadName; // the name as "Get" gave it
+    QString m_strReadName;                // the name as "Get" gave it
     std::unique_ptr<SceneCalls> m_pCalls; // the deletion and the renaming, off the GUI thread
     unsigned m_nDelete = 0;               // the calls out (0: none)
     unsigned m_nModify = 0;

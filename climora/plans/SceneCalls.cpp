@@ -25,8 +25,12 @@ bool ReadStep(const SceneCalls::Step& step, tagAmbixSceneItem& scene)
 
 // Whether the device holds the state each step of `plan` sets, for the steps
 // whose delay has passed since `sent` (a later one may not have run yet).
+// Each step is judged by what its kind of device reports after it; a step no
+// state tells of (a curtain's stop) is passed over, and a plan none of whose
+// steps can be told is not taken as run.
 bool PlanShown(DeviceMgr::IDevice& device, tagAmbixSceneItem& plan, std::chrono::steady_clock::time_point sent)
 {
+    bool told = false;
     for (int code = 0; code < kDeviceTypeCount; ++code) {
         const QByteArray type = DeviceTypeText(code);
         for (int slot = 0; slot < AMBIX_SCENE_SLOTS; ++slot) {
@@ -42,11 +46,15 @@ bool PlanShown(DeviceMgr::IDevice& device, tagAmbixSceneItem& plan, std::chrono:
             std::memset(&state, 0, sizeof state);
             const QByteArray id(step->DeviceID, static_cast<int>(strnlen(step->DeviceID, sizeof step->DeviceID)));
             tagAMBIX_DEVICE_ID key = {id.constData(), type.constData()};
-            if (device.GetDeviceStatusByID(&key, &state.head) != 0 || !StateShowsCommand(code, asked, state))
+            if (device.GetDeviceStatusByID(&key, &state.head) != 0)
                 return false;
+            const CommandSeen seen = CommandInState(code, asked, state);
+            if (seen == CommandSeen::NotShown)
+                return false;
+            told |= seen == CommandSeen::Shown;
         }
     }
-    return true;
+    return told;
 }
 
 } // namespace

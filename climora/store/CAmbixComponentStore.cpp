@@ -1,10 +1,11 @@
 #include "CAmbixComponentStore.h"
 
-#include <foundation/Log.h>
 #include <formkit/base/NxSavedFile.h>
+#include <foundation/Log.h>
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/Util.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
@@ -27,13 +28,8 @@ UTIL::XmlLimits BindingFileLimits()
     return limits;
 }
 
-QDomDocument EmptyDocument()
-{
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
-    doc.appendChild(doc.createElement(kRoot));
-    return doc;
-}
+const char kLayout[] = "layout";
+const char kLayoutDigest[] = "layoutDigest";
 
 void CopyAttribute(const QDomElement& element, const char* name, char* field, std::size_t size)
 {
@@ -50,6 +46,30 @@ CAmbixComponentStore::CAmbixComponentStore(const QString& path) : m_strFilePath(
     const Loaded loaded = Load(&doc);
     if (loaded == Loaded::Missing || (loaded == Loaded::Ok && doc.documentElement().firstChildElement().isNull()))
         CreateEmptyFile();
+}
+
+QDomDocument CAmbixComponentStore::EmptyDocument() const
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+    QDomElement root = doc.createElement(kRoot);
+    if (m_layout.named()) {
+        root.setAttribute(kLayout, m_layout.path);
+        root.setAttribute(kLayoutDigest, m_layout.digest);
+    }
+    doc.appendChild(root);
+    return doc;
+}
+
+CAmbixComponentStore::Layout CAmbixComponentStore::LayoutOf(const QString& path)
+{
+    Layout layout;
+    layout.path = path;
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+        layout.digest = QString::fromLatin1(hash.result().toHex());
+    return layout;
 }
 
 CAmbixComponentStore* CAmbixComponentStore::GetInstance()
@@ -92,8 +112,12 @@ bool CAmbixComponentStore::IsBindingDocument(const QDomDocument& doc, const QStr
     return false;
 }
 
-void CAmbixComponentStore::ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out)
+void CAmbixComponentStore::ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out, Layout* layout)
 {
+    if (layout) {
+        layout->path = doc.documentElement().attribute(kLayout);
+        layout->digest = doc.documentElement().attribute(kLayoutDigest);
+    }
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         AmbixDeviceInfo info;
         std::memset(&info, 0, sizeof info);
@@ -110,14 +134,14 @@ void CAmbixComponentStore::ReadRecords(const QDomDocument& doc, std::vector<Ambi
     }
 }
 
-bool CAmbixComponentStore::ParseRecords(const QByteArray& bytes, std::vector<AmbixDeviceInfo>& out)
+bool CAmbixComponentStore::ParseRecords(const QByteArray& bytes, std::vector<AmbixDeviceInfo>& out, Layout* layout)
 {
     QDomDocument doc;
     QString reason;
     if (!UTIL::ParseBoundedXml(bytes, "binding file", &doc, BindingFileLimits()).ok() ||
         !IsBindingDocument(doc, "binding file", &reason))
         return false;
-    ReadRecords(doc, out);
+    ReadRecords(doc, out, layout);
     return true;
 }
 
@@ -166,8 +190,10 @@ bool CAmbixComponentStore::CreateEmptyFile()
     return Save(EmptyDocument());
 }
 
-int CAmbixComponentStore::ReadAll(std::vector<AmbixDeviceInfo>& out)
+int CAmbixComponentStore::ReadAll(std::vector<AmbixDeviceInfo>& out, Layout* layout)
 {
+    if (layout)
+        *layout = Layout();
     QDomDocument doc;
     const Loaded loaded = Load(&doc);
     // The panel that asked holds none of the file's bindings: a list it
@@ -178,7 +204,7 @@ int CAmbixComponentStore::ReadAll(std::vector<AmbixDeviceInfo>& out)
     if (loaded != Loaded::Ok)
         return 0;
     const std::size_t before = out.size();
-    ReadRecords(doc, out);
+    ReadRecords(doc, out, layout);
     return static_cast<int>(out.size() - before);
 }
 

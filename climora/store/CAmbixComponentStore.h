@@ -6,11 +6,14 @@
 // panel order (the n-th element belongs to the n-th control), with the
 // attributes ID, name, type and bBind, and IP and port naming the device's
 // controller (absent in files of older versions, whose bindings name none).
+// The root names the room layout the bindings were made for: its file
+// ("layout") and the SHA-256 of its bytes ("layoutDigest"), both absent in
+// files of older versions.
 //
 // Every operation reads the file anew; every change writes it whole through
 // the checked write, so the file is either the old one or the new one (an
-// empty file, as a refused write of old left, counts as damaged). The file is read through the bounded XML reader; one it refuses
-// (or of another root), whenever an operation finds it so, is moved aside as
+// empty file, as a refused write of old left, counts as damaged). The file is read through the bounded XML reader; one
+// it refuses (or of another root), whenever an operation finds it so, is moved aside as
 // "AmbixComponent.xml.bad-<yyyyMMdd-hhmmss>" with the reason logged, reported
 // once (TakeMovedAside), and the store goes on empty; it is never written over.
 // A file the system cannot read (no right, a disk fault) is neither damaged
@@ -40,6 +43,19 @@ public:
 
     const QString& FilePath() const { return m_strFilePath; }
 
+    // The room layout a binding file belongs to; empty in files of older versions.
+    struct Layout {
+        QString path;
+        QString digest; // SHA-256 of the layout file's bytes, in hex
+        bool named() const { return !digest.isEmpty(); }
+    };
+    // The layout every later write names (none until set).
+    void SetLayout(const Layout& layout) { m_layout = layout; }
+    const Layout& CurrentLayout() const { return m_layout; }
+    // The layout file at `path` as a binding file names it; its digest is
+    // empty when the file cannot be read.
+    static Layout LayoutOf(const QString& path);
+
     // True when ReadAll finds nothing: no file, unparsable, or no element.
     bool HasNoEntry();
     // Writes the declaration and the empty root.
@@ -49,7 +65,8 @@ public:
     // when there is no file or it was damaged and moved aside, -1 when it
     // cannot be read and stays where it is (ReplaceAll then refuses until a
     // ReadAll reads it).
-    int ReadAll(std::vector<AmbixDeviceInfo>& out);
+    // `layout`, when given, takes the layout the file names.
+    int ReadAll(std::vector<AmbixDeviceInfo>& out, Layout* layout = nullptr);
     // Replaces every binding with `records`, in their order, in one write.
     // False when the file cannot be written (it then keeps its old content,
     // the reason is logged and SaveProblem gives it). An unparsable file is
@@ -67,7 +84,7 @@ public:
     bool RemoveAll();
 
     // The records of a binding file's text; false when it is not one.
-    static bool ParseRecords(const QByteArray& bytes, std::vector<AmbixDeviceInfo>& out);
+    static bool ParseRecords(const QByteArray& bytes, std::vector<AmbixDeviceInfo>& out, Layout* layout = nullptr);
 
     // The path an unparsable file was moved to since the last call, once;
     // empty when none was.
@@ -84,12 +101,15 @@ private:
     Loaded Load(QDomDocument* doc);
     // True for the root of a binding file; else the reason, naming `name`.
     static bool IsBindingDocument(const QDomDocument& doc, const QString& name, QString* reason);
-    static void ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out);
+    static void ReadRecords(const QDomDocument& doc, std::vector<AmbixDeviceInfo>& out, Layout* layout);
+    // The declaration and the root, naming the layout when one is set.
+    QDomDocument EmptyDocument() const;
     bool Save(const QDomDocument& doc);
     // Moves an unparsable file aside; false when it stays where it is.
     bool MoveAside();
 
     QString m_strFilePath;
+    Layout m_layout;
     QString m_strMovedAside;
     QString m_strSaveProblem;
     int m_nReadError = -1;  // of the last read; -1 when it did not fail in the system

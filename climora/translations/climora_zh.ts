@@ -90,6 +90,18 @@
         <source>The plan &quot;%1&quot; ran after all: the controller&apos;s devices, read once it answered again, show it</source>
         <translation>预案“%1”已执行：控制器恢复应答后读取的设备状态表明预案已执行</translation>
     </message>
+    <message>
+        <source>the controller did not answer; the state is unknown</source>
+        <translation>控制器未应答；状态未知</translation>
+    </message>
+    <message>
+        <source>The bindings in %1 were made for the room layout %2 as it was before it changed. No control is bound, and the file is kept as it is: bind the controls again in the configuration dialog.</source>
+        <translation>%1 中的绑定是为房间布局 %2 修改之前的版本所做的。未绑定任何控件，该文件保持原样：请在配置管理中重新绑定控件。</translation>
+    </message>
+    <message>
+        <source>The bindings in %1 were made for the room layout %2, not for %3. No control is bound, and the file is kept as it is: bind the controls again in the configuration dialog.</source>
+        <translation>%1 中的绑定是为房间布局 %2 而不是 %3 所做的。未绑定任何控件，该文件保持原样：请在配置管理中重新绑定控件。</translation>
+    </message>
 </context>
 <context>
     <name>QAmbixOperator</name>
@@ -131,6 +143,10 @@
     <message>
         <source>Select Device Error</source>
         <translation>选择设备出错</translation>
+    </message>
+    <message>
+        <source>A plan runs on one controller, and the ticked devices are on two: %1 and %2. Tick the devices of one controller only.</source>
+        <translation>一个预案只在一个控制器上执行，而勾选的设备分属两个控制器：%1 和 %2。请只勾选同一控制器的设备。</translation>
     </message>
 </context>
 <context>
@@ -185,6 +201,22 @@
     <message>
         <source>Unbund other com[ID=%1]</source>
         <translation>该设备已被其他组件绑定[ID=%1]</translation>
+    </message>
+    <message>
+        <source>%1 (does not list it now)</source>
+        <translation>%1（当前未列出该设备）</translation>
+    </message>
+    <message>
+        <source>%1 (away)</source>
+        <translation>%1（不在线）</translation>
+    </message>
+    <message>
+        <source>%1: its controller does not list it now; the binding is kept</source>
+        <translation>%1：其控制器当前未列出该设备；绑定保持不变</translation>
+    </message>
+    <message>
+        <source>%1: its controller is away; the binding is kept</source>
+        <translation>%1：其控制器不在线；绑定保持不变</translation>
     </message>
 </context>
 <context>

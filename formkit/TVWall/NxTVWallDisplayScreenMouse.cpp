@@ -154,8 +154,10 @@ bool NxTVWallDisplayScreen::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::Move:
     case QEvent::Resize:
+    case QEvent::Show:
         // A window's title bar moved with it: the captions' holes follow; a
-        // caption's letters moved in its label: its shape follows.
+        // caption's letters moved in its label: its shape follows; a caption
+        // that comes to show (its window shown) is shaped now.
         if (m_bOsdSlotsBuilt && (qobject_cast<NxTVWallDisplayWindow*>(watched) || qobject_cast<QLabel*>(watched)))
             ScheduleOSDMasks();
         return QMdiArea::eventFilter(watched, event);

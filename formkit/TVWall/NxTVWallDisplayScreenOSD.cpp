@@ -289,7 +289,11 @@ void NxTVWallDisplayScreen::UpdateOSDMasks()
             bars += window->TitleBarRect().translated(window->pos());
     }
     for (OsdSlot& slot : m_osdSlots) {
-        if (!slot.host)
+        // A caption that does not show is shaped once it shows (its label's
+        // show event schedules this again). Rendering its letters now would
+        // lay out the hidden window around it as if shown: behind the login
+        // dialog that gives the main window its own window under the dialog.
+        if (!slot.host || !slot.host->isVisible())
             continue;
         const QRegion whole(slot.host->rect());
         // A clear caption is never filled: hovered, it adds its buttons to its letters.

@@ -9,14 +9,19 @@
 
 #include <formkit/base/PoolEnds.h>
 
+#include <foundation/ExceptionName.h>
+#include <foundation/Log.h>
 #include <foundation/RequestNumbers.h>
 #include <foundation/TaskPool.h>
 
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 // What the ends wake: an event of one type, taken on the owner's thread.
@@ -86,6 +91,28 @@ protected:
         else
             run();
     }
+    // Like post, but the works run one at a time, in the order they were
+    // posted: a work starts once the one before it has ended, a dropped one
+    // still under way included (a device call that waits is never overtaken
+    // by a later one). Each work checks ends.live() itself.
+    void postInOrder(std::function<void(Ends& ends)> work)
+    {
+        auto run = [ends = m_ends, work = std::move(work)]() { work(*ends); };
+        if (!m_pPool) {
+            run();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lane->mutex);
+            m_lane->waiting.push_back(std::move(run));
+            if (m_lane->running)
+                return;
+            m_lane->running = true;
+        }
+        // Scheduled without an owner: dropping the calls must not take the
+        // lane's runner off the pool while the lane counts on it.
+        m_pPool->Schedule([lane = m_lane]() { lane->runAll(); });
+    }
     // The next call's number; never 0, which stands for no call.
     unsigned nextNumber() { return m_numbers.next(); }
 
@@ -106,8 +133,43 @@ private:
         }
     }
 
+    // The works of postInOrder, run by one worker at a time.
+    struct Lane {
+        std::mutex mutex;
+        std::deque<std::function<void()>> waiting;
+        bool running = false;
+        void runAll()
+        {
+            for (;;) {
+                std::function<void()> next;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (waiting.empty()) {
+                        running = false;
+                        return;
+                    }
+                    next = std::move(waiting.front());
+                    waiting.pop_front();
+                }
+                // A work that throws ends alone; the lane goes on.
+                try {
+                    next();
+                } catch (const std::exception& e) {
+                    Foundation::Log(Foundation::LogLevel::Fault,
+                                    "[PoolCalls] a device call let an exception escape: %s: %s",
+                                    Foundation::CaughtExceptionName().c_str(), e.what());
+                } catch (...) {
+                    Foundation::Log(Foundation::LogLevel::Fault,
+                                    "[PoolCalls] a device call let an exception escape: %s",
+                                    Foundation::CaughtExceptionName().c_str());
+                }
+            }
+        }
+    };
+
     Done m_done;
     Foundation::TaskPool* m_pPool = nullptr;
+    std::shared_ptr<Lane> m_lane = std::make_shared<Lane>();
     std::shared_ptr<Ends> m_ends;
     Foundation::RequestNumbers m_numbers;
 };

@@ -1,5 +1,7 @@
 #include <formkit/base/ShadowEffect.h>
 
+#include <formkit/base/Compositing.h>
+
 #include <QEvent>
 #include <QPainter>
 #include <cmath>
@@ -65,7 +67,29 @@ void ShadowEffect::dettachWidget()
 void ShadowEffect::setDefaultVisible(bool visible)
 {
     m_startHidden = !visible;
+    if (visible && isWindow(m_widget) && !NXGUI::CompositingActive()) {
+        hide();
+        return;
+    }
     setVisible(visible);
+}
+
+void ShadowEffect::showUnderWindow()
+{
+    // A shadow beside a window is a translucent window of its own: with no
+    // compositing manager its clear pixels show black, a frame round the window
+    // instead of a shadow. The X server is asked each time, as a compositing
+    // manager can start or stop while the program runs.
+    if (NXGUI::CompositingActive()) {
+        raise();
+        show();
+    } else {
+        hide();
+    }
+    // Above its shadow, and raised with or without one: a window manager answers
+    // the raise with the window's place on the screen, which Qt can otherwise
+    // miss for a window it placed itself (openbox), and pop-ups then open astray.
+    m_widget->raise();
 }
 
 void ShadowEffect::setValidRect(const QRect& rect)
@@ -90,21 +114,21 @@ bool ShadowEffect::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Show:
             if (!m_startHidden) {
-                if (isWindow(m_widget)) {
-                    raise();
+                if (isWindow(m_widget))
+                    showUnderWindow();
+                else
                     show();
-                    m_widget->raise();
-                } else {
-                    show();
-                }
             }
             break;
         case QEvent::WindowActivate:
             // A hidden window can still be activated on its way out: its shadow stays hidden.
             if (!m_startHidden && isWindow(m_widget) && m_widget->isVisible()) {
-                raise();
-                show();
-                m_widget->raise();
+                if (isVisible()) {
+                    raise();
+                    m_widget->raise();
+                } else {
+                    showUnderWindow();
+                }
             }
             break;
         default:

@@ -10,6 +10,7 @@
 // A soft shadow on chosen edges of another widget. It is a separate transparent,
 // mouse-transparent widget that sits under the widget it serves (a frameless tool
 // window of its own for a top-level window) and follows its geometry and visibility.
+// Beside a window it shows only where a compositing manager runs.
 class FORMKIT_EXPORT ShadowEffect : public QWidget {
 public:
     enum FrameBit {
@@ -39,6 +40,8 @@ private:
     bool isWindow(QWidget* widget) const;
     void updatePos();
     void paintRings();
+    // Under the attached window, where a compositing manager draws it.
+    void showUnderWindow();
 
     QColor m_color;
     int m_width;

@@ -7,6 +7,7 @@
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/DialogFocus.h>
 #include <formkit/dialogs/NxDialogFlash.h>
 #include <formkit/dialogs/NxDialogTitle.h>
 
@@ -83,6 +84,8 @@ NxDialog::NxDialog(QWidget* parent, DialogFlags flags)
     if (flags & MinimizeButtonHint) {
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("pMinBtn"));
+        // The pointer's: Tab goes from field to field and to the dialog's buttons.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(tr("Minimize"));
         connect(button, &QToolButton::clicked, title, &NxBaseWindowTitle::OnShowMinimized);
         title->AddWidget(button);
@@ -90,6 +93,7 @@ NxDialog::NxDialog(QWidget* parent, DialogFlags flags)
     if (flags & MaximizeButtonHint) {
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("pMaxBtn"));
+        button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(tr("Maximize"));
         d->maxButton = button;
         connect(button, &QToolButton::clicked, title, &NxBaseWindowTitle::OnShowMaxOrNormal);
@@ -99,6 +103,7 @@ NxDialog::NxDialog(QWidget* parent, DialogFlags flags)
     if (flags & CloseButtonHint) {
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("pCloseBtn"));
+        button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(tr("Close"));
         connect(button, &QToolButton::clicked, this, &NxDialog::OnCloseBtmClicked);
         title->AddWidget(button);
@@ -412,6 +417,10 @@ void NxDialog::showEvent(QShowEvent* event)
         moveToCenterOf(over != this ? over : nullptr);
         setAttribute(Qt::WA_Moved, false);
     }
+    // The keys go where the operator types first, whatever took the focus while
+    // the dialog was built (its OK button, a field since moved into it).
+    if (!event->spontaneous())
+        FocusFirstField(this);
 }
 
 void NxDialog::done(int result)

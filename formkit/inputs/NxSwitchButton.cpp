@@ -19,6 +19,15 @@ NxSwitchButton::NxSwitchButton(QWidget* parent) : QWidget(parent)
     else
         SetNormalCloseColor(QColor(QStringLiteral("#788393")));
     SetThumbColor(QColor(255, 255, 255, 255));
+    // Disabled (waiting for a device, say): the same switch faded, never an
+    // unset colour, which fills black.
+    auto faded = [](QColor colour) {
+        colour.setAlpha(90);
+        return colour;
+    };
+    SetDisableOpenColor(faded(normalOpenColor()));
+    SetDisableCloseColor(faded(normalCloseColor()));
+    SetDisableThumbColor(QColor(255, 255, 255, 200));
 }
 
 void NxSwitchButton::jumpThumb()

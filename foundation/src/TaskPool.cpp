@@ -1,6 +1,7 @@
 #include <foundation/TaskPool.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <system_error>
 
@@ -10,14 +11,17 @@
 namespace Foundation {
 
 TaskPool::TaskPool(std::size_t nThreads)
-    : m_nActive(0), m_nIdleWorkers(0), m_nWakeupsPending(0), m_nWaiters(0), m_nWaitingWorkers(0), m_nWakeThreshold(0),
+    : m_nActive(0), m_nSpinning(0), m_nWoken(0), m_nWaiters(0), m_nWaitingWorkers(0), m_nWakeThreshold(0),
       m_bTerminate(false), m_pAbandoned(std::make_shared<std::atomic<bool>>(false))
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_threads.reserve(nThreads);
+    m_sleeperSlots.reserve(nThreads);
+    m_sleepers.reserve(nThreads);
     for (std::size_t i = 0; i < nThreads; ++i) {
         try {
-            m_threads.emplace_back(&TaskPool::WorkerLoop, this, m_pAbandoned);
+            m_sleeperSlots.emplace_back(new Sleeper);
+            m_threads.emplace_back(&TaskPool::WorkerLoop, this, m_sleeperSlots.back().get(), m_pAbandoned);
         } catch (const std::system_error& e) {
             // The pool works with the threads it got.
             Log(LogLevel::Fault, "[TaskPool] could not start worker %zu: %s", i, e.what());
@@ -32,8 +36,14 @@ TaskPool::~TaskPool()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bTerminate = true;
+        for (Sleeper* pSleeper : m_sleepers) {
+            pSleeper->woken = true;
+            ++m_nWoken;
+        }
+        m_sleepers.clear();
     }
-    m_workCond.notify_all();
+    for (const std::unique_ptr<Sleeper>& pSleeper : m_sleeperSlots)
+        pSleeper->cond.notify_one();
     const std::thread::id self = std::this_thread::get_id();
     std::thread* pSelf = nullptr;
     for (std::thread& worker : m_threads) {
@@ -79,20 +89,24 @@ void TaskPool::Queue::RemoveOwner(const void* pOwner, std::vector<Entry>& droppe
 
 bool TaskPool::Push(Entry&& entry)
 {
-    bool bWake;
+    Sleeper* pWake = nullptr;
     bool bWakeWaitingWorkers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(std::move(entry));
-        // Wake one idle worker per queued task, not one per call while the
-        // woken worker has not yet taken the lock.
-        bWake = m_nIdleWorkers > m_nWakeupsPending;
-        if (bWake)
-            ++m_nWakeupsPending;
+        // A sleeping worker for each queued task that no awake one is about
+        // to take (the spinning worker, those woken before): the one that
+        // fell asleep last, taken off the sleepers here.
+        if (!m_sleepers.empty() && m_queue.size() > m_nSpinning + m_nWoken) {
+            pWake = m_sleepers.back();
+            m_sleepers.pop_back();
+            pWake->woken = true;
+            ++m_nWoken;
+        }
         bWakeWaitingWorkers = m_nWaitingWorkers > 0;
     }
-    if (bWake)
-        m_workCond.notify_one();
+    if (pWake)
+        pWake->cond.notify_one();
     if (bWakeWaitingWorkers)
         m_idleCond.notify_all(); // a worker inside Wait may take it
     return true;
@@ -114,24 +128,32 @@ void TaskPool::RunTask(Entry& entry)
     entry.task.Reset();
 }
 
-void TaskPool::WorkerLoop(std::shared_ptr<std::atomic<bool>> pAbandoned)
+void TaskPool::WorkerLoop(Sleeper* pSleeper, std::shared_ptr<std::atomic<bool>> pAbandoned)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        // A short grace period before sleeping: a busy producer usually
-        // queues the next task within it, which saves two context switches.
-        for (int nSpin = 0; nSpin < 64 && m_queue.empty() && !m_bTerminate; ++nSpin) {
-            lock.unlock();
-            std::this_thread::yield();
-            lock.lock();
+        // One worker at a time stays awake a while for the next task: a
+        // caller often asks again soon after an answer (the next read of a
+        // page), and a worker woken from sleep starts late, most of all on a
+        // virtual machine whose idle processor must be woken first. The
+        // others sleep at once.
+        if (m_queue.empty() && !m_bTerminate && m_nSpinning == 0) {
+            ++m_nSpinning;
+            const auto until = std::chrono::steady_clock::now() + kSpinFor;
+            while (m_queue.empty() && !m_bTerminate && std::chrono::steady_clock::now() < until) {
+                lock.unlock();
+                std::this_thread::yield();
+                lock.lock();
+            }
+            --m_nSpinning;
         }
         while (m_queue.empty() && !m_bTerminate) {
-            ++m_nIdleWorkers;
+            // Woken for a task that another worker took first: asleep again.
+            pSleeper->woken = false;
+            m_sleepers.push_back(pSleeper);
             NotifyWaitersIfDone();
-            m_workCond.wait(lock);
-            --m_nIdleWorkers;
-            if (m_nWakeupsPending > 0)
-                --m_nWakeupsPending;
+            pSleeper->cond.wait(lock, [pSleeper] { return pSleeper->woken; });
+            --m_nWoken;
         }
         if (m_queue.empty())
             break; // terminating with nothing left

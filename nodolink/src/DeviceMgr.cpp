@@ -103,6 +103,8 @@ void CDeviceMgr::RegisterMethods()
     ctx.RegisterMethod(kComponent, kGetAllDevices, MakeInvoker(this, &CDeviceMgr::GetAllDevices));
     ctx.RegisterMethod(kComponent, kFindDevice, MakeInvoker(this, &CDeviceMgr::FindDevice));
     ctx.RegisterMethod(kComponent, kInitHttpsEnable, MakeInvoker(this, &CDeviceMgr::InitHttpsEnable));
+    // For a caller that could not read a device's password.
+    ctx.RegisterMethod(kComponent, kAddDevice, MakeInvoker(this, &CDeviceMgr::AddDeviceKnowing));
 }
 
 // ---------------------------------------------------------------- lookups
@@ -191,6 +193,14 @@ bool CDeviceMgr::InitHttpsEnable(bool enable)
 bool CDeviceMgr::AddDevice(const char* name, const char* ip, unsigned short port, const char* user,
                            const char* password, int kind)
 {
+    return AddDeviceKnowing(name, ip, port, user, password, kind, true);
+}
+
+bool CDeviceMgr::AddDeviceKnowing(const char* name, const char* ip, unsigned short port, const char* user,
+                                  const char* password, int kind, bool passwordKnown)
+{
+    if (!passwordKnown)
+        password = "";
     IDeviceFactory* factory = FactoryForKind(kind);
     if (!factory)
         return false;
@@ -215,12 +225,18 @@ bool CDeviceMgr::AddDevice(const char* name, const char* ip, unsigned short port
         record.uniqueId = m_nextUniqueId++;
         device->SetUniqueId(record.uniqueId);
         m_vecDeviceOrg.push_back(record);
+        if (!passwordKnown)
+            m_passwordUnknown.insert(record.uniqueId);
         std::lock_guard<std::mutex> mapLock(m_mapDeviceMutex);
         m_mapDevice[record.uniqueId] = device;
     }
 
     Publish(record);
-    LoginDeviceAsync(record.uniqueId);
+    if (passwordKnown)
+        LoginDeviceAsync(record.uniqueId);
+    else
+        Log(LogLevel::Info, "[CDeviceMgr::AddDevice] uniqueid %lld added offline: its password is not known",
+            record.uniqueId);
     return true;
 }
 
@@ -235,6 +251,12 @@ bool CDeviceMgr::LoginDeviceAsync(long long uniqueId)
         const tagOrgDevice* record = RecordLocked(uniqueId);
         if (!record || record->online)
             return false;
+        // A password nobody could read is never sent, an empty one in its place least of all.
+        if (m_passwordUnknown.count(uniqueId)) {
+            Log(LogLevel::Info,
+                "[Debug Login] [CDeviceMgr::LoginDeviceAsync] Leave, password not known. uniqueid: %lld", uniqueId);
+            return false;
+        }
         // One login at a time per device: a second one would open a second
         // session on the same object, and only the last could be closed.
         if (!m_loginsRunning.emplace(uniqueId, false).second) {
@@ -335,7 +357,8 @@ void CDeviceMgr::LoginTask(long long uniqueId)
                 if (it != m_mapDevice.end())
                     device = it->second;
             }
-            if (!record || !device) {
+            // An update since may have left the password unknown.
+            if (!record || !device || m_passwordUnknown.count(uniqueId)) {
                 m_loginsRunning.erase(uniqueId);
                 return;
             }
@@ -454,6 +477,9 @@ long CDeviceMgr::UpdateDevice(const char* name, const char* ip, unsigned short p
             it->second = replacement;
         }
         *stored = record;
+        // A password that was not known stays so until one is given.
+        if (!record.password.empty())
+            m_passwordUnknown.erase(uniqueId);
         // A login running now uses the old values: it logs in again with these.
         auto running = m_loginsRunning.find(uniqueId);
         if (running != m_loginsRunning.end())
@@ -487,6 +513,7 @@ bool CDeviceMgr::DeleteDevice(long long uniqueId)
             return false;
         record = *it;
         m_vecDeviceOrg.erase(it);
+        m_passwordUnknown.erase(uniqueId);
         std::lock_guard<std::mutex> mapLock(m_mapDeviceMutex);
         auto mapIt = m_mapDevice.find(uniqueId);
         if (mapIt != m_mapDevice.end()) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
     bool DeleteDevice(long long uniqueId);
     long UpdateDevice(const char* name, const char* ip, unsigned short port, const char* user, const char* password,
                       int kind, long long uniqueId);
+    // AddDevice with passwordKnown false: the caller could not read the
+    // device's password (password is then not used). The record is kept
+    // offline and no login is sent for it, by any path, until an update
+    // brings a password; an update with an empty password leaves it unknown.
+    bool AddDeviceKnowing(const char* name, const char* ip, unsigned short port, const char* user, const char* password,
+                          int kind, bool passwordKnown);
     DeviceMgr::IDevice* GetDevice(long long uniqueId);
     bool LoginDeviceAsync(long long uniqueId);
     bool LogoutDevice(long long uniqueId);
@@ -107,6 +114,9 @@ private:
     // Records whose login runs now, and whether the record was updated since
     // that login read it; guarded by m_vecDeviceOrgMutex.
     std::map<long long, bool> m_loginsRunning;
+    // Records whose password the caller could not read: never logged in.
+    // Guarded by m_vecDeviceOrgMutex.
+    std::set<long long> m_passwordUnknown;
     std::atomic<bool> m_httpsEnable{true};
 
     std::mutex m_noticeMutex;

@@ -555,12 +555,64 @@
         <translation>设备文件无法读取，因此不会用缺少其设备的列表覆盖它</translation>
     </message>
     <message>
-        <source>The passwords of these devices cannot be read with the device key of the settings (DeviceManage/CipherKey and CipherIV), so they log in without one and their stored passwords are kept as they are: %1. Put back the settings the device list was written with and start Velmora again.</source>
-        <translation>无法用设置中的设备密钥（DeviceManage/CipherKey 和 CipherIV）读取这些设备的密码，因此它们将不带密码登录，其保存的密码保持不变：%1。请恢复写入设备列表时所用的设置，然后重新启动 Velmora。</translation>
-    </message>
-    <message>
         <source>Not imported: the names of these devices hold a character the device file cannot keep: %1</source>
         <translation>未导入：这些设备的名称含有设备文件无法保存的字符：%1</translation>
+    </message>
+    <message>
+        <source>%1 is not logged in: its password could not be read (%2). Type the password in the device&apos;s Modify dialog.</source>
+        <translation>%1 未登录：无法读取其密码（%2）。请在设备的修改对话框中输入密码。</translation>
+    </message>
+    <message>
+        <source>Password not read</source>
+        <translation>密码未读取</translation>
+    </message>
+    <message>
+        <source>Not logged in: %1. Type the password in the device&apos;s Modify dialog.</source>
+        <translation>未登录：%1。请在设备的修改对话框中输入密码。</translation>
+    </message>
+    <message>
+        <source>its address and port are those of %1</source>
+        <translation>其地址和端口与 %1 相同</translation>
+    </message>
+    <message>
+        <source>the device service does not take devices of type %1</source>
+        <translation>设备服务不接受类型为 %1 的设备</translation>
+    </message>
+    <message>
+        <source>not loaded: %1 (%2:%3, user %4): %5</source>
+        <translation>未加载：%1（%2:%3，用户 %4）：%5</translation>
+    </message>
+    <message>
+        <source>These records of the device file are not loaded. They stay in the file as they are, and a version of Velmora that takes them lists them again.</source>
+        <translation>设备文件中的以下记录未加载。它们按原样保留在文件中，能接受它们的 Velmora 版本会再次列出它们。</translation>
+    </message>
+    <message>
+        <source>the settings file could not be read (%1)</source>
+        <translation>设置文件无法读取（%1）</translation>
+    </message>
+    <message>
+        <source>the device key of the settings does not read it</source>
+        <translation>设置中的设备密钥无法读取它</translation>
+    </message>
+    <message>
+        <source>the stored password is damaged</source>
+        <translation>保存的密码已损坏</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2), so the key of the device passwords is not known: these devices are not logged in and their stored passwords are kept as they are: %3. Make the settings file readable and start Velmora again, or type a device&apos;s password in its Modify dialog to log it in for this run (it cannot be saved while the settings cannot be read).</source>
+        <translation>设置文件 %1 无法读取（%2），因此设备密码的密钥未知：这些设备不会登录，其保存的密码保持不变：%3。请使设置文件可读后重新启动 Velmora，或在设备的修改对话框中输入其密码，使其在本次运行中登录（设置无法读取时，该密码无法保存）。</translation>
+    </message>
+    <message>
+        <source>The passwords of these devices cannot be read with the device key of the settings (DeviceManage/CipherKey and CipherIV), so they are not logged in and their stored passwords are kept as they are: %1. Put back the settings the device list was written with and start Velmora again, or type a device&apos;s password in its Modify dialog.</source>
+        <translation>无法用设置中的设备密钥（DeviceManage/CipherKey 和 CipherIV）读取这些设备的密码，因此它们不会登录，其保存的密码保持不变：%1。请恢复写入设备列表时所用的设置后重新启动 Velmora，或在设备的修改对话框中输入其密码。</translation>
+    </message>
+    <message>
+        <source>The stored passwords of these devices are damaged, so they are not logged in and their stored passwords are kept as they are: %1. Type a device&apos;s password in its Modify dialog.</source>
+        <translation>这些设备保存的密码已损坏，因此它们不会登录，其保存的密码保持不变：%1。请在设备的修改对话框中输入其密码。</translation>
+    </message>
+    <message>
+        <source>The stored password could not be read (%1): type it</source>
+        <translation>无法读取保存的密码（%1）：请输入密码</translation>
     </message>
 </context>
 <context>
@@ -789,6 +841,10 @@
     <message>
         <source>deviceIP%1 passwd is updated</source>
         <translation>设备%1的密码已修改</translation>
+    </message>
+    <message>
+        <source>Type the password</source>
+        <translation>请输入密码</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 // declared once for Qt's meta-type system. Registered by name (the qualified
 // type name) before the first queued connection that carries them.
 
+#include <foundation/HandOff.h>
 #include <services/devicemgr/DeviceEvents.h>
 #include <services/tvwall/IPrePlan.h>
 #include <services/tvwall/IRealPlay.h>
@@ -19,9 +20,10 @@
 namespace Panoview {
 
 // One batch of a platform's organisation, made once on the publishing thread:
-// the GUI thread takes a pointer per batch instead of copying each, as a
-// platform may send thousands of them at once.
-using OrgBatch = std::shared_ptr<const DeviceMgr::GetOrgsAsyncEvent>;
+// the GUI thread takes a shared batch instead of copying each, as a platform
+// may send thousands of them at once. A HandOff, so that the thread sanitizer
+// sees the batch made before the GUI thread reads and releases it.
+using OrgBatch = Foundation::HandOff<DeviceMgr::GetOrgsAsyncEvent>;
 
 } // namespace Panoview
 

@@ -85,9 +85,8 @@ QPanoview::QPanoview(SvrBusContext* pContext) : QObject(nullptr), m_pContext(pCo
         emit sgGetTvWallUpdateStatus(e.deviceId, e.tvWallId, e.update);
     });
     Relay<IRealPlay::FirstFrameEvent>([this](const IRealPlay::FirstFrameEvent& e) { emit sgFirstFrameEvent(e); });
-    Relay<DeviceMgr::GetOrgsAsyncEvent>([this](const DeviceMgr::GetOrgsAsyncEvent& e) {
-        emit sgGetOrgsAsyncEvent(std::make_shared<const DeviceMgr::GetOrgsAsyncEvent>(e));
-    });
+    Relay<DeviceMgr::GetOrgsAsyncEvent>(
+        [this](const DeviceMgr::GetOrgsAsyncEvent& e) { emit sgGetOrgsAsyncEvent(Panoview::OrgBatch::Make(e)); });
     Relay<IPrePlan::GetPrePlanDetailsEvent>(
         [this](const IPrePlan::GetPrePlanDetailsEvent& e) { emit sgnGetPrePlanDetailsEvent(e); });
     Relay<IPrePlan::GetPrePlanTourEvent>([this](const IPrePlan::GetPrePlanTourEvent& e) { emit sgnGetPrePlanTourEvent(e); });

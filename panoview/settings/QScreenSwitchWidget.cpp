@@ -98,11 +98,11 @@ QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWi
     // The wait for the decoder's power answers, over the table's lower part.
     m_pBusy = new NXGUI::NxBusySpinner(this);
     m_pBusy->setObjectName("busyPower");
-    m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, 168);
+    m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, 162);
     m_pBusy->hide();
     m_pPowerState = new QLabel(this);
     m_pPowerState->setObjectName("labelPowerState");
-    m_pPowerState->setGeometry(8, 220, 344, 26);
+    m_pPowerState->setGeometry(8, 208, 344, 40); // two lines
     m_pPowerState->setAlignment(Qt::AlignCenter);
     m_pPowerState->setWordWrap(true);
     m_pPowerState->hide();
@@ -111,6 +111,17 @@ QScreenSwitchWidget::QScreenSwitchWidget(Panolink::SDKTvWallSvr* pTvWallSvr, QWi
     m_pPowerWait = new QTimer(this);
     m_pPowerWait->setSingleShot(true);
     connect(m_pPowerWait, &QTimer::timeout, this, &QScreenSwitchWidget::powerWaitTimedOut);
+    m_pSwitches = new WallSettings::PowerSwitches(
+        [this](const WallSettings::PowerCallEnd& end) {
+            if (end.call.read)
+                takeReadAgain(end);
+            else
+                takeSwitchEnd(end);
+        },
+        this);
+    m_pSwitchWait = new QTimer(this);
+    m_pSwitchWait->setSingleShot(true);
+    connect(m_pSwitchWait, &QTimer::timeout, this, &QScreenSwitchWidget::switchWaitTimedOut);
 
     connect(m_pBtnOn, &QPushButton::clicked, this, &QScreenSwitchWidget::slotOpenScreen);
     connect(m_pBtnOff, &QPushButton::clicked, this, &QScreenSwitchWidget::slotCloseScreen);
@@ -163,15 +174,38 @@ QString QScreenSwitchWidget::PowerUnknownText()
     return tr("The decoder did not tell the power of every screen: those it did not tell show off.");
 }
 
+QString QScreenSwitchWidget::SwitchingText()
+{
+    return tr("Switching the screens' power...");
+}
+
+QString QScreenSwitchWidget::SwitchGivenUpText()
+{
+    return tr("The decoder did not answer the switch in time: whether the screens switched is not known. "
+              "Their power is read again.");
+}
+
+QString QScreenSwitchWidget::SwitchFailedText(const QStringList& blocks)
+{
+    return tr("Not switched: %1. The decoder refused or did not answer.").arg(blocks.join(tr(", ")));
+}
+
 void QScreenSwitchWidget::reloadScreens()
 {
-    // Answers for the rows about to go count for nothing.
+    // Answers for the rows about to go count for nothing. A switch still
+    // under way keeps its place in the order; its end is not taken.
     m_pReads->Drop();
     m_pPowerWait->stop();
     m_iPowerToCome = 0;
-    m_pBusy->stop();
-    m_pBusy->hide();
-    m_pPowerState->hide();
+    m_pSwitches->Drop();
+    m_pSwitchWait->stop();
+    m_uSwitchRound = 0;
+    m_vecRoundCalls.clear();
+    m_iFlippedRow = -1;
+    m_lstFailedBlocks.clear();
+    m_uReadAgainRound = 0;
+    m_vecReadAgainBlocks.clear();
+    m_strPowerNote.clear();
     m_pCbWalls->clear();
     m_vecCheckedRows.clear();
     for (int row = m_pTable->rowCount() - 1; row >= 0; --row)
@@ -190,24 +224,52 @@ void QScreenSwitchWidget::reloadScreens()
     // opposite; a device that cannot tell (a platform, a refusal, silence)
     // leaves it off.
     m_vecPowerSettled.assign(m_vecScreens.size(), false);
+    m_vecLastSwitchRound.assign(m_vecScreens.size(), 0);
     Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
     if (!pTvWall || m_vecScreens.empty()) {
         for (size_t block = 0; block < m_vecScreens.size(); ++block)
             settlePower(static_cast<int>(block));
+        refreshPowerLook();
         return;
     }
     std::vector<std::string> compositeIds;
     for (const Panolink::TVWallScreen_t& screen : m_vecScreens)
         compositeIds.push_back(screen.compositeId);
     m_iPowerToCome = static_cast<int>(m_vecScreens.size());
-    m_pPowerState->setText(tr("Reading the screens' power..."));
-    m_pPowerState->show();
-    m_pPowerState->raise();
-    m_pBusy->show();
-    m_pBusy->raise();
-    m_pBusy->start();
+    refreshPowerLook();
     m_pPowerWait->start(NXGUI::KitScaledMs(kPowerWaitMs));
     m_pReads->Start(m_pPool, pTvWall, m_lDeviceId, m_iTvWallId, std::move(compositeIds));
+}
+
+void QScreenSwitchWidget::refreshPowerLook()
+{
+    const bool switching = IsSwitching();
+    const bool reading = m_iPowerToCome > 0;
+    // Nothing more is switched while a switch waits: the next would wait behind it.
+    m_pBtnOn->setEnabled(!switching);
+    m_pBtnOff->setEnabled(!switching);
+    for (size_t row = 0; row < m_vecSwitches.size(); ++row)
+        m_vecSwitches[row]->setEnabled(!switching && row < m_vecPowerSettled.size() && m_vecPowerSettled[row]);
+    if (switching || reading) {
+        m_pBusy->show();
+        m_pBusy->raise();
+        if (!m_pBusy->isSpinning())
+            m_pBusy->start();
+    } else {
+        m_pBusy->stop();
+        m_pBusy->hide();
+    }
+    const QString text = switching ? SwitchingText() : reading ? tr("Reading the screens' power...") : m_strPowerNote;
+    m_pPowerState->setText(text);
+    m_pPowerState->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        m_pPowerState->raise();
+}
+
+void QScreenSwitchWidget::setPowerNote(const QString& note)
+{
+    m_strPowerNote = note;
+    refreshPowerLook();
 }
 
 void QScreenSwitchWidget::takePower(const WallSettings::PowerAnswer& answer)
@@ -223,30 +285,25 @@ void QScreenSwitchWidget::takePower(const WallSettings::PowerAnswer& answer)
         settlePower(answer.block);
     }
     if (!answer.read)
-        m_pPowerState->setText(PowerUnknownText());
+        m_strPowerNote = PowerUnknownText();
     if (m_iPowerToCome <= 0)
-        endPowerWait(m_pPowerState->text() == PowerUnknownText());
+        endPowerWait(m_strPowerNote == PowerUnknownText());
 }
 
 void QScreenSwitchWidget::settlePower(int block)
 {
     m_vecPowerSettled[block] = true;
     if (NxSwitchButton* pSwitch = RowSwitch(block))
-        pSwitch->setEnabled(true);
+        pSwitch->setEnabled(!IsSwitching());
 }
 
 void QScreenSwitchWidget::endPowerWait(bool unknown)
 {
     m_pPowerWait->stop();
     m_iPowerToCome = 0;
-    m_pBusy->stop();
-    m_pBusy->hide();
-    if (unknown) {
-        m_pPowerState->setText(PowerUnknownText());
-        m_pPowerState->show();
-    } else {
-        m_pPowerState->hide();
-    }
+    if (unknown)
+        m_strPowerNote = PowerUnknownText();
+    refreshPowerLook();
 }
 
 void QScreenSwitchWidget::powerWaitTimedOut()
@@ -326,46 +383,147 @@ void QScreenSwitchWidget::slotCheckAll()
     m_pCbxAll->setCheckState(all ? Qt::Checked : Qt::Unchecked);
 }
 
-bool QScreenSwitchWidget::PowerCall(int block, int unit, bool open)
+WallSettings::PowerCall QScreenSwitchWidget::SwitchCall(int block, int unit, bool open) const
 {
-    Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
-    if (!pTvWall || block < 0 || block >= static_cast<int>(m_vecScreens.size()))
-        return false;
-    const std::string& compositeId = m_vecScreens[block].compositeId;
-    const bool ok = pTvWall->setScreenPower(m_lDeviceId, compositeId.c_str(), m_iTvWallId, unit, open) == 0;
-    if (ok) {
-        Foundation::Console("open[%d],%s,屏块内单元序号%d成功\n", open ? 1 : 0, compositeId.c_str(), unit);
-    } else {
-        Foundation::Log(Foundation::LogLevel::Warning, "open[%d],%s,屏块内单元序号%d失败", open ? 1 : 0,
-                        compositeId.c_str(), unit);
-    }
-    return ok;
+    WallSettings::PowerCall call;
+    call.block = block;
+    call.compositeId = m_vecScreens[block].compositeId;
+    call.unit = unit;
+    call.on = open;
+    return call;
 }
 
 void QScreenSwitchWidget::switchScreen(bool open)
 {
+    if (IsSwitching())
+        return;
     const int index = m_pCbWalls->currentIndex();
+    const int blocks = static_cast<int>(m_vecScreens.size());
+    std::vector<WallSettings::PowerCall> calls;
     if (index == 0) {
-        for (int row : m_vecCheckedRows) {
-            if (!PowerCall(row, -1, open))
-                continue;
-            if (row < static_cast<int>(m_vecPowerSettled.size()) && !m_vecPowerSettled[row])
-                settlePower(row);
-            NxSwitchButton* pSwitch = RowSwitch(row);
-            if (pSwitch && pSwitch->isToggled() != open)
-                pSwitch->setToggle(open, true);
+        for (int row : m_vecCheckedRows)
+            if (row >= 0 && row < blocks)
+                calls.push_back(SwitchCall(row, -1, open));
+    } else if (index > 0 && index - 1 < blocks && !m_vecTiles.empty()) {
+        if (m_pCbxAll->checkState() == Qt::Checked) {
+            calls.push_back(SwitchCall(index - 1, -1, open));
+        } else {
+            for (size_t unit = 0; unit < m_vecTiles.size(); ++unit)
+                if (m_vecTiles[unit]->isSelected())
+                    calls.push_back(SwitchCall(index - 1, static_cast<int>(unit), open));
         }
+    }
+    sendSwitches(std::move(calls), -1);
+}
+
+void QScreenSwitchWidget::sendSwitches(std::vector<WallSettings::PowerCall> calls, int flippedRow)
+{
+    if (calls.empty())
+        return;
+    Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr);
+    if (!pTvWall) {
+        // Nothing can be sent: a flipped switch goes back.
+        if (NxSwitchButton* pSwitch = RowSwitch(flippedRow))
+            pSwitch->setToggle(!calls.front().on, false);
         return;
     }
-    if (index < 0 || m_vecTiles.empty())
+    m_vecRoundCalls = calls;
+    m_iFlippedRow = flippedRow;
+    m_lstFailedBlocks.clear();
+    if (m_strPowerNote != PowerUnknownText())
+        m_strPowerNote.clear();
+    m_uSwitchRound = m_pSwitches->Send(m_pPool, pTvWall, m_lDeviceId, m_iTvWallId, std::move(calls));
+    for (const WallSettings::PowerCall& call : m_vecRoundCalls)
+        m_vecLastSwitchRound[call.block] = m_uSwitchRound;
+    m_pSwitchWait->start(NXGUI::KitScaledMs(kSwitchWaitMs));
+    refreshPowerLook();
+}
+
+void QScreenSwitchWidget::takeSwitchEnd(const WallSettings::PowerCallEnd& end)
+{
+    // An end of a round given up on, or of a wall no longer shown, counts for nothing.
+    if (end.round != m_uSwitchRound)
         return;
-    if (m_pCbxAll->checkState() == Qt::Checked) {
-        PowerCall(index - 1, -1, open);
-        return;
+    const WallSettings::PowerCall& call = end.call;
+    NxSwitchButton* pSwitch = call.unit == -1 ? RowSwitch(call.block) : nullptr;
+    if (end.ok) {
+        if (pSwitch && !m_vecPowerSettled[call.block])
+            m_vecPowerSettled[call.block] = true;
+        if (pSwitch && pSwitch->isToggled() != call.on)
+            pSwitch->setToggle(call.on, true);
+    } else {
+        m_lstFailedBlocks << QString::fromLocal8Bit(m_vecScreens[call.block].name.c_str());
+        // A refused call leaves the screens as they were: so does the switch flipped for it.
+        if (pSwitch && call.block == m_iFlippedRow)
+            pSwitch->setToggle(!call.on, false);
     }
-    for (size_t unit = 0; unit < m_vecTiles.size(); ++unit)
-        if (m_vecTiles[unit]->isSelected())
-            PowerCall(index - 1, static_cast<int>(unit), open);
+    if (end.last)
+        endSwitchRound();
+    else
+        m_pSwitchWait->start(NXGUI::KitScaledMs(kSwitchWaitMs)); // the next call's own time
+}
+
+void QScreenSwitchWidget::endSwitchRound()
+{
+    m_pSwitchWait->stop();
+    m_uSwitchRound = 0;
+    m_vecRoundCalls.clear();
+    m_iFlippedRow = -1;
+    if (!m_lstFailedBlocks.isEmpty())
+        m_strPowerNote = SwitchFailedText(m_lstFailedBlocks);
+    refreshPowerLook();
+}
+
+void QScreenSwitchWidget::switchWaitTimedOut()
+{
+    Foundation::Log(Foundation::LogLevel::Warning, "screen power switch on wall %d of device %ld not answered in time",
+                    m_iTvWallId, m_lDeviceId);
+    // Whether the blocks still out switched is not known: their switches go
+    // back to what they showed, and their power is read again once the call
+    // under way has ended.
+    std::vector<int> blocks = m_vecReadAgainBlocks;
+    for (const WallSettings::PowerCall& call : m_vecRoundCalls)
+        if (std::find(blocks.begin(), blocks.end(), call.block) == blocks.end())
+            blocks.push_back(call.block);
+    if (NxSwitchButton* pSwitch = RowSwitch(m_iFlippedRow))
+        pSwitch->setToggle(!m_vecRoundCalls.front().on, false);
+    m_pSwitches->Drop();
+    m_uSwitchRound = 0;
+    m_vecRoundCalls.clear();
+    m_iFlippedRow = -1;
+    m_strPowerNote = SwitchGivenUpText();
+    std::vector<WallSettings::PowerCall> reads;
+    for (int block : blocks) {
+        WallSettings::PowerCall read = SwitchCall(block, -1, false);
+        read.read = true;
+        reads.push_back(read);
+    }
+    m_vecReadAgainBlocks = blocks;
+    m_bReadAgainFailed = false;
+    m_uReadAgainRound = 0;
+    if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
+        m_uReadAgainRound = m_pSwitches->Send(m_pPool, pTvWall, m_lDeviceId, m_iTvWallId, std::move(reads));
+    refreshPowerLook();
+}
+
+void QScreenSwitchWidget::takeReadAgain(const WallSettings::PowerCallEnd& end)
+{
+    if (end.round != m_uReadAgainRound)
+        return;
+    const int block = end.call.block;
+    m_vecReadAgainBlocks.erase(std::remove(m_vecReadAgainBlocks.begin(), m_vecReadAgainBlocks.end(), block),
+                               m_vecReadAgainBlocks.end());
+    // A switch sent since the read was asked holds the newer state.
+    NxSwitchButton* pSwitch = RowSwitch(block);
+    if (end.ok && pSwitch && m_vecLastSwitchRound[block] < end.round && pSwitch->isToggled() != end.on)
+        pSwitch->setToggle(end.on, false);
+    m_bReadAgainFailed = m_bReadAgainFailed || !end.ok;
+    if (!end.last)
+        return;
+    m_uReadAgainRound = 0;
+    // Known again: the word about the switch given up on has said its part.
+    if (!m_bReadAgainFailed && m_strPowerNote == SwitchGivenUpText())
+        setPowerNote(QString());
 }
 
 void QScreenSwitchWidget::slotOpenScreen()
@@ -383,9 +541,12 @@ void QScreenSwitchWidget::slotToggled(bool checked)
     auto* pSwitch = qobject_cast<NxSwitchButton*>(sender());
     if (!pSwitch)
         return;
-    // A refused call leaves the screens as they were: so does the switch.
-    if (!PowerCall(pSwitch->property("TableRow").toInt(), -1, checked))
+    const int row = pSwitch->property("TableRow").toInt();
+    if (IsSwitching() || row < 0 || row >= static_cast<int>(m_vecScreens.size())) {
         pSwitch->setToggle(!checked, false);
+        return;
+    }
+    sendSwitches({SwitchCall(row, -1, checked)}, row);
 }
 
 void QScreenSwitchWidget::slotCellClicked(int row, int column)

@@ -741,6 +741,22 @@
         <source>Reading the screens&apos; power...</source>
         <translation>正在读取屏幕电源状态...</translation>
     </message>
+    <message>
+        <source>Switching the screens&apos; power...</source>
+        <translation>正在切换屏幕电源...</translation>
+    </message>
+    <message>
+        <source>The decoder did not answer the switch in time: whether the screens switched is not known. Their power is read again.</source>
+        <translation>解码器未及时应答开关：不知屏幕是否已切换，正在重新读取其电源状态。</translation>
+    </message>
+    <message>
+        <source>Not switched: %1. The decoder refused or did not answer.</source>
+        <translation>未能切换：%1。解码器拒绝了请求或未应答。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
 </context>
 <context>
     <name>QScreenTimerWidget</name>
@@ -1507,7 +1523,7 @@
     </message>
     <message>
         <source>Alpha</source>
-        <translation>透明度</translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Font type</source>

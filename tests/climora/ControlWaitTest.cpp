@@ -1,7 +1,8 @@
 // A lamp whose controller stops answering: while its command waits for the
 // answer (and for the read made after it), the control shows that it waits;
-// the failure is told in one box, and a second failure of the same control
-// while that box shows adds no box over it.
+// that it got no answer is told in one box (not as a refusal), and a second
+// command of the same control left unanswered while that box shows adds no box
+// over it.
 #include "PanelFixture.h"
 
 #include "controls/QControlComWidget.h"
@@ -13,6 +14,10 @@
 #include <utility>
 
 namespace {
+
+// What a command or plan run that got no answer is told.
+const QString kNoAnswerText =
+    QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
 
 class ControlWait : public PanelFixture {
 protected:
@@ -31,7 +36,6 @@ protected:
     bool Ended() const { return !Operator()->control(0)->commandOut(); }
 
     const QString kWaiting = QCoreApplication::translate("QIconTitleButton", "Waiting for the controller's answer...");
-    const QString kFailed = QString::fromUtf8("灯光开关失败");
 };
 
 TEST_F(ControlWait, ACommandWaitingForItsAnswerShowsOnTheControl)
@@ -44,7 +48,7 @@ TEST_F(ControlWait, ACommandWaitingForItsAnswerShowsOnTheControl)
     ASSERT_TRUE(WaitFor([this] { return m_controller->Held() == 2 || Ended(); }));
     EXPECT_EQ(Title()->toolTip(), kWaiting) << "the read made after it waits";
     ASSERT_TRUE(WaitFor([this] { return Ended(); }));
-    EXPECT_EQ(m_boxes.Texts(), QStringList{kFailed});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{kNoAnswerText});
     EXPECT_EQ(Title()->toolTip(), QString()) << "nothing waits any more";
     m_controller->ReleaseHeld();
 }
@@ -64,7 +68,7 @@ TEST_F(ControlWait, ASecondFailureWhileTheControlsBoxShowsAddsNoBox)
     ClickCheck(Switch());
     ASSERT_TRUE(WaitFor([this, &again] { return again && Ended(); }));
     Pump();
-    EXPECT_EQ(m_boxes.Texts(), QStringList{kFailed}) << "one box at a time for one control";
+    EXPECT_EQ(m_boxes.Texts(), QStringList{kNoAnswerText}) << "one box at a time for one control";
     m_controller->ReleaseHeld();
 }
 

@@ -45,49 +45,12 @@ protected:
         Settle();
     }
 
-    // On the configuration dialog, the rows take the lamp at these places
-    // of their lists (A's lamp comes first, B's second), and are confirmed.
-    void BindRows(const std::vector<int>& items)
-    {
-        RunConfigDialog([&](QWidget* dialog) {
-            QList<QComponentWidget*> rows = dialog->findChildren<QComponentWidget*>();
-            std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->x() + 1000 * a->y() < b->x() + 1000 * b->y(); });
-            ASSERT_EQ(rows.size(), static_cast<int>(items.size()));
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                auto* box = rows[static_cast<int>(i)]->findChild<QComboBox*>("cbxDevice");
-                ASSERT_GT(box->count(), items[i]);
-                box->setCurrentIndex(items[i]);
-            }
-            Click(dialog->findChild<QPushButton*>("btnConform"));
-        });
-        Settle();
-    }
-
     // Control 0 on A's lamp, control 1 on B's.
     void BindAsTheOperatorDid()
     {
         ASSERT_NO_FATAL_FAILURE(BindRows({1, 2}));
         ASSERT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
         ASSERT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
-    }
-
-    void LoginAgain(Controller& c)
-    {
-        const std::size_t from = m_events->Snapshot().size();
-        ASSERT_TRUE(m_proxy->LoginDeviceAsync(c.uniqueId));
-        ASSERT_TRUE(m_events->WaitForPrefix("ambix-updated", from, kWaitMs));
-        m_bus->GetTaskPool()->Wait(0);
-        c.handle = static_cast<long>(Record(c.uniqueId).deviceId);
-        ASSERT_NE(c.handle, 0);
-        Pump();
-        Settle();
-    }
-
-    void ClickSwitch(int control)
-    {
-        ClickCheck(dynamic_cast<QWidget*>(Operator()->control(control))->findChild<QCheckBox*>("m_btnSwitch"));
-        ASSERT_TRUE(WaitFor([this, control] { return !Operator()->control(control)->commandOut(); }));
-        Settle();
     }
 
     // Lamp switches each controller received since ClearRequests.
@@ -197,8 +160,7 @@ TEST_F(OwnController, AnOlderBindingFileIsReadBoundOnceAndKeptWithItsController)
 {
     WriteBindings({kLampA, {"", "", "", "0"}, kLampA});
     const QByteArray older = BindingBytes();
-    ASSERT_NO_FATAL_FAILURE(StartWithLayout({LayoutComponent(7, 0, 0, 400, 260),
-                                             LayoutComponent(7, 410, 0, 400, 260),
+    ASSERT_NO_FATAL_FAILURE(StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
                                              LayoutComponent(7, 820, 0, 400, 260)}));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, LampOn()));
     Settle();
@@ -265,8 +227,8 @@ QStringList ItemTips(QComboBox* box)
 // rows and the plan buttons.
 TEST_F(OwnController, WithTwoControllersWhatThePageShowsNamesTheController)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithLayout(
-        {LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260)}));
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260)}));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_a, LampOn()));
     ASSERT_NO_FATAL_FAILURE(Arrive(m_b, AmbixSim::DefaultDevices(), [](AmbixSim::FakeController& b) {
         b.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>On</Power>")});

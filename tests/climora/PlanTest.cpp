@@ -459,7 +459,9 @@ TEST_F(Plans, ConfirmingAgainAfterARefusedNewReadsTheStatesAgain)
     EXPECT_EQ(PlanTexts(), QStringList({"Evening"}));
 }
 
-TEST_F(Plans, RowsOnTwoControllersGoToTheControllerOfTheLastTickedRow)
+// A plan is one controller's: rows ticked on two controllers are refused with
+// a word and make no plan anywhere; rows of one make the plan on theirs.
+TEST_F(Plans, RowsOnTwoControllersAreRefusedAndRowsOfOneGoToTheirController)
 {
     // Row 0 and 2 on the page's first controller, row 1 on a second one that
     // arrives after it.
@@ -493,36 +495,51 @@ TEST_F(Plans, RowsOnTwoControllersGoToTheControllerOfTheLastTickedRow)
     struct Case {
         const char* what;
         std::vector<int> ticked;
-        AmbixSim::FakeController* gets;
-        AmbixSim::FakeController* other;
+        AmbixSim::FakeController* gets; // null: refused
         std::vector<const char*> steps; // device IDs, in order
     };
     const std::vector<Case> cases = {
-        {"the second controller's row last", {0, 1}, second, first, {"lamp-1", "hall-lamp"}},
-        {"the first controller's row last", {1, 2}, first, second, {"hall-lamp", "dimmer-1"}},
+        {"rows of both controllers", {0, 1}, nullptr, {}},
+        {"rows of both, the first's last", {1, 2}, nullptr, {}},
+        {"the first controller's rows", {0, 2}, first, {"lamp-1", "dimmer-1"}},
+        {"the second controller's row", {1}, second, {"hall-lamp"}},
     };
+    const QString port1 = QString::number(first->Port());
+    const QString port2 = QString::number(second->Port());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        first->ClearRequests();
-        second->ClearRequests();
-        const std::size_t scenesBefore = c.gets->Scenes().size();
-        const std::size_t otherBefore = c.other->Scenes().size();
+        const std::size_t firstBefore = first->Scenes().size();
+        const std::size_t secondBefore = second->Scenes().size();
+        const int boxesBefore = m_boxes.Texts().size();
         RunPlanDialog([&](QPlanWidget* dialog) {
             dialog->findChild<QLineEdit*>("letPlanName")->setText(c.gets == first ? "To the first" : "To the second");
             for (int row : c.ticked)
                 Tick(Rows(dialog)[static_cast<std::size_t>(row)]);
             Confirm(dialog);
-            EXPECT_TRUE(!dialog->isVisible() || dialog->isClosing()) << m_boxes.Texts().join("|").toStdString();
+            if (c.gets)
+                EXPECT_TRUE(!dialog->isVisible() || dialog->isClosing()) << m_boxes.Texts().join("|").toStdString();
+            else
+                EXPECT_TRUE(dialog->isVisible()) << "kept for another choice";
         });
+        if (!c.gets) {
+            ASSERT_EQ(m_boxes.Texts().size(), boxesBefore + 1);
+            const QString told = m_boxes.Texts().last();
+            EXPECT_TRUE(told.startsWith("A plan runs on one controller")) << told.toStdString();
+            EXPECT_TRUE(told.contains(port1) && told.contains(port2)) << told.toStdString();
+            EXPECT_EQ(first->Scenes().size(), firstBefore);
+            EXPECT_EQ(second->Scenes().size(), secondBefore);
+            continue;
+        }
+        AmbixSim::FakeController* other = c.gets == first ? second : first;
         const std::vector<AmbixSim::SimScene> scenes = c.gets->Scenes();
-        ASSERT_EQ(scenes.size(), scenesBefore + 1);
+        ASSERT_EQ(scenes.size(), (c.gets == first ? firstBefore : secondBefore) + 1);
         ASSERT_EQ(scenes.back().steps.size(), c.steps.size()) << "all steps";
         for (std::size_t i = 0; i < c.steps.size(); ++i)
             EXPECT_NE(scenes.back().steps[i].find("<DeviceID>" + std::string(c.steps[i]) + "<"), std::string::npos)
                 << scenes.back().steps[i];
-        EXPECT_EQ(c.other->Scenes().size(), otherBefore) << "nothing on the other controller";
+        EXPECT_EQ(other->Scenes().size(), other == first ? firstBefore : secondBefore) << "nothing on the other controller";
+        EXPECT_EQ(m_boxes.Texts().size(), boxesBefore) << m_boxes.Texts().join("|").toStdString();
     }
-    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join("|").toStdString();
 }
 
 TEST_F(Plans, SixteenPlansAreTheMostAndNothingIsReadBeyond)

@@ -8,9 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <ostream>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,23 +64,74 @@ TEST_P(PoolCallsBatch, StopsOnceItsOwnerIsGoneOrItsCallsDropped)
     delete calls;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PoolCallsBatch,
-    ::testing::Values(BatchCase{"every end is handled", [](ValueCalls*&, int) {}, {1, 2, 3}},
-                      BatchCase{"the owner deleted by the first end's handling",
-                                [](ValueCalls*& calls, int value) {
-                                    if (value == 1) {
-                                        delete calls;
-                                        calls = nullptr;
-                                    }
-                                },
-                                {1}},
-                      BatchCase{"the calls dropped by the second end's handling",
-                                [](ValueCalls*& calls, int value) {
-                                    if (value == 2)
-                                        calls->dropAll();
-                                },
-                                {1, 2}}),
-    [](const ::testing::TestParamInfo<BatchCase>& info) { return CaseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Table, PoolCallsBatch,
+                         ::testing::Values(BatchCase{"every end is handled", [](ValueCalls*&, int) {}, {1, 2, 3}},
+                                           BatchCase{"the owner deleted by the first end's handling",
+                                                     [](ValueCalls*& calls, int value) {
+                                                         if (value == 1) {
+                                                             delete calls;
+                                                             calls = nullptr;
+                                                         }
+                                                     },
+                                                     {1}},
+                                           BatchCase{"the calls dropped by the second end's handling",
+                                                     [](ValueCalls*& calls, int value) {
+                                                         if (value == 2)
+                                                             calls->dropAll();
+                                                     },
+                                                     {1, 2}}),
+                         [](const ::testing::TestParamInfo<BatchCase>& info) { return CaseName(info.param.what); });
+
+// Calls in order on a pool of several workers (a device's switches): each
+// starts once the one before it ended, in the order posted, and one that
+// throws ends alone.
+class OrderedCalls : public PoolCalls<int> {
+public:
+    using PoolCalls::PoolCalls;
+    void call(std::function<void()> work, int value)
+    {
+        postInOrder([work = std::move(work), value](Ends& ends) {
+            if (!ends.live())
+                return;
+            work();
+            ends.tell(value);
+        });
+    }
+};
+
+TEST(PoolCallsInOrder, RunOneAtATimeInTheOrderPostedAndAThrowEndsAlone)
+{
+    Foundation::TaskPool pool(4);
+    std::vector<int> told;
+    OrderedCalls calls([&](const int& value) { told.push_back(value); });
+    calls.setPool(&pool);
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    for (int value = 1; value <= 6; ++value)
+        calls.call(
+            [&, value] {
+                const int now = ++running;
+                most = std::max(most.load(), now);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    order.push_back(value);
+                }
+                --running;
+                if (value == 3)
+                    throw std::runtime_error("the device call failed");
+            },
+            value);
+    QElapsedTimer clock;
+    clock.start();
+    while (told.size() < 5 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    pool.Wait();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(most.load(), 1) << "two calls ran at once";
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 4, 5, 6}));
+}
 
 } // namespace

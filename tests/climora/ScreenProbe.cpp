@@ -4,7 +4,7 @@
 // first's IDs and names, so the page names each device's controller), in
 // each skin: the blank page, the plan buttons of the
 // controller's scenes after the sample layout's import, the configuration
-// dialog with a row per component, the panel with every control bound to the
+// dialog with a row per component and a row's list opened, the panel with every control bound to the
 // controller's device of its type, the air conditioner's mode pop-up open,
 // the new-plan dialog and the configuration dialog's plan page. Each is
 // captured and every picture, label and button must show a drawing. Prints
@@ -28,6 +28,7 @@
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -95,8 +96,8 @@ void MakeScene(DeviceMgr::IDevice& device, const char* name)
 // captures it into `file`; `look` counts the dialog's items and may click on;
 // a dialog still open afterwards is closed. True when the capture holds
 // `expected` items and no blank part.
-bool CaptureModal(QWidget* opener, const QString& file, int expected,
-                  const std::function<int(QDialog*)>& count, const std::function<void(QDialog*)>& after)
+bool CaptureModal(QWidget* opener, const QString& file, int expected, const std::function<int(QDialog*)>& count,
+                  const std::function<void(QDialog*)>& after)
 {
     bool drawn = false;
     QTimer::singleShot(300, [&] {
@@ -145,7 +146,7 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     TestSupport::FileChooserScript files;
 
     auto host = std::make_unique<QWidget>();
-    host->resize(1280, 760);
+    host->resize(1280, 720);
     QWidget* page = TestSupport::RequestPage(bus, host.get(), "EnvironmentWidget");
     Check(page != nullptr, skin + " page is built");
     if (!page)
@@ -214,6 +215,38 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
         [](QDialog* dialog) { return dialog->findChildren<QWidget*>("QComponentWidget").size(); },
         [](QDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>("btnConform"), Qt::LeftButton); });
     Check(drawn, skin + " configuration dialog drawn");
+
+    // A row's list opened: each device with its controller's name, whole.
+    bool listed = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(TestSupport::WaitForModal(10000));
+        auto* box = dialog ? dialog->findChild<QComboBox*>("cbxDevice") : nullptr;
+        if (!box) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        box->showPopup();
+        Pump(300);
+        QWidget* list = box->view()->window();
+        QImage image = TestSupport::CaptureWindow(dialog);
+        const QImage listImage = TestSupport::CaptureWindow(list);
+        QPainter painter(&image);
+        painter.drawImage(list->mapToGlobal(QPoint(0, 0)) - dialog->mapToGlobal(QPoint(0, 0)), listImage);
+        painter.end();
+        image.save(outDir + "/dialog-list-" + skin + ".png");
+        QStringList shown;
+        for (int i = 1; i < box->count(); ++i)
+            shown.append(box->itemData(i, Qt::UserRole + 1).toString());
+        std::printf("%s: %s\n", qPrintable(outDir + "/dialog-list-" + skin + ".png"), qPrintable(shown.join(" | ")));
+        listed = list->isVisible() && shown.size() == 2 && list->width() >= box->width() &&
+                 BlankParts(listImage, list, list) == 0;
+        box->hidePopup();
+        dialog->reject();
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>("btnManager"), Qt::LeftButton);
+    Pump(100);
+    Check(listed, skin + " a row's list names each device's controller");
     Check(boxes.Texts() == QStringList({"import file success"}), skin + " only the import's box was shown");
 
     // Every control bound reads its device's state.

@@ -21,13 +21,14 @@ TEST(RoomEquipmentUnderX11, BothSkinsShowTheBlankPageThePlansAndTheDialog)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     for (const char* skin : {"DustyBlue", "Dark"}) {
-        for (const char* check : {" blank page drawn", " plan buttons shown", " sample layout imported",
-                                  " plan buttons drawn", " configuration dialog drawn", " controls bound",
-                                  " bound controls drawn", " mode pop-up drawn", " new-plan dialog drawn",
-                                  " plan page drawn"})
+        for (const char* check :
+             {" blank page drawn", " plan buttons shown", " sample layout imported", " plan buttons drawn",
+              " configuration dialog drawn", " a row's list names each device's controller", " controls bound",
+              " bound controls drawn", " mode pop-up drawn", " new-plan dialog drawn", " plan page drawn"})
             EXPECT_TRUE(run.output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                              << run.output.toStdString();
-        for (const char* view : {"blank-", "plans-", "dialog-", "controls-", "popup-", "new-plan-", "plan-page-"}) {
+        for (const char* view :
+             {"blank-", "plans-", "dialog-", "dialog-list-", "controls-", "popup-", "new-plan-", "plan-page-"}) {
             const QImage image(out.filePath(QString(view) + skin + ".png"));
             ASSERT_FALSE(image.isNull()) << view << skin;
             EXPECT_TRUE(TestSupport::LooksDrawn(image)) << view << skin;

@@ -6,6 +6,7 @@
 
 #include "PanelFixture.h"
 
+#include "config/QComponentWidget.h"
 #include "controls/QControlFrame.h"
 #include "plans/QProManagerWidget.h"
 #include "plans/QProgramWidget.h"
@@ -14,11 +15,14 @@
 #include <foundation/TaskPool.h>
 #include <services/devicemgr/IDevice.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QStringList>
+#include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -62,9 +66,9 @@ protected:
     void StartPage()
     {
         WriteBindings({kLampA, kLampB, kDimmerA});
-        ASSERT_NO_FATAL_FAILURE(StartWithLayout(
-            {LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
-             LayoutComponent(12, 820, 0, 400, 260)}));
+        ASSERT_NO_FATAL_FAILURE(
+            StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
+                             LayoutComponent(12, 820, 0, 400, 260)}));
         ASSERT_EQ(Operator()->controlCount(), 3);
     }
 
@@ -106,7 +110,8 @@ protected:
         }));
         ASSERT_TRUE(WaitFor([this] {
             return PlanTexts() == QStringList{"Morning"} && PlanButtons()[0]->toolTip() == "Morning（A）" && Settled();
-        })) << "the row shows " << PlanTexts().join(",").toStdString();
+        })) << "the row shows "
+            << PlanTexts().join(",").toStdString();
     }
 
     // The operator's click makes a call that stays out until ReleasePool:
@@ -184,6 +189,59 @@ protected:
                 runs.push_back(r.body.substr(from, r.body.find("</DeviceID>") - from));
             }
         return runs;
+    }
+
+    // The configuration dialog's binding rows, in reading order.
+    static QList<QComponentWidget*> Rows(QWidget* dialog)
+    {
+        QList<QComponentWidget*> rows = dialog->findChildren<QComponentWidget*>();
+        std::sort(rows.begin(), rows.end(),
+                  [](QWidget* a, QWidget* b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
+        return rows;
+    }
+
+    // On the configuration dialog, the rows take the devices at these places
+    // of their lists ("无", then A's device, then B's), and are confirmed.
+    void BindRows(const std::vector<int>& items)
+    {
+        RunConfigDialog([&](QWidget* dialog) {
+            const QList<QComponentWidget*> rows = Rows(dialog);
+            ASSERT_EQ(rows.size(), static_cast<int>(items.size()));
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                auto* box = rows[static_cast<int>(i)]->findChild<QComboBox*>("cbxDevice");
+                ASSERT_GT(box->count(), items[i]);
+                box->setCurrentIndex(items[i]);
+            }
+            Click(dialog->findChild<QPushButton*>("btnConform"));
+        });
+        Settle();
+    }
+
+    // The operator logs the controller in again from the device list; done
+    // once it is in and nothing is out.
+    void LoginAgain(Controller& c)
+    {
+        const std::size_t from = m_events->Snapshot().size();
+        ASSERT_TRUE(m_proxy->LoginDeviceAsync(c.uniqueId));
+        ASSERT_TRUE(m_events->WaitForPrefix("ambix-updated", from, kWaitMs));
+        m_bus->GetTaskPool()->Wait(0);
+        c.handle = static_cast<long>(Record(c.uniqueId).deviceId);
+        ASSERT_NE(c.handle, 0);
+        Pump();
+        Settle();
+    }
+
+    QCheckBox* Switch(int control) const
+    {
+        return dynamic_cast<QWidget*>(Operator()->control(control))->findChild<QCheckBox*>("m_btnSwitch");
+    }
+
+    // A click on a lamp's switch; done once its command ended and nothing is out.
+    void ClickSwitch(int control)
+    {
+        ClickCheck(Switch(control));
+        ASSERT_TRUE(WaitFor([this, control] { return !Operator()->control(control)->commandOut(); }));
+        Settle();
     }
 
     void Logout(const Controller& c)

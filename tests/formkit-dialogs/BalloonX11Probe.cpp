@@ -4,6 +4,8 @@
 // more after it left. Prints one line per check; exit code 0 when all held.
 //
 //   formkit_balloon_x11_probe <output folder>
+#include "SeeThroughProbe.h"
+
 #include <QtTestSupport.h>
 #include <ScreenProbe.h>
 #include <formkit/base/Compositing.h>
@@ -22,57 +24,12 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using TestSupport::Check;
 using TestSupport::Pump;
-
-const QColor kBackdrop(0, 200, 0);
-
-// Owns "_NET_WM_CM_S<screen>" as a compositing manager does, while it lives.
-class StandInCompositor {
-public:
-    StandInCompositor()
-    {
-        int screen = 0;
-        m_connection = xcb_connect(nullptr, &screen);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
-        const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        if (!atom || !root) {
-            std::free(atom);
-            return;
-        }
-        const xcb_window_t window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(m_connection, window, atom->atom, XCB_CURRENT_TIME);
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
-        m_owning = owner && owner->owner == window;
-        std::free(owner);
-        std::free(atom);
-    }
-    ~StandInCompositor() { xcb_disconnect(m_connection); }
-    bool Owning() const { return m_owning; }
-
-private:
-    xcb_connection_t* m_connection = nullptr;
-    bool m_owning = false;
-};
-
-bool Near(QRgb a, const QColor& b)
-{
-    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) <= 24;
-}
 
 // The balloon as the screen shows it, judged and saved.
 void JudgeShaped(TipWidget& tip, const QString& skin, const QString& out)
@@ -105,7 +62,8 @@ void JudgeShaped(TipWidget& tip, const QString& skin, const QString& out)
         }
     // Thin digits of a small font: a few pixels of the full colour each.
     Check(inked >= 4 * label->text().size() && foreign == 0,
-          what + QString(" shows its text whole (%1 pixels of its colour, %2 of other windows)").arg(inked).arg(foreign));
+          what +
+              QString(" shows its text whole (%1 pixels of its colour, %2 of other windows)").arg(inked).arg(foreign));
 }
 
 } // namespace
@@ -121,14 +79,7 @@ int main(int argc, char** argv)
     NXGUI::NxSetting::setIniPath(work.filePath("SystemConfig.ini"));
 
     QWidget backdrop;
-    QPalette palette;
-    palette.setColor(QPalette::Window, kBackdrop);
-    backdrop.setPalette(palette);
-    backdrop.setAutoFillBackground(true);
-    backdrop.setGeometry(0, 0, 400, 300);
-    backdrop.show();
-    Pump(300);
-    Check(!NXGUI::CompositingActive(), "the virtual X server has no compositing manager");
+    ShowBackdrop(backdrop, QSize(400, 300));
 
     for (const QString& skin : {QStringLiteral("DustyBlue"), QStringLiteral("Dark")}) {
         NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);

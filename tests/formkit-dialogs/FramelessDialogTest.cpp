@@ -351,7 +351,9 @@ TEST(FramelessDialog, OwnsAndDeletesItsShadow)
         ASSERT_FALSE(shadow.isNull());
         EXPECT_TRUE(shadow->windowFlags() & Qt::Tool);
         showAndWait(dialog);
-        EXPECT_TRUE(shadow->isVisible());
+        // No compositing manager on the headless platform: no shadow, no black
+        // frame (DialogX11Probe shows it under one).
+        EXPECT_FALSE(shadow->isVisible());
         EXPECT_EQ(shadow->geometry(), dialog.geometry().adjusted(-5, -5, 5, 5));
         dialog.SetCloseAnimaEnable(false);
         dialog.close();

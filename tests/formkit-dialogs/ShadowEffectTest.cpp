@@ -166,6 +166,11 @@ TEST(ShadowEffect, WindowShadowIsFramelessToolWindow)
     EXPECT_TRUE(shadow.testAttribute(Qt::WA_TransparentForMouseEvents));
     window.hide();
     window.show();
-    EXPECT_TRUE(shadow.isVisible());
+    // The headless platform composes nothing: a translucent window of its own
+    // would show black there, so the shadow stays away (DialogX11Probe shows it
+    // under a compositing manager). It still follows the window.
+    EXPECT_FALSE(shadow.isVisible());
+    shadow.setDefaultVisible(true);
+    EXPECT_FALSE(shadow.isVisible());
     EXPECT_EQ(shadow.geometry(), window.geometry().adjusted(-5, -5, 5, 5));
 }

@@ -64,6 +64,10 @@ TEST(SwitchButton, ReleaseTogglesAndSlides)
     sw.setEnabled(false);
     click(&sw, QPoint(5, 5));
     EXPECT_EQ(toggled.count(), 1);
+    // Disabled, the same switch faded: never a black box.
+    const QImage disabled = sw.grab().toImage();
+    EXPECT_NE(QColor(disabled.pixel(1, 7)), QColor(Qt::black));
+    EXPECT_NE(QColor(disabled.pixel(20, 7)), QColor(Qt::black));
 }
 
 TEST(SwitchButton, CloseColourFollowsSkinType)
@@ -77,7 +81,11 @@ TEST(SwitchButton, CloseColourFollowsSkinType)
     NxSwitchButton light;
     // A grey, not black: an off switch must not read as a hole in the light skin.
     EXPECT_EQ(light.normalCloseColor(), QColor(QStringLiteral("#788393")));
-    EXPECT_FALSE(light.disableOpenColor().isValid());
+    // Disabled colours: the enabled ones faded (an unset colour fills black).
+    EXPECT_EQ(light.disableOpenColor().rgb(), light.normalOpenColor().rgb());
+    EXPECT_LT(light.disableOpenColor().alpha(), 255);
+    EXPECT_EQ(light.disableCloseColor().rgb(), light.normalCloseColor().rgb());
+    EXPECT_LT(light.disableCloseColor().alpha(), 255);
 }
 
 TEST(ColorSelector, StoresOpaqueColourAndPicksTextColour)

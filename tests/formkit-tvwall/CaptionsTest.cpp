@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -379,6 +380,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptionBackgrounds,
                          [](const ::testing::TestParamInfo<BackgroundCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A page of the window that shows a child once it is laid out, as the home
+// page shows its add tile.
+struct ShowsOnResize : QWidget {
+    explicit ShowsOnResize(QWidget* parent) : QWidget(parent), tile(new QWidget(this)) { tile->hide(); }
+    void resizeEvent(QResizeEvent*) override { tile->show(); }
+    QWidget* tile;
+};
+
+// The wall in a window that does not show yet, as the main window waits
+// behind the login dialog.
+class HiddenWallCaptions : public Captions {
+protected:
+    void SetUp() override
+    {
+        WallFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        facade->setParent(window.get());
+    }
+    void TearDown() override
+    {
+        // The window takes the wall with it (a wall moved out of a shown
+        // window with native captions in it is not undone cleanly).
+        (void)facade.release();
+        window.reset();
+        Captions::TearDown();
+    }
+    std::unique_ptr<QWidget> window;
+};
+
+// A clear caption is shaped once it shows. Shaped while its window is hidden,
+// it would render its letters, and a render lays the hidden window out as if
+// shown: a page showing a child then gives the whole window its own window
+// (behind the login dialog, one the dialog's end never unblocks).
+TEST_F(HiddenWallCaptions, AClearCaptionIsShapedOnceItShows)
+{
+    auto* page = new ShowsOnResize(window.get());
+    page->setGeometry(0, 0, 800, 100);
+    facade->setGeometry(0, 100, 800, 500);
+    facade->SetTVWallGridCount(1, 1);
+    AddWholeScreen();
+    StructOSDInfo item = Item({0, 0, 4096, 4096}, "HI");
+    item.stuBackColor.nAlpha = 1;
+    Show({item});
+    Settle();
+    Settle();
+    EXPECT_EQ(window->windowHandle(), nullptr) << "the hidden window got a window of its own from a caption";
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Settle();
+    Settle();
+    QMdiSubWindow* host = Hosts().value(0);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->isVisible());
+    const QRegion mask = host->mask();
+    EXPECT_FALSE(mask.isEmpty()) << "a clear caption shown unshaped";
+    EXPECT_NE(mask, QRegion(host->rect()));
+    EXPECT_FALSE(mask.contains(host->rect().bottomRight() - QPoint(2, 2))) << "its clear background is in its shape";
+}
 
 // The pointer on a clear caption's letters shows its buttons beside the letters,
 // the rest still clear (never filled with its colour over what lies beneath);

@@ -335,3 +335,53 @@ TEST(TaskPool, WaitFromTasksDoesNotWaitForItself)
     pool.Wait(0);
     EXPECT_EQ(2, nFollowUps.load());
 }
+
+// Schedules n tasks that hold their workers until the gate opens; true when
+// all n started side by side within the limit.
+static bool AllStartSideBySide(TaskPool& pool, int n, std::chrono::milliseconds limit)
+{
+    Gate gate;
+    Counter started;
+    for (int i = 0; i < n; ++i)
+        pool.Schedule([&] {
+            started.Add();
+            gate.WaitOpen();
+        });
+    const bool all = started.WaitAtLeast(n, limit);
+    gate.Open();
+    pool.Wait(0);
+    return all;
+}
+
+TEST(TaskPool, ATaskAfterAnIdleSpellRunsOnTheWorkerThatRanTheLastOne)
+{
+    // The worker that fell asleep last has the warmest caches and processor:
+    // it takes the next task, not the one that has slept longest.
+    TaskPool pool(8);
+    // Every worker started and ran a task, so none joins the sleepers late.
+    ASSERT_TRUE(AllStartSideBySide(pool, 8, FoundationTest::kTimeLimit));
+    std::thread::id last;
+    pool.Schedule([&] { last = std::this_thread::get_id(); });
+    pool.Wait(0);
+    for (int i = 0; i < 10; ++i) {
+        // Longer than a worker stays awake for the next task: every one sleeps.
+        std::this_thread::sleep_for(TaskPool::kSpinFor * 5);
+        std::thread::id ran;
+        pool.Schedule([&] { ran = std::this_thread::get_id(); });
+        pool.Wait(0);
+        EXPECT_EQ(last, ran) << "task " << i;
+        last = ran;
+    }
+}
+
+TEST(TaskPool, TasksQueuedWhileAWorkerStaysAwakeStillRunSideBySide)
+{
+    // The worker awake for the next task takes one; each further one wakes
+    // another worker rather than waiting behind it.
+    TaskPool pool(4);
+    for (int round = 0; round < 20; ++round) {
+        pool.Schedule([] {});
+        pool.Wait(0); // its worker now stays awake a while
+        EXPECT_TRUE(AllStartSideBySide(pool, 4, std::chrono::milliseconds(2000))) << "round " << round;
+    }
+}

@@ -109,14 +109,13 @@ protected:
 TEST_F(RegistrationTest, ObjectsAndMethodsInTheirOrder)
 {
     EXPECT_EQ(m_objectOrder, (std::vector<std::string>{"CDeviceMgr", "CSearchDevice"}));
-    const std::vector<std::string> expected = {"Nodolink.LoginDevice",        "Nodolink.GetSignalSource",
-                                               "Nodolink.GetDevice",          "Nodolink.GetDeviceEx",
-                                               "Nodolink.AddDevice",          "Nodolink.DeleteDevice",
-                                               "Nodolink.UpdateDevice",       "Nodolink.GetDevice",
-                                               "Nodolink.LoginDeviceAsync",   "Nodolink.LogoutDevice",
-                                               "Nodolink.GetAllDevices",      "Nodolink.FindDevice",
-                                               "Nodolink.InitHttpsEnable",    "Nodolink.HandleStartSearchDevice",
-                                               "Nodolink.HandleSearchDevice", "Nodolink.StopSearchDevices"};
+    const std::vector<std::string> expected = {
+        "Nodolink.LoginDevice",        "Nodolink.GetSignalSource",  "Nodolink.GetDevice",
+        "Nodolink.GetDeviceEx",        "Nodolink.AddDevice",        "Nodolink.DeleteDevice",
+        "Nodolink.UpdateDevice",       "Nodolink.GetDevice",        "Nodolink.LoginDeviceAsync",
+        "Nodolink.LogoutDevice",       "Nodolink.GetAllDevices",    "Nodolink.FindDevice",
+        "Nodolink.InitHttpsEnable",    "Nodolink.AddDevice",        "Nodolink.HandleStartSearchDevice",
+        "Nodolink.HandleSearchDevice", "Nodolink.StopSearchDevices"};
     EXPECT_EQ(m_order, expected);
 }
 
@@ -174,6 +173,8 @@ TEST_F(RegistrationTest, ExactArgumentAndResultTypes)
     EXPECT_TRUE(Accepting("AddDevice", {text, text, port, text, text, 0}));
     EXPECT_FALSE(Accepting("AddDevice", {text, text, 37777, text, text, 0}));
     EXPECT_FALSE(Accepting("AddDevice", {std::string("x"), text, port, text, text, 0}));
+    EXPECT_TRUE(Accepting("AddDevice", {text, text, port, text, text, 0, false}));
+    EXPECT_FALSE(Accepting("AddDevice", {text, text, port, text, text, 0, 0}));
 }
 
 } // namespace

@@ -28,6 +28,9 @@ enum class Op {
     RestoreLink,  // and comes back
     FailNext,     // the next call named in `call` fails
     ExpectOnline, // the stored record's online flag equals `result`
+    // The caller could not read the password: AddDevice with "password
+    // known" false (the password given is not used).
+    AddUnknownPassword,
 };
 
 struct Step {
@@ -119,6 +122,17 @@ std::vector<SequenceCase> Cases()
           {Op::LoginSync, 1, {"org u3 on=1 upd=0 id=H2 err=0", "updated H2", "channels H2 u3"}},
           {Op::Delete, 1, {"realplay 0", "deleted 0 u1"}, 1},
           {Op::Delete, 1, {"realplay H2", "deleted H2 u3"}, 3}}},
+        // A password nobody could read is never sent, by any path, until
+        // an update brings one.
+        {"UnknownPasswordSendsNoLogin",
+         {{Op::AddUnknownPassword, 1, {"org u1 on=0 upd=0 id=-1 err=0"}},
+          {Op::LoginAsync, 0, {}},
+          {Op::Update, 0, {"org u1 on=0 upd=1 id=-1 err=0"}, 1, 1, ""},
+          {Op::LoginAsync, 0, {}},
+          {Op::ExpectOnline, 0, {}},
+          {Op::Update,
+           1,
+           {"org u1 on=0 upd=1 id=-1 err=0", "updated H1", "org u1 on=1 upd=1 id=H1 err=0", "channels H1 u1"}}}},
         {"FailedLogoutKeepsRecordOnline",
          {{Op::Add, 1, kAddOk},
           {Op::FailNext, 0, {}, 1, 1, "", 0, "VQNET_Logout"},
@@ -176,6 +190,9 @@ TEST_P(SequenceTest, PublishesExactEvents)
             break;
         case Op::ExpectOnline:
             result = Record(s.uid).online;
+            break;
+        case Op::AddUnknownPassword:
+            result = m_proxy->AddDevice("Wall decoder", "10.1.0.1", port, "admin", s.password.c_str(), s.kind, false);
             break;
         }
         EXPECT_EQ(result, s.result);

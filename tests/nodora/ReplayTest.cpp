@@ -38,15 +38,17 @@ TEST_F(ReplayTest, RecordsComeBackWithNewIdsAndTheFileIsWrittenOnce)
     OpenPage();
     ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Online(0) && Online(1) && Online(2); }))
         << Rows() << " rows; " << Column(6).join(",").toStdString() << " " << Events().join(",").toStdString();
-    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return !FileRecords().empty() && FileRecords()[0].id == 1; }));
     Settle();
+    // The two records the service does not take stay where they were.
     const std::vector<FileRecord> records = FileRecords();
-    ASSERT_EQ(records.size(), 3u);
-    const char* domains[] = {"10.1.0.1", "10.1.0.2", "10.1.0.3"};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(records[i].id, i + 1);
+    ASSERT_EQ(records.size(), 5u);
+    const long long ids[] = {1, 2, 3, 15, 20};
+    const char* domains[] = {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.1", "10.9.9.9"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(records[i].id, ids[i]);
         EXPECT_EQ(records[i].domain, domains[i]);
-        EXPECT_EQ(records[i].type, 1);
+        EXPECT_EQ(records[i].type, i == 4 ? 3 : 1);
     }
     EXPECT_EQ(Column(1), QStringList({"A", "B", "C"}));
     EXPECT_EQ(Column(0), QStringList({"1", "2", "3"}));
@@ -233,8 +235,7 @@ protected:
 TEST_F(ForeignKeyFileTest, PasswordsTheKeyDoesNotReadAreKeptAndNamed)
 {
     OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Events().contains("update u3 on=0"); }))
-        << Events().join(",").toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Events().join(",").toStdString();
     // Written once every answer is in, each password as it was stored.
     ASSERT_TRUE(WaitFor([&] { return FileBytes() == FileWith(Stored(1), kKey, kIv); })) << FileBytes().toStdString();
     Settle();

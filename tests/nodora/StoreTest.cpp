@@ -173,6 +173,26 @@ TEST_P(StoreBadAttributeTest, RefusedPasswordLeavesTheRecordWithoutPassword)
     EXPECT_EQ(read[1].domain, "10.0.0.6");
 }
 
+// A damaged password attribute is not read, and not lost: a rewrite keeps it.
+TEST_P(StoreBadAttributeTest, RefusedPasswordIsWrittenBackAsItStands)
+{
+    const QString attribute(GetParam().length, QChar('A'));
+    WriteFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
+              "<Device idUnique=\"5\" name=\"n\" domain=\"10.0.0.5\" port=\"80\" username=\"u\" type=\"0\" "
+              "password=\"" +
+              attribute.toUtf8() + "\"/>\n</OrganizationDevice>\n");
+    COrganizationDeviceStore store;
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(store.ReadDevices(read), 1);
+    EXPECT_EQ(read[0].passwordUnread, TabDevice_t::PasswordUnread::Damaged);
+    read[0].idUnique = 1;
+    ASSERT_TRUE(store.WriteDevices(read));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(FileBytes()));
+    EXPECT_EQ(doc.documentElement().firstChildElement().attribute("password"), attribute);
+    EXPECT_EQ(doc.documentElement().firstChildElement().attribute("idUnique"), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Lengths, StoreBadAttributeTest,
                          ::testing::Values(BadAttribute{"odd", 15}, BadAttribute{"oneOver", 17},
                                            BadAttribute{"overLimit", 272}),
@@ -583,6 +603,57 @@ TEST_F(StoreTest, AnAppendedDeviceNeverTakesAStoredDevicesPlace)
 // built-in one, not the file's, so the list is not written (the whole list at
 // the end of the page's start, or a change) with it: every password stored
 // with the settings' key stays, and reads again with the settings.
+// Records kept as the file held them go back with every attribute, in list
+// order; one whose id a device holds moves above every id of the list.
+TEST_F(StoreTest, KeptRecordsAreWrittenBackAsTheyStood)
+{
+    WriteFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
+              "<Device idUnique=\"2\" name=\"Switch\" domain=\"10.9.9.9\" port=\"5000\" username=\"kvm\" "
+              "type=\"3\" password=\"\xc3\xbf&#x9;x\" firmware=\"4.2\"/>\n"
+              "<Relay idUnique=\"007\" name=\"Relay\" domain=\"10.9.9.8\" port=\"80\" type=\"9\"/>\n"
+              "</OrganizationDevice>\n");
+    COrganizationDeviceStore store;
+    std::vector<TabDevice_t> read;
+    std::vector<COrganizationDeviceStore::StoredElement> elements;
+    ASSERT_EQ(store.ReadDevices(read, &elements), 2);
+    ASSERT_EQ(elements.size(), 2u);
+    std::vector<COrganizationDeviceStore::ListEntry> entries(4);
+    entries[0].device = Device(1, "10.0.0.1", "one");
+    entries[1].kept = true;
+    entries[1].element = elements[0];
+    entries[2].kept = true;
+    entries[2].element = elements[1];
+    entries[3].device = Device(2, "10.0.0.2", "two");
+    ASSERT_TRUE(store.WriteList(entries));
+
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(FileBytes()));
+    QDomElement e = doc.documentElement().firstChildElement();
+    EXPECT_EQ(e.attribute("domain"), "10.0.0.1");
+    e = e.nextSiblingElement();
+    EXPECT_EQ(e.tagName(), "Device");
+    EXPECT_EQ(e.attribute("idUnique"), "8") << "2 is a device's, 7 the relay's";
+    EXPECT_EQ(e.attribute("name"), "Switch");
+    EXPECT_EQ(e.attribute("password"), QString::fromUtf8("\xc3\xbf\tx"));
+    EXPECT_EQ(e.attribute("firmware"), "4.2");
+    EXPECT_EQ(e.attributes().count(), 8);
+    e = e.nextSiblingElement();
+    EXPECT_EQ(e.tagName(), "Relay");
+    EXPECT_EQ(e.attribute("idUnique"), "007");
+    EXPECT_FALSE(e.hasAttribute("password"));
+    EXPECT_EQ(e.attributes().count(), 5);
+    EXPECT_EQ(e.nextSiblingElement().attribute("domain"), "10.0.0.2");
+
+    // A later change keeps them as they stand.
+    ASSERT_EQ(store.ModifyDevice(Device(2, "10.0.0.3", "three")), true);
+    QDomDocument after;
+    ASSERT_TRUE(after.setContent(FileBytes()));
+    e = after.documentElement().firstChildElement().nextSiblingElement();
+    EXPECT_EQ(e.attribute("password"), QString::fromUtf8("\xc3\xbf\tx"));
+    EXPECT_EQ(e.nextSiblingElement().attribute("idUnique"), "007");
+    EXPECT_EQ(after.documentElement().lastChildElement().attribute("domain"), "10.0.0.3");
+}
+
 TEST_F(StoreTest, NothingIsWrittenWhileTheSettingsCannotBeRead)
 {
     using NXGUI::NxSetting;

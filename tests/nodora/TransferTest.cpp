@@ -180,9 +180,11 @@ TEST_F(TransferTest, ImportSkipsKnownDevicesAndCountsOnlyAcceptedOnes)
                         {4, "Switch", "10.9.9.9", 5000, 3},
                         {5, "Charlie", "10.1.0.3", 37777, 1}}));
     OpenPage();
-    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && FileRecords().size() == 3; }));
+    // Rewritten with the new ids; the two records the service refuses stay in it.
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && FileRecords().size() == 5 && FileRecords().back().id == 3; }))
+        << FileBytes().toStdString();
     Settle();
-    // Export what the page kept, then bring back the full list on top of one device.
+    // Export the full list, then bring it back on top of one device.
     WriteFile(FileWith({{1, "Alpha", "10.1.0.1", 37777, 1},
                         {2, "Bravo", "10.1.0.2", 37777, 1},
                         {3, "Bravo again", "10.1.0.2", 37777, 1},

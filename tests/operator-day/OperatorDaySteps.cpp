@@ -1600,6 +1600,11 @@ void OperatorStage::AddCaption()
     ASSERT_NO_FATAL_FAILURE(Click(Inside("SubTitleManageWidget", "btnAdd")));
     const ShownWidget edit = InModal("editText", ProgramUnderX::kPatienceMs);
     ASSERT_FALSE(edit.classes.isEmpty()) << "no caption dialog";
+    // The dialog opens with the keys in its text, and its slider says what it does.
+    EXPECT_TRUE(m_day.WaitScreen([&](const Screen& s) {
+        return std::any_of(s.begin(), s.end(), [&](const ShownWidget& w) { return w.id == edit.id && w.focus; });
+    })) << "the caption dialog does not open with the keys in its text";
+    EXPECT_EQ(InModal("label_5").text, QString::fromUtf8("不透明度")) << "the back colour's slider is not labelled as opacity";
     ASSERT_NO_FATAL_FAILURE(TypeInto(edit, text, false));
     Keep("caption-dialog");
     ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));

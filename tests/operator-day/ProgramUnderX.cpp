@@ -104,6 +104,13 @@ ProgramUnderX::~ProgramUnderX()
             m_controller.waitForFinished(5000);
         }
     }
+    for (auto it = m_desktop.rbegin(); it != m_desktop.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(5000)) {
+            (*it)->kill();
+            (*it)->waitForFinished(5000);
+        }
+    }
     m_hands.reset();
     if (m_server.state() != QProcess::NotRunning) {
         // The holder ends when its input closes; xvfb-run then stops the server.
@@ -144,6 +151,35 @@ QString ProgramUnderX::StartServer()
         m_server.waitForFinished(5000);
     }
     return "no virtual X server could start: " + why;
+}
+
+QString ProgramUnderX::StartDesktop(const QString& program)
+{
+    if (!m_hands || !m_hands->IsValid())
+        return "no X server";
+    const bool compositor = program == QLatin1String("xcompmgr") || program == QLatin1String("picom");
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromLocal8Bit(m_display));
+    env.insert("XAUTHORITY", QString::fromLocal8Bit(m_authority));
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(program, QStringList());
+    if (!process->waitForStarted(10000))
+        return program + " did not start (scripts/install-deps.sh installs it): " + process->errorString();
+    QElapsedTimer clock;
+    clock.start();
+    auto atWork = [&] {
+        return compositor ? m_hands->SelectionOwned("_NET_WM_CM_S0")
+                          : m_hands->RootHasProperty("_NET_SUPPORTING_WM_CHECK");
+    };
+    while (!atWork()) {
+        if (process->state() == QProcess::NotRunning || clock.elapsed() > 20000)
+            return program + " is not at work on the server: " + QString::fromLocal8Bit(process->readAll());
+        QThread::msleep(50);
+    }
+    m_desktop.push_back(std::move(process));
+    return QString();
 }
 
 int ProgramUnderX::StartController()

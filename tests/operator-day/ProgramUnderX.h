@@ -65,6 +65,10 @@ public:
 
     // Why the day cannot run here (no xvfb-run, no X server could start), empty when it can.
     QString StartServer();
+    // A desktop's helper on the server, as a control room's desktop runs it: a
+    // window manager ("openbox") or a compositing manager ("xcompmgr"). Why it
+    // does not run, empty once the server sees it at work (bounded wait).
+    QString StartDesktop(const QString& program);
     // The controller from a copy of the shipped controller world on a free port; its port, 0 on failure.
     int StartController();
     // Stops the controller where it stands (its connections open, nothing answered) or lets it go on;
@@ -116,6 +120,7 @@ private:
     QProcess m_server;
     QProcess m_controller;
     QProcess m_program;
+    std::vector<std::unique_ptr<QProcess>> m_desktop;
     QByteArray m_display;
     QByteArray m_authority;
     std::unique_ptr<XTestHands> m_hands;

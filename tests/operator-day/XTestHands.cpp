@@ -89,6 +89,39 @@ void XTestHands::Sync()
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
+uint32_t XTestHands::Atom(const QByteArray& name)
+{
+    if (!m_valid)
+        return XCB_ATOM_NONE;
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, uint16_t(name.size()), name.constData()),
+                              nullptr),
+        &std::free);
+    return atom ? atom->atom : uint32_t(XCB_ATOM_NONE);
+}
+
+bool XTestHands::RootHasProperty(const QByteArray& name)
+{
+    const uint32_t atom = Atom(name);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr),
+        &std::free);
+    return property && property->type != XCB_ATOM_NONE;
+}
+
+bool XTestHands::SelectionOwned(const QByteArray& name)
+{
+    const uint32_t atom = Atom(name);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom), nullptr), &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 void XTestHands::MoveTo(const QPoint& at)
 {
     if (!m_valid)

@@ -34,6 +34,12 @@ public:
     // Waits until the server has handled everything sent so far.
     void Sync();
 
+    // What the server tells of the desktop: a window manager sets its check
+    // window on the root ("_NET_SUPPORTING_WM_CHECK"), a compositing manager
+    // owns the selection "_NET_WM_CM_S0".
+    bool RootHasProperty(const QByteArray& name);
+    bool SelectionOwned(const QByteArray& name);
+
     static constexpr uint32_t kReturn = 0xff0d;
     static constexpr uint32_t kTab = 0xff09;
     static constexpr uint32_t kBackSpace = 0xff08;
@@ -42,6 +48,7 @@ public:
 
 private:
     void Fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
+    uint32_t Atom(const QByteArray& name);
     // The key code that gives the symbol, and whether Shift is needed; 0 when none.
     uint8_t KeyCodeOf(uint32_t keysym, bool* shift) const;
 

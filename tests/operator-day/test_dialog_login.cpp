@@ -1,11 +1,18 @@
 // Logging in through the login dialog on a data folder of a day's work: the hall
 // decoder and the room's controller added and online, the hall's wall with windows
 // showing cameras under the shipped world's opaque caption (128 is opaque on the
-// hall's decoder model), a home-page plan. The program is started
+// hall's decoder model), or under that caption made clear (its letters alone over
+// the video), a home-page plan. The program is started
 // again on that folder; the operator logs in with the pointer and the keys, and the
 // main window must then take what the operator does: the title bar's user menu
 // opens, a tile opens its page, a window of the wall closes on the decoder.
 #include "OperatorDay.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <WorldCaptions.h>
 
 namespace OperatorDayTest {
 
@@ -17,6 +24,9 @@ struct LoginRow {
     const char* skin;
     const char* name;
     Way way;
+    // The hall's caption clear: the wall, loaded behind the dialog, shapes it to
+    // its letters, which renders them while the main window is still hidden.
+    bool clearCaption = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const LoginRow& row)
@@ -40,6 +50,9 @@ protected:
     // the program ended.
     void PopulateDataFolder()
     {
+        if (GetParam().clearCaption) {
+            ASSERT_NO_FATAL_FAILURE(MakeTheHallsCaptionClear());
+        }
         ASSERT_TRUE(m_day.StartProgram(Skin())) << m_day.ProgramOutput().toStdString();
         ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginUserEdit", 60000), kOperator));
         ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("LoginPasswordEdit"), kPassword, false));
@@ -61,6 +74,32 @@ protected:
         ASSERT_EQ(TopBlockWindows(m_day), 2) << "the hall's top block does not show its two cameras";
         ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
         ASSERT_EQ(m_day.WaitForExit(30000), 0);
+    }
+
+    // The shipped world with the hall's caption on a clear background (alpha 0 on
+    // the hall's decoder model), as the simulated decoder keeps it from the start.
+    void MakeTheHallsCaptionClear()
+    {
+        QFile shipped(QStringLiteral(VELMORA_APP_BIN_DIR "/Config/default-world.json"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QJsonObject world = QJsonDocument::fromJson(shipped.readAll()).object();
+        QJsonArray decoders = world["decoders"].toArray();
+        int made = 0;
+        for (int d = 0; d < decoders.size(); ++d)
+            decoders[d] = TestSupport::WithEachCaption(
+                decoders[d].toObject(),
+                [](QJsonObject& caption) {
+                    QJsonArray back = caption["backColor"].toArray();
+                    if (back.size() == 4)
+                        back[3] = 0;
+                    caption["backColor"] = back;
+                },
+                &made);
+        world["decoders"] = decoders;
+        ASSERT_GT(made, 0) << "the shipped world has no caption";
+        QFile file(m_day.WorldFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_GT(file.write(QJsonDocument(world).toJson()), 0);
     }
 
     // The login dialog answered with the operator's name and password, given by
@@ -175,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, DialogLogin,
                                            LoginRow{"Dark", "wrong_password_first", Way::WrongPasswordFirst},
                                            LoginRow{"DustyBlue", "wrong_password_first", Way::WrongPasswordFirst},
                                            LoginRow{"Dark", "log_out_and_in", Way::LogOutAndIn},
-                                           LoginRow{"DustyBlue", "log_out_and_in", Way::LogOutAndIn}),
+                                           LoginRow{"DustyBlue", "log_out_and_in", Way::LogOutAndIn},
+                                           LoginRow{"Dark", "clear_caption", Way::Button, true},
+                                           LoginRow{"DustyBlue", "clear_caption", Way::Button, true}),
                          [](const ::testing::TestParamInfo<LoginRow>& info) {
                              return std::string(info.param.skin) + "_" + info.param.name;
                          });

@@ -119,7 +119,7 @@ RelayRow SharedEventRow(const char* name, Signal signal, F E::*field)
 {
     RelayRow row = EventRow(name, signal, field);
     row.key = [field](const QList<QVariant>& args) {
-        return static_cast<long>(args.at(0).value<std::shared_ptr<const E>>().get()->*field);
+        return static_cast<long>(args.at(0).value<Foundation::HandOff<E>>().get()->*field);
     };
     return row;
 }

@@ -7,6 +7,7 @@
 #include "selector/QTvWallNav.h"
 #include "selector/QTvWallNavWidget.h"
 
+#include <WorldCaptions.h>
 #include <formkit/base/NxKitTime.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
@@ -197,23 +198,11 @@ void PageFixture::AddTwinDecoder()
     twin["ip"] = kTwinIp;
     twin["serialNumber"] = "QN2024A00123";
     twin["mac"] = "3c:ef:8c:10:00:23";
+    twin = TestSupport::WithEachCaption(twin, [](QJsonObject& caption) { caption["text"] = "Twin hall"; });
     QJsonArray walls = twin.value("walls").toArray();
     for (int w = 0; w < walls.size(); ++w) {
         QJsonObject wall = walls[w].toObject();
         wall["name"] = wall.value("name").toString().replace("Hall", "Twin");
-        QJsonArray blocks = wall.value("blocks").toArray();
-        for (int b = 0; b < blocks.size(); ++b) {
-            QJsonObject block = blocks[b].toObject();
-            QJsonArray captions = block.value("captions").toArray();
-            for (int c = 0; c < captions.size(); ++c) {
-                QJsonObject caption = captions[c].toObject();
-                caption["text"] = "Twin hall";
-                captions[c] = caption;
-            }
-            block["captions"] = captions;
-            blocks[b] = block;
-        }
-        wall["blocks"] = blocks;
         walls[w] = wall;
     }
     twin["walls"] = walls;

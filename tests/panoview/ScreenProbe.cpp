@@ -29,13 +29,15 @@
 #include "plantour/PrePlanTourThumbnail.h"
 #include "plantour/QPrePlanTourWidget.h"
 
-#include <QtTestSupport.h>
 #include <KitEnvironment.h>
+#include <QtTestSupport.h>
 #include <StartupSteps.h>
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/inputs/FolderBar.h>
+#include <formkit/inputs/NxSwitchButton.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
 #include <foundation/ImplObjectRegistry.h>
@@ -238,6 +240,19 @@ void ShowSettings(QTvWallWidget* page, const QString& skin, const QString& outDi
         WaitFor([power] { return !power->IsReadingPower(); }, 5000);
     CapturePanel(page->ScreenSwitchPanel(), "power", skin, outDir);
     if (QScreenSwitchWidget* power = page->ScreenSwitchPanel()) {
+        // A switch the decoder holds: the panel's busy look, then its word once
+        // it gave up (its own wait made short); the call let go, read again.
+        SimControl::holdCalls("VQNET_SetWallPower");
+        NXGUI::SetKitTimeScale(0.1);
+        if (NXGUI::NxSwitchButton* toggle = power->RowSwitch(1))
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        Check(power->IsSwitching(), skin + " power switch waits");
+        CapturePanel(power, "power-switching", skin, outDir);
+        WaitFor([power] { return !power->IsSwitching(); }, 5000);
+        CapturePanel(power, "power-given-up", skin, outDir);
+        NXGUI::SetKitTimeScale(1.0);
+        SimControl::releaseCalls("VQNET_SetWallPower");
+        WaitFor([power] { return !power->PowerState()->isVisible(); }, 5000);
         CaptureNextDialog("power-schedule", skin, outDir);
         power->TimerButton()->click();
         power->hide();

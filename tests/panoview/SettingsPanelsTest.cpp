@@ -150,6 +150,37 @@ public:
     {
         ASSERT_NE(toggle, nullptr);
         QTest::mouseClick(toggle, Qt::LeftButton);
+        // A power switch leaves off the GUI thread: its answer taken.
+        if (QScreenSwitchWidget* power = m_page->ScreenSwitchPanel())
+            Switched(power);
+    }
+    // The power panel's switch sent and its answer taken.
+    void Switched(QScreenSwitchWidget* panel)
+    {
+        EXPECT_TRUE(WaitFor([panel] { return !panel->IsSwitching(); })) << "the switch still waits";
+    }
+    // On or Off pressed on the power panel, and its answer taken.
+    void PressPower(QScreenSwitchWidget* panel, bool on)
+    {
+        QTest::mouseClick(on ? panel->OnButton() : panel->OffButton(), Qt::LeftButton);
+        Switched(panel);
+    }
+    // How long the operator's act held the GUI thread. Should it wait for the
+    // held calls of that name, they are let go after 3 s, so that it ends.
+    static qint64 MsWhileHeld(const char* call, const std::function<void()>& act)
+    {
+        std::promise<void> acted;
+        std::thread keeper([call, done = acted.get_future()] {
+            if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+                SimControl::releaseCalls(call);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        act();
+        const qint64 ms = clock.elapsed();
+        acted.set_value();
+        keeper.join();
+        return ms;
     }
     // The power panel once every block's power has come.
     QScreenSwitchWidget* OpenPower()
@@ -780,7 +811,7 @@ TEST_F(SettingsPanelsTest, AllSwitchesTheCheckedRowsInTheirOrder)
     EXPECT_TRUE(panel->TimerButton()->isVisibleTo(panel));
 
     // Nothing checked: On and Off send nothing.
-    QTest::mouseClick(panel->OffButton(), Qt::LeftButton);
+    PressPower(panel, false);
     QTest::qWait(30);
     EXPECT_EQ(Powered("hall-top"), (QList<bool>{true, true}));
 
@@ -788,7 +819,7 @@ TEST_F(SettingsPanelsTest, AllSwitchesTheCheckedRowsInTheirOrder)
     ClickCheck(table, 0);
     EXPECT_EQ(panel->CheckedRows(), (std::vector<int>{2, 0}));
     EXPECT_EQ(panel->HeaderCheckBox()->checkState(), Qt::PartiallyChecked);
-    QTest::mouseClick(panel->OffButton(), Qt::LeftButton);
+    PressPower(panel, false);
     EXPECT_EQ(Powered("hall-top"), (QList<bool>{false, false}));
     EXPECT_EQ(Powered("hall-br"), QList<bool>{false});
     EXPECT_EQ(Powered("hall-bl"), QList<bool>{true});
@@ -796,7 +827,7 @@ TEST_F(SettingsPanelsTest, AllSwitchesTheCheckedRowsInTheirOrder)
     // The first call (the third block's) refused: its switch stays, the first block's turns on.
     ASSERT_FALSE(panel->RowSwitch(0)->isToggled());
     SimControl::failCall("VQNET_SetWallPower", 0x80000017, 1);
-    QTest::mouseClick(panel->OnButton(), Qt::LeftButton);
+    PressPower(panel, true);
     EXPECT_EQ(Powered("hall-br"), QList<bool>{false});
     EXPECT_EQ(Powered("hall-top"), (QList<bool>{true, true}));
     EXPECT_TRUE(panel->RowSwitch(0)->isToggled());
@@ -850,11 +881,11 @@ TEST_F(SettingsPanelsTest, SwitchesOpenAsTheDecoderHoldsTheScreens)
     // A single unit off leaves its block on for the switch.
     panel->WallCombo()->setCurrentIndex(1);
     QTest::mouseClick(panel->Tiles()[1], Qt::LeftButton);
-    QTest::mouseClick(panel->OnButton(), Qt::LeftButton);
+    PressPower(panel, true);
     EXPECT_EQ(Powered("hall-top"), (QList<bool>{false, true}));
     panel->WallCombo()->setCurrentIndex(3);
     QTest::mouseClick(panel->Tiles()[0], Qt::LeftButton);
-    QTest::mouseClick(panel->OffButton(), Qt::LeftButton);
+    PressPower(panel, false);
     EXPECT_EQ(Powered("hall-br"), QList<bool>{false});
 
     // Opened again, each switch shows what the decoder holds now.
@@ -892,18 +923,7 @@ TEST_F(SettingsPanelsTest, ThePowerPanelShowsAtOnceAndTakesTheAnswersAsTheyCome)
     m_page->ScreenSwitchPanel()->hide();
 
     SimControl::holdCalls("VQNET_GetWallPower");
-    // Should the press wait for the reads, it ends once they are let go.
-    std::promise<void> pressed;
-    std::thread keeper([done = pressed.get_future()] {
-        if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
-            SimControl::releaseCalls("VQNET_GetWallPower");
-    });
-    QElapsedTimer clock;
-    clock.start();
-    Press("ScreenSwitch");
-    const qint64 pressMs = clock.elapsed();
-    pressed.set_value();
-    keeper.join();
+    const qint64 pressMs = MsWhileHeld("VQNET_GetWallPower", [this] { Press("ScreenSwitch"); });
     QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(pressMs, 1000) << "the press waited for the decoder";
@@ -970,7 +990,10 @@ TEST_P(PowerPanelSilent, EndsInAClearMessage)
         for (int row = 0; row < 3; ++row)
             EXPECT_FALSE(panel->RowSwitch(row)->isToggled()) << row;
     }
-    // A flip still sends: the block's state was unknown, not gone.
+    // A flip still sends: the block's state was unknown, not gone. (The
+    // switches' own wait at its usual length: a slow build may take longer
+    // over a call than the shortened one.)
+    NXGUI::SetKitTimeScale(1.0);
     SimControl::clearFaults();
     ClickSwitch(panel->RowSwitch(1));
     ClickSwitch(panel->RowSwitch(1));
@@ -980,6 +1003,145 @@ TEST_P(PowerPanelSilent, EndsInAClearMessage)
 INSTANTIATE_TEST_SUITE_P(Decoders, PowerPanelSilent,
                          ::testing::Values(SilentPower{"time_out", false}, SilentPower{"held", true}),
                          [](const ::testing::TestParamInfo<SilentPower>& info) { return std::string(info.param.name); });
+
+// A switch of the power panel, its call held on the decoder: the click comes
+// back at once and the panel shows that it waits (busy sign, what it does,
+// nothing more to switch). Let go within the panel's wait, the decoder ends
+// as asked and the switches show it. Held past it, the panel gives up and
+// says so, the switches show what they showed before and the blocks are
+// read again; a newer switch waits behind the call still held, and that
+// call's late end is not taken for the newer one. (Before, the click called
+// the decoder on the GUI thread: the program stood still until it answered.)
+struct HeldSwitch {
+    const char* name;
+    bool allButtons; // rows checked and On or Off pressed; else a row's switch flipped
+    bool on;
+    bool givenUp; // held past the panel's wait; else let go within it
+};
+
+class PowerSwitchHeld : public SettingsPanelsTest, public ::testing::WithParamInterface<HeldSwitch> {
+protected:
+    static const char* BlockOf(int row)
+    {
+        static const char* const blocks[] = {"hall-top", "hall-bl", "hall-br"};
+        return blocks[row];
+    }
+    // Every screen of the block's outputs on the decoder is on (or off).
+    bool PoweredAll(int row, bool on)
+    {
+        const QList<bool> outputs = Powered(BlockOf(row));
+        return !outputs.isEmpty() && std::all_of(outputs.begin(), outputs.end(), [on](bool p) { return p == on; });
+    }
+    void ExpectUsable(QScreenSwitchWidget* panel)
+    {
+        EXPECT_FALSE(panel->IsSwitching());
+        EXPECT_FALSE(panel->BusySign()->isVisible());
+        EXPECT_TRUE(panel->OnButton()->isEnabled());
+        EXPECT_TRUE(panel->OffButton()->isEnabled());
+        for (int row = 0; row < 3; ++row)
+            EXPECT_TRUE(panel->RowSwitch(row)->isEnabled()) << row;
+    }
+};
+
+TEST_P(PowerSwitchHeld, LeavesTheGuiFreeAndEndsOnTheDecoder)
+{
+    const HeldSwitch& p = GetParam();
+    OpenHallWide();
+    QScreenSwitchWidget* panel = OpenPower();
+    ASSERT_NE(panel, nullptr);
+    // The All view's rows are switched in the order they were checked.
+    const std::vector<int> rows = p.allButtons ? std::vector<int>{2, 0} : std::vector<int>{1};
+    for (int row : rows) {
+        ASSERT_TRUE(panel->RowSwitch(row)->isToggled()) << "on as the decoder holds it";
+        if (p.on) // switched off first, to be switched on
+            ClickSwitch(panel->RowSwitch(row));
+        ASSERT_TRUE(PoweredAll(row, !p.on)) << row;
+        if (p.allButtons)
+            ClickCheck(panel->Table(), row);
+    }
+    ASSERT_EQ(panel->CheckedRows(), p.allButtons ? rows : std::vector<int>{});
+
+    if (p.givenUp)
+        NXGUI::SetKitTimeScale(0.01);
+    SimControl::holdCalls("VQNET_SetWallPower");
+    const qint64 clickMs = MsWhileHeld("VQNET_SetWallPower", [&] {
+        if (p.allButtons)
+            QTest::mouseClick(p.on ? panel->OnButton() : panel->OffButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(panel->RowSwitch(rows.front()), Qt::LeftButton);
+    });
+    EXPECT_LT(clickMs, 1000) << "the click waited for the decoder";
+    EXPECT_TRUE(panel->IsSwitching());
+    EXPECT_TRUE(panel->BusySign()->isVisible());
+    EXPECT_TRUE(panel->BusySign()->isSpinning());
+    EXPECT_TRUE(panel->PowerState()->isVisible());
+    EXPECT_EQ(panel->PowerState()->text(), QScreenSwitchWidget::SwitchingText());
+    EXPECT_FALSE(panel->OnButton()->isEnabled());
+    EXPECT_FALSE(panel->OffButton()->isEnabled());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(panel->RowSwitch(row)->isEnabled()) << row;
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetWallPower", 1, kWaitMs));
+
+    if (!p.givenUp) {
+        SimControl::releaseCalls("VQNET_SetWallPower");
+        ASSERT_TRUE(WaitFor([panel] { return !panel->IsSwitching(); }));
+        for (int row : rows) {
+            EXPECT_TRUE(PoweredAll(row, p.on)) << row;
+            EXPECT_EQ(panel->RowSwitch(row)->isToggled(), p.on) << row;
+        }
+        EXPECT_FALSE(panel->PowerState()->isVisible());
+        ExpectUsable(panel);
+        return;
+    }
+
+    // The panel gives up: it says so, the switches show what they showed,
+    // and the operator may switch again.
+    ASSERT_TRUE(WaitFor([panel] { return !panel->IsSwitching(); }));
+    NXGUI::SetKitTimeScale(1.0);
+    EXPECT_TRUE(panel->PowerState()->isVisible());
+    EXPECT_EQ(panel->PowerState()->text(), QScreenSwitchWidget::SwitchGivenUpText());
+    ExpectUsable(panel);
+    for (int row : rows)
+        EXPECT_EQ(panel->RowSwitch(row)->isToggled(), !p.on) << row;
+
+    // A newer switch of another block waits behind the held call and the
+    // blocks' read after it.
+    SimControl::holdCalls("VQNET_GetWallPower");
+    const int newer = p.allButtons ? 1 : 0;
+    ASSERT_TRUE(panel->RowSwitch(newer)->isToggled());
+    QTest::mouseClick(panel->RowSwitch(newer), Qt::LeftButton);
+    EXPECT_TRUE(panel->IsSwitching());
+    SimControl::releaseCalls("VQNET_SetWallPower");
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetWallPower", 1, kWaitMs));
+    QTest::qWait(50);
+    // The held call landed; the round's calls after it were never made.
+    EXPECT_TRUE(PoweredAll(rows.front(), p.on));
+    if (rows.size() > 1) {
+        EXPECT_TRUE(PoweredAll(rows.back(), !p.on));
+    }
+    EXPECT_TRUE(panel->IsSwitching()) << "the held call's late end was taken for the newer switch";
+    EXPECT_TRUE(PoweredAll(newer, true)) << "the newer switch overtook the held call";
+
+    SimControl::releaseCalls("VQNET_GetWallPower");
+    ASSERT_TRUE(WaitFor([panel] { return !panel->IsSwitching() && !panel->PowerState()->isVisible(); }))
+        << panel->PowerState()->text().toStdString();
+    EXPECT_TRUE(PoweredAll(newer, false));
+    EXPECT_FALSE(panel->RowSwitch(newer)->isToggled());
+    // The blocks given up on show what the decoder told when read again.
+    EXPECT_EQ(panel->RowSwitch(rows.front())->isToggled(), p.on);
+    if (rows.size() > 1) {
+        EXPECT_EQ(panel->RowSwitch(rows.back())->isToggled(), !p.on);
+    }
+    ExpectUsable(panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operator, PowerSwitchHeld,
+                         ::testing::Values(HeldSwitch{"row_switch_off_answered_late", false, false, false},
+                                           HeldSwitch{"all_off_answered_late", true, false, false},
+                                           HeldSwitch{"all_on_answered_late", true, true, false},
+                                           HeldSwitch{"row_switch_on_given_up", false, true, true},
+                                           HeldSwitch{"all_off_given_up", true, false, true}),
+                         [](const ::testing::TestParamInfo<HeldSwitch>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsPanelsTest, TilesSwitchSingleUnits)
 {
@@ -1001,7 +1163,7 @@ TEST_F(SettingsPanelsTest, TilesSwitchSingleUnits)
     for (const Case& c : cases) {
         for (int tile : c.tiles)
             QTest::mouseClick(panel->Tiles()[tile], Qt::LeftButton);
-        QTest::mouseClick(c.on ? panel->OnButton() : panel->OffButton(), Qt::LeftButton);
+        PressPower(panel, c.on);
         EXPECT_EQ(Powered("hall-top"), c.powered) << c.tiles.size();
         // Every tile chosen checks "all"; clicking one then clears them all.
         if (c.tiles.size() == 2u) {

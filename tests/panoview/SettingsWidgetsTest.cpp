@@ -726,6 +726,8 @@ TEST(ScreenPowerTest, TilesOfABlockSendTheirUnits)
             QTest::mouseClick(panel.Tiles()[tile], Qt::LeftButton);
         QTest::mouseClick(panel.OffButton(), Qt::LeftButton);
         EXPECT_EQ(recorder.calls, c.calls) << c.tiles.size();
+        // Without a pool the calls are made at once; their ends still come queued.
+        EXPECT_TRUE(QTest::qWaitFor([&panel] { return !panel.IsSwitching(); }, 2000)) << c.tiles.size();
     }
     EXPECT_EQ(panel.AllTilesBox()->checkState(), Qt::Checked);
     QTest::mouseClick(panel.Tiles()[2], Qt::LeftButton);

@@ -14,10 +14,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextEdit>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 using portalon::CredentialStore;
@@ -158,11 +158,76 @@ TEST_F(LoginTest, ErrorBubbleHidesNoTypedText)
             << "the bubble is not beside its field";
         for (NXGUI::NxLineEdit* field : fields) {
             if (field && !field->text().isEmpty()) {
-                EXPECT_FALSE(shown.intersects(onScreen(field))) << "the bubble covers " << qPrintable(field->objectName());
+                EXPECT_FALSE(shown.intersects(onScreen(field)))
+                    << "the bubble covers " << qPrintable(field->objectName());
             }
         }
         dialog.reject();
         bubble->hide();
+    }
+}
+
+// The dialog by the keys alone: it opens with the focus in its first empty
+// field, Tab goes field by field to the OK button, Return in any field logs in
+// (saves, at the set-up), Escape cancels.
+TEST_F(LoginTest, KeysAloneAnswerTheDialog)
+{
+    struct Case {
+        const char* name;
+        LoginDialog::Mode mode;
+        const char* prefilled; // the operator's name given before the dialog shows
+        int returnIn;          // the field Return is pressed in, -1 for Escape
+        int expected;          // the dialog's result
+    };
+    const Case cases[] = {
+        {"sign in, Return in the name", LoginDialog::Mode::SignIn, nullptr, 0, QDialog::Accepted},
+        {"sign in, Return in the password", LoginDialog::Mode::SignIn, nullptr, 1, QDialog::Accepted},
+        {"sign in, name given", LoginDialog::Mode::SignIn, "operator", 1, QDialog::Accepted},
+        {"sign in, Escape", LoginDialog::Mode::SignIn, nullptr, -1, QDialog::Rejected},
+        {"set-up, Return in the confirmation", LoginDialog::Mode::SetUp, nullptr, 2, QDialog::Accepted},
+        {"set-up, Return in the name", LoginDialog::Mode::SetUp, nullptr, 0, QDialog::Accepted},
+        {"set-up, Escape", LoginDialog::Mode::SetUp, nullptr, -1, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        CredentialStore store(dir.path(), kFast);
+        if (c.mode == LoginDialog::Mode::SignIn) {
+            ASSERT_TRUE(store.SetPassword("operator", "the password"));
+        }
+        LoginDialog dialog(&store, c.mode, false);
+        if (c.prefilled)
+            dialog.UserEdit()->setText(c.prefilled);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        std::vector<QWidget*> fields = {dialog.UserEdit(), dialog.PasswordEdit()};
+        if (dialog.ConfirmEdit())
+            fields.push_back(dialog.ConfirmEdit());
+        QWidget* first = c.prefilled ? fields[1] : fields[0];
+        EXPECT_EQ(dialog.focusWidget(), first);
+        // Tab from field to field, then to the OK button; the title bar's close is not in the round.
+        for (size_t i = 0; i < fields.size(); ++i) {
+            fields[i]->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(fields[i], Qt::Key_Tab);
+            QWidget* next = dialog.focusWidget();
+            ASSERT_NE(next, nullptr);
+            const QString expected = i + 1 < fields.size() ? fields[i + 1]->objectName() : QStringLiteral("OkButton");
+            EXPECT_EQ(next->objectName(), expected);
+        }
+        if (!c.prefilled)
+            QTest::keyClicks(fields[0], "operator");
+        QTest::keyClicks(fields[1], "the password");
+        if (fields.size() > 2)
+            QTest::keyClicks(fields[2], "the password");
+        if (c.returnIn >= 0)
+            QTest::keyClick(fields[size_t(c.returnIn)], Qt::Key_Return);
+        else
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), c.expected);
+        EXPECT_FALSE(dialog.isVisible());
+        // The set-up stores the operator only when it is saved.
+        const bool stored = !store.IsEmpty();
+        EXPECT_EQ(stored, c.mode == LoginDialog::Mode::SignIn || c.expected == QDialog::Accepted);
     }
 }
 

@@ -2,6 +2,8 @@
 // the process that runs them, in the data directory; a kept state that cannot
 // be used is moved aside, named, and the devices start from their world file;
 // removing the folder starts them afresh. Each start is a process of its own.
+#include <SanitizerSlowdown.h>
+
 #include <toolgrain/WholeFile.h>
 
 #include <gtest/gtest.h>
@@ -57,7 +59,8 @@ protected:
         child.setProcessEnvironment(env);
         child.start(KEPT_STATE_CHILD, args);
         ChildRun run;
-        if (!child.waitForFinished(60000)) {
+        // A hang's guard: the large site's children take a few seconds each.
+        if (!child.waitForFinished(60000 * kSanitizerSlowdown)) {
             child.kill();
             child.waitForFinished(5000);
             run.err = "the child did not end";

@@ -758,6 +758,75 @@ INSTANTIATE_TEST_SUITE_P(Keys, RestoredDeviceKeyTest,
                                            DeviceKeyCase{"noKeyOverAnother", false, true}),
                          [](const ::testing::TestParamInfo<DeviceKeyCase>& info) { return info.param.name; });
 
+// A backup of another site brings the key its device passwords were written
+// with: the operator is asked before anything is staged and told after.
+struct KeyNoticeCase {
+    const char* name;
+    bool sameKey;   // the backup's key is the one in force
+    bool confirmed; // the operator presses OK on the question
+};
+
+class DeviceKeyNoticeTest : public ConfigBackupTest, public ::testing::WithParamInterface<KeyNoticeCase> {};
+
+TEST_P(DeviceKeyNoticeTest, TheOperatorIsAskedBeforeAndToldAfter)
+{
+    const KeyNoticeCase& c = GetParam();
+    ASSERT_TRUE(
+        MakeZip(Chosen("device.velmoradata"),
+                {{"OrganizationDevice.xml", kDevices},
+                 {"SystemConfigEx.ini", "[DeviceManage]\nCipherKey=k7Q2mV9xT4bL1nW8\nCipherIV=p3R6sY0cH5jD2fG9\n"}}));
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherKey",
+                                                            c.sameKey ? "k7Q2mV9xT4bL1nW8" : "Zq4Wn7Rt2Ys9Xu1V"));
+    ASSERT_TRUE(NXGUI::NxSetting::GetInstance()->WriteValue("DeviceManage", "CipherIV",
+                                                            c.sameKey ? "p3R6sY0cH5jD2fG9" : "Hb6Jd3Kf8Lg5Mc0N"));
+    const QByteArray devices = "<OrganizationDevice/>";
+    WriteFile(Source() + "/Organization/OrganizationDevice.xml", devices);
+    const QStringList before = Snapshot(Source());
+
+    TestSupport::FileChooserScript chooser;
+    chooser.PushAnswer(Chosen("device.velmoradata"));
+    TestSupport::MessageBoxScript boxes;
+    if (!c.sameKey)
+        boxes.Press(c.confirmed ? TestSupport::MessageBoxScript::First : TestSupport::MessageBoxScript::Second);
+    if (c.confirmed)
+        boxes.Press(TestSupport::MessageBoxScript::First);
+    Dialog();
+    Click("btnImport");
+
+    const QString question = QString(
+        "This backup was made with another key for the device passwords (DeviceManage/CipherKey and CipherIV). The "
+        "restore makes the backup's key the one in force, with the backup's device list: device passwords typed "
+        "here since that backup are not kept. Restore it?");
+    const QString done = "Import success,reboot effect";
+    const QString keyDone = done + "\n" +
+                            "From the restart on, the key of the device passwords (DeviceManage/CipherKey and "
+                            "CipherIV) is the backup's, with the backup's device list.";
+    if (c.sameKey) {
+        EXPECT_EQ(boxes.Texts(), QStringList({done}));
+    } else if (!c.confirmed) {
+        EXPECT_EQ(boxes.Texts(), QStringList({question}));
+        EXPECT_EQ(boxes.Boxes().value(0).buttonTexts, QStringList({"OK", "Cancel"}));
+        // Nothing is staged, and the program goes on.
+        EXPECT_EQ(Snapshot(Source()), before);
+        EXPECT_FALSE(m_window->IsRestartRequested());
+        return;
+    } else {
+        EXPECT_EQ(boxes.Texts(), QStringList({question, keyDone}));
+    }
+    EXPECT_TRUE(m_window->IsRestartRequested());
+    QString error;
+    ASSERT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
+    const QSettings after(Source() + "/SystemConfig.ini", QSettings::IniFormat);
+    EXPECT_EQ(after.value("DeviceManage/CipherKey").toString(), "k7Q2mV9xT4bL1nW8");
+    EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"), kDevices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DeviceKeyNoticeTest,
+                         ::testing::Values(KeyNoticeCase{"anotherKeyConfirmed", false, true},
+                                           KeyNoticeCase{"anotherKeyDeclined", false, false},
+                                           KeyNoticeCase{"theSameKey", true, true}),
+                         [](const ::testing::TestParamInfo<KeyNoticeCase>& info) { return info.param.name; });
+
 // The device key is put in place with the files, or with none of them: a
 // save of the settings the disk refuses halfway gives the old key and
 // vector back with the old device list.

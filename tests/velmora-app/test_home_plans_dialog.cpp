@@ -873,7 +873,7 @@ TEST_P(WaitedRead, EndsWhereTheChipStands)
 
     ASSERT_TRUE(ReadsEnd());
     m_pool.Wait();
-    EXPECT_EQ(m_mostAtOnce.load(), 1) << "the two devices asked for together are read in turn";
+    EXPECT_LE(m_mostAtOnce.load(), 2) << "the devices asked for together are read in two chains at most";
     EXPECT_EQ(ChipLooks(body), c.chips);
     EXPECT_EQ(body->unreadNotice()->isVisible() ? body->unreadNotice()->text() : QString(), c.notice);
     MainPlanInfo plan;

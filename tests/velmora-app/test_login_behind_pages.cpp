@@ -6,6 +6,7 @@
 // take the pointer, whatever gave the main window its window.
 #include "LoginPluginFixture.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,14 @@ struct PressCounter : QWidget {
     using QWidget::QWidget;
     int presses = 0;
     void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// A part of a page that shows a child once it is laid out, as the home page's
+// plans show their add tile.
+struct ShowsOnResize : QWidget {
+    explicit ShowsOnResize(QWidget* parent) : QWidget(parent), tile(new QWidget(this)) { tile->hide(); }
+    void resizeEvent(QResizeEvent*) override { tile->show(); }
+    QWidget* tile;
 };
 
 // The main window in small, as the program builds it: a page stack with the home
@@ -115,7 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   tool->hide();
                               }},
                       Trigger{"the_main_window_maximised",
-                              [](MainWindowInSmall& m) { m.window.setWindowState(Qt::WindowMaximized); }}),
+                              [](MainWindowInSmall& m) { m.window.setWindowState(Qt::WindowMaximized); }},
+                      // A render lays the hidden window out as if shown: a page that
+                      // shows a child then gives the window its own (Qt's trick
+                      // that lets a hidden widget be grabbed).
+                      Trigger{"a_widget_of_the_hidden_window_rendered",
+                              [](MainWindowInSmall& m) {
+                                  (new ShowsOnResize(m.home))->setGeometry(0, 0, 200, 50);
+                                  auto* caption = m.screen->findChild<QLabel*>();
+                                  QImage image(caption->size(), QImage::Format_ARGB32_Premultiplied);
+                                  caption->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                              }}),
     [](const ::testing::TestParamInfo<Trigger>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -223,6 +224,52 @@ TEST_F(ProgramTest, ASecondStartLeavesTheDataFolderAsItIs)
     // The window's state is stored as it closes.
     EXPECT_EQ(FileBytes(ini).toStdString(), "[Https]\nEnable=1\n\n[Log]\nEnable=false\n\n[MainDlgStatus]\n"
                                             "IsMainDlgMax=1\n\n[SkinStyle]\nSkinFolder=Dark\n");
+}
+
+// Every file below a folder, with its bytes.
+QMap<QString, QByteArray> FilesBelow(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        contents.insert(QDir(path).relativeFilePath(file), FileBytes(file));
+    }
+    return contents;
+}
+
+// Nor does it touch the running one's files beside the program: it opens no
+// program log file of its own beside the running one's and removes none of
+// the crash dumps (it would prune them to the newest five).
+TEST_F(ProgramTest, ASecondStartOpensNoLogFileAndRemovesNoCrashDump)
+{
+    {
+        QSettings settings(m_app.DataDir() + "/SystemConfig.ini", QSettings::IniFormat);
+        settings.setValue("Log/Enable", true);
+    }
+    QProcess first;
+    m_app.Start(first, m_app.Environment("close-on-file=" + m_app.Path("stop")));
+    ASSERT_TRUE(WaitForProbe(m_app.ProbeLog(), [](const QStringList& t) { return t.contains("shown maximized=1"); }));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_NO_FATAL_FAILURE(
+            PutFile(m_app.AppDir() + QString("/Velmora-20260101-1200%1-%2.dmp").arg(10 + i).arg(100 + i), "core"));
+    const QMap<QString, QByteArray> logs = FilesBelow(m_app.StartDir() + "/Log");
+    ASSERT_EQ(logs.size(), 1) << "the running one's log file";
+    const QStringList dumps = QDir(m_app.AppDir()).entryList({"*.dmp"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(dumps.size(), 7);
+
+    QByteArray errors;
+    EXPECT_EQ(m_app.RunCapturingErrors(m_app.Environment("close-after=0"), &errors), -1);
+    EXPECT_TRUE(QString::fromUtf8(errors).contains(ProgramText("QObject", "Velmora is running.")))
+        << errors.constData();
+    EXPECT_EQ(QStringList(FilesBelow(m_app.StartDir() + "/Log").keys()).join(", ").toStdString(),
+              QStringList(logs.keys()).join(", ").toStdString());
+    EXPECT_EQ(QDir(m_app.AppDir()).entryList({"*.dmp"}, QDir::Files, QDir::Name).join(", ").toStdString(),
+              dumps.join(", ").toStdString());
+
+    ASSERT_NO_FATAL_FAILURE(PutFile(m_app.Path("stop"), ""));
+    ASSERT_TRUE(first.waitForFinished(90000));
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 TEST_F(ProgramTest, StartAfterAKilledInstanceWorks)

@@ -2,12 +2,14 @@
 // peer sending more: a rest that did not fit, a peer's end behind its last
 // data, data after an urgent mark (also to a handler watching exceptions),
 // data that came while it ran, data after a time-out in which it read
-// nothing, and TLS records that a read took only part of.
+// nothing, and TLS records that a read took only part of, whoever read them;
+// but nothing reaches a handler for a TLS stream it closed.
 
 #include "OneReadPerCall.h"
 #include "Support.h"
 #include "TlsTestSupport.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <linux/sockios.h>
@@ -276,5 +278,152 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldInput,
                                          HeldCase{"input_read_before_the_connection_is_registered", false, false,
                                                   true}),
                          [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
+// Reads part of the first of two TLS records that came together, leaving the
+// rest of it held in the connection, and closes its stream without removing
+// it from the reactor: through the stream, or through its socket base, which
+// knows nothing of TLS.
+class ClosesAfterOneRead : public OwnedHandler {
+public:
+    explicit ClosesAfterOneRead(bool throughBase) : m_throughBase(throughBase) {}
+    int handle_input(int) override
+    {
+        calls.Add();
+        char buffer[64];
+        stream.Recv(buffer, sizeof buffer);
+        if (m_throughBase)
+            static_cast<CSock&>(stream).Close();
+        else
+            stream.Close();
+        return 0;
+    }
+    CSslStream stream;
+    Counter calls;
+
+private:
+    bool m_throughBase;
+};
+
+class ClosedUnremoved : public Reactor, public testing::WithParamInterface<bool> {};
+
+TEST_P(ClosedUnremoved, TheStreamIsNeverDispatchedAgain)
+{
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    CSslStream client;
+    ClosesAfterOneRead reader(GetParam());
+    ASSERT_TRUE(server.Connect(client, reader.stream));
+    const std::string record(300, 'r');
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(client.Send_n(record.data(), static_cast<unsigned>(record.size()), 3000000),
+                  static_cast<int>(record.size()));
+    ASSERT_TRUE(eventually([&] { return unacknowledged(client.GetHandle()) == 0; }));
+    LogRecorder log;
+    ASSERT_EQ(reader.RegisterSock(reader.stream, SOCK_MASK_READ, 0), 0);
+    ASSERT_TRUE(reader.calls.WaitAtLeast(1));
+    // A worker taking it again and again calls it within microseconds.
+    EXPECT_FALSE(reader.calls.WaitAtLeast(2, milliseconds(300))) << reader.calls.Value() << " calls";
+    EXPECT_LE(log.count("can not be watched again"), 1);
+    EXPECT_TRUE(reader.Finish());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedUnremoved, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "closed_through_its_socket_base" : "closed_through_the_stream");
+});
+
+// Holds a worker in a message call until it is let go.
+class Blocker : public OwnedHandler {
+public:
+    int handle_message(long, unsigned, long) override
+    {
+        entered.Add();
+        release.WaitOpen();
+        return 0;
+    }
+    Counter entered;
+    Gate release;
+};
+
+// Reads 64 bytes of another handler's stream in a message call, once told to.
+class MessageReader : public OwnedHandler {
+public:
+    explicit MessageReader(CSslStream& stream) : m_stream(stream) {}
+    int handle_message(long, unsigned, long) override
+    {
+        entered.Add();
+        go.WaitOpen();
+        char buffer[64];
+        read = m_stream.Recv(buffer, sizeof buffer);
+        done.Add();
+        return 0;
+    }
+    Counter entered;
+    Gate go;
+    Counter done;
+    std::atomic<int> read{0};
+
+private:
+    CSslStream& m_stream;
+};
+
+class ReadOutside : public Reactor, public testing::WithParamInterface<bool> {};
+
+// A 300-byte record comes while every worker is busy, and is read in part
+// outside the registered handler's dispatch (by the owner's thread, or in
+// another handler's call): the socket is empty again before any worker waits
+// on it, so the kernel reports nothing; the 236 bytes held in the connection
+// still reach the handler.
+TEST_P(ReadOutside, InputLeftInTheConnectionReachesTheHandler)
+{
+    const bool inAnotherHandler = GetParam();
+    constexpr unsigned kRecord = 300;
+    constexpr int kRead = 64;
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    CSslStream client;
+    OneReadPerCallOn<CSslStream> reader(64);
+    ASSERT_TRUE(server.Connect(client, reader.stream));
+    ASSERT_EQ(reader.Register(), 0);
+    Blocker blocker;
+    MessageReader outside(reader.stream);
+    // Every worker of the fixture's pool.
+    const int workers = threadsNamed("Wirecraft0");
+    ASSERT_GT(workers, 1);
+    const int blocked = inAnotherHandler ? workers - 1 : workers;
+    for (int i = 0; i < blocked; ++i)
+        blocker.Notify(blocker.GetID(), 1, 0);
+    if (inAnotherHandler)
+        outside.Notify(outside.GetID(), 1, 0);
+    ASSERT_TRUE(blocker.entered.WaitAtLeast(blocked));
+    if (inAnotherHandler) {
+        ASSERT_TRUE(outside.entered.WaitAtLeast(1));
+    }
+
+    const std::string record(kRecord, 'r');
+    ASSERT_EQ(client.Send_n(record.data(), kRecord, 3000000), static_cast<int>(kRecord));
+    ASSERT_TRUE(eventually([&] { return unacknowledged(client.GetHandle()) == 0; }));
+    if (inAnotherHandler) {
+        outside.go.Open();
+        ASSERT_TRUE(outside.done.WaitAtLeast(1));
+        EXPECT_EQ(outside.read.load(), kRead);
+    } else {
+        char buffer[kRead];
+        EXPECT_EQ(reader.stream.Recv(buffer, sizeof buffer), kRead);
+    }
+    EXPECT_EQ(queued(reader.stream.GetHandle()), 0) << "the whole record is in the connection";
+    blocker.release.Open();
+
+    EXPECT_TRUE(reader.bytes.WaitAtLeast(static_cast<int>(kRecord) - kRead, milliseconds(3000)))
+        << reader.bytes.Value() << " of " << kRecord - kRead << " bytes";
+    EXPECT_EQ(reader.text(), std::string(kRecord - kRead, 'r'));
+    reader.Remove();
+    EXPECT_TRUE(reader.Finish());
+    EXPECT_TRUE(blocker.Finish());
+    EXPECT_TRUE(outside.Finish());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOutside, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "in_another_handlers_call" : "by_the_owners_thread");
+});
 
 } // namespace

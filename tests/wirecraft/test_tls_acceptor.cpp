@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <future>
+#include <poll.h>
 #include <thread>
 
 using namespace WirecraftTest;
@@ -313,6 +314,47 @@ TEST(TlsAcceptor, SilentPeersNeverDelayAGoodClient)
         silent.clear();
     EXPECT_EQ(serving.get(), 0) << "the first handshake to end is the good client's";
     EXPECT_EQ(connected, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Two silent peers are taken in with a good client, and left waiting when
+// Accept returns with it. Nobody calls Accept again: each is still ended at
+// its time limit, closing its connection.
+TEST(TlsAcceptor, SilentPeersEndAtTheLimitWithoutAnotherAccept)
+{
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    const int limit = 800;
+    int option = limit;
+    server.acceptor.SetOption(4, 1, &option);
+    LogRecorder log;
+    const std::uint64_t start = CTime::getCurrentMilliSecond();
+    std::vector<std::unique_ptr<CSockStream>> silent;
+    for (int i = 0; i < 2; ++i) {
+        auto peer = std::make_unique<CSockStream>();
+        peer->SetBlockOpt(true);
+        ASSERT_EQ(peer->Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port))), 0);
+        silent.push_back(std::move(peer));
+    }
+    CSslStream client;
+    CSslStream served;
+    ASSERT_TRUE(server.Connect(client, served));
+    for (auto& peer : silent) {
+        pollfd watch{peer->GetHandle(), POLLIN, 0};
+        ASSERT_EQ(poll(&watch, 1, limit + 3000), 1) << "still connected";
+        char byte = 0;
+        EXPECT_LE(::recv(peer->GetHandle(), &byte, 1, 0), 0) << "the acceptor closed it";
+    }
+    const std::uint64_t spent = CTime::getCurrentMilliSecond() - start;
+    EXPECT_GE(spent, static_cast<std::uint64_t>(limit - 50)) << "ended before its limit";
+    EXPECT_EQ(log.count("SSL_accept failed"), 2);
+    // The good client was served all along.
+    EXPECT_EQ(served.Send("ok\n", 3), 3);
+    char reply[8] = {};
+    EXPECT_EQ(client.Recv_n(reply, 3, 2000000), 3);
 }
 
 } // namespace

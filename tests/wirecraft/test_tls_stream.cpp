@@ -8,6 +8,17 @@
 
 #include <openssl/ssl.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <netinet/in.h>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
+
 using namespace WirecraftTest;
 
 namespace {
@@ -277,5 +288,137 @@ TEST(TlsStream, NoNameAndNoPeerAddressFailsBeforeTheHandshake)
     delete plain;
     ::close(fds[1]);
 }
+
+} // namespace
+
+namespace {
+
+// A megabyte that tells one message from another at every offset.
+std::string messageBytes(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(1u << 20, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
+// Reads a TLS stream on its own thread, as a peer that drains what comes.
+class Drain {
+public:
+    explicit Drain(CSslStream& stream)
+        : m_thread([this, &stream] {
+              std::vector<char> buffer(65536);
+              while (!m_stop) {
+                  const int n = stream.Recv_n(buffer.data(), static_cast<unsigned>(buffer.size()), 50000);
+                  if (n < 0)
+                      break;
+                  std::lock_guard<std::mutex> lock(m_mutex);
+                  m_got.append(buffer.data(), static_cast<std::size_t>(n));
+              }
+          })
+    {
+    }
+    ~Drain() { Stop(); }
+    std::size_t Size()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_got.size();
+    }
+    std::string Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_got;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::string m_got;
+    std::thread m_thread;
+};
+
+std::size_t firstDifference(const std::string& got, const std::string& expected)
+{
+    std::size_t i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i])
+        ++i;
+    return i;
+}
+
+// A peer with small socket buffers that does not read at first: Send_n of a
+// megabyte runs out of time with a record part sent. The count is what the
+// peer can read; the next write either carries on with the rest of the same
+// message, finishing that record first, or, offering another message, is
+// refused, as is every write after it.
+class ShortSend : public testing::TestWithParam<bool> {};
+
+TEST_P(ShortSend, TheCountIsWhatThePeerGetsAndTwoMessagesNeverMix)
+{
+    const bool carriesOn = GetParam();
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 8192;
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(server.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto* plain = new CSockStream;
+    plain->SetBlockOpt(true);
+    plain->Attach(fd);
+    CSslStream accepted;
+    auto serving = std::async(std::launch::async,
+                              [&] { return server.acceptor.Accept(accepted, static_cast<CSockAddr*>(nullptr)); });
+    CSslStream client;
+    trustRoot(client);
+    const int connected = client.Connect(plain);
+    if (connected != 0)
+        delete plain;
+    ASSERT_EQ(serving.get(), 0);
+    ASSERT_EQ(connected, 0);
+    ASSERT_EQ(::setsockopt(accepted.GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+
+    const std::string first = messageBytes(1);
+    const std::string second = messageBytes(2);
+    const unsigned size = static_cast<unsigned>(first.size());
+    const int counted = accepted.Send_n(first.data(), size, 300000);
+    ASSERT_GT(counted, 0);
+    ASSERT_LT(counted, static_cast<int>(size)) << "the peer took everything: nothing was left unfinished";
+
+    Drain drain(client);
+    if (carriesOn) {
+        unsigned total = static_cast<unsigned>(counted);
+        for (int round = 0; round < 100 && total < size; ++round) {
+            const int more = accepted.Send_n(first.data() + total, size - total, 300000);
+            ASSERT_GE(more, 0);
+            total += static_cast<unsigned>(more);
+        }
+        ASSERT_EQ(total, size);
+        EXPECT_TRUE(eventually([&] { return drain.Size() >= size; })) << drain.Size() << " of " << size;
+        const std::string got = drain.Stop();
+        EXPECT_EQ(got.size(), first.size());
+        EXPECT_EQ(firstDifference(got, first), first.size());
+        return;
+    }
+    LogRecorder log;
+    EXPECT_EQ(accepted.Send_n(second.data(), size, 2000000), -1) << "another message behind an unfinished record";
+    EXPECT_EQ(accepted.Send(second.data(), 100), -1) << "the stream stays broken";
+    EXPECT_GE(log.count("send refused"), 2);
+    EXPECT_TRUE(eventually([&] { return drain.Size() >= static_cast<std::size_t>(counted); }));
+    // Anything more would come at once over loopback.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string got = drain.Stop();
+    EXPECT_EQ(got.size(), static_cast<std::size_t>(counted)) << "the peer gets what the count said";
+    EXPECT_EQ(firstDifference(got, first), got.size()) << "all of it from the first message";
+}
+
+INSTANTIATE_TEST_SUITE_P(NextWrite, ShortSend, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "the_rest_of_the_same_message" : "another_message");
+});
 
 } // namespace

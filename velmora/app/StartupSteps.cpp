@@ -41,6 +41,20 @@ QString& LoginModuleName()
     return name;
 }
 
+// The folder the program was started from: the program log lies below it.
+QString& StartDirectory()
+{
+    static QString dir;
+    return dir;
+}
+
+// Whether InitLog found the settings file's place.
+bool& SettingsPlaced()
+{
+    static bool placed = false;
+    return placed;
+}
+
 SingleInstanceLock& InstanceLock()
 {
     static SingleInstanceLock lock;
@@ -123,6 +137,7 @@ bool InitLog()
     log4cpp::Category& category = log4cpp::Category::getInstance("Velmora");
     // Nothing below what the console or the file shows is even formatted.
     category.setPriority(log4cpp::Priority::ERROR);
+    StartDirectory() = QDir::currentPath();
     const QString dataDir = GetUserDataPath();
     // Without a data directory there are no settings to read or write; the
     // program stops at its first step.
@@ -131,6 +146,7 @@ bool InitLog()
         return false;
     }
     NXGUI::NxSetting::setIniPath(dataDir + "/SystemConfig.ini");
+    SettingsPlaced() = true;
     NXGUI::NxSetting* settings = NXGUI::NxSetting::GetInstance();
     // Log/Console, when present, names the least severe level the console
     // shows; warnings and errors otherwise.
@@ -145,14 +161,21 @@ bool InitLog()
             "the console shows warnings and errors",
             qUtf8Printable(consoleText));
 
-    // A missing value is written later, by TakeUpSettings: another instance
-    // may be running on these files.
-    const QVariant enable = settings->ReadValue("Log", "Enable", QVariant());
+    return true;
+}
+
+bool OpenLogFile()
+{
+    if (!SettingsPlaced())
+        return false;
+    log4cpp::Category& category = log4cpp::Category::getInstance("Velmora");
+    // A missing value is written later, by TakeUpSettings.
+    const QVariant enable = NXGUI::NxSetting::GetInstance()->ReadValue("Log", "Enable", QVariant());
     if (!enable.isValid() || enable.toString().isEmpty() || !enable.toBool())
         return false;
 
-    // Relative to the directory the program was started from.
-    const QString dir = "./Log/" + NowText("yyyy-MM-dd") + "/TVWall/";
+    // Below the directory the program was started from.
+    const QString dir = StartDirectory() + "/Log/" + NowText("yyyy-MM-dd") + "/TVWall/";
     if (!MakePath(dir))
         return false;
     const QString file = dir + NowTextWithSuffix(".log", "yyyy-MM-dd-hh-mm-ss-zzz");

@@ -25,10 +25,13 @@ bool MakePath(const QString& path);
 QString NowText(const QString& pattern);
 QString NowTextWithSuffix(const QString& suffix, const QString& pattern);
 
-// Runs before main: settings path, the console (the levels Log/Console names,
-// warnings and errors by default) and the program log file when Log/Enable is
-// true. It reads the settings and writes nothing.
+// Runs before main: settings path and the console (the levels Log/Console
+// names, warnings and errors by default). It reads the settings and writes
+// nothing; the log goes to the console alone until OpenLogFile.
 bool InitLog();
+// Once this run holds the single-instance lock: the program log file below the
+// start directory, when Log/Enable is true. True when it was opened.
+bool OpenLogFile();
 // Closes every log appender.
 void ShutdownLog();
 

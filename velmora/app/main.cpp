@@ -48,7 +48,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     CMiniDumper::Install("Velmora");
-    PruneCrashDumps();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     // Every window draws with Qt's raster engine; the GL integration of the X11
     // platform would map Mesa's GLX driver (and LLVM with it) at every start
@@ -74,9 +73,10 @@ int main(int argc, char* argv[])
     QDir::setCurrent(appDir);
     NXGUI::NxDir::SetCurrentPath(appDir);
 
-    // Nothing in the data folder is written before this run holds its lock: a
-    // second start leaves the running one's files, and its saves under way,
-    // alone. It is told once the translators are in.
+    // Nothing is written before this run holds its lock, in the data folder or
+    // beside the program (no program log file, no dump pruning): a second start
+    // leaves the running one's files, and its saves under way, alone. It is told
+    // once the translators are in. Until then the console takes the log.
     const bool anotherRuns = IsAppRunning("Velmora");
     LoadSkin();
     InstallTranslators(2);
@@ -85,6 +85,8 @@ int main(int argc, char* argv[])
         TellOperator(AppRunningNotice());
         return -1;
     }
+    OpenLogFile();
+    PruneCrashDumps();
     // A configuration restore staged by the last run goes in place, whole, before
     // anything reads those files.
     QString restoreError;

@@ -9,6 +9,7 @@
 // other services.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -29,6 +30,9 @@ namespace Foundation VELMORA_SHARED {
 class TaskPool {
 public:
     typedef boost::function<void()> Task;
+
+    // How long the worker that ran out of tasks last stays awake for the next.
+    static constexpr std::chrono::microseconds kSpinFor{1000};
 
     explicit TaskPool(std::size_t nThreads = 8);
     // Runs every queued task (including ones scheduled meanwhile), then joins
@@ -85,10 +89,17 @@ private:
             return true;
     }
 
+    // Where one worker sleeps while there is nothing to run. Owned by the
+    // pool, so a wake-up may be signalled after the lock is let go.
+    struct Sleeper {
+        std::condition_variable cond;
+        bool woken = false; // taken off the sleepers by a task or the end
+    };
+
     bool Push(Entry&& entry);
     // pAbandoned outlives the pool: set when the pool was destroyed from the
     // worker's own task, which must then not touch the pool again.
-    void WorkerLoop(std::shared_ptr<std::atomic<bool>> pAbandoned);
+    void WorkerLoop(Sleeper* pSleeper, std::shared_ptr<std::atomic<bool>> pAbandoned);
     static void RunTask(Entry& entry);
     // These expect the lock held.
     void NotifyWaitersIfDone();
@@ -96,7 +107,6 @@ private:
     void RemoveWaiter(std::size_t nThreshold);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_workCond;
     std::condition_variable m_idleCond;
     // First in, first out.
     class Queue {
@@ -114,9 +124,15 @@ private:
 
     Queue m_queue;
     std::vector<std::thread> m_threads;
+    std::vector<std::unique_ptr<Sleeper>> m_sleeperSlots; // one per worker
+    // The workers asleep, the last to fall asleep on top: a new task wakes
+    // that one, whose processor is likeliest still awake and whose caches
+    // still hold the last task's data. Waking them in turn instead put each
+    // task on a cold processor, which cost a short task a third of its time.
+    std::vector<Sleeper*> m_sleepers;
     std::size_t m_nActive;
-    std::size_t m_nIdleWorkers;
-    std::size_t m_nWakeupsPending;
+    std::size_t m_nSpinning; // awake with nothing to run: 0 or 1
+    std::size_t m_nWoken;    // taken off the sleepers, not yet back at the queue
     std::size_t m_nWaiters;
     std::size_t m_nWaitingWorkers;
     std::size_t m_nWakeThreshold; // loosest threshold of the waiters

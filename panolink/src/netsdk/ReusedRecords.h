@@ -5,10 +5,11 @@
 // blocks can hold, and a configuration as text in a 1 MiB buffer: taken fresh
 // from the system at every read, those pages would be faulted in and cleared
 // each time (tens of MiB for one wall), which cost an operator a wait every
-// time a wall was chosen. One block of records per record type is kept for
-// the next read; a read that finds it taken (another read at the same time)
-// takes a block of its own, and the one given back last is kept. Blocks over
-// kKeptBytes are not kept.
+// time a wall was chosen. Up to kKeptBlocks blocks of records per record type
+// are kept for the next reads, so that reads side by side (a list of devices
+// read in two chains, a page's read beside another's) each find one; a read
+// that finds none takes a block of its own, and when every place is taken
+// the one given back last is kept. Blocks over kKeptBytes are not kept.
 //
 // A new block is zeroed; a kept one holds what the last read left in it. The
 // caller sets what the SDK checks (the records' sizes) and reads only what
@@ -27,16 +28,20 @@ class ReusedRecords {
 
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
+    static constexpr int kKeptBlocks = 2;
 
     // None yet.
     ReusedRecords() = default;
     // At least count records; ok() false when the memory cannot be had.
     explicit ReusedRecords(std::size_t count) : m_count(count)
     {
-        m_block = Kept().block.exchange(nullptr);
-        if (m_block && m_block->capacity < count) {
-            Free(m_block);
-            m_block = nullptr;
+        for (std::atomic<Block*>& kept : Kept().blocks) {
+            Block* block = kept.exchange(nullptr);
+            if (block && block->capacity >= count) {
+                m_block = block;
+                break;
+            }
+            Free(block); // too small for this read
         }
         if (!m_block)
             m_block = New(count);
@@ -73,7 +78,12 @@ public:
             Free(block);
             return;
         }
-        Free(Kept().block.exchange(block));
+        for (std::atomic<Block*>& kept : Kept().blocks) {
+            Block* empty = nullptr;
+            if (kept.compare_exchange_strong(empty, block))
+                return;
+        }
+        Free(Kept().blocks[0].exchange(block));
     }
 
     bool ok() const { return m_block != nullptr; }
@@ -92,13 +102,17 @@ private:
     };
 
     // Freed when the module goes, so nothing is left behind unreachable.
-    struct KeptBlock {
-        std::atomic<Block*> block{nullptr};
-        ~KeptBlock() { Free(block.exchange(nullptr)); }
+    struct KeptBlocks {
+        std::atomic<Block*> blocks[kKeptBlocks] = {};
+        ~KeptBlocks()
+        {
+            for (std::atomic<Block*>& kept : blocks)
+                Free(kept.exchange(nullptr));
+        }
     };
-    static KeptBlock& Kept()
+    static KeptBlocks& Kept()
     {
-        static KeptBlock kept;
+        static KeptBlocks kept;
         return kept;
     }
     static Block* New(std::size_t count)

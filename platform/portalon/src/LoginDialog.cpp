@@ -3,8 +3,12 @@
 #include <formkit/inputs/NxLineEdit.h>
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace portalon {
 
@@ -52,9 +56,46 @@ LoginDialog::LoginDialog(CredentialStore* store, Mode mode, bool relogin, QWidge
     SetButtonText(NXGUI::NxCustomDialog::Cancel, tr("Cancel"));
 
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &LoginDialog::sltOk);
-    connect(m_pPasswordEdit, &QLineEdit::returnPressed, this, &LoginDialog::sltOk);
-    if (m_pConfirmEdit)
-        connect(m_pConfirmEdit, &QLineEdit::returnPressed, this, &LoginDialog::sltOk);
+    // Return in any field logs in (saves, at the set-up).
+    for (NXGUI::NxLineEdit* field : {m_pUserEdit, m_pPasswordEdit, m_pConfirmEdit}) {
+        if (field)
+            connect(field, &QLineEdit::returnPressed, this, &LoginDialog::sltOk);
+    }
+
+    // Tab goes through the fields in their order, then to the OK button and Cancel;
+    // the kit made its buttons before the fields.
+    QWidget* previous = m_pUserEdit;
+    for (QWidget* next : std::initializer_list<QWidget*>{m_pPasswordEdit, m_pConfirmEdit,
+                                                         findChild<QPushButton*>(QStringLiteral("OkButton")),
+                                                         findChild<QPushButton*>(QStringLiteral("CancelButton"))}) {
+        if (!next)
+            continue;
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void LoginDialog::showEvent(QShowEvent* event)
+{
+    // The first field still empty: the password when the name is filled in.
+    NXGUI::NxLineEdit* first = m_pUserEdit;
+    for (NXGUI::NxLineEdit* field : {m_pUserEdit, m_pPasswordEdit, m_pConfirmEdit}) {
+        if (field && field->text().isEmpty()) {
+            first = field;
+            break;
+        }
+    }
+    first->setFocus(Qt::OtherFocusReason);
+    NXGUI::NxCustomDialog::showEvent(event);
+}
+
+void LoginDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();
+        return;
+    }
+    NXGUI::NxCustomDialog::keyPressEvent(event);
 }
 
 QString LoginDialog::OperatorName() const

@@ -5,6 +5,7 @@
 #include "JsonTexts.h"
 #include "PlatformWallJson.h"
 #include "WallJson.h"
+#include "WorldObject.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -158,28 +159,36 @@ QByteArray keptStateText(const SimWorldData& world, const QString& worldFile, co
 bool applyKeptState(const QByteArray& worldText, const QString& worldFile, const QByteArray& stateText,
                     const QString& stateName, SimWorldData* out, QString* error)
 {
-    QByteArray merged;
+    return applyKeptState([&worldText] { return documentObject(worldText, "the world file"); }, worldDigest(worldText),
+                          worldFile, stateText, stateName, out, error);
+}
+
+bool applyKeptState(const std::function<QJsonObject()>& worldObject, const QByteArray& digest, const QString& worldFile,
+                    const QByteArray& stateText, const QString& stateName, SimWorldData* out, QString* error)
+{
+    QJsonObject world;
     try {
         const QJsonObject state = documentObject(stateText, "the state");
         if (state.value("version") != QJsonValue(kStateVersion))
             throw Refusal{QString("not a state of version %1").arg(kStateVersion)};
         if (state.value("worldFile") != QJsonValue(worldFile))
             throw Refusal{"made from another world file (" + state.value("worldFile").toString() + ")"};
-        if (state.value("worldDigest") != QJsonValue(QString::fromLatin1(worldDigest(worldText))))
+        if (state.value("worldDigest") != QJsonValue(QString::fromLatin1(digest)))
             throw Refusal{"made from an earlier version of " + worldFile};
-        QJsonObject world = documentObject(worldText, "the world file");
+        world = worldObject();
         if (state.contains("decoders"))
             putDecoders(arrayOf(state.value("decoders"), "decoders"), &world);
         if (state.contains("platforms"))
             putPlatformTasks(arrayOf(state.value("platforms"), "platforms"), &world);
-        merged = QJsonDocument(world).toJson(QJsonDocument::Compact);
     } catch (const Refusal& r) {
         if (error)
             *error = stateName + ": " + r.what;
         return false;
     }
-    // Places in the parser's words are those of the world file's devices.
-    return parseWorld(merged, stateName, out, error);
+    // Read as the world file is, from the merged object itself: its texts
+    // passed the length check in the world file or the state. Places in the
+    // parser's words are those of the world file's devices.
+    return parseWorldObject(world, stateName, out, error);
 }
 
 } // namespace sim

@@ -82,6 +82,8 @@ World::World() : d(new Impl)
     if (start.error.isEmpty()) {
         d->data = std::move(start.data);
         d->kept.place = start.kept;
+        // Measured already: the first change does not measure it again.
+        d->keptFigure = start.keptBytes;
     } else {
         d->loadError = start.error;
         std::fprintf(stderr, "simulated world: %s\n", start.error.toLocal8Bit().constData());

@@ -1,4 +1,5 @@
 #include "WorldFile.h"
+#include "WorldObject.h"
 
 #include <simworld/Keepable.h>
 #include <simworld/KeptState.h>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 
 namespace velmora {
 namespace sim {
@@ -66,7 +68,10 @@ StartupWorld loadStartupWorld()
     if (!readWorldText(path, &text, &start.error))
         return start;
     const QByteArray worldText = QByteArray::fromStdString(text);
-    if (!parseWorld(worldText, QFileInfo(path).fileName(), &start.data, &start.error))
+    // Parsed once: a kept state is put in place of parts of this object.
+    QJsonObject worldObject;
+    if (!parseWorldDocument(worldText, QFileInfo(path).fileName(), &worldObject, &start.error) ||
+        !parseWorldObject(worldObject, QFileInfo(path).fileName(), &start.data, &start.error))
         return start;
 
     const UTIL::CUtil::UserPath data = UTIL::CUtil::resolveUserPath();
@@ -89,6 +94,7 @@ StartupWorld loadStartupWorld()
     switch (read.status) {
     case UTIL::FileRead::Missing:
         start.kept = kept;
+        start.keptBytes = kept.worldStateBytes;
         return start;
     case UTIL::FileRead::Failed:
         // Unreadable now (rights, a disk fault) is no proof that it is bad:
@@ -108,8 +114,8 @@ StartupWorld loadStartupWorld()
         break;
     case UTIL::FileRead::Ok: {
         SimWorldData withState;
-        if (applyKeptState(worldText, kept.worldFile, QByteArray::fromStdString(stateText), kept.path, &withState,
-                           &why)) {
+        if (applyKeptState([&worldObject] { return worldObject; }, kept.digest, kept.worldFile,
+                           QByteArray::fromStdString(stateText), kept.path, &withState, &why)) {
             start.data = std::move(withState);
             start.kept = kept;
             return start;
@@ -120,8 +126,10 @@ StartupWorld loadStartupWorld()
     // A state that cannot be used is never written over: it is kept aside,
     // or, when it cannot be, the devices keep nothing this time.
     start.notes << setAside(kept.path, why, path);
-    if (!QFileInfo(kept.path).isSymLink() && !QFileInfo::exists(kept.path))
+    if (!QFileInfo(kept.path).isSymLink() && !QFileInfo::exists(kept.path)) {
         start.kept = kept;
+        start.keptBytes = kept.worldStateBytes;
+    }
     return start;
 }
 

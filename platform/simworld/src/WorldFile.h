@@ -43,6 +43,9 @@ struct StartupWorld {
     QString source;      // the world file
     QString error;       // why the world is empty; empty when it loaded
     KeptStatePlace kept; // empty path when it did not load
+    // The bytes of the state as these devices make it, when the start
+    // measured it (they are the world file's own); -1: not measured.
+    long long keptBytes = -1;
     QStringList notes;   // what the start did with a state it could not use
 };
 

@@ -30,6 +30,9 @@ constexpr uint64_t kKeptStateGroup = 4; // the write of what the devices keep
 struct KeptStateFile {
     KeptStatePlace place; // empty path: nothing is kept (a test's world, no data directory)
     bool planned = false; // a write is planned; with the world's lock
+    // What the last write took (making the text and writing it); with the
+    // world's lock.
+    std::chrono::steady_clock::duration lastWrite{};
     std::mutex writing;   // one write at a time, over the fields below
     QByteArray written;   // what the file holds
     bool failing = false; // the last write failed and said so

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -19,6 +21,10 @@ namespace sim {
 namespace {
 // A burst of changes (a plan loaded, a wall laid out) is one write.
 constexpr std::chrono::milliseconds kWriteDelay{100};
+// A large state takes a while to make and write: changes that keep coming
+// wait a few times that, so that writing takes a small share of the time
+// instead of starting again after every change.
+constexpr int kWriteCostShare = 4;
 } // namespace
 
 SimStatus World::Impl::keptEdit(SimDecoder& dec, DecoderEdit edit, void* ctx)
@@ -38,12 +44,14 @@ void World::Impl::stateChanged()
     if (kept.place.path.isEmpty() || kept.planned)
         return;
     kept.planned = true;
-    scheduler.post(kWriteDelay, kKeptStateGroup, [this] { writeKeptState(); });
+    const auto delay = std::max<std::chrono::steady_clock::duration>(kWriteDelay, kWriteCostShare * kept.lastWrite);
+    scheduler.post(delay, kKeptStateGroup, [this] { writeKeptState(); });
 }
 
 void World::Impl::writeKeptState()
 {
     std::lock_guard<std::mutex> writeLock(kept.writing);
+    const auto began = std::chrono::steady_clock::now();
     QByteArray text;
     QString path;
     {
@@ -73,6 +81,8 @@ void World::Impl::writeKeptState()
     }
     kept.failing = false;
     kept.written = text;
+    std::lock_guard<std::mutex> lock(mutex);
+    kept.lastWrite = std::chrono::steady_clock::now() - began;
 }
 
 void World::Impl::processEnds()

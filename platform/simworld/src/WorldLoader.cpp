@@ -5,6 +5,7 @@
 #include "WorldFile.h"
 #include "PlatformWallJson.h"
 #include "WallJson.h"
+#include "WorldObject.h"
 
 #include <toolgrain/RegularFile.h>
 
@@ -381,10 +382,21 @@ QString message(const QString& source, const LoadError& e)
 
 } // namespace
 
-bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out, QString* error)
+bool parseWorldDocument(const QByteArray& text, const QString& source, QJsonObject* top, QString* error)
 {
     try {
-        const QJsonObject top = document(text, source).object();
+        *top = document(text, source).object();
+        return true;
+    } catch (const LoadError& e) {
+        if (error)
+            *error = message(source, e);
+        return false;
+    }
+}
+
+bool parseWorldObject(const QJsonObject& top, const QString& source, SimWorldData* out, QString* error)
+{
+    try {
         SimWorldData world;
         GeneratedItems generated;
         const int version = integer(top, "", "version", 1, 1, 1);
@@ -422,6 +434,12 @@ bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out
             *error = message(source, e);
         return false;
     }
+}
+
+bool parseWorld(const QByteArray& text, const QString& source, SimWorldData* out, QString* error)
+{
+    QJsonObject top;
+    return parseWorldDocument(text, source, &top, error) && parseWorldObject(top, source, out, error);
 }
 
 bool readWorldText(const QString& path, std::string* text, QString* error, bool* missing)

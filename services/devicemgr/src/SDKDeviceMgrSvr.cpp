@@ -36,6 +36,13 @@ long SDKDeviceMgrSvr::UpdateDevice(const char* pszName, const char* pszIp, unsig
                                nKind, llUniqueId);
 }
 
+bool SDKDeviceMgrSvr::AddDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
+                                const char* pszPassword, int nKind, bool bPasswordKnown)
+{
+    return CallBusMethod<bool>(m_pContext, kComponent, kAddDevice, false, pszName, pszIp, nPort, pszUser, pszPassword,
+                               nKind, bPasswordKnown);
+}
+
 bool SDKDeviceMgrSvr::DeleteDevice(long long llUniqueId)
 {
     return CallBusMethod<bool>(m_pContext, kComponent, kDeleteDevice, false, llUniqueId);

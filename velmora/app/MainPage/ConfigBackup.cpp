@@ -642,8 +642,11 @@ bool Export(const QString& userDir, const QString& target, QString* error)
     return true;
 }
 
-bool StageImport(const QString& userDir, const QString& archive, QString* error)
+bool StageImport(const QString& userDir, const QString& archive, QString* error, const ConfirmImport& confirm,
+                 ImportEffects* effects)
 {
+    if (effects)
+        *effects = ImportEffects();
     const QString archiveName = QFileInfo(archive).fileName();
     // Read whole first: a read that fails is said as such, never taken for a
     // damaged archive.
@@ -678,6 +681,8 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
     QString layoutName;
     // What the next start takes over into the settings, beside the files.
     QList<TakenSetting> manifest;
+    // The archived device key settings (an absent one: invalid).
+    QList<QVariant> archivedKeys;
     for (const PlannedEntry& entry : planned) {
         if (entry.name != QLatin1String(kSettingsEntry))
             continue;
@@ -695,9 +700,12 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         // The archived device list was written with these settings' device key.
         const QSettings archived(path, QSettings::IniFormat);
         manifest.append({kRestoreDeviceKeys, true});
-        for (const DeviceKeySetting& key : kDeviceKeySettings)
-            if (archived.contains(key.setting))
-                manifest.append({key.manifest, archived.value(key.setting)});
+        for (const DeviceKeySetting& key : kDeviceKeySettings) {
+            const QVariant value = archived.contains(key.setting) ? archived.value(key.setting) : QVariant();
+            archivedKeys.append(value);
+            if (value.isValid())
+                manifest.append({key.manifest, value});
+        }
     }
     QStringList names;
     for (const PlannedEntry& entry : planned) {
@@ -744,6 +752,23 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error)
         }
     }
     if (!QDir().mkpath(pending) || !SyncFolder(pending, error) || !SyncFolder(stage.path(), error))
+        return false;
+
+    ImportEffects found;
+    if (names.contains(kDeviceEntry) && !archivedKeys.isEmpty()) {
+        // The device passwords are read with the backup's key from the next start on.
+        const QSettings current(userDir + "/SystemConfig.ini", QSettings::IniFormat);
+        for (int i = 0; i < archivedKeys.size(); ++i) {
+            const char* setting = kDeviceKeySettings[i].setting;
+            const QVariant now = current.contains(setting) ? current.value(setting) : QVariant();
+            if (now.isValid() != archivedKeys[i].isValid() || now.toString() != archivedKeys[i].toString())
+                found.deviceKeyReplaced = true;
+        }
+    }
+    found.cancelled = confirm && !confirm(found);
+    if (effects)
+        *effects = found;
+    if (found.cancelled)
         return false;
 
     // A restore staged earlier and not yet applied gives way to this one;

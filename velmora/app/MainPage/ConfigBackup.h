@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ConfigBackup {
 
 // Names inside the archive.
@@ -34,9 +36,24 @@ QString PendingFolder(const QString& userDir);
 // in error; the target is then as it was.
 bool Export(const QString& userDir, const QString& target, QString* error);
 
+// What a restore changes beyond putting the files back, for the operator.
+struct ImportEffects {
+    // The key and vector of the device passwords (DeviceManage/CipherKey and
+    // CipherIV) come with the device list and differ from those in force: the
+    // passwords are read with the backup's key from the next start on.
+    bool deviceKeyReplaced = false;
+    // The confirmation declined the import.
+    bool cancelled = false;
+};
+// Asked once the archive has passed every check, before it is staged in
+// place of an earlier staged restore; false cancels the import.
+using ConfirmImport = std::function<bool(const ImportEffects&)>;
+
 // Checks the archive and stages its files for the next start. False with what was
-// refused in error; nothing is then staged or changed.
-bool StageImport(const QString& userDir, const QString& archive, QString* error);
+// refused in error, or cancelled (effects says so); nothing is then staged
+// or changed. effects, when given, tells what the restore changes.
+bool StageImport(const QString& userDir, const QString& archive, QString* error,
+                 const ConfirmImport& confirm = ConfirmImport(), ImportEffects* effects = nullptr);
 
 // At start-up: puts a staged restore in place, all or nothing (files, then the
 // room-layout key), and removes the staging. Before the first file is replaced

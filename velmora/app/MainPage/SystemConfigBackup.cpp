@@ -91,7 +91,24 @@ void QSystemConfig::sltImport()
     if (archive.isEmpty())
         return;
     QString error;
-    if (!ConfigBackup::StageImport(dir, archive, &error)) {
+    ConfigBackup::ImportEffects effects;
+    // A backup of another site brings the key its device passwords were
+    // written with: the operator learns it before anything is staged.
+    const auto confirm = [this](const ConfigBackup::ImportEffects& found) {
+        return !found.deviceKeyReplaced ||
+               NXGUI::NxMessageBox::ShowInformation(
+                   this, tr("Prompt"),
+                   tr("This backup was made with another key for the device passwords (DeviceManage/CipherKey and "
+                      "CipherIV). The restore makes the backup's key the one in force, with the backup's device "
+                      "list: device passwords typed here since that backup are not kept. Restore it?"),
+                   NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) == NXGUI::NxMessageBox::Ok;
+    };
+    if (!ConfigBackup::StageImport(dir, archive, &error, confirm, &effects)) {
+        if (effects.cancelled) {
+            Foundation::Log(Foundation::LogLevel::Info, "[QSystemConfig] import of %s cancelled",
+                            archive.toLocal8Bit().constData());
+            return;
+        }
         Foundation::Log(Foundation::LogLevel::Error, "[QSystemConfig] import of %s refused: %s",
                         archive.toLocal8Bit().constData(), error.toLocal8Bit().constData());
         NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Import failed") + "\n" + error,
@@ -99,9 +116,12 @@ void QSystemConfig::sltImport()
         return;
     }
     NXGUI::NxFileDialog::RememberFolder(kBackupFolder, archive);
-    NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"),
-                                         tr("Import success,reboot effect"), NXGUI::NxMessageBox::Ok, QString(),
-                                         QString());
+    QString done = tr("Import success,reboot effect");
+    if (effects.deviceKeyReplaced)
+        done += "\n" + tr("From the restart on, the key of the device passwords (DeviceManage/CipherKey and CipherIV) "
+                          "is the backup's, with the backup's device list.");
+    NXGUI::NxMessageBox::ShowInformation(this, NXGUI::NxMessageBox::Prompt, tr("Prompt"), done, NXGUI::NxMessageBox::Ok,
+                                         QString(), QString());
     QOperatorDB::GetInstance()->insertTable(E_LOG_OPERATOR,
                                             tr("Backup ImportConfig[Import%1]").arg(archive).toLocal8Bit().constData());
     // The restore takes effect at the next start, before the modules load.

@@ -588,6 +588,14 @@
         <source>Backup ImportConfig[Import%1]</source>
         <translation>备份 导入配置[导入%1]</translation>
     </message>
+    <message>
+        <source>This backup was made with another key for the device passwords (DeviceManage/CipherKey and CipherIV). The restore makes the backup&apos;s key the one in force, with the backup&apos;s device list: device passwords typed here since that backup are not kept. Restore it?</source>
+        <translation>此备份使用了另一个设备密码密钥（DeviceManage/CipherKey 和 CipherIV）。恢复后，备份的密钥将与备份的设备列表一起生效：自该备份以来在此输入的设备密码不会保留。是否恢复？</translation>
+    </message>
+    <message>
+        <source>From the restart on, the key of the device passwords (DeviceManage/CipherKey and CipherIV) is the backup&apos;s, with the backup&apos;s device list.</source>
+        <translation>重启后，设备密码的密钥（DeviceManage/CipherKey 和 CipherIV）为备份中的密钥，与备份的设备列表一起生效。</translation>
+    </message>
 </context>
 <context>
     <name>SkinWidget</name>

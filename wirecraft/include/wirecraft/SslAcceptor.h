@@ -9,6 +9,8 @@
 
 #include <wirecraft/SockAcceptor.h>
 
+typedef struct ssl_ctx_st SSL_CTX;
+
 namespace Varnak {
 namespace Wirecraft {
 
@@ -34,11 +36,15 @@ public:
     // Waits until a handshake ends: 0 with the stream (and its peer in
     // `remote`) when one completed, -1 when one failed or ran out of time
     // (each such peer is one -1) or the listening socket failed. Handshakes
-    // still running go on in the next call. One caller waits at a time.
+    // still running go on in the next call; one that reaches its time limit
+    // before then is ended (and logged) by the acceptor on its own, so a
+    // silent peer never keeps its connection. One caller waits at a time.
     int Accept(CSslStream& tls, CSockAddr* remote);
     CSslStream* Accept(CSockAddr* remote);
 
 private:
+    int acceptPending(CSslStream& tls, CSockAddr* remote, SSL_CTX* ctx);
+
     SSslAcceptor* m_data;
 };
 

@@ -7,6 +7,13 @@
 // failure. A client verifies the server's chain (the certificate object's
 // trusted CAs, else the system's) and its name (option 6, else the address it
 // connected to).
+//
+// A write's count is what the peer can read. When a write returns short or 0
+// with a record part sent, the next write must offer the same bytes again
+// (from where the count ended, in pieces of any size): that record is
+// finished first and counted then. A write that offers other bytes in their
+// place breaks the stream, which then refuses every write with -1, so two
+// messages never mix.
 
 #include <wirecraft/SockStream.h>
 
@@ -45,12 +52,18 @@ public:
     // caller keeps it on failure.
     int Connect(CSockStream* plain);
 
+    // Ends the connection (close_notify when established) and closes the
+    // descriptor; the stream may connect again. Closing it through CSock
+    // closes the descriptor only.
+    int Close();
+
     int Send(const char* buf, unsigned len);
     int WriteV(const iovec* vec, int count);
     int Recv(char* buf, unsigned len);
     // Decrypted bytes ready to read (0 none yet), -1 on failure.
     int Peek();
-    // Waiting forms, time limits in microseconds counted from the call.
+    // Waiting forms, time limits in microseconds counted from the call. A
+    // short Send_n leaves the stream as a short Send does.
     int Send_n(const char* buf, unsigned len, int timeout);
     int Recv_n(char* buf, unsigned len, int timeout);
 
@@ -69,6 +82,7 @@ private:
     int SetStream(CSockStream* plain);
     int set_session(SSL* ssl, CSockStream* plain);
     int session_key(CSockStream* plain);
+    int failedWrite(unsigned len, int code, int error);
 
     SSslStream* m_data;
 };

@@ -24,6 +24,7 @@ enum EventKey : std::int64_t {
     EVENT_SERIAL_MESSAGE = -51,
     EVENT_SELECT_TOKEN = -75,
     EVENT_SERIAL_TOKEN = -76,
+    EVENT_HELD_INPUT = -77, // a read outside its entry's dispatch left input in its connection
     EVENT_HEARTBEAT = -80,
 };
 constexpr std::int64_t kLowestEventKey = -101; // keys below are timer ids

@@ -113,7 +113,6 @@ int CNetSock::register_new_event(CNetHandler& handler, CThreadPool& pool, WriteL
     SEvent* entry = TakeEvent(fd);
     entry->owner.store(handler.GetID());
     entry->m_event_mask = mask;
-    entry->input = std::move(input);
     entry->mutex.enter();
     pool.Sockets().Insert(fd, entry);
     if (pool.Mux().Add(*entry) != 0) {
@@ -127,6 +126,7 @@ int CNetSock::register_new_event(CNetHandler& handler, CThreadPool& pool, WriteL
         return -1;
     }
     tableLock.release();
+    share_input(*entry, pool, std::move(input));
     if (ms > 0)
         CSockTimer::Add(*entry, ms);
     handler.AddSock();
@@ -173,7 +173,7 @@ int CNetSock::update_entry(CNetHandler& handler, CThreadPool& pool, SEvent& entr
         entry.owner.store(handler.GetID());
     }
     // The number may name another socket than before.
-    entry.input = std::move(input);
+    share_input(entry, pool, std::move(input));
     if (entry.timer.m_set_time != 0 || ms != 0) {
         if (dispatching(entry))
             entry.timer.m_set_time = ms; // the dispatch's end applies it
@@ -329,6 +329,7 @@ void CNetSock::remove_sock(SEvent& entry, CThreadPool& pool, WriteLock& tableLoc
                   static_cast<intmax_t>(entry.owner.load()), static_cast<intmax_t>(entry.key));
     pool.Sockets().Remove(entry.key);
     tableLock.release();
+    share_input(entry, pool, nullptr);
     if (entry.timer.linked)
         CSockTimer::Delete(entry);
     entry.mutex.leave();
@@ -357,7 +358,13 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
     const bool timedOut = (entry.m_revents.load() & (VQ_POLLIN_TIMEOUT | VQ_POLLOUT_TIMEOUT)) != 0;
     CNetHandler* owner = nullptr;
     EmptiedSocket::Forget();
-    int result = timedOut ? handle_timeout(entry, pool, owner) : handle_net(entry, pool, owner);
+    int result;
+    {
+        // What the handler's reads leave in its connection is reported by
+        // this dispatch's end.
+        CDispatchingEntry dispatching(pool.Index(), static_cast<int>(entry.key));
+        result = timedOut ? handle_timeout(entry, pool, owner) : handle_net(entry, pool, owner);
+    }
     // A time-out took the entry out of the wait: it is armed again whatever was read.
     const bool emptied = !timedOut && EmptiedSocket::Was(static_cast<int>(entry.key));
     if (SockTraceFilter::sm_sock_on.load(std::memory_order_relaxed))
@@ -379,7 +386,9 @@ void CNetSock::handle_netevent(SEvent& entry, CThreadPool& pool)
 // A reader whose read left its socket empty stays armed as it is, with no
 // call to the kernel; every other entry is armed again with its mask, so
 // that the kernel reports it now if it is still ready. A reader whose TLS or
-// DTLS connection holds input is reported again at once.
+// DTLS connection holds input is reported again at once, unless its
+// descriptor was closed (without removing it): the kernel no longer watches
+// it, and a closed connection is never dispatched again.
 void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied)
 {
     entry.mutex.enter();
@@ -405,6 +414,7 @@ void CNetSock::finish_dispatch(SEvent& entry, CThreadPool& pool, int result, boo
         const int error = errno;
         WC_LOG(Bedrock::LogError, "socket %jd can not be watched again, error:%d, %s\n",
                static_cast<intmax_t>(entry.key), error, SockErrorText(error));
+        share_input(entry, pool, nullptr);
     }
     int ms = 0;
     if (result == 0)
@@ -426,6 +436,46 @@ void CNetSock::report_held_input(SEvent& entry, CThreadPool& pool)
     entry.m_revents.store(VQ_POLLIN);
     entry.next = nullptr;
     pool.Events().PushTail(&entry);
+}
+
+void CNetSock::share_input(SEvent& entry, CThreadPool& pool, BufferedInputRef input)
+{
+    const int fd = static_cast<int>(entry.key);
+    if (entry.input != nullptr && entry.input != input)
+        entry.input->Unwatch(pool.Index(), fd);
+    entry.input = std::move(input);
+    if (entry.input != nullptr)
+        entry.input->Watch(pool.Index(), fd);
+}
+
+bool CNetSock::AskHeldInputReport(BufferedInputRef input, int pool, int fd)
+{
+    SEvent* request = TakeEvent(EVENT_HELD_INPUT);
+    request->info = fd;
+    request->input = std::move(input);
+    if (Post(pool, request))
+        return true;
+    GiveBackEvent(request);
+    return false;
+}
+
+// The entry may have been removed, or its number given to another socket,
+// since the read asked: only the entry that still shares the note is
+// reported, and only while it is neither queued nor dispatched (a dispatch's
+// end reports it itself).
+void CNetSock::handle_held_input(SEvent* request, CThreadPool& pool)
+{
+    const BufferedInputRef input = std::move(request->input);
+    const int fd = static_cast<int>(request->info);
+    GiveBackEvent(request);
+    input->ReportTaken();
+    ReadLock lock(pool.Sockets().Lock());
+    SEvent* entry = static_cast<SEvent*>(pool.Sockets().Find(fd));
+    if (entry == nullptr)
+        return;
+    Bedrock::CGuard guard(entry->mutex);
+    if (entry->input == input && !dispatching(*entry))
+        report_held_input(*entry, pool);
 }
 
 int CNetSock::handle_net(SEvent& entry, CThreadPool& pool, CNetHandler*& owner)

@@ -26,6 +26,13 @@ public:
     // Run by a worker for a queued entry of its pool.
     static void handle_netevent(SEvent& entry, CThreadPool& pool);
 
+    // Asks the pool with index `pool` to report the entry of `fd` if it is
+    // still `input`'s and holds input (run by a read outside the entry's
+    // dispatch); false when the pool does not exist.
+    static bool AskHeldInputReport(BufferedInputRef input, int pool, int fd);
+    // Run by a worker for such a request (it gives the record back).
+    static void handle_held_input(SEvent* request, CThreadPool& pool);
+
     // The socket timer thread: started, and stopped (idempotent).
     static int InitEnvironment();
     static int CleanupEnvironment();
@@ -46,6 +53,8 @@ private:
     static void finish_dispatch(SEvent& entry, CThreadPool& pool, int result, bool emptied);
     // Queues a reader whose connection holds input the socket no longer shows.
     static void report_held_input(SEvent& entry, CThreadPool& pool);
+    // The entry shares `input` (null: none) from now on, in place of its old note.
+    static void share_input(SEvent& entry, CThreadPool& pool, BufferedInputRef input);
     static void reset_timer(SEvent& entry, int ms);
     // With the table's write lock and the entry's mutex held; releases both.
     static void remove_sock(SEvent& entry, CThreadPool& pool, WriteLock& tableLock);

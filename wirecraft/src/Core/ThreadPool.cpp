@@ -176,6 +176,8 @@ void CThreadPool::dispatch(SEvent* event)
         CMessage::Dispatch(event);
     } else if (key == EVENT_SELECT_TOKEN) {
         waitAndDispatch(event);
+    } else if (key == EVENT_HELD_INPUT) {
+        CNetSock::handle_held_input(event, *this);
     } else if (key == EVENT_HEARTBEAT) {
         GiveBackEvent(event);
     } else {

@@ -16,9 +16,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +44,13 @@ struct SSslAcceptor {
     std::mutex pendingMutex; // held by the Accept that waits
     std::mutex ctxMutex;
     std::vector<PendingHandshake> pending;
+    int listenFd = -1; // for the failure log; with pendingMutex
+    // Ends the handshakes left waiting between Accept calls at their
+    // deadlines (an Accept that waits ends them itself); started when the
+    // first is left so, and woken with pendingMutex.
+    std::thread reaper;
+    std::condition_variable reaperWake;
+    bool stopping = false;
     std::string pemDir;
     std::string passPhrase;
     int verifyMode = 0;
@@ -155,8 +165,67 @@ bool TakeConnections(SSslAcceptor& data, int listenFd, SSL_CTX* ctx, const void*
     return true;
 }
 
+namespace {
+
+// Drops every handshake past its deadline, each reported as a failure; the
+// nearest deadline left (ms), 0 for none. With pendingMutex held.
+std::uint64_t EndLateHandshakes(SSslAcceptor& data, const void* object)
+{
+    const std::uint64_t now = Bedrock::CTime::getCurrentMilliSecond();
+    std::uint64_t nearest = 0;
+    std::vector<PendingHandshake>& pending = data.pending;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->deadline != 0 && now >= it->deadline) {
+            ReportFailedHandshake(object, data.listenFd, it->ssl, SSL_ERROR_SYSCALL, ETIMEDOUT);
+            DropHandshake(*it);
+            it = pending.erase(it);
+            continue;
+        }
+        if (it->deadline != 0 && (nearest == 0 || it->deadline < nearest))
+            nearest = it->deadline;
+        ++it;
+    }
+    return nearest;
+}
+
+void ReapHandshakes(SSslAcceptor& data, const void* object)
+{
+    std::unique_lock<std::mutex> lock(data.pendingMutex);
+    while (!data.stopping) {
+        const std::uint64_t nearest = EndLateHandshakes(data, object);
+        if (nearest == 0) {
+            data.reaperWake.wait(lock);
+            continue;
+        }
+        const std::uint64_t now = Bedrock::CTime::getCurrentMilliSecond();
+        data.reaperWake.wait_for(lock, std::chrono::milliseconds(nearest > now ? nearest - now : 0));
+    }
+}
+
+// Run as an Accept returns, with pendingMutex held: the handshakes it leaves
+// end at their deadlines even if no Accept comes.
+void WatchLeftHandshakes(SSslAcceptor& data, const void* object)
+{
+    const bool bounded = std::any_of(data.pending.begin(), data.pending.end(),
+                                     [](const PendingHandshake& p) { return p.deadline != 0; });
+    if (!bounded)
+        return;
+    if (!data.reaper.joinable())
+        data.reaper = std::thread([&data, object] { ReapHandshakes(data, object); });
+    data.reaperWake.notify_one();
+}
+
+} // namespace
+
 CSslAcceptor::~CSslAcceptor()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_data->pendingMutex);
+        m_data->stopping = true;
+    }
+    m_data->reaperWake.notify_all();
+    if (m_data->reaper.joinable())
+        m_data->reaper.join();
     for (PendingHandshake& p : m_data->pending)
         DropHandshake(p);
     m_data->inner.Detach(); // the descriptor is closed once, below
@@ -264,6 +333,8 @@ static SSL_CTX* serverContext(SSslAcceptor& data, const void* object)
     if ((data.sessionOption & 2) == 0)
         options |= SSL_OP_NO_TICKET;
     SSL_CTX_set_options(ctx, static_cast<unsigned long>(options));
+    // A write OpenSSL left unfinished is retried by the stream with its own
+    // copy of the same bytes, at another address.
     SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_session_cache_mode(ctx, data.sessionOption != 0 ? SSL_SESS_CACHE_SERVER : SSL_SESS_CACHE_OFF);
     SSL_CTX_set_session_id_context(ctx, kSessionContext, sizeof kSessionContext - 1);
@@ -336,13 +407,23 @@ int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
 
 // Waits for the next handshake to end: 0 with the stream when one completed,
 // -1 when one failed or passed its deadline (each is reported) or the
-// listening socket failed. Handshakes still running stay for the next call.
+// listening socket failed. Handshakes still running stay for the next call,
+// and end at their deadlines meanwhile.
 int CSslAcceptor::Accept(CSslStream& tls, CSockAddr* remote)
 {
     SSL_CTX* ctx = Context(*m_data, this);
     if (ctx == nullptr)
         return -1;
     std::lock_guard<std::mutex> lock(m_data->pendingMutex);
+    m_data->listenFd = m_fd;
+    const int result = acceptPending(tls, remote, ctx);
+    WatchLeftHandshakes(*m_data, this);
+    return result;
+}
+
+// With pendingMutex held.
+int CSslAcceptor::acceptPending(CSslStream& tls, CSockAddr* remote, SSL_CTX* ctx)
+{
     m_data->inner.SetBlockOpt(false); // polled; a connection gone before accept4 must not block it
     std::vector<PendingHandshake>& pending = m_data->pending;
     // Every handshake gets a step on the first turn: data may be waiting.

@@ -11,10 +11,13 @@
 
 #include <openssl/err.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
+#include <vector>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -38,6 +41,11 @@ struct SSslStream {
     std::string serverName;
     std::string sessionKey; // the key of this connection's session, empty: none
     BufferedInputRef input = std::make_shared<CBufferedInput>();
+    // Bytes handed to OpenSSL whose write has not been reported to the
+    // caller: the start of what the caller must offer next.
+    std::vector<char> unreported;
+    bool retryOwed = false; // OpenSSL waits for `unreported` to be offered again
+    bool broken = false;    // other bytes were offered instead: no more writes
 };
 
 namespace {
@@ -91,15 +99,28 @@ CSslStream::CSslStream() : CSock(-1, SOCKTYPE_SSL_STREAM), m_data(new SSslStream
 
 CSslStream::~CSslStream()
 {
+    Close();
+    delete m_data;
+}
+
+int CSslStream::Close()
+{
+    // What the connection held goes with it: its entry in a reactor is never
+    // reported for it again.
+    m_data->input->Set(false);
     if (m_data->ssl != nullptr) {
         SSL_set_ex_data(m_data->ssl, streamIndex(), nullptr);
         if (SSL_is_init_finished(m_data->ssl))
             SSL_shutdown(m_data->ssl);
         SSL_free(m_data->ssl);
+        m_data->ssl = nullptr;
     }
     SSL_CTX_free(m_data->ctx);
-    delete m_data;
-    Close();
+    m_data->ctx = nullptr;
+    m_data->unreported.clear();
+    m_data->retryOwed = false;
+    m_data->broken = false;
+    return CSock::Close();
 }
 
 int CSslStream::SetPemPath(const char* dir)
@@ -236,6 +257,8 @@ int CSslStream::Connect(CSockStream* plain)
         plain->SetBlockOpt(true);
         return -1;
     }
+    // A write OpenSSL left unfinished is retried by the stream with its own
+    // copy of the same bytes, at another address.
     SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     if (m_data->sessionFlags != 0) {
         SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL);
@@ -327,18 +350,83 @@ bool CSslStream::SessionReused() const
     return m_data->ssl != nullptr && SSL_session_reused(m_data->ssl) == 1;
 }
 
+namespace {
+
+// The most one record carries: the connection's negotiated fragment length,
+// else the protocol's.
+unsigned recordLimit(SSL* ssl)
+{
+    const SSL_SESSION* session = SSL_get_session(ssl);
+    const std::uint8_t code = session != nullptr ? SSL_SESSION_get_max_fragment_length(session) : 0;
+    if (code >= TLSEXT_max_fragment_length_512 && code <= TLSEXT_max_fragment_length_4096)
+        return 512u << (code - TLSEXT_max_fragment_length_512);
+    return SSL3_RT_MAX_PLAIN_LENGTH;
+}
+
+} // namespace
+
+// Each SSL_write takes at most one record, so that a write either goes out
+// whole or leaves that one record with OpenSSL, and its count is what the
+// peer can read. A record left so is part sent already: it is finished, with
+// the very bytes it was made of, before anything else goes (OpenSSL takes the
+// retry from another address), and only when the caller offers those bytes
+// again is it counted, as theirs. Other bytes offered in its place would
+// follow a record the caller was told had not gone: the stream is broken
+// then and refuses every later write.
 int CSslStream::Send(const char* buf, unsigned len)
 {
-    if (buf == nullptr || len == 0 || m_data->ssl == nullptr) {
+    SSslStream& d = *m_data;
+    if (buf == nullptr || len == 0 || d.ssl == nullptr) {
         WC_LOG_FUNC(Bedrock::LogError, "send failed! buf[%p], len[%d], fd[%d]\n", static_cast<const void*>(buf),
                     static_cast<int>(len), m_fd);
         return -1;
     }
+    if (d.broken) {
+        WC_LOG_FUNC(Bedrock::LogError, "send refused, fd[%d]: the stream was broken by an unfinished record\n", m_fd);
+        return -1;
+    }
     int code = 0;
     int error = 0;
-    const int sent = SslMove(m_data->ssl, true, const_cast<char*>(buf), len, code, error);
-    if (sent >= 0)
+    if (!d.unreported.empty()) {
+        const std::size_t same = std::min<std::size_t>(len, d.unreported.size());
+        if (std::memcmp(buf, d.unreported.data(), same) != 0) {
+            d.broken = true;
+            WC_LOG_FUNC(Bedrock::LogError,
+                        "send refused, fd[%d]: %zu bytes of an unfinished record were not offered again; the stream "
+                        "takes no more writes\n",
+                        m_fd, d.unreported.size());
+            return -1;
+        }
+        if (d.retryOwed) {
+            const int sent =
+                SslMove(d.ssl, true, d.unreported.data(), static_cast<unsigned>(d.unreported.size()), code, error);
+            if (sent == 0)
+                return 0;
+            if (sent < 0)
+                return failedWrite(len, code, error);
+            d.retryOwed = false;
+            // Within one record it goes whole; anything past a shorter record
+            // is no longer OpenSSL's and goes as new bytes.
+            d.unreported.resize(std::min<std::size_t>(static_cast<std::size_t>(sent), d.unreported.size()));
+        }
+        // Gone: the caller's, as far as it offered them.
+        const std::size_t counted = std::min<std::size_t>(len, d.unreported.size());
+        d.unreported.erase(d.unreported.begin(), d.unreported.begin() + static_cast<std::ptrdiff_t>(counted));
+        return static_cast<int>(counted);
+    }
+    const unsigned chunk = std::min(len, recordLimit(d.ssl));
+    const int sent = SslMove(d.ssl, true, const_cast<char*>(buf), chunk, code, error);
+    if (sent > 0)
         return sent;
+    if (sent < 0)
+        return failedWrite(len, code, error);
+    d.unreported.assign(buf, buf + chunk);
+    d.retryOwed = true;
+    return 0;
+}
+
+int CSslStream::failedWrite(unsigned len, int code, int error)
+{
     WC_LOG_FUNC(Bedrock::LogWarn, "SSL_write error! fd:%d, len:%u, SSL_get_error=%d, errno:%d,%s\n", m_fd, len, code,
                 error, SockErrorText(error));
     LogSslErrors(this, "SSL_write error!");

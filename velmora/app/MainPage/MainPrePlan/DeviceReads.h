@@ -1,11 +1,13 @@
 #pragma once
 // The reads of devices that the pre-plan lists make on the bus's pool: a
 // TV-wall device's walls and pre-plans, a controller's scene modes. The
-// devices asked for together are read one after another in one pool call,
-// each told as it ends: decoders read side by side fight over the back end's
-// wall records (megabytes a device) and take several times as long as the
-// same reads in turn. Controllers are each asked in a call of their own, so
-// that a silent one holds back no other.
+// devices asked for together are read one after another in a few pool calls
+// side by side (chains), each told as it ends: the back end keeps wall
+// records (megabytes a device) for two reads at a time, and decoders read
+// side by side beyond that take fresh records each and several times as long
+// as the same reads in turn, and hold more of the pool's workers. Controllers
+// are each asked in a call of their own, so that a silent one holds back no
+// other.
 #include "MainPlanRecords.h"
 
 #include <formkit/base/PoolCalls.h>
@@ -13,6 +15,8 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,11 +45,24 @@ public:
 
     // A number for the next request.
     unsigned number() { return this->nextNumber(); }
-    // Reads the devices in the order given.
-    void read(std::vector<Request> devices, const DeviceReader<Read>& reader)
+    // Reads the devices in at most `chains` pool calls side by side, every
+    // chains-th device in one, each in the order given.
+    void read(std::vector<Request> devices, const DeviceReader<Read>& reader, std::size_t chains = 1)
     {
         if (devices.empty() || !reader)
             return;
+        chains = std::max<std::size_t>(1, std::min(chains, devices.size()));
+        for (std::size_t first = 0; first < chains; ++first) {
+            std::vector<Request> chain;
+            for (std::size_t i = first; i < devices.size(); i += chains)
+                chain.push_back(std::move(devices[i]));
+            readInTurn(std::move(chain), reader);
+        }
+    }
+
+private:
+    void readInTurn(std::vector<Request> devices, const DeviceReader<Read>& reader)
+    {
         this->post([devices = std::move(devices), reader](typename Base::Ends& ends) {
             for (const Request& device : devices) {
                 // Dropped, or the lists are gone: the rest is not asked for.

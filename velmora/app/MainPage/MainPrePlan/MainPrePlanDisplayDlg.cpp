@@ -31,6 +31,10 @@ constexpr int kWallsToReadRole = Qt::UserRole + 4;
 constexpr int kUnreadWallsRole = Qt::UserRole + 5;
 // The number of the read of a device row under way on the pool (0: none).
 constexpr int kReadingRole = Qt::UserRole + 6;
+// The devices opened together are read in two pool calls side by side: the
+// list fills in about half the time, and the back end keeps wall records for
+// two reads at a time.
+constexpr std::size_t kWallReadChains = 2;
 
 bool WallsToRead(const QModelIndex& index)
 {
@@ -100,10 +104,12 @@ Qt::ItemFlags ChoiceRowFlags(Qt::ItemFlags flags)
 // A wall or pre-plan row of the TV-wall list. It keeps only its text and what
 // changes; until then it reads as an unchecked choice row, and the choice it
 // stands for is made when asked from its text and the rows above: tens of
-// thousands of these are made as the devices open.
+// thousands of these are made as the devices open. The text is a member of
+// its own, not an entry of the item's list of values, which would cost each
+// row an allocation more.
 class TvWallChoiceRow : public QStandardItem {
 public:
-    using QStandardItem::QStandardItem;
+    explicit TvWallChoiceRow(const QString& text) : m_text(text) {}
     QVariant data(int role) const override
     {
         if (role == kPlanSelectedRole)
@@ -111,6 +117,8 @@ public:
         const QVariant stored = QStandardItem::data(role);
         if (stored.isValid())
             return stored;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_text;
         if (role == Qt::CheckStateRole)
             return int(Qt::Unchecked);
         static const int flags = int(ChoiceRowFlags(QStandardItem().flags()));
@@ -120,6 +128,8 @@ public:
     }
 
 private:
+    QString m_text;
+
     PlanSelectedBtnInfo choice() const
     {
         PlanSelectedBtnInfo info;
@@ -169,8 +179,8 @@ CMainPrePlanTitleDlg::CMainPrePlanTitleDlg(const QString& title, QWidget* parent
     m_pLayout->addWidget(m_pLabel);
 }
 
-CMainPlanDisplayBase::CMainPlanDisplayBase(const QString& title, int planType, QAbstractItemView* view,
-                                           QWidget* parent, QStandardItemModel* model)
+CMainPlanDisplayBase::CMainPlanDisplayBase(const QString& title, int planType, QAbstractItemView* view, QWidget* parent,
+                                           QStandardItemModel* model)
     : QFrame(parent), m_nPlanType(planType), m_pView(view)
 {
     m_pLayout = new QVBoxLayout(this);
@@ -283,8 +293,7 @@ void CMainPlanDisplayBase::sltItemChanged(QStandardItem* item)
 // ---- TV-wall pre-plans ------------------------------------------------------
 
 CMainTVWallPlanDisPlayDlg::CMainTVWallPlanDisPlayDlg(const QString& title, QWidget* parent)
-    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new DeviceTreeView, parent,
-                           new DeviceTreeModel),
+    : CMainPlanDisplayBase(title, PlanSelectedBtnInfo::TvWallPlan, new DeviceTreeView, parent, new DeviceTreeModel),
       m_reads(new DeviceWallReads([this](const DeviceWallsRead& end) { takeRead(end); }))
 {
     setObjectName("tvWallPlanList");
@@ -386,8 +395,6 @@ void CMainTVWallPlanDisPlayDlg::forgetReads()
     }
 }
 
-
-
 bool CMainTVWallPlanDisPlayDlg::isDeviceReading(const QString& devIP) const
 {
     const QStandardItem* device = deviceRow(devIP);
@@ -437,7 +444,7 @@ bool CMainTVWallPlanDisPlayDlg::takeDevice(QStandardItem* device, const TvWallDe
 
 void CMainTVWallPlanDisPlayDlg::sendReads()
 {
-    m_reads->read(std::exchange(m_toSend, {}), m_reader);
+    m_reads->read(std::exchange(m_toSend, {}), m_reader, kWallReadChains);
 }
 
 void CMainTVWallPlanDisPlayDlg::takeRead(const DeviceWallsRead& end)
@@ -809,8 +816,7 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgDeviceRead, this, &CPrePlanDetails::sgTvWallDeviceRead);
 }
 
-void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader,
-                                           Foundation::TaskPool* pool)
+void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool)
 {
     m_ambixPrePlan->setControllersToRead(addresses, std::move(reader));
     if (pool)

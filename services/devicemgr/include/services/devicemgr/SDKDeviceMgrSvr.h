@@ -31,6 +31,12 @@ public:
                      const char* pszPassword, int nKind);
     long UpdateDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
                       const char* pszPassword, int nKind, long long llUniqueId);
+    // With bPasswordKnown false the caller could not read the device's
+    // password (pszPassword is not used): the service keeps the record
+    // offline and sends no login for it until an update brings a password
+    // (an update with an empty one leaves it unknown).
+    bool AddDevice(const char* pszName, const char* pszIp, unsigned short nPort, const char* pszUser,
+                   const char* pszPassword, int nKind, bool bPasswordKnown);
     bool DeleteDevice(long long llUniqueId);
     bool LoginDeviceAsync(long long llUniqueId);
     bool LogoutDevice(long long llUniqueId);

@@ -1,0 +1,370 @@
+// Two controllers, A and B, holding the same devices under the same names,
+// with four controls bound in reading order to A's lamp, B's lamp, A's
+// dimmer and B's dimmer, while one controller is away, moved or slow:
+// confirming the configuration dialog while A is logged out keeps A's
+// bindings; a new plan never mixes A's and B's devices; A's record edited
+// to another port takes A's controls along; a command or plan that got no
+// answer is told as such (not as a refusal) and read again once the
+// controller answers; a binding file of an older version binds in the
+// device list's order at every start. Judged by what each simulated
+// controller received and holds, and by the binding file.
+#include "CaseName.h"
+#include "TwoControllersFixture.h"
+
+#include "config/QComponentWidget.h"
+#include "plans/QComManagerWidgetPlan.h"
+#include "plans/QComponentPlanWidget.h"
+#include "plans/QPlanWidget.h"
+
+#include <services/devicemgr/DeviceCodes.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a command or plan run that got no answer is told.
+const QString kNoAnswerText =
+    QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
+
+class AwayController : public TwoControllers {
+protected:
+    // A and B hold the same devices under the same names; A's lamp and
+    // dimmer are on, B's off.
+    static std::vector<AmbixSim::SimDevice> SameDevices(bool on)
+    {
+        std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+        devices[0].on = on ? 1 : 0;
+        devices[1].on = on ? 1 : 0;
+        return devices;
+    }
+
+    // Lamp, lamp, dimmer, dimmer; A arrives, then B; the operator binds
+    // them in reading order to A's lamp, B's lamp, A's dimmer, B's dimmer.
+    void StartFourBound()
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
+                             LayoutComponent(12, 0, 270, 400, 260), LayoutComponent(12, 410, 270, 400, 260)}));
+        ASSERT_EQ(Operator()->controlCount(), 4);
+        ASSERT_NO_FATAL_FAILURE(Arrive(m_a, SameDevices(true)));
+        ASSERT_NO_FATAL_FAILURE(Arrive(m_b, SameDevices(false)));
+        Settle();
+        // Each box offers "无", A's device, B's device.
+        ASSERT_NO_FATAL_FAILURE(BindRows({1, 2, 1, 2}));
+        ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
+                     "Desk dimmer（A）, bound, online, exists, on 40",
+                     "Desk dimmer（B）, bound, online, exists, off 40"});
+    }
+
+    void ExpectLooks(const std::vector<std::string>& looks)
+    {
+        for (std::size_t i = 0; i < looks.size(); ++i)
+            EXPECT_EQ(Look(static_cast<int>(i)), looks[i]) << "control " << i;
+    }
+
+    // The "Device" elements of the binding file, each "ID/name/type/bBind/IP:port".
+    std::vector<std::string> FileBindings() const
+    {
+        QDomDocument doc;
+        doc.setContent(BindingBytes());
+        std::vector<std::string> out;
+        for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            out.push_back(QStringList({e.attribute("ID"), e.attribute("name"), e.attribute("type"),
+                                       e.attribute("bBind"), e.attribute("IP") + ":" + e.attribute("port")})
+                              .join("/")
+                              .toStdString());
+        return out;
+    }
+    static std::string FileBinding(const char* id, const char* name, const char* type, int port)
+    {
+        return std::string(id) + "/" + name + "/" + type + "/1/127.0.0.1:" + std::to_string(port);
+    }
+
+    // Requests of `action` naming the device `id` the controller received since ClearRequests.
+    static int RequestsNaming(const Controller& c, const std::string& action, const std::string& id)
+    {
+        int count = 0;
+        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
+            count += r.action == action && r.body.find("<DeviceID>" + id + "</DeviceID>") != std::string::npos;
+        return count;
+    }
+    static int PlansMade(const Controller& c)
+    {
+        int count = 0;
+        for (const AmbixSim::SeenRequest& r : c.sim->Requests())
+            count += r.action == "ConfigSceneMode" && r.body.find("<Mode>New</Mode>") != std::string::npos;
+        return count;
+    }
+};
+
+// A logs out; the operator opens "管理" and confirms without touching a row.
+// A's rows offer A's devices as they are bound, marked away, and nothing in
+// their place: the binding file is unchanged, A's controls stay A's (shown
+// offline), and once A logs in again they switch A's lamp and dimmer, not B's.
+TEST_F(AwayController, ConfirmingTheDialogWhileAIsAwayKeepsAsBindings)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const QByteArray bound = BindingBytes();
+    const std::vector<std::string> expected = {FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_a.sim->Port()),
+                                               FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_a.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())};
+    ASSERT_EQ(FileBindings(), expected);
+
+    ASSERT_NO_FATAL_FAILURE(Logout(m_a));
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, exists, off"; })) << Look(0);
+    QStringList away;
+    RunConfigDialog([&](QWidget* dialog) {
+        for (QComponentWidget* row : Rows(dialog))
+            away.append(row->findChild<QComboBox*>("cbxDevice")->currentData(Qt::ToolTipRole).toString());
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    });
+    Settle();
+    EXPECT_EQ(away, (QStringList{"Ceiling lamp（A）: its controller is away; the binding is kept", "Ceiling lamp（B）",
+                                 "Desk dimmer（A）: its controller is away; the binding is kept", "Desk dimmer（B）"}));
+    EXPECT_EQ(FileBindings(), expected);
+    EXPECT_EQ(BindingBytes(), bound) << "the file is as it was";
+    ExpectLooks({"Ceiling lamp（A）, bound, offline, exists, off", "Ceiling lamp（B）, bound, online, exists, off",
+                 "Desk dimmer（A）, bound, offline, exists, off 0", "Desk dimmer（B）, bound, online, exists, off 40"});
+
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_a));
+    ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
+                 "Desk dimmer（A）, bound, online, exists, on 40", "Desk dimmer（B）, bound, online, exists, off 40"});
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(0));
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(2));
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 0) << "control 1 switched A's lamp";
+    EXPECT_EQ(Held(m_a, "dimmer-1").on, 0) << "control 3 switched A's dimmer";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 1);
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "dimmer-1"), 1);
+    EXPECT_EQ(RequestsNaming(m_b, "Control", "lamp-1") + RequestsNaming(m_b, "Control", "dimmer-1"), 0)
+        << "B received no command";
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
+    EXPECT_EQ(Held(m_b, "dimmer-1").on, 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// In "新建预案" the operator ticks A's lamp and B's dimmer, names the plan and
+// confirms: the dialog refuses to mix the controllers and says so, neither
+// controller is sent a plan. A's lamp and A's dimmer make A's plan, on A.
+TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    auto tickAndConfirm = [this](QPlanWidget* dialog, const char* name, std::vector<int> ticked) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
+        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
+        ASSERT_EQ(rows.size(), 4u);
+        for (int row : ticked)
+            ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    };
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Mixed", {0, 3}));
+        Settle();
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for another choice";
+    });
+    Settle();
+    const QString port = QString::number(m_a.sim->Port());
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList{QCoreApplication::translate("QComManagerWidgetPlan",
+                                                      "A plan runs on one controller, and the ticked devices are on "
+                                                      "two: %1 and %2. Tick the devices of one controller only.")
+                              .arg("A", "B")});
+    EXPECT_EQ(PlansMade(m_a), 0);
+    EXPECT_EQ(PlansMade(m_b), 0);
+    EXPECT_TRUE(m_a.sim->Scenes().empty());
+    EXPECT_TRUE(m_b.sim->Scenes().empty());
+    EXPECT_EQ(PlanTexts(), QStringList());
+
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lights A", {0, 2}));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
+    });
+    Settle();
+    EXPECT_EQ(PlansMade(m_a), 1);
+    EXPECT_EQ(PlansMade(m_b), 0);
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_a.sim->Scenes()[0].steps.size(), 2u);
+    EXPECT_EQ(PlanTexts(), QStringList{"Lights A"});
+    EXPECT_EQ(m_boxes.Texts().size(), 1);
+}
+
+// A's controller moves to another port, and the operator edits A's record
+// in the device list to it (the device page's edit): A comes online there
+// and its controls follow it; the binding file names A's new port.
+TEST_F(AwayController, AControllerMovedToAnotherPortIsFollowed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const int oldPort = m_a.sim->Port();
+    m_a.sim.reset();
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, exists, off"; })) << Look(0);
+    m_a.sim = std::make_unique<AmbixSim::FakeController>(SameDevices(true));
+    ASSERT_TRUE(m_a.sim->Start());
+    const int newPort = m_a.sim->Port();
+    ASSERT_NE(newPort, oldPort);
+
+    const std::size_t from = m_events->Snapshot().size();
+    ASSERT_EQ(m_proxy->UpdateDevice("A", "127.0.0.1", static_cast<unsigned short>(newPort), "", "",
+                                    DeviceMgr::DEVICE_KIND_AMBIX, m_a.uniqueId),
+              1);
+    ASSERT_TRUE(m_events->WaitForPrefix("ambix-updated", from, kWaitMs));
+    m_bus->GetTaskPool()->Wait(0);
+    m_a.handle = static_cast<long>(Record(m_a.uniqueId).deviceId);
+    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, online, exists, on"; })) << Look(0);
+    Settle();
+    ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
+                 "Desk dimmer（A）, bound, online, exists, on 40", "Desk dimmer（B）, bound, online, exists, off 40"});
+    EXPECT_EQ(FileBindings(),
+              (std::vector<std::string>{FileBinding("lamp-1", "Ceiling lamp", "CommLight", newPort),
+                                        FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
+                                        FileBinding("dimmer-1", "Desk dimmer", "LevelLight", newPort),
+                                        FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())}));
+
+    m_b.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(0));
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 0) << "control 1 switched A's lamp at its new port";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 1);
+    EXPECT_EQ(RequestsNaming(m_b, "Control", "lamp-1"), 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// A command to B's lamp that B never answers (B holds every request naming
+// its lamp, the read made after it too) is told as unanswered, not as a
+// refusal; once B answers (its notice of the lamp switched late) the lamp is
+// read again. A command B refuses is told as the refusal.
+struct NoAnswerCase {
+    const char* what;
+    bool refused;
+};
+
+void PrintTo(const NoAnswerCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class CommandAnswer : public AwayController, public ::testing::WithParamInterface<NoAnswerCase> {};
+
+TEST_P(CommandAnswer, IsToldAsWhatTheControllerDid)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    if (GetParam().refused)
+        m_b.sim->SetControlResult(0);
+    else
+        m_b.sim->HoldAnswersNaming("lamp-1");
+    ClickCheck(Switch(1));
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes.Texts().isEmpty(); })) << "told";
+    if (GetParam().refused) {
+        ASSERT_TRUE(WaitFor([this] { return !Operator()->control(1)->commandOut(); }));
+        Settle();
+        EXPECT_EQ(m_boxes.Texts(), QStringList{QString::fromUtf8("灯光开关失败")});
+        EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
+        EXPECT_EQ(RequestsNaming(m_b, "GetStatus", "lamp-1"), 0) << "a refusal leaves the state known";
+    } else {
+        EXPECT_EQ(m_boxes.Texts(), QStringList{kNoAnswerText});
+        EXPECT_EQ(m_b.sim->Held(), 2) << "the command and the read made after it";
+        m_b.sim->ClearRequests();
+        m_b.sim->ReleaseHeld("lamp-1");
+        ASSERT_TRUE(WaitFor([this] { return RequestsNaming(m_b, "GetStatus", "lamp-1") >= 2; }))
+            << "read again once B answers (beside the held read, answered late)";
+        Settle();
+        EXPECT_EQ(Held(m_b, "lamp-1").on, 1) << "B switched it late";
+        EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, on");
+        EXPECT_EQ(m_boxes.Texts(), QStringList{kNoAnswerText});
+    }
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 0);
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 1);
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandAnswer,
+                         ::testing::Values(NoAnswerCase{"no answer", false}, NoAnswerCase{"a refusal", true}),
+                         [](const ::testing::TestParamInfo<NoAnswerCase>& info) { return CaseName(info.param.what); });
+
+// A binding file of an older version names no controller. A and B are in
+// the device list in that order, hold the same lamp, and log in one after
+// the other, in either order: the binding takes A, the first of the device
+// list, however they log in, and the file names A from then on.
+struct LoginOrder {
+    const char* what;
+    bool aFirst;
+};
+
+void PrintTo(const LoginOrder& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class OlderFile : public AwayController, public ::testing::WithParamInterface<LoginOrder> {
+protected:
+    // The controller's record is added while nothing listens at its port:
+    // its login fails, and it logs in only once ComeUp started it.
+    void AddAway(Controller& c, const char* name, int& port)
+    {
+        {
+            AmbixSim::FakeController probe;
+            ASSERT_TRUE(probe.Start());
+            port = probe.Port();
+        }
+        c.uniqueId = AddDeviceAndWait(
+            "127.0.0.1", port, "", "", DeviceMgr::DEVICE_KIND_AMBIX, kWaitMs,
+            [](long long added, const std::vector<std::string>& events) {
+                const std::string failed = "org u" + std::to_string(added) + " on=0 upd=1";
+                return std::any_of(events.begin(), events.end(),
+                                   [&](const std::string& t) { return t.compare(0, failed.size(), failed) == 0; });
+            },
+            name);
+        ASSERT_GT(c.uniqueId, 0);
+    }
+    void ComeUp(Controller& c, bool on, int port)
+    {
+        c.sim = std::make_unique<AmbixSim::FakeController>(SameDevices(on));
+        ASSERT_TRUE(c.sim->Start(port));
+        ASSERT_NO_FATAL_FAILURE(LoginAgain(c));
+    }
+};
+
+TEST_P(OlderFile, BindsInTheDeviceListsOrderWhicheverLogsInFirst)
+{
+    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"", "", "", "0"}});
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260)}));
+    int portA = 0;
+    int portB = 0;
+    ASSERT_NO_FATAL_FAILURE(AddAway(m_a, "A", portA));
+    ASSERT_NO_FATAL_FAILURE(AddAway(m_b, "B", portB));
+    for (bool a : {GetParam().aFirst, !GetParam().aFirst})
+        ASSERT_NO_FATAL_FAILURE(ComeUp(a ? m_a : m_b, a, a ? portA : portB));
+    ASSERT_TRUE(WaitFor([this] { return BindingBytes().contains("port="); })) << BindingBytes().constData();
+    Settle();
+    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, online, exists, on");
+    EXPECT_EQ(FileBindings(),
+              (std::vector<std::string>{FileBinding("lamp-1", "Ceiling lamp", "CommLight", portA), "///0/:"}));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(0));
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 0);
+    EXPECT_EQ(RequestsNaming(m_b, "Control", "lamp-1"), 0);
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OlderFile,
+                         ::testing::Values(LoginOrder{"A logs in first", true}, LoginOrder{"B logs in first", false}),
+                         [](const ::testing::TestParamInfo<LoginOrder>& info) { return CaseName(info.param.what); });
+
+} // namespace
