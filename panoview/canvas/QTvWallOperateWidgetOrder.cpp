@@ -5,16 +5,12 @@
 
 #include <formkit/feedback/NotifyManager.h>
 
-#include <QCoreApplication>
-
 using Kind = WindowRequests::Kind;
 
 QString QTvWallOperateWidget::WindowLabel(int windowId)
 {
     // As the window's title bar reads.
-    return QString("%1 %2")
-        .arg(QCoreApplication::translate("NXGUI::NxTVWallDisplayScreen", "Window"))
-        .arg(windowId + 1);
+    return tr("Window %1").arg(windowId + 1);
 }
 
 QString QTvWallOperateWidget::Describe(Kind kind, int windowId)

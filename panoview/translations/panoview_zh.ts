@@ -940,6 +940,10 @@
         <translation>不支持云台！</translation>
     </message>
     <message>
+        <source>Window %1</source>
+        <translation>窗口 %1</translation>
+    </message>
+    <message>
         <source>closing %1</source>
         <translation>关闭%1</translation>
     </message>
