@@ -63,7 +63,7 @@ public:
         // number was made (closed, replaced, split): then it is not sent, as
         // nothing may reach a window opened under the id since.
         std::function<bool(unsigned number)> gone;
-        QString what;             // for the operator: "raising Window 1"
+        QString what; // for the operator: "raising Window 1"
         int waitMs = kWindowWaitMs;
         Merge merge = Merge::None;
         // Sends it under its number.

@@ -123,8 +123,7 @@ unsigned QTvWallOperateWidget::OrderRequest(Kind kind, long devId, const QString
     return m_pOrder->Add(std::move(request));
 }
 
-unsigned QTvWallOperateWidget::OrderWindowRequest(Kind kind, int screen, int window, Send send,
-                                                  BlockOrder::Merge merge)
+unsigned QTvWallOperateWidget::OrderWindowRequest(Kind kind, int screen, int window, Send send, BlockOrder::Merge merge)
 {
     if (screen < 0 || window < 0)
         return 0;

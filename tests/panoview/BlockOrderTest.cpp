@@ -216,14 +216,15 @@ TEST_P(ACloseAsked, SendsNothingMoreForTheWindowNorToItsSuccessor)
     EXPECT_TRUE(Told("Window 1 is closing")) << AllTold();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Acts, ACloseAsked,
-    ::testing::Values(AfterTheClose{"DecoderDrag", false, AfterTheClose::Drag},
-                      AfterTheClose{"DecoderLock", false, AfterTheClose::Lock},
-                      AfterTheClose{"DecoderRaise", false, AfterTheClose::Raise},
-                      AfterTheClose{"PlatformDrag", true, AfterTheClose::Drag},
-                      AfterTheClose{"PlatformRaise", true, AfterTheClose::Raise}),
-    [](const ::testing::TestParamInfo<AfterTheClose>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Acts, ACloseAsked,
+                         ::testing::Values(AfterTheClose{"DecoderDrag", false, AfterTheClose::Drag},
+                                           AfterTheClose{"DecoderLock", false, AfterTheClose::Lock},
+                                           AfterTheClose{"DecoderRaise", false, AfterTheClose::Raise},
+                                           AfterTheClose{"PlatformDrag", true, AfterTheClose::Drag},
+                                           AfterTheClose{"PlatformRaise", true, AfterTheClose::Raise}),
+                         [](const ::testing::TestParamInfo<AfterTheClose>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ----------------------------------------------------- writes in the block's order
 
@@ -325,8 +326,8 @@ TEST_P(AHeldWrite, NeverLandsOnTheWindowDrawnInItsPlace)
 
     auto drawnShown = [&] {
         const QJsonObject w = windowOf(row.window);
-        return !w.isEmpty() && w.value("rect") != before.value("rect") &&
-               Canvas()->GetWindowCount(screen) == 2 && Settled();
+        return !w.isEmpty() && w.value("rect") != before.value("rect") && Canvas()->GetWindowCount(screen) == 2 &&
+               Settled();
     };
     ASSERT_TRUE(WaitFor(drawnShown, 5000)) << AllTold();
     QTest::qWait(300); // anything queued behind
@@ -341,8 +342,7 @@ TEST_P(AHeldWrite, NeverLandsOnTheWindowDrawnInItsPlace)
         EXPECT_EQ(drawn.value("decodePolicy").toInt(-1), 0);
     }
     Panolink::WindowSource_t shown;
-    m_page->WindowRegistry()->GetWindowSource(devId, Canvas()->GetScreenUserData(screen).toString(), row.window,
-                                              shown);
+    m_page->WindowRegistry()->GetWindowSource(devId, Canvas()->GetScreenUserData(screen).toString(), row.window, shown);
     EXPECT_FALSE(shown.enabled) << "the canvas shows a source on the drawn window";
 }
 

@@ -148,10 +148,12 @@ TEST_P(ARecall, RunsAfterWhatWasAskedOfTheWindowsBeforeIt)
     QTest::qWait(300); // a recall that overtakes runs now
     SimControl::releaseCalls("VQNET_OperateSplit:SetTopWindow");
 
-    EXPECT_TRUE(WaitFor([&] {
-        return Layout(BlockWindows("decoder-hall", "hall-top")) == morning && CanvasLayout() == morning &&
-               Settled();
-    }, 5000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Layout(BlockWindows("decoder-hall", "hall-top")) == morning && CanvasLayout() == morning &&
+                   Settled();
+        },
+        5000));
     QTest::qWait(300); // anything late
     EXPECT_EQ(Layout(BlockWindows("decoder-hall", "hall-top")), morning) << "the decoder's wall is not Morning";
     EXPECT_EQ(CanvasLayout(), morning);
@@ -212,8 +214,8 @@ TEST_F(PlanOrder, ASaveAnsweredAfterThePageGaveUpLeavesOneTileAPlan)
         names.sort();
         return names;
     };
-    EXPECT_TRUE(WaitFor([&] { return StoredVideoPlans().size() == 2 && tiles() == StoredVideoPlans() && Settled(); },
-                        5000))
+    EXPECT_TRUE(
+        WaitFor([&] { return StoredVideoPlans().size() == 2 && tiles() == StoredVideoPlans() && Settled(); }, 5000))
         << "tiles " << tiles().join(",").toStdString() << ", decoder " << StoredVideoPlans().join(",").toStdString();
     QTest::qWait(300); // the late answer
     EXPECT_EQ(tiles(), StoredVideoPlans());
