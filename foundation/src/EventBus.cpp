@@ -4,7 +4,11 @@
 
 #include <boost/core/demangle.hpp>
 
+#include <foundation/ExceptionName.h>
 #include <foundation/Log.h>
+
+#include <exception>
+#include <string>
 
 namespace Foundation {
 
@@ -125,6 +129,21 @@ void CEventBus::ReportReentrantCall(const char* pszOperation, const char* pszTyp
         "Callbacks must only copy the event and hand it to their own thread; the call is "
         "carried out on the lock already held (changes apply when the dispatch ends).",
         pszOperation, boost::core::demangle(pszType).c_str());
+}
+
+void CEventBus::ReportThrowingCallback(const char* pszType)
+{
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    Log(LogLevel::Fault,
+        "[CEventBus] a callback of %s threw %s%s%s; the publisher and the other callbacks went on without it.",
+        boost::core::demangle(pszType).c_str(), CaughtExceptionName().c_str(), what.empty() ? "" : ": ",
+        what.c_str());
 }
 
 } // namespace Foundation

@@ -24,15 +24,18 @@ struct Asked {
     unsigned requestId = 0; // the caller's number of the request (0: none)
 
     static Asked Device(long deviceId) { return Asked{deviceId, std::string(), 0, 0, 0}; }
-    static Asked Block(long deviceId, std::string compositeId)
+    static Asked Block(long deviceId, std::string compositeId, unsigned requestId = 0)
     {
-        return Asked{deviceId, std::move(compositeId), 0, 0, 0};
+        return Asked{deviceId, std::move(compositeId), 0, 0, requestId};
     }
     static Asked Window(long deviceId, std::string compositeId, int windowId, unsigned requestId = 0)
     {
         return Asked{deviceId, std::move(compositeId), windowId, 0, requestId};
     }
-    static Asked Wall(long deviceId, int tvWallId) { return Asked{deviceId, std::string(), 0, tvWallId, 0}; }
+    static Asked Wall(long deviceId, int tvWallId, unsigned requestId = 0)
+    {
+        return Asked{deviceId, std::string(), 0, tvWallId, requestId};
+    }
 };
 
 namespace FailedAnswerFields {

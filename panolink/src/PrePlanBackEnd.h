@@ -15,19 +15,19 @@ public:
     int getPrePlanBasicInfos(long, int) override { return 0; }
     int getPrePlanDetails(long, int) override { return 0; }
     int getPrePlanDetailsWithCombine(long, int) override { return 0; }
-    int loadPrePlan(int, long, int, const char*, const char*, PrePlanInfo_t) override { return 0; }
+    int loadPrePlan(int, long, int, const char*, const char*, PrePlanInfo_t, unsigned) override { return 0; }
     int getCurrentPrePlan(long, int, int) override { return 0; }
-    int savePrePlan(int, long, int, const std::string&, const std::string&, PrePlanInfo_t) override { return 0; }
+    int savePrePlan(int, long, int, const std::string&, const std::string&, PrePlanInfo_t, unsigned) override { return 0; }
     int getCombinePrePlanInfo(long, int, int) override { return 0; }
     int addCombinePrePlan(int, long, int, const std::string&, const std::string&, const std::string&,
-                          const std::string&) override
+                          const std::string&, unsigned) override
     {
         return 0;
     }
     int deletePrePlan(int, long, int, const char*, const char*) override { return 0; }
-    int deleteAllPrePlan(int, long, int, std::vector<std::string>, std::vector<std::string>) override { return 0; }
+    int deleteAllPrePlan(int, long, int, std::vector<std::string>, std::vector<std::string>, unsigned) override { return 0; }
     int savePrePlanEx(int, long, int, const char*, const char*, PrePlanInfo_t) override { return 0; }
-    int replacePrePlan(int, long, int, const char*, const char*, PrePlanInfo_t) override { return 0; }
+    int replacePrePlan(int, long, int, const char*, const char*, PrePlanInfo_t, unsigned) override { return 0; }
     int modifyPrePlanName(int, long, int, const char*, const char*, const char*) override { return 0; }
     int modefyPrePlanCtrID(int, long, int, const char*, const char*, const char*) override { return 0; }
     int getPrePlanTour(long, int) override { return 0; }
@@ -41,6 +41,7 @@ public:
     int stopPrePlanTour(long, int) override { return 0; }
     int syncGetPrePlanBasicInfos(long, int, std::vector<PrePlanBasicInfo_t>*) override { return 0; }
     int syncLoadPrePlan(long, int, const char*, int) override { return 0; }
+    int giveUpRequest(long, int, unsigned) override { return 0; }
 };
 
 } // namespace Panolink

@@ -41,11 +41,17 @@ int CPrePlanDelegate::getPrePlanDetailsWithCombine(long deviceId, int tvWallId)
 }
 
 int CPrePlanDelegate::loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                                  PrePlanInfo_t plan)
+                                  PrePlanInfo_t plan, unsigned requestId)
 {
-    return Dispatch(deviceId, [&](CPrePlanBackEnd& b) {
-        return b.loadPrePlan(planType, deviceId, tvWallId, planName, ctrlId, plan);
-    });
+    auto failure = FailedAnswer<LoadPrePlansEvent>(Asked::Wall(deviceId, tvWallId, requestId), 0);
+    failure.planName = TaskArg<const char*>::Copy(planName);
+    failure.planType = planType;
+    return DispatchOrFail(
+        deviceId,
+        [&](CPrePlanBackEnd& b) {
+            return b.loadPrePlan(planType, deviceId, tvWallId, planName, ctrlId, plan, requestId);
+        },
+        failure);
 }
 
 int CPrePlanDelegate::getCurrentPrePlan(long deviceId, int tvWallId, int unused)
@@ -54,11 +60,18 @@ int CPrePlanDelegate::getCurrentPrePlan(long deviceId, int tvWallId, int unused)
 }
 
 int CPrePlanDelegate::savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
-                                  const std::string& ctrlId, PrePlanInfo_t plan)
+                                  const std::string& ctrlId, PrePlanInfo_t plan, unsigned requestId)
 {
-    return Dispatch(deviceId, [&](CPrePlanBackEnd& b) {
-        return b.savePrePlan(planType, deviceId, tvWallId, planName, ctrlId, plan);
-    });
+    auto failure = FailedAnswer<SavePrePlanEvent>(Asked::Wall(deviceId, tvWallId, requestId), 0);
+    failure.planName = planName;
+    failure.ctrlId = ctrlId;
+    failure.planType = planType;
+    return DispatchOrFail(
+        deviceId,
+        [&](CPrePlanBackEnd& b) {
+            return b.savePrePlan(planType, deviceId, tvWallId, planName, ctrlId, plan, requestId);
+        },
+        failure);
 }
 
 int CPrePlanDelegate::getCombinePrePlanInfo(long deviceId, int tvWallId, int unused)
@@ -68,9 +81,9 @@ int CPrePlanDelegate::getCombinePrePlanInfo(long deviceId, int tvWallId, int unu
 
 int CPrePlanDelegate::addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                                         const std::string& ctrlId, const std::string& videoPlanName,
-                                        const std::string& additionalPlanName)
+                                        const std::string& additionalPlanName, unsigned requestId)
 {
-    auto failure = FailedAnswer<AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId), 0);
+    auto failure = FailedAnswer<AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId, requestId), 0);
     failure.planName = planName;
     failure.videoPlanName = videoPlanName;
     failure.additionalPlanName = additionalPlanName;
@@ -80,7 +93,7 @@ int CPrePlanDelegate::addCombinePrePlan(int planType, long deviceId, int tvWallI
         deviceId,
         [&](CPrePlanBackEnd& b) {
             return b.addCombinePrePlan(planType, deviceId, tvWallId, planName, ctrlId, videoPlanName,
-                                       additionalPlanName);
+                                       additionalPlanName, requestId);
         },
         failure);
 }
@@ -92,11 +105,19 @@ int CPrePlanDelegate::deletePrePlan(int planType, long deviceId, int tvWallId, c
 }
 
 int CPrePlanDelegate::deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
-                                       std::vector<std::string> ctrlIds)
+                                       std::vector<std::string> ctrlIds, unsigned requestId)
 {
-    return Dispatch(deviceId, [&](CPrePlanBackEnd& b) {
-        return b.deleteAllPrePlan(planType, deviceId, tvWallId, planNames, ctrlIds);
-    });
+    DeleteAllPrePlanEvent failure; // nothing deleted
+    failure.deviceId = deviceId;
+    failure.tvWallId = tvWallId;
+    failure.planType = planType;
+    failure.requestId = requestId;
+    return DispatchOrFail(
+        deviceId,
+        [&](CPrePlanBackEnd& b) {
+            return b.deleteAllPrePlan(planType, deviceId, tvWallId, planNames, ctrlIds, requestId);
+        },
+        failure);
 }
 
 int CPrePlanDelegate::savePrePlanEx(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
@@ -108,11 +129,18 @@ int CPrePlanDelegate::savePrePlanEx(int planType, long deviceId, int tvWallId, c
 }
 
 int CPrePlanDelegate::replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName,
-                                     const char* ctrlId, PrePlanInfo_t plan)
+                                     const char* ctrlId, PrePlanInfo_t plan, unsigned requestId)
 {
-    return Dispatch(deviceId, [&](CPrePlanBackEnd& b) {
-        return b.replacePrePlan(planType, deviceId, tvWallId, planName, ctrlId, plan);
-    });
+    auto failure = FailedAnswer<ReplacePrePlanEvent>(Asked::Wall(deviceId, tvWallId, requestId), 0);
+    failure.planName = TaskArg<const char*>::Copy(planName);
+    failure.ctrlId = TaskArg<const char*>::Copy(ctrlId);
+    failure.planType = planType;
+    return DispatchOrFail(
+        deviceId,
+        [&](CPrePlanBackEnd& b) {
+            return b.replacePrePlan(planType, deviceId, tvWallId, planName, ctrlId, plan, requestId);
+        },
+        failure);
 }
 
 int CPrePlanDelegate::modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName,
@@ -198,6 +226,15 @@ int CPrePlanDelegate::syncLoadPrePlan(long deviceId, int tvWallId, const char* p
     if (!pBackEnd)
         return 0;
     return pBackEnd->syncLoadPrePlan(deviceId, tvWallId, planName, pBackEnd == m_pNet.get() ? 0 : taskId);
+}
+
+int CPrePlanDelegate::giveUpRequest(long deviceId, int tvWallId, unsigned requestId)
+{
+    // The lanes belong to the pool, not to a device: the request is given up
+    // whatever has become of its device since.
+    if (m_pNet)
+        m_pNet->giveUpRequest(deviceId, tvWallId, requestId);
+    return 0;
 }
 
 } // namespace Panolink

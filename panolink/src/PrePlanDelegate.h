@@ -31,21 +31,21 @@ public:
     int getPrePlanDetails(long deviceId, int tvWallId) override;
     int getPrePlanDetailsWithCombine(long deviceId, int tvWallId) override;
     int loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                    PrePlanInfo_t plan) override;
+                    PrePlanInfo_t plan, unsigned requestId) override;
     int getCurrentPrePlan(long deviceId, int tvWallId, int unused) override;
     int savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName, const std::string& ctrlId,
-                    PrePlanInfo_t plan) override;
+                    PrePlanInfo_t plan, unsigned requestId) override;
     int getCombinePrePlanInfo(long deviceId, int tvWallId, int unused) override;
     int addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                           const std::string& ctrlId, const std::string& videoPlanName,
-                          const std::string& additionalPlanName) override;
+                          const std::string& additionalPlanName, unsigned requestId) override;
     int deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId) override;
     int deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
-                         std::vector<std::string> ctrlIds) override;
+                         std::vector<std::string> ctrlIds, unsigned requestId) override;
     int savePrePlanEx(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                       PrePlanInfo_t plan) override;
     int replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                       PrePlanInfo_t plan) override;
+                       PrePlanInfo_t plan, unsigned requestId) override;
     int modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName, const char* newName,
                           const char* ctrlId) override;
     int modefyPrePlanCtrID(int planType, long deviceId, int tvWallId, const char* planName, const char* oldCtrlId,
@@ -62,6 +62,7 @@ public:
     int stopPrePlanTour(long deviceId, int tvWallId) override;
     int syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::vector<PrePlanBasicInfo_t>* plans) override;
     int syncLoadPrePlan(long deviceId, int tvWallId, const char* planName, int taskId) override;
+    int giveUpRequest(long deviceId, int tvWallId, unsigned requestId) override;
 
 private:
     // The answer of the back end serving the device; 0 when none does.

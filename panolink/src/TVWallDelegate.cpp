@@ -68,11 +68,13 @@ int CTVWallDelegate::getTVWallScene(long deviceId, int tvWallId, std::vector<TVW
     return 0;
 }
 
-int CTVWallDelegate::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+int CTVWallDelegate::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes,
+                                    unsigned requestId)
 {
+    GetTVWallSceneEvent failure = Unserved<GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId, requestId));
+    failure.scenesKnown = false;
     OnBothOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setTVWallScene(deviceId, tvWallId, scenes); },
-        Unserved<GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId)));
+        deviceId, [&](CTVWallBackEnd& b) { b.setTVWallScene(deviceId, tvWallId, scenes, requestId); }, failure);
     return 0;
 }
 
@@ -127,11 +129,14 @@ int CTVWallDelegate::displayOutputScreen(long deviceId, bool show)
     return 0;
 }
 
-int CTVWallDelegate::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
+int CTVWallDelegate::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects,
+                                 unsigned requestId)
 {
+    TvWallSplitEvent failure = Unserved<TvWallSplitEvent>(Asked::Block(deviceId, Text(compositeId), requestId));
+    failure.windowsKnown = false;
     OnBothOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.tvWallSplit(deviceId, tvWallId, compositeId, rects); },
-        Unserved<TvWallSplitEvent>(Asked::Block(deviceId, Text(compositeId))));
+        deviceId, [&](CTVWallBackEnd& b) { b.tvWallSplit(deviceId, tvWallId, compositeId, rects, requestId); },
+        failure);
     return 0;
 }
 
@@ -184,11 +189,11 @@ int CTVWallDelegate::setWindowBottom(long deviceId, const char* compositeId, int
     return 0;
 }
 
-int CTVWallDelegate::getWindowInfo(long deviceId, const char* compositeId, int count)
+int CTVWallDelegate::getWindowInfo(long deviceId, const char* compositeId, int count, unsigned requestId)
 {
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.getWindowInfo(deviceId, compositeId, count); },
-        Unserved<GetWindowInfoEvent>(Asked::Block(deviceId, Text(compositeId))));
+        deviceId, [&](CTVWallBackEnd& b) { b.getWindowInfo(deviceId, compositeId, count, requestId); },
+        Unserved<GetWindowInfoEvent>(Asked::Block(deviceId, Text(compositeId), requestId)));
     return 0;
 }
 
@@ -224,26 +229,29 @@ int CTVWallDelegate::setWindowSource(long deviceId, const char* compositeId, int
     return 0;
 }
 
-int CTVWallDelegate::getWindowTourSource(long deviceId, const char* compositeId, int windowId)
+int CTVWallDelegate::getWindowTourSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     GetWindowTourSourceEvent failure =
-        Unserved<GetWindowTourSourceEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+        Unserved<GetWindowTourSourceEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId));
     failure.listKnown = false;
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.getWindowTourSource(deviceId, compositeId, windowId); }, failure);
+        deviceId, [&](CTVWallBackEnd& b) { b.getWindowTourSource(deviceId, compositeId, windowId, requestId); },
+        failure);
     return 0;
 }
 
 int CTVWallDelegate::setWindowTour(long deviceId, const char* compositeId, int windowId,
-                                   std::vector<WindowSource_t> tourSources, bool keepTouring)
+                                   std::vector<WindowSource_t> tourSources, bool keepTouring, unsigned requestId)
 {
     GetWindowTourSourceEvent failure =
-        Unserved<GetWindowTourSourceEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+        Unserved<GetWindowTourSourceEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId));
     failure.afterSet = true;
     failure.listKnown = false;
     OnBothOrFail(
         deviceId,
-        [&](CTVWallBackEnd& b) { b.setWindowTour(deviceId, compositeId, windowId, tourSources, keepTouring); },
+        [&](CTVWallBackEnd& b) {
+            b.setWindowTour(deviceId, compositeId, windowId, tourSources, keepTouring, requestId);
+        },
         failure);
     return 0;
 }
@@ -260,11 +268,12 @@ int CTVWallDelegate::enableWindowTour(long deviceId, const char* compositeId, in
     return 0;
 }
 
-int CTVWallDelegate::queryWindowTourStatus(long deviceId, const char* compositeId, int windowId)
+int CTVWallDelegate::queryWindowTourStatus(long deviceId, const char* compositeId, int windowId,
+                                           unsigned requestId)
 {
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.queryWindowTourStatus(deviceId, compositeId, windowId); },
-        Unserved<QueryWindowTourStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
+        deviceId, [&](CTVWallBackEnd& b) { b.queryWindowTourStatus(deviceId, compositeId, windowId, requestId); },
+        Unserved<QueryWindowTourStatusEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId)));
     return 0;
 }
 
@@ -283,20 +292,22 @@ int CTVWallDelegate::detachWindowTour(long deviceId)
     return 0;
 }
 
-int CTVWallDelegate::getAudioStatus(long deviceId, const char* compositeId)
+int CTVWallDelegate::getAudioStatus(long deviceId, const char* compositeId, unsigned requestId)
 {
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.getAudioStatus(deviceId, compositeId); },
-        Unserved<AudioStatusEvent>(Asked::Block(deviceId, Text(compositeId))));
+        deviceId, [&](CTVWallBackEnd& b) { b.getAudioStatus(deviceId, compositeId, requestId); },
+        Unserved<AudioStatusEvent>(Asked::Block(deviceId, Text(compositeId), requestId)));
     return 0;
 }
 
-int CTVWallDelegate::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on)
+int CTVWallDelegate::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on,
+                                    unsigned requestId)
 {
-    AudioStatusEvent failure = Unserved<AudioStatusEvent>(Asked::Block(deviceId, Text(compositeId)));
+    AudioStatusEvent failure = Unserved<AudioStatusEvent>(Asked::Block(deviceId, Text(compositeId), requestId));
     failure.afterSet = true;
     OnBothOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setAudioStatus(deviceId, compositeId, windowId, on); }, failure);
+        deviceId, [&](CTVWallBackEnd& b) { b.setAudioStatus(deviceId, compositeId, windowId, on, requestId); },
+        failure);
     return 0;
 }
 
@@ -317,20 +328,23 @@ int CTVWallDelegate::setOSD(long deviceId, const char* compositeId, int windowId
     return 0;
 }
 
-int CTVWallDelegate::getDecodePolicy(long deviceId, const char* compositeId, int windowId)
+int CTVWallDelegate::getDecodePolicy(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.getDecodePolicy(deviceId, compositeId, windowId); },
-        Unserved<GetDecodePolicyEvent>(Asked::Window(deviceId, Text(compositeId), windowId)));
+        deviceId, [&](CTVWallBackEnd& b) { b.getDecodePolicy(deviceId, compositeId, windowId, requestId); },
+        Unserved<GetDecodePolicyEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId)));
     return 0;
 }
 
-int CTVWallDelegate::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy)
+int CTVWallDelegate::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy,
+                                     unsigned requestId)
 {
-    SetDecodePolicyEvent failure = Unserved<SetDecodePolicyEvent>(Asked::Window(deviceId, Text(compositeId), windowId));
+    SetDecodePolicyEvent failure =
+        Unserved<SetDecodePolicyEvent>(Asked::Window(deviceId, Text(compositeId), windowId, requestId));
     failure.policy = policy;
     OnDeviceOrFail(
-        deviceId, [&](CTVWallBackEnd& b) { b.setDecodePolicy(deviceId, compositeId, windowId, policy); }, failure);
+        deviceId, [&](CTVWallBackEnd& b) { b.setDecodePolicy(deviceId, compositeId, windowId, policy, requestId); },
+        failure);
     return 0;
 }
 
@@ -453,6 +467,15 @@ int CTVWallDelegate::getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseI
     int result = -1;
     OnBoth(deviceId, [&](CTVWallBackEnd& b) { result = b.getAllTvWallBaseInfo(deviceId, walls); });
     return result;
+}
+
+int CTVWallDelegate::giveUpRequest(long deviceId, const char* compositeId, unsigned requestId)
+{
+    // The lanes belong to the pool, not to a device: the request is given up
+    // whatever has become of its device since (logged out, another class).
+    if (m_pNet)
+        m_pNet->giveUpRequest(deviceId, compositeId, requestId);
+    return 0;
 }
 
 } // namespace Panolink

@@ -35,7 +35,7 @@ public:
     int reserved7(int, int) override { return 0; }
     int getTVWallLayout(long deviceId) override;
     int getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
-    int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
+    int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes, unsigned requestId) override;
     int attachOnTVWall(long deviceId, int tvWallId) override;
     int detachOnTVWall(long deviceId, int tvWallId) override;
     int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId) override;
@@ -44,7 +44,8 @@ public:
     int setScreenSplitMode(long deviceId, const char* compositeId, int splitMode) override;
     int reserved17(long, int, int, bool) override { return 0; }
     int displayOutputScreen(long deviceId, bool show) override;
-    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
+    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects,
+                    unsigned requestId) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                    std::vector<TVWallRect_t> windowsToOpen, unsigned requestId) override;
     int closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
@@ -52,24 +53,24 @@ public:
                    unsigned requestId) override;
     int setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowBottom(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
-    int getWindowInfo(long deviceId, const char* compositeId, int count) override;
+    int getWindowInfo(long deviceId, const char* compositeId, int count, unsigned requestId) override;
     int getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                         unsigned requestId) override;
-    int getWindowTourSource(long deviceId, const char* compositeId, int windowId) override;
+    int getWindowTourSource(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
-                      bool keepTouring) override;
+                      bool keepTouring, unsigned requestId) override;
     int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
                          unsigned requestId) override;
-    int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId) override;
+    int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int attachWindowTour(long deviceId, const char* compositeId) override;
     int detachWindowTour(long deviceId) override;
-    int getAudioStatus(long deviceId, const char* compositeId) override;
-    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) override;
+    int getAudioStatus(long deviceId, const char* compositeId, unsigned requestId) override;
+    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on, unsigned requestId) override;
     int getOSD(long deviceId, const char* compositeId, int windowId) override;
     int setOSD(long deviceId, const char* compositeId, int windowId, std::vector<OSDInfo_t> captions) override;
-    int getDecodePolicy(long deviceId, const char* compositeId, int windowId) override;
-    int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy) override;
+    int getDecodePolicy(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy, unsigned requestId) override;
     int getSignalAdjust(long, const char*, int) override { return 0; }
     int setSignalAdjust(long, const char*, int, const SignalAdjust_t*) override { return 0; }
     int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable, unsigned requestId) override;
@@ -88,6 +89,7 @@ public:
                                ScreenPowerSchedule_t schedule) override;
     int getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls) override;
     int getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on) override;
+    int giveUpRequest(long deviceId, const char* compositeId, unsigned requestId) override;
 
 private:
     // The back end of that kind when it exists and serves the device now.

@@ -1,5 +1,8 @@
 #include "TaskPoster.h"
 
+#include <foundation/ExceptionName.h>
+#include <foundation/Log.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -68,19 +71,54 @@ void CTaskPoster::Finish()
     m_pTracker->cond.wait(lock, [this] { return m_pTracker->live == 0; });
 }
 
-void CTaskPoster::Enqueue(const std::string& lane, const std::string& afterLanes, std::shared_ptr<LaneTask> pTask)
+void CTaskPoster::Enqueue(const std::vector<std::string>& lanes, const std::string& afterLanes, unsigned requestId,
+                          std::shared_ptr<LaneTask> pTask)
 {
     std::lock_guard<std::mutex> lock(m_pLanes->mutex);
     pTask->pPoster = this;
-    pTask->lanes.push_back(lane);
+    pTask->requestId = requestId;
+    for (const std::string& lane : lanes)
+        if (std::find(pTask->lanes.begin(), pTask->lanes.end(), lane) == pTask->lanes.end())
+            pTask->lanes.push_back(lane);
     if (!afterLanes.empty())
         for (auto it = m_pLanes->lanes.lower_bound(afterLanes);
              it != m_pLanes->lanes.end() && it->first.compare(0, afterLanes.size(), afterLanes) == 0; ++it)
-            if (it->first != lane && !it->second.empty())
+            if (std::find(pTask->lanes.begin(), pTask->lanes.end(), it->first) == pTask->lanes.end() &&
+                !it->second.empty())
                 pTask->lanes.push_back(it->first);
     for (const std::string& name : pTask->lanes)
         m_pLanes->lanes[name].push_back(pTask);
     ScheduleIfFront(m_pLanes, pTask);
+}
+
+bool CTaskPoster::GiveUp(const std::string& lane, unsigned requestId)
+{
+    if (requestId == 0)
+        return false;
+    std::shared_ptr<LaneTask> pGivenUp;
+    bool running = false;
+    {
+        std::lock_guard<std::mutex> lock(m_pLanes->mutex);
+        const auto it = m_pLanes->lanes.find(lane);
+        if (it == m_pLanes->lanes.end())
+            return false;
+        for (const std::shared_ptr<LaneTask>& pTask : it->second)
+            if (pTask->requestId == requestId && !pTask->dropped) {
+                pGivenUp = pTask;
+                break;
+            }
+        if (!pGivenUp)
+            return false;
+        running = pGivenUp->running;
+        // A task not started never runs; a running one goes on, out of its
+        // lanes (its own end unlinks nothing more).
+        if (!running)
+            pGivenUp->dropped = true;
+        Unlink(m_pLanes, pGivenUp);
+    }
+    Foundation::Log(Foundation::LogLevel::Info, "[CTaskPoster::GiveUp] request %u of lane %s given up by its caller%s",
+                    requestId, lane.c_str(), running ? " while the device still holds it" : " before it was sent");
+    return true; // an unstarted task's ticket ends here, outside the lanes' lock
 }
 
 // Called with the lanes' lock held.
@@ -122,7 +160,19 @@ void CTaskPoster::RunLaneTask(const std::shared_ptr<Lanes>& pLanes, const std::s
             return; // its poster ended before it started
         pTask->running = true;
     }
-    pTask->Run();
+    // A body that throws (or a subscriber of its answer) ends alone: the
+    // lanes go on, and a poster's end never waits for it.
+    try {
+        pTask->Run();
+    } catch (const std::exception& e) {
+        Foundation::Log(Foundation::LogLevel::Fault, "[CTaskPoster] a task of lane %s threw %s: %s",
+                        pTask->lanes.empty() ? "" : pTask->lanes.front().c_str(),
+                        Foundation::CaughtExceptionName().c_str(), e.what());
+    } catch (...) {
+        Foundation::Log(Foundation::LogLevel::Fault, "[CTaskPoster] a task of lane %s threw %s",
+                        pTask->lanes.empty() ? "" : pTask->lanes.front().c_str(),
+                        Foundation::CaughtExceptionName().c_str());
+    }
     std::lock_guard<std::mutex> lock(pLanes->mutex);
     pTask->running = false;
     pTask->dropped = true; // done: never run again

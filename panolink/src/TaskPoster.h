@@ -75,35 +75,40 @@ struct AnswerAndNotice {
     std::optional<N> notice;
 };
 
-// The start of the names of one device's window lanes of that kind.
-inline std::string WindowLanesOf(const char* kind, long deviceId)
+// The start of the names of one device's block lanes.
+inline std::string BlockLanesOf(long deviceId)
 {
-    return std::string(kind) + '/' + std::to_string(deviceId) + '/';
+    return "block/" + std::to_string(deviceId) + '/';
 }
 
-// The lane of one window's setting for PostInOrder ("source", "policy", ...).
-inline std::string WindowLane(const char* kind, long deviceId, const char* compositeId, int windowId)
-{
-    return WindowLanesOf(kind, deviceId) + (compositeId ? compositeId : "") + '/' + std::to_string(windowId);
-}
-
-// The lane of what one window shows: reads and writes of its source and of
-// its tour list. In posting order, no read asked before a write can answer
-// after it with what the window showed before.
-inline std::string SourceLane(long deviceId, const char* compositeId, int windowId)
-{
-    return WindowLane("source", deviceId, compositeId, windowId);
-}
-
-// The lane of the requests that change one block's windows: opens, closes,
-// moves, splits, restacks and window switches (lock, dock, meeting mode,
-// tour). They reach the device in the order they were made: devices give a
-// new window the lowest free id, so a close and a later open must never swap,
-// nor a request sent for a window reach the one opened under its id after it
-// (a platform also picks its free ids from what it knows of the screen).
+// The lane of every request about one block's windows: opens, closes, moves,
+// splits, restacks, window switches (lock, dock, meeting mode, tour), sources
+// and tour lists, sound, decode policy and the reads of them, and the scenes
+// and plans written over the block. They reach the device in the order they
+// were made: devices give a new window the lowest free id, so a close and a
+// later open must never swap, nor a request sent for a window reach the one
+// opened under its id after it (a platform also picks its free ids from what
+// it knows of the screen). A read in the lane tells of the windows as the
+// requests before it left them.
 inline std::string BlockLane(long deviceId, const char* compositeId)
 {
-    return WindowLanesOf("block", deviceId) + (compositeId ? compositeId : "");
+    return BlockLanesOf(deviceId) + (compositeId ? compositeId : "");
+}
+
+inline std::string BlockLane(long deviceId, const std::string& compositeId)
+{
+    return BlockLanesOf(deviceId) + compositeId;
+}
+
+// The lanes of a scene written over a wall: one of the wall's own and the
+// lane of each block it names.
+template <typename Scenes>
+std::vector<std::string> SceneLanes(long deviceId, int tvWallId, const Scenes& scenes)
+{
+    std::vector<std::string> lanes{"scene/" + std::to_string(deviceId) + '/' + std::to_string(tvWallId)};
+    for (const auto& scene : scenes)
+        lanes.push_back(BlockLane(deviceId, scene.compositeId));
+    return lanes;
 }
 
 // The lane of one wall's stored plans for PostInOrder. A page reads the list
@@ -113,6 +118,25 @@ inline std::string BlockLane(long deviceId, const char* compositeId)
 inline std::string PlanLane(long deviceId, int tvWallId)
 {
     return "plans/" + std::to_string(deviceId) + '/' + std::to_string(tvWallId);
+}
+
+// The lanes of a plan recalled, saved or replaced over a wall whose blocks
+// are known (its caller's screens): the wall's plan lane and the lane of
+// each block. A caller that names no block gets the plan lane alone, and the
+// request waits behind every block lane of the device (PlanAfterLanes).
+template <typename Screens>
+std::vector<std::string> PlanLanes(long deviceId, int tvWallId, const Screens& screens)
+{
+    std::vector<std::string> lanes{PlanLane(deviceId, tvWallId)};
+    for (const auto& screen : screens)
+        lanes.push_back(BlockLane(deviceId, screen.compositeId));
+    return lanes;
+}
+
+template <typename Screens>
+std::string PlanAfterLanes(long deviceId, const Screens& screens)
+{
+    return screens.empty() ? BlockLanesOf(deviceId) : std::string();
 }
 
 class CTaskPoster {
@@ -152,10 +176,43 @@ public:
     {
         if (m_pTaskPool) {
             auto task = MakeTask(self, body, args...);
-            Enqueue(lane, afterLanes, std::make_shared<LaneTask::Body<decltype(task)>>(std::move(task)));
+            Enqueue({lane}, afterLanes, 0, std::make_shared<LaneTask::Body<decltype(task)>>(std::move(task)));
         }
         return 0;
     }
+
+    // A caller's numbered request (requestId, 0: not numbered) in each of
+    // those lanes at once, behind what they hold, and behind every task
+    // waiting or running in the lanes whose names begin with afterLanes
+    // (empty: none): a plan recall takes the lane of every block of its wall,
+    // so nothing asked of a block before it runs after it, nor anything
+    // asked after it before it. The number lets the caller give the request
+    // up (GiveUp).
+    template <typename Self, typename Body, typename... Args>
+    int PostRequest(const std::vector<std::string>& lanes, const std::string& afterLanes, unsigned requestId,
+                    Self* self, Body body, const Args&... args)
+    {
+        if (m_pTaskPool && !lanes.empty()) {
+            auto task = MakeTask(self, body, args...);
+            Enqueue(lanes, afterLanes, requestId, std::make_shared<LaneTask::Body<decltype(task)>>(std::move(task)));
+        }
+        return 0;
+    }
+
+    // A numbered request about one block's windows, in the block's lane.
+    template <typename Id, typename Self, typename Body, typename... Args>
+    int PostOnBlock(long deviceId, const Id& compositeId, unsigned requestId, Self* self, Body body,
+                    const Args&... args)
+    {
+        return PostRequest({BlockLane(deviceId, compositeId)}, std::string(), requestId, self, body, args...);
+    }
+
+    // The caller stopped waiting for its numbered request in that lane (its
+    // own time ran out: the device may never answer). Not started yet, the
+    // request is dropped unanswered; running, it no longer holds the tasks
+    // behind it in its lanes, and it answers as usual if it ever ends. False
+    // when the lane holds no request of that number (answered already).
+    bool GiveUp(const std::string& lane, unsigned requestId);
 
     // Drops the tasks not started and waits for the running ones, as the
     // end of the poster does; for an owner that must be alone before it ends.
@@ -193,13 +250,15 @@ private:
         struct Body;
         const CTaskPoster* pPoster = nullptr;
         std::vector<std::string> lanes;
+        unsigned requestId = 0; // the caller's number (0: none)
         bool scheduled = false; // handed to the pool
         bool running = false;
-        bool dropped = false; // its poster ended first
+        bool dropped = false; // its poster ended first, or its caller gave it up unstarted
     };
     struct Lanes;
     static std::shared_ptr<Lanes> PoolLanes(Foundation::TaskPool* pPool);
-    void Enqueue(const std::string& lane, const std::string& afterLanes, std::shared_ptr<LaneTask> pTask);
+    void Enqueue(const std::vector<std::string>& lanes, const std::string& afterLanes, unsigned requestId,
+                 std::shared_ptr<LaneTask> pTask);
     static void RunLaneTask(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask);
     static void ScheduleIfFront(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask);
     static void Unlink(const std::shared_ptr<Lanes>& pLanes, const std::shared_ptr<LaneTask>& pTask);

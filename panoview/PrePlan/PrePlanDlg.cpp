@@ -1,6 +1,7 @@
 #include "PrePlanDlg.h"
 
 #include "PlanBackgroundCheck.h"
+#include "PlanRequests.h"
 #include "PrePlanMgr.h"
 #include "PrePlanModules.h"
 #include "PrePlanThumbnail.h"
@@ -22,20 +23,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleOption>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 using Panolink::IPrePlan;
 using Panolink::PrePlanInfo_t;
-
-namespace {
-
-// The page's wait for a device's answer (its wall requests' too).
-constexpr int kWaitMs = 20000;
-
-} // namespace
 
 CPrePlanDlg::CPrePlanDlg(int planType, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_nPlanType(planType)
@@ -54,9 +47,6 @@ CPrePlanDlg::CPrePlanDlg(int planType, QWidget* parent, Qt::WindowFlags flags)
     m_pBusy->setObjectName("busyPlans");
     m_pBusy->hide();
     m_pBackgrounds = new PlanBackgroundCheck([this](const PlanBackgroundFound& found) { takeBackground(found); }, this);
-    m_pBusyTimeOut = new QTimer(this);
-    m_pBusyTimeOut->setSingleShot(true);
-    connect(m_pBusyTimeOut, &QTimer::timeout, this, &CPrePlanDlg::giveUpWaits);
 }
 
 CPrePlanDlg::~CPrePlanDlg()
@@ -123,6 +113,8 @@ void CPrePlanDlg::setTVWallInfo(long devId, int wallId, CPrePlanCache* cache)
 {
     if (devId != m_lDeviceID || wallId != m_nTVWallID) {
         m_saveWait = m_deleteAllWait = m_combineWait = AnswerWait();
+        m_savesAsked.clear();
+        m_combinesGivenUp.clear();
         m_recalling.clear();
         showWaits();
         m_pBackgrounds->dropAll();
@@ -145,15 +137,51 @@ void CPrePlanDlg::planListAnswered(int number)
     // for then gets none (a combined plan whose map could not be read): Add,
     // Clear and the chooser work again. A list asked before it ends nothing.
     for (AnswerWait* wait : {&m_saveWait, &m_deleteAllWait, &m_combineWait})
-        if (wait->pending && number > wait->listsAsked)
+        if (wait->pending && wait->listsAsked >= 0 && number > wait->listsAsked)
             *wait = AnswerWait();
     showWaits();
 }
 
 void CPrePlanDlg::startWait(AnswerWait& wait)
 {
+    wait = AnswerWait();
     wait.pending = true;
-    wait.listsAsked = m_nPlanListsAsked;
+    showWaits();
+}
+
+void CPrePlanDlg::waitNumbered(AnswerWait& wait, unsigned number)
+{
+    if (wait.pending && wait.number == 0)
+        wait.number = number;
+}
+
+void CPrePlanDlg::waitSent(AnswerWait& wait, unsigned number)
+{
+    // A plan list asked from now on answers after it.
+    if (wait.pending && (wait.number == 0 || wait.number == number)) {
+        wait.number = number;
+        wait.listsAsked = m_nPlanListsAsked;
+    }
+}
+
+bool CPrePlanDlg::endWait(AnswerWait& wait, unsigned number)
+{
+    if (!wait.pending || wait.number != number)
+        return false;
+    wait = AnswerWait();
+    showWaits();
+    return true;
+}
+
+void CPrePlanDlg::waitGivenUp(AnswerWait& wait, unsigned number, const QString& told)
+{
+    // The device may still do what it was asked: an answer that comes later
+    // is taken as it comes. The operator learns which request gave up, and
+    // its button works again.
+    if (!wait.pending || wait.number != number)
+        return;
+    NotifyManager::addNotify(told, 1);
+    wait = AnswerWait();
     showWaits();
 }
 
@@ -162,36 +190,16 @@ void CPrePlanDlg::showWaits()
     const bool waiting =
         m_saveWait.pending || m_deleteAllWait.pending || m_combineWait.pending || !m_recalling.isEmpty();
     if (!waiting) {
-        m_pBusyTimeOut->stop();
         m_pBusy->stop();
         m_pBusy->hide();
         return;
     }
-    m_pBusyTimeOut->start(NXGUI::KitScaledMs(kWaitMs));
     if (m_pBusy->isSpinning())
         return;
     m_pBusy->move((width() - NXGUI::NxBusySpinner::kSize) / 2, (height() - NXGUI::NxBusySpinner::kSize) / 2);
     m_pBusy->show();
     m_pBusy->raise();
     m_pBusy->start();
-}
-
-void CPrePlanDlg::giveUpWaits()
-{
-    // The device may still do what it was asked: an answer that comes later
-    // is taken as it comes. The operator learns which request gave up, and
-    // its button works again.
-    if (m_saveWait.pending)
-        NotifyManager::addNotify(tr("The device did not answer the plan's save in time."), 1);
-    if (m_deleteAllWait.pending)
-        NotifyManager::addNotify(tr("The device did not answer the clearing of the plans in time."), 1);
-    if (m_combineWait.pending)
-        NotifyManager::addNotify(tr("The device did not answer the combined plan's add in time."), 1);
-    if (!m_recalling.isEmpty())
-        NotifyManager::addNotify(tr("The device did not answer the plan's recall in time."), 1);
-    m_saveWait = m_deleteAllWait = m_combineWait = AnswerWait();
-    m_recalling.clear();
-    showWaits();
 }
 
 void CPrePlanDlg::sltRecallOut(bool out)
@@ -392,41 +400,77 @@ void CPrePlanDlg::sltAddPrePlan()
         openCombineSelector();
         return;
     }
-    IPrePlan* pPrePlan = PrePlanModule();
-    if (!pPrePlan)
+    if (!PrePlanModule())
         return;
     const std::string name = createPrePlanName().toLocal8Bit().toStdString();
     const std::string ctrId = createPrePlanCtrID().toLocal8Bit().toStdString();
-    PrePlanInfo_t info;
-    getTVWallLayoutInfo(info);
-    info.planType = m_nPlanType;
-    pPrePlan->savePrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, name, ctrId, info);
     startWait(m_saveWait);
+    const QPointer<CPrePlanDlg> self(this);
+    const int type = m_nPlanType;
+    const long devId = m_lDeviceID;
+    const int wallId = m_nTVWallID;
+    const PrePlanInfo_t pressed = WallAsItLeaves(devId, wallId, PrePlanInfo_t());
+    const unsigned number = SendPlanRequest(
+        devId, wallId, tr("saving plan %1").arg(QString::fromLocal8Bit(name.c_str())),
+        [self, type, devId, wallId, name, ctrId, pressed](IPrePlan& prePlan, unsigned number) {
+            // The wall as the save finds it: what the operator asked before
+            // is done first, in the wall's order.
+            PrePlanInfo_t info = WallAsItLeaves(devId, wallId, pressed);
+            info.planType = type;
+            info.planName = name;
+            info.ctrlId = ctrId;
+            if (self) {
+                self->waitSent(self->m_saveWait, number);
+                self->m_savesAsked.insert(number, info);
+            }
+            prePlan.savePrePlan(type, devId, wallId, name, ctrId, info, number);
+        },
+        [self](unsigned number) {
+            if (self)
+                self->waitGivenUp(self->m_saveWait, number, tr("The device did not answer the plan's save in time."));
+        });
+    waitNumbered(m_saveWait, number);
 }
 
 void CPrePlanDlg::sltDealWithSavePrePlan(IPrePlan::SavePrePlanEvent event)
 {
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
         return;
-    m_saveWait.pending = false;
-    showWaits();
+    // Only this page's saves, each by its number: the one waited for, or one
+    // given up on whose answer came late. Either shows the plan the device
+    // stores, once.
+    const auto asked = m_savesAsked.find(event.requestId);
+    if (asked == m_savesAsked.end())
+        return;
+    PrePlanInfo_t info = asked.value();
+    m_savesAsked.erase(asked);
+    const bool waited = endWait(m_saveWait, event.requestId);
     if (!event.success) {
         Foundation::Console("addPrePlan failed");
         Foundation::Log(Foundation::LogLevel::Warning, "[ERR][%s][%s] - addPrePlan failed: %ld, %d, %s", __FILE__,
                         __FILE__, event.deviceId, event.tvWallId, event.planName.c_str());
-        NotifyManager::addNotify(tr("addPrePlan failed!"), 1);
-        return;
-    }
-    PrePlanInfo_t info;
-    if (!getTVWallLayoutInfo(info)) {
-        Foundation::Log(Foundation::LogLevel::Info, "[ERR][%s][%s] - addPrePlan failed: %ld, %d", __FILE__, __FILE__,
-                        event.deviceId, event.tvWallId);
-        NotifyManager::addNotify(tr("getTVWallLayoutInfo failed!"), 1);
+        // A late failure was told when the page gave the save up.
+        if (waited)
+            NotifyManager::addNotify(tr("addPrePlan failed!"), 1);
         return;
     }
     info.planType = m_nPlanType;
     info.planName = event.planName;
     info.ctrlId = event.ctrlId;
+    showStoredPlan(std::move(info));
+}
+
+void CPrePlanDlg::showStoredPlan(PrePlanInfo_t info)
+{
+    // The device stores a plan by its name, a second save of a name over the
+    // first: so does the page, with one tile.
+    if (CPrePlanThumbNailDlg* shown = findThumbNail(QString::fromLocal8Bit(info.planName.c_str()))) {
+        shown->setPrePlanCtrID(QString::fromLocal8Bit(info.ctrlId.c_str()));
+        shown->updatePrePlanInfo(info);
+        planContentChanged(shown);
+        checkBackground(shown);
+        return;
+    }
     QString error;
     if (addPrePlanThumbNail(info, error)) {
         if (m_pCache)
@@ -466,8 +510,7 @@ void CPrePlanDlg::sltClearAllPrePlan()
     // The page (or its panel) may have gone while the question ran.
     if (!self || answer != NXGUI::NxMessageBox::Ok || m_deleteAllWait.pending)
         return;
-    IPrePlan* pPrePlan = PrePlanModule();
-    if (!pPrePlan)
+    if (!PrePlanModule())
         return;
     std::vector<std::string> names;
     std::vector<std::string> ctrIds;
@@ -476,7 +519,22 @@ void CPrePlanDlg::sltClearAllPrePlan()
         ctrIds.push_back(tile->getPrePlanCtrID().toLocal8Bit().toStdString());
     }
     startWait(m_deleteAllWait);
-    pPrePlan->deleteAllPrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, names, ctrIds);
+    const int type = m_nPlanType;
+    const long devId = m_lDeviceID;
+    const int wallId = m_nTVWallID;
+    const unsigned number = SendPlanRequest(
+        devId, wallId, tr("clearing the plans"),
+        [self, type, devId, wallId, names, ctrIds](IPrePlan& prePlan, unsigned number) {
+            if (self)
+                self->waitSent(self->m_deleteAllWait, number);
+            prePlan.deleteAllPrePlan(type, devId, wallId, names, ctrIds, number);
+        },
+        [self](unsigned number) {
+            if (self)
+                self->waitGivenUp(self->m_deleteAllWait, number,
+                                  tr("The device did not answer the clearing of the plans in time."));
+        });
+    waitNumbered(m_deleteAllWait, number);
 }
 
 void CPrePlanDlg::sltDealWithDeleteAllPrePlan(IPrePlan::DeleteAllPrePlanEvent event)
@@ -501,9 +559,9 @@ void CPrePlanDlg::sltDealWithDeleteAllPrePlan(IPrePlan::DeleteAllPrePlanEvent ev
             emit sgDelCombinePrePlan(m_nPlanType, name);
         emit sgDelTourPreplan(m_nPlanType, name, ctrId);
     }
-    m_deleteAllWait.pending = false;
-    showWaits();
-    if (!event.allDeleted)
+    // The plans deleted leave the page whenever the answer comes; the wait
+    // ends with its own answer only, and only that one tells of a failure.
+    if (endWait(m_deleteAllWait, event.requestId) && !event.allDeleted)
         NotifyManager::addNotify(tr("Clear PrePlan failed!"), 1);
 }
 

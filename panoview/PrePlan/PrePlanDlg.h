@@ -31,7 +31,6 @@ class PlanBackgroundCheck;
 struct PlanBackgroundFound;
 class CPrePlanThumbNailDlg;
 class QComboBox;
-class QTimer;
 namespace NXGUI {
 class NxBusySpinner;
 }
@@ -145,15 +144,28 @@ private:
     // A request whose answer the page waits for before it sends another.
     struct AnswerWait {
         bool pending = false;
-        int listsAsked = 0; // the wall's plan lists asked before it went out
+        unsigned number = 0; // the request's number (0: not numbered)
+        int listsAsked = -1; // the wall's plan lists asked before it went out (-1: not out yet)
     };
+    // The request goes into the wall's order: the page waits for its answer
+    // (startWait before it is handed over, waitNumbered with the number the
+    // order gave it).
     void startWait(AnswerWait& wait);
-    // The busy sign shows while an answer is waited for, for the page's
-    // wait at most (a device gone answers nothing).
+    void waitNumbered(AnswerWait& wait, unsigned number);
+    // It left the order for the device: a plan list asked from now on
+    // answers after it.
+    void waitSent(AnswerWait& wait, unsigned number);
+    // The answer of that number is the one waited for; the wait ends.
+    bool endWait(AnswerWait& wait, unsigned number);
+    // The busy sign shows while an answer is waited for (the wall's order
+    // bounds each wait).
     void showWaits();
-    // The page's wait ran out: every wait it started ends, and the operator
-    // is told which request gave up.
-    void giveUpWaits();
+    // The order stopped waiting for that request: its wait ends, and the
+    // operator is told which request gave up.
+    void waitGivenUp(AnswerWait& wait, unsigned number, const QString& told);
+    // A save's or combined plan's answer: a tile for the plan the device now
+    // stores under that name (one tile a name, whichever answer comes first).
+    void showStoredPlan(Panolink::PrePlanInfo_t info);
     void sltRecallOut(bool out);
     // An additional plan's tile shows a background marker when a block of the
     // wall shows a picture: the decoder is asked off the GUI thread and the
@@ -180,11 +192,15 @@ private:
     AnswerWait m_deleteAllWait;
     AnswerWait m_saveWait;
     AnswerWait m_combineWait;
+    // The plans saved, by request number, as the wall stood at the press,
+    // until their answers come (also after the page gave one up).
+    QHash<unsigned, Panolink::PrePlanInfo_t> m_savesAsked;
+    // The combined plans added and given up, whose answers may still come.
+    QSet<unsigned> m_combinesGivenUp;
     QSet<const QObject*> m_recalling; // tiles whose plan is being recalled
     PlanBackgroundCheck* m_pBackgrounds = nullptr;
     QHash<unsigned, QPointer<CPrePlanThumbNailDlg>> m_backgroundOf; // each tile's newest check, by number
     NXGUI::NxBusySpinner* m_pBusy = nullptr;
-    QTimer* m_pBusyTimeOut = nullptr;
     int m_nPlanListsAsked = 0;
     QPushButton* m_pAddBtn = nullptr;
     QPushButton* m_pClearBtn = nullptr;

@@ -3,6 +3,7 @@
 // are deleted or overwritten on the video and additional pages.
 #include "PrePlanDlg.h"
 
+#include "PlanRequests.h"
 #include "PrePlanModules.h"
 #include "PrePlanThumbnail.h"
 #include "PrePlanThumbnailCache.h"
@@ -26,19 +27,35 @@ void CPrePlanDlg::openCombineSelector()
 
 bool CPrePlanDlg::addComBinePrePlan(const QString& videoName, const QString& addtionName, QString& errorText)
 {
-    IPrePlan* pPrePlan = PrePlanModule();
-    if (!pPrePlan) {
+    if (!PrePlanModule()) {
         errorText = "no pre-plan module";
         return false;
     }
     const std::string name = createPrePlanName().toLocal8Bit().toStdString();
     const std::string ctrId = createPrePlanCtrID().toLocal8Bit().toStdString();
-    const int result =
-        pPrePlan->addCombinePrePlan(m_nPlanType, m_lDeviceID, m_nTVWallID, name, ctrId,
-                                    videoName.toLocal8Bit().toStdString(), addtionName.toLocal8Bit().toStdString());
-    if (result != 0)
-        errorText = QStringLiteral("addCombinePrePlan returned %1").arg(result);
-    return result == 0;
+    const std::string video = videoName.toLocal8Bit().toStdString();
+    const std::string addition = addtionName.toLocal8Bit().toStdString();
+    startWait(m_combineWait);
+    const QPointer<CPrePlanDlg> self(this);
+    const int type = m_nPlanType;
+    const long devId = m_lDeviceID;
+    const int wallId = m_nTVWallID;
+    const unsigned number = SendPlanRequest(
+        devId, wallId, tr("adding combined plan %1").arg(QString::fromLocal8Bit(name.c_str())),
+        [self, type, devId, wallId, name, ctrId, video, addition](IPrePlan& prePlan, unsigned number) {
+            if (self)
+                self->waitSent(self->m_combineWait, number);
+            prePlan.addCombinePrePlan(type, devId, wallId, name, ctrId, video, addition, number);
+        },
+        [self](unsigned number) {
+            if (!self)
+                return;
+            self->m_combinesGivenUp.insert(number);
+            self->waitGivenUp(self->m_combineWait, number,
+                              tr("The device did not answer the combined plan's add in time."));
+        });
+    waitNumbered(m_combineWait, number);
+    return true;
 }
 
 void CPrePlanDlg::sltAddCombinePrePlan(QString strVideoPrePlanName, QString strAddtionPrePlanName)
@@ -52,7 +69,6 @@ void CPrePlanDlg::sltAddCombinePrePlan(QString strVideoPrePlanName, QString strA
     }
     QString error;
     if (addComBinePrePlan(strVideoPrePlanName, strAddtionPrePlanName, error)) {
-        startWait(m_combineWait);
         m_pCombineSelector->hide();
         return;
     }
@@ -81,11 +97,15 @@ void CPrePlanDlg::sltDealWithAddCombinePrePlan(IPrePlan::AddCombinePrePlanEvent 
 {
     if (event.deviceId != m_lDeviceID || event.tvWallId != m_nTVWallID || event.planType != m_nPlanType)
         return;
-    m_combineWait.pending = false;
-    showWaits();
+    // The add waited for, or one given up on answering late: each by its number.
+    const bool waited = endWait(m_combineWait, event.requestId);
+    if (!waited && !m_combinesGivenUp.remove(event.requestId))
+        return;
     if (!event.success) {
-        // The chooser closed when the request went out: say that it failed.
-        FailureNotice::Show(tr("addComBinePrePlan failed!"), event.errorCode);
+        // The chooser closed when the request went out: say that it failed
+        // (a late failure was told when the page gave it up).
+        if (waited)
+            FailureNotice::Show(tr("addComBinePrePlan failed!"), event.errorCode);
         return;
     }
     PrePlanInfo_t plan;
@@ -108,6 +128,9 @@ void CPrePlanDlg::sltDealWithAddCombinePrePlan(IPrePlan::AddCombinePrePlanEvent 
     }
     plan.hasCaptions = led;
     plan.hasBackground = background;
+    // One tile a name: the device keeps one plan of a name.
+    if (findThumbNail(QString::fromLocal8Bit(plan.planName.c_str())))
+        return;
     if (addPrePlanThumbNail(plan, error))
         m_pCache->addPrePlan(m_nPlanType, plan);
     else

@@ -1,5 +1,6 @@
 #include "PrePlanThumbnail.h"
 
+#include "PlanRequests.h"
 #include "PrePlanArt.h"
 #include "PrePlanMgr.h"
 #include "PrePlanModules.h"
@@ -290,13 +291,37 @@ void CPrePlanThumbNailDlg::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    PrePlanInfo_t info;
-    getTVWallLayoutInfo(info);
-    if (IPrePlan* pPrePlan = PrePlanModule()) {
-        pPrePlan->loadPrePlan(m_nPrePlanType, m_lDeviceID, m_nTVWallID, m_strPrePlanName.toLocal8Bit().constData(),
-                              m_strCtrID.toLocal8Bit().constData(), info);
-        emit sgRecallOut(true);
-    }
+    if (!PrePlanModule())
+        return;
+    // In the wall's order: after the drags and closes asked before it.
+    const QPointer<CPrePlanThumbNailDlg> self(this);
+    const int type = m_nPrePlanType;
+    const long devId = m_lDeviceID;
+    const int wallId = m_nTVWallID;
+    const std::string name = m_strPrePlanName.toLocal8Bit().toStdString();
+    const std::string ctrId = m_strCtrID.toLocal8Bit().toStdString();
+    const PrePlanInfo_t pressed = WallAsItLeaves(devId, wallId, PrePlanInfo_t());
+    const unsigned number = SendPlanRequest(
+        devId, wallId, tr("recalling plan %1").arg(m_strPrePlanName),
+        [type, devId, wallId, name, ctrId, pressed](IPrePlan& prePlan, unsigned number) {
+            prePlan.loadPrePlan(type, devId, wallId, name.c_str(), ctrId.c_str(),
+                                WallAsItLeaves(devId, wallId, pressed), number);
+        },
+        [self](unsigned number) {
+            if (self)
+                self->recallGivenUp(number);
+        });
+    m_recalls.insert(number);
+    emit sgRecallOut(true);
+}
+
+void CPrePlanThumbNailDlg::recallGivenUp(unsigned number)
+{
+    if (!m_recalls.remove(number))
+        return;
+    NotifyManager::addNotify(tr("The device did not answer the plan's recall in time."), 1);
+    if (m_recalls.isEmpty())
+        emit sgRecallOut(false);
 }
 
 void CPrePlanThumbNailDlg::sltDelPreplan()
@@ -340,12 +365,28 @@ void CPrePlanThumbNailDlg::sltReplacePrePlan()
         Foundation::Log(Foundation::LogLevel::Info, "combine preplan not support replace operation");
         return;
     }
-    PrePlanInfo_t info;
-    getTVWallLayoutInfo(info);
-    info.planType = m_nPrePlanType;
-    if (IPrePlan* pPrePlan = PrePlanModule())
-        pPrePlan->replacePrePlan(m_nPrePlanType, m_lDeviceID, m_nTVWallID, m_strPrePlanName.toLocal8Bit().constData(),
-                                 m_strCtrID.toLocal8Bit().constData(), info);
+    if (!PrePlanModule())
+        return;
+    const QPointer<CPrePlanThumbNailDlg> self(this);
+    const int type = m_nPrePlanType;
+    const long devId = m_lDeviceID;
+    const int wallId = m_nTVWallID;
+    const std::string name = m_strPrePlanName.toLocal8Bit().toStdString();
+    const std::string ctrId = m_strCtrID.toLocal8Bit().toStdString();
+    const PrePlanInfo_t pressed = WallAsItLeaves(devId, wallId, PrePlanInfo_t());
+    SendPlanRequest(
+        devId, wallId, tr("replacing plan %1").arg(m_strPrePlanName),
+        [self, type, devId, wallId, name, ctrId, pressed](IPrePlan& prePlan, unsigned number) {
+            // The wall as the device stores it: what was asked before is done first.
+            PrePlanInfo_t info = WallAsItLeaves(devId, wallId, pressed);
+            info.planType = type;
+            if (self)
+                self->m_replaces.insert(number, info);
+            prePlan.replacePrePlan(type, devId, wallId, name.c_str(), ctrId.c_str(), info, number);
+        },
+        [](unsigned) {
+            NotifyManager::addNotify(tr("The device did not answer the plan's replacement in time."), 1);
+        });
 }
 
 void CPrePlanThumbNailDlg::enterEdit()
@@ -566,8 +607,12 @@ void CPrePlanThumbNailDlg::sendRename(const QString& newName)
 
 void CPrePlanThumbNailDlg::sltDealWithReplacePrePlan(IPrePlan::ReplacePrePlanEvent event)
 {
-    if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName))
+    // The tile's own replaces, by number, the late ones too: the device then
+    // stores the wall as it stood at that press.
+    if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName) ||
+        !m_replaces.contains(event.requestId))
         return;
+    const PrePlanInfo_t asked = m_replaces.take(event.requestId);
     if (!event.success) {
         Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld ReplacePrePlan failed", __FILE__, __LINE__,
                         m_lDeviceID, static_cast<long>(m_nTVWallID));
@@ -575,9 +620,7 @@ void CPrePlanThumbNailDlg::sltDealWithReplacePrePlan(IPrePlan::ReplacePrePlanEve
         return;
     }
     NotifyManager::addNotify(tr("ReplacePrePlan success"), 0);
-    auto info = std::make_shared<PrePlanInfo_t>(*m_info);
-    if (!getTVWallLayoutInfo(*info))
-        return;
+    auto info = std::make_shared<PrePlanInfo_t>(asked);
     // Until the decoder's blocks are asked again (the page does it off the GUI thread).
     info->hasBackground = m_info->hasBackground;
     info->planType = m_nPrePlanType;
@@ -592,7 +635,20 @@ void CPrePlanThumbNailDlg::sltDealWithLoadPrePlans(IPrePlan::LoadPrePlansEvent e
 {
     if (!IsMine(event.deviceId, event.tvWallId, event.planType, event.planName))
         return;
-    emit sgRecallOut(false);
+    // Another caller's recall (the home page's, not numbered) is shown as it
+    // comes; the tile's own are found by their numbers.
+    if (event.requestId != 0 || m_recalls.contains(0)) {
+        if (!m_recalls.remove(event.requestId)) {
+            // A recall given up on, done late: the page reads what the wall
+            // shows now; the plan's scenes are not written over newer changes.
+            if (event.success)
+                if (QTvWallWidget* pPage = QTvWallWidget::GetInstance())
+                    pPage->ReadWallAfterGiveUp(event.deviceId);
+            return;
+        }
+        if (m_recalls.isEmpty())
+            emit sgRecallOut(false);
+    }
     if (!event.success) {
         Foundation::Log(Foundation::LogLevel::Info, "[ERR] %s-%d-%ld-%ld-%s-%s loadPrePlans failed", __FILE__, __LINE__,
                         m_lDeviceID, static_cast<long>(m_nTVWallID), m_strPrePlanName.toLocal8Bit().constData(),

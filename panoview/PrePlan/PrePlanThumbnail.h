@@ -13,7 +13,9 @@
 #include <services/tvwall/IPrePlan.h>
 
 #include <QFrame>
+#include <QHash>
 #include <QLineEdit>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -124,6 +126,8 @@ protected:
 
 private:
     bool IsMine(long deviceId, int wallId, int planType, const std::string& planName) const;
+    // The wall's order stopped waiting for a recall of the tile's plan.
+    void recallGivenUp(unsigned number);
     void sendRename(const QString& newName);
     void invalidatePreview();
     void enterEdit();
@@ -149,6 +153,11 @@ private:
     bool m_bCtrIDPending = false;
     // A rename typed together with a new CtrID, sent once that is confirmed.
     QString m_strPendingNewName;
+    // The recalls of the plan still waited for, by number.
+    QSet<unsigned> m_recalls;
+    // The replaces of the plan, by number, with the wall as it stood at the
+    // press, until their answers come (also after the page gave one up).
+    QHash<unsigned, Panolink::PrePlanInfo_t> m_replaces;
     QLabel* m_pPreviewLabel = nullptr;
     ElidedQLineEdit* m_pNameEdit = nullptr;
     QLineEdit* m_pCtrIdEdit = nullptr;

@@ -68,9 +68,36 @@ QTvWallOperateWidget::QTvWallOperateWidget(QWidget* parent) : NXGUI::NxTVWallOpe
             &QTvWallOperateWidget::OnWindowTourBtnClicked);
     connect(this, &NxTVWallOperateWnd::SignalWindowPTZBtnClicked, this, &QTvWallOperateWidget::OnWindowPTZBtnClicked);
     connect(this, &NxTVWallOperateWnd::SignalLockEvent, this, &QTvWallOperateWidget::OnLockEvent);
-    if (Panoview::g_pPanoview)
+    m_pOrder = new BlockOrder(this);
+    if (Panoview::g_pPanoview) {
         connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgFirstFrameEvent, this,
                 &QTvWallOperateWidget::sltFirstFrameEvent, Qt::QueuedConnection);
+        // The decode-policy panel's answers end their requests in the order too.
+        connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy, this,
+                [this](Panolink::ITVWall::GetDecodePolicyEvent event) {
+                    m_pOrder->Answered(event.deviceId, event.requestId);
+                    TakeAnswerForShownWindow(event.deviceId, event.requestId);
+                });
+        connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgSetDecodePolicy, this,
+                [this](Panolink::ITVWall::SetDecodePolicyEvent event) {
+                    m_pOrder->Answered(event.deviceId, event.requestId);
+                    TakeAnswerForShownWindow(event.deviceId, event.requestId);
+                });
+        // So do the plan pages' (whichever page or tile asked, and whether it
+        // is still there).
+        using Panolink::IPrePlan;
+        Panoview::QPanoview* pModule = Panoview::g_pPanoview;
+        connect(pModule, &Panoview::QPanoview::sgnSavePrePlanEvent, this,
+                [this](IPrePlan::SavePrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+        connect(pModule, &Panoview::QPanoview::sgnReplacePrePlanEvent, this,
+                [this](IPrePlan::ReplacePrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+        connect(pModule, &Panoview::QPanoview::sgnLoadPrePlansEvent, this,
+                [this](IPrePlan::LoadPrePlansEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+        connect(pModule, &Panoview::QPanoview::sgnDeleteAllPrePlanEvent, this,
+                [this](IPrePlan::DeleteAllPrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+        connect(pModule, &Panoview::QPanoview::sgnAddCombinePrePlanEvent, this,
+                [this](IPrePlan::AddCombinePrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+    }
     m_iTimerId = startTimer(1000, Qt::CoarseTimer);
 }
 
@@ -182,11 +209,17 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
             m_pWindowManager->RemoveScreen(devId, compositeId);
         SetScreenFreeMode(screen, scene.freeLayout);
         OpenWindows(compositeId, {}, scene.windows, scene.freeLayout);
-        const QByteArray localId = compositeId.toLocal8Bit();
-        // A platform keeps no window records, tour states or sound of its
-        // own to read: those reads go to decoders only.
-        if (m_pTvWall && !bPlatform)
-            m_pTvWall->getWindowInfo(devId, localId.constData(), static_cast<int>(scene.windows.size()));
+        // The reads of what the windows hold take their place in the block's
+        // order. A platform keeps no window records, tour states or sound of
+        // its own to read: those reads go to decoders only.
+        const int count = static_cast<int>(scene.windows.size());
+        if (!bPlatform)
+            OrderBlockRequest(
+                WindowRequests::Kind::Read, devId, compositeId,
+                [devId, compositeId, count](Panolink::ITVWall& tvWall, unsigned number) {
+                    tvWall.getWindowInfo(devId, compositeId.toLocal8Bit().constData(), count, number);
+                },
+                QString());
         for (const WindowInfo_t& window : scene.windows) {
             const int index = FindWindowIndex(screen, window.windowId);
             SetWindowText(screen, index, GetSourceText(window.source));
@@ -208,14 +241,27 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
                 }
                 if (m_pWindowManager)
                     m_pWindowManager->SetWindowTourSources(devId, compositeId, window.windowId, tour);
-            } else if (m_pTvWall) {
-                m_pTvWall->getWindowTourSource(devId, localId.constData(), window.windowId);
+            } else {
+                const int windowId = window.windowId;
+                OrderWindowRequest(WindowRequests::Kind::Read, screen, index,
+                                   [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+                                       const QByteArray localId = compositeId.toLocal8Bit();
+                                       tvWall.getWindowTourSource(devId, localId.constData(), windowId, number);
+                                   });
+                OrderWindowRequest(WindowRequests::Kind::Read, screen, index,
+                                   [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+                                       const QByteArray localId = compositeId.toLocal8Bit();
+                                       tvWall.queryWindowTourStatus(devId, localId.constData(), windowId, number);
+                                   });
             }
-            if (m_pTvWall && !bPlatform)
-                m_pTvWall->queryWindowTourStatus(devId, localId.constData(), window.windowId);
         }
-        if (m_pTvWall && !bPlatform)
-            m_pTvWall->getAudioStatus(devId, localId.constData());
+        if (!bPlatform)
+            OrderBlockRequest(
+                WindowRequests::Kind::Read, devId, compositeId,
+                [devId, compositeId](Panolink::ITVWall& tvWall, unsigned number) {
+                    tvWall.getAudioStatus(devId, compositeId.toLocal8Bit().constData(), number);
+                },
+                QString());
         std::vector<NXGUI::StructOSDInfo> items;
         for (const Panolink::OSDInfo_t& caption : scene.captions)
             items.push_back(CaptionRecords::ToItem(caption, bSpecialDecoder));

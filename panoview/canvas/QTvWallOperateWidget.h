@@ -9,11 +9,11 @@
 // QTvWallOperateWidgetWindows.cpp window operations; ...Sources.cpp sources
 // and drops; ...Menu.cpp the window menu; ...Video.cpp window video.
 
+#include "BlockOrder.h"
 #include "WindowRequests.h"
 #include "module/PanoviewMetaTypes.h"
 
 #include <formkit/TVWall/NxTVWallOperateWnd.h>
-#include <foundation/RequestNumbers.h>
 #include <services/tvwall/ITVWall.h>
 
 #include <QByteArray>
@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -141,27 +142,57 @@ public:
     // Drops waiting for their windows to open.
     int PendingDrops() const { return static_cast<int>(m_vecPendingDrops.size()); }
 
-    // ---- request numbers ------------------------------------------------
-    // The number of the next window request (open, source) the canvas or its
-    // page sends: its answer carries it back.
-    unsigned NextRequest() { return m_requests.next(); }
-    // True for the answer of a source request sent before the window of that
-    // id last left the canvas: it tells of that window, not of one opened
-    // under the same id since.
+    // ---- the order of each block's requests -----------------------------
+    // Everything the page asks of a block goes through its order
+    // (BlockOrder.h): one request of a block out at a time, each bounded by
+    // the page's time.
+    BlockOrder* Order() const { return m_pOrder; }
+    // Sends the request with its number through the TV-wall module.
+    using Send = std::function<void(Panolink::ITVWall& tvWall, unsigned number)>;
+    // A request about the window at those indexes (as it is now: the request
+    // is not sent once that window has gone). Refused, with a word for the
+    // operator unless it only reads, while the window's close is asked: 0.
+    unsigned OrderWindowRequest(WindowRequests::Kind kind, int screen, int window, Send send,
+                                BlockOrder::Merge merge = BlockOrder::Merge::None);
+    // The same for the window of that id on the shown wall (the window list,
+    // the dialogs); for another device, by id alone.
+    unsigned OrderWindowRequest(WindowRequests::Kind kind, long devId, const QString& compositeId, int windowId,
+                                Send send, BlockOrder::Merge merge = BlockOrder::Merge::None);
+    // A request about a whole block (a split, the block's windows read).
+    unsigned OrderBlockRequest(WindowRequests::Kind kind, long devId, const QString& compositeId, Send send,
+                               const QString& what);
+    // A request about a whole wall (a plan, a scene written): it takes the
+    // order of every block of the wall when the canvas shows it, and of the
+    // wall itself. The caller fills kind, what, waitMs, send and givenUp.
+    unsigned OrderWallRequest(long devId, int wallId, BlockOrder::Request request);
+    // The window's close is asked and not yet answered: nothing more is sent
+    // for it.
+    bool IsClosing(int screen, int window) const;
+    // The operator's name of a window ("Window 1").
+    static QString WindowLabel(int windowId);
+    // The number of the next request the canvas or its page sends outside
+    // the order: its answer carries it back.
+    unsigned NextRequest() { return m_pOrder->NextNumber(); }
+    // True for the request of that number (and its answer) made before the
+    // window of that id last left the canvas (closed, replaced, split): it
+    // tells of that window, not of one opened under the same id since.
     bool IsLateSourceAnswer(long devId, const QString& compositeId, int windowId, unsigned requestId) const;
     // The window with that id left the canvas (closed, or its screen split).
     void NoteWindowGone(long devId, const QString& compositeId, int windowId);
+    // The window with that id left by a request of the page's own (its close,
+    // a replace, its block's split), answered: a request made for it before
+    // and still waiting is not sent to the window opened under its id since.
+    void NoteWindowLeft(long devId, const QString& compositeId, int windowId);
+    bool HasLeftSince(long devId, const QString& compositeId, int windowId, unsigned number) const;
     // The source the replaced window showed when the replace of that number
     // was sent (taken once, with its answer); false for a request the canvas
     // did not send as a replace.
     bool TakeReplacedSource(unsigned requestId, Panolink::WindowSource_t& source);
-    // The number of a window request about the window at those indexes (or
-    // of that id) now: its answer finds that window again by it.
-    unsigned NumberWindowRequest(WindowRequests::Kind kind, int screen, int window);
-    unsigned NumberWindowRequest(WindowRequests::Kind kind, long devId, const QString& compositeId, int windowId);
-    // A request of that kind is still out for the window at those indexes:
+    // A close of the window at those indexes was asked and is not answered:
     // a second press asks nothing more.
-    bool IsWindowRequestOut(WindowRequests::Kind kind, int screen, int window) const;
+    bool IsCloseAsked(int screen, int window) const { return IsClosing(screen, window); }
+    // The close of that window was refused or given up: it takes drags again.
+    void CloseEnded(long devId, const QString& compositeId, int windowId);
     // Whether the answer of that number is for a window still on the canvas:
     // the one that asked, not one opened under its id since (the device hands
     // a closed window's id to the next one it opens). Taken once. An answer
@@ -205,6 +236,11 @@ public slots:
     // answer's windows).
     void sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEvent event);
 
+signals:
+    // The page stopped waiting for a request about that device's wall: what
+    // the wall shows is read again.
+    void sgnRequestGivenUp(long devId);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
@@ -222,7 +258,20 @@ private:
                                                      const std::vector<int>& closing, int reusedId);
     // The window's stacking value above every other window's (a press, a drop).
     void StackOnTop(int screen, int window);
+    // Sends the request; the window's object names the window it is about.
+    unsigned OrderRequest(WindowRequests::Kind kind, long devId, const QString& compositeId, int windowId,
+                          QObject* window, Send send, BlockOrder::Merge merge, const QString& what);
+    // What the operator reads of a request ("raising Window 1").
+    static QString Describe(WindowRequests::Kind kind, int windowId);
+    // The window's close is asked: the operator is told nothing more goes
+    // to it (true), unless the request only reads (then silently).
+    bool RefuseWhileClosing(WindowRequests::Kind kind, long devId, const QString& compositeId, int windowId);
+    bool IsLeaving(long devId, const QString& compositeId, int windowId) const;
+    // The page stopped waiting: the service is told, the wall read again.
+    bool GiveUpRequest(long devId, const QString& compositeId, unsigned number);
     void RaiseWindow(int screen, int window);
+    // The raise of the window at those indexes through its block's order.
+    void SendRaise(int screen, int window);
     void WindowDragEvent(int screen, int window, QDropEvent* pDrop);
     // A window named by what outlives its indexes: a modal menu or dialog runs
     // an event loop in which answers close windows and walls change.
@@ -247,6 +296,9 @@ private:
     bool WindowForBinding(int& screen, int& window);
     void BindSelectedWindow(int screen, int window, const std::vector<Panolink::WindowSource_t>& sources);
     void ShowSourceLocally(int screen, int window, const Panolink::WindowSource_t& source);
+    // A window's tour list and its one source, through its block's order.
+    void SendTourList(int screen, int window, const std::vector<Panolink::WindowSource_t>& sources);
+    void SendSource(int screen, int window, const Panolink::WindowSource_t& source);
     static void RefreshTourEntries(DeviceMgr::IDevice& device, std::vector<Panolink::WindowSource_t>& tour,
                                    bool withLogin);
     // The sources a drop's payload names now (none for a payload that names
@@ -286,9 +338,14 @@ private:
         std::vector<Panolink::WindowSource_t> sources;
     };
     std::vector<PendingDrop> m_vecPendingDrops; // oldest first
-    Foundation::RequestNumbers m_requests;
-    // Per window key, the last request number sent before the window left.
+    BlockOrder* m_pOrder = nullptr;
+    // Where each window stood as its close was asked: a drag of it meanwhile
+    // goes back there.
+    std::map<const QObject*, std::pair<QPointer<QObject>, NXGUI::StructScaleRect>> m_mapClosingPlace;
+    // Per window key, the last request number handed out before the window left.
     std::map<std::tuple<long, QString, int>, unsigned> m_mapWindowGoneAt;
+    // The same, for windows that left by the page's own requests.
+    std::map<std::tuple<long, QString, int>, unsigned> m_mapWindowLeftAt;
     // Per replace request out, the source its first new window inherits: read
     // as the request leaves, since a notice of the device may rewrite the
     // replaced window's entry before the answer comes.

@@ -170,11 +170,21 @@ void QTvWallOperateWidget::RunWindowMenuItem(int screen, int window, int number)
     case MenuBottom:
         if (platform)
             break;
+        if (!IsScenePreview() && IsClosing(screen, window)) {
+            RefuseWhileClosing(WindowRequests::Kind::Lower, m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window));
+            break;
+        }
         SetWindowZValue(screen, window, 0, true);
-        if (!IsScenePreview() && m_pTvWall)
-            m_pTvWall->setWindowBottom(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
-                                       WindowIdOf(screen, window),
-                                       NumberWindowRequest(WindowRequests::Kind::Lower, screen, window));
+        if (!IsScenePreview()) {
+            const long devId = m_lDevId;
+            const QString compositeId = ScreenIdOf(screen);
+            const int windowId = WindowIdOf(screen, window);
+            OrderWindowRequest(WindowRequests::Kind::Lower, screen, window,
+                               [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+                                   tvWall.setWindowBottom(devId, compositeId.toLocal8Bit().constData(), windowId,
+                                                          number);
+                               });
+        }
         break;
     default:
         break;

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 using Panolink::WindowSource_t;
+using Kind = WindowRequests::Kind;
 
 namespace {
 
@@ -164,7 +165,8 @@ std::vector<WindowSource_t> QTvWallOperateWidget::SourcesOfDrop(const QMimeData*
 
 void QTvWallOperateWidget::ApplyDropSources(int screen, int window, const std::vector<WindowSource_t>& sources)
 {
-    if (RefuseWhileTouring(screen, window))
+    if ((!IsScenePreview() && RefuseWhileClosing(Kind::Source, m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window))) ||
+        RefuseWhileTouring(screen, window))
         return;
     SetWindowSources(screen, window, sources);
 }
@@ -178,6 +180,8 @@ bool QTvWallOperateWidget::WindowForBinding(int& screen, int& window)
         return false;
     }
     window = selected.first();
+    if (!IsScenePreview() && RefuseWhileClosing(Kind::Source, m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window)))
+        return false;
     return !RefuseWhileTouring(screen, window);
 }
 
@@ -189,9 +193,31 @@ void QTvWallOperateWidget::BindSelectedWindow(int screen, int window, const std:
         ShowSourceLocally(screen, window, sources.front());
         return;
     }
-    if (m_pTvWall)
-        m_pTvWall->setWindowTour(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(), WindowIdOf(screen, window),
-                                 sources, false);
+    SendTourList(screen, window, sources);
+}
+
+void QTvWallOperateWidget::SendTourList(int screen, int window, const std::vector<WindowSource_t>& sources)
+{
+    const long devId = m_lDevId;
+    const QString compositeId = ScreenIdOf(screen);
+    const int windowId = WindowIdOf(screen, window);
+    OrderWindowRequest(Kind::TourList, screen, window,
+                       [devId, compositeId, windowId, sources](Panolink::ITVWall& tvWall, unsigned number) {
+                           tvWall.setWindowTour(devId, compositeId.toLocal8Bit().constData(), windowId, sources, false,
+                                                number);
+                       });
+}
+
+void QTvWallOperateWidget::SendSource(int screen, int window, const WindowSource_t& source)
+{
+    const long devId = m_lDevId;
+    const QString compositeId = ScreenIdOf(screen);
+    const int windowId = WindowIdOf(screen, window);
+    OrderWindowRequest(Kind::Source, screen, window,
+                       [devId, compositeId, windowId, source](Panolink::ITVWall& tvWall, unsigned number) {
+                           tvWall.setWindowSource(devId, compositeId.toLocal8Bit().constData(), windowId, &source,
+                                                  number);
+                       });
 }
 
 void QTvWallOperateWidget::SetTreeItemToSelectedWindow(const QStandardItem* pItem)
@@ -257,7 +283,6 @@ void QTvWallOperateWidget::SetWindowSources(int screen, int window, const std::v
     // The window's own screen: a window opened for a drop gets its source
     // when the open is answered, and by then another screen may be selected.
     const QString compositeId = ScreenIdOf(screen);
-    const QByteArray localId = compositeId.toLocal8Bit();
     const int windowId = WindowIdOf(screen, window);
     if (IsScenePreview()) {
         ShowSourceLocally(screen, window, sources.front());
@@ -266,14 +291,14 @@ void QTvWallOperateWidget::SetWindowSources(int screen, int window, const std::v
     if (!m_pTvWall)
         return;
     if (sources.size() > 1) {
-        m_pTvWall->setWindowTour(m_lDevId, localId.constData(), windowId, sources, false);
+        SendTourList(screen, window, sources);
         return;
     }
     std::vector<WindowSource_t> tour;
     if (m_pWindowManager)
         m_pWindowManager->GetWindowTourSources(m_lDevId, compositeId, windowId, tour);
     if (tour.empty()) {
-        m_pTvWall->setWindowSource(m_lDevId, localId.constData(), windowId, &sources.front(), NextRequest());
+        SendSource(screen, window, sources.front());
         return;
     }
     if (static_cast<int>(tour.size()) >= kMaxTourSources) {
@@ -286,7 +311,7 @@ void QTvWallOperateWidget::SetWindowSources(int screen, int window, const std::v
         return;
     RefreshTourEntries(*pDevice, tour, true);
     tour.push_back(sources.front());
-    m_pTvWall->setWindowTour(m_lDevId, localId.constData(), windowId, tour, false);
+    SendTourList(screen, window, tour);
 }
 
 void QTvWallOperateWidget::ClearWindowSource(int screen, int window)
@@ -301,10 +326,7 @@ void QTvWallOperateWidget::ClearWindowSource(int screen, int window)
         SetWindowText(screen, window, QString());
         return;
     }
-    if (!m_pTvWall)
-        return;
-    WindowSource_t empty;
-    m_pTvWall->setWindowSource(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, &empty, NextRequest());
+    SendSource(screen, window, WindowSource_t());
 }
 
 void QTvWallOperateWidget::SetWindowDisplayRegion(int left, int top, int right, int bottom)
@@ -326,7 +348,7 @@ void QTvWallOperateWidget::SetWindowDisplayRegion(int left, int top, int right, 
     const bool lastEntry = pszModel && std::string(pszModel) == "QUILLON";
     WindowSource_t& target = lastEntry ? tour.back() : tour.front();
     target.region = Panolink::TVWallRect_t{left, top, right, bottom};
-    m_pTvWall->setWindowTour(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, tour, false);
+    SendTourList(screen, selected.first(), tour);
 }
 
 bool QTvWallOperateWidget::DropNamesASource(const QMimeData* mime) const
@@ -391,9 +413,11 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
         return;
     }
     // A payload that names no live source changes nothing, not even the
-    // window's place in the device's stack.
+    // window's place in the device's stack. Nor does a drop on a window whose
+    // close is asked: it is not taken for that window.
     const std::vector<WindowSource_t> sources = SourcesOfDrop(mime);
-    if (sources.empty()) {
+    if (sources.empty() ||
+        (!IsScenePreview() && RefuseWhileClosing(Kind::Source, m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window)))) {
         pDrop->ignore();
         return;
     }
@@ -402,10 +426,8 @@ void QTvWallOperateWidget::WindowDragEvent(int screen, int window, QDropEvent* p
         NXGUI::StructScaleRect scale;
         if (GetWindowScale(screen, window, scale) && scale.bInteractive) {
             StackOnTop(screen, window);
-            if (!IsScenePreview() && m_pTvWall)
-                m_pTvWall->setWindowTop(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
-                                        WindowIdOf(screen, window),
-                                        NumberWindowRequest(WindowRequests::Kind::Raise, screen, window));
+            if (!IsScenePreview())
+                SendRaise(screen, window);
         }
     }
     pDrop->setDropAction(Qt::MoveAction);
@@ -450,7 +472,7 @@ bool QTvWallOperateWidget::IsLateSourceAnswer(long devId, const QString& composi
 
 void QTvWallOperateWidget::NoteWindowGone(long devId, const QString& compositeId, int windowId)
 {
-    m_mapWindowGoneAt[std::make_tuple(devId, compositeId, windowId)] = m_requests.last();
+    m_mapWindowGoneAt[std::make_tuple(devId, compositeId, windowId)] = m_pOrder->LastNumber();
 }
 
 bool QTvWallOperateWidget::TakeReplacedSource(unsigned requestId, Panolink::WindowSource_t& source)

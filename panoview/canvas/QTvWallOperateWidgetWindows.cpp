@@ -21,6 +21,7 @@
 using Panolink::TVWallRect_t;
 using Panolink::WindowSource_t;
 using Panolink::WindowInfo_t;
+using Kind = WindowRequests::Kind;
 
 namespace {
 
@@ -112,13 +113,17 @@ void QTvWallOperateWidget::RequestOpenWindows(int screen, const std::vector<NXGU
         }
         return;
     }
-    if (!m_pTvWall)
-        return;
-    const unsigned request = NextRequest();
-    if (!dropSources.empty())
-        m_vecPendingDrops.push_back(PendingDrop{m_lDevId, compositeId, request, dropSources});
-    const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->openWindow(m_lDevId, localId.constData(), count, {}, units, request);
+    // Its place in the block's order: after every request made before it
+    // (a close whose id it may reuse), before every one made after it.
+    const long devId = m_lDevId;
+    const unsigned request = OrderBlockRequest(
+        Kind::Open, devId, compositeId,
+        [devId, compositeId, count, units](Panolink::ITVWall& tvWall, unsigned number) {
+            tvWall.openWindow(devId, compositeId.toLocal8Bit().constData(), count, {}, units, number);
+        },
+        QString());
+    if (request != 0 && !dropSources.empty())
+        m_vecPendingDrops.push_back(PendingDrop{devId, compositeId, request, dropSources});
 }
 
 void QTvWallOperateWidget::OpenWindowAtPoint(int screen, QPointF pos, const std::vector<WindowSource_t>& dropSources)
@@ -191,6 +196,10 @@ void QTvWallOperateWidget::ReplaceWindows(long devId, const std::vector<NXGUI::S
         }
     }
     const std::vector<TVWallRect_t> units = RoundedRects(placed);
+    // A window whose close is asked is replaced by nothing more.
+    for (int index : selected)
+        if (RefuseWhileClosing(Kind::Open, devId, compositeId, WindowIdOf(screen, index)))
+            return;
     if (IsOpenLimitReached(screen, static_cast<int>(units.size()), static_cast<int>(closing.size())))
         return;
     const int count = GetWindowCount(screen);
@@ -205,13 +214,19 @@ void QTvWallOperateWidget::ReplaceWindows(long devId, const std::vector<NXGUI::S
         OpenWindows(compositeId, closing, windows, true);
         return;
     }
-    if (!m_pTvWall)
-        return;
-    const QByteArray localId = compositeId.toLocal8Bit();
-    const unsigned request = NextRequest();
-    if (!closing.empty() && m_pWindowManager)
-        m_pWindowManager->GetWindowSource(devId, compositeId, closing.front(), m_mapReplacedSource[request]);
-    m_pTvWall->openWindow(devId, localId.constData(), count, closing, units, request);
+    // The replaced window names the request: gone before it leaves (closed,
+    // read anew), nothing is sent under its id.
+    const Send send = [this, devId, compositeId, count, closing, units](Panolink::ITVWall& tvWall, unsigned number) {
+        // The source the first new window inherits, as the request leaves.
+        if (!closing.empty() && m_pWindowManager)
+            m_pWindowManager->GetWindowSource(devId, compositeId, closing.front(), m_mapReplacedSource[number]);
+        tvWall.openWindow(devId, compositeId.toLocal8Bit().constData(), count, closing, units, number);
+    };
+    if (selected.isEmpty())
+        OrderBlockRequest(Kind::Open, devId, compositeId, send, QString());
+    else
+        OrderRequest(Kind::Open, devId, compositeId, closing.front(), GetWindowObject(screen, selected.first()), send,
+                     BlockOrder::Merge::None, Describe(Kind::Open, closing.front()));
 }
 
 void QTvWallOperateWidget::SplitWindow(int screen, int window, int rows, int cols)
@@ -252,11 +267,25 @@ void QTvWallOperateWidget::OnOpenWndGeoChanged(int iScreen, int iOpenWindow, NXG
         MoveWindowLocal(m_lDevId, windowId, compositeId, rect.left, rect.top, rect.right, rect.bottom);
         return;
     }
-    if (!m_pTvWall)
+    if (IsClosing(iScreen, iOpenWindow)) {
+        // It goes back where it stood as its close was asked.
+        RefuseWhileClosing(Kind::Move, m_lDevId, compositeId, windowId);
+        const auto place = m_mapClosingPlace.find(GetWindowObject(iScreen, iOpenWindow));
+        if (place != m_mapClosingPlace.end() && place->second.first) {
+            const bool bBlocked = blockSignals(true);
+            SetWindowScale(iScreen, iOpenWindow, place->second.second);
+            blockSignals(bBlocked);
+        }
         return;
-    const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->moveWindow(m_lDevId, localId.constData(), windowId, &rect,
-                          NumberWindowRequest(WindowRequests::Kind::Move, iScreen, iOpenWindow));
+    }
+    // A drag's moves queued behind another request: only the last is sent.
+    const long devId = m_lDevId;
+    OrderWindowRequest(
+        Kind::Move, iScreen, iOpenWindow,
+        [devId, compositeId, windowId, rect](Panolink::ITVWall& tvWall, unsigned number) {
+            tvWall.moveWindow(devId, compositeId.toLocal8Bit().constData(), windowId, &rect, number);
+        },
+        BlockOrder::Merge::LatestWins);
 }
 
 void QTvWallOperateWidget::OnCloseWindow(int iScreen, int iWindow)
@@ -270,12 +299,22 @@ void QTvWallOperateWidget::OnCloseWindow(int iScreen, int iWindow)
         return;
     }
     // The window stays until the device answers: a second press while its
-    // close is out is the same close.
-    if (!m_pTvWall || IsWindowRequestOut(WindowRequests::Kind::Close, iScreen, iWindow))
+    // close is asked is the same close. From now on nothing more is sent for
+    // it, and a drag of it goes back where it stands now.
+    if (!m_pTvWall || IsClosing(iScreen, iWindow))
         return;
-    const QByteArray localId = compositeId.toLocal8Bit();
-    m_pTvWall->closeWindow(m_lDevId, localId.constData(), windowId,
-                           NumberWindowRequest(WindowRequests::Kind::Close, iScreen, iWindow));
+    const long devId = m_lDevId;
+    const unsigned number = OrderWindowRequest(
+        Kind::Close, iScreen, iWindow, [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+            tvWall.closeWindow(devId, compositeId.toLocal8Bit().constData(), windowId, number);
+        });
+    if (number == 0)
+        return;
+    for (auto it = m_mapClosingPlace.begin(); it != m_mapClosingPlace.end();)
+        it = it->second.first ? std::next(it) : m_mapClosingPlace.erase(it);
+    NXGUI::StructScaleRect place;
+    if (QObject* window = GetWindowObject(iScreen, iWindow); window && GetWindowScale(iScreen, iWindow, place))
+        m_mapClosingPlace[window] = {QPointer<QObject>(window), place};
 }
 
 void QTvWallOperateWidget::StackOnTop(int screen, int window)
@@ -290,16 +329,33 @@ void QTvWallOperateWidget::StackOnTop(int screen, int window)
 
 void QTvWallOperateWidget::RaiseWindow(int screen, int window)
 {
+    // A closing window is not raised: its press asks nothing of the device.
+    if (!IsScenePreview() && IsClosing(screen, window)) {
+        RefuseWhileClosing(Kind::Raise, m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window));
+        return;
+    }
     if (GetSelectedScreenIndex() != screen)
         SetSelectedScreenIndex(screen);
     if (!GetSelectedWindowIndexs().contains(window))
         SetSelectedWindowIndexs(screen, window, true);
     StackOnTop(screen, window);
-    if (IsScenePreview() || !m_pTvWall)
+    if (IsScenePreview())
         return;
-    const QByteArray localId = ScreenIdOf(screen).toLocal8Bit();
-    m_pTvWall->setWindowTop(m_lDevId, localId.constData(), WindowIdOf(screen, window),
-                            NumberWindowRequest(WindowRequests::Kind::Raise, screen, window));
+    SendRaise(screen, window);
+}
+
+void QTvWallOperateWidget::SendRaise(int screen, int window)
+{
+    // A window clicked again while its raise waits or is out asks nothing more.
+    const long devId = m_lDevId;
+    const QString compositeId = ScreenIdOf(screen);
+    const int windowId = WindowIdOf(screen, window);
+    OrderWindowRequest(
+        Kind::Raise, screen, window,
+        [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+            tvWall.setWindowTop(devId, compositeId.toLocal8Bit().constData(), windowId, number);
+        },
+        BlockOrder::Merge::OncePending);
 }
 
 void QTvWallOperateWidget::OnWindowVolumeBtnClicked(int iScreen, int iWindow)
@@ -312,8 +368,11 @@ void QTvWallOperateWidget::OnWindowVolumeBtnClicked(int iScreen, int iWindow)
         SetWindowAudio(m_lDevId, compositeId, windowId, !on);
         return;
     }
-    if (m_pTvWall)
-        m_pTvWall->setAudioStatus(m_lDevId, compositeId.toLocal8Bit().constData(), windowId, !on);
+    const long devId = m_lDevId;
+    OrderWindowRequest(Kind::Sound, iScreen, iWindow,
+                       [devId, compositeId, windowId, on](Panolink::ITVWall& tvWall, unsigned number) {
+                           tvWall.setAudioStatus(devId, compositeId.toLocal8Bit().constData(), windowId, !on, number);
+                       });
 }
 
 void QTvWallOperateWidget::OnWindowLockBtnClicked(int iScreen, int iWindow)
@@ -324,9 +383,13 @@ void QTvWallOperateWidget::OnWindowLockBtnClicked(int iScreen, int iWindow)
         SetWindowLockBtn(iScreen, iWindow, !locked);
         return;
     }
-    if (m_pTvWall)
-        m_pTvWall->setWindowLock(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(), WindowIdOf(iScreen, iWindow),
-                                 !locked, NumberWindowRequest(WindowRequests::Kind::Lock, iScreen, iWindow));
+    const long devId = m_lDevId;
+    const QString compositeId = ScreenIdOf(iScreen);
+    const int windowId = WindowIdOf(iScreen, iWindow);
+    OrderWindowRequest(Kind::Lock, iScreen, iWindow,
+                       [devId, compositeId, windowId, locked](Panolink::ITVWall& tvWall, unsigned number) {
+                           tvWall.setWindowLock(devId, compositeId.toLocal8Bit().constData(), windowId, !locked, number);
+                       });
 }
 
 void QTvWallOperateWidget::OnWindowMeetingBtnClicked(int iScreen, int iWindow)
@@ -337,9 +400,14 @@ void QTvWallOperateWidget::OnWindowMeetingBtnClicked(int iScreen, int iWindow)
         SetWindowMeetingBtn(iScreen, iWindow, !meeting);
         return;
     }
-    if (m_pTvWall)
-        m_pTvWall->setMeetingMode(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(), WindowIdOf(iScreen, iWindow),
-                                  !meeting, NumberWindowRequest(WindowRequests::Kind::Meeting, iScreen, iWindow));
+    const long devId = m_lDevId;
+    const QString compositeId = ScreenIdOf(iScreen);
+    const int windowId = WindowIdOf(iScreen, iWindow);
+    OrderWindowRequest(Kind::Meeting, iScreen, iWindow,
+                       [devId, compositeId, windowId, meeting](Panolink::ITVWall& tvWall, unsigned number) {
+                           tvWall.setMeetingMode(devId, compositeId.toLocal8Bit().constData(), windowId, !meeting,
+                                                 number);
+                       });
 }
 
 void QTvWallOperateWidget::OnWindowDockBtnClicked(int iScreen, int iWindow)
@@ -356,9 +424,13 @@ void QTvWallOperateWidget::OnWindowDockBtnClicked(int iScreen, int iWindow)
         SetWindowDockBtn(iScreen, iWindow, !docked);
         return;
     }
-    if (m_pTvWall)
-        m_pTvWall->setWindowDock(m_lDevId, ScreenIdOf(iScreen).toLocal8Bit().constData(), WindowIdOf(iScreen, iWindow),
-                                 !docked, NumberWindowRequest(WindowRequests::Kind::Dock, iScreen, iWindow));
+    const long devId = m_lDevId;
+    const QString compositeId = ScreenIdOf(iScreen);
+    const int windowId = WindowIdOf(iScreen, iWindow);
+    OrderWindowRequest(Kind::Dock, iScreen, iWindow,
+                       [devId, compositeId, windowId, docked](Panolink::ITVWall& tvWall, unsigned number) {
+                           tvWall.setWindowDock(devId, compositeId.toLocal8Bit().constData(), windowId, !docked, number);
+                       });
 }
 
 void QTvWallOperateWidget::OnWindowTourBtnClicked(int iScreen, int iWindow)
@@ -367,16 +439,23 @@ void QTvWallOperateWidget::OnWindowTourBtnClicked(int iScreen, int iWindow)
     if (IsScenePreview() || iScreen < 0 || iWindow < 0)
         return;
     const bool touring = GetWindowTourBtnStatus(iScreen, iWindow);
-    SetWindowTourBtn(iScreen, iWindow, !touring);
     const QString compositeId = ScreenIdOf(iScreen);
-    const QByteArray localId = compositeId.toLocal8Bit();
     const int windowId = WindowIdOf(iScreen, iWindow);
-    if (m_pTvWall) {
-        if (!touring)
-            m_pTvWall->attachWindowTour(m_lDevId, localId.constData());
-        m_pTvWall->enableWindowTour(m_lDevId, localId.constData(), windowId, !touring,
-                                    NumberWindowRequest(WindowRequests::Kind::Tour, iScreen, iWindow));
+    const long devId = m_lDevId;
+    const unsigned number =
+        OrderWindowRequest(Kind::Tour, iScreen, iWindow,
+                           [devId, compositeId, windowId, touring](Panolink::ITVWall& tvWall, unsigned number) {
+                               const QByteArray localId = compositeId.toLocal8Bit();
+                               if (!touring)
+                                   tvWall.attachWindowTour(devId, localId.constData());
+                               tvWall.enableWindowTour(devId, localId.constData(), windowId, !touring, number);
+                           });
+    // The button goes back (the button switched at the press): nothing was sent.
+    if (number == 0) {
+        SetWindowTourBtn(iScreen, iWindow, touring);
+        return;
     }
+    SetWindowTourBtn(iScreen, iWindow, !touring);
     if (m_pWindowManager)
         m_pWindowManager->SetWindowTouring(m_lDevId, compositeId, windowId, !touring);
 }
@@ -414,35 +493,16 @@ void QTvWallOperateWidget::OnWindowSelectedChanged(int)
     if (selected.isEmpty() || IsScenePreview() || IsBackDisplay() || !m_pTvWall)
         return;
     const int screen = GetSelectedScreenIndex();
-    m_pTvWall->getWindowSource(m_lDevId, ScreenIdOf(screen).toLocal8Bit().constData(),
-                               WindowIdOf(screen, selected.first()), NextRequest());
+    const long devId = m_lDevId;
+    const QString compositeId = ScreenIdOf(screen);
+    const int windowId = WindowIdOf(screen, selected.first());
+    OrderWindowRequest(Kind::Read, screen, selected.first(),
+                       [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+                           tvWall.getWindowSource(devId, compositeId.toLocal8Bit().constData(), windowId, number);
+                       });
 }
 
-// ---- window requests: each answer finds the window that asked -----------
-
-unsigned QTvWallOperateWidget::NumberWindowRequest(WindowRequests::Kind kind, int screen, int window)
-{
-    const unsigned number = NextRequest();
-    m_windowRequests.Add(number, kind, m_lDevId, ScreenIdOf(screen), WindowIdOf(screen, window),
-                         GetWindowObject(screen, window));
-    return number;
-}
-
-unsigned QTvWallOperateWidget::NumberWindowRequest(WindowRequests::Kind kind, long devId, const QString& compositeId,
-                                                   int windowId)
-{
-    const int screen = FindScreenIndex(compositeId);
-    const int window = FindWindowIndex(screen, windowId);
-    const unsigned number = NextRequest();
-    m_windowRequests.Add(number, kind, devId, compositeId, windowId,
-                         devId == m_lDevId && window >= 0 ? GetWindowObject(screen, window) : nullptr);
-    return number;
-}
-
-bool QTvWallOperateWidget::IsWindowRequestOut(WindowRequests::Kind kind, int screen, int window) const
-{
-    return m_windowRequests.IsOut(kind, GetWindowObject(screen, window));
-}
+// ---- window answers: each finds the window that asked ---------------------
 
 bool QTvWallOperateWidget::TakeAnswerForShownWindow(long devId, unsigned requestId)
 {

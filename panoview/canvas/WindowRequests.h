@@ -20,7 +20,16 @@ public:
         Lock,
         Dock,
         Meeting,
-        Tour
+        Tour,     // the window tour switched
+        Open,     // windows opened or replaced
+        Split,    // a block split
+        Source,   // a source written
+        TourList, // a tour list written
+        Sound,
+        Policy,   // a decode policy written
+        Read,     // a window's or a block's state read
+        Scene,    // a scene written over the wall
+        Plan      // a plan recalled, saved, replaced, cleared or combined
     };
     struct Asked {
         Kind kind = Kind::Close;

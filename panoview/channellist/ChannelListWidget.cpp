@@ -3,6 +3,7 @@
 #include "ChannelListDelegate.h"
 #include "ChannelListIntervalWidget.h"
 #include "TourSourceFields.h"
+#include "canvas/QTvWallOperateWidget.h"
 #include "page/QTvWallWidget.h"
 
 #include <formkit/base/NxSetting.h>
@@ -252,12 +253,14 @@ bool ChannelListWidget::isLocalInput(int channelId)
 
 // ---- sending and the answer -------------------------------------------------------------------
 
-Panolink::ITVWall* ChannelListWidget::tvWall() const
+unsigned ChannelListWidget::sendInOrder(WindowRequests::Kind kind,
+                                        std::function<void(Panolink::ITVWall&, unsigned)> send) const
 {
+    // Through the window's block's order, as every request the page makes of it.
     QTvWallWidget* pPage = QTvWallWidget::GetInstance();
-    return pPage && pPage->GetSDKTvWallSvr()
-               ? dynamic_cast<Panolink::ITVWall*>(pPage->GetSDKTvWallSvr()->getFuncMdl(Panolink::SDK_FUNC_TVWALL))
-               : nullptr;
+    QTvWallOperateWidget* pCanvas = pPage ? pPage->Form().pTvWallOperateWidget : nullptr;
+    return pCanvas ? pCanvas->OrderWindowRequest(kind, m_lDeviceID, m_strCompositeID, m_nWindowID, std::move(send))
+                   : 0;
 }
 
 void ChannelListWidget::sendWindowTour()
@@ -275,21 +278,30 @@ void ChannelListWidget::sendWindowTour()
             TourFields::ChannelId(source) = TourFields::ChannelNumber(source);
         }
     }
-    Panolink::ITVWall* pTvWall = tvWall();
-    if (!pTvWall)
-        return;
+    const long devId = m_lDeviceID;
     const QByteArray compositeId = m_strCompositeID.toLocal8Bit();
-    pTvWall->setWindowTour(m_lDeviceID, compositeId.constData(), m_nWindowID, m_vecSources, m_bTouring);
+    const int windowId = m_nWindowID;
+    const std::vector<WindowSource_t> sources = m_vecSources;
+    const bool touring = m_bTouring;
+    const unsigned number = sendInOrder(
+        WindowRequests::Kind::TourList,
+        [devId, compositeId, windowId, sources, touring](Panolink::ITVWall& tvWall, unsigned number) {
+            tvWall.setWindowTour(devId, compositeId.constData(), windowId, sources, touring, number);
+        });
+    if (number == 0)
+        return; // refused: the window's close is asked
     if (!m_bPlatform)
         ++m_nWritesOut;
     // The rows follow the list at once, so that the next edit acts on the
     // source its row shows; a device wall's answer replaces them again.
     refreshTable();
-    if (m_bPlatform && m_vecSources.empty()) {
-        WindowSource_t none;
-        none.enabled = false;
-        pTvWall->setWindowSource(m_lDeviceID, compositeId.constData(), m_nWindowID, &none);
-    }
+    if (m_bPlatform && m_vecSources.empty())
+        sendInOrder(WindowRequests::Kind::Source,
+                    [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+                        WindowSource_t none;
+                        none.enabled = false;
+                        tvWall.setWindowSource(devId, compositeId.constData(), windowId, &none, number);
+                    });
 }
 
 void ChannelListWidget::sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWindowTourSourceEvent event)
@@ -316,8 +328,11 @@ void ChannelListWidget::sltDealWithGetWindowTourSource(Panolink::ITVWall::GetWin
     if (!event.listKnown) {
         // A refused write whose list could not be read back: the rows show
         // the refused edit until the decoder's list is read again.
-        if (Panolink::ITVWall* pTvWall = tvWall())
-            pTvWall->getWindowTourSource(m_lDeviceID, m_strCompositeID.toLocal8Bit().constData(), m_nWindowID);
+        sendInOrder(WindowRequests::Kind::Read,
+                    [devId = m_lDeviceID, compositeId = m_strCompositeID.toLocal8Bit(),
+                     windowId = m_nWindowID](Panolink::ITVWall& tvWall, unsigned number) {
+                        tvWall.getWindowTourSource(devId, compositeId.constData(), windowId, number);
+                    });
         return;
     }
     m_vecSources = event.tourSources;

@@ -6,6 +6,7 @@
 // the window's whole new list at once; device walls show what the service
 // reports back, platform walls what was sent. GUI thread only.
 
+#include "canvas/WindowRequests.h"
 #include "module/PanoviewMetaTypes.h"
 
 #include <services/tvwall/ITVWall.h>
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class ChannelListIntervalWidget;
@@ -66,7 +68,9 @@ private:
     void setupForm();
     void sendWindowTour();
     // The page's TV-wall interface, asked for at each use.
-    Panolink::ITVWall* tvWall() const;
+    // Sends a request about the edited window through its block's order;
+    // its number, 0 when refused.
+    unsigned sendInOrder(WindowRequests::Kind kind, std::function<void(Panolink::ITVWall&, unsigned)> send) const;
     void refreshTable();
     void appendRow(const QString& address, const QString& channelName, int streamType, int stayTime, bool localInput);
     void placeHeaderButtons();

@@ -127,6 +127,7 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     connect(pCanvas, &QTvWallOperateWidget::SignalOSDGeoChanged, this, &QTvWallWidget::OnOSDGeoChanged);
     connect(pCanvas, &QTvWallOperateWidget::SignalOSDEvent, this, &QTvWallWidget::OnOSDEvent);
     connect(pCanvas, &QTvWallOperateWidget::SignalPTZEvent, this, &QTvWallWidget::OnPTZEvent);
+    connect(pCanvas, &QTvWallOperateWidget::sgnRequestGivenUp, this, &QTvWallWidget::ReadWallAfterGiveUp);
     connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnWheelEvent, this, &QTvWallWidget::OnWheelEvent);
     connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnResizeEvent, this, &QTvWallWidget::OnResizeEvent);
     connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnEagleEyeLocated, this, &QTvWallWidget::OnEagleEyeLocated);

@@ -108,6 +108,10 @@ public:
     // for the next slice of the GUI thread).
     int PendingAnswers() const { return static_cast<int>(m_answerQueue.size()); }
 
+    // The page stopped waiting for a request of that device (or its answer
+    // came after): its wall, when shown, is read again.
+    void ReadWallAfterGiveUp(long deviceId);
+
     // Buttons back to their normal look; the tool pop-ups hidden.
     void ResetPanelButtons();
     void ResetToolButtons();
@@ -243,9 +247,14 @@ private:
     // the wall the canvas shows: another decoder may use the same composite
     // ids, and the previously shown device may still be answering.
     bool IsShownDevice(long deviceId) const;
-    // A window answer of that number is for the shown device and for the
-    // canvas window that asked, which is still there (taken once).
-    bool IsAnswerForShownWindow(long deviceId, unsigned requestId);
+    // Ends the answered request in its block's order; true when it was out there.
+    bool EndInOrder(long deviceId, unsigned requestId);
+    // An answer about a block of the shown device that is to be applied: its
+    // request was answered in the block's order, or it is another caller's.
+    bool IsOrderedAnswer(long deviceId, unsigned requestId);
+    // An answer about one window of the shown device that is to be applied:
+    // answered in the block's order, or late for the window that asked.
+    bool IsWindowAnswer(long deviceId, unsigned requestId);
     // The wall is the one the canvas shows, with no other wall asked for.
     bool IsShownWall(long deviceId, int wallId) const;
     // After a caption editor: the edit goes to the wall it was opened for,

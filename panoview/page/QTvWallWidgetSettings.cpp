@@ -207,7 +207,10 @@ void QTvWallWidget::OnDecodePolicyBtnClicked()
         return;
     SelectPanelTool("DecodePolicy");
     if (!m_pDecodePolicyWidget)
+    {
         m_pDecodePolicyWidget = new DecodePolicyWidget(m_pTvWallSvr, this);
+        m_pDecodePolicyWidget->setCanvas(ui.pTvWallOperateWidget);
+    }
     m_pDecodePolicyWidget->init(ui.pTvWallOperateWidget->GetDeviceId(), record.compositeId, record.windowId);
     ShowPanel(m_pDecodePolicyWidget, "DecodePolicy");
 }

@@ -373,8 +373,42 @@ void QTvWallWidget::WriteScene(long deviceId, int wallId, const std::vector<TVWa
     m_bAutoLayout = false;
     // Its answer is the scene read back after the write.
     m_uSceneAskedAt = m_uWindowNews;
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->setTVWallScene(deviceId, wallId, scenes);
+    if (!TvWall())
+        return;
+    // Written over every block of the wall: in their order, after what was
+    // asked of them before and before what is asked after.
+    QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
+    BlockOrder::Request request;
+    request.kind = WindowRequests::Kind::Scene;
+    request.send = [this, deviceId, wallId, scenes](unsigned number) {
+        if (ITVWall* pTvWall = TvWall())
+            pTvWall->setTVWallScene(deviceId, wallId, scenes, number);
+    };
+    // Given up through any block it waits in: those it names, or every block
+    // of the wall it clears.
+    std::vector<std::string> blocks;
+    for (const TVWallScene_t& scene : scenes)
+        blocks.push_back(scene.compositeId);
+    if (blocks.empty() && deviceId == pCanvas->GetDeviceId() && wallId == pCanvas->GetTvWallId()) {
+        std::vector<Panolink::TVWallScreen_t> screens;
+        pCanvas->GetScreens(screens);
+        for (const Panolink::TVWallScreen_t& screen : screens)
+            blocks.push_back(screen.compositeId);
+    }
+    request.givenUp = [this, deviceId, blocks](unsigned number) {
+        if (ITVWall* pTvWall = TvWall())
+            for (const std::string& block : blocks)
+                pTvWall->giveUpRequest(deviceId, block.c_str(), number);
+        ReadWallAfterGiveUp(deviceId);
+        return false;
+    };
+    pCanvas->OrderWallRequest(deviceId, wallId, std::move(request));
+}
+
+void QTvWallWidget::ReadWallAfterGiveUp(long deviceId)
+{
+    if (deviceId == m_lSelDevId)
+        ReadShownWallAgain();
 }
 
 void QTvWallWidget::ReadShownWallAgain()
@@ -398,6 +432,8 @@ bool QTvWallWidget::IsAutoLayoutAnswer(const ITVWall::GetTVWallSceneEvent& event
 
 void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
 {
+    // A scene written ends in the wall's order (a read carries no number).
+    EndInOrder(event.deviceId, event.requestId);
     if (!event.success && (IsAutoLayoutAnswer(event) || event.deviceId == m_lSelDevId)) {
         FailureNotice::Show(tr("Wall scene request failed!"), event.errorCode);
         if (IsAutoLayoutAnswer(event))
@@ -459,7 +495,6 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
     for (const TVWallScene_t& scene : event.scenes) {
         const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
-        const QByteArray localId = compositeId.toLocal8Bit();
         const int screen = pCanvas->FindScreenIndex(compositeId);
         if (screen < 0)
             continue;
@@ -506,8 +541,20 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
                 index = pCanvas->FindWindowIndex(screen, window.windowId);
                 pCanvas->SetWindowText(screen, index, pCanvas->GetSourceText(window.source));
                 m_pTvWallManager->SetWindowSource(event.deviceId, compositeId, window.windowId, window.source, false);
-                pTvWall->getWindowInfo(event.deviceId, localId.constData(), window.windowId);
-                pTvWall->getWindowTourSource(event.deviceId, localId.constData(), window.windowId);
+                // What the new window holds, read in its block's order.
+                const long devId = event.deviceId;
+                const int windowId = window.windowId;
+                pCanvas->OrderBlockRequest(
+                    WindowRequests::Kind::Read, devId, compositeId,
+                    [devId, compositeId, windowId](ITVWall& tvWall, unsigned number) {
+                        tvWall.getWindowInfo(devId, compositeId.toLocal8Bit().constData(), windowId, number);
+                    },
+                    QString());
+                pCanvas->OrderWindowRequest(WindowRequests::Kind::Read, devId, compositeId, windowId,
+                                            [devId, compositeId, windowId](ITVWall& tvWall, unsigned number) {
+                                                tvWall.getWindowTourSource(
+                                                    devId, compositeId.toLocal8Bit().constData(), windowId, number);
+                                            });
                 if (m_bBackDisplay && window.source.enabled)
                     pCanvas->openWindowVideo(screen, index);
             }

@@ -17,6 +17,7 @@
 
 using Panolink::ITVWall;
 using Panolink::WindowSource_t;
+using Kind = WindowRequests::Kind;
 
 namespace {
 
@@ -29,6 +30,8 @@ bool IsPlatformClass(int deviceClass)
 
 void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
 {
+    // A replace named the window it replaces: the number is taken with the answer.
+    IsWindowAnswer(event.deviceId, event.requestId);
     WindowSource_t replaced;
     const bool remembered = ui.pTvWallOperateWidget->TakeReplacedSource(event.requestId, replaced);
     if (!IsShownDevice(event.deviceId))
@@ -81,42 +84,82 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event, con
             pCanvas->closeWindowVideo(screen, window);
         pCanvas->SetWindowText(screen, window, QString());
     }
+    // The replaced windows left: nothing asked for them before reaches the
+    // windows opened under their ids now.
+    if (!bPlatform)
+        for (int closedId : event.closedWindowIds)
+            pCanvas->NoteWindowLeft(event.deviceId, compositeId, closedId);
     pCanvas->OpenWindows(compositeId, event.closedWindowIds, event.windows, true);
     if (!event.closedWindowIds.empty() && !event.windows.empty() && !bPlatform) {
-        ITVWall* pTvWall = TvWall();
-        const QByteArray localId = compositeId.toLocal8Bit();
+        // The first new window's source, in the block's order behind its open.
+        const long devId = event.deviceId;
         const int firstId = event.windows.front().windowId;
-        if (pTvWall && !event.openedSingly)
-            pTvWall->getWindowSource(event.deviceId, localId.constData(), firstId, pCanvas->NextRequest());
-        else if (pTvWall && inherited.enabled)
-            pTvWall->setWindowSource(event.deviceId, localId.constData(), firstId, &inherited, pCanvas->NextRequest());
+        if (!event.openedSingly)
+            pCanvas->OrderWindowRequest(Kind::Read, devId, compositeId, firstId,
+                                        [devId, compositeId, firstId](ITVWall& tvWall, unsigned number) {
+                                            tvWall.getWindowSource(devId, compositeId.toLocal8Bit().constData(),
+                                                                   firstId, number);
+                                        });
+        else if (inherited.enabled)
+            pCanvas->OrderWindowRequest(Kind::Source, devId, compositeId, firstId,
+                                        [devId, compositeId, firstId, inherited](ITVWall& tvWall, unsigned number) {
+                                            tvWall.setWindowSource(devId, compositeId.toLocal8Bit().constData(),
+                                                                   firstId, &inherited, number);
+                                        });
     }
 }
 
-bool QTvWallWidget::IsAnswerForShownWindow(long deviceId, unsigned requestId)
+bool QTvWallWidget::EndInOrder(long deviceId, unsigned requestId)
 {
-    // An answer for a window gone since (closed, or a window opened under its
-    // id in its place) is dropped.
-    return IsShownDevice(deviceId) && ui.pTvWallOperateWidget->TakeAnswerForShownWindow(deviceId, requestId);
+    return ui.pTvWallOperateWidget->Order()->Answered(deviceId, requestId);
+}
+
+bool QTvWallWidget::IsOrderedAnswer(long deviceId, unsigned requestId)
+{
+    // Answered in the block's order, or nobody's here (another caller's):
+    // the block held nothing else of the page meanwhile, the window ids are
+    // the ones the canvas shows. A late answer to a request given up on
+    // tells nothing sure of the block now.
+    const bool inOrder = EndInOrder(deviceId, requestId);
+    return IsShownDevice(deviceId) && (inOrder || requestId == 0);
+}
+
+bool QTvWallWidget::IsWindowAnswer(long deviceId, unsigned requestId)
+{
+    // Its request ends in the block's order, whatever comes of the answer.
+    const bool inOrder = EndInOrder(deviceId, requestId);
+    if (!IsShownDevice(deviceId))
+        return false;
+    // Taken in any case: the request is answered.
+    const bool forWindow = ui.pTvWallOperateWidget->TakeAnswerForShownWindow(deviceId, requestId);
+    // In the block's order nothing else of the page reached the block
+    // meanwhile: the ids on the canvas are the device's (a read of the wall
+    // may have drawn the window anew). A late answer, to a request given up
+    // on, reaches the window that asked only, as it still is; one for a
+    // window gone since (closed, or one opened under its id) is dropped.
+    return inOrder || forWindow;
 }
 
 void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
-    // A window the device did not close stays.
+    // A window the device did not close stays, and takes requests again.
     if (!event.success) {
+        ui.pTvWallOperateWidget->CloseEnded(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
+                                            event.windowId);
         FailureNotice::Show(tr("Close window failed!"), event.errorCode);
         return;
     }
     NoteWindowNews();
-    ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId,
-                                              QString::fromLocal8Bit(event.compositeId.c_str()));
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    ui.pTvWallOperateWidget->NoteWindowLeft(event.deviceId, compositeId, event.windowId);
+    ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId, compositeId);
 }
 
 void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Move window failed!"), event.errorCode);
@@ -134,7 +177,7 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Raising the window failed!"), event.errorCode);
@@ -143,7 +186,7 @@ void QTvWallWidget::sltDealWithSetWindowTop(ITVWall::SetWindowTopEvent event)
 
 void QTvWallWidget::sltDealWithSetWindowBottom(ITVWall::SetWindowBottomEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     if (!event.success)
         FailureNotice::Show(tr("Lowering the window failed!"), event.errorCode);
@@ -166,6 +209,9 @@ void QTvWallWidget::TakeWindowsZOrder(long deviceId, const std::string& composit
 
 void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent event)
 {
+    // Its window is found by the number below (a source read or written
+    // before that window left tells of it, not of a newer one).
+    IsWindowAnswer(event.deviceId, event.requestId);
     if (!IsShownDevice(event.deviceId))
         return;
     NoteWindowNews();
@@ -177,10 +223,14 @@ void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent eve
         // It tells of a window closed since; one opened under its id may or
         // may not have taken that source meanwhile: it is read again.
         const int screen = pCanvas->FindScreenIndex(compositeId);
-        ITVWall* pTvWall = TvWall();
-        if (pTvWall && pCanvas->FindWindowIndex(screen, event.windowId) >= 0)
-            pTvWall->getWindowSource(event.deviceId, event.compositeId.c_str(), event.windowId,
-                                     pCanvas->NextRequest());
+        const long devId = event.deviceId;
+        const int windowId = event.windowId;
+        if (pCanvas->FindWindowIndex(screen, windowId) >= 0)
+            pCanvas->OrderWindowRequest(Kind::Read, devId, compositeId, windowId,
+                                        [devId, compositeId, windowId](ITVWall& tvWall, unsigned number) {
+                                            tvWall.getWindowSource(devId, compositeId.toLocal8Bit().constData(),
+                                                                   windowId, number);
+                                        });
         return;
     }
     if (event.afterSet && !event.success)
@@ -208,7 +258,7 @@ void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent eve
 
 void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     NoteWindowNews();
     if (event.afterSet && !event.success)
@@ -234,7 +284,7 @@ void QTvWallWidget::sltDealWithGetWindowTourSource(ITVWall::GetWindowTourSourceE
 
 void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatusEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     // Unread, the window keeps the tour mark it has.
     if (!event.success) {
@@ -253,7 +303,7 @@ void QTvWallWidget::sltQueryWindowTourStatusEvent(ITVWall::QueryWindowTourStatus
 
 void QTvWallWidget::sltDealWithEnableWindowTour(ITVWall::EnableWindowTourEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId) || event.success)
+    if (!IsWindowAnswer(event.deviceId, event.requestId) || event.success)
         return;
     FailureNotice::Show(tr("Switching the window's tour failed!"), event.errorCode);
     // The tour button switched at the press: the window tours as it did before.
@@ -269,14 +319,22 @@ void QTvWallWidget::sltDealWithWindowTourNotifyEvent(ITVWall::WindowTourNotifyEv
     if (!IsShownDevice(event.deviceId))
         return;
     Foundation::Console("[QTvWallWidget::sltDealWithWindowTourNotifyEvent]\n");
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->getWindowSource(event.deviceId, event.compositeId.c_str(), event.windowId,
-                                 ui.pTvWallOperateWidget->NextRequest());
+    const long devId = event.deviceId;
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    const int windowId = event.windowId;
+    ui.pTvWallOperateWidget->OrderWindowRequest(Kind::Read, devId, compositeId, windowId,
+                                                [devId, compositeId, windowId](ITVWall& tvWall, unsigned number) {
+                                                    tvWall.getWindowSource(devId, compositeId.toLocal8Bit().constData(),
+                                                                           windowId, number);
+                                                });
 }
 
 void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    // A switch answered late reaches the window that asked only; a late read
+    // of the block's sound tells nothing sure of it now.
+    if (!(event.afterSet ? IsWindowAnswer(event.deviceId, event.requestId)
+                         : IsOrderedAnswer(event.deviceId, event.requestId)))
         return;
     // The windows keep the sound marks they have.
     if (!event.success) {
@@ -292,7 +350,7 @@ void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     // Refused, the window keeps its mode and its button.
     if (!event.success) {
@@ -306,7 +364,7 @@ void QTvWallWidget::sltDealWithGetMeetingMode(ITVWall::GetMeetingModeEvent event
 
 void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
 {
-    if (!IsShownDevice(event.deviceId))
+    if (!IsOrderedAnswer(event.deviceId, event.requestId))
         return;
     if (!event.success) {
         FailureNotice::Show(tr("Reading the windows failed!"), event.errorCode);
@@ -325,7 +383,7 @@ void QTvWallWidget::sltDealWithGetWindowInfo(ITVWall::GetWindowInfoEvent event)
 
 void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     const int screen = pCanvas->FindScreenIndex(QString::fromLocal8Bit(event.compositeId.c_str()));
@@ -343,7 +401,7 @@ void QTvWallWidget::sltDealWithGetLockStatus(ITVWall::GetLockStatusEvent event)
 
 void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 {
-    if (!IsAnswerForShownWindow(event.deviceId, event.requestId))
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     if (!event.success) {
         FailureNotice::Show(tr("Switching the window's dock failed!"), event.errorCode);
@@ -356,6 +414,9 @@ void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 
 void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
 {
+    // A split answered after the page gave it up: the wall was read again
+    // then; the answer is taken as any news of the block.
+    EndInOrder(event.deviceId, event.requestId);
     if (!IsShownDevice(event.deviceId))
         return;
     NoteWindowNews();
@@ -371,8 +432,10 @@ void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
     const int screen = pCanvas->FindScreenIndex(compositeId);
     if (m_bBackDisplay)
         pCanvas->SwitchAllWindowVideo(false);
-    for (int windowId : pCanvas->GetAllWindowUserDatas(screen))
+    for (int windowId : pCanvas->GetAllWindowUserDatas(screen)) {
         pCanvas->NoteWindowGone(event.deviceId, compositeId, windowId);
+        pCanvas->NoteWindowLeft(event.deviceId, compositeId, windowId);
+    }
     pCanvas->DeleteAllWindows(screen);
     m_pTvWallManager->RemoveScreen(event.deviceId, compositeId);
     pCanvas->OpenWindows(compositeId, {}, event.windows, true);
@@ -400,10 +463,11 @@ void QTvWallWidget::OnWndMgrLockBtnClicked(long lDevID, QString strComsiteID, in
         pCanvas->SetWindowLockBtn(screen, pCanvas->FindWindowIndex(screen, iWindowID), bLock);
         return;
     }
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->setWindowLock(
-            lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID, bLock,
-            pCanvas->NumberWindowRequest(WindowRequests::Kind::Lock, lDevID, strComsiteID, iWindowID));
+    pCanvas->OrderWindowRequest(Kind::Lock, lDevID, strComsiteID, iWindowID,
+                                [lDevID, strComsiteID, iWindowID, bLock](ITVWall& tvWall, unsigned number) {
+                                    tvWall.setWindowLock(lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID,
+                                                         bLock, number);
+                                });
 }
 
 void QTvWallWidget::OnWndMgrDelBtnClicked(long lDevID, QString strComsiteID, int iWindowID)
@@ -413,15 +477,14 @@ void QTvWallWidget::OnWndMgrDelBtnClicked(long lDevID, QString strComsiteID, int
         pCanvas->CloseWindowLocal(lDevID, iWindowID, strComsiteID);
         return;
     }
-    const int screen = pCanvas->FindScreenIndex(strComsiteID);
-    const int window = pCanvas->FindWindowIndex(screen, iWindowID);
-    // The window's close still out (from its title bar or here) is the same close.
-    if (lDevID == pCanvas->GetDeviceId() && pCanvas->IsWindowRequestOut(WindowRequests::Kind::Close, screen, window))
+    // The window's close still asked (from its title bar or here) is the same close.
+    if (pCanvas->Order()->Holds(Kind::Close, lDevID, strComsiteID, iWindowID))
         return;
-    if (ITVWall* pTvWall = TvWall())
-        pTvWall->closeWindow(
-            lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID,
-            pCanvas->NumberWindowRequest(WindowRequests::Kind::Close, lDevID, strComsiteID, iWindowID));
+    pCanvas->OrderWindowRequest(Kind::Close, lDevID, strComsiteID, iWindowID,
+                                [lDevID, strComsiteID, iWindowID](ITVWall& tvWall, unsigned number) {
+                                    tvWall.closeWindow(lDevID, strComsiteID.toLocal8Bit().constData(), iWindowID,
+                                                       number);
+                                });
 }
 
 void QTvWallWidget::OnUpdateScreenState(long lDevID, QString strComsiteID, int iWindowID)

@@ -111,6 +111,20 @@ bool getTVWallLayoutInfo(PrePlanInfo_t& info)
     return true;
 }
 
+PrePlanInfo_t WallAsItLeaves(long deviceId, int wallId, const PrePlanInfo_t& otherwise)
+{
+    QTvWallWidget* pPage = QTvWallWidget::GetInstance();
+    long shownDevice = -1;
+    int shownWall = -1;
+    std::string name;
+    if (pPage)
+        pPage->GetCurTvWallInfo(&shownDevice, &shownWall, &name);
+    PrePlanInfo_t info;
+    if (shownDevice != deviceId || shownWall != wallId || !getTVWallLayoutInfo(info))
+        return otherwise;
+    return info;
+}
+
 void paintPrePlanLayout(QPainter* painter, const PrePlanInfo_t& plan, int width, int height, bool drawWindows,
                         bool background, bool led)
 {

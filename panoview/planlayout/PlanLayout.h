@@ -18,6 +18,10 @@ class QPainter;
 // with the record untouched, when there is no page.
 bool getTVWallLayoutInfo(Panolink::PrePlanInfo_t& info);
 
+// The wall of that device as the page shows it now, as a plan records it, when
+// the page shows that wall; otherwise the plan given (what was taken before).
+Panolink::PrePlanInfo_t WallAsItLeaves(long deviceId, int wallId, const Panolink::PrePlanInfo_t& otherwise);
+
 // Paints the plan into (0, 0, width, height) of the painter's device: the
 // blocks on the wall's grid, their windows (when drawWindows) in stacking
 // order, and the background and caption markers.

@@ -2,6 +2,7 @@
 
 #include "PanelSupport.h"
 #include "SliderEx.h"
+#include "canvas/QTvWallOperateWidget.h"
 #include "module/QPanoview.h"
 #include "page/FailureNotice.h"
 #include "page/QTvWallWidget.h"
@@ -80,8 +81,25 @@ void DecodePolicyWidget::init(long deviceId, const QString& compositeId, int win
     m_lDeviceId = deviceId;
     m_strCompositeId = compositeId;
     m_iWindowId = windowId;
+    m_uWrite = 0;
+    ReadPolicy();
+}
+
+void DecodePolicyWidget::ReadPolicy()
+{
+    const long devId = m_lDeviceId;
+    const QByteArray compositeId = m_strCompositeId.toLocal8Bit();
+    const int windowId = m_iWindowId;
+    if (m_pCanvas) {
+        m_uRead = m_pCanvas->OrderWindowRequest(
+            WindowRequests::Kind::Read, devId, m_strCompositeId, windowId,
+            [devId, compositeId, windowId](Panolink::ITVWall& tvWall, unsigned number) {
+                tvWall.getDecodePolicy(devId, compositeId.constData(), windowId, number);
+            });
+        return;
+    }
     if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
-        pTvWall->getDecodePolicy(deviceId, compositeId.toLocal8Bit().constData(), windowId);
+        pTvWall->getDecodePolicy(devId, compositeId.constData(), windowId);
 }
 
 bool DecodePolicyWidget::IsTarget(long deviceId, const std::string& compositeId, int windowId) const
@@ -92,16 +110,32 @@ bool DecodePolicyWidget::IsTarget(long deviceId, const std::string& compositeId,
 
 void DecodePolicyWidget::SendPolicy()
 {
+    const long devId = m_lDeviceId;
+    const QByteArray compositeId = m_strCompositeId.toLocal8Bit();
+    const int windowId = m_iWindowId;
+    const int policy = m_pSlider->value();
+    if (m_pCanvas) {
+        // Steps clicked while one waits: only the last value is sent.
+        if (const unsigned number = m_pCanvas->OrderWindowRequest(
+                WindowRequests::Kind::Policy, devId, m_strCompositeId, windowId,
+                [devId, compositeId, windowId, policy](Panolink::ITVWall& tvWall, unsigned number) {
+                    tvWall.setDecodePolicy(devId, compositeId.constData(), windowId, policy, number);
+                },
+                BlockOrder::Merge::LatestWins))
+            m_uWrite = number;
+        return;
+    }
     if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
-        pTvWall->setDecodePolicy(m_lDeviceId, m_strCompositeId.toLocal8Bit().constData(), m_iWindowId,
-                                 m_pSlider->value());
+        pTvWall->setDecodePolicy(devId, compositeId.constData(), windowId, policy);
 }
 
 void DecodePolicyWidget::sltGetDecodePolicy(Panolink::ITVWall::GetDecodePolicyEvent event)
 {
     // Another device's or window's answer (one asked for before the operator
-    // went on) neither sets nor shows the panel.
-    if (!IsTarget(event.deviceId, event.compositeId, event.windowId))
+    // went on, or by a window since closed under that id) neither sets nor
+    // shows the panel.
+    if (!IsTarget(event.deviceId, event.compositeId, event.windowId) ||
+        (m_pCanvas && event.requestId != 0 && event.requestId != m_uRead))
         return;
     // A failed read carries no policy (the service answers 0): the slider stays.
     if (event.success)
@@ -118,9 +152,9 @@ void DecodePolicyWidget::sltSetDecodePolicy(Panolink::ITVWall::SetDecodePolicyEv
     FailureNotice::Show(tr("Setting the decode policy failed!"), event.errorCode);
     // The slider shows a value the decoder does not hold, so it is read again
     // (a device that is not available has nothing to read).
-    if (event.errorCode != 0 && IsTarget(event.deviceId, event.compositeId, event.windowId))
-        if (Panolink::ITVWall* pTvWall = WallSettings::TvWallModule(m_pTvWallSvr))
-            pTvWall->getDecodePolicy(m_lDeviceId, m_strCompositeId.toLocal8Bit().constData(), m_iWindowId);
+    if (event.errorCode != 0 && IsTarget(event.deviceId, event.compositeId, event.windowId) &&
+        (!m_pCanvas || event.requestId == 0 || event.requestId == m_uWrite))
+        ReadPolicy();
 }
 
 void DecodePolicyWidget::PlaceBalloon(int numerator, int offset)

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QTvWallOperateWidget;
 class SliderEx;
 class TipWidget;
 namespace Panolink {
@@ -25,6 +26,9 @@ public:
     // Aims the panel at a window and asks for its policy; the slider keeps
     // its value until the answer comes.
     void init(long deviceId, const QString& compositeId, int windowId);
+    // The page's canvas: the panel's reads and writes then take their place
+    // in the window's block's order, and answers are found by their numbers.
+    void setCanvas(QTvWallOperateWidget* pCanvas) { m_pCanvas = pCanvas; }
 
     SliderEx* Slider() const { return m_pSlider; }
     QPushButton* StepDownButton() const { return m_pStepDown; }
@@ -47,9 +51,14 @@ protected:
 private:
     bool IsTarget(long deviceId, const std::string& compositeId, int windowId) const;
     void SendPolicy();
+    void ReadPolicy();
     void PlaceBalloon(int numerator, int offset);
 
     Panolink::SDKTvWallSvr* m_pTvWallSvr;
+    QTvWallOperateWidget* m_pCanvas = nullptr;
+    // The number of the latest read, and of the latest write (0: none sent in order).
+    unsigned m_uRead = 0;
+    unsigned m_uWrite = 0;
     long m_lDeviceId = -1;
     QString m_strCompositeId;
     int m_iWindowId = -1;

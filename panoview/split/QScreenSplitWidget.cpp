@@ -196,7 +196,18 @@ void QScreenSplitWidget::OnSplitScreenBtnClicked()
         std::vector<Panolink::TVWallRect_t> rects;
         for (const Panolink::WindowInfo_t& window : windows)
             rects.push_back(window.rect);
-        m_pTVWall->tvWallSplit(m_devId, m_tvWallId, localId.constData(), rects);
+        const long devId = m_devId;
+        const int wallId = m_tvWallId;
+        // On the page the split takes its place in the block's order.
+        if (m_pCanvas)
+            m_pCanvas->OrderBlockRequest(
+                WindowRequests::Kind::Split, devId, compositeId,
+                [devId, wallId, compositeId, rects](Panolink::ITVWall& tvWall, unsigned number) {
+                    tvWall.tvWallSplit(devId, wallId, compositeId.toLocal8Bit().constData(), rects, number);
+                },
+                QString());
+        else
+            m_pTVWall->tvWallSplit(devId, wallId, localId.constData(), rects);
     } else if (m_pCanvas) {
         Panolink::TVWallScene_t scene;
         scene.compositeId = localId.toStdString();

@@ -111,8 +111,16 @@
         <translation>设备未及时应答组合预案添加。</translation>
     </message>
     <message>
-        <source>The device did not answer the plan&apos;s recall in time.</source>
-        <translation>设备未及时应答预案调用。</translation>
+        <source>saving plan %1</source>
+        <translation>保存预案%1</translation>
+    </message>
+    <message>
+        <source>clearing the plans</source>
+        <translation>清空预案</translation>
+    </message>
+    <message>
+        <source>adding combined plan %1</source>
+        <translation>添加组合预案%1</translation>
     </message>
 </context>
 <context>
@@ -188,6 +196,22 @@
     <message>
         <source>loadPrePlans failed</source>
         <translation>调用预案失败</translation>
+    </message>
+    <message>
+        <source>recalling plan %1</source>
+        <translation>调用预案%1</translation>
+    </message>
+    <message>
+        <source>replacing plan %1</source>
+        <translation>覆盖预案%1</translation>
+    </message>
+    <message>
+        <source>The device did not answer the plan&apos;s recall in time.</source>
+        <translation>设备未及时应答预案调用。</translation>
+    </message>
+    <message>
+        <source>The device did not answer the plan&apos;s replacement in time.</source>
+        <translation>设备未及时应答预案覆盖。</translation>
     </message>
 </context>
 <context>
@@ -915,6 +939,90 @@
         <source>PTZ unsupported!</source>
         <translation>不支持云台！</translation>
     </message>
+    <message>
+        <source>Window %1</source>
+        <translation>窗口 %1</translation>
+    </message>
+    <message>
+        <source>closing %1</source>
+        <translation>关闭%1</translation>
+    </message>
+    <message>
+        <source>moving %1</source>
+        <translation>移动%1</translation>
+    </message>
+    <message>
+        <source>raising %1</source>
+        <translation>置顶%1</translation>
+    </message>
+    <message>
+        <source>lowering %1</source>
+        <translation>置底%1</translation>
+    </message>
+    <message>
+        <source>locking or unlocking %1</source>
+        <translation>锁定或解锁%1</translation>
+    </message>
+    <message>
+        <source>docking %1</source>
+        <translation>停靠%1</translation>
+    </message>
+    <message>
+        <source>the meeting mode of %1</source>
+        <translation>%1的会议模式</translation>
+    </message>
+    <message>
+        <source>switching the tour of %1</source>
+        <translation>切换%1的轮巡</translation>
+    </message>
+    <message>
+        <source>opening a window</source>
+        <translation>打开窗口</translation>
+    </message>
+    <message>
+        <source>replacing %1</source>
+        <translation>替换%1</translation>
+    </message>
+    <message>
+        <source>splitting the block</source>
+        <translation>分割屏块</translation>
+    </message>
+    <message>
+        <source>the source of %1</source>
+        <translation>%1的信号源</translation>
+    </message>
+    <message>
+        <source>the tour list of %1</source>
+        <translation>%1的轮巡列表</translation>
+    </message>
+    <message>
+        <source>the sound of %1</source>
+        <translation>%1的声音</translation>
+    </message>
+    <message>
+        <source>the decode policy of %1</source>
+        <translation>%1的解码策略</translation>
+    </message>
+    <message>
+        <source>reading the block&apos;s windows</source>
+        <translation>读取屏块的窗口</translation>
+    </message>
+    <message>
+        <source>reading %1</source>
+        <translation>读取%1</translation>
+    </message>
+    <message>
+        <source>writing the wall&apos;s scene</source>
+        <translation>写入电视墙场景</translation>
+    </message>
+    <message>
+        <source>a request</source>
+        <translation>一个请求</translation>
+    </message>
+    <message>
+        <source>%1 is closing: nothing more is sent to it.</source>
+        <translation>%1正在关闭，不再向其发送请求。</translation>
+    </message>
 </context>
 <context>
     <name>QTvWallWidget</name>
@@ -1508,6 +1616,17 @@
     <message>
         <source>Caption can&apos;t be empty</source>
         <translation>字幕不能为空</translation>
+    </message>
+</context>
+<context>
+    <name>BlockOrder</name>
+    <message>
+        <source>The device has not answered %1 yet; %2 waits for it.</source>
+        <translation>设备尚未应答%1，%2正在等待。</translation>
+    </message>
+    <message>
+        <source>The device did not answer %1 in time.</source>
+        <translation>设备未及时应答%1。</translation>
     </message>
 </context>
 </TS>

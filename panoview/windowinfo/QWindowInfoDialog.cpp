@@ -199,12 +199,17 @@ void QWindowInfoDialog::sltOnSureBtnClicked()
         if (auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parentWidget()))
             pCanvas->MoveWindowLocal(m_lDevId, windowId, m_strCompositeId, rect.left, rect.top, rect.right,
                                      rect.bottom);
+    } else if (auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parentWidget())) {
+        // In the block's order, as the canvas's own moves.
+        const long devId = m_lDevId;
+        const QString compositeId = m_strCompositeId;
+        pCanvas->OrderWindowRequest(WindowRequests::Kind::Move, devId, compositeId, windowId,
+                                    [devId, compositeId, windowId, rect](Panolink::ITVWall& tvWall, unsigned number) {
+                                        tvWall.moveWindow(devId, compositeId.toLocal8Bit().constData(), windowId, &rect,
+                                                          number);
+                                    });
     } else if (m_pTvWall) {
-        auto* pCanvas = qobject_cast<QTvWallOperateWidget*>(parentWidget());
-        const unsigned number =
-            pCanvas ? pCanvas->NumberWindowRequest(WindowRequests::Kind::Move, m_lDevId, m_strCompositeId, windowId)
-                    : 0;
-        m_pTvWall->moveWindow(m_lDevId, m_strCompositeId.toLocal8Bit().constData(), windowId, &rect, number);
+        m_pTvWall->moveWindow(m_lDevId, m_strCompositeId.toLocal8Bit().constData(), windowId, &rect);
     }
     accept();
 }

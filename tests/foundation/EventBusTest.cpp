@@ -242,7 +242,10 @@ TEST(EventBus, ListTransactionsNest)
     EXPECT_EQ(10, nCalls);
 }
 
-TEST(EventBus, ThrowingCallbackLeavesTheBusUsable)
+// A callback that throws ends alone: the publisher goes on (a pool worker's
+// task, a back end's lane), the callbacks after it still get the event, and
+// the bus stays usable.
+TEST(EventBus, AThrowingCallbackEndsAloneAndLeavesTheBusUsable)
 {
     CEventBus bus;
     int nCalls = 0;
@@ -251,12 +254,16 @@ TEST(EventBus, ThrowingCallbackLeavesTheBusUsable)
         if (e.nValue == 1)
             throw std::runtime_error("callback failure");
     });
-    EXPECT_THROW(bus.Publish(AlphaEvent{1}), std::runtime_error);
+    int nLater = 0;
+    bus.Subscribe<AlphaEvent>([&](const AlphaEvent&) { ++nLater; });
+    EXPECT_NO_THROW(bus.Publish(AlphaEvent{1}));
+    EXPECT_EQ(1, nLater);
     // The lock was released and the list's dispatch depth restored: an
     // addition from now on is live at once.
     bus.Subscribe<AlphaEvent>([&](const AlphaEvent&) { nCalls += 10; });
     bus.Publish(AlphaEvent{2});
     EXPECT_EQ(1 + 1 + 10, nCalls);
+    EXPECT_EQ(2, nLater);
     EXPECT_EQ(0u, bus.ReentrantCallCount());
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +306,96 @@ TEST(TaskPosterLanes, ALanesTasksRunOneAfterAnotherInPostingOrder)
     EXPECT_EQ(log.order["tour/1/top/0"], expected);
     EXPECT_EQ(log.overlapped.load(), 0);
     EXPECT_EQ(log.otherLaneRan.load(), 40);
+    pool.Wait(0);
+}
+
+// A lane's task that throws (its body, or a subscriber of its answer) ends
+// alone: the lane's next task runs, and the poster's end returns.
+TEST(TaskPosterLanes, ATaskThatThrowsEndsAloneAndTheLaneGoesOn)
+{
+    for (const bool inSubscriber : {false, true}) {
+        SCOPED_TRACE(inSubscriber ? "its answer's subscriber throws" : "its body throws");
+        Foundation::CEventBus events;
+        Foundation::TaskPool pool(2);
+        SvrBusContext context{};
+        context.pEventBus = &events;
+        context.pTaskPool = &pool;
+        std::atomic<int> answered{0};
+        events.Subscribe<Other>([&answered](const Other& o) {
+            if (o.value == 1)
+                throw std::runtime_error("a subscriber's fault");
+            ++answered;
+        });
+        std::atomic<int> ran{0};
+        {
+            CTaskPoster poster(context);
+            poster.PostRequest(
+                {"block/1/top"}, std::string(), 1, &ran,
+                [](std::atomic<int>* pRan, bool inSubscriber) -> Other {
+                    ++*pRan;
+                    if (!inSubscriber)
+                        throw std::runtime_error("a body's fault");
+                    return Other{1};
+                },
+                inSubscriber);
+            poster.PostOnBlock(1L, "top", 2u, &ran, [](std::atomic<int>* pRan) {
+                ++*pRan;
+                return Other{2};
+            });
+            ASSERT_TRUE(WaitUntil([&] { return poster.LiveTasks() == 0; }));
+        }
+        EXPECT_EQ(ran.load(), 2);
+        EXPECT_EQ(answered.load(), 1);
+        pool.Wait(0);
+    }
+}
+
+// A caller gives up a request of a lane: one not started is dropped
+// unanswered; one the device still holds lets the lane's next task go, and
+// answers as usual when it ends.
+TEST(TaskPosterLanes, ARequestGivenUpNoLongerHoldsItsLanes)
+{
+    Foundation::CEventBus events;
+    Foundation::TaskPool pool(4);
+    SvrBusContext context{};
+    context.pEventBus = &events;
+    context.pTaskPool = &pool;
+    std::mutex mutex;
+    std::vector<int> answers;
+    events.Subscribe<Other>([&](const Other& o) {
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.push_back(o.value);
+    });
+    auto answered = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return answers;
+    };
+    Gate held;
+    std::atomic<bool> started{false};
+    {
+        CTaskPoster poster(context);
+        // Request 1 the device holds; 2 waits behind it; 3 takes both lanes.
+        poster.PostOnBlock(
+            1L, "top", 1u, &held,
+            [](Gate* pHeld, std::atomic<bool>* pStarted) {
+                pStarted->store(true);
+                pHeld->Wait();
+                return Other{1};
+            },
+            &started);
+        poster.PostOnBlock(1L, "top", 2u, &held, [](Gate*) { return Other{2}; });
+        poster.PostRequest({"block/1/top", "block/1/bl"}, std::string(), 3u, &held,
+                           [](Gate*) { return Other{3}; });
+        ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+        EXPECT_FALSE(poster.GiveUp("block/1/top", 9));
+        EXPECT_TRUE(poster.GiveUp("block/1/top", 2)); // not started: dropped
+        EXPECT_TRUE(poster.GiveUp("block/1/top", 1)); // held: the lane goes on
+        ASSERT_TRUE(WaitUntil([&] { return answered() == std::vector<int>{3}; }));
+        EXPECT_FALSE(poster.GiveUp("block/1/top", 1)) << "given up once";
+        held.Open();
+        ASSERT_TRUE(WaitUntil([&] { return poster.LiveTasks() == 0; }));
+    }
+    EXPECT_EQ(answered(), (std::vector<int>{3, 1}));
     pool.Wait(0);
 }
 

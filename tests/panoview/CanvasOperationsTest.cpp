@@ -235,7 +235,7 @@ TEST_F(CanvasOperationsTest, CloseOutsidePreviewWaitsForTheDevice)
     const int screen = Screen("hall-top");
     SimControl::holdCalls("VQNET_CloseSplitWindow", false, "decoder-hall");
     ASSERT_TRUE(ClickTitleButton(Canvas(), screen, 0, "pWindowCloseBtn"));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_CloseSplitWindow", 1, 5000));
+    ASSERT_TRUE(WaitHeld("VQNET_CloseSplitWindow"));
     QTest::qWait(50);
     EXPECT_EQ(Windows("hall-top"), 2);
     SimControl::releaseCalls("VQNET_CloseSplitWindow");
@@ -725,7 +725,7 @@ TEST_P(DropsBeforeAnswers, EachWindowShowsTheCameraDroppedToOpenIt)
     }
     const int drops = static_cast<int>(expected.size());
     // The first open waits at the decoder; the block's later opens wait behind it.
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
     m_tree->Choose(m_tree->AddChannel(m_hall, GetParam().chosenAfter));
     SimControl::releaseCalls("VQNET_OperateSplit");
     ASSERT_TRUE(WaitFor([&] { return DeviceWindows("hall-br") == drops && Windows("hall-br") == drops; }));
@@ -764,7 +764,7 @@ TEST_F(CanvasOperationsTest, ALateReadOfAWindowsSourceLeavesItTheDroppedCamera)
     m_tree->Choose(m_tree->AddChannel(m_hall, 7));
     const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
     ASSERT_TRUE(DropOnWindow(Canvas(), screen, Canvas()->FindWindowIndex(screen, 0), mime.get()));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetSplitSource", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_GetSplitSource"));
     QTest::qWait(150); // were the write beside the read, it would be answered by now
     SimControl::releaseCalls("VQNET_GetSplitSource");
     ASSERT_TRUE(WaitFor([&] { return decoderChannel() == 7 && Source("hall-top", 0).channelB == 7; }));
@@ -781,7 +781,7 @@ TEST_F(CanvasOperationsTest, ADropsSourceGoesToItsOwnScreenWhenAnotherIsChosenMe
     m_tree->Choose(m_tree->AddChannel(m_hall, 3));
     const auto mime = Mime(Panoview::kTreeDragFormat, m_tree->Payload());
     ASSERT_TRUE(DropOnScreen(Canvas(), Screen("hall-br"), ScreenCentre("hall-br"), mime.get()));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
     // A press on a window of the top screen selects that screen.
     QMdiSubWindow* top = WindowWidget(Canvas(), Screen("hall-top"), 0);
     ASSERT_NE(top, nullptr);

@@ -300,7 +300,7 @@ TEST_F(ChannelListTest, AnAnswerToASupersededWriteLeavesTheRowsAsEdited)
     // operator deletes the source it moved to the top.
     SimControl::holdCalls("VQNET_SetSplitTourSource");
     QTest::mouseClick(m_editor->rowButton(1, "btnUp"), Qt::LeftButton);
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetSplitTourSource", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_SetSplitTourSource"));
     EXPECT_EQ(Table()->item(0, 2)->text(), second);
     QTest::mouseClick(m_editor->rowButton(0, "btnDel"), Qt::LeftButton);
     ASSERT_EQ(Table()->rowCount(), 1);

@@ -25,7 +25,6 @@ namespace {
 
 class LateWindowAnswers : public RequestAnswers {
 public:
-    int Top() { return Canvas()->FindScreenIndex("hall-top"); }
     // A camera of the hall decoder shown in the bottom-right block's only window.
     void ShowCameraBottomRight()
     {
@@ -34,35 +33,9 @@ public:
         ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
         QTest::qWait(200); // the decoder's notices of the open
     }
-    // The operator closes the window at that index by its title button.
-    void CloseByTitle(int screen, int window)
-    {
-        ASSERT_TRUE(ClickTitleButton(Canvas(), screen, window, "pWindowCloseBtn"));
-    }
-    // A camera of the hall decoder dropped on the left half of the top block.
-    bool DropCameraTopLeft(int channel)
-    {
-        TestTree tree;
-        tree.Choose(tree.AddChannel(m_hall, channel));
-        const auto mime = Mime(Panoview::kTreeDragFormat, tree.Payload());
-        const QRect area = ScreenArea(Canvas(), Top())->viewport()->rect();
-        return DropOnScreen(Canvas(), Top(), QPoint(area.width() / 4, area.height() / 2), mime.get());
-    }
     // A page that lets the dropped camera's open overtake the held request
     // does it now; a page that keeps the block's order opens nothing yet.
     void LetTheOpenOvertakeIfItMay(const std::function<bool()>& opened) { WaitFor(opened, 500); }
-    // The decoder's record of the top block's window of that id.
-    static QJsonObject TopWindow(int windowId)
-    {
-        for (const QJsonValue& w : BlockWindows("decoder-hall", "hall-top"))
-            if (w.toObject().value("id").toInt() == windowId)
-                return w.toObject();
-        return {};
-    }
-    static int TopChannel(int windowId)
-    {
-        return TopWindow(windowId).value("source").toObject().value("channel").toInt(-1);
-    }
     // The bottom-right window's close pressed; the decoder holds it at its
     // start, or once done (afterWork) before it answers.
     void CloseWhileTheDecoderHoldsIt(bool afterWork)
@@ -70,7 +43,7 @@ public:
         ShowCameraBottomRight();
         SimControl::holdCalls("VQNET_CloseSplitWindow", afterWork, "decoder-hall", 1);
         CloseByTitle(Screen(), 0);
-        ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_CloseSplitWindow", 1, kWaitMs));
+        ASSERT_TRUE(WaitHeld("VQNET_CloseSplitWindow"));
     }
     // The decoder and the page end with that channel in the bottom-right
     // block's only window (-2: no window), whatever comes late.
@@ -159,7 +132,7 @@ TEST_F(LateWindowAnswers, MovesOfAClosedWindowNeverMoveTheNewOne)
     ASSERT_EQ(cell.size(), 4);
     SimControl::holdCalls("VQNET_SetSplitWindowRect", false, "decoder-hall", 1);
     DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetSplitWindowRect", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_SetSplitWindowRect"));
     DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
     CloseByTitle(Top(), Canvas()->FindWindowIndex(Top(), 0));
     ASSERT_TRUE(DropCameraTopLeft(4));
@@ -193,7 +166,7 @@ TEST_F(OnThePlatform, MovesOfAClosedWindowNeverMoveTheNewOne)
     const std::string move = "ZEKSDK_MapToTVWallEx:6";
     SimControl::holdCalls(move, false, "platform-city", 1);
     DragWindow(Canvas(), m_wide, 0, QPoint(40, 0));
-    ASSERT_TRUE(SimControl::waitForHeldCalls(move, 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld(move));
     DragWindow(Canvas(), m_wide, 0, QPoint(40, 0));
     ASSERT_TRUE(ClickTitleButton(Canvas(), m_wide, 0, "pWindowCloseBtn"));
     ASSERT_TRUE(DropCamera(2, 0.25));
@@ -259,7 +232,7 @@ TEST_P(ALateSwitchAnswer, NeverMarksTheNewerWindow)
     ASSERT_NE(button, nullptr);
     SimControl::holdCalls("VQNET_OperateSplit", true, "decoder-hall", 1);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
     ASSERT_TRUE(TopWindow(0).value(row.field).toBool()) << "the decoder switched the old window";
     CloseByTitle(Top(), Canvas()->FindWindowIndex(Top(), 0));
     ASSERT_TRUE(DropCameraTopLeft(4));

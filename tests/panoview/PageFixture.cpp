@@ -97,6 +97,11 @@ bool PageFixture::WaitFor(const std::function<bool()>& done, int ms)
     return true;
 }
 
+bool PageFixture::WaitHeld(const std::string& call, int count, int ms)
+{
+    return WaitFor([&] { return SimControl::waitForHeldCalls(call, count, 0); }, ms);
+}
+
 long PageFixture::DeviceIdOf(const std::string& ip)
 {
     for (long id : m_devices->GetAllDevices())
@@ -166,6 +171,9 @@ void PageFixture::OpenHall()
         const auto device = m_devices->FindDevice(m_hall).lock();
         return device && device->GetChannel(15) != nullptr;
     }));
+    // The loaded wall's reads of what its windows hold are answered: a fault
+    // a test sets for the decoder's next call meets the operator's request.
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->Order()->Pending() == 0; }));
 }
 
 void PageFixture::OpenHallWithService()

@@ -43,6 +43,10 @@ public:
     // the device manager's operator would.
     void AddWorldDevices();
     bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs);
+    // Until that many calls of that name wait at the simulator's gate, the
+    // page going on meanwhile: a request leaves its block's order once the
+    // page has taken the answers before it.
+    bool WaitHeld(const std::string& call, int count = 1, int ms = kWaitMs);
     // The device id of a world device, by address; 0 when not logged in.
     long DeviceIdOf(const std::string& ip);
     // A block of the hall decoder's first wall as the simulator holds it

@@ -421,7 +421,7 @@ TEST_F(PlanTourPage, ACityTourRefusedWhileTheHallIsShownLeavesNoBar)
     SimControl::holdCalls("ZEKSDK_MapToTVWallEx", false, "platform-city");
     ASSERT_NO_FATAL_FAILURE(StartCityTour({"Morning", "VideoPlan2"}));
     ASSERT_TRUE(Bar()->isVisible());
-    ASSERT_TRUE(SimControl::waitForHeldCalls("ZEKSDK_MapToTVWallEx", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("ZEKSDK_MapToTVWallEx"));
     ClearToasts();
     ASSERT_TRUE(ShowWall(hall));
     SimControl::releaseCalls("ZEKSDK_MapToTVWallEx");

@@ -62,7 +62,7 @@ TEST_P(ASilentDevice, EndsEveryWaitAndSaysWhichGaveUp)
     NXGUI::SetKitTimeScale(0.05);
     SimControl::holdCalls(request.call, false, "decoder-hall", 1);
     request.press(*this);
-    ASSERT_TRUE(SimControl::waitForHeldCalls(request.call, 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld(request.call));
     EXPECT_TRUE(request.waiting(*page));
 
     ASSERT_TRUE(WaitToast(request.told)) << Toasts().join("|").toStdString();

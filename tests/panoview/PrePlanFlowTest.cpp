@@ -395,7 +395,7 @@ TEST_F(PrePlanPage, OkWhileACombinedPlanIsBeingAdded)
     ASSERT_FALSE(chooser->isHidden());
     QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
     EXPECT_TRUE(chooser->isHidden());
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetDevConfig", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_SetDevConfig"));
 
     QTest::mouseClick(combine->addButton(), Qt::LeftButton);
     ASSERT_FALSE(chooser->isHidden());
@@ -568,14 +568,14 @@ TEST_P(AWaitOutlivesAnOlderList, ASecondPressSendsNothing)
     ASSERT_TRUE(ShowWall(1));
     SimControl::holdCalls("VQNET_GetMonitorWallCollections", false, "decoder-hall");
     ASSERT_TRUE(ShowWall(0));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallCollections", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallCollections"));
     request.press(*this);
     ASSERT_TRUE(page->isSavePending() || page->isDeleteAllPending() || page->isCombinePending());
     // The list is answered; the request, behind it, is held by the device.
     SimControl::holdCalls(request.call, false, "decoder-hall", 1);
     SimControl::releaseCalls("VQNET_GetMonitorWallCollections");
     ASSERT_TRUE(WaitFor([&] { return lists == 1; }));
-    ASSERT_TRUE(SimControl::waitForHeldCalls(request.call, 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld(request.call));
     EXPECT_TRUE(page->isSavePending() || page->isDeleteAllPending() || page->isCombinePending());
 
     request.press(*this);
@@ -644,7 +644,7 @@ TEST_P(ASlowPlanRequest, ShowsTheWaitUntilItsAnswer)
     EXPECT_FALSE(sign->isVisible());
     SimControl::holdCalls(request.call, false, "decoder-hall", 1);
     request.press(*this);
-    ASSERT_TRUE(SimControl::waitForHeldCalls(request.call, 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld(request.call));
     QTest::qWait(50);
     EXPECT_TRUE(sign->isVisible());
     EXPECT_TRUE(sign->isSpinning());
@@ -674,7 +674,7 @@ TEST_F(PrePlanPage, AddSavesOnceTheDeviceIsBackAfterGoingDuringASave)
     const long long uniqueId = UniqueIdOf(m_hall);
     SimControl::holdCalls("VQNET_SaveMonitorWallCollection", false, "decoder-hall", 1);
     QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SaveMonitorWallCollection", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_SaveMonitorWallCollection"));
     ASSERT_TRUE(m_devices->LogoutDevice(uniqueId));
     ASSERT_TRUE(WaitFor([&] { return PrePlanManager()->panelCount() == 0; }));
     SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
@@ -787,7 +787,7 @@ TEST_F(PrePlanPage, AnAdditionalPlansBackgroundIsAskedOffTheGuiThread)
     GuiTicks ticks;
     QTest::mouseClick(Page(2)->addButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitTiles(2, {"Captions", "AddtionalPlan2"}));
-    EXPECT_TRUE(SimControl::waitForHeldCalls(read, 1, kWaitMs));
+    EXPECT_TRUE(WaitHeld(read));
     EXPECT_TRUE(ticks.TurnAgain()) << "the GUI thread stood still while the decoder held its answer";
     EXPECT_FALSE(Page(2)->isSavePending());
     CPrePlanThumbNailDlg* tile = Tile(2, "AddtionalPlan2");
@@ -809,7 +809,7 @@ TEST_F(PrePlanPage, AnAdditionalPlansBackgroundIsAskedOffTheGuiThread)
     ClearToasts();
     QTest::mouseClick(tile->replaceButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
-    EXPECT_TRUE(SimControl::waitForHeldCalls(read, 1, kWaitMs));
+    EXPECT_TRUE(WaitHeld(read));
     EXPECT_TRUE(ticks.TurnAgain());
     EXPECT_TRUE(tile->getPrePlanInfo().hasBackground);
     SimControl::releaseCalls(read);
@@ -826,7 +826,7 @@ TEST_F(PrePlanPage, AnAdditionalPlansBackgroundIsAskedOffTheGuiThread)
     ClearToasts();
     QTest::mouseClick(tile->replaceButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitToast("ReplacePrePlan success"));
-    ASSERT_TRUE(SimControl::waitForHeldCalls(read, 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld(read));
     PrePlanTvWallModule()->setTvWallBG(m_hall, scenes.front().compositeId.c_str(), "hall-logo.jpg", false);
     ASSERT_TRUE(WaitFor([] { return !HallShowsABackground(); }));
     ClearToasts();
@@ -924,7 +924,7 @@ TEST_P(AutoLayoutOvertaken, LaysOutNoSceneThatIsNotItsOwn)
     SimControl::holdCalls("VQNET_GetMonitorWallScene", false, "decoder-hall");
     TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
     PressTool("AutoLayout");
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
     GetParam().act(this);
     // The plan's answer reaches the page on this thread before it asks again.
     ASSERT_TRUE(WaitFor([] { return SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 2, 0); }));
@@ -969,7 +969,7 @@ public:
         const auto mime = CanvasDriver::Mime(Panoview::kTreeDragFormat, tree.Payload());
         SimControl::holdCalls(call, false, target);
         ASSERT_TRUE(CanvasDriver::DropOnWindow(Canvas(), screen, Canvas()->FindWindowIndex(screen, 0), mime.get()));
-        ASSERT_TRUE(SimControl::waitForHeldCalls(call, 1, kWaitMs));
+        ASSERT_TRUE(WaitHeld(call));
         QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
         QTest::qWait(100); // the save is on its way meanwhile
         SimControl::releaseCalls(call);

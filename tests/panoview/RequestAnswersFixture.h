@@ -73,6 +73,35 @@ public:
             Canvas(), Screen(), CanvasDriver::ScreenArea(Canvas(), Screen())->viewport()->rect().center(), mime.get());
     }
     bool Settled() { return m_page->PendingAnswers() == 0 && m_page->IsReady(); }
+
+    // The hall's top block: windows 0 (left half) and 1 (right half).
+    int Top() { return Canvas()->FindScreenIndex("hall-top"); }
+    // The decoder's record of the top block's window of that id.
+    static QJsonObject TopWindow(int windowId)
+    {
+        for (const QJsonValue& w : BlockWindows("decoder-hall", "hall-top"))
+            if (w.toObject().value("id").toInt() == windowId)
+                return w.toObject();
+        return {};
+    }
+    static int TopChannel(int windowId)
+    {
+        return TopWindow(windowId).value("source").toObject().value("channel").toInt(-1);
+    }
+    // The operator closes the window at that index by its title button.
+    void CloseByTitle(int screen, int window)
+    {
+        ASSERT_TRUE(CanvasDriver::ClickTitleButton(Canvas(), screen, window, "pWindowCloseBtn"));
+    }
+    // A camera of the hall decoder dropped on the left half of the top block.
+    bool DropCameraTopLeft(int channel)
+    {
+        CanvasDriver::TestTree tree;
+        tree.Choose(tree.AddChannel(m_hall, channel));
+        const auto mime = CanvasDriver::Mime(Panoview::kTreeDragFormat, tree.Payload());
+        const QRect area = CanvasDriver::ScreenArea(Canvas(), Top())->viewport()->rect();
+        return CanvasDriver::DropOnScreen(Canvas(), Top(), QPoint(area.width() / 4, area.height() / 2), mime.get());
+    }
 };
 
 inline QJsonArray CityScreenWindows(int screenId)

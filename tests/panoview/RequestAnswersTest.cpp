@@ -191,7 +191,7 @@ TEST_F(RequestAnswers, ALateWallAnswerIsNotTakenForANewerRequest)
     ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains("The wall's device did not answer in time."); }));
     ASSERT_TRUE(WaitFor([&] { return m_page->IsReady(); }));
     NXGUI::SetKitTimeScale(1.0);
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
 
     // Another console opens a seventh window.
     m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
@@ -242,7 +242,7 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
     SimControl::holdCalls("VQNET_GetSplitSource", true, "decoder-hall", 1);
     QTest::mouseClick(WindowWidget(Canvas(), Screen(), 0), Qt::LeftButton, Qt::NoModifier,
                       WindowWidget(Canvas(), Screen(), 0)->rect().center());
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetSplitSource", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_GetSplitSource"));
 
     m_tvWall->closeWindow(m_hall, "hall-br", windowId);
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 0 && Settled(); }));
@@ -268,7 +268,7 @@ TEST_F(OnThePlatform, TwoOpensOnOneScreenBothOpen)
     ShowCity();
     SimControl::holdCalls("ZEKSDK_TVWallOpenWindows", false, "platform-city", 1);
     ASSERT_TRUE(DropCamera(1, 0.25));
-    ASSERT_TRUE(SimControl::waitForHeldCalls("ZEKSDK_TVWallOpenWindows", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("ZEKSDK_TVWallOpenWindows"));
     ASSERT_TRUE(DropCamera(2, 0.75));
     QTest::qWait(200); // the second open's time to reach the platform, if it may
     SimControl::releaseCalls("ZEKSDK_TVWallOpenWindows");

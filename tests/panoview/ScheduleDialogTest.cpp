@@ -242,7 +242,7 @@ TEST_F(ScheduleDialogTest, TheDecoderTakingItsTimeHoldsNothing)
     SimControl::holdCalls("VQNET_GetWallPowerSchedule");
     GateOpener reads("VQNET_GetWallPowerSchedule", 3000);
     std::unique_ptr<QScreenTimerWidget> dialog = Open(false);
-    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetWallPowerSchedule", 1, kWaitMs));
+    EXPECT_TRUE(WaitHeld("VQNET_GetWallPowerSchedule"));
     // OK while the reads are out writes nothing.
     emit dialog->SignalOkButtonClicked();
     QTest::qWait(100);
@@ -273,7 +273,7 @@ TEST_F(ScheduleDialogTest, TheDecoderTakingItsTimeHoldsNothing)
     RefuseAfter("VQNET_SetWallPowerSchedule", 1);
     const int said = m_boxes.Texts().size();
     emit dialog->SignalOkButtonClicked();
-    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_SetWallPowerSchedule", 1, kWaitMs));
+    EXPECT_TRUE(WaitHeld("VQNET_SetWallPowerSchedule"));
     EXPECT_TRUE(busy->isVisible());
     emit dialog->SignalOkButtonClicked();
     EXPECT_FALSE(SimControl::waitForHeldCalls("VQNET_SetWallPowerSchedule", 2, 200)) << "a second write began";
@@ -300,7 +300,7 @@ TEST_F(ScheduleDialogTest, AnswersAfterTheDialogClosedAreDropped)
     SimControl::failCall("VQNET_SetWallPowerSchedule", kRefused, -1);
     const int said = m_boxes.Texts().size();
     emit dialog->SignalOkButtonClicked();
-    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_SetWallPowerSchedule", 1, kWaitMs));
+    EXPECT_TRUE(WaitHeld("VQNET_SetWallPowerSchedule"));
     dialog->reject();
     dialog.reset();
     SimControl::releaseCalls("VQNET_SetWallPowerSchedule");

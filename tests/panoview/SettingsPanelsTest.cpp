@@ -255,7 +255,7 @@ public:
             return nullptr;
         QObject::connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy, panel,
                          [handled](const Panolink::ITVWall::GetDecodePolicyEvent&) { ++*handled; });
-        EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDecodePolicy", 1, kWaitMs));
+        EXPECT_TRUE(WaitHeld("VQNET_GetDecodePolicy"));
         return panel;
     }
 
@@ -937,7 +937,7 @@ TEST_F(SettingsPanelsTest, ThePowerPanelShowsAtOnceAndTakesTheAnswersAsTheyCome)
         EXPECT_FALSE(panel->RowSwitch(row)->isEnabled()) << row;
 
     // The reads come one after the other: the first is held.
-    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetWallPower", 1, kWaitMs));
+    EXPECT_TRUE(WaitHeld("VQNET_GetWallPower"));
     SimControl::releaseCalls("VQNET_GetWallPower");
     ASSERT_TRUE(WaitFor([panel] { return !panel->IsReadingPower(); }));
     const bool expected[] = {false, true, true};

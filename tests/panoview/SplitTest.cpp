@@ -25,7 +25,8 @@ public:
         std::vector<Panolink::TVWallRect_t> rects;
     };
     std::vector<Split> splits;
-    int tvWallSplit(long devId, int wallId, const char* compositeId, std::vector<Panolink::TVWallRect_t> rects) override
+    int tvWallSplit(long devId, int wallId, const char* compositeId, std::vector<Panolink::TVWallRect_t> rects,
+                    unsigned) override
     {
         splits.push_back({devId, wallId, compositeId, rects});
         return 0;

@@ -276,7 +276,7 @@ TEST_F(ToolBarTest, ScenePreviewKeepsOnlyItsOwnWallsScene)
     TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
     SimControl::holdCalls("VQNET_GetMonitorWallScene", false, "decoder-hall");
     Press("ScenePreview");
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_GetMonitorWallScene", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
     Press("ScenePreview");
     ASSERT_FALSE(m_page->IsScenePreview());
 

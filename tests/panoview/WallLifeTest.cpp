@@ -86,7 +86,7 @@ TEST_P(FirstWallTest, ThePageOpensOnTheSameWallWhateverOrderTheDevicesLogIn)
     m_host->hide();
     SimControl::holdCalls("VQNET_Login", false, late);
     AddWorldDevices();
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_Login", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_Login"));
     // The others' walls are in and one is loaded before the late device answers.
     ASSERT_TRUE(WaitFor([this] { return Selector()->Buttons().size() >= 2; }));
     ASSERT_TRUE(WaitShown());
@@ -116,7 +116,7 @@ TEST_F(WallLifeTest, AWallTheOperatorSeesStaysWhenAnEarlierDeviceLogsIn)
     OpenPage();
     SimControl::holdCalls("VQNET_Login", false, "decoder-hall");
     AddWorldDevices();
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_Login", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_Login"));
     ASSERT_TRUE(WaitShown());
     const long shown = m_page->ShownDeviceId();
     const int wall = m_page->ShownWallId();
@@ -381,7 +381,7 @@ TEST_P(UnansweredWallRequest, EndsAtTheTimeOutAndTheSelectorAnswersAgain)
     NXGUI::SetKitTimeScale(0.1);
     ASSERT_TRUE(m_devices->LogoutDevice(UniqueIdOf(m_hall)));
     ASSERT_TRUE(WaitFor([&] { return m_toasts.Texts().contains(timedOut); })) << m_toasts.Texts().join("|").toStdString();
-    EXPECT_TRUE(SimControl::waitForHeldCalls("VQNET_GetDevConfig:MonitorWall", 1, kWaitMs)) << "the twin was not asked";
+    EXPECT_TRUE(WaitHeld("VQNET_GetDevConfig:MonitorWall")) << "the twin was not asked";
     if (hidden) {
         m_host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));

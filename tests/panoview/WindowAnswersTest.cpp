@@ -130,7 +130,7 @@ TEST_F(WindowAnswersTest, AReplacingWindowInheritsTheSourceWhenTheNoticeComesFir
     TestSupport::QueuedSignalSpy notices(m_page.data(), &QTvWallWidget::sgnTVWallSceneNotifyEvent);
     // The open is done on the decoder; its answer waits.
     SplitTopWindowInTwo([] { SimControl::holdCalls("VQNET_OperateSplit", true, "decoder-hall", 1); });
-    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_OperateSplit", 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
     ASSERT_TRUE(WaitFor([&] { return notices.count() >= 1 && m_page->PendingAnswers() == 0; }));
     SimControl::releaseCalls("VQNET_OperateSplit");
     EXPECT_TRUE(WaitFor([&] { return DecoderWindowsOfTheCamera() == 1 && m_page->PendingAnswers() == 0; }, 3000))
@@ -291,9 +291,14 @@ TEST_F(WindowAnswersTest, AFloodOfAnswersKeepsItsOrder)
     constexpr int kAnswers = 3000;
     int reached = 0; // connected after the page's own relay, so it runs after it
     QObject counter;
+    // The flood's answers only: the page's own reads of the loaded wall may
+    // still be answering.
     QObject::connect(
         m_page.data(), &QTvWallWidget::sgnGetWindowTourSourceEvent, &counter,
-        [&reached](Panolink::ITVWall::GetWindowTourSourceEvent) { ++reached; }, Qt::QueuedConnection);
+        [&reached](Panolink::ITVWall::GetWindowTourSourceEvent answer) {
+            reached += answer.source.device.address.rfind("10.7.", 0) == 0 ? 1 : 0;
+        },
+        Qt::QueuedConnection);
     for (int i = 0; i < kAnswers; ++i) {
         Panolink::ITVWall::GetWindowTourSourceEvent answer;
         answer.deviceId = m_hall;
@@ -472,7 +477,7 @@ TEST_P(LateAnswers, FromThePreviousDeviceLeaveTheShownWallAlone)
     AddTwinDecoder();
     SimControl::holdCalls(GetParam().call, false, "decoder-hall");
     GetParam().act(Canvas(), Canvas()->FindScreenIndex("hall-top"));
-    ASSERT_TRUE(SimControl::waitForHeldCalls(GetParam().call, 1, kWaitMs));
+    ASSERT_TRUE(WaitHeld(GetParam().call));
     ASSERT_TRUE(ShowWall(Selector()->FindTvWallNav(m_twin, 0)));
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 6 && m_page->PendingAnswers() == 0; }));
     QTest::qWait(100);

@@ -143,7 +143,16 @@ public:
         if (pList == nullptr)
             pList = AddList(typeid(E),
                             std::unique_ptr<Internal::CallbackVector>(new Internal::TransactionCallbackVector<E>()));
-        static_cast<Internal::TransactionCallbackVector<E>*>(pList)->Add(id, callback);
+        // A callback that throws ends alone: the throw is reported here, in
+        // the subscriber's own library, and the publisher and the other
+        // subscribers go on as if it had returned.
+        static_cast<Internal::TransactionCallbackVector<E>*>(pList)->Add(id, [callback](const E& event) {
+            try {
+                callback(event);
+            } catch (...) {
+                ReportThrowingCallback(typeid(E).name());
+            }
+        });
         return id;
     }
 
@@ -273,6 +282,8 @@ private:
     Internal::CallbackVector* FindListByKey(const std::type_info& info);
     Internal::CallbackVector* AddList(const std::type_info& info, std::unique_ptr<Internal::CallbackVector> pList);
     void ReportReentrantCall(const char* pszOperation, const char* pszType);
+    // Called inside the catch block of a callback's throw.
+    static void ReportThrowingCallback(const char* pszType);
 
     // Type information address -> its list, or null while the type has none.
     // Every library has its own type information of a shared event type, so

@@ -101,20 +101,24 @@ int CPrePlanNetSDK::postDetails(long deviceId, int tvWallId, bool withCombine)
 }
 
 int CPrePlanNetSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* /*ctrlId*/,
-                                PrePlanInfo_t /*plan*/)
+                                PrePlanInfo_t plan, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
-        [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName) {
+    // The wall's blocks take the plan's windows: after what was asked of them before.
+    return m_tasks.PostRequest(
+        PlanLanes(deviceId, tvWallId, plan.layout.screens), PlanAfterLanes(deviceId, plan.layout.screens),
+        requestId, this,
+        [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
+           unsigned requestId) {
             IPrePlan::LoadPrePlansEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.planName = planName;
             event.planType = planType;
+            event.requestId = requestId;
             event.success = LoadCollection(deviceId, tvWallId, planName) != 0;
             return event;
         },
-        planType, deviceId, tvWallId, planName);
+        planType, deviceId, tvWallId, planName, requestId);
 }
 
 int CPrePlanNetSDK::getCurrentPrePlan(long deviceId, int tvWallId, int /*unused*/)
@@ -142,19 +146,21 @@ int CPrePlanNetSDK::getCurrentPrePlan(long deviceId, int tvWallId, int /*unused*
 }
 
 int CPrePlanNetSDK::savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
-                                const std::string& ctrlId, PrePlanInfo_t /*plan*/)
+                                const std::string& ctrlId, PrePlanInfo_t plan, unsigned requestId)
 {
-    // The decoder stores its wall as it stands: after the window writes asked before.
-    return m_tasks.PostInOrderAfter(
-        PlanLane(deviceId, tvWallId), WindowLanesOf("source", deviceId), this,
+    // The decoder stores its wall as it stands: after the window requests asked before.
+    return m_tasks.PostRequest(
+        PlanLanes(deviceId, tvWallId, plan.layout.screens), PlanAfterLanes(deviceId, plan.layout.screens),
+        requestId, this,
         [](CPrePlanNetSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
-           const std::string& ctrlId) {
+           const std::string& ctrlId, unsigned requestId) {
             IPrePlan::SavePrePlanEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.planName = planName;
             event.ctrlId = ctrlId;
             event.planType = planType;
+            event.requestId = requestId;
             event.success = SaveCollection(deviceId, tvWallId, planName, ctrlId, planType, PrePlanWait::kSave) != 0;
             if (event.success) {
                 // The device may number the plan itself: answer the id it lists.
@@ -168,33 +174,35 @@ int CPrePlanNetSDK::savePrePlan(int planType, long deviceId, int tvWallId, const
             }
             return event;
         },
-        planType, deviceId, tvWallId, planName, ctrlId);
+        planType, deviceId, tvWallId, planName, ctrlId, requestId);
 }
 
 int CPrePlanNetSDK::savePrePlanEx(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                                   PrePlanInfo_t plan)
 {
-    return savePrePlan(planType, deviceId, tvWallId, planName ? planName : "", ctrlId ? ctrlId : "", plan);
+    return savePrePlan(planType, deviceId, tvWallId, planName ? planName : "", ctrlId ? ctrlId : "", plan, 0);
 }
 
 int CPrePlanNetSDK::replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                                   PrePlanInfo_t /*plan*/)
+                                   PrePlanInfo_t plan, unsigned requestId)
 {
-    // The decoder stores its wall as it stands: after the window writes asked before.
-    return m_tasks.PostInOrderAfter(
-        PlanLane(deviceId, tvWallId), WindowLanesOf("source", deviceId), this,
+    // The decoder stores its wall as it stands: after the window requests asked before.
+    return m_tasks.PostRequest(
+        PlanLanes(deviceId, tvWallId, plan.layout.screens), PlanAfterLanes(deviceId, plan.layout.screens),
+        requestId, this,
         [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
-           const std::string& ctrlId) {
+           const std::string& ctrlId, unsigned requestId) {
             IPrePlan::ReplacePrePlanEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.planName = planName;
             event.ctrlId = ctrlId;
             event.planType = planType;
+            event.requestId = requestId;
             event.success = SaveCollection(deviceId, tvWallId, planName, ctrlId, planType, PrePlanWait::kCall) != 0;
             return event;
         },
-        planType, deviceId, tvWallId, planName, ctrlId);
+        planType, deviceId, tvWallId, planName, ctrlId, requestId);
 }
 
 int CPrePlanNetSDK::deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName,
@@ -215,15 +223,17 @@ int CPrePlanNetSDK::deletePrePlan(int planType, long deviceId, int tvWallId, con
 }
 
 int CPrePlanNetSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
-                                     std::vector<std::string> /*ctrlIds*/)
+                                     std::vector<std::string> /*ctrlIds*/, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
-        [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::vector<std::string>& planNames) {
+    return m_tasks.PostRequest(
+        {PlanLane(deviceId, tvWallId)}, std::string(), requestId, this,
+        [](CPrePlanNetSDK*, int planType, long deviceId, int tvWallId, const std::vector<std::string>& planNames,
+           unsigned requestId) {
             IPrePlan::DeleteAllPrePlanEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.planType = planType;
+            event.requestId = requestId;
             event.allDeleted = true;
             for (const std::string& name : planNames) {
                 if (RenameCollection(deviceId, tvWallId, name, nullptr, PrePlanWait::kSave))
@@ -233,7 +243,7 @@ int CPrePlanNetSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, 
             }
             return event;
         },
-        planType, deviceId, tvWallId, planNames);
+        planType, deviceId, tvWallId, planNames, requestId);
 }
 
 int CPrePlanNetSDK::modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName,
@@ -287,6 +297,12 @@ int CPrePlanNetSDK::modefyPrePlanCtrID(int planType, long deviceId, int tvWallId
             return event;
         },
         planType, deviceId, tvWallId, planName, newCtrlId);
+}
+
+int CPrePlanNetSDK::giveUpRequest(long deviceId, int tvWallId, unsigned requestId)
+{
+    m_tasks.GiveUp(PlanLane(deviceId, tvWallId), requestId);
+    return 0;
 }
 
 int CPrePlanNetSDK::syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::vector<PrePlanBasicInfo_t>* plans)

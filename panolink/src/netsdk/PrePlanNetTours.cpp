@@ -61,15 +61,16 @@ int CPrePlanNetSDK::getCombinePrePlanInfo(long deviceId, int tvWallId, int /*unu
 
 int CPrePlanNetSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                                       const std::string& ctrlId, const std::string& videoPlanName,
-                                      const std::string& additionalPlanName)
+                                      const std::string& additionalPlanName, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
+    return m_tasks.PostRequest(
+        {PlanLane(deviceId, tvWallId)}, std::string(), requestId, this,
         [](CPrePlanNetSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
-           const std::string& ctrlId, const std::string& videoPlanName, const std::string& additionalPlanName) {
+           const std::string& ctrlId, const std::string& videoPlanName, const std::string& additionalPlanName,
+           unsigned requestId) {
             // Refused unless the device stores it: what the request could not
             // carry is refused as a bad parameter.
-            auto event = FailedAnswer<IPrePlan::AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId),
+            auto event = FailedAnswer<IPrePlan::AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId, requestId),
                                                                         static_cast<unsigned>(VQ_ERR_INVALID_PARAM));
             event.planName = planName;
             event.videoPlanName = videoPlanName;
@@ -141,7 +142,7 @@ int CPrePlanNetSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId,
             }
             return event;
         },
-        planType, deviceId, tvWallId, planName, ctrlId, videoPlanName, additionalPlanName);
+        planType, deviceId, tvWallId, planName, ctrlId, videoPlanName, additionalPlanName, requestId);
 }
 
 int CPrePlanNetSDK::getPrePlanTour(long deviceId, int tvWallId)

@@ -32,6 +32,12 @@ CTVWallNetSDK::~CTVWallNetSDK()
         VQNET_DetachSplitTour(subscription.first);
 }
 
+int CTVWallNetSDK::giveUpRequest(long deviceId, const char* compositeId, unsigned requestId)
+{
+    m_tasks.GiveUp(BlockLane(deviceId, compositeId), requestId);
+    return 0;
+}
+
 int CTVWallNetSDK::getCompositeChannel(long deviceId, const std::string& compositeId) const
 {
     return m_compositeChannels.Find(deviceId, compositeId);

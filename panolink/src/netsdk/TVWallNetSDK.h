@@ -41,7 +41,7 @@ public:
     // Walls and scenes.
     int getTVWallLayout(long deviceId) override;
     int getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
-    int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
+    int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes, unsigned requestId) override;
     int attachOnTVWall(long deviceId, int tvWallId) override;
     int detachOnTVWall(long deviceId, int tvWallId) override;
     int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId) override;
@@ -51,7 +51,8 @@ public:
     int getScreenSplitCaps(long deviceId, const char* compositeId) override;
     int setScreenSplitMode(long deviceId, const char* compositeId, int splitMode) override;
     int displayOutputScreen(long deviceId, bool show) override;
-    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
+    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects,
+                    unsigned requestId) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                    std::vector<TVWallRect_t> windowsToOpen, unsigned requestId) override;
     int closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
@@ -59,24 +60,24 @@ public:
                    unsigned requestId) override;
     int setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowBottom(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
-    int getWindowInfo(long deviceId, const char* compositeId, int count) override;
+    int getWindowInfo(long deviceId, const char* compositeId, int count, unsigned requestId) override;
 
     // Window sources and tour lists.
     int getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                         unsigned requestId) override;
-    int getWindowTourSource(long deviceId, const char* compositeId, int windowId) override;
+    int getWindowTourSource(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
-                      bool keepTouring) override;
+                      bool keepTouring, unsigned requestId) override;
 
     // Window tours and sound.
     int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
                          unsigned requestId) override;
-    int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId) override;
+    int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
     int attachWindowTour(long deviceId, const char* compositeId) override;
     int detachWindowTour(long deviceId) override;
-    int getAudioStatus(long deviceId, const char* compositeId) override;
-    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) override;
+    int getAudioStatus(long deviceId, const char* compositeId, unsigned requestId) override;
+    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on, unsigned requestId) override;
 
     // Captions of a block (the window id is not used: captions belong to the block).
     int getOSD(long deviceId, const char* compositeId, int windowId) override;
@@ -84,8 +85,8 @@ public:
 
     // Window settings. The signal adjustment stays the base's: decoders do
     // not offer it here (accepted, nothing done, no answer).
-    int getDecodePolicy(long deviceId, const char* compositeId, int windowId) override;
-    int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy) override;
+    int getDecodePolicy(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
+    int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy, unsigned requestId) override;
     int setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable, unsigned requestId) override;
     int setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock, unsigned requestId) override;
     int setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock, unsigned requestId) override;
@@ -102,6 +103,9 @@ public:
     // Synchronous: screen power, weekly schedules, the wall list.
     int setScreenPower(long deviceId, const char* compositeId, int tvWallId, int unitIndex, bool on) override;
     int getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on) override;
+    // The block lanes are shared by the back ends of one pool: this gives up a
+    // request of either.
+    int giveUpRequest(long deviceId, const char* compositeId, unsigned requestId) override;
     int getScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,
                                ScreenPowerSchedule_t* schedule) override;
     int setScreenPowerSchedule(long deviceId, const char* compositeId, int tvWallId,

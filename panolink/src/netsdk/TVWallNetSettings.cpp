@@ -44,11 +44,11 @@ Event PropertyAnswer(bool accepted, unsigned errorCode, const Asked& asked, bool
 
 } // namespace
 
-int CTVWallNetSDK::getDecodePolicy(long deviceId, const char* compositeId, int windowId)
+int CTVWallNetSDK::getDecodePolicy(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             VQ_IN_GET_DECODE_POLICY in{sizeof(VQ_IN_GET_DECODE_POLICY),
                                        self->getCompositeChannel(deviceId, compositeId), windowId};
             VQ_OUT_GET_DECODE_POLICY out{sizeof(VQ_OUT_GET_DECODE_POLICY), 0};
@@ -59,17 +59,20 @@ int CTVWallNetSDK::getDecodePolicy(long deviceId, const char* compositeId, int w
             event.compositeId = compositeId;
             event.windowId = windowId;
             event.policy = event.success ? out.nPolicy : 0;
+            event.requestId = requestId;
             return event;
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
-int CTVWallNetSDK::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy)
+int CTVWallNetSDK::setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy,
+                                   unsigned requestId)
 {
     // Step buttons send at the pace of clicks: the last one is what the decoder keeps.
-    return m_tasks.PostInOrder(
-        WindowLane("policy", deviceId, compositeId, windowId), this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, int policy) {
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, int policy,
+           unsigned requestId) {
             VQ_IN_SET_DECODE_POLICY in{sizeof(VQ_IN_SET_DECODE_POLICY),
                                        self->getCompositeChannel(deviceId, compositeId), windowId, policy};
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
@@ -80,15 +83,16 @@ int CTVWallNetSDK::setDecodePolicy(long deviceId, const char* compositeId, int w
             event.compositeId = compositeId;
             event.windowId = windowId;
             event.policy = policy;
+            event.requestId = requestId;
             return event;
         },
-        deviceId, compositeId, windowId, policy);
+        deviceId, compositeId, windowId, policy, requestId);
 }
 
 int CTVWallNetSDK::setMeetingMode(long deviceId, const char* compositeId, int windowId, bool enable, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool enable,
            unsigned requestId) {
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_MEETING, compositeId,
@@ -101,8 +105,8 @@ int CTVWallNetSDK::setMeetingMode(long deviceId, const char* compositeId, int wi
 
 int CTVWallNetSDK::setWindowLock(long deviceId, const char* compositeId, int windowId, bool lock, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool lock,
            unsigned requestId) {
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_LOCK, compositeId,
@@ -115,8 +119,8 @@ int CTVWallNetSDK::setWindowLock(long deviceId, const char* compositeId, int win
 
 int CTVWallNetSDK::setWindowDock(long deviceId, const char* compositeId, int windowId, bool dock, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool dock,
            unsigned requestId) {
             const bool accepted = SetWindowProperty(deviceId, VQ_SPLIT_OPERATE_SET_DOCK, compositeId,

@@ -61,8 +61,8 @@ int CTVWallNetSDK::readWindowTourSources(long deviceId, int channel, int windowI
 int CTVWallNetSDK::getWindowSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     // Always answered: a failed read says the source is unknown.
-    return m_tasks.PostInOrder(
-        SourceLane(deviceId, compositeId, windowId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             ITVWall::GetWindowSourceEvent event;
             event.deviceId = deviceId;
@@ -84,8 +84,8 @@ int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int w
     // Always answered with what the window shows: read back after the write,
     // refused or not. Unread, an accepted source is the one sent; after a
     // refusal it is unknown.
-    return m_tasks.PostInOrder(
-        SourceLane(deviceId, compositeId, windowId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
            const WindowSource_t& source, unsigned requestId) {
             ITVWall::GetWindowSourceEvent event;
@@ -111,13 +111,13 @@ int CTVWallNetSDK::setWindowSource(long deviceId, const char* compositeId, int w
         deviceId, compositeId, windowId, source, requestId);
 }
 
-int CTVWallNetSDK::getWindowTourSource(long deviceId, const char* compositeId, int windowId)
+int CTVWallNetSDK::getWindowTourSource(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        SourceLane(deviceId, compositeId, windowId), this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
-            auto event =
-                FailedAnswer<ITVWall::GetWindowTourSourceEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
+            auto event = FailedAnswer<ITVWall::GetWindowTourSourceEvent>(
+                Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             event.afterSet = false;
             if (self->readWindowTourSources(deviceId, self->getCompositeChannel(deviceId, compositeId), windowId,
                                             &event.tourSources) != 0) {
@@ -129,7 +129,7 @@ int CTVWallNetSDK::getWindowTourSource(long deviceId, const char* compositeId, i
             event.success = true;
             return event;
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
 // The list and the source as the decoder holds them after a tour write. Every
@@ -153,18 +153,20 @@ ITVWall::GetWindowTourSourceEvent CTVWallNetSDK::readBackTour(long deviceId, int
 }
 
 int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int windowId,
-                                 std::vector<WindowSource_t> tourSources, bool)
+                                 std::vector<WindowSource_t> tourSources, bool, unsigned requestId)
 {
     // Whether the window keeps touring is the decoder's affair: not sent.
     // One window's writes keep their order: each carries the whole list.
-    return m_tasks.PostInOrder(
-        SourceLane(deviceId, compositeId, windowId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           const std::vector<WindowSource_t>& tourSources) -> std::optional<ITVWall::GetWindowTourSourceEvent> {
+           const std::vector<WindowSource_t>& tourSources,
+           unsigned requestId) -> std::optional<ITVWall::GetWindowTourSourceEvent> {
             ITVWall::GetWindowTourSourceEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.windowId = windowId;
+            event.requestId = requestId;
             event.afterSet = true;
             event.success = true;
             const int channel = self->getCompositeChannel(deviceId, compositeId);
@@ -201,7 +203,7 @@ int CTVWallNetSDK::setWindowTour(long deviceId, const char* compositeId, int win
             }
             return self->readBackTour(deviceId, channel, windowId, tourSources, event);
         },
-        deviceId, compositeId, windowId, tourSources);
+        deviceId, compositeId, windowId, tourSources, requestId);
 }
 
 } // namespace Panolink

@@ -292,15 +292,16 @@ int CTVWallNetSDK::displayOutputScreen(long deviceId, bool show)
         deviceId, show);
 }
 
-int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
+int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects,
+                               unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
-           const std::vector<TVWallRect_t>& rects) {
+           const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             const int count = static_cast<int>(rects.size());
             ITVWall::TvWallSplitEvent event = FailedAnswer<ITVWall::TvWallSplitEvent>(
-                Asked::Block(deviceId, compositeId), static_cast<unsigned>(VQ_ERR_INVALID_PARAM));
+                Asked::Block(deviceId, compositeId, requestId), static_cast<unsigned>(VQ_ERR_INVALID_PARAM));
             if (rects.empty()) {
                 Foundation::Log(LogLevel::Info,
                                 "[Debug tvWallSplit][CTVWallNetSDK::tvWallSplit] No SplitWindow! \t DevID: "
@@ -345,7 +346,7 @@ int CTVWallNetSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
                 event.windows = std::move(scene->windows);
             return event;
         },
-        deviceId, tvWallId, compositeId, rects);
+        deviceId, tvWallId, compositeId, rects, requestId);
 }
 
 int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
@@ -353,8 +354,8 @@ int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCo
 {
     // Every open is answered, refused or not: the page holds a dropped camera
     // for the window until the answer of its own request comes.
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int openCount,
            const std::vector<int>& toClose, const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             ITVWall::OpenWindowEvent event;
@@ -429,8 +430,8 @@ int CTVWallNetSDK::openWindow(long deviceId, const char* compositeId, int openCo
 
 int CTVWallNetSDK::closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             // Only a window the decoder closed leaves the page.
             auto event =
@@ -453,8 +454,8 @@ int CTVWallNetSDK::moveWindow(long deviceId, const char* compositeId, int window
                               unsigned requestId)
 {
     // A drag's moves keep their order: the decoder ends where the last one put it.
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect,
            unsigned requestId) {
             auto event =
@@ -481,8 +482,8 @@ int CTVWallNetSDK::moveWindow(long deviceId, const char* compositeId, int window
 
 int CTVWallNetSDK::setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             return RestackAnswer<ITVWall::SetWindowTopEvent>(self->getCompositeChannel(deviceId, compositeId),
                                                              Asked::Window(deviceId, compositeId, windowId, requestId),
@@ -493,8 +494,8 @@ int CTVWallNetSDK::setWindowTop(long deviceId, const char* compositeId, int wind
 
 int CTVWallNetSDK::setWindowBottom(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             return RestackAnswer<ITVWall::SetWindowBottomEvent>(
                 self->getCompositeChannel(deviceId, compositeId),
@@ -503,12 +504,13 @@ int CTVWallNetSDK::setWindowBottom(long deviceId, const char* compositeId, int w
         deviceId, compositeId, windowId, requestId);
 }
 
-int CTVWallNetSDK::getWindowInfo(long deviceId, const char* compositeId, int count)
+int CTVWallNetSDK::getWindowInfo(long deviceId, const char* compositeId, int count, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int count) {
-            auto event = FailedAnswer<ITVWall::GetWindowInfoEvent>(Asked::Block(deviceId, compositeId), 0);
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int count, unsigned requestId) {
+            auto event =
+                FailedAnswer<ITVWall::GetWindowInfoEvent>(Asked::Block(deviceId, compositeId, requestId), 0);
             if (self->readBlockWindows(deviceId, compositeId, count, &event.windows) != 0) {
                 event.errorCode = LastErrorCode();
                 event.windows.clear();
@@ -517,7 +519,7 @@ int CTVWallNetSDK::getWindowInfo(long deviceId, const char* compositeId, int cou
             event.success = true;
             return event;
         },
-        deviceId, compositeId, count);
+        deviceId, compositeId, count, requestId);
 }
 
 } // namespace Panolink

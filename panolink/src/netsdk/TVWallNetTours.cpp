@@ -22,8 +22,8 @@ namespace Panolink {
 int CTVWallNetSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
                                     unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool enable,
            unsigned requestId) {
             VQ_IN_SPLIT_SET_TOUR in{sizeof(VQ_IN_SPLIT_SET_TOUR), self->getCompositeChannel(deviceId, compositeId), 0,
@@ -42,13 +42,13 @@ int CTVWallNetSDK::enableWindowTour(long deviceId, const char* compositeId, int 
         deviceId, compositeId, windowId, enable, requestId);
 }
 
-int CTVWallNetSDK::queryWindowTourStatus(long deviceId, const char* compositeId, int windowId)
+int CTVWallNetSDK::queryWindowTourStatus(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId) {
-            auto event =
-                FailedAnswer<ITVWall::QueryWindowTourStatusEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
+            auto event = FailedAnswer<ITVWall::QueryWindowTourStatusEvent>(
+                Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             VendorArray<VQ_WINDOW_TOUR_STATUS_INFO> entries(NetRoom::kWindows);
             if (!entries.ok()) {
                 Foundation::Log(Foundation::LogLevel::Error,
@@ -70,7 +70,7 @@ int CTVWallNetSDK::queryWindowTourStatus(long deviceId, const char* compositeId,
                     event.touring = entries[i].nStatus == 1; // the last entry of the window decides
             return event;
         },
-        deviceId, compositeId, windowId);
+        deviceId, compositeId, windowId, requestId);
 }
 
 int CTVWallNetSDK::attachWindowTour(long deviceId, const char* compositeId)
@@ -122,12 +122,12 @@ int CTVWallNetSDK::detachWindowTour(long deviceId)
         deviceId);
 }
 
-int CTVWallNetSDK::getAudioStatus(long deviceId, const char* compositeId)
+int CTVWallNetSDK::getAudioStatus(long deviceId, const char* compositeId, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId) {
-            auto event = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId), 0);
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, unsigned requestId) {
+            auto event = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId, requestId), 0);
             VendorArray<int32_t> windowIds(NetRoom::kWindows);
             if (!windowIds.ok()) {
                 Foundation::Log(Foundation::LogLevel::Error,
@@ -148,18 +148,19 @@ int CTVWallNetSDK::getAudioStatus(long deviceId, const char* compositeId)
             }
             return event;
         },
-        deviceId, compositeId);
+        deviceId, compositeId, requestId);
 }
 
-int CTVWallNetSDK::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on)
+int CTVWallNetSDK::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool on) {
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, const std::string& compositeId, int windowId, bool on,
+           unsigned requestId) {
             VQ_IN_SPLIT_SET_AUDIO in{sizeof(VQ_IN_SPLIT_SET_AUDIO), self->getCompositeChannel(deviceId, compositeId),
                                      on ? VQ_SPLIT_AUDIO_WINDOW_ON : VQ_SPLIT_AUDIO_WINDOW_OFF, windowId};
             VQ_OUT_RESULT out{sizeof(VQ_OUT_RESULT)};
-            auto event = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId), 0);
+            auto event = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId, requestId), 0);
             event.afterSet = true;
             if (!VQNET_SetSplitAudio(deviceId, &in, &out, NetWait::kCall)) {
                 // The window keeps the sound it had: the answer names no window.
@@ -170,7 +171,7 @@ int CTVWallNetSDK::setAudioStatus(long deviceId, const char* compositeId, int wi
             event.windows.push_back(WindowAudio{windowId, on});
             return event;
         },
-        deviceId, compositeId, windowId, on);
+        deviceId, compositeId, windowId, on, requestId);
 }
 
 } // namespace Panolink

@@ -383,15 +383,20 @@ CTVWallNetSDK::SceneWrite CTVWallNetSDK::writeWallScene(long deviceId, int tvWal
                                                                                : SceneWrite::Refused;
 }
 
-int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes,
+                                  unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallNetSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
+    // The wall is written over: after every request about its blocks asked
+    // before, and before every one asked after.
+    return m_tasks.PostRequest(
+        SceneLanes(deviceId, tvWallId, scenes), BlockLanesOf(deviceId), requestId, this,
+        [](CTVWallNetSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes,
+           unsigned requestId) {
             // One block record per scene, each with its windows; none clears the wall.
             const SceneWrite written = self->writeWallScene(deviceId, tvWallId, scenes);
             if (written == SceneWrite::NoMemory) {
-                auto failure = FailedAnswer<ITVWall::GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId), 0);
+                auto failure =
+                    FailedAnswer<ITVWall::GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId, requestId), 0);
                 failure.scenesKnown = false;
                 return failure;
             }
@@ -407,13 +412,14 @@ int CTVWallNetSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
                 }
             // A refused write is answered with the scene the wall kept.
             ITVWall::GetTVWallSceneEvent answer = self->sceneAnswer(deviceId, tvWallId);
+            answer.requestId = requestId;
             if (written != SceneWrite::Written) {
                 answer.success = false;
                 answer.errorCode = errorCode;
             }
             return answer;
         },
-        deviceId, tvWallId, scenes);
+        deviceId, tvWallId, scenes, requestId);
 }
 
 int CTVWallNetSDK::attachOnTVWall(long deviceId, int tvWallId)

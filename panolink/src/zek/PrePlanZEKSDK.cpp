@@ -259,6 +259,12 @@ int CPrePlanZEKSDK::getPrePlanDetailsWithCombine(long deviceId, int tvWallId)
     return getPrePlanDetails(deviceId, tvWallId);
 }
 
+int CPrePlanZEKSDK::giveUpRequest(long deviceId, int tvWallId, unsigned requestId)
+{
+    m_tasks.GiveUp(PlanLane(deviceId, tvWallId), requestId);
+    return 0;
+}
+
 int CPrePlanZEKSDK::syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::vector<PrePlanBasicInfo_t>* plans)
 {
     if (!plans)
@@ -267,19 +273,22 @@ int CPrePlanZEKSDK::syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::v
 }
 
 int CPrePlanZEKSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                                PrePlanInfo_t plan)
+                                PrePlanInfo_t plan, unsigned requestId)
 {
     m_pSources->Forget(deviceId);
-    // Of the plan only its scenes count: the wall's current ones.
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
+    // Of the plan only its scenes count: the wall's current ones. Its screens
+    // order the recall after what was asked of them before.
+    return m_tasks.PostRequest(
+        PlanLanes(deviceId, tvWallId, plan.layout.screens), PlanAfterLanes(deviceId, plan.layout.screens),
+        requestId, this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::string& planName,
-           const std::string& ctrlId, const std::vector<TVWallScene_t>& current) {
+           const std::string& ctrlId, const std::vector<TVWallScene_t>& current, unsigned requestId) {
             IPrePlan::LoadPrePlansEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.planName = planName;
             event.planType = planType;
+            event.requestId = requestId;
             event.success = false;
             int taskId = 0;
             if (!parseTaskId(ctrlId, &taskId))
@@ -294,7 +303,7 @@ int CPrePlanZEKSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const
             event.success = true;
             return event;
         },
-        planType, deviceId, tvWallId, planName, ctrlId, plan.scenes);
+        planType, deviceId, tvWallId, planName, ctrlId, plan.scenes, requestId);
 }
 
 int CPrePlanZEKSDK::getCurrentPrePlan(long deviceId, int tvWallId, int unused)
@@ -332,14 +341,16 @@ int CPrePlanZEKSDK::getCurrentPrePlan(long deviceId, int tvWallId, int unused)
 
 template <typename E>
 int CPrePlanZEKSDK::PostSave(int planType, long deviceId, int tvWallId, const std::string& planName,
-                             const std::string& ctrlId, const PrePlanInfo_t& plan)
+                             const std::string& ctrlId, const PrePlanInfo_t& plan, unsigned requestId)
 {
-    // After the window writes asked before, as on a decoder; the windows they
-    // wrote are stored with what they were given, which the page may not know yet.
-    return m_tasks.PostInOrderAfter(
-        PlanLane(deviceId, tvWallId), WindowLanesOf("source", deviceId), this,
+    // After the window requests asked before, as on a decoder; the windows
+    // they wrote are stored with what they were given, which the page may not
+    // know yet.
+    return m_tasks.PostRequest(
+        PlanLanes(deviceId, tvWallId, plan.layout.screens), PlanAfterLanes(deviceId, plan.layout.screens),
+        requestId, this,
         [](CPrePlanZEKSDK* self, int planType, long deviceId, int tvWallId, const std::string& planName,
-           const std::string& ctrlId, PrePlanInfo_t plan) {
+           const std::string& ctrlId, PrePlanInfo_t plan, unsigned requestId) {
             Answered<E> out;
             E event;
             event.deviceId = deviceId;
@@ -347,6 +358,7 @@ int CPrePlanZEKSDK::PostSave(int planType, long deviceId, int tvWallId, const st
             event.planName = planName;
             event.ctrlId = ctrlId;
             event.planType = planType;
+            event.requestId = requestId;
             int taskId = 0;
             self->m_pSources->TakeInto(deviceId, &plan.scenes);
             event.success = parseTaskId(ctrlId, &taskId) && prePlanToTask(deviceId, tvWallId, planName, taskId, plan);
@@ -354,28 +366,28 @@ int CPrePlanZEKSDK::PostSave(int planType, long deviceId, int tvWallId, const st
             out.notice = UpdateStatus(deviceId, tvWallId);
             return out;
         },
-        planType, deviceId, tvWallId, planName, ctrlId, plan);
+        planType, deviceId, tvWallId, planName, ctrlId, plan, requestId);
 }
 
 int CPrePlanZEKSDK::savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
-                                const std::string& ctrlId, PrePlanInfo_t plan)
+                                const std::string& ctrlId, PrePlanInfo_t plan, unsigned requestId)
 {
-    return PostSave<IPrePlan::SavePrePlanEvent>(planType, deviceId, tvWallId, planName, ctrlId, plan);
+    return PostSave<IPrePlan::SavePrePlanEvent>(planType, deviceId, tvWallId, planName, ctrlId, plan, requestId);
 }
 
 int CPrePlanZEKSDK::savePrePlanEx(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                                   PrePlanInfo_t plan)
 {
     return PostSave<IPrePlan::SavePrePlanEvent>(planType, deviceId, tvWallId, planName ? planName : "",
-                                                ctrlId ? ctrlId : "", plan);
+                                                ctrlId ? ctrlId : "", plan, 0);
 }
 
 int CPrePlanZEKSDK::replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                                   PrePlanInfo_t plan)
+                                   PrePlanInfo_t plan, unsigned requestId)
 {
     // The platform stores a task over the one with the same id.
     return PostSave<IPrePlan::ReplacePrePlanEvent>(planType, deviceId, tvWallId, planName ? planName : "",
-                                                   ctrlId ? ctrlId : "", plan);
+                                                   ctrlId ? ctrlId : "", plan, requestId);
 }
 
 int CPrePlanZEKSDK::deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId)
@@ -400,16 +412,17 @@ int CPrePlanZEKSDK::deletePrePlan(int planType, long deviceId, int tvWallId, con
 }
 
 int CPrePlanZEKSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
-                                     std::vector<std::string> ctrlIds)
+                                     std::vector<std::string> ctrlIds, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        PlanLane(deviceId, tvWallId), this,
+    return m_tasks.PostRequest(
+        {PlanLane(deviceId, tvWallId)}, std::string(), requestId, this,
         [](CPrePlanZEKSDK*, int planType, long deviceId, int tvWallId, const std::vector<std::string>& names,
-           const std::vector<std::string>& ctrlIds) {
+           const std::vector<std::string>& ctrlIds, unsigned requestId) {
             IPrePlan::DeleteAllPrePlanEvent event;
             event.deviceId = deviceId;
             event.tvWallId = tvWallId;
             event.planType = planType;
+            event.requestId = requestId;
             event.allDeleted = true;
             for (std::size_t i = 0; i < names.size(); ++i) {
                 // A name without a task number of its own is not deleted.
@@ -422,7 +435,7 @@ int CPrePlanZEKSDK::deleteAllPrePlan(int planType, long deviceId, int tvWallId, 
             }
             return event;
         },
-        planType, deviceId, tvWallId, planNames, ctrlIds);
+        planType, deviceId, tvWallId, planNames, ctrlIds, requestId);
 }
 
 int CPrePlanZEKSDK::modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName,

@@ -30,17 +30,17 @@ public:
     int getPrePlanDetails(long deviceId, int tvWallId) override;
     int getPrePlanDetailsWithCombine(long deviceId, int tvWallId) override;
     int loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                    PrePlanInfo_t plan) override;
+                    PrePlanInfo_t plan, unsigned requestId) override;
     int getCurrentPrePlan(long deviceId, int tvWallId, int unused) override;
     int savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName, const std::string& ctrlId,
-                    PrePlanInfo_t plan) override;
+                    PrePlanInfo_t plan, unsigned requestId) override;
     int savePrePlanEx(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                       PrePlanInfo_t plan) override;
     int replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                       PrePlanInfo_t plan) override;
+                       PrePlanInfo_t plan, unsigned requestId) override;
     int deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId) override;
     int deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
-                         std::vector<std::string> ctrlIds) override;
+                         std::vector<std::string> ctrlIds, unsigned requestId) override;
     int modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName, const char* newName,
                           const char* ctrlId) override;
     int modefyPrePlanCtrID(int planType, long deviceId, int tvWallId, const char* planName, const char* oldCtrlId,
@@ -48,9 +48,12 @@ public:
     // Platforms keep no combined plans: the request is answered as failed.
     int addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                           const std::string& ctrlId, const std::string& videoPlanName,
-                          const std::string& additionalPlanName) override;
+                          const std::string& additionalPlanName, unsigned requestId) override;
     int syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::vector<PrePlanBasicInfo_t>* plans) override;
     int syncLoadPrePlan(long deviceId, int tvWallId, const char* planName, int taskId) override;
+    // The lanes are shared by the back ends of one pool: this gives up a
+    // request of either.
+    int giveUpRequest(long deviceId, int tvWallId, unsigned requestId) override;
 
     // Tours through the wall's project file.
     int getPrePlanTour(long deviceId, int tvWallId) override;
@@ -82,7 +85,7 @@ private:
     // Saves and replaces: the answer, then the wall's update status (false).
     template <typename E>
     int PostSave(int planType, long deviceId, int tvWallId, const std::string& planName, const std::string& ctrlId,
-                 const PrePlanInfo_t& plan);
+                 const PrePlanInfo_t& plan, unsigned requestId);
     static IPrePlan::GetTvWallUpdateStatus UpdateStatus(long deviceId, int tvWallId);
 
     // Tours.

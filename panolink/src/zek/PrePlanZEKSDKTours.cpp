@@ -32,9 +32,9 @@ int CPrePlanZEKSDK::readProjectFile(long deviceId, int tvWallId, CZekReceived* r
 
 int CPrePlanZEKSDK::addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                                       const std::string& ctrlId, const std::string& videoPlanName,
-                                      const std::string& additionalPlanName)
+                                      const std::string& additionalPlanName, unsigned requestId)
 {
-    auto failure = FailedAnswer<IPrePlan::AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId), 0);
+    auto failure = FailedAnswer<IPrePlan::AddCombinePrePlanEvent>(Asked::Wall(deviceId, tvWallId, requestId), 0);
     failure.planName = planName;
     failure.videoPlanName = videoPlanName;
     failure.additionalPlanName = additionalPlanName;

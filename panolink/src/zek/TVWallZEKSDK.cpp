@@ -288,15 +288,20 @@ int CTVWallZEKSDK::getTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
         deviceId, tvWallId, scenes);
 }
 
-int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes)
+int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes,
+                                  unsigned requestId)
 {
     m_pSources->Forget(deviceId);
-    return m_tasks.Post(
-        this,
-        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes) {
+    // The wall is written over: after every request about its screens asked
+    // before, and before every one asked after.
+    return m_tasks.PostRequest(
+        SceneLanes(deviceId, tvWallId, scenes), BlockLanesOf(deviceId), requestId, this,
+        [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::vector<TVWallScene_t>& scenes,
+           unsigned requestId) {
             Answered<ITVWall::GetTVWallSceneEvent> out;
             // What the platform shows after a failed write is not read here.
-            out.answer = FailedAnswer<ITVWall::GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId), 0);
+            out.answer =
+                FailedAnswer<ITVWall::GetTVWallSceneEvent>(Asked::Wall(deviceId, tvWallId, requestId), 0);
             out.answer->scenesKnown = false;
             if (scenes.empty())
                 return out;
@@ -305,6 +310,7 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
             event.tvWallId = tvWallId;
             event.scenes = scenes;
             event.success = true;
+            event.requestId = requestId;
             std::size_t windows = 0;
             for (const auto& scene : scenes)
                 windows += scene.windows.size();
@@ -364,7 +370,13 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
             out.notice = UpdateStatus(deviceId, tvWallId);
             return out;
         },
-        deviceId, tvWallId, scenes);
+        deviceId, tvWallId, scenes, requestId);
+}
+
+int CTVWallZEKSDK::giveUpRequest(long deviceId, const char* compositeId, unsigned requestId)
+{
+    m_tasks.GiveUp(BlockLane(deviceId, compositeId), requestId);
+    return 0;
 }
 
 void CTVWallZEKSDK::PutOnWall(long deviceId)

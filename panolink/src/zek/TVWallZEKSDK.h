@@ -33,12 +33,13 @@ public:
     // Walls and screens.
     int getTVWallLayout(long deviceId) override;
     int getTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
-    int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes) override;
+    int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes, unsigned requestId) override;
     int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId) override;
     int getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInfo_t>* walls) override;
 
     // Windows and sources.
-    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects) override;
+    int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects,
+                    unsigned requestId) override;
     int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
                    std::vector<TVWallRect_t> rects, unsigned requestId) override;
     int closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId) override;
@@ -48,10 +49,11 @@ public:
     int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                         unsigned requestId) override;
     int setWindowTour(long deviceId, const char* compositeId, int windowId, std::vector<WindowSource_t> tourSources,
-                      bool keepTouring) override;
+                      bool keepTouring, unsigned requestId) override;
     int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
                          unsigned requestId) override;
-    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) override;
+    int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on, unsigned requestId) override;
+    int giveUpRequest(long deviceId, const char* compositeId, unsigned requestId) override;
 
     // A window the platform took, where it put it.
     struct KnownWindow : WindowZOrder {

@@ -85,22 +85,24 @@ int CTVWallZEKSDK::SendToWindow(long deviceId, const std::string& compositeId, c
     return SendOperation(deviceId, op);
 }
 
-int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects)
+int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects,
+                               unsigned requestId)
 {
     m_pSources->Forget(deviceId);
     // A split renumbers the screen's windows: it waits for the opens before it.
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK* self, long deviceId, int tvWallId, const std::string& compositeId,
-           const std::vector<TVWallRect_t>& rects) {
+           const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             Answered<ITVWall::TvWallSplitEvent> out;
             // Refused before the screen was cleared: its windows were not read.
-            out.answer = FailedAnswer<ITVWall::TvWallSplitEvent>(Asked::Block(deviceId, compositeId), 0);
+            out.answer = FailedAnswer<ITVWall::TvWallSplitEvent>(Asked::Block(deviceId, compositeId, requestId), 0);
             out.answer->windowsKnown = false;
             ITVWall::TvWallSplitEvent event;
             event.deviceId = deviceId;
             event.compositeId = compositeId;
             event.success = true;
+            event.requestId = requestId;
             self->PutOnWall(deviceId);
             bool noScreen;
             {
@@ -164,7 +166,7 @@ int CTVWallZEKSDK::tvWallSplit(long deviceId, int tvWallId, const char* composit
             out.notice = UpdateStatus(deviceId, tvWallId);
             return out;
         },
-        deviceId, tvWallId, compositeId, rects);
+        deviceId, tvWallId, compositeId, rects, requestId);
 }
 
 int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToMove,
@@ -176,8 +178,8 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
     // A new window takes the smallest id the screen's windows leave free, as
     // known before the platform is asked: opens on one screen go one at a
     // time, or two would pick the same id.
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, const std::vector<int>& ids,
            const std::vector<TVWallRect_t>& rects, unsigned requestId) {
             Answered<ITVWall::OpenWindowEvent> out;
@@ -274,8 +276,8 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
 int CTVWallZEKSDK::closeWindow(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
     m_pSources->Forget(deviceId);
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             Answered<ITVWall::CloseWindowEvent> out;
             out.answer =
@@ -315,8 +317,8 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
     if (!rect)
         return 0; // no place to go: nothing is scheduled
     // A drag's moves keep their order: the platform ends where the last one put it.
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId, const TVWallRect_t& rect,
            unsigned requestId) {
             Answered<ITVWall::MoveWindowEvent> out;
@@ -355,8 +357,8 @@ int CTVWallZEKSDK::moveWindow(long deviceId, const char* compositeId, int window
 
 int CTVWallZEKSDK::setWindowTop(long deviceId, const char* compositeId, int windowId, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId, unsigned requestId) {
             Answered<ITVWall::SetWindowTopEvent> out;
             out.answer =
@@ -446,8 +448,8 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
 {
     if (!source)
         return 0; // no source to bind or clear: nothing is scheduled
-    return m_tasks.PostInOrder(
-        SourceLane(deviceId, compositeId, windowId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
            const WindowSource_t& source, unsigned long generation, unsigned requestId) {
             Answered<ITVWall::GetWindowSourceEvent> out;
@@ -483,17 +485,17 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
 }
 
 int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int windowId,
-                                 std::vector<WindowSource_t> tourSources, bool keepTouring)
+                                 std::vector<WindowSource_t> tourSources, bool keepTouring, unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        SourceLane(deviceId, compositeId, windowId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK* self, long deviceId, const std::string& compositeId, int windowId,
-           const std::vector<WindowSource_t>& tour, bool keepTouring, unsigned long generation) {
+           const std::vector<WindowSource_t>& tour, bool keepTouring, unsigned long generation, unsigned requestId) {
             Answered<ITVWall::GetWindowTourSourceEvent> out;
             // Refused or not sent (an empty list is nothing a platform takes):
             // the window keeps what it had, which is not read here.
-            out.answer =
-                FailedAnswer<ITVWall::GetWindowTourSourceEvent>(Asked::Window(deviceId, compositeId, windowId), 0);
+            out.answer = FailedAnswer<ITVWall::GetWindowTourSourceEvent>(
+                Asked::Window(deviceId, compositeId, windowId, requestId), 0);
             out.answer->afterSet = true;
             out.answer->listKnown = false;
             WallKey key;
@@ -515,14 +517,14 @@ int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int win
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowId, tourSources, keepTouring, m_pSources->Generation(deviceId));
+        deviceId, compositeId, windowId, tourSources, keepTouring, m_pSources->Generation(deviceId), requestId);
 }
 
 int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
                                     unsigned requestId)
 {
-    return m_tasks.PostInOrder(
-        BlockLane(deviceId, compositeId), this,
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
         [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool enable,
            unsigned requestId) {
             auto event = FailedAnswer<ITVWall::EnableWindowTourEvent>(
@@ -548,13 +550,13 @@ int CTVWallZEKSDK::enableWindowTour(long deviceId, const char* compositeId, int 
         deviceId, compositeId, windowId, enable, requestId);
 }
 
-int CTVWallZEKSDK::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on)
+int CTVWallZEKSDK::setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on, unsigned requestId)
 {
-    return m_tasks.Post(
-        this,
-        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool on) {
+    return m_tasks.PostOnBlock(
+        deviceId, compositeId, requestId, this,
+        [](CTVWallZEKSDK*, long deviceId, const std::string& compositeId, int windowId, bool on, unsigned requestId) {
             Answered<ITVWall::AudioStatusEvent> out;
-            out.answer = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId), 0);
+            out.answer = FailedAnswer<ITVWall::AudioStatusEvent>(Asked::Block(deviceId, compositeId, requestId), 0);
             out.answer->afterSet = true;
             WallKey key;
             WindowRequest audio = WindowRequest(TVWALL_OP_AUDIO, windowId);
@@ -570,7 +572,7 @@ int CTVWallZEKSDK::setAudioStatus(long deviceId, const char* compositeId, int wi
             out.notice = UpdateStatus(deviceId, key.tvWallId);
             return out;
         },
-        deviceId, compositeId, windowId, on);
+        deviceId, compositeId, windowId, on, requestId);
 }
 
 } // namespace Panolink

@@ -134,6 +134,10 @@ VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void
     if (emType == VQ_SPLIT_OPERATE_GET_BACKGROUND &&
         !beginConfigCall("VQNET_OperateSplit", "GetBackground", lLoginId, nWaitTime))
         return 0;
+    // A window raise can be held, delayed or failed alone as well.
+    if (emType == VQ_SPLIT_OPERATE_SET_TOP_WINDOW &&
+        !beginConfigCall("VQNET_OperateSplit", "SetTopWindow", lLoginId, nWaitTime))
+        return 0;
     const int answer = operateWalls("VQNET_OperateSplit", lLoginId, nWaitTime, reads, [&](SimEdit& e) {
         switch (emType) {
         case VQ_SPLIT_OPERATE_SET_TOP_WINDOW:

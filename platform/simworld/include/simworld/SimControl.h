@@ -46,8 +46,9 @@ public:
     // calls are hit, -1 = all until cleared. A decoder's configuration calls
     // can name one configuration ("VQNET_GetDevConfig:MonitorWallCollectionMap"),
     // so the device manager's own reads of other tables pass; its background
-    // read, one operation ("VQNET_OperateSplit:GetBackground"). Gates take
-    // the same names.
+    // read and its window raise, one operation each
+    // ("VQNET_OperateSplit:GetBackground", "VQNET_OperateSplit:SetTopWindow").
+    // Gates take the same names.
     static void failCall(const std::string& call, int errorCode, int times = 1,
                          const std::string& target = std::string());
     // Answer late by simMs simulated ms; a call whose wait is shorter fails

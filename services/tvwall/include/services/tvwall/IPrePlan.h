@@ -5,6 +5,13 @@
 // getFuncMdl(SDK_FUNC_PREPLAN). Asynchronous operations return 0 at once and
 // answer with the event named beside them; with no device behind the id they
 // return 0 and no event follows.
+//
+// A recall, save, replace, clear and combined plan's add can be numbered: the
+// answer carries the number back as requestId (0: not numbered), so a late
+// answer to one given up on is never taken for a newer one. A recall, save
+// and replace of a wall whose blocks the plan record names wait for every
+// request asked before them about those blocks' windows (ITVWall), and the
+// blocks' later requests wait for them.
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/PrePlanRecords.h>
@@ -60,6 +67,7 @@ public:
         int planType = 0;
         std::vector<TVWallScene_t> scenes; // filled by the platform back end only
         bool success = false;
+        unsigned requestId = 0;
     };
     struct GetCurrentPrePlanEvent {
         long deviceId = 0;
@@ -73,6 +81,7 @@ public:
         std::string ctrlId;
         int planType = 0;
         bool success = false;
+        unsigned requestId = 0;
     };
     struct ReplacePrePlanEvent {
         long deviceId = 0;
@@ -81,6 +90,7 @@ public:
         std::string ctrlId;
         int planType = 0;
         bool success = false;
+        unsigned requestId = 0;
     };
     struct ModifyPrePlanNameEvent {
         long deviceId = 0;
@@ -111,6 +121,7 @@ public:
         std::vector<std::string> deletedNames;
         int planType = 0;
         bool allDeleted = false;
+        unsigned requestId = 0;
     };
     struct GetCombinePrePlanInfoEvent {
         long deviceId = 0;
@@ -128,6 +139,7 @@ public:
         int planType = 0;
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct GetPrePlanTourEvent {
         long deviceId = 0;
@@ -184,23 +196,27 @@ public:
     virtual int getPrePlanBasicInfos(long deviceId, int tvWallId) = 0;         // GetPrePlanBasicInfosEvent
     virtual int getPrePlanDetails(long deviceId, int tvWallId) = 0;            // GetPrePlanDetailsEvent
     virtual int getPrePlanDetailsWithCombine(long deviceId, int tvWallId) = 0; // GetPrePlanDetailsEvent
+    // plan: the wall as the caller shows it (its blocks order the recall).
     virtual int loadPrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                            PrePlanInfo_t plan) = 0;                            // LoadPrePlansEvent
+                            PrePlanInfo_t plan, unsigned requestId = 0) = 0; // LoadPrePlansEvent
     virtual int getCurrentPrePlan(long deviceId, int tvWallId, int unused) = 0; // GetCurrentPrePlanEvent
     virtual int savePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
-                            const std::string& ctrlId, PrePlanInfo_t plan) = 0;     // SavePrePlanEvent
+                            const std::string& ctrlId, PrePlanInfo_t plan,
+                            unsigned requestId = 0) = 0;                        // SavePrePlanEvent
     virtual int getCombinePrePlanInfo(long deviceId, int tvWallId, int unused) = 0; // GetCombinePrePlanInfoEvent
     virtual int addCombinePrePlan(int planType, long deviceId, int tvWallId, const std::string& planName,
                                   const std::string& ctrlId, const std::string& videoPlanName,
-                                  const std::string& additionalPlanName) = 0; // AddCombinePrePlanEvent
+                                  const std::string& additionalPlanName,
+                                  unsigned requestId = 0) = 0; // AddCombinePrePlanEvent
     virtual int deletePrePlan(int planType, long deviceId, int tvWallId, const char* planName,
                               const char* ctrlId) = 0; // DeletePrePlanEvent
     virtual int deleteAllPrePlan(int planType, long deviceId, int tvWallId, std::vector<std::string> planNames,
-                                 std::vector<std::string> ctrlIds) = 0; // DeleteAllPrePlanEvent
+                                 std::vector<std::string> ctrlIds,
+                                 unsigned requestId = 0) = 0; // DeleteAllPrePlanEvent
     virtual int savePrePlanEx(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
                               PrePlanInfo_t plan) = 0; // SavePrePlanEvent
     virtual int replacePrePlan(int planType, long deviceId, int tvWallId, const char* planName, const char* ctrlId,
-                               PrePlanInfo_t plan) = 0; // ReplacePrePlanEvent
+                               PrePlanInfo_t plan, unsigned requestId = 0) = 0; // ReplacePrePlanEvent
     virtual int modifyPrePlanName(int planType, long deviceId, int tvWallId, const char* oldName, const char* newName,
                                   const char* ctrlId) = 0; // ModifyPrePlanNameEvent
     virtual int modefyPrePlanCtrID(int planType, long deviceId, int tvWallId, const char* planName,
@@ -222,6 +238,12 @@ public:
     virtual int syncGetPrePlanBasicInfos(long deviceId, int tvWallId, std::vector<PrePlanBasicInfo_t>* plans) = 0;
     // Synchronous: 0 on success, nonzero on failure.
     virtual int syncLoadPrePlan(long deviceId, int tvWallId, const char* planName, int taskId) = 0;
+
+    // The caller stopped waiting for its numbered request about that wall's
+    // plans (its own time ran out). Not sent yet, the request is dropped
+    // unanswered; one the device still holds no longer holds the requests
+    // after it, and answers as usual if it ever ends.
+    virtual int giveUpRequest(long deviceId, int tvWallId, unsigned requestId) = 0;
 };
 
 } // namespace Panolink

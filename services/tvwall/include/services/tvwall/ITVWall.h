@@ -12,19 +12,23 @@
 //
 // A caller that must tell its own answer from another's (a request given up
 // on, a window closed meanwhile) numbers the request: the answering event
-// carries the number back as requestId (0: not numbered). Every window
-// request can be numbered (open, close, move, raise, lower, source, tour
-// switch, lock, dock, meeting mode); a device hands a closed window's id to
-// the next window it opens, so only the number tells whose answer it is. The
-// numbered window requests (openWindow, getWindowSource, setWindowSource) are
-// always answered, a failure too, even for an id no back end serves; so are
-// the window, wall, setting and file requests whose event carries a success
-// flag and an error code.
+// carries the number back as requestId (0: not numbered). Every request about
+// a block or its windows can be numbered (open, close, move, split, raise,
+// lower, source, tour list, tour switch and state, sound, decode policy,
+// lock, dock, meeting mode, window records, a scene written); a device hands
+// a closed window's id to the next window it opens, so only the number tells
+// whose answer it is. The numbered window requests (openWindow,
+// getWindowSource, setWindowSource) are always answered, a failure too, even
+// for an id no back end serves; so are the window, wall, setting and file
+// requests whose event carries a success flag and an error code.
 //
-// The requests that change one block's windows (open, close, move, split,
-// raise, lower, lock, dock, meeting mode, tour switch) reach the device one
-// after another in the order they were made, on decoders and platforms alike:
-// a close and a later open on one block never swap.
+// Every request about one block's windows (those above, and a scene written
+// over the block) reaches the device one after another in the order it was
+// made, on decoders and platforms alike: a close and a later open on one
+// block never swap, and nothing asked for a window before its close reaches
+// a window opened after it. A caller whose own time for a numbered request
+// ran out gives it up (giveUpRequest): the block's later requests no longer
+// wait for it.
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/TVWallRecords.h>
@@ -55,6 +59,7 @@ public:
         bool success = false;
         unsigned errorCode = 0;
         bool scenesKnown = true; // false: the wall's scenes were not read
+        unsigned requestId = 0;  // a scene written: its number
     };
     // On the device SDK's thread whenever a subscribed wall's scene changes.
     struct TVWallSceneNotifyEvent {
@@ -102,6 +107,7 @@ public:
         bool success = false;
         unsigned errorCode = 0;
         bool windowsKnown = true; // false: the block's windows were not read after it
+        unsigned requestId = 0;
     };
     struct OpenWindowEvent {
         long deviceId = 0;
@@ -162,6 +168,7 @@ public:
         std::vector<WindowInfo_t> windows;
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct GetWindowSourceEvent {
         long deviceId = 0;
@@ -188,6 +195,7 @@ public:
         // tourSources and source then tell nothing of the window.
         bool listKnown = true;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct EnableWindowTourEvent {
         long deviceId = 0;
@@ -207,6 +215,7 @@ public:
         bool touring = false;
         bool success = false;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     // On the device SDK's thread at every tour step of a subscribed block.
     struct WindowTourNotifyEvent {
@@ -223,6 +232,7 @@ public:
         bool success = false;
         unsigned errorCode = 0;
         bool afterSet = false; // answers setAudioStatus
+        unsigned requestId = 0;
     };
     struct GetOSDEvent {
         long deviceId = 0;
@@ -245,6 +255,7 @@ public:
         int windowId = 0;
         int policy = 0;
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     struct SetDecodePolicyEvent {
         bool success = false;
@@ -253,6 +264,7 @@ public:
         int windowId = 0;
         int policy = 0; // the requested one
         unsigned errorCode = 0;
+        unsigned requestId = 0;
     };
     // Subscribed by the wall-settings page; no back end publishes it.
     struct GetSignalAdjustEvent {
@@ -340,8 +352,8 @@ public:
     virtual int getTVWallLayout(long deviceId) = 0; // GetTVWallInfoEvent
     virtual int getTVWallScene(long deviceId, int tvWallId,
                                std::vector<TVWallScene_t> scenes) = 0; // GetTVWallSceneEvent
-    virtual int setTVWallScene(long deviceId, int tvWallId,
-                               std::vector<TVWallScene_t> scenes) = 0; // GetTVWallSceneEvent
+    virtual int setTVWallScene(long deviceId, int tvWallId, std::vector<TVWallScene_t> scenes,
+                               unsigned requestId = 0) = 0; // GetTVWallSceneEvent
     virtual int attachOnTVWall(long deviceId, int tvWallId) = 0;       // then TVWallSceneNotifyEvent
     virtual int detachOnTVWall(long deviceId, int tvWallId) = 0;
     virtual int getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName,
@@ -351,8 +363,8 @@ public:
     virtual int setScreenSplitMode(long deviceId, const char* compositeId, int splitMode) = 0; // SetScreenSplitMode
     virtual int reserved17(long deviceId, int nValue1, int nValue2, bool bValue) = 0;
     virtual int displayOutputScreen(long deviceId, bool show) = 0; // DisplayOutputScreenEvent
-    virtual int tvWallSplit(long deviceId, int tvWallId, const char* compositeId,
-                            std::vector<TVWallRect_t> rects) = 0; // TvWallSplitEvent
+    virtual int tvWallSplit(long deviceId, int tvWallId, const char* compositeId, std::vector<TVWallRect_t> rects,
+                            unsigned requestId = 0) = 0; // TvWallSplitEvent
     // openCount: windows already open in the block; windowsToClose are replaced.
     virtual int openWindow(long deviceId, const char* compositeId, int openCount, std::vector<int> windowsToClose,
                            std::vector<TVWallRect_t> windowsToOpen, unsigned requestId = 0) = 0; // OpenWindowEvent
@@ -364,30 +376,33 @@ public:
                              unsigned requestId = 0) = 0; // SetWindowTopEvent
     virtual int setWindowBottom(long deviceId, const char* compositeId, int windowId,
                                 unsigned requestId = 0) = 0;                               // SetWindowBottomEvent
-    virtual int getWindowInfo(long deviceId, const char* compositeId, int count) = 0;      // GetWindowInfoEvent
+    virtual int getWindowInfo(long deviceId, const char* compositeId, int count,
+                              unsigned requestId = 0) = 0; // GetWindowInfoEvent
     virtual int getWindowSource(long deviceId, const char* compositeId, int windowId,
                                 unsigned requestId = 0) = 0; // GetWindowSourceEvent
     virtual int setWindowSource(long deviceId, const char* compositeId, int windowId, const WindowSource_t* source,
                                 unsigned requestId = 0) = 0; // GetWindowSourceEvent
-    virtual int getWindowTourSource(long deviceId, const char* compositeId,
-                                    int windowId) = 0; // GetWindowTourSourceEvent
+    virtual int getWindowTourSource(long deviceId, const char* compositeId, int windowId,
+                                    unsigned requestId = 0) = 0; // GetWindowTourSourceEvent
     virtual int setWindowTour(long deviceId, const char* compositeId, int windowId,
-                              std::vector<WindowSource_t> tourSources,
-                              bool keepTouring) = 0; // GetWindowTourSourceEvent
+                              std::vector<WindowSource_t> tourSources, bool keepTouring,
+                              unsigned requestId = 0) = 0; // GetWindowTourSourceEvent
     virtual int enableWindowTour(long deviceId, const char* compositeId, int windowId, bool enable,
                                  unsigned requestId = 0) = 0; // EnableWindowTourEvent
-    virtual int queryWindowTourStatus(long deviceId, const char* compositeId,
-                                      int windowId) = 0;                      // QueryWindowTourStatusEvent
+    virtual int queryWindowTourStatus(long deviceId, const char* compositeId, int windowId,
+                                      unsigned requestId = 0) = 0;            // QueryWindowTourStatusEvent
     virtual int attachWindowTour(long deviceId, const char* compositeId) = 0; // then WindowTourNotifyEvent
     virtual int detachWindowTour(long deviceId) = 0; // ends every tour subscription of the device
-    virtual int getAudioStatus(long deviceId, const char* compositeId) = 0;                        // AudioStatusEvent
-    virtual int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on) = 0; // AudioStatusEvent
+    virtual int getAudioStatus(long deviceId, const char* compositeId, unsigned requestId = 0) = 0; // AudioStatusEvent
+    virtual int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on,
+                               unsigned requestId = 0) = 0; // AudioStatusEvent
     virtual int getOSD(long deviceId, const char* compositeId, int windowId) = 0;                  // GetOSDEvent
     virtual int setOSD(long deviceId, const char* compositeId, int windowId,
                        std::vector<OSDInfo_t> captions) = 0;                               // SetOSDEvent
-    virtual int getDecodePolicy(long deviceId, const char* compositeId, int windowId) = 0; // GetDecodePolicyEvent
-    virtual int setDecodePolicy(long deviceId, const char* compositeId, int windowId,
-                                int policy) = 0; // SetDecodePolicyEvent
+    virtual int getDecodePolicy(long deviceId, const char* compositeId, int windowId,
+                                unsigned requestId = 0) = 0; // GetDecodePolicyEvent
+    virtual int setDecodePolicy(long deviceId, const char* compositeId, int windowId, int policy,
+                                unsigned requestId = 0) = 0; // SetDecodePolicyEvent
     // Accepted for every device without any effect; no event follows.
     virtual int getSignalAdjust(long deviceId, const char* compositeId, int windowId) = 0;
     virtual int setSignalAdjust(long deviceId, const char* compositeId, int windowId, const SignalAdjust_t* adjust) = 0;
@@ -421,6 +436,15 @@ public:
     // 0 with *on true when any screen of the block is switched on; -1 when the
     // device cannot tell (a refusal, or a platform, which does not report it).
     virtual int getScreenPower(long deviceId, const char* compositeId, int tvWallId, bool* on) = 0;
+
+    // ---- the caller's own time --------------------------------------------------
+
+    // The caller stopped waiting for its numbered request about that block
+    // (its own time ran out; the device may hold the call for ever). Not sent
+    // yet, the request is dropped unanswered; one the device still holds no
+    // longer holds the block's later requests, and answers as usual if it
+    // ever ends. A request about several blocks is given up through any of them.
+    virtual int giveUpRequest(long deviceId, const char* compositeId, unsigned requestId) = 0;
 };
 
 } // namespace Panolink
