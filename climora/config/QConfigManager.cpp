@@ -164,9 +164,17 @@ bool QConfigManager::CheckController()
     return true;
 }
 
+bool QConfigManager::CheckComponentPage()
+{
+    // Each row is judged by its own controller when confirmed (one that is
+    // away keeps its binding): any controller on the page will do, whichever
+    // the plan page shows. With none, the plan page's controller says why.
+    return !m_vecAmbixDeviceList.empty() || CheckController();
+}
+
 void QConfigManager::sltOpenComponent()
 {
-    if (CheckController())
+    if (CheckComponentPage())
         ShowPage(0);
     else
         ShowPage(ui.stackedWidget->currentIndex()); // the buttons show the page that stays
@@ -193,7 +201,7 @@ void QConfigManager::ShowPage(int index)
 void QConfigManager::sltConfirm()
 {
     if (ui.stackedWidget->currentIndex() == 0) {
-        if (!CheckController())
+        if (!CheckComponentPage())
             return;
         emit sgnUpdateKvmDevice();
     } else {

@@ -79,6 +79,9 @@ private:
     // The box of the first check that fails (no controller, controller
     // offline); true when both pass.
     bool CheckController();
+    // The component page needs a controller on the page, any of them; else
+    // CheckController's box.
+    bool CheckComponentPage();
     // Shows page 0 (components) or 1 (plans) with its button checked.
     void ShowPage(int index);
 

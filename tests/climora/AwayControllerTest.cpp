@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,6 +155,141 @@ TEST_F(AwayController, ConfirmingTheDialogWhileAIsAwayKeepsAsBindings)
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
     EXPECT_EQ(Held(m_b, "dimmer-1").on, 0);
     EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// B, the controller that arrived last (the one the plan page shows), logs
+// out while A stays: the operator unbinds A's dimmer ("无") and confirms. The
+// dialog judges each row by its own controller: A's row is rebound, B's
+// rows keep their bindings (the file unchanged for them), and once B logs
+// in again B's controls switch B's devices.
+TEST_F(AwayController, ConfirmingWhileTheLastArrivedBIsAwayRebindsOnlyTheRowTheOperatorChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    ASSERT_EQ(m_pagePtr->ambixDeviceId(), m_b.handle) << "the page follows B";
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
+    bool closed = false;
+    RunConfigDialog([&](QWidget* dialog) {
+        const QList<QComponentWidget*> rows = Rows(dialog);
+        ASSERT_EQ(rows.size(), 4);
+        rows[2]->findChild<QComboBox*>("cbxDevice")->setCurrentIndex(0);
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        closed = WaitFor([dialog] { return !dialog->isVisible(); });
+    });
+    Settle();
+    EXPECT_TRUE(closed) << "confirmed";
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+    const std::vector<std::string> file = FileBindings();
+    ASSERT_EQ(file.size(), 4u);
+    EXPECT_EQ(file[0], FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_a.sim->Port()));
+    EXPECT_EQ(file[1], FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port())) << "kept";
+    EXPECT_EQ(file[2].rfind("///", 0), 0u) << file[2] << ": no device";
+    EXPECT_EQ(file[3], FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())) << "kept";
+    EXPECT_EQ(Look(2).rfind(", unbound, ") != std::string::npos, true) << Look(2);
+
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
+    EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(1));
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 1) << "control 2 switched B's lamp";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 0);
+    EXPECT_EQ(Held(m_a, "dimmer-1").on, 1) << "A's dimmer untouched";
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// What the operator is told of controls whose controller's record is gone
+// from the device list: each named with the address it was bound at.
+QString LostText(const std::vector<std::pair<QString, int>>& controls)
+{
+    QStringList named;
+    for (const auto& c : controls)
+        named.append(QCoreApplication::translate("QAmbixMainWidget", "%1 (controller at %2)")
+                         .arg(c.first, "127.0.0.1:" + QString::number(c.second)));
+    return QCoreApplication::translate("QAmbixMainWidget",
+                                       "These controls lost their controller, whose record is no longer in the device "
+                                       "list: %1. They keep their bindings; bind them again in the configuration "
+                                       "dialog.")
+        .arg(named.join(", "));
+}
+
+std::string NoController(const char* name)
+{
+    return std::string(name) + "（" +
+           QCoreApplication::translate("QAmbixOperator", "no controller").toStdString() + "）";
+}
+
+// A's record is deleted on the device page while the page runs: the
+// operator is told which controls lost their controller, those show it, and
+// keep their bindings; B's controls are untouched. The deletion's event
+// comes on the thread that deleted it: the GUI thread, or a worker.
+struct DeletedOn {
+    const char* what;
+    bool worker;
+};
+
+void PrintTo(const DeletedOn& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ControllerDeleted : public AwayController, public ::testing::WithParamInterface<DeletedOn> {};
+
+TEST_P(ControllerDeleted, WhileThePageRunsItsControlsAreToldAndShowIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const QByteArray bound = BindingBytes();
+    const int portA = m_a.sim->Port();
+    if (GetParam().worker) {
+        bool deleted = false;
+        std::thread worker([&] { deleted = m_proxy->DeleteDevice(m_a.uniqueId); });
+        worker.join();
+        ASSERT_TRUE(deleted);
+    } else {
+        ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
+    }
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes.Texts().isEmpty(); })) << "told";
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList{LostText({{"Ceiling lamp", portA}, {"Desk dimmer", portA}})});
+    EXPECT_EQ(Look(0).rfind(NoController("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
+    EXPECT_EQ(Look(2).rfind(NoController("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
+    EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
+    EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ControllerDeleted,
+                         ::testing::Values(DeletedOn{"on the GUI thread", false}, DeletedOn{"on a worker", true}),
+                         [](const ::testing::TestParamInfo<DeletedOn>& info) { return CaseName(info.param.what); });
+
+// A's record was deleted while the program was off (here: while the page was
+// closed, A and B logged out): the next start tells which controls lost
+// their controller, once, and they show it; B's controls bind as before.
+TEST_F(AwayController, AtTheStartBindingsWhoseControllerRecordIsGoneAreTold)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const QByteArray bound = BindingBytes();
+    const int portA = m_a.sim->Port();
+    ASSERT_NO_FATAL_FAILURE(Logout(m_a));
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    delete m_pagePtr.data(); // the program ends
+    Pump();
+    ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
+    m_bus->GetTaskPool()->Wait(0);
+    const int seen = m_boxes.Texts().size();
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return m_boxes.Texts().size() > seen; })) << "told";
+    Pump();
+    EXPECT_EQ(m_boxes.Texts().mid(seen), QStringList{LostText({{"Ceiling lamp", portA}, {"Desk dimmer", portA}})});
+    EXPECT_EQ(Look(0).rfind(NoController("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
+    EXPECT_EQ(Look(2).rfind(NoController("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
+    EXPECT_EQ(Look(0).rfind(NoController("Ceiling lamp"), 0), 0u) << Look(0);
+    EXPECT_EQ(m_boxes.Texts().size(), seen + 1) << "told once";
+    EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
 }
 
 // In "新建预案" the operator ticks A's lamp and B's dimmer, names the plan and
