@@ -4,9 +4,11 @@
 
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/Log.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 
 void ReportMovedBindingFile(QWidget* parent)
 {
@@ -59,6 +61,23 @@ void ReportBindingsOfAnotherLayout(QWidget* parent, const CAmbixComponentStore::
                                           "control is bound, and the file is kept as it is: bind the controls again "
                                           "in the configuration dialog.")
                   .arg(file, QDir::toNativeSeparators(named.path), QDir::toNativeSeparators(shown.path));
+    NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
+                                         NXGUI::NxMessageBox::Yes);
+}
+
+QString ControlWithoutController(const QString& name, const QString& address)
+{
+    return QCoreApplication::translate("QAmbixMainWidget", "%1 (controller at %2)").arg(name, address);
+}
+
+void ReportControlsWithoutController(QWidget* parent, const QStringList& controls)
+{
+    const QString text =
+        QCoreApplication::translate("QAmbixMainWidget",
+                                    "These controls lost their controller, whose record is no longer in the device "
+                                    "list: %1. They keep their bindings; bind them again in the configuration dialog.")
+            .arg(controls.join(", "));
+    Foundation::Log(Foundation::LogLevel::Warning, "[QAmbixMainWidget] %s", text.toUtf8().constData());
     NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
                                          NXGUI::NxMessageBox::Yes);
 }

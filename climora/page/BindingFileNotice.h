@@ -3,6 +3,7 @@
 #include "store/CAmbixComponentStore.h"
 
 class QString;
+class QStringList;
 class QWidget;
 
 // Why the store's last change was not written, in the operator's words.
@@ -15,6 +16,15 @@ void ReportMovedBindingFile(QWidget* parent);
 // Tells the operator that the binding file could not be read when the panel
 // was laid out: it is left as it is, and the panel shows none of its bindings.
 void ReportUnreadBindingFile(QWidget* parent);
+
+// How a control whose controller's record went is named to the operator:
+// its device's name and the address its binding names.
+QString ControlWithoutController(const QString& name, const QString& address);
+
+// Tells the operator, and the program log, which controls lost their
+// controller (its record is no longer in the device list): they keep their
+// bindings until the operator binds them again.
+void ReportControlsWithoutController(QWidget* parent, const QStringList& controls);
 
 // Tells the operator that the binding file names another room layout than
 // `shown`: no control is bound, and the file is kept as it is.

@@ -313,6 +313,8 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         // their notifications) now, not at the next arrival.
         if (!m_vecAmbixDeviceList.empty())
             ApplyDeviceLists();
+        // A controller deleted from the device list while the program was off.
+        ReportLostControllers();
     }
     ReportMovedBindingFile(this);
 }
@@ -703,6 +705,14 @@ void QAmbixMainWidget::OnDeviceDeleted(long controller)
     // waiting takes the next controller that lists its device.
     if (NameOlderBindings())
         ApplyDeviceLists();
+    ReportLostControllers();
+}
+
+void QAmbixMainWidget::ReportLostControllers()
+{
+    const QStringList lost = ui.wgtOperator->markLostControllers(ControllerRecords());
+    if (!lost.isEmpty())
+        ReportControlsWithoutController(this, lost);
 }
 
 void QAmbixMainWidget::sltManager()

@@ -137,6 +137,9 @@ private:
     // Its device list goes from the lists kept.
     void ForgetDeviceList(long controller);
     void OnDeviceDeleted(long controller);
+    // Controls bound to a controller whose record is no longer in the device
+    // list show it, and the operator is told which (each once).
+    void ReportLostControllers();
     bool FindController(long controller, std::shared_ptr<DeviceMgr::IDevice>& device) const;
     // A plan button for the plan `modeId` of the controller `controller`.
     void AddPlanButton(const QString& name, const QString& modeId, long controller);

@@ -23,6 +23,14 @@
         <translation>环境设备页面</translation>
     </message>
     <message>
+        <source>%1 (controller at %2)</source>
+        <translation>%1（控制器 %2）</translation>
+    </message>
+    <message>
+        <source>These controls lost their controller, whose record is no longer in the device list: %1. They keep their bindings; bind them again in the configuration dialog.</source>
+        <translation>以下控件失去了控制器，其记录已不在设备列表中：%1。它们保留原有绑定；请在配置管理中重新绑定。</translation>
+    </message>
+    <message>
         <source>新建预案</source>
         <translation>新建预案</translation>
     </message>
@@ -108,6 +116,10 @@
     <message>
         <source>QAmbixOperator</source>
         <translation>控制面板</translation>
+    </message>
+    <message>
+        <source>no controller</source>
+        <translation>无控制器</translation>
     </message>
     <message>
         <source>Prompt</source>

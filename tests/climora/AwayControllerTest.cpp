@@ -199,27 +199,6 @@ TEST_F(AwayController, ConfirmingWhileTheLastArrivedBIsAwayRebindsOnlyTheRowTheO
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 
-// What the operator is told of controls whose controller's record is gone
-// from the device list: each named with the address it was bound at.
-QString LostText(const std::vector<std::pair<QString, int>>& controls)
-{
-    QStringList named;
-    for (const auto& c : controls)
-        named.append(QCoreApplication::translate("QAmbixMainWidget", "%1 (controller at %2)")
-                         .arg(c.first, "127.0.0.1:" + QString::number(c.second)));
-    return QCoreApplication::translate("QAmbixMainWidget",
-                                       "These controls lost their controller, whose record is no longer in the device "
-                                       "list: %1. They keep their bindings; bind them again in the configuration "
-                                       "dialog.")
-        .arg(named.join(", "));
-}
-
-std::string NoController(const char* name)
-{
-    return std::string(name) + "（" +
-           QCoreApplication::translate("QAmbixOperator", "no controller").toStdString() + "）";
-}
-
 // A's record is deleted on the device page while the page runs: the
 // operator is told which controls lost their controller, those show it, and
 // keep their bindings; B's controls are untouched. The deletion's event
@@ -251,9 +230,9 @@ TEST_P(ControllerDeleted, WhileThePageRunsItsControlsAreToldAndShowIt)
     }
     ASSERT_TRUE(WaitFor([this] { return !m_boxes.Texts().isEmpty(); })) << "told";
     Settle();
-    EXPECT_EQ(m_boxes.Texts(), QStringList{LostText({{"Ceiling lamp", portA}, {"Desk dimmer", portA}})});
-    EXPECT_EQ(Look(0).rfind(NoController("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
-    EXPECT_EQ(Look(2).rfind(NoController("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
+    EXPECT_EQ(m_boxes.Texts(), QStringList{LostControllerText({"Ceiling lamp", "Desk dimmer"}, portA)});
+    EXPECT_EQ(Look(0).rfind(NoControllerTitle("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
+    EXPECT_EQ(Look(2).rfind(NoControllerTitle("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
     EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
     EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
     EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
@@ -282,12 +261,12 @@ TEST_F(AwayController, AtTheStartBindingsWhoseControllerRecordIsGoneAreTold)
     ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 4; }));
     ASSERT_TRUE(WaitFor([&] { return m_boxes.Texts().size() > seen; })) << "told";
     Pump();
-    EXPECT_EQ(m_boxes.Texts().mid(seen), QStringList{LostText({{"Ceiling lamp", portA}, {"Desk dimmer", portA}})});
-    EXPECT_EQ(Look(0).rfind(NoController("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
-    EXPECT_EQ(Look(2).rfind(NoController("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
+    EXPECT_EQ(m_boxes.Texts().mid(seen), QStringList{LostControllerText({"Ceiling lamp", "Desk dimmer"}, portA)});
+    EXPECT_EQ(Look(0).rfind(NoControllerTitle("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
+    EXPECT_EQ(Look(2).rfind(NoControllerTitle("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
     ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
-    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
-    EXPECT_EQ(Look(0).rfind(NoController("Ceiling lamp"), 0), 0u) << Look(0);
+    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off") << "B alone on the page";
+    EXPECT_EQ(Look(0).rfind(NoControllerTitle("Ceiling lamp"), 0), 0u) << Look(0);
     EXPECT_EQ(m_boxes.Texts().size(), seen + 1) << "told once";
     EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
 }

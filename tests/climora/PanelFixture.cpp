@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QDomDocument>
 #include <QFile>
@@ -152,6 +153,25 @@ void PanelFixture::ClickCheck(QCheckBox* box)
 {
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CheckIndicator(box));
+}
+
+QString PanelFixture::LostControllerText(const QStringList& names, int port)
+{
+    QStringList named;
+    for (const QString& name : names)
+        named.append(QCoreApplication::translate("QAmbixMainWidget", "%1 (controller at %2)")
+                         .arg(name, "127.0.0.1:" + QString::number(port)));
+    return QCoreApplication::translate("QAmbixMainWidget",
+                                       "These controls lost their controller, whose record is no longer in the device "
+                                       "list: %1. They keep their bindings; bind them again in the configuration "
+                                       "dialog.")
+        .arg(named.join(", "));
+}
+
+std::string PanelFixture::NoControllerTitle(const char* name)
+{
+    return std::string(name) + "（" + QCoreApplication::translate("QAmbixOperator", "no controller").toStdString() +
+           "）";
 }
 
 std::string PanelFixture::ControlLook(QControlComWidget* control)
