@@ -265,20 +265,16 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         return;
     }
     CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
-    const CAmbixComponentStore::Layout layout = CAmbixComponentStore::LayoutOf(file);
+    const QList<ComponentConfig> controls =
+        info.listPages.isEmpty() ? QList<ComponentConfig>() : PanelControls(info.listPages.first());
+    const CAmbixComponentStore::Layout layout = CAmbixComponentStore::LayoutOf(file, controls);
     // A new layout is stored before it is shown, and its controls start
     // unbound; whatever cannot be saved leaves the old layout with its
     // bindings, as the next start would find them.
     if (!automatic && !StoreLayoutChoice(file, layout, store))
         return;
     if (!info.listPages.isEmpty()) {
-        m_listComponent = info.listPages.first();
-        SortComponents();
-        // Only components with a control take a place: the panel, the binding
-        // rows and the binding file then pair by position.
-        m_listComponent.erase(std::remove_if(m_listComponent.begin(), m_listComponent.end(),
-                                             [](const ComponentConfig& c) { return !IsComponentType(c.nType); }),
-                              m_listComponent.end());
+        m_listComponent = controls;
         ui.wgtOperator->init(m_pContext, m_pDeviceMgrSvr.get(), m_listComponent);
     }
     ui.stackedWgtAmbix->setCurrentIndex(1);
@@ -293,9 +289,10 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         const int read = store->ReadAll(records, &named);
         // Later writes name the layout shown.
         store->SetLayout(layout);
+        bool byBytes = false;
         if (read < 0) {
             ReportUnreadBindingFile(this);
-        } else if (named.named() && named.digest != layout.digest) {
+        } else if (named.named() && !CAmbixComponentStore::SameLayout(named, layout, &byBytes)) {
             // Made for another layout (an import cut short between its two
             // writes, or a layout file changed since): paired by position they
             // would bind controls to devices of other components.
@@ -303,8 +300,11 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         } else {
             ui.wgtOperator->applyBindings(records);
             // A file of an older version names no layout: it is taken as this
-            // one's, and says so from now on (written once).
-            if (!named.named() && !records.empty() && !store->ReplaceAll(records))
+            // one's, and says so from now on (written once). One of the
+            // previous version names it by the digest of the layout file's
+            // bytes, which another save of the same layout changes: it names
+            // the layout's controls from now on (written once).
+            if (((!named.named() && !records.empty()) || byBytes) && !store->ReplaceAll(records))
                 Foundation::Log(Foundation::LogLevel::Warning,
                                 "[QAmbixMainWidget] the binding file was not named for its layout: %s",
                                 store->SaveProblem().toUtf8().constData());
@@ -343,9 +343,9 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, const CAmbixCompon
     return false;
 }
 
-void QAmbixMainWidget::SortComponents()
+QList<ComponentConfig> QAmbixMainWidget::PanelControls(const QList<ComponentConfig>& components)
 {
-    std::vector<ComponentConfig> items(m_listComponent.begin(), m_listComponent.end());
+    std::vector<ComponentConfig> items(components.begin(), components.end());
     const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
@@ -355,9 +355,13 @@ void QAmbixMainWidget::SortComponents()
                 std::swap(items[i], items[j]);
         }
     }
-    m_listComponent.clear();
+    // Only components with a control take a place: the panel, the binding
+    // rows and the binding file then pair by position.
+    QList<ComponentConfig> controls;
     for (const ComponentConfig& item : items)
-        m_listComponent.append(item);
+        if (IsComponentType(item.nType))
+            controls.append(item);
+    return controls;
 }
 
 void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)

@@ -95,8 +95,9 @@ private:
     void InitButtonIcons();
     // Imports the layout at `path`; an empty path asks the operator.
     void ImportConfig(const QString& path);
-    // The panel's order, which the binding rows and the binding file follow.
-    void SortComponents();
+    // The components of a layout's page that take a control, in the panel's
+    // order, which the binding rows and the binding file follow.
+    static QList<ComponentConfig> PanelControls(const QList<ComponentConfig>& components);
     // Stores file as the layout choice and unbinds every control; false, the
     // old choice and bindings kept and the operator told, when either cannot
     // be saved.
