@@ -105,6 +105,9 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     connect(this, &QAmbixMainWidget::sgnUpdateAmbixList, this, &QAmbixMainWidget::sltUpdateAmbixList);
     connect(this, &QAmbixMainWidget::sgnDeleteAmbixPlan, this, &QAmbixMainWidget::sltDeleteAmbixPlan);
     connect(this, &QAmbixMainWidget::sgnControllerRecord, this, &QAmbixMainWidget::OnControllerRecord);
+    // Always queued: the deletion may be told in a box, never inside the bus's publication.
+    connect(this, &QAmbixMainWidget::sgnControllerDeleted, this, &QAmbixMainWidget::OnDeviceDeleted,
+            Qt::QueuedConnection);
     connect(ui.wgtOperator, &QAmbixOperator::sgnControllerNotice, this, &QAmbixMainWidget::OnControllerNotice);
     RegisterAmbixMetaTypes();
 
@@ -165,12 +168,10 @@ void QAmbixMainWidget::OnSlotEventListen()
         [this](const DeviceMgr::tagAmbixDeviceList& event) { emit sgnUpdateAmbixList(event.devices); });
     m_nClearPlanSubscription = bus->Subscribe<DeviceMgr::AmbixDeviceClearPlanEvent>(
         [this](const DeviceMgr::AmbixDeviceClearPlanEvent& event) { emit sgnDeleteAmbixPlan(event); });
-    m_nDeletedSubscription =
-        bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>([this](const DeviceMgr::AmbixDeviceDeletedEvent& event) {
-            const long controller = event.deviceId;
-            QMetaObject::invokeMethod(
-                this, [this, controller] { OnDeviceDeleted(controller); }, Qt::QueuedConnection);
-        });
+    // A queued signal: Qt copies its argument, where the thread sanitizer
+    // sees the hand-over (a posted call's functor is made here, outside it).
+    m_nDeletedSubscription = bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>(
+        [this](const DeviceMgr::AmbixDeviceDeletedEvent& event) { emit sgnControllerDeleted(event.deviceId); });
     // A controller's record edited to another address is the same controller:
     // its bindings follow it there.
     m_nRecordSubscription = bus->Subscribe<DeviceMgr::tagOrgDevice>([this](const DeviceMgr::tagOrgDevice& record) {

@@ -68,6 +68,8 @@ signals:
     void sgnExistBindDevice(long controller);
     void sgnUpdateAmbixList(AmbixDeviceList list);
     void sgnDeleteAmbixPlan(AmbixDeviceClearPlanEvent event);
+    // The controller with this login handle was deleted from the device list.
+    void sgnControllerDeleted(long controller);
     // A controller's device-list record (unique id) is at this address and port.
     void sgnControllerRecord(qlonglong uniqueId, AmbixDeviceInfo at);
     // Emitted first in the destructor (GUI thread).
