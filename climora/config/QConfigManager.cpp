@@ -135,8 +135,9 @@ QConfigManager::~QConfigManager() = default;
 
 void QConfigManager::SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConfig>* pComponents,
                              std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline,
-                             bool bDeviceExist)
+                             bool bDeviceExist, std::vector<AmbixDeviceInfo> controllers)
 {
+    m_vecControllers = std::move(controllers);
     m_pDeviceMgrSvr = pDeviceMgrSvr;
     m_pComponents = pComponents;
     m_vecAmbixDeviceList = std::move(deviceLists);
@@ -148,7 +149,7 @@ void QConfigManager::SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConf
 
 void QConfigManager::InitComponentPage()
 {
-    ui.wgtComponent->Init(m_pComponents, m_vecAmbixDeviceList);
+    ui.wgtComponent->Init(m_pComponents, m_vecAmbixDeviceList, m_vecControllers);
 }
 
 bool QConfigManager::CheckController()

@@ -56,9 +56,10 @@ public:
     explicit QConfigManager(QWidget* parent = nullptr);
     ~QConfigManager() override;
 
+    // `controllers`: the device list's controllers (address and port).
     void SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConfig>* pComponents,
                  std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline,
-                 bool bDeviceExist);
+                 bool bDeviceExist, std::vector<AmbixDeviceInfo> controllers = {});
 
     QComManagerWidget* componentPage() const { return ui.wgtComponent; }
     QWidget* planPage() const { return ui.pageProgram; }
@@ -88,6 +89,7 @@ private:
     Ui::QConfigManager ui;
     QList<ComponentConfig>* m_pComponents = nullptr;
     std::vector<AmbixDeviceList> m_vecAmbixDeviceList;
+    std::vector<AmbixDeviceInfo> m_vecControllers;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
     long m_lAmbixDeviceId = 0;
     bool m_bDeviceExist = false;

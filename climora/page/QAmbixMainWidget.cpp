@@ -727,7 +727,7 @@ void QAmbixMainWidget::sltManager()
     // The plan page shows this controller's plans, whichever the page follows later.
     const long controller = m_lAmbixDeviceId.load();
     dialog->SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, controller, m_bDeviceOnline.load(),
-                    m_bDeviceExist.load());
+                    m_bDeviceExist.load(), ControllerRecords());
     connect(dialog->componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
             &QAmbixOperator::sltUpdateKvmControl);
     QProManagerWidget* plans = dialog->planManager();

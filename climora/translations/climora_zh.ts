@@ -219,6 +219,14 @@
         <translation>%1（当前未列出该设备）</translation>
     </message>
     <message>
+        <source>%1 (no controller)</source>
+        <translation>%1（无控制器）</translation>
+    </message>
+    <message>
+        <source>%1: its controller is no longer in the device list; the binding is kept</source>
+        <translation>%1：其控制器已不在设备列表中；绑定保持不变</translation>
+    </message>
+    <message>
         <source>%1 (away)</source>
         <translation>%1（不在线）</translation>
     </message>

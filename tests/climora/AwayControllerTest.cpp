@@ -236,6 +236,20 @@ TEST_P(ControllerDeleted, WhileThePageRunsItsControlsAreToldAndShowIt)
     EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
     EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
     EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
+
+    // The configuration dialog's rows of A's controls say so too, and keep them.
+    QStringList rows;
+    RunConfigDialog([&](QWidget* dialog) {
+        for (QComponentWidget* row : Rows(dialog))
+            rows.append(row->findChild<QComboBox*>("cbxDevice")->currentData(Qt::ToolTipRole).toString());
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    });
+    Settle();
+    const QString gone = QCoreApplication::translate(
+        "QComponentWidget", "%1: its controller is no longer in the device list; the binding is kept");
+    EXPECT_EQ(rows, (QStringList{gone.arg("Ceiling lamp（A）"), "Ceiling lamp（B）", gone.arg("Desk dimmer（A）"),
+                                 "Desk dimmer（B）"}));
+    EXPECT_EQ(BindingBytes(), bound) << "confirmed, the bindings are kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ControllerDeleted,
