@@ -119,8 +119,7 @@ QComponentWidget::QComponentWidget(const ComponentConfig& component, const std::
                                    const std::vector<AmbixDeviceInfo>& controllers,
                                    const std::map<int, int>& typeCounts, int rowIndex, QComManagerWidget* page)
     : QWidget(page), m_stComponent(component), m_vecDeviceLists(deviceLists), m_vecControllers(controllers),
-      m_mapTypeCount(typeCounts),
-      m_stBinding(Zeroed()), m_stCurrent(Zeroed()), m_nRowIndex(rowIndex), m_pPage(page)
+      m_mapTypeCount(typeCounts), m_stBinding(Zeroed()), m_stCurrent(Zeroed()), m_nRowIndex(rowIndex), m_pPage(page)
 {
     ui.setupUi(this);
     ui.cbxDevice->setView(new QListView(ui.cbxDevice));

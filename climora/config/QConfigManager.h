@@ -58,8 +58,8 @@ public:
 
     // `controllers`: the device list's controllers (address and port).
     void SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConfig>* pComponents,
-                 std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline,
-                 bool bDeviceExist, std::vector<AmbixDeviceInfo> controllers = {});
+                 std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline, bool bDeviceExist,
+                 std::vector<AmbixDeviceInfo> controllers = {});
 
     QComManagerWidget* componentPage() const { return ui.wgtComponent; }
     QWidget* planPage() const { return ui.pageProgram; }

@@ -61,8 +61,7 @@ QDomDocument CAmbixComponentStore::EmptyDocument() const
     return doc;
 }
 
-CAmbixComponentStore::Layout CAmbixComponentStore::LayoutOf(const QString& path,
-                                                           const QList<ComponentConfig>& controls)
+CAmbixComponentStore::Layout CAmbixComponentStore::LayoutOf(const QString& path, const QList<ComponentConfig>& controls)
 {
     Layout layout;
     layout.path = path;

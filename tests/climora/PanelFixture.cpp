@@ -11,14 +11,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QDomDocument>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QStackedWidget>
 
 #include <algorithm>
 #include <chrono>
