@@ -30,9 +30,33 @@
 
 namespace {
 
+const std::vector<Binding> kLampAndDimmerBound = {{"lamp-1", "Ceiling lamp", "CommLight", "1"},
+                                                  {"dimmer-1", "Desk dimmer", "LevelLight", "1"}};
+
+QString ByteDigest(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
 class ImportCut : public PanelFixture {
 protected:
     ProbeControl* Control(int i) const { return static_cast<ProbeControl*>(Operator()->control(i)); }
+
+    // The lamp and dimmer bound, in a file naming the layout at `path` as
+    // the previous version did: by the digest of its bytes.
+    void WriteBindingsNamedByBytes(const QString& path)
+    {
+        WriteBindings(kLampAndDimmerBound);
+        QByteArray older = BindingBytes();
+        const QByteArray root = "<AmbixComponentBindInfo";
+        older.replace(root, root + " layout=\"" + QFile::encodeName(path) + "\" layoutDigest=\"" +
+                                ByteDigest(path).toLatin1() + "\"");
+        QFile file(BindingFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(older);
+    }
 };
 
 TEST_F(ImportCut, ANextStartAfterAnImportCutBetweenItsWritesBindsNothingAndKeepsTheFile)
@@ -128,13 +152,6 @@ const QByteArray kLampAndDimmerResaved =
     "            {\"height\": 100, \"width\": 100, \"y\": 0, \"x\": 110, \"type\": 12}\n"
     "        ]}\n    ],\n    \"kind\": 0\n}\n";
 
-QString ByteDigest(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-}
-
 QString DigestIn(const QByteArray& bindingFile)
 {
     QDomDocument doc;
@@ -144,7 +161,7 @@ QString DigestIn(const QByteArray& bindingFile)
 
 TEST_F(ImportCut, ALayoutSavedAgainWithOtherSpacingAndKeyOrderKeepsItsBindings)
 {
-    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Desk dimmer", "LevelLight", "1"}});
+    WriteBindings(kLampAndDimmerBound);
     ASSERT_NO_FATAL_FAILURE(StartWithLayout(kLampAndDimmer));
     ASSERT_TRUE(WaitFor([this] { return !DigestIn(BindingBytes()).isEmpty(); })) << BindingBytes().constData();
     const QByteArray bindings = BindingBytes();
@@ -169,16 +186,7 @@ TEST_F(ImportCut, ALayoutSavedAgainWithOtherSpacingAndKeyOrderKeepsItsBindings)
 TEST_F(ImportCut, AFileNamingTheLayoutByItsBytesBindsAndIsRewrittenOnce)
 {
     const QString path = WriteLayout("room.json", LayoutJson(kLampAndDimmer));
-    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Desk dimmer", "LevelLight", "1"}});
-    QByteArray older = BindingBytes();
-    const QByteArray root = "<AmbixComponentBindInfo";
-    older.replace(root, root + " layout=\"" + QFile::encodeName(path) + "\" layoutDigest=\"" +
-                            ByteDigest(path).toLatin1() + "\"");
-    {
-        QFile file(BindingFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(older);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteBindingsNamedByBytes(path));
     ASSERT_NO_FATAL_FAILURE(StartWithLayout(kLampAndDimmer));
     ASSERT_EQ(StoredLayoutPath(), path);
     Pump();
@@ -219,16 +227,10 @@ class ChangedLayout : public ImportCut, public ::testing::WithParamInterface<Cha
 TEST_P(ChangedLayout, BindsNothingKeepsTheFileAndSaysSo)
 {
     const QString path = WriteLayout("room.json", LayoutJson(kLampAndDimmer));
-    WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Desk dimmer", "LevelLight", "1"}});
     if (GetParam().byteDigest) {
-        QByteArray older = BindingBytes();
-        const QByteArray root = "<AmbixComponentBindInfo";
-        older.replace(root, root + " layout=\"" + QFile::encodeName(path) + "\" layoutDigest=\"" +
-                                ByteDigest(path).toLatin1() + "\"");
-        QFile file(BindingFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(older);
+        ASSERT_NO_FATAL_FAILURE(WriteBindingsNamedByBytes(path));
     } else {
+        WriteBindings(kLampAndDimmerBound);
         ASSERT_NO_FATAL_FAILURE(StartWithLayout(kLampAndDimmer));
         ASSERT_TRUE(WaitFor([this] { return !DigestIn(BindingBytes()).isEmpty(); }));
     }
