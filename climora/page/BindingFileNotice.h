@@ -21,9 +21,13 @@ void ReportUnreadBindingFile(QWidget* parent);
 // its device's name and the address its binding names.
 QString ControlWithoutController(const QString& name, const QString& address);
 
-// Tells the operator, and the program log, which controls lost their
-// controller (its record is no longer in the device list): they keep their
-// bindings until the operator binds them again.
+// Writes to the program log (a warning) which controls lost their controller
+// (its record is no longer in the device list), every one named.
+void LogControlsWithoutController(const QStringList& controls);
+
+// Tells the operator in a box which controls lost their controller: they
+// keep their bindings until the operator binds them again. The first few
+// are named, the others counted.
 void ReportControlsWithoutController(QWidget* parent, const QStringList& controls);
 
 // Tells the operator that the binding file names another room layout than

@@ -108,6 +108,9 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     // Always queued: the deletion may be told in a box, never inside the bus's publication.
     connect(this, &QAmbixMainWidget::sgnControllerDeleted, this, &QAmbixMainWidget::OnDeviceDeleted,
             Qt::QueuedConnection);
+    // Queued: judged on the GUI thread, outside the bus's publication.
+    connect(this, &QAmbixMainWidget::sgnDeviceListLoaded, this, &QAmbixMainWidget::OnDeviceListLoaded,
+            Qt::QueuedConnection);
     connect(ui.wgtOperator, &QAmbixOperator::sgnControllerNotice, this, &QAmbixMainWidget::OnControllerNotice);
     RegisterAmbixMetaTypes();
 
@@ -136,6 +139,8 @@ QAmbixMainWidget::~QAmbixMainWidget()
             bus->Unsubscribe<DeviceMgr::AmbixDeviceDeletedEvent>(m_nDeletedSubscription);
         if (m_nRecordSubscription)
             bus->Unsubscribe<DeviceMgr::tagOrgDevice>(m_nRecordSubscription);
+        if (m_nListLoadedSubscription)
+            bus->Unsubscribe<DeviceMgr::DeviceListLoadedEvent>(m_nListLoadedSubscription);
     }
     emit sgnPageDestroying();
 }
@@ -178,7 +183,15 @@ void QAmbixMainWidget::OnSlotEventListen()
         if (record.deviceKind == DeviceMgr::DEVICE_KIND_AMBIX)
             emit sgnControllerRecord(record.uniqueId, ControllerAt(record.ip, record.port));
     });
+    // At the start the device-manager page gives the service its records one
+    // by one, maybe after this page bound its controls: a controller not in
+    // the list yet may still come. Asked after subscribing, so the moment
+    // is not missed either way.
+    m_nListLoadedSubscription = bus->Subscribe<DeviceMgr::DeviceListLoadedEvent>(
+        [this](const DeviceMgr::DeviceListLoadedEvent&) { emit sgnDeviceListLoaded(); });
     ControllerRecords();
+    if (m_pDeviceMgrSvr->IsDeviceListLoaded())
+        OnDeviceListLoaded();
 }
 
 AmbixDeviceInfo QAmbixMainWidget::ControllerAt(const std::string& ip, int port)
@@ -314,8 +327,9 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         // their notifications) now, not at the next arrival.
         if (!m_vecAmbixDeviceList.empty())
             ApplyDeviceLists();
-        // A controller deleted from the device list while the program was off.
-        ReportLostControllers();
+        // A controller deleted from the device list while the program was off
+        // (once the list is whole); no box: nothing stops the start.
+        ReportLostControllers(false);
     }
     ReportMovedBindingFile(this);
 }
@@ -710,13 +724,26 @@ void QAmbixMainWidget::OnDeviceDeleted(long controller)
     // waiting takes the next controller that lists its device.
     if (NameOlderBindings())
         ApplyDeviceLists();
-    ReportLostControllers();
+    ReportLostControllers(true);
 }
 
-void QAmbixMainWidget::ReportLostControllers()
+void QAmbixMainWidget::OnDeviceListLoaded()
 {
+    if (m_bDeviceListWhole)
+        return;
+    m_bDeviceListWhole = true;
+    ReportLostControllers(false);
+}
+
+void QAmbixMainWidget::ReportLostControllers(bool inBox)
+{
+    if (!m_bDeviceListWhole)
+        return;
     const QStringList lost = ui.wgtOperator->markLostControllers(ControllerRecords());
-    if (!lost.isEmpty())
+    if (lost.isEmpty())
+        return;
+    LogControlsWithoutController(lost);
+    if (inBox)
         ReportControlsWithoutController(this, lost);
 }
 

@@ -23,6 +23,10 @@
         <translation>环境设备页面</translation>
     </message>
     <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 等，另有 %2 个</translation>
+    </message>
+    <message>
         <source>%1 (controller at %2)</source>
         <translation>%1（控制器 %2）</translation>
     </message>
