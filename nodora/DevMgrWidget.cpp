@@ -229,6 +229,11 @@ void CDevMgrWidget::LoadOrganizationDevice()
         m_nReplayAnswerId.store(-1);
         newIds.append(AddToService(device) ? m_nReplayAnswerId.load() : -1);
     }
+    // Every record of the file is in the service now: the pages may judge a
+    // device missing from its list. Not when the file was not read, whose
+    // records the service may lack.
+    if (available && !m_bReplayUnread)
+        m_pDeviceMgrSvr->SetDeviceListLoaded();
     emit SignalReplayFinished(newIds, available);
 }
 

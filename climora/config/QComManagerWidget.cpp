@@ -21,12 +21,13 @@ void QComManagerWidget::ClearRows()
     m_vecRows.clear();
 }
 
-void QComManagerWidget::Init(const QList<ComponentConfig>* components, const std::vector<AmbixDeviceList>& deviceLists)
+void QComManagerWidget::Init(const QList<ComponentConfig>* components, const std::vector<AmbixDeviceList>& deviceLists,
+                             const std::vector<AmbixDeviceInfo>& controllers)
 {
     ClearRows();
     std::map<int, int> typeCounts;
     for (int i = 0; components && i < components->size(); ++i) {
-        auto* row = new QComponentWidget(components->at(i), deviceLists, typeCounts, i, this);
+        auto* row = new QComponentWidget(components->at(i), deviceLists, controllers, typeCounts, i, this);
         typeCounts = row->GetTypeCounts();
         row->show();
         m_vecRows.push_back(row);

@@ -19,8 +19,10 @@ public:
     explicit QComManagerWidget(QWidget* parent = nullptr);
     ~QComManagerWidget() override;
 
-    // Rebuilds the rows from the components and the controllers' device lists.
-    void Init(const QList<ComponentConfig>* components, const std::vector<AmbixDeviceList>& deviceLists);
+    // Rebuilds the rows from the components and the controllers' device
+    // lists; `controllers`: the device list's controllers (address and port).
+    void Init(const QList<ComponentConfig>* components, const std::vector<AmbixDeviceList>& deviceLists,
+              const std::vector<AmbixDeviceInfo>& controllers = {});
     // Appends the current device of every row but `rowIndex`, in row order.
     void GetOtherSelections(std::vector<AmbixDeviceInfo*>& out, int rowIndex);
 

@@ -117,9 +117,10 @@ void Ui::QComponentWidget::retranslateUi(QWidget* row)
 }
 
 QComponentWidget::QComponentWidget(const ComponentConfig& component, const std::vector<AmbixDeviceList>& deviceLists,
+                                   const std::vector<AmbixDeviceInfo>& controllers,
                                    const std::map<int, int>& typeCounts, int rowIndex, QComManagerWidget* page)
-    : QWidget(page), m_stComponent(component), m_vecDeviceLists(deviceLists), m_mapTypeCount(typeCounts),
-      m_stBinding(Zeroed()), m_stCurrent(Zeroed()), m_nRowIndex(rowIndex), m_pPage(page)
+    : QWidget(page), m_stComponent(component), m_vecDeviceLists(deviceLists), m_vecControllers(controllers),
+      m_mapTypeCount(typeCounts), m_stBinding(Zeroed()), m_stCurrent(Zeroed()), m_nRowIndex(rowIndex), m_pPage(page)
 {
     ui.setupUi(this);
     ui.cbxDevice->setView(new QListView(ui.cbxDevice));
@@ -210,14 +211,21 @@ void QComponentWidget::KeepBinding(const AmbixDeviceInfo& info)
         std::any_of(m_vecDeviceLists.begin(), m_vecDeviceLists.end(), [&info](const AmbixDeviceList& list) {
             return !list.empty() && SameController(list.front(), info);
         });
+    // Its controller's record went from the device list: no controller at all.
+    const bool recorded = present || !NamesController(info) ||
+                          std::any_of(m_vecControllers.begin(), m_vecControllers.end(),
+                                      [&info](const AmbixDeviceInfo& record) { return SameController(record, info); });
     const QString name = ControllerNames::Page().DeviceName(info);
     const QString address = ControllerNames::Page().Address(info);
-    m_strKeptNote = present ? tr("%1 (does not list it now)").arg(address) : tr("%1 (away)").arg(address);
+    m_strKeptNote = present    ? tr("%1 (does not list it now)").arg(address)
+                    : recorded ? tr("%1 (away)").arg(address)
+                               : tr("%1 (no controller)").arg(address);
     {
         QSignalBlocker block(ui.cbxDevice);
-        m_nKeptIndex =
-            AddDevice(info, present ? tr("%1: its controller does not list it now; the binding is kept").arg(name)
-                                    : tr("%1: its controller is away; the binding is kept").arg(name));
+        m_nKeptIndex = AddDevice(
+            info, present    ? tr("%1: its controller does not list it now; the binding is kept").arg(name)
+                  : recorded ? tr("%1: its controller is away; the binding is kept").arg(name)
+                             : tr("%1: its controller is no longer in the device list; the binding is kept").arg(name));
     }
     slotCurrentIndexChanged(m_nKeptIndex);
 }

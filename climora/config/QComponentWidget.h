@@ -47,8 +47,10 @@ class QComponentWidget : public QWidget {
 public:
     // typeCounts: how many earlier rows of each type took a default device;
     // the row proposes the next one. `page` answers the other rows' choices.
+    // `controllers`: the device list's controllers (address and port).
     QComponentWidget(const ComponentConfig& component, const std::vector<AmbixDeviceList>& deviceLists,
-                     const std::map<int, int>& typeCounts, int rowIndex, QComManagerWidget* page);
+                     const std::vector<AmbixDeviceInfo>& controllers, const std::map<int, int>& typeCounts,
+                     int rowIndex, QComManagerWidget* page);
     ~QComponentWidget() override;
 
     // The device chosen for this row; all zero while none is.
@@ -87,6 +89,7 @@ private:
     Ui::QComponentWidget ui;
     ComponentConfig m_stComponent;
     std::vector<AmbixDeviceList> m_vecDeviceLists;
+    std::vector<AmbixDeviceInfo> m_vecControllers;
     std::map<int, int> m_mapTypeCount;
     AmbixDeviceInfo m_stBinding;
     AmbixDeviceInfo m_stCurrent;

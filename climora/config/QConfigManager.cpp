@@ -135,8 +135,9 @@ QConfigManager::~QConfigManager() = default;
 
 void QConfigManager::SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConfig>* pComponents,
                              std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline,
-                             bool bDeviceExist)
+                             bool bDeviceExist, std::vector<AmbixDeviceInfo> controllers)
 {
+    m_vecControllers = std::move(controllers);
     m_pDeviceMgrSvr = pDeviceMgrSvr;
     m_pComponents = pComponents;
     m_vecAmbixDeviceList = std::move(deviceLists);
@@ -148,7 +149,7 @@ void QConfigManager::SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConf
 
 void QConfigManager::InitComponentPage()
 {
-    ui.wgtComponent->Init(m_pComponents, m_vecAmbixDeviceList);
+    ui.wgtComponent->Init(m_pComponents, m_vecAmbixDeviceList, m_vecControllers);
 }
 
 bool QConfigManager::CheckController()
@@ -164,9 +165,17 @@ bool QConfigManager::CheckController()
     return true;
 }
 
+bool QConfigManager::CheckComponentPage()
+{
+    // Each row is judged by its own controller when confirmed (one that is
+    // away keeps its binding): any controller on the page will do, whichever
+    // the plan page shows. With none, the plan page's controller says why.
+    return !m_vecAmbixDeviceList.empty() || CheckController();
+}
+
 void QConfigManager::sltOpenComponent()
 {
-    if (CheckController())
+    if (CheckComponentPage())
         ShowPage(0);
     else
         ShowPage(ui.stackedWidget->currentIndex()); // the buttons show the page that stays
@@ -193,7 +202,7 @@ void QConfigManager::ShowPage(int index)
 void QConfigManager::sltConfirm()
 {
     if (ui.stackedWidget->currentIndex() == 0) {
-        if (!CheckController())
+        if (!CheckComponentPage())
             return;
         emit sgnUpdateKvmDevice();
     } else {

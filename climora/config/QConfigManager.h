@@ -56,9 +56,10 @@ public:
     explicit QConfigManager(QWidget* parent = nullptr);
     ~QConfigManager() override;
 
+    // `controllers`: the device list's controllers (address and port).
     void SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConfig>* pComponents,
-                 std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline,
-                 bool bDeviceExist);
+                 std::vector<AmbixDeviceList> deviceLists, long lAmbixDeviceId, bool bDeviceOnline, bool bDeviceExist,
+                 std::vector<AmbixDeviceInfo> controllers = {});
 
     QComManagerWidget* componentPage() const { return ui.wgtComponent; }
     QWidget* planPage() const { return ui.pageProgram; }
@@ -79,12 +80,16 @@ private:
     // The box of the first check that fails (no controller, controller
     // offline); true when both pass.
     bool CheckController();
+    // The component page needs a controller on the page, any of them; else
+    // CheckController's box.
+    bool CheckComponentPage();
     // Shows page 0 (components) or 1 (plans) with its button checked.
     void ShowPage(int index);
 
     Ui::QConfigManager ui;
     QList<ComponentConfig>* m_pComponents = nullptr;
     std::vector<AmbixDeviceList> m_vecAmbixDeviceList;
+    std::vector<AmbixDeviceInfo> m_vecControllers;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
     long m_lAmbixDeviceId = 0;
     bool m_bDeviceExist = false;

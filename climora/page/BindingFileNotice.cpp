@@ -4,9 +4,11 @@
 
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <foundation/Log.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 
 void ReportMovedBindingFile(QWidget* parent)
 {
@@ -61,4 +63,41 @@ void ReportBindingsOfAnotherLayout(QWidget* parent, const CAmbixComponentStore::
                   .arg(file, QDir::toNativeSeparators(named.path), QDir::toNativeSeparators(shown.path));
     NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"), text,
                                          NXGUI::NxMessageBox::Yes);
+}
+
+QString ControlWithoutController(const QString& name, const QString& address)
+{
+    return QCoreApplication::translate("QAmbixMainWidget", "%1 (controller at %2)").arg(name, address);
+}
+
+namespace {
+
+// The box names this many controls at most; the others are counted.
+constexpr int kNamedInBox = 3;
+
+QString WithoutControllerText(const QString& names)
+{
+    return QCoreApplication::translate(
+               "QAmbixMainWidget", "These controls lost their controller, whose record is no longer in the device "
+                                   "list: %1. They keep their bindings; bind them again in the configuration dialog.")
+        .arg(names);
+}
+
+} // namespace
+
+void LogControlsWithoutController(const QStringList& controls)
+{
+    Foundation::Log(Foundation::LogLevel::Warning, "[QAmbixMainWidget] %s",
+                    WithoutControllerText(controls.join(", ")).toUtf8().constData());
+}
+
+void ReportControlsWithoutController(QWidget* parent, const QStringList& controls)
+{
+    QString names = controls.mid(0, kNamedInBox).join(", ");
+    if (controls.size() > kNamedInBox)
+        names = QCoreApplication::translate("QAmbixMainWidget", "%1 and %2 more")
+                    .arg(names)
+                    .arg(controls.size() - kNamedInBox);
+    NXGUI::NxMessageBox::ShowInformation(parent, QCoreApplication::translate("QAmbixMainWidget", "Prompt"),
+                                         WithoutControllerText(names), NXGUI::NxMessageBox::Yes);
 }

@@ -105,6 +105,12 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     connect(this, &QAmbixMainWidget::sgnUpdateAmbixList, this, &QAmbixMainWidget::sltUpdateAmbixList);
     connect(this, &QAmbixMainWidget::sgnDeleteAmbixPlan, this, &QAmbixMainWidget::sltDeleteAmbixPlan);
     connect(this, &QAmbixMainWidget::sgnControllerRecord, this, &QAmbixMainWidget::OnControllerRecord);
+    // Always queued: the deletion may be told in a box, never inside the bus's publication.
+    connect(this, &QAmbixMainWidget::sgnControllerDeleted, this, &QAmbixMainWidget::OnDeviceDeleted,
+            Qt::QueuedConnection);
+    // Queued: judged on the GUI thread, outside the bus's publication.
+    connect(this, &QAmbixMainWidget::sgnDeviceListLoaded, this, &QAmbixMainWidget::OnDeviceListLoaded,
+            Qt::QueuedConnection);
     connect(ui.wgtOperator, &QAmbixOperator::sgnControllerNotice, this, &QAmbixMainWidget::OnControllerNotice);
     RegisterAmbixMetaTypes();
 
@@ -133,6 +139,8 @@ QAmbixMainWidget::~QAmbixMainWidget()
             bus->Unsubscribe<DeviceMgr::AmbixDeviceDeletedEvent>(m_nDeletedSubscription);
         if (m_nRecordSubscription)
             bus->Unsubscribe<DeviceMgr::tagOrgDevice>(m_nRecordSubscription);
+        if (m_nListLoadedSubscription)
+            bus->Unsubscribe<DeviceMgr::DeviceListLoadedEvent>(m_nListLoadedSubscription);
     }
     emit sgnPageDestroying();
 }
@@ -165,19 +173,25 @@ void QAmbixMainWidget::OnSlotEventListen()
         [this](const DeviceMgr::tagAmbixDeviceList& event) { emit sgnUpdateAmbixList(event.devices); });
     m_nClearPlanSubscription = bus->Subscribe<DeviceMgr::AmbixDeviceClearPlanEvent>(
         [this](const DeviceMgr::AmbixDeviceClearPlanEvent& event) { emit sgnDeleteAmbixPlan(event); });
-    m_nDeletedSubscription =
-        bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>([this](const DeviceMgr::AmbixDeviceDeletedEvent& event) {
-            const long controller = event.deviceId;
-            QMetaObject::invokeMethod(
-                this, [this, controller] { OnDeviceDeleted(controller); }, Qt::QueuedConnection);
-        });
+    // A queued signal: Qt copies its argument, where the thread sanitizer
+    // sees the hand-over (a posted call's functor is made here, outside it).
+    m_nDeletedSubscription = bus->Subscribe<DeviceMgr::AmbixDeviceDeletedEvent>(
+        [this](const DeviceMgr::AmbixDeviceDeletedEvent& event) { emit sgnControllerDeleted(event.deviceId); });
     // A controller's record edited to another address is the same controller:
     // its bindings follow it there.
     m_nRecordSubscription = bus->Subscribe<DeviceMgr::tagOrgDevice>([this](const DeviceMgr::tagOrgDevice& record) {
         if (record.deviceKind == DeviceMgr::DEVICE_KIND_AMBIX)
             emit sgnControllerRecord(record.uniqueId, ControllerAt(record.ip, record.port));
     });
+    // At the start the device-manager page gives the service its records one
+    // by one, maybe after this page bound its controls: a controller not in
+    // the list yet may still come. Asked after subscribing, so the moment
+    // is not missed either way.
+    m_nListLoadedSubscription = bus->Subscribe<DeviceMgr::DeviceListLoadedEvent>(
+        [this](const DeviceMgr::DeviceListLoadedEvent&) { emit sgnDeviceListLoaded(); });
     ControllerRecords();
+    if (m_pDeviceMgrSvr->IsDeviceListLoaded())
+        OnDeviceListLoaded();
 }
 
 AmbixDeviceInfo QAmbixMainWidget::ControllerAt(const std::string& ip, int port)
@@ -265,20 +279,16 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         return;
     }
     CAmbixComponentStore* store = CAmbixComponentStore::GetInstance();
-    const CAmbixComponentStore::Layout layout = CAmbixComponentStore::LayoutOf(file);
+    const QList<ComponentConfig> controls =
+        info.listPages.isEmpty() ? QList<ComponentConfig>() : PanelControls(info.listPages.first());
+    const CAmbixComponentStore::Layout layout = CAmbixComponentStore::LayoutOf(file, controls);
     // A new layout is stored before it is shown, and its controls start
     // unbound; whatever cannot be saved leaves the old layout with its
     // bindings, as the next start would find them.
     if (!automatic && !StoreLayoutChoice(file, layout, store))
         return;
     if (!info.listPages.isEmpty()) {
-        m_listComponent = info.listPages.first();
-        SortComponents();
-        // Only components with a control take a place: the panel, the binding
-        // rows and the binding file then pair by position.
-        m_listComponent.erase(std::remove_if(m_listComponent.begin(), m_listComponent.end(),
-                                             [](const ComponentConfig& c) { return !IsComponentType(c.nType); }),
-                              m_listComponent.end());
+        m_listComponent = controls;
         ui.wgtOperator->init(m_pContext, m_pDeviceMgrSvr.get(), m_listComponent);
     }
     ui.stackedWgtAmbix->setCurrentIndex(1);
@@ -293,9 +303,10 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         const int read = store->ReadAll(records, &named);
         // Later writes name the layout shown.
         store->SetLayout(layout);
+        bool byBytes = false;
         if (read < 0) {
             ReportUnreadBindingFile(this);
-        } else if (named.named() && named.digest != layout.digest) {
+        } else if (named.named() && !CAmbixComponentStore::SameLayout(named, layout, &byBytes)) {
             // Made for another layout (an import cut short between its two
             // writes, or a layout file changed since): paired by position they
             // would bind controls to devices of other components.
@@ -303,8 +314,11 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         } else {
             ui.wgtOperator->applyBindings(records);
             // A file of an older version names no layout: it is taken as this
-            // one's, and says so from now on (written once).
-            if (!named.named() && !records.empty() && !store->ReplaceAll(records))
+            // one's, and says so from now on (written once). One of the
+            // previous version names it by the digest of the layout file's
+            // bytes, which another save of the same layout changes: it names
+            // the layout's controls from now on (written once).
+            if (((!named.named() && !records.empty()) || byBytes) && !store->ReplaceAll(records))
                 Foundation::Log(Foundation::LogLevel::Warning,
                                 "[QAmbixMainWidget] the binding file was not named for its layout: %s",
                                 store->SaveProblem().toUtf8().constData());
@@ -313,6 +327,9 @@ void QAmbixMainWidget::ImportConfig(const QString& path)
         // their notifications) now, not at the next arrival.
         if (!m_vecAmbixDeviceList.empty())
             ApplyDeviceLists();
+        // A controller deleted from the device list while the program was off
+        // (once the list is whole); no box: nothing stops the start.
+        ReportLostControllers(false);
     }
     ReportMovedBindingFile(this);
 }
@@ -341,9 +358,9 @@ bool QAmbixMainWidget::StoreLayoutChoice(const QString& file, const CAmbixCompon
     return false;
 }
 
-void QAmbixMainWidget::SortComponents()
+QList<ComponentConfig> QAmbixMainWidget::PanelControls(const QList<ComponentConfig>& components)
 {
-    std::vector<ComponentConfig> items(m_listComponent.begin(), m_listComponent.end());
+    std::vector<ComponentConfig> items(components.begin(), components.end());
     const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
@@ -353,9 +370,13 @@ void QAmbixMainWidget::SortComponents()
                 std::swap(items[i], items[j]);
         }
     }
-    m_listComponent.clear();
+    // Only components with a control take a place: the panel, the binding
+    // rows and the binding file then pair by position.
+    QList<ComponentConfig> controls;
     for (const ComponentConfig& item : items)
-        m_listComponent.append(item);
+        if (IsComponentType(item.nType))
+            controls.append(item);
+    return controls;
 }
 
 void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
@@ -703,6 +724,27 @@ void QAmbixMainWidget::OnDeviceDeleted(long controller)
     // waiting takes the next controller that lists its device.
     if (NameOlderBindings())
         ApplyDeviceLists();
+    ReportLostControllers(true);
+}
+
+void QAmbixMainWidget::OnDeviceListLoaded()
+{
+    if (m_bDeviceListWhole)
+        return;
+    m_bDeviceListWhole = true;
+    ReportLostControllers(false);
+}
+
+void QAmbixMainWidget::ReportLostControllers(bool inBox)
+{
+    if (!m_bDeviceListWhole)
+        return;
+    const QStringList lost = ui.wgtOperator->markLostControllers(ControllerRecords());
+    if (lost.isEmpty())
+        return;
+    LogControlsWithoutController(lost);
+    if (inBox)
+        ReportControlsWithoutController(this, lost);
 }
 
 void QAmbixMainWidget::sltManager()
@@ -712,7 +754,7 @@ void QAmbixMainWidget::sltManager()
     // The plan page shows this controller's plans, whichever the page follows later.
     const long controller = m_lAmbixDeviceId.load();
     dialog->SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, controller, m_bDeviceOnline.load(),
-                    m_bDeviceExist.load());
+                    m_bDeviceExist.load(), ControllerRecords());
     connect(dialog->componentPage(), &QComManagerWidget::sgnUpdateKvmControl, ui.wgtOperator,
             &QAmbixOperator::sltUpdateKvmControl);
     QProManagerWidget* plans = dialog->planManager();

@@ -68,6 +68,10 @@ signals:
     void sgnExistBindDevice(long controller);
     void sgnUpdateAmbixList(AmbixDeviceList list);
     void sgnDeleteAmbixPlan(AmbixDeviceClearPlanEvent event);
+    // The controller with this login handle was deleted from the device list.
+    void sgnControllerDeleted(long controller);
+    // The device list is whole: every record of the device file reached the service.
+    void sgnDeviceListLoaded();
     // A controller's device-list record (unique id) is at this address and port.
     void sgnControllerRecord(qlonglong uniqueId, AmbixDeviceInfo at);
     // Emitted first in the destructor (GUI thread).
@@ -95,8 +99,9 @@ private:
     void InitButtonIcons();
     // Imports the layout at `path`; an empty path asks the operator.
     void ImportConfig(const QString& path);
-    // The panel's order, which the binding rows and the binding file follow.
-    void SortComponents();
+    // The components of a layout's page that take a control, in the panel's
+    // order, which the binding rows and the binding file follow.
+    static QList<ComponentConfig> PanelControls(const QList<ComponentConfig>& components);
     // Stores file as the layout choice and unbinds every control; false, the
     // old choice and bindings kept and the operator told, when either cannot
     // be saved.
@@ -137,6 +142,14 @@ private:
     // Its device list goes from the lists kept.
     void ForgetDeviceList(long controller);
     void OnDeviceDeleted(long controller);
+    // From now on a controller missing from the device list is missing, not
+    // still to come: the controls bound to one are told.
+    void OnDeviceListLoaded();
+    // Controls bound to a controller whose record is no longer in the device
+    // list show it, and the log says which (each once); `inBox`: the operator
+    // is told in a box too (a deletion while the page runs, not the start).
+    // Nothing while the list may still be arriving.
+    void ReportLostControllers(bool inBox);
     bool FindController(long controller, std::shared_ptr<DeviceMgr::IDevice>& device) const;
     // A plan button for the plan `modeId` of the controller `controller`.
     void AddPlanButton(const QString& name, const QString& modeId, long controller);
@@ -188,6 +201,10 @@ private:
     int m_nClearPlanSubscription = 0;
     int m_nDeletedSubscription = 0;
     int m_nRecordSubscription = 0;
+    int m_nListLoadedSubscription = 0;
+    // The device list is whole (OnDeviceListLoaded): only then is a
+    // controller missing from it judged to have gone.
+    bool m_bDeviceListWhole = false;
     // Where each controller's device-list record was last seen, by its unique id.
     std::map<long long, AmbixDeviceInfo> m_mapControllerRecords;
 };

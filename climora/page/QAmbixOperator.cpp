@@ -111,6 +111,7 @@ void QAmbixOperator::clearControls()
     m_vecControls.clear();
     m_vecFileRecords.clear();
     m_readWaits.clear();
+    m_lostTold.clear();
     m_nBindingCount = 0;
     m_nBindingReadsLeft = 0;
     m_bBindingUnbound = false;
@@ -206,6 +207,36 @@ bool QAmbixOperator::nameOlderBindings(const std::vector<const AmbixDeviceList*>
         QMetaObject::invokeMethod(
             this, [this] { storeFileRecords(); }, Qt::QueuedConnection);
     return named;
+}
+
+QStringList QAmbixOperator::markLostControllers(const std::vector<AmbixDeviceInfo>& controllers)
+{
+    m_lostTold.resize(m_vecControls.size(), false);
+    QStringList told;
+    for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
+        QControlComWidget* control = m_vecControls[i];
+        const AmbixDeviceInfo own = *control->getDeviceInfo();
+        const bool lost =
+            own.ID[0] != '\0' && NamesController(own) &&
+            std::none_of(controllers.begin(), controllers.end(),
+                         [&own](const AmbixDeviceInfo& controller) { return SameController(controller, own); });
+        if (!lost) {
+            m_lostTold[i] = false;
+            continue;
+        }
+        releaseRead(i);
+        control->setOnlineStatus(false);
+        control->setDeviceExist(false);
+        const QString name = QString::fromLocal8Bit(own.name, static_cast<int>(strnlen(own.name, sizeof own.name)));
+        control->setTitle(QStringLiteral("%1（%2）").arg(name, tr("no controller")));
+        if (!m_lostTold[i]) {
+            m_lostTold[i] = true;
+            told.append(ControlWithoutController(
+                name, QString::fromLocal8Bit(own.IP, static_cast<int>(strnlen(own.IP, sizeof own.IP))) + ":" +
+                          QString::number(own.port)));
+        }
+    }
+    return told;
 }
 
 void QAmbixOperator::followController(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to)

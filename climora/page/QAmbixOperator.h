@@ -18,6 +18,7 @@
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <set>
@@ -51,6 +52,11 @@ public:
     // The controller at `from` is now at `to` (its device-list record was
     // edited): every binding naming it names `to`, in the controls and the file.
     void followController(const AmbixDeviceInfo& from, const AmbixDeviceInfo& to);
+    // Every control whose binding names a controller that none of
+    // `controllers` (the device list's, by address and port) is shows that
+    // it has none: offline, absent, its title says so; the binding stays.
+    // The names of those not told so before (ControlWithoutController).
+    QStringList markLostControllers(const std::vector<AmbixDeviceInfo>& controllers);
     // Appends the address of each control's binding record, in control order.
     void getControlInfos(std::vector<AmbixDeviceInfo*>& infos);
 
@@ -125,6 +131,8 @@ private:
     // Login handles of the controllers whose devices the last device lists
     // gave, less those that went since.
     std::set<long> m_presentControllers;
+    // Per control: the operator was told that its controller's record went.
+    std::vector<bool> m_lostTold;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
     SvrBusContext* m_pContext = nullptr;
     int m_nEventSubscription = 0; // 0: not subscribed

@@ -61,15 +61,34 @@ QDomDocument CAmbixComponentStore::EmptyDocument() const
     return doc;
 }
 
-CAmbixComponentStore::Layout CAmbixComponentStore::LayoutOf(const QString& path)
+CAmbixComponentStore::Layout CAmbixComponentStore::LayoutOf(const QString& path, const QList<ComponentConfig>& controls)
 {
     Layout layout;
     layout.path = path;
+    // Each control as its type, its name's length and its name: no two
+    // lists of controls give the same bytes.
+    QCryptographicHash controlsHash(QCryptographicHash::Sha256);
+    for (const ComponentConfig& control : controls) {
+        const QByteArray name = control.strName.toUtf8();
+        controlsHash.addData(QByteArray::number(control.nType) + ':' + QByteArray::number(name.size()) + ':' + name +
+                             ';');
+    }
+    layout.digest = QString::fromLatin1(controlsHash.result().toHex());
     QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
-        layout.digest = QString::fromLatin1(hash.result().toHex());
+    QCryptographicHash bytesHash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly) && bytesHash.addData(&file))
+        layout.bytesDigest = QString::fromLatin1(bytesHash.result().toHex());
     return layout;
+}
+
+bool CAmbixComponentStore::SameLayout(const Layout& named, const Layout& shown, bool* byBytes)
+{
+    *byBytes = false;
+    if (named.digest == shown.digest)
+        return true;
+    // Written by the previous version, for the layout file as it is now.
+    *byBytes = named.path == shown.path && !shown.bytesDigest.isEmpty() && named.digest == shown.bytesDigest;
+    return *byBytes;
 }
 
 CAmbixComponentStore* CAmbixComponentStore::GetInstance()

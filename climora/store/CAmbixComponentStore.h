@@ -7,8 +7,10 @@
 // attributes ID, name, type and bBind, and IP and port naming the device's
 // controller (absent in files of older versions, whose bindings name none).
 // The root names the room layout the bindings were made for: its file
-// ("layout") and the SHA-256 of its bytes ("layoutDigest"), both absent in
-// files of older versions.
+// ("layout") and the SHA-256 of its ordered controls, each one's name and
+// type ("layoutDigest"), so a layout file saved again with other spacing or
+// key order is the same layout; both absent in files of older versions (the
+// previous version digested the layout file's bytes).
 //
 // Every operation reads the file anew; every change writes it whole through
 // the checked write, so the file is either the old one or the new one (an
@@ -46,15 +48,23 @@ public:
     // The room layout a binding file belongs to; empty in files of older versions.
     struct Layout {
         QString path;
-        QString digest; // SHA-256 of the layout file's bytes, in hex
+        QString digest; // SHA-256 of the ordered controls (LayoutOf), in hex
+        // SHA-256 of the layout file's bytes, in hex, as the previous version
+        // named the layout (never written); empty when unreadable.
+        QString bytesDigest;
         bool named() const { return !digest.isEmpty(); }
     };
     // The layout every later write names (none until set).
     void SetLayout(const Layout& layout) { m_layout = layout; }
     const Layout& CurrentLayout() const { return m_layout; }
-    // The layout file at `path` as a binding file names it; its digest is
-    // empty when the file cannot be read.
-    static Layout LayoutOf(const QString& path);
+    // The layout file at `path`, whose controls are `controls` in panel
+    // order, as a binding file names it.
+    static Layout LayoutOf(const QString& path, const QList<ComponentConfig>& controls);
+    // Whether a file naming `named` holds the bindings of `shown`.
+    // *byBytes: it names it as the previous version did (the digest of the
+    // layout file's bytes, the file as it is now); such a file is to be
+    // written again, naming the controls.
+    static bool SameLayout(const Layout& named, const Layout& shown, bool* byBytes);
 
     // True when ReadAll finds nothing: no file, unparsable, or no element.
     bool HasNoEntry();

@@ -23,6 +23,18 @@
         <translation>环境设备页面</translation>
     </message>
     <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 等，另有 %2 个</translation>
+    </message>
+    <message>
+        <source>%1 (controller at %2)</source>
+        <translation>%1（控制器 %2）</translation>
+    </message>
+    <message>
+        <source>These controls lost their controller, whose record is no longer in the device list: %1. They keep their bindings; bind them again in the configuration dialog.</source>
+        <translation>以下控件失去了控制器，其记录已不在设备列表中：%1。它们保留原有绑定；请在配置管理中重新绑定。</translation>
+    </message>
+    <message>
         <source>新建预案</source>
         <translation>新建预案</translation>
     </message>
@@ -108,6 +120,10 @@
     <message>
         <source>QAmbixOperator</source>
         <translation>控制面板</translation>
+    </message>
+    <message>
+        <source>no controller</source>
+        <translation>无控制器</translation>
     </message>
     <message>
         <source>Prompt</source>
@@ -205,6 +221,14 @@
     <message>
         <source>%1 (does not list it now)</source>
         <translation>%1（当前未列出该设备）</translation>
+    </message>
+    <message>
+        <source>%1 (no controller)</source>
+        <translation>%1（无控制器）</translation>
+    </message>
+    <message>
+        <source>%1: its controller is no longer in the device list; the binding is kept</source>
+        <translation>%1：其控制器已不在设备列表中；绑定保持不变</translation>
     </message>
     <message>
         <source>%1 (away)</source>

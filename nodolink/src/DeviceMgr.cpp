@@ -105,6 +105,15 @@ void CDeviceMgr::RegisterMethods()
     ctx.RegisterMethod(kComponent, kInitHttpsEnable, MakeInvoker(this, &CDeviceMgr::InitHttpsEnable));
     // For a caller that could not read a device's password.
     ctx.RegisterMethod(kComponent, kAddDevice, MakeInvoker(this, &CDeviceMgr::AddDeviceKnowing));
+    ctx.RegisterMethod(kComponent, kSetDeviceListLoaded, MakeInvoker(this, &CDeviceMgr::SetDeviceListLoaded));
+    ctx.RegisterMethod(kComponent, kIsDeviceListLoaded, MakeInvoker(this, &CDeviceMgr::IsDeviceListLoaded));
+}
+
+bool CDeviceMgr::SetDeviceListLoaded()
+{
+    if (!m_listLoaded.exchange(true))
+        Publish(DeviceMgr::DeviceListLoadedEvent());
+    return true;
 }
 
 // ---------------------------------------------------------------- lookups

@@ -54,6 +54,10 @@ public:
     std::vector<long> GetAllDevices();
     std::weak_ptr<DeviceMgr::IDevice> FindDevice(long deviceId);
     bool InitHttpsEnable(bool enable);
+    // The device file's records were all given at the start: publishes
+    // DeviceListLoadedEvent the first time.
+    bool SetDeviceListLoaded();
+    bool IsDeviceListLoaded() const { return m_listLoaded.load(); }
 
     // Connection notices from the SDKs' threads. They are queued and handled
     // in arrival order on the worker pool, so no SDK thread ever waits for
@@ -118,6 +122,7 @@ private:
     // Guarded by m_vecDeviceOrgMutex.
     std::set<long long> m_passwordUnknown;
     std::atomic<bool> m_httpsEnable{true};
+    std::atomic<bool> m_listLoaded{false};
 
     std::mutex m_noticeMutex;
     std::deque<Notice> m_notices;

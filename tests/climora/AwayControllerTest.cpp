@@ -16,6 +16,7 @@
 #include "plans/QComponentPlanWidget.h"
 #include "plans/QPlanWidget.h"
 
+#include <ProgramLogLines.h>
 #include <services/devicemgr/DeviceCodes.h>
 
 #include <QCheckBox>
@@ -28,9 +29,20 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
+
+int Occurrences(const std::string& text, const QString& part)
+{
+    const std::string needle = part.toStdString();
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
 
 // What a command or plan run that got no answer is told.
 const QString kNoAnswerText =
@@ -64,6 +76,18 @@ protected:
         ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
                      "Desk dimmer（A）, bound, online, exists, on 40",
                      "Desk dimmer（B）, bound, online, exists, off 40"});
+    }
+
+    // StartFourBound, then the program ends with A and B logged out; the
+    // binding file as it was left.
+    void EndWithFourBound(QByteArray& bound)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartFourBound());
+        bound = BindingBytes();
+        ASSERT_NO_FATAL_FAILURE(Logout(m_a));
+        ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+        delete m_pagePtr.data(); // the program ends
+        Pump();
     }
 
     void ExpectLooks(const std::vector<std::string>& looks)
@@ -153,6 +177,190 @@ TEST_F(AwayController, ConfirmingTheDialogWhileAIsAwayKeepsAsBindings)
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
     EXPECT_EQ(Held(m_b, "dimmer-1").on, 0);
     EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// B, the controller that arrived last (the one the plan page shows), logs
+// out while A stays: the operator unbinds A's dimmer ("无") and confirms. The
+// dialog judges each row by its own controller: A's row is rebound, B's
+// rows keep their bindings (the file unchanged for them), and once B logs
+// in again B's controls switch B's devices.
+TEST_F(AwayController, ConfirmingWhileTheLastArrivedBIsAwayRebindsOnlyTheRowTheOperatorChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    ASSERT_EQ(m_pagePtr->ambixDeviceId(), m_b.handle) << "the page follows B";
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
+    bool closed = false;
+    RunConfigDialog([&](QWidget* dialog) {
+        const QList<QComponentWidget*> rows = Rows(dialog);
+        ASSERT_EQ(rows.size(), 4);
+        rows[2]->findChild<QComboBox*>("cbxDevice")->setCurrentIndex(0);
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        closed = WaitFor([dialog] { return !dialog->isVisible(); });
+    });
+    Settle();
+    EXPECT_TRUE(closed) << "confirmed";
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+    const std::vector<std::string> file = FileBindings();
+    ASSERT_EQ(file.size(), 4u);
+    EXPECT_EQ(file[0], FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_a.sim->Port()));
+    EXPECT_EQ(file[1], FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port())) << "kept";
+    EXPECT_EQ(file[2].rfind("///", 0), 0u) << file[2] << ": no device";
+    EXPECT_EQ(file[3], FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())) << "kept";
+    EXPECT_EQ(Look(2).rfind(", unbound, ") != std::string::npos, true) << Look(2);
+
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
+    EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(1));
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 1) << "control 2 switched B's lamp";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 0);
+    EXPECT_EQ(Held(m_a, "dimmer-1").on, 1) << "A's dimmer untouched";
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// A's record is deleted on the device page while the page runs: the
+// operator is told which controls lost their controller, those show it, and
+// keep their bindings; B's controls are untouched. The deletion's event
+// comes on the thread that deleted it: the GUI thread, or a worker.
+struct DeletedOn {
+    const char* what;
+    bool worker;
+};
+
+void PrintTo(const DeletedOn& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ControllerDeleted : public AwayController, public ::testing::WithParamInterface<DeletedOn> {};
+
+TEST_P(ControllerDeleted, WhileThePageRunsItsControlsAreToldAndShowIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const QByteArray bound = BindingBytes();
+    const int portA = m_a.sim->Port();
+    if (GetParam().worker) {
+        bool deleted = false;
+        std::thread worker([&] { deleted = m_proxy->DeleteDevice(m_a.uniqueId); });
+        worker.join();
+        ASSERT_TRUE(deleted);
+    } else {
+        ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
+    }
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes.Texts().isEmpty(); })) << "told";
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList{LostControllerText({"Ceiling lamp", "Desk dimmer"}, portA)});
+    EXPECT_EQ(Look(0).rfind(NoControllerTitle("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
+    EXPECT_EQ(Look(2).rfind(NoControllerTitle("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
+    EXPECT_EQ(Look(1), "Ceiling lamp（B）, bound, online, exists, off");
+    EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
+    EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
+
+    // The configuration dialog's rows of A's controls say so too, and keep them.
+    QStringList rows;
+    RunConfigDialog([&](QWidget* dialog) {
+        for (QComponentWidget* row : Rows(dialog))
+            rows.append(row->findChild<QComboBox*>("cbxDevice")->currentData(Qt::ToolTipRole).toString());
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    });
+    Settle();
+    const QString gone = QCoreApplication::translate(
+        "QComponentWidget", "%1: its controller is no longer in the device list; the binding is kept");
+    EXPECT_EQ(rows, (QStringList{gone.arg("Ceiling lamp（A）"), "Ceiling lamp（B）", gone.arg("Desk dimmer（A）"),
+                                 "Desk dimmer（B）"}));
+    EXPECT_EQ(BindingBytes(), bound) << "confirmed, the bindings are kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ControllerDeleted,
+                         ::testing::Values(DeletedOn{"on the GUI thread", false}, DeletedOn{"on a worker", true}),
+                         [](const ::testing::TestParamInfo<DeletedOn>& info) { return CaseName(info.param.what); });
+
+// A's record was deleted while the program was off (here: while the page was
+// closed, A and B logged out): the next start marks the controls that lost
+// their controller and says which in the log, once, with no box to stop
+// the start; B's controls bind as before.
+TEST_F(AwayController, AtTheStartBindingsWhoseControllerRecordIsGoneAreTold)
+{
+    QByteArray bound;
+    ASSERT_NO_FATAL_FAILURE(EndWithFourBound(bound));
+    const int portA = m_a.sim->Port();
+    ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
+    m_bus->GetTaskPool()->Wait(0);
+    const int seen = m_boxes.Texts().size();
+    TestSupport::ProgramLogLines log;
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return Look(0).rfind(NoControllerTitle("Ceiling lamp"), 0) == 0; })) << Look(0);
+    Pump();
+    EXPECT_EQ(Look(0).rfind(NoControllerTitle("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
+    EXPECT_EQ(Look(2).rfind(NoControllerTitle("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off") << "B alone on the page";
+    EXPECT_EQ(Look(0).rfind(NoControllerTitle("Ceiling lamp"), 0), 0u) << Look(0);
+    EXPECT_EQ(m_boxes.Texts().mid(seen), QStringList()) << "no box at the start";
+    EXPECT_EQ(Occurrences(log.Text(), LostControllerText({"Ceiling lamp", "Desk dimmer"}, portA, false)), 1)
+        << "logged once: " << log.Text();
+    EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
+}
+
+// At the start the device page gives the service its records one by one,
+// here after the page bound its controls: a controller not listed yet is
+// not judged gone, no box stops the start and no control says it has no
+// controller. Once the list is whole, the controller truly missing from it
+// (A, deleted while the program was off) is told in the log and its
+// controls show it; B's, whose record came late, bind as before.
+class ListLoadedLate : public AwayController {
+protected:
+    bool DeviceListLoadedAtStart() override { return false; }
+};
+
+TEST_F(ListLoadedLate, AControllerNotListedYetIsJudgedOnlyOnceTheListIsWhole)
+{
+    QByteArray bound;
+    ASSERT_NO_FATAL_FAILURE(EndWithFourBound(bound));
+    const int portA = m_a.sim->Port();
+    // The next start: the service's list is empty while the page starts.
+    ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
+    ASSERT_TRUE(m_proxy->DeleteDevice(m_b.uniqueId));
+    m_bus->GetTaskPool()->Wait(0);
+    const int seen = m_boxes.Texts().size();
+    TestSupport::ProgramLogLines log;
+    const std::string noController = NoControllerTitle(""); // "（no controller）" in a title
+    const auto noneWithoutController = [&](const char* when) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Look(i).find(noController), std::string::npos) << when << ": " << Look(i);
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 4; }));
+    Pump(200);
+    noneWithoutController("no record yet");
+    EXPECT_EQ(m_boxes.Texts().mid(seen), QStringList()) << "no box at the start";
+
+    // B's record comes; A's never does. The list is not known whole yet.
+    ASSERT_NO_FATAL_FAILURE(AddStarted(*m_b.sim, m_b.uniqueId, m_b.handle, "B"));
+    Settle();
+    noneWithoutController("B's record came");
+    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Occurrences(log.Text(), QCoreApplication::translate("QAmbixMainWidget", "%1 (controller at %2)")
+                                          .arg("Ceiling lamp", "127.0.0.1:" + QString::number(portA))),
+              0)
+        << log.Text();
+
+    // The device page has given every record: A is missing.
+    ASSERT_TRUE(m_proxy->SetDeviceListLoaded());
+    ASSERT_TRUE(WaitFor([&] { return Look(0).rfind(NoControllerTitle("Ceiling lamp"), 0) == 0; })) << Look(0);
+    Settle();
+    EXPECT_EQ(Look(0).rfind(NoControllerTitle("Ceiling lamp") + ", bound, offline, absent", 0), 0u) << Look(0);
+    EXPECT_EQ(Look(2).rfind(NoControllerTitle("Desk dimmer") + ", bound, offline, absent", 0), 0u) << Look(2);
+    EXPECT_EQ(Look(1), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(Look(3), "Desk dimmer, bound, online, exists, off 40");
+    EXPECT_EQ(m_boxes.Texts().mid(seen), QStringList()) << "no box";
+    EXPECT_EQ(Occurrences(log.Text(), LostControllerText({"Ceiling lamp", "Desk dimmer"}, portA, false)), 1)
+        << "logged once: " << log.Text();
+    EXPECT_EQ(BindingBytes(), bound) << "the bindings are kept";
 }
 
 // In "新建预案" the operator ticks A's lamp and B's dimmer, names the plan and

@@ -319,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t->LogoutController();
                       t->DeleteController();
                   },
-                  {"Ceiling lamp, bound, offline, absent, off", "Desk dimmer, bound, offline, absent, off 0"},
+                  {"Ceiling lamp（no controller）, bound, offline, absent, off",
+                   "Desk dimmer（no controller）, bound, offline, absent, off 0"},
                   {"lamp-1", "dimmer-1"}},
         PanelCase{"a reconnection reads every state again",
                   {7, 12},

@@ -38,6 +38,10 @@ void ClimoraFixture::SetUp()
     ASSERT_TRUE(QOperatorDB::GetInstance()->createTable());
     m_layouts = std::make_unique<QTemporaryDir>();
     NodolinkBusFixture::SetUp();
+    // As the device-manager page says once its device file (none here) is
+    // given to the service; a test of a later list says it itself.
+    if (DeviceListLoadedAtStart())
+        m_proxy->SetDeviceListLoaded();
     if (LoadClimora()) {
         ASSERT_TRUE(m_loader->LoadSvr(QStringLiteral("Climora.dll")));
     }

@@ -39,6 +39,9 @@ protected:
     // Whether Climora.so is loaded through the loader (the page's own tests
     // build its parts in instead).
     virtual bool LoadClimora() { return true; }
+    // Whether the service's device list is whole from the start (the device
+    // page's replay of an empty file ended before the page opens).
+    virtual bool DeviceListLoadedAtStart() { return true; }
 
     void SetUp() override;
     void TearDown() override;

@@ -10,14 +10,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QStackedWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +153,31 @@ void PanelFixture::ClickCheck(QCheckBox* box)
 {
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CheckIndicator(box));
+}
+
+QString PanelFixture::LostControllerText(const QStringList& names, int port, bool inBox)
+{
+    QStringList named;
+    for (const QString& name : names)
+        named.append(QCoreApplication::translate("QAmbixMainWidget", "%1 (controller at %2)")
+                         .arg(name, "127.0.0.1:" + QString::number(port)));
+    // A box names three and counts the others; the log names every one.
+    QString list = named.join(", ");
+    if (inBox && named.size() > 3)
+        list = QCoreApplication::translate("QAmbixMainWidget", "%1 and %2 more")
+                   .arg(named.mid(0, 3).join(", "))
+                   .arg(named.size() - 3);
+    return QCoreApplication::translate("QAmbixMainWidget",
+                                       "These controls lost their controller, whose record is no longer in the device "
+                                       "list: %1. They keep their bindings; bind them again in the configuration "
+                                       "dialog.")
+        .arg(list);
+}
+
+std::string PanelFixture::NoControllerTitle(const char* name)
+{
+    return std::string(name) + "（" + QCoreApplication::translate("QAmbixOperator", "no controller").toStdString() +
+           "）";
 }
 
 std::string PanelFixture::ControlLook(QControlComWidget* control)

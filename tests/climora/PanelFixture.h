@@ -80,6 +80,13 @@ protected:
     // "title, bound|unbound, online|offline, exists|absent, on|off" (a
     // dimmer adds its level).
     static std::string ControlLook(QControlComWidget* control);
+    // What the operator is told of controls whose controller's record went
+    // from the device list: each device's name, bound at 127.0.0.1:`port`
+    // (in a box, the first three named and the others counted; in the log
+    // with `inBox` false, every one).
+    static QString LostControllerText(const QStringList& names, int port, bool inBox = true);
+    // A control's title when its controller's record went.
+    static std::string NoControllerTitle(const char* name);
 
     std::unique_ptr<QClimora> m_climora;
     QPointer<QAmbixMainWidget> m_pagePtr;

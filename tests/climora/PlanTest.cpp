@@ -378,6 +378,7 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
         std::vector<const char*> boxes;
         int reads;
         std::function<void(Plans*)> whileOpen = nullptr; // after the dialog took the page's state
+        bool controllerLost = false; // every control's controller went from the device list
     };
     const std::vector<Case> cases = {
         {"empty name", "", true, nullptr, {"Plan Name can not empty"}, 0},
@@ -389,9 +390,10 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
          [](Plans* t) { t->m_controller->FailNextAnswers(1, 500, "ConfigSceneMode"); }, {"新建预案失败"}, 1},
         // Last: the controller stays gone. The dialog still has the page's
         // word that it is there, so the row's own lookup finds nothing.
+        // The page tells first which controls lost their controller.
         {"the row's controller gone while the dialog is open", "Plan", true, nullptr,
          {"device is offline", "get bind device[devive:Ceiling lamp]info failed"}, 0,
-         [](Plans* t) { t->DeleteController(); }},
+         [](Plans* t) { t->DeleteController(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,6 +414,10 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
             EXPECT_EQ(Rows(dialog)[0]->isSelected(), c.tick);
         });
         QStringList expected;
+        if (c.controllerLost)
+            expected << LostControllerText({"Ceiling lamp", "Desk dimmer", "Window curtain", "Air conditioner",
+                                            "Room sensor", "Background music"},
+                                           m_controller->Port());
         for (const char* text : c.boxes)
             expected << QString::fromUtf8(text);
         EXPECT_EQ(m_boxes.Texts().mid(from), expected);
@@ -581,9 +587,11 @@ TEST_F(Plans, AControllerGoneOrWithoutBoundRowsIsRefusedFirst)
     LogoutController();
     confirmTicked();
     EXPECT_EQ(m_boxes.Texts().mid(1), QStringList({"device is offline"}));
+    const int port = m_controller->Port();
     DeleteController();
     confirmTicked();
-    EXPECT_EQ(m_boxes.Texts().mid(2), QStringList({"device is not exist"}));
+    EXPECT_EQ(m_boxes.Texts().mid(2),
+              QStringList({LostControllerText({"Room sensor", "Background music"}, port), "device is not exist"}));
     EXPECT_TRUE(SceneModes().empty());
 }
 

@@ -306,6 +306,35 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
           skin + " plan page drawn");
     Check(boxes.Texts() == QStringList({"import file success"}), skin + " no box but the import's");
 
+    // The controllers' records are deleted while the page runs (the list is
+    // whole): each box names a few of the controls that lost theirs and
+    // counts the others, its text shown whole.
+    proxy.SetDeviceListLoaded();
+    Pump(100);
+    int lostBoxes = 0;
+    bool lostWhole = true;
+    boxes.WhileShown([&](const TestSupport::SeenMessageBox& seen) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        Pump(300);
+        const QImage image = TestSupport::CaptureOnceDrawn(
+            box, [&](const QImage& capture) { return BlankParts(capture, box, box, false); }, 10000);
+        const QString file = outDir + "/lost-controller-" + skin + "-" + QString::number(++lostBoxes) + ".png";
+        image.save(file);
+        auto* label = box->findChild<QLabel*>("msgbox_label");
+        const bool whole = label && label->heightForWidth(label->width()) <= label->height() &&
+                           label->geometry().right() < box->width() && BlankParts(image, box, box) == 0;
+        lostWhole = lostWhole && whole;
+        std::printf("%s: %s: %s\n", qPrintable(file), whole ? "whole" : "cut", qPrintable(seen.text));
+    });
+    for (DeviceMgr::tagOrgDevice& record : records) {
+        proxy.DeleteDevice(record.uniqueId);
+        Pump(500);
+    }
+    boxes.WhileShown(nullptr);
+    Check(lostBoxes > 0 && lostWhole, skin + " lost-controller boxes drawn whole");
+
     host.reset();
     QApplication::processEvents();
 }

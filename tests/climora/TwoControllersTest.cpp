@@ -99,7 +99,8 @@ TEST_F(TwoControllers, ANotificationReachesOnlyTheControlOfItsControllersDevice)
 
 // The page follows B, whose plans are still being read, when A is logged
 // out and deleted: B's plans come, B's controls stay online, and the page
-// still has B.
+// still has B; A's controls show that they have no controller, as the
+// operator is told.
 TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlone)
 {
     ASSERT_NO_FATAL_FAILURE(StartPage());
@@ -111,9 +112,11 @@ TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlo
     ASSERT_TRUE(WaitFor([this] { return m_b.sim->Held() == 1; }));
 
     // Not through the pool's Wait: B's plan load is being made there.
+    const int portA = m_a.sim->Port();
     ASSERT_TRUE(m_proxy->LogoutDevice(m_a.uniqueId));
     ASSERT_TRUE(m_proxy->DeleteDevice(m_a.uniqueId));
-    ASSERT_TRUE(WaitFor([this] { return Look(0) == "Ceiling lamp（A）, bound, offline, absent, off"; })) << Look(0);
+    const std::string lost = NoControllerTitle("Ceiling lamp") + ", bound, offline, absent, off";
+    ASSERT_TRUE(WaitFor([&] { return Look(0) == lost; })) << Look(0);
     m_b.sim->ReleaseHeld();
     ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Dim B"}; }))
         << "B's plan load went on: " << PlanTexts().join(",").toStdString() << " follows " << m_pagePtr->ambixDeviceId()
@@ -121,14 +124,14 @@ TEST_F(TwoControllers, AnotherControllersLossLeavesTheFollowedControllersWorkAlo
         << m_pagePtr->deviceExist() << " held " << m_b.sim->Held() << " gets " << SceneRequestsOf(m_b);
     Settle();
 
-    EXPECT_EQ(Look(0), "Ceiling lamp（A）, bound, offline, absent, off") << "A's lamp went with A";
+    EXPECT_EQ(Look(0), lost) << "A's lamp went with A";
     EXPECT_EQ(Look(1), "B lamp（B）, bound, online, exists, off");
     EXPECT_TRUE(m_pagePtr->deviceOnline());
     EXPECT_TRUE(m_pagePtr->deviceExist());
     Click(PlanButton("Dim B"));
     ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
     Settle();
-    EXPECT_EQ(m_boxes.Texts(), QStringList());
+    EXPECT_EQ(m_boxes.Texts(), QStringList{LostControllerText({"Ceiling lamp", "Desk dimmer"}, portA)});
 }
 
 // B arrives, then A, whose lamp's state comes only after the client's

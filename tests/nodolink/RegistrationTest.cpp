@@ -7,6 +7,7 @@
 #include <foundation/ModuleExport.h>
 #include <foundation/SvrBusContext.h>
 #include <foundation/TaskPool.h>
+#include <services/devicemgr/DeviceEvents.h>
 #include <services/devicemgr/DeviceMgr.h>
 #include <simworld/SimControl.h>
 
@@ -109,13 +110,25 @@ protected:
 TEST_F(RegistrationTest, ObjectsAndMethodsInTheirOrder)
 {
     EXPECT_EQ(m_objectOrder, (std::vector<std::string>{"CDeviceMgr", "CSearchDevice"}));
-    const std::vector<std::string> expected = {
-        "Nodolink.LoginDevice",        "Nodolink.GetSignalSource",  "Nodolink.GetDevice",
-        "Nodolink.GetDeviceEx",        "Nodolink.AddDevice",        "Nodolink.DeleteDevice",
-        "Nodolink.UpdateDevice",       "Nodolink.GetDevice",        "Nodolink.LoginDeviceAsync",
-        "Nodolink.LogoutDevice",       "Nodolink.GetAllDevices",    "Nodolink.FindDevice",
-        "Nodolink.InitHttpsEnable",    "Nodolink.AddDevice",        "Nodolink.HandleStartSearchDevice",
-        "Nodolink.HandleSearchDevice", "Nodolink.StopSearchDevices"};
+    const std::vector<std::string> expected = {"Nodolink.LoginDevice",
+                                               "Nodolink.GetSignalSource",
+                                               "Nodolink.GetDevice",
+                                               "Nodolink.GetDeviceEx",
+                                               "Nodolink.AddDevice",
+                                               "Nodolink.DeleteDevice",
+                                               "Nodolink.UpdateDevice",
+                                               "Nodolink.GetDevice",
+                                               "Nodolink.LoginDeviceAsync",
+                                               "Nodolink.LogoutDevice",
+                                               "Nodolink.GetAllDevices",
+                                               "Nodolink.FindDevice",
+                                               "Nodolink.InitHttpsEnable",
+                                               "Nodolink.AddDevice",
+                                               "Nodolink.SetDeviceListLoaded",
+                                               "Nodolink.IsDeviceListLoaded",
+                                               "Nodolink.HandleStartSearchDevice",
+                                               "Nodolink.HandleSearchDevice",
+                                               "Nodolink.StopSearchDevices"};
     EXPECT_EQ(m_order, expected);
 }
 
@@ -175,6 +188,26 @@ TEST_F(RegistrationTest, ExactArgumentAndResultTypes)
     EXPECT_FALSE(Accepting("AddDevice", {std::string("x"), text, port, text, text, 0}));
     EXPECT_TRUE(Accepting("AddDevice", {text, text, port, text, text, 0, false}));
     EXPECT_FALSE(Accepting("AddDevice", {text, text, port, text, text, 0, 0}));
+}
+
+// The device list is not whole until the device page says so; saying it
+// publishes DeviceListLoadedEvent once, however often it is said.
+TEST_F(RegistrationTest, TheDeviceListIsWholeOnceSaidSoAndTheEventComesOnce)
+{
+    int published = 0;
+    const int subscription = m_bus->Subscribe<DeviceMgr::DeviceListLoadedEvent>(
+        [&](const DeviceMgr::DeviceListLoadedEvent&) { ++published; });
+    auto isLoaded = Accepting("IsDeviceListLoaded", {});
+    auto setLoaded = Accepting("SetDeviceListLoaded", {});
+    ASSERT_TRUE(isLoaded);
+    ASSERT_TRUE(setLoaded);
+    EXPECT_FALSE(boost::any_cast<bool>(isLoaded->Invoke(nullptr, 0)));
+    EXPECT_EQ(published, 0);
+    EXPECT_TRUE(boost::any_cast<bool>(setLoaded->Invoke(nullptr, 0)));
+    EXPECT_TRUE(boost::any_cast<bool>(isLoaded->Invoke(nullptr, 0)));
+    EXPECT_TRUE(boost::any_cast<bool>(setLoaded->Invoke(nullptr, 0)));
+    EXPECT_EQ(published, 1);
+    m_bus->Unsubscribe<DeviceMgr::DeviceListLoadedEvent>(subscription);
 }
 
 } // namespace

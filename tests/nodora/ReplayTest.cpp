@@ -8,6 +8,7 @@
 #include <formkit/base/NxSetting.h>
 #include <foundation/EventBus.h>
 #include <foundation/HostEvents.h>
+#include <services/devicemgr/DeviceEvents.h>
 #include <services/devicemgr/OrgRecords.h>
 #include <simworld/SimControl.h>
 
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -35,6 +38,16 @@ protected:
 
 TEST_F(ReplayTest, RecordsComeBackWithNewIdsAndTheFileIsWrittenOnce)
 {
+    // The service is told its list is whole once every record was given:
+    // the records it took are all in it then.
+    auto listedWhenWhole = std::make_shared<std::atomic<long>>(-1);
+    SDKDeviceMgrSvr* proxy = m_proxy.get();
+    const int subscription = m_bus->GetEventBus()->Subscribe<DeviceMgr::DeviceListLoadedEvent>(
+        [listedWhenWhole, proxy](const DeviceMgr::DeviceListLoadedEvent&) {
+            std::vector<DeviceMgr::tagOrgDevice> all;
+            *listedWhenWhole = proxy->GetSignalSource(&all);
+        });
+    EXPECT_FALSE(m_proxy->IsDeviceListLoaded());
     OpenPage();
     ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && Online(0) && Online(1) && Online(2); }))
         << Rows() << " rows; " << Column(6).join(",").toStdString() << " " << Events().join(",").toStdString();
@@ -55,6 +68,9 @@ TEST_F(ReplayTest, RecordsComeBackWithNewIdsAndTheFileIsWrittenOnce)
     EXPECT_EQ(m_page->findChild<QLabel*>("lblOnlineDevNum")->text(), "3");
     EXPECT_TRUE(Events().contains("add u1 on=0"));
     EXPECT_TRUE(Events().contains("update u3 on=1"));
+    EXPECT_TRUE(m_proxy->IsDeviceListLoaded());
+    EXPECT_EQ(listedWhenWhole->load(), 3);
+    m_bus->GetEventBus()->Unsubscribe<DeviceMgr::DeviceListLoadedEvent>(subscription);
 }
 
 TEST_F(ReplayTest, ReplayCutShortLeavesTheFileAsItWas)
@@ -141,6 +157,7 @@ TEST_P(UnreadDeviceFileTest, TheFileKeepsEveryDeviceAndTheOperatorIsTold)
     }
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(FileBytes(), before);
+    EXPECT_FALSE(m_proxy->IsDeviceListLoaded()) << "the file's devices are not in the service";
     EXPECT_EQ(QDir(m_userDir.path() + "/Organization").entryList(QDir::Files | QDir::Hidden),
               QStringList{"OrganizationDevice.xml"});
     ASSERT_EQ(m_boxes.Texts().size(), 1);

@@ -55,6 +55,8 @@ public:
         reg("HandleStartSearchDevice", MakeInvoker(this, &FakeDeviceMgr::HandleStartSearchDevice));
         reg("HandleSearchDevice", MakeInvoker(this, &FakeDeviceMgr::HandleSearchDevice));
         reg("StopSearchDevices", MakeInvoker(this, &FakeDeviceMgr::StopSearchDevices));
+        reg("SetDeviceListLoaded", MakeInvoker(this, &FakeDeviceMgr::SetDeviceListLoaded));
+        reg("IsDeviceListLoaded", MakeInvoker(this, &FakeDeviceMgr::IsDeviceListLoaded));
     }
 
     bool AddDevice(const char* name, const char*, unsigned short port, const char*, const char*, int kind)
@@ -95,6 +97,8 @@ public:
         return std::string(ip) == "10.1.1.1";
     }
     bool StopSearchDevices() { return true; }
+    bool SetDeviceListLoaded() { return true; }
+    bool IsDeviceListLoaded() { return true; }
 
     std::shared_ptr<int> m_owner;
     std::shared_ptr<IDevice> m_pDeviceA;
@@ -159,6 +163,8 @@ std::vector<ProxyCase> ProxyCases()
          },
          "0", "1"},
         {"StopSearchDevices", [=](SDKDeviceMgrSvr& p) { return str(p.StopSearchDevices()); }, "0", "1"},
+        {"SetDeviceListLoaded", [=](SDKDeviceMgrSvr& p) { return str(p.SetDeviceListLoaded()); }, "0", "1"},
+        {"IsDeviceListLoaded", [=](SDKDeviceMgrSvr& p) { return str(p.IsDeviceListLoaded()); }, "0", "1"},
     };
 }
 

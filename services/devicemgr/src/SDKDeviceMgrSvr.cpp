@@ -90,6 +90,16 @@ long SDKDeviceMgrSvr::GetSignalSource(std::vector<tagOrgDevice>* pSources)
     return CallBusMethod<long>(m_pContext, kComponent, kGetSignalSource, 0L, pSources);
 }
 
+bool SDKDeviceMgrSvr::SetDeviceListLoaded()
+{
+    return CallBusMethod<bool>(m_pContext, kComponent, kSetDeviceListLoaded, false);
+}
+
+bool SDKDeviceMgrSvr::IsDeviceListLoaded()
+{
+    return CallBusMethod<bool>(m_pContext, kComponent, kIsDeviceListLoaded, false);
+}
+
 bool SDKDeviceMgrSvr::InitHttpsEnable(bool bEnable)
 {
     return CallBusMethod<bool>(m_pContext, kComponent, kInitHttpsEnable, false, bEnable);

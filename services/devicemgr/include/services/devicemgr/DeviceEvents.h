@@ -54,6 +54,11 @@ struct AmbixDeviceClearPlanEvent {
     long deviceId = 0;
 };
 
+// The device list is whole: the device-manager page gave the service every
+// record of its device file at the start (published once, on the thread
+// that said so).
+struct DeviceListLoadedEvent {};
+
 // The connection to a device was lost (after its offline tagOrgDevice copy).
 struct DeviceDisconnectEvent {
     std::string ip;

@@ -23,6 +23,8 @@ constexpr const char* kInitHttpsEnable = "InitHttpsEnable";
 constexpr const char* kHandleStartSearchDevice = "HandleStartSearchDevice";
 constexpr const char* kHandleSearchDevice = "HandleSearchDevice";
 constexpr const char* kStopSearchDevices = "StopSearchDevices";
+constexpr const char* kSetDeviceListLoaded = "SetDeviceListLoaded";
+constexpr const char* kIsDeviceListLoaded = "IsDeviceListLoaded";
 
 // Bus objects of the module.
 constexpr const char* kDeviceMgrObject = "CDeviceMgr";

@@ -46,6 +46,12 @@ public:
     bool GetDevice(long long llUniqueId, tagOrgDevice* pOrgDevice);
     std::vector<long> GetAllDevices();
     long GetSignalSource(std::vector<tagOrgDevice>* pSources);
+    // The device-manager page gave the service every record of its device
+    // file at the start: from then on the list is whole, and a device not in
+    // it is not waiting to be added (DeviceListLoadedEvent, once).
+    bool SetDeviceListLoaded();
+    // Whether that happened; false while the records may still be arriving.
+    bool IsDeviceListLoaded();
     bool InitHttpsEnable(bool bEnable);
     long HandleStartSearchDevice();
     // The list is copied into the call: the caller may change it at once.
