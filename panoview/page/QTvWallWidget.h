@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CTVWallPrePlanMgr;
@@ -293,6 +294,13 @@ private:
     // After a scene or wall read of the shown wall is applied: a fresh scene
     // read when news came since the read was sent (askedAt).
     void FollowStaleRead(long deviceId, int wallId, quint64 askedAt);
+    // A window the page closed, until the device's notices show it gone.
+    void NoteClosedUnnoticed(long deviceId, const QString& compositeId, int windowId);
+    // Whether a notice of that block was sent before the page's own close of
+    // a window it lists; a notice without such a window clears it.
+    bool IsNoticeOlderThanAClose(long deviceId, const Panolink::TVWallScene_t& scene);
+    // A scene read asked after them shows the closes: nothing is awaited.
+    void ForgetClosesShownBy(long deviceId, quint64 askedAt);
     void WriteScene(long deviceId, int wallId, const std::vector<Panolink::TVWallScene_t>& scenes);
     void RequestAutoLayout();
     bool IsAutoLayoutAnswer(const Panolink::ITVWall::GetTVWallSceneEvent& event) const;
@@ -418,6 +426,10 @@ private:
     // A scene notice came while the page was hidden (a home-page plan): the
     // notice holds no block's split, so the wall's scene is read on return.
     bool m_bSceneNoticedHidden = false;
+    // Windows whose close the device answered and its notices have not shown
+    // yet, with the news count then: notices come on their own way and one
+    // sent before the close may arrive after its answer.
+    std::map<std::tuple<long, QString, int>, quint64> m_mapClosedUnnoticed;
     // The wall on show stays until the operator picks another: the operator
     // picked it or has seen it. False while the page's own choice stands.
     bool m_bWallKept = false;

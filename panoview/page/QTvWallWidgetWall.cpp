@@ -5,10 +5,10 @@
 #include "QTvWallWidget.h"
 
 #include "PrePlan/PrePlanMgr.h"
-#include "plantour/QPrePlanTourWidget.h"
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
 #include "map/QTvWallMapWidget.h"
+#include "plantour/QPrePlanTourWidget.h"
 #include "popups/EllipsisBtnList.h"
 #include "popups/QScenePreviewWidget.h"
 #include "popups/QTvMenuButton.h"
@@ -63,8 +63,8 @@ int Clamped(double value)
 
 void QTvWallWidget::LogDeviceWall(const char* where, long deviceId, const QString& name)
 {
-    Foundation::Log(Foundation::LogLevel::Info, "[Debug] [QTvWallWidget::%s] DevID: %ld TvWallName:%s.\n", where, deviceId,
-                    name.toLocal8Bit().constData());
+    Foundation::Log(Foundation::LogLevel::Info, "[Debug] [QTvWallWidget::%s] DevID: %ld TvWallName:%s.\n", where,
+                    deviceId, name.toLocal8Bit().constData());
 }
 
 void QTvWallWidget::loadTvWall(long deviceId)
@@ -315,6 +315,7 @@ void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent ev
     HideWait();
     if (isVisible())
         m_bWallKept = true;
+    ForgetClosesShownBy(event.deviceId, m_uWallAskedAt);
     FollowStaleRead(event.deviceId, event.tvWallId, m_uWallAskedAt);
 }
 
@@ -356,6 +357,47 @@ void QTvWallWidget::FollowStaleRead(long deviceId, int wallId, quint64 askedAt)
     }
     ++m_nStaleRereads;
     RequestScene(deviceId, wallId);
+}
+
+void QTvWallWidget::NoteClosedUnnoticed(long deviceId, const QString& compositeId, int windowId)
+{
+    m_mapClosedUnnoticed[std::make_tuple(deviceId, compositeId, windowId)] = m_uWindowNews;
+}
+
+bool QTvWallWidget::IsNoticeOlderThanAClose(long deviceId, const TVWallScene_t& scene)
+{
+    // The device tells its changes in the order it makes them: until one of
+    // its notices shows the closed window gone, a notice that lists it was
+    // sent before the close and would put the window back (and a plan saved
+    // meanwhile would store it). The notice that follows shows the block.
+    const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
+    bool older = false;
+    for (auto it = m_mapClosedUnnoticed.begin(); it != m_mapClosedUnnoticed.end();) {
+        if (std::get<0>(it->first) != deviceId || std::get<1>(it->first) != compositeId) {
+            ++it;
+            continue;
+        }
+        const int windowId = std::get<2>(it->first);
+        const bool listed = std::any_of(scene.windows.begin(), scene.windows.end(),
+                                        [windowId](const WindowInfo_t& window) { return window.windowId == windowId; });
+        if (listed) {
+            older = true;
+            ++it;
+        } else {
+            it = m_mapClosedUnnoticed.erase(it);
+        }
+    }
+    return older;
+}
+
+void QTvWallWidget::ForgetClosesShownBy(long deviceId, quint64 askedAt)
+{
+    for (auto it = m_mapClosedUnnoticed.begin(); it != m_mapClosedUnnoticed.end();) {
+        if (std::get<0>(it->first) == deviceId && askedAt >= it->second)
+            it = m_mapClosedUnnoticed.erase(it);
+        else
+            ++it;
+    }
 }
 
 void QTvWallWidget::RequestScene(long deviceId, int wallId)
@@ -475,6 +517,7 @@ void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
             m_vecPreviewScene = event.scenes;
     } else {
         ui.pTvWallOperateWidget->loadTvWallScene(event.deviceId, event.tvWallId, event.scenes, true);
+        ForgetClosesShownBy(event.deviceId, m_uSceneAskedAt);
         if (IsShownWall(event.deviceId, event.tvWallId))
             FollowStaleRead(event.deviceId, event.tvWallId, m_uSceneAskedAt);
     }
@@ -496,7 +539,7 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
     for (const TVWallScene_t& scene : event.scenes) {
         const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
         const int screen = pCanvas->FindScreenIndex(compositeId);
-        if (screen < 0)
+        if (screen < 0 || IsNoticeOlderThanAClose(event.deviceId, scene))
             continue;
         QList<int> toClose = pCanvas->GetAllWindowUserDatas(screen);
         bool bKept = false;
@@ -508,10 +551,10 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
                 QTvWallOperateWidget::IsWallDeviceChannel(*pDevice, window.source)) {
                 if (std::shared_ptr<DeviceMgr::IChannel> pChannel = pDevice->GetChannel(window.source.channelB)) {
                     auto* pVideoIn = dynamic_cast<DeviceMgr::IChannelVideoIn*>(pChannel.get());
-                    const char* pszIp = pVideoIn && !pVideoIn->GetFlag2() && pVideoIn->GetDeviceIP() &&
-                                                *pVideoIn->GetDeviceIP()
-                                            ? pVideoIn->GetDeviceIP()
-                                            : pDevice->GetIP();
+                    const char* pszIp =
+                        pVideoIn && !pVideoIn->GetFlag2() && pVideoIn->GetDeviceIP() && *pVideoIn->GetDeviceIP()
+                            ? pVideoIn->GetDeviceIP()
+                            : pDevice->GetIP();
                     window.source.device.address = pszIp ? pszIp : "";
                 }
             }
@@ -552,8 +595,8 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
                     QString());
                 pCanvas->OrderWindowRequest(WindowRequests::Kind::Read, devId, compositeId, windowId,
                                             [devId, compositeId, windowId](ITVWall& tvWall, unsigned number) {
-                                                tvWall.getWindowTourSource(
-                                                    devId, compositeId.toLocal8Bit().constData(), windowId, number);
+                                                tvWall.getWindowTourSource(devId, compositeId.toLocal8Bit().constData(),
+                                                                           windowId, number);
                                             });
                 if (m_bBackDisplay && window.source.enabled)
                     pCanvas->openWindowVideo(screen, index);

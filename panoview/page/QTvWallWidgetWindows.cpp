@@ -154,6 +154,7 @@ void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
     NoteWindowNews();
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     ui.pTvWallOperateWidget->NoteWindowLeft(event.deviceId, compositeId, event.windowId);
+    NoteClosedUnnoticed(event.deviceId, compositeId, event.windowId);
     ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId, compositeId);
 }
 
@@ -322,11 +323,10 @@ void QTvWallWidget::sltDealWithWindowTourNotifyEvent(ITVWall::WindowTourNotifyEv
     const long devId = event.deviceId;
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     const int windowId = event.windowId;
-    ui.pTvWallOperateWidget->OrderWindowRequest(Kind::Read, devId, compositeId, windowId,
-                                                [devId, compositeId, windowId](ITVWall& tvWall, unsigned number) {
-                                                    tvWall.getWindowSource(devId, compositeId.toLocal8Bit().constData(),
-                                                                           windowId, number);
-                                                });
+    ui.pTvWallOperateWidget->OrderWindowRequest(
+        Kind::Read, devId, compositeId, windowId, [devId, compositeId, windowId](ITVWall& tvWall, unsigned number) {
+            tvWall.getWindowSource(devId, compositeId.toLocal8Bit().constData(), windowId, number);
+        });
 }
 
 void QTvWallWidget::sltDealWithAudioStatus(ITVWall::AudioStatusEvent event)
@@ -506,7 +506,8 @@ void QTvWallWidget::OnPTZEvent(int iScreen, int iWindow, int type, int step, boo
     m_pTvWallManager->GetWindowSource(deviceId, compositeId, windowId, source);
     if (IsRemoteSource(source))
         deviceId = RemoteDeviceId(source);
-    auto* pPtz = m_pTvWallSvr ? dynamic_cast<Panolink::IPTZ*>(m_pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_PTZ)) : nullptr;
+    auto* pPtz =
+        m_pTvWallSvr ? dynamic_cast<Panolink::IPTZ*>(m_pTvWallSvr->getFuncMdl(Panolink::SDK_FUNC_PTZ)) : nullptr;
     if (!pPtz)
         return;
     if (type >= 0 && type <= 7)
