@@ -37,6 +37,13 @@ void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
     if (!IsShownDevice(event.deviceId))
         return;
     NoteWindowNews();
+    // A window closed here and opened again under its id: the notices that list
+    // it now tell of the new window, and the block's news is shown again.
+    if (event.success) {
+        const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+        for (const Panolink::WindowInfo_t& window : event.windows)
+            m_mapClosedUnnoticed.erase(std::make_tuple(event.deviceId, compositeId, window.windowId));
+    }
     ShowOpenedWindows(event, remembered ? &replaced : nullptr);
     // The canvas's pending drop goes to the window just opened.
     ui.pTvWallOperateWidget->sltOpenWindowAnswer(event);

@@ -12,10 +12,12 @@
 #include "settings/SliderEx.h"
 
 #include <formkit/base/NxKitTime.h>
+#include <services/tvwall/SDKTvWallSvr.h>
 #include <foundation/EventBus.h>
 #include <simworld/SimControl.h>
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -225,6 +227,35 @@ INSTANTIATE_TEST_SUITE_P(Acts, ACloseAsked,
                          [](const ::testing::TestParamInfo<AfterTheClose>& info) {
                              return std::string(info.param.name);
                          });
+
+// Window 0 closed, then a camera dropped where it stood: the decoder opens it
+// as window 0 again. What another client then does on the block shows on the
+// canvas: the notices that list window 0 tell of the camera's window.
+TEST_F(BlockRequests, AfterAClosedWindowsIdIsOpenedAgainTheBlocksNoticesShow)
+{
+    OpenHallSettled();
+    const int screen = Top();
+    ASSERT_EQ(Canvas()->GetWindowCount(screen), 2);
+    CloseByTitle(screen, Index(screen, 0));
+    ASSERT_TRUE(WaitFor([&] { return TopWindow(0).isEmpty() && Index(screen, 0) < 0 && Settled(); }, 5000));
+    ASSERT_TRUE(DropCameraTopLeft(4));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return TopWindow(0).value("source").toObject().value("channel").toInt(-1) == 4 && Index(screen, 0) >= 0 &&
+                   Canvas()->PendingDrops() == 0 && Settled();
+        },
+        5000));
+
+    Panolink::SDKTvWallSvr other(m_bus->GetContext());
+    auto* wall = dynamic_cast<Panolink::ITVWall*>(other.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    ASSERT_NE(wall, nullptr);
+    const Panolink::TVWallRect_t quarter{4096, 0, 8192, 4096};
+    wall->moveWindow(m_hall, "hall-top", 1, &quarter);
+    const QJsonArray moved{4096, 0, 8192, 4096};
+    ASSERT_TRUE(WaitFor([&] { return TopWindow(1).value("rect").toArray() == moved; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return CanvasRect(screen, 1) == moved; }, 5000))
+        << "the canvas keeps window 1 at " << QJsonDocument(CanvasRect(screen, 1)).toJson().toStdString();
+}
 
 // ----------------------------------------------------- writes in the block's order
 
