@@ -75,14 +75,10 @@ int main(int argc, char** argv)
     const QString out = TestSupport::ProbeOutputFolder(argc, argv);
     if (out.isEmpty())
         return 2;
-    QTemporaryDir work;
-    NXGUI::NxSetting::setIniPath(work.filePath("SystemConfig.ini"));
-
-    QWidget backdrop;
-    ShowBackdrop(backdrop, QSize(400, 300));
-
-    for (const QString& skin : {QStringLiteral("DustyBlue"), QStringLiteral("Dark")}) {
-        NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+    SeeThroughStage stage(QSize(400, 300));
+    QWidget& backdrop = stage.Backdrop();
+    for (const QString& skin : SeeThroughStage::Skins()) {
+        SeeThroughStage::UseSkin(skin);
         TipWidget tip(QString(), &backdrop);
         tip.setTriangleHeight(5);
         tip.setTipTextColor(skin == "Dark" ? QColor(255, 255, 255) : QColor(0, 0, 0));

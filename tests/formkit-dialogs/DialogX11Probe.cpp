@@ -80,14 +80,10 @@ int main(int argc, char** argv)
     const QString out = TestSupport::ProbeOutputFolder(argc, argv);
     if (out.isEmpty())
         return 2;
-    QTemporaryDir work;
-    NXGUI::NxSetting::setIniPath(work.filePath("SystemConfig.ini"));
-
-    QWidget backdrop;
-    ShowBackdrop(backdrop, QSize(700, 500));
-
-    for (const QString& skin : {QStringLiteral("DustyBlue"), QStringLiteral("Dark")}) {
-        NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+    SeeThroughStage stage(QSize(700, 500));
+    QWidget& backdrop = stage.Backdrop();
+    for (const QString& skin : SeeThroughStage::Skins()) {
+        SeeThroughStage::UseSkin(skin);
         NXGUI::NxCustomDialog dialog(NXGUI::NxCustomDialog::Ok | NXGUI::NxCustomDialog::Cancel, &backdrop,
                                      NXGUI::NxDialog::CloseButtonHint);
         dialog.SetCloseAnimaEnable(false);

@@ -8,10 +8,13 @@
 #include <QtTestSupport.h>
 #include <ScreenProbe.h>
 #include <formkit/base/Compositing.h>
+#include <formkit/base/NxSetting.h>
 
 #include <QByteArray>
 #include <QColor>
 #include <QPalette>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -72,3 +75,24 @@ inline void ShowBackdrop(QWidget& backdrop, const QSize& size)
     TestSupport::Pump(300);
     TestSupport::Check(!NXGUI::CompositingActive(), "the virtual X server has no compositing manager");
 }
+
+// A probe's stage: the kit's settings in a scratch folder and the green
+// backdrop shown; each probe then looks at its windows in both skins.
+class SeeThroughStage {
+public:
+    explicit SeeThroughStage(const QSize& backdropSize)
+    {
+        NXGUI::NxSetting::setIniPath(m_work.filePath("SystemConfig.ini"));
+        ShowBackdrop(m_backdrop, backdropSize);
+    }
+    QWidget& Backdrop() { return m_backdrop; }
+    static QStringList Skins() { return {QStringLiteral("DustyBlue"), QStringLiteral("Dark")}; }
+    static void UseSkin(const QString& skin)
+    {
+        NXGUI::NxSetting::GetInstance()->WriteValue("SkinStyle", "SkinFolder", skin);
+    }
+
+private:
+    QTemporaryDir m_work;
+    QWidget m_backdrop;
+};
