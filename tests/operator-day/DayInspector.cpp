@@ -65,8 +65,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -107,7 +112,7 @@ QString TextOf(const QWidget* widget)
 
 // The items of a view that lie in its viewport, with their path of parents'
 // texts; bounded, so a view of a million rows answers quickly.
-void AddViewItems(const QAbstractItemView* view, QJsonArray* items)
+void AddViewItems(const QAbstractItemView* view, const QPoint& shift, QJsonArray* items)
 {
     const QAbstractItemModel* model = view->model();
     if (!model)
@@ -126,7 +131,7 @@ void AddViewItems(const QAbstractItemView* view, QJsonArray* items)
                 const QRect rect = view->visualRect(index);
                 const QString text = index.data(Qt::DisplayRole).toString();
                 if (rect.isValid() && rect.intersects(shown)) {
-                    QJsonObject item = Place(QRect(viewport->mapToGlobal(rect.topLeft()), rect.size()));
+                    QJsonObject item = Place(QRect(viewport->mapToGlobal(rect.topLeft()) + shift, rect.size()));
                     item["t"] = text;
                     item["p"] = path;
                     item["r"] = row;
@@ -146,13 +151,13 @@ void AddViewItems(const QAbstractItemView* view, QJsonArray* items)
     walk(view->rootIndex(), QString());
 }
 
-void AddMenuItems(const QMenu* menu, QJsonArray* items)
+void AddMenuItems(const QMenu* menu, const QPoint& shift, QJsonArray* items)
 {
     for (QAction* action : menu->actions()) {
         const QRect rect = menu->actionGeometry(action);
         if (action->isSeparator() || !action->isVisible() || rect.isEmpty())
             continue;
-        QJsonObject item = Place(QRect(menu->mapToGlobal(rect.topLeft()), rect.size()));
+        QJsonObject item = Place(QRect(menu->mapToGlobal(rect.topLeft()) + shift, rect.size()));
         item["t"] = action->text();
         item["n"] = action->objectName();
         item["en"] = action->isEnabled();
@@ -160,15 +165,45 @@ void AddMenuItems(const QMenu* menu, QJsonArray* items)
     }
 }
 
-void AddTabs(const QTabBar* bar, QJsonArray* items)
+void AddTabs(const QTabBar* bar, const QPoint& shift, QJsonArray* items)
 {
     for (int i = 0; i < bar->count(); ++i) {
         const QRect rect = bar->tabRect(i);
-        QJsonObject item = Place(QRect(bar->mapToGlobal(rect.topLeft()), rect.size()));
+        QJsonObject item = Place(QRect(bar->mapToGlobal(rect.topLeft()) + shift, rect.size()));
         item["t"] = bar->tabText(i);
         item["r"] = i;
         items->append(item);
     }
+}
+
+// The inspector's own line to the X server the program shows on; none on
+// another platform.
+xcb_connection_t* XServer()
+{
+    static xcb_connection_t* const connection = [] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(c))
+            return c;
+        xcb_disconnect(c);
+        return static_cast<xcb_connection_t*>(nullptr);
+    }();
+    return connection;
+}
+
+// Where the X server has the window's top left corner, in screen pixels.
+std::optional<QPoint> ServerPlace(WId window)
+{
+    xcb_connection_t* x = XServer();
+    if (!x)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(
+            x, xcb_translate_coordinates(x, static_cast<xcb_window_t>(window), root, 0, 0), nullptr),
+        &std::free);
+    if (!reply)
+        return std::nullopt;
+    return QPoint(reply->dst_x, reply->dst_y);
 }
 
 // Whether the X server shows the window. Under a window manager a new window
@@ -183,6 +218,18 @@ bool OnTheScreen(const QWidget* top)
     return native && native->isExposed();
 }
 
+// How far the X server shows the window from where Qt holds it, which places
+// are then told as the server shows them. A window manager takes a new window
+// into a frame of its own and only then tells the program where the frame
+// went: for a moment Qt holds the window at the frame's corner (0,0) while
+// the server shows it in its place, and a click aimed by Qt's idea lands on
+// the window beside it, which the manager then hands the keyboard.
+QPoint ShownShift(const QWidget* top)
+{
+    const std::optional<QPoint> place = ServerPlace(top->windowHandle()->winId());
+    return place ? *place - top->mapToGlobal(QPoint(0, 0)) : QPoint();
+}
+
 QJsonArray Widgets()
 {
     QJsonArray widgets;
@@ -192,13 +239,14 @@ QJsonArray Widgets()
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || !OnTheScreen(top))
             continue;
+        const QPoint shift = ShownShift(top);
         QList<QWidget*> all{top};
         all += top->findChildren<QWidget*>();
         for (QWidget* widget : all) {
             // Windows parented to another window are listed as windows of their own.
             if (!widget->isVisible() || widget->window() != top)
                 continue;
-            const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            const QRect global(widget->mapToGlobal(QPoint(0, 0)) + shift, widget->size());
             QJsonObject entry = Place(global);
             entry["c"] = Classes(widget);
             entry["n"] = widget->objectName();
@@ -220,11 +268,11 @@ QJsonArray Widgets()
                 entry["chk"] = button->isChecked();
             QJsonArray items;
             if (auto* view = qobject_cast<QAbstractItemView*>(widget))
-                AddViewItems(view, &items);
+                AddViewItems(view, shift, &items);
             else if (auto* menu = qobject_cast<QMenu*>(widget))
-                AddMenuItems(menu, &items);
+                AddMenuItems(menu, shift, &items);
             else if (auto* bar = qobject_cast<QTabBar*>(widget))
-                AddTabs(bar, &items);
+                AddTabs(bar, shift, &items);
             if (!items.isEmpty())
                 entry["items"] = items;
             widgets.append(entry);
