@@ -9,8 +9,9 @@
 //   two thread hand-offs of any asynchronous answer);
 // - reading a wall: getSingleTVWall of a wall of 16 blocks with 16 windows
 //   each, through the service to its GetSingleTVWallEvent, against the SDK
-//   calls it makes called directly in a loop into records kept between reads
-//   (DirectWallRead.h), the decoder answering at once;
+//   calls it makes called directly into records kept between reads
+//   (DirectWallRead.h), on the pool worker that ran the service's read, the
+//   decoder answering at once;
 // - tvwall-probe on a world of 64 such decoders (a figure);
 // - the memory the service keeps: RSS after 50 warm-up open-close pairs and
 //   after 1,000 more across the wall's 16 blocks.
@@ -23,6 +24,8 @@
 #include "DirectWallRead.h"
 
 #include <BenchTarget.h>
+
+#include <foundation/TaskPool.h>
 
 #include <host/AppDir.h>
 #include <host/PlatSvrMgr.h>
@@ -47,8 +50,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -143,8 +148,10 @@ public:
         });
         pBus->Subscribe<ITVWall::GetSingleTVWallEvent>([this](const ITVWall::GetSingleTVWallEvent&) {
             const Clock::time_point now = Clock::now();
+            const int processor = sched_getcpu();
             std::lock_guard<std::mutex> lock(m_mutex);
             m_published = now;
+            m_publishedOn = processor;
             ++m_count;
             m_cond.notify_all();
         });
@@ -171,12 +178,19 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_published;
     }
+    // The processor the last wall read's answer was published on.
+    int PublishedOn()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_publishedOn;
+    }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     long m_count = 0;
     Clock::time_point m_published;
+    int m_publishedOn = -1;
     int m_lastOpened = -1;
 };
 
@@ -193,6 +207,35 @@ void PrintSpread(const char* what, std::vector<double> values)
     const auto at = [&](double q) { return values[static_cast<std::size_t>(q * (values.size() - 1) + 0.5)]; };
     std::printf("%-62s min %7.1f  q1 %7.1f  median %7.1f  q3 %7.1f  max %7.1f\n", what, at(0), at(0.25), at(0.5),
                 at(0.75), at(1));
+}
+
+// How many rounds ran on each processor, e.g. "3 x19, 5 x2".
+std::string Processors(const std::vector<int>& used)
+{
+    std::map<int, int> rounds;
+    for (int processor : used)
+        ++rounds[processor];
+    std::string text;
+    for (const auto& [processor, count] : rounds)
+        text += (text.empty() ? "" : ", ") + std::to_string(processor) + " x" + std::to_string(count);
+    return text;
+}
+
+// Runs `work` as a task on the pool and waits for it.
+template <typename Work>
+void OnPool(Foundation::TaskPool* pPool, Work work)
+{
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool done = false;
+    pPool->Schedule([&] {
+        work();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        cond.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    cond.wait(lock, [&] { return done; });
 }
 
 long ResidentBytes()
@@ -381,11 +424,23 @@ int main()
 
     // The wall read: the service's, until its event reaches the subscriber
     // (whose callback runs on the publishing worker), and the same SDK calls
-    // made directly, in turns. The subscriber's waking of the bench's own
-    // thread after it, and an empty task's hand-off to the pool and back,
-    // are printed beside them: they tell a slow hand-off from slow work.
-    std::vector<double> serviceReads, directReads, callerWoke;
-    DirectWallRead directWall(wall.login);
+    // made directly, in turns. The direct calls that the goal is judged on
+    // run as a pool task, timed inside it: the worker that has just run the
+    // service's read takes it, so both sides run on one thread and, nearly
+    // always, one processor. On the virtual machines we measure on, one
+    // processor runs this work up to 1.7 times slower than another for
+    // seconds at a time, and a thread stays on its processor for a whole run:
+    // the bench's own thread and the pool's worker each drew their own speed,
+    // and the ratio swung with the draw. The same calls on the bench's own
+    // thread, and the processors each side ran on, are printed beside them.
+    // The subscriber's waking of the bench's own thread after the service's
+    // answer, and an empty task's hand-off to the pool and back, tell a slow
+    // hand-off from slow work.
+    std::vector<double> serviceReads, directReads, directHereReads, callerWoke;
+    std::vector<int> serviceOn, directOn, directHereOn;
+    int sameProcessor = 0;
+    DirectWallRead directWall(wall.login), directHere(wall.login);
+    Foundation::TaskPool* pPool = bus->GetTaskPool();
     int calls = 0;
     for (int i = 0; i < kWallReads; ++i) {
         const long before = answers.Count();
@@ -398,13 +453,25 @@ int main()
         const Clock::time_point woke = Clock::now();
         const Clock::time_point published = answers.Published();
         serviceReads.push_back(std::chrono::duration<double, std::micro>(published - start).count());
+        serviceOn.push_back(answers.PublishedOn());
         callerWoke.push_back(std::chrono::duration<double, std::micro>(woke - published).count());
+        bool read = false;
+        OnPool(pPool, [&] {
+            const int processor = sched_getcpu();
+            const Clock::time_point begun = Clock::now();
+            read = directWall.Read(0, &calls);
+            directReads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begun).count());
+            directOn.push_back(sched_getcpu());
+            sameProcessor += processor == serviceOn.back() && directOn.back() == processor;
+        });
+        directHereOn.push_back(sched_getcpu());
         start = Clock::now();
-        if (!directWall.Read(0, &calls)) {
+        read = read && directHere.Read(0);
+        directHereReads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (!read) {
             std::fprintf(stderr, "bench_tvwall_ops: the direct wall read failed\n");
             return 1;
         }
-        directReads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     const double serviceReadMs = Median(serviceReads) / 1000, directReadMs = Median(directReads) / 1000;
     // An empty task on the pool after the same idle spell as a wall read's
@@ -412,7 +479,7 @@ int main()
     // thread woke.
     std::vector<double> poolStart, poolWake;
     for (int i = 0; i < kWallReads; ++i) {
-        directWall.Read(0);
+        directHere.Read(0);
         std::mutex mutex;
         std::condition_variable cond;
         Clock::time_point ran;
@@ -452,7 +519,12 @@ int main()
                 "SDK calls directly %.2f ms: %.2fx\n",
                 kWallReads, serviceReadMs, calls, directReadMs, serviceReadMs / directReadMs);
     PrintSpread("  service, the call until its subscriber has the event, us", serviceReads);
-    PrintSpread("  the same SDK calls directly, us", directReads);
+    PrintSpread("  the same SDK calls directly, on the pool after it, us", directReads);
+    PrintSpread("  the same SDK calls directly, on the bench's thread, us", directHereReads);
+    std::printf("  processors (number x rounds): the service %s; direct on the pool %s; on the bench's thread %s; "
+                "both sides on one processor in %d of %d rounds\n",
+                Processors(serviceOn).c_str(), Processors(directOn).c_str(), Processors(directHereOn).c_str(),
+                sameProcessor, kWallReads);
     PrintSpread("  the subscriber's wake-up of the bench's thread after it, us", callerWoke);
     PrintSpread("  an empty pool task after a direct read: until it ran, us", poolStart);
     PrintSpread("  ... and from its end until the bench's thread woke, us", poolWake);
