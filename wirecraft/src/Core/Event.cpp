@@ -149,7 +149,7 @@ void CEventQueue::push(SEvent* chain, std::size_t arrivals)
 {
     std::size_t count;
     SEvent* last = lastOf(chain, count);
-    Wake whom;
+    WakeUp whom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         append(chain, count, last);
@@ -161,7 +161,7 @@ void CEventQueue::push(SEvent* chain, std::size_t arrivals)
 
 void CEventQueue::PushHead(SEvent* event)
 {
-    Wake whom;
+    WakeUp whom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         event->next = m_head;
@@ -176,31 +176,50 @@ void CEventQueue::PushHead(SEvent* event)
     wake(whom);
 }
 
-// A sleeping worker that no earlier push woke takes the record; failing
-// that, the worker waiting on the sockets, once per wait. One already woken
-// takes only the record it was woken for: counting it again would leave this
-// one queued behind a handler that may run for long.
-CEventQueue::Wake CEventQueue::wakeFor()
+// A sleeping worker that no earlier push woke takes the record, the one
+// that fell asleep last: on an idle machine (a virtual one above all) the
+// processor of a worker that has just slept is the likeliest still awake,
+// and its caches warm. Failing that, the worker waiting on the sockets, once
+// per wait. One already woken is off the sleepers and takes only the record
+// it was woken for: counting it again would leave this one queued behind a
+// handler that may run for long.
+CEventQueue::WakeUp CEventQueue::wakeFor()
 {
     if (m_looking.load(std::memory_order_relaxed) != 0)
-        return Wake::None; // the looker takes it, and wakes the next for the rest
-    if (m_waiting > m_wakeups) {
-        ++m_wakeups;
-        return Wake::Worker;
+        return {}; // the looker takes it, and wakes the next for the rest
+    if (!m_sleepers.empty()) {
+        Sleeper* sleeper = m_sleepers.back();
+        m_sleepers.pop_back();
+        sleeper->woken = true;
+        return {Wake::Worker, sleeper};
     }
     if (m_inWait) {
         m_inWait = false;
-        return Wake::Wait;
+        return {Wake::Wait, nullptr};
     }
-    return Wake::None;
+    return {};
 }
 
-void CEventQueue::wake(Wake whom)
+// After unlocking: the sleeper's record lives as long as the queue.
+void CEventQueue::wake(WakeUp whom)
 {
-    if (whom == Wake::Worker)
-        m_ready.notify_one();
-    else if (whom == Wake::Wait)
+    if (whom.whom == Wake::Worker)
+        whom.sleeper->ready.notify_one();
+    else if (whom.whom == Wake::Wait)
         m_wait->Interrupt();
+}
+
+// With the lock held.
+CEventQueue::Sleeper* CEventQueue::sleeperOfThisThread()
+{
+    thread_local const CEventQueue* t_queue = nullptr;
+    thread_local Sleeper* t_sleeper = nullptr;
+    if (t_queue != this) {
+        m_sleeperSlots.push_back(std::make_unique<Sleeper>());
+        t_sleeper = m_sleeperSlots.back().get();
+        t_queue = this;
+    }
+    return t_sleeper;
 }
 
 bool CEventQueue::EnterWait()
@@ -235,14 +254,14 @@ SEvent* CEventQueue::Pop()
     lookBeforeSleeping();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_head == nullptr) {
-        // Up only when woken: a wake-up is counted until a sleeper takes it.
-        ++m_waiting;
-        m_ready.wait(lock, [this] { return m_wakeups > 0; });
-        --m_wakeups;
-        --m_waiting;
+        // Up only when woken: a push takes a sleeper off the list as it wakes it.
+        Sleeper* self = sleeperOfThisThread();
+        self->woken = false;
+        m_sleepers.push_back(self);
+        self->ready.wait(lock, [self] { return self->woken; });
     }
     SEvent* event = takeHead();
-    const Wake whom = m_head != nullptr ? wakeFor() : Wake::None;
+    const WakeUp whom = m_head != nullptr ? wakeFor() : WakeUp{};
     lock.unlock();
     wake(whom);
     return event;

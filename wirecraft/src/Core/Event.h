@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -127,18 +129,30 @@ private:
 
     // Takes the head; with the lock held.
     SEvent* takeHead();
+    // A worker asleep in Pop; one per worker thread, kept until the queue goes.
+    struct Sleeper {
+        std::condition_variable ready;
+        bool woken = false;
+    };
+    // With the lock held.
+    Sleeper* sleeperOfThisThread();
     // With the lock held, with a record queued: whom it wakes (run after
     // unlocking).
     enum class Wake { None, Worker, Wait };
-    Wake wakeFor();
-    void wake(Wake whom);
+    struct WakeUp {
+        Wake whom = Wake::None;
+        Sleeper* sleeper = nullptr; // for Wake::Worker
+    };
+    WakeUp wakeFor();
+    void wake(WakeUp whom);
     void noteArrivals(std::size_t count);
     void lookBeforeSleeping();
 
     std::mutex m_mutex;
-    std::condition_variable m_ready;
-    int m_waiting = 0; // workers asleep in Pop
-    int m_wakeups = 0; // of them, woken and not yet up
+    std::vector<std::unique_ptr<Sleeper>> m_sleeperSlots;
+    // The workers asleep in Pop, the last to fall asleep at the back: it is
+    // the one woken first (its processor is the likeliest still awake).
+    std::vector<Sleeper*> m_sleepers;
     std::atomic<int> m_looking{0};    // workers looking before they sleep
     std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
     std::int64_t m_lastArrival = 0;    // with the lock held
