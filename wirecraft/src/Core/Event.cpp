@@ -209,15 +209,21 @@ void CEventQueue::wake(WakeUp whom)
         m_wait->Interrupt();
 }
 
-// With the lock held.
+std::uint64_t CEventQueue::nextInstance()
+{
+    static std::atomic<std::uint64_t> count{0};
+    return ++count;
+}
+
+// With the lock held. A worker serves one queue: it keeps its sleeper.
 CEventQueue::Sleeper* CEventQueue::sleeperOfThisThread()
 {
-    thread_local const CEventQueue* t_queue = nullptr;
+    thread_local std::uint64_t t_queue = 0;
     thread_local Sleeper* t_sleeper = nullptr;
-    if (t_queue != this) {
+    if (t_queue != m_instance) {
         m_sleeperSlots.push_back(std::make_unique<Sleeper>());
         t_sleeper = m_sleeperSlots.back().get();
-        t_queue = this;
+        t_queue = m_instance;
     }
     return t_sleeper;
 }

@@ -148,6 +148,11 @@ private:
     void noteArrivals(std::size_t count);
     void lookBeforeSleeping();
 
+    static std::uint64_t nextInstance();
+
+    // Tells this queue from an earlier one at the same address, for the
+    // sleeper a thread keeps.
+    const std::uint64_t m_instance = nextInstance();
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Sleeper>> m_sleeperSlots;
     // The workers asleep in Pop, the last to fall asleep at the back: it is
