@@ -44,8 +44,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
-#include <string>
 #include <sched.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -302,8 +302,7 @@ bool readExactly(int fd, char* buffer, std::size_t length)
 
 // Lets the client threads run for the measuring time, then stops and joins
 // them: the seconds they ran.
-double runClients(std::vector<std::thread>& threads, std::atomic<bool>& stop,
-                  std::chrono::milliseconds length = kRun)
+double runClients(std::vector<std::thread>& threads, std::atomic<bool>& stop, std::chrono::milliseconds length = kRun)
 {
     const auto start = Clock::now();
     std::this_thread::sleep_for(length);
@@ -321,8 +320,8 @@ std::int64_t cpuNs(clockid_t clock)
 }
 
 struct PingRun {
-    double perSecond = 0;    // messages a second
-    double serverCpuUs = 0;  // the process's processor time less the clients', per message
+    double perSecond = 0;   // messages a second
+    double serverCpuUs = 0; // the process's processor time less the clients', per message
 };
 
 // Messages a second: each client thread keeps one message in flight on each
@@ -579,8 +578,9 @@ void printSaturated(const Results& r)
     const auto [low, high] = spread(r.pingRatio);
     std::printf(" (median %.2f x, spread %.2f-%.2f x)\n", median(r.pingRatio), low, high);
     // Each side's own rounds: which of them moved.
-    for (const auto& [name, values] : {std::pair<const char*, const std::vector<double>*>{"Wirecraft", &r.wirecraftPing},
-                                       {"Boost.Asio", &r.asioPing}}) {
+    for (const auto& [name, values] :
+         {std::pair<const char*, const std::vector<double>*>{"Wirecraft", &r.wirecraftPing},
+          {"Boost.Asio", &r.asioPing}}) {
         std::printf("ping-pong %s by round, messages/s:", name);
         for (double value : *values)
             std::printf(" %.0f", value);

@@ -45,8 +45,8 @@ struct SEvent {
     std::atomic<std::int64_t> owner{0}; // also the owner handler of a timer
     std::uint32_t m_event_mask = 0;
     std::atomic<std::uint16_t> m_revents{0};
-    bool readd = false; // registered during its dispatch: its number may name a new socket
-    bool recheck = false; // its dispatch's end arms it with its mask, which has the kernel look at the socket
+    bool readd = false;     // registered during its dispatch: its number may name a new socket
+    bool recheck = false;   // its dispatch's end arms it with its mask, which has the kernel look at the socket
     BufferedInputRef input; // of the TLS or DTLS connection registered with it; null for other sockets
     struct SockTimer {
         int m_set_time = 0;          // registered time-out, ms; 0 none
@@ -138,7 +138,11 @@ private:
     Sleeper* sleeperOfThisThread();
     // With the lock held, with a record queued: whom it wakes (run after
     // unlocking).
-    enum class Wake { None, Worker, Wait };
+    enum class Wake {
+        None,
+        Worker,
+        Wait
+    };
     struct WakeUp {
         Wake whom = Wake::None;
         Sleeper* sleeper = nullptr; // for Wake::Worker
@@ -158,7 +162,7 @@ private:
     // The workers asleep in Pop, the last to fall asleep at the back: it is
     // the one woken first (its processor is the likeliest still awake).
     std::vector<Sleeper*> m_sleepers;
-    std::atomic<int> m_looking{0};    // workers looking before they sleep
+    std::atomic<int> m_looking{0};     // workers looking before they sleep
     std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
     std::int64_t m_lastArrival = 0;    // with the lock held
     std::atomic<std::int64_t> m_meanGapNs{1'000'000};
