@@ -329,6 +329,12 @@ std::size_t CEventQueue::Size()
     return m_size;
 }
 
+std::size_t CEventQueue::Sleeping()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sleepers.size();
+}
+
 SEvent* CEventQueue::TakeAll()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

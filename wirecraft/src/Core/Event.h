@@ -105,6 +105,8 @@ public:
     SEvent* Pop();
     SEvent* TryPop();
     std::size_t Size();
+    // Workers asleep in Pop, not yet woken.
+    std::size_t Sleeping();
     // Takes every record out (the caller disposes of them).
     SEvent* TakeAll();
 
