@@ -79,8 +79,8 @@ void GiveBackEvent(SEvent* event);
 void GiveBackChain(SEvent* chain);
 
 // A FIFO of records linked through `next`. A push wakes one worker that no
-// earlier push woke: a sleeping one, failing that the one waiting on the
-// sockets. A worker that takes a record and leaves more behind wakes the
+// earlier push woke: a sleeping one (the one that fell asleep last), failing
+// that the one waiting on the sockets. A worker that takes a record and leaves more behind wakes the
 // next the same way. A record that a busy worker will take in a moment wakes
 // no sleeping one (on an idle machine each wake-up of a sleeping core costs
 // tens of microseconds, and a worker woken for nothing sleeps again at once).
