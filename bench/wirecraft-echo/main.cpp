@@ -4,7 +4,9 @@
 // one client pinging at 1,000, 2,000 and 10,000 messages a second over 100
 // connections (paced, as a control room's streams and device links run),
 // the servers taking turns. "bench_wirecraft_echo saturated" or
-// "bench_wirecraft_echo paced" runs one part alone.
+// "bench_wirecraft_echo paced" runs one part alone; "bench_wirecraft_echo ping
+// wirecraft|asio [seconds]" runs the ping-pong against one server only, for a
+// profiler (the client threads are named "echo client").
 // It ends with one line per target, for example:
 //   target ping-pong vs Boost.Asio: 0.99 x vs 0.9 x -> met
 //   target 1 MiB echo vs Boost.Asio: 1.03 x vs 0.7 x -> met
@@ -32,15 +34,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <string>
+#include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -297,28 +302,44 @@ bool readExactly(int fd, char* buffer, std::size_t length)
 
 // Lets the client threads run for the measuring time, then stops and joins
 // them: the seconds they ran.
-double runClients(std::vector<std::thread>& threads, std::atomic<bool>& stop)
+double runClients(std::vector<std::thread>& threads, std::atomic<bool>& stop, std::chrono::milliseconds length = kRun)
 {
     const auto start = Clock::now();
-    std::this_thread::sleep_for(kRun);
+    std::this_thread::sleep_for(length);
     stop = true;
     for (std::thread& thread : threads)
         thread.join();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+std::int64_t cpuNs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct PingRun {
+    double perSecond = 0;   // messages a second
+    double serverCpuUs = 0; // the process's processor time less the clients', per message
+};
+
 // Messages a second: each client thread keeps one message in flight on each
 // of its connections.
-double pingPong(unsigned short port)
+PingRun pingPong(unsigned short port, std::chrono::milliseconds length = kRun)
 {
     std::vector<int> fds;
     for (int i = 0; i < kPingConnections; ++i)
         fds.push_back(connectTo(port, true));
     std::atomic<long> messages{0};
+    std::atomic<std::int64_t> clientCpuNs{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
+    const std::int64_t cpuStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
     for (int t = 0; t < kPingThreads; ++t)
         threads.emplace_back([&, t] {
+            // Named, so that a per-thread profile tells the clients from the servers.
+            pthread_setname_np(pthread_self(), "echo client");
             char out[kPingSize];
             char in[kPingSize];
             std::memset(out, 'p', sizeof out);
@@ -331,11 +352,14 @@ double pingPong(unsigned short port)
                         ++done;
             }
             messages += done;
+            clientCpuNs += cpuNs(CLOCK_THREAD_CPUTIME_ID);
         });
-    const double seconds = runClients(threads, stop);
+    const double seconds = runClients(threads, stop, length);
+    const std::int64_t serverNs = cpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart - clientCpuNs.load();
     for (int fd : fds)
         close(fd);
-    return static_cast<double>(messages.load()) / seconds;
+    const double count = static_cast<double>(messages.load());
+    return {count / seconds, count > 0 ? static_cast<double>(serverNs) / 1000.0 / count : 0};
 }
 
 // MiB echoed a second: each connection sends 1 MiB while reading its echo,
@@ -415,13 +439,14 @@ private:
 };
 
 struct Round {
-    double ping = 0;
+    PingRun ping;
     double bulk = 0;
 };
 
 struct Results {
     std::vector<double> pingRatio, bulkRatio, pingLoss, bulkLoss;
     std::vector<double> wirecraftPing, asioPing, wirecraftBulk, asioBulk;
+    std::vector<double> wirecraftPingCpu, asioPingCpu;
     std::vector<double> wirecraftIdlePing, wirecraftIdleBulk;
 };
 
@@ -493,15 +518,17 @@ Results measure(unsigned short wirecraftPort, AsioServer& asioServer, std::atomi
             waitLive(asioServer.live, kIdleConnections);
             wi = {pingPong(wirecraftPort), bulk(wirecraftPort)};
         }
-        results.pingRatio.push_back(w.ping / a.ping);
+        results.pingRatio.push_back(w.ping.perSecond / a.ping.perSecond);
         results.bulkRatio.push_back(w.bulk / a.bulk);
-        results.pingLoss.push_back(100.0 * (1.0 - wi.ping / w.ping));
+        results.pingLoss.push_back(100.0 * (1.0 - wi.ping.perSecond / w.ping.perSecond));
         results.bulkLoss.push_back(100.0 * (1.0 - wi.bulk / w.bulk));
-        results.wirecraftPing.push_back(w.ping);
-        results.asioPing.push_back(a.ping);
+        results.wirecraftPing.push_back(w.ping.perSecond);
+        results.asioPing.push_back(a.ping.perSecond);
+        results.wirecraftPingCpu.push_back(w.ping.serverCpuUs);
+        results.asioPingCpu.push_back(a.ping.serverCpuUs);
         results.wirecraftBulk.push_back(w.bulk);
         results.asioBulk.push_back(a.bulk);
-        results.wirecraftIdlePing.push_back(wi.ping);
+        results.wirecraftIdlePing.push_back(wi.ping.perSecond);
         results.wirecraftIdleBulk.push_back(wi.bulk);
         for (int i = 0; i < 5000 && (wirecraftLive.load() > 0 || asioServer.live.load() > 0); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -538,6 +565,8 @@ void printSaturated(const Results& r)
                 static_cast<long long>(kRun.count()));
     std::printf("%-40s %12s %12s\n", "", "Wirecraft", "Boost.Asio");
     std::printf("%-40s %12.0f %12.0f\n", "ping-pong, messages/s", median(r.wirecraftPing), median(r.asioPing));
+    std::printf("%-40s %12.2f %12.2f\n", "ping-pong, server processor us/message", median(r.wirecraftPingCpu),
+                median(r.asioPingCpu));
     std::printf("%-40s %12.1f %12.1f\n", "1 MiB echo, MiB/s", median(r.wirecraftBulk), median(r.asioBulk));
     std::printf("%-40s %12.0f\n", "ping-pong, 1,000 idle, messages/s", median(r.wirecraftIdlePing));
     std::printf("%-40s %12.1f\n", "1 MiB echo, 1,000 idle, MiB/s", median(r.wirecraftIdleBulk));
@@ -548,6 +577,15 @@ void printSaturated(const Results& r)
         std::printf(" %.2f", value);
     const auto [low, high] = spread(r.pingRatio);
     std::printf(" (median %.2f x, spread %.2f-%.2f x)\n", median(r.pingRatio), low, high);
+    // Each side's own rounds: which of them moved.
+    for (const auto& [name, values] :
+         {std::pair<const char*, const std::vector<double>*>{"Wirecraft", &r.wirecraftPing},
+          {"Boost.Asio", &r.asioPing}}) {
+        std::printf("ping-pong %s by round, messages/s:", name);
+        for (double value : *values)
+            std::printf(" %.0f", value);
+        std::printf("\n");
+    }
 }
 
 void printPaced(const std::vector<PacedRate>& rates)
@@ -583,8 +621,13 @@ int main(int argc, char** argv)
     const std::string part = argc > 1 ? argv[1] : "";
     const bool saturated = part.empty() || part == "saturated";
     const bool paced = part.empty() || part == "paced";
-    if (!saturated && !paced) {
-        std::fprintf(stderr, "usage: %s [saturated|paced]\n", argv[0]);
+    // "ping wirecraft|asio [seconds]": the ping-pong against one server alone,
+    // one run with the same client threads throughout, for a profiler (no
+    // target lines).
+    const std::string alone = part == "ping" && argc > 2 ? argv[2] : "";
+    const int aloneSeconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    if (!saturated && !paced && alone != "wirecraft" && alone != "asio") {
+        std::fprintf(stderr, "usage: %s [saturated|paced|ping wirecraft|ping asio [seconds]]\n", argv[0]);
         return 2;
     }
     rlimit limit{};
@@ -607,6 +650,12 @@ int main(int argc, char** argv)
         auto* server = new WirecraftServer;
         const unsigned short wirecraftPort = server->Open();
         AsioServer asioServer(threads);
+        if (!alone.empty()) {
+            const PingRun run = pingPong(alone == "wirecraft" ? wirecraftPort : asioServer.Port(),
+                                         std::chrono::milliseconds(1000 * aloneSeconds));
+            std::printf("%s ping-pong: %.0f messages/s, server processor %.2f us/message\n", alone.c_str(),
+                        run.perSecond, run.serverCpuUs);
+        }
         if (saturated)
             r = measure(wirecraftPort, asioServer, server->live);
         if (paced)

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Varnak::Wirecraft;
 
@@ -16,7 +18,11 @@ namespace {
 
 using FoundationTest::Counter;
 
-enum Key : std::int64_t { kArrival = 1, kFollower = 2, kStop = 3 };
+enum Key : std::int64_t {
+    kArrival = 1,
+    kFollower = 2,
+    kStop = 3
+};
 
 struct PaceCase {
     const char* name;
@@ -73,5 +79,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrivalPace,
                          testing::Values(PaceCase{"records_that_follow_from_paced_arrivals", 1, 64, true, false},
                                          PaceCase{"arrivals_close_together", 256, 0, false, true}),
                          [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+// Waits until `count` workers sleep in the queue.
+bool sleepingReaches(CEventQueue& queue, std::size_t count)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (queue.Sleeping() == count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A record queued while every worker sleeps wakes the one that fell asleep
+// last: its processor is the likeliest still awake (an idle virtual one
+// wakes late), and its caches are warm. The other stays asleep.
+TEST(WakeOrder, ARecordWakesTheWorkerThatFellAsleepLast)
+{
+    constexpr int kRecords = 4;
+    CEventQueue queue;
+    std::mutex mutex;
+    std::vector<char> takenBy; // 'a' or 'b', one a record
+    Counter taken;
+    auto work = [&](char name) {
+        for (;;) {
+            SEvent* event = queue.Pop();
+            const std::int64_t key = event->key;
+            GiveBackEvent(event);
+            if (key == kStop)
+                return;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                takenBy.push_back(name);
+            }
+            taken.Add();
+        }
+    };
+    std::thread first(work, 'a');
+    ASSERT_TRUE(sleepingReaches(queue, 1));
+    std::thread last(work, 'b');
+    ASSERT_TRUE(sleepingReaches(queue, 2));
+    for (int i = 1; i <= kRecords; ++i) {
+        queue.PushTail(TakeEvent(kArrival));
+        ASSERT_TRUE(taken.WaitAtLeast(i));
+        // The worker that took it is asleep again, the last once more.
+        ASSERT_TRUE(sleepingReaches(queue, 2));
+    }
+    EXPECT_EQ(std::string(takenBy.begin(), takenBy.end()), std::string(kRecords, 'b'));
+    queue.PushTail(TakeEvent(kStop));
+    queue.PushTail(TakeEvent(kStop));
+    first.join();
+    last.join();
+}
 
 } // namespace

@@ -33,8 +33,7 @@ inline void pauseCore()
 
 std::int64_t nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -149,7 +148,7 @@ void CEventQueue::push(SEvent* chain, std::size_t arrivals)
 {
     std::size_t count;
     SEvent* last = lastOf(chain, count);
-    Wake whom;
+    WakeUp whom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         append(chain, count, last);
@@ -161,7 +160,7 @@ void CEventQueue::push(SEvent* chain, std::size_t arrivals)
 
 void CEventQueue::PushHead(SEvent* event)
 {
-    Wake whom;
+    WakeUp whom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         event->next = m_head;
@@ -176,31 +175,56 @@ void CEventQueue::PushHead(SEvent* event)
     wake(whom);
 }
 
-// A sleeping worker that no earlier push woke takes the record; failing
-// that, the worker waiting on the sockets, once per wait. One already woken
-// takes only the record it was woken for: counting it again would leave this
-// one queued behind a handler that may run for long.
-CEventQueue::Wake CEventQueue::wakeFor()
+// A sleeping worker that no earlier push woke takes the record, the one
+// that fell asleep last: on an idle machine (a virtual one above all) the
+// processor of a worker that has just slept is the likeliest still awake,
+// and its caches warm. Failing that, the worker waiting on the sockets, once
+// per wait. One already woken is off the sleepers and takes only the record
+// it was woken for: counting it again would leave this one queued behind a
+// handler that may run for long.
+CEventQueue::WakeUp CEventQueue::wakeFor()
 {
     if (m_looking.load(std::memory_order_relaxed) != 0)
-        return Wake::None; // the looker takes it, and wakes the next for the rest
-    if (m_waiting > m_wakeups) {
-        ++m_wakeups;
-        return Wake::Worker;
+        return {}; // the looker takes it, and wakes the next for the rest
+    if (!m_sleepers.empty()) {
+        Sleeper* sleeper = m_sleepers.back();
+        m_sleepers.pop_back();
+        sleeper->woken = true;
+        return {Wake::Worker, sleeper};
     }
     if (m_inWait) {
         m_inWait = false;
-        return Wake::Wait;
+        return {Wake::Wait, nullptr};
     }
-    return Wake::None;
+    return {};
 }
 
-void CEventQueue::wake(Wake whom)
+// After unlocking: the sleeper's record lives as long as the queue.
+void CEventQueue::wake(WakeUp whom)
 {
-    if (whom == Wake::Worker)
-        m_ready.notify_one();
-    else if (whom == Wake::Wait)
+    if (whom.whom == Wake::Worker)
+        whom.sleeper->ready.notify_one();
+    else if (whom.whom == Wake::Wait)
         m_wait->Interrupt();
+}
+
+std::uint64_t CEventQueue::nextInstance()
+{
+    static std::atomic<std::uint64_t> count{0};
+    return ++count;
+}
+
+// With the lock held. A worker serves one queue: it keeps its sleeper.
+CEventQueue::Sleeper* CEventQueue::sleeperOfThisThread()
+{
+    thread_local std::uint64_t t_queue = 0;
+    thread_local Sleeper* t_sleeper = nullptr;
+    if (t_queue != m_instance) {
+        m_sleeperSlots.push_back(std::make_unique<Sleeper>());
+        t_sleeper = m_sleeperSlots.back().get();
+        t_queue = m_instance;
+    }
+    return t_sleeper;
 }
 
 bool CEventQueue::EnterWait()
@@ -235,14 +259,14 @@ SEvent* CEventQueue::Pop()
     lookBeforeSleeping();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_head == nullptr) {
-        // Up only when woken: a wake-up is counted until a sleeper takes it.
-        ++m_waiting;
-        m_ready.wait(lock, [this] { return m_wakeups > 0; });
-        --m_wakeups;
-        --m_waiting;
+        // Up only when woken: a push takes a sleeper off the list as it wakes it.
+        Sleeper* self = sleeperOfThisThread();
+        self->woken = false;
+        m_sleepers.push_back(self);
+        self->ready.wait(lock, [self] { return self->woken; });
     }
     SEvent* event = takeHead();
-    const Wake whom = m_head != nullptr ? wakeFor() : Wake::None;
+    const WakeUp whom = m_head != nullptr ? wakeFor() : WakeUp{};
     lock.unlock();
     wake(whom);
     return event;
@@ -303,6 +327,12 @@ std::size_t CEventQueue::Size()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_size;
+}
+
+std::size_t CEventQueue::Sleeping()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sleepers.size();
 }
 
 SEvent* CEventQueue::TakeAll()

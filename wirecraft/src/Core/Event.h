@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -43,8 +45,8 @@ struct SEvent {
     std::atomic<std::int64_t> owner{0}; // also the owner handler of a timer
     std::uint32_t m_event_mask = 0;
     std::atomic<std::uint16_t> m_revents{0};
-    bool readd = false; // registered during its dispatch: its number may name a new socket
-    bool recheck = false; // its dispatch's end arms it with its mask, which has the kernel look at the socket
+    bool readd = false;     // registered during its dispatch: its number may name a new socket
+    bool recheck = false;   // its dispatch's end arms it with its mask, which has the kernel look at the socket
     BufferedInputRef input; // of the TLS or DTLS connection registered with it; null for other sockets
     struct SockTimer {
         int m_set_time = 0;          // registered time-out, ms; 0 none
@@ -77,8 +79,8 @@ void GiveBackEvent(SEvent* event);
 void GiveBackChain(SEvent* chain);
 
 // A FIFO of records linked through `next`. A push wakes one worker that no
-// earlier push woke: a sleeping one, failing that the one waiting on the
-// sockets. A worker that takes a record and leaves more behind wakes the
+// earlier push woke: a sleeping one (the one that fell asleep last), failing
+// that the one waiting on the sockets. A worker that takes a record and leaves more behind wakes the
 // next the same way. A record that a busy worker will take in a moment wakes
 // no sleeping one (on an idle machine each wake-up of a sleeping core costs
 // tens of microseconds, and a worker woken for nothing sleeps again at once).
@@ -103,6 +105,8 @@ public:
     SEvent* Pop();
     SEvent* TryPop();
     std::size_t Size();
+    // Workers asleep in Pop, not yet woken.
+    std::size_t Sleeping();
     // Takes every record out (the caller disposes of them).
     SEvent* TakeAll();
 
@@ -127,19 +131,40 @@ private:
 
     // Takes the head; with the lock held.
     SEvent* takeHead();
+    // A worker asleep in Pop; one per worker thread, kept until the queue goes.
+    struct Sleeper {
+        std::condition_variable ready;
+        bool woken = false;
+    };
+    // With the lock held.
+    Sleeper* sleeperOfThisThread();
     // With the lock held, with a record queued: whom it wakes (run after
     // unlocking).
-    enum class Wake { None, Worker, Wait };
-    Wake wakeFor();
-    void wake(Wake whom);
+    enum class Wake {
+        None,
+        Worker,
+        Wait
+    };
+    struct WakeUp {
+        Wake whom = Wake::None;
+        Sleeper* sleeper = nullptr; // for Wake::Worker
+    };
+    WakeUp wakeFor();
+    void wake(WakeUp whom);
     void noteArrivals(std::size_t count);
     void lookBeforeSleeping();
 
+    static std::uint64_t nextInstance();
+
+    // Tells this queue from an earlier one at the same address, for the
+    // sleeper a thread keeps.
+    const std::uint64_t m_instance = nextInstance();
     std::mutex m_mutex;
-    std::condition_variable m_ready;
-    int m_waiting = 0; // workers asleep in Pop
-    int m_wakeups = 0; // of them, woken and not yet up
-    std::atomic<int> m_looking{0};    // workers looking before they sleep
+    std::vector<std::unique_ptr<Sleeper>> m_sleeperSlots;
+    // The workers asleep in Pop, the last to fall asleep at the back: it is
+    // the one woken first (its processor is the likeliest still awake).
+    std::vector<Sleeper*> m_sleepers;
+    std::atomic<int> m_looking{0};     // workers looking before they sleep
     std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
     std::int64_t m_lastArrival = 0;    // with the lock held
     std::atomic<std::int64_t> m_meanGapNs{1'000'000};
