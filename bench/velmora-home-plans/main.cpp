@@ -30,6 +30,8 @@
 //      up at its own wait): the longest gap of a 1 ms timer on the GUI thread
 //      from the click on the row's arrow until the row has its walls or has
 //      given up, and whether the row said it was reading meanwhile.
+// Run with "--dialog-only [rounds]" it times a) on our side alone, a line a
+// round, for a profiler.
 // It ends with its target lines, for example:
 //   target home_plans_add_dialog_ratio: 1.60 x vs 2 x -> met
 //   target home_plans_run_ratio: 1.05 x vs 1.2 x -> met
@@ -83,6 +85,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -457,6 +460,21 @@ int main(int argc, char** argv)
         QString ignored;
         engine.getAllOnlineDeviceObj(ignored);
         engine.getAllTvWallPlanInfo(answers, ignored);
+    }
+
+    // "--dialog-only [rounds]": part a) alone, our side only, for a profiler.
+    if (argc > 1 && std::string(argv[1]) == "--dialog-only") {
+        const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : kRounds;
+        std::vector<double> rounds;
+        bool ok = true;
+        for (int r = 0; r < count; ++r) {
+            const DialogTimes times = MeasureDialog(&area, &ok);
+            rounds.push_back(times.allRows);
+            std::printf("dialog: shown %.1f ms, one decoder %.1f ms, the others %.1f ms, all %.1f ms%s\n", times.shown,
+                        times.oneDecoder, times.allDecoders, times.allRows, ok ? "" : " (failed)");
+        }
+        std::printf("dialog median %.1f ms\n", Median(rounds));
+        return ok ? 0 : 1;
     }
 
     std::vector<double> dialog, oneDecoder, allDecoders, allRows, tree, oneTree, fill, run, calls;

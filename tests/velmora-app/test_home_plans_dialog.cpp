@@ -819,9 +819,11 @@ public:
         }
         m_pool.Wait();
     }
-    // Edits the stored plan of that name; 10.4.0.1 answers with answer, the others as Tree() holds them.
+    // Edits the stored plan of that name among those devices; 10.4.0.1
+    // answers with answer, the others as Tree() holds them (none: no walls).
     CMainPrePlanEditDlg* EditOnPool(const QString& name,
-                                    std::function<bool(TvWallDevInfo& device, QString& error)> answer)
+                                    std::function<bool(TvWallDevInfo& device, QString& error)> answer,
+                                    const TvWallPlanTree& devices = LazyListsTest::Unread())
     {
         MainPlanInfo stored;
         QString error;
@@ -835,7 +837,7 @@ public:
             return ok;
         });
         body->details()->tvWallList()->setReadPool(&m_pool);
-        body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
+        body->initEditMode(devices, kScenes, stored, error);
         return body;
     }
     void Release() { m_gate.Open(); }
@@ -874,7 +876,7 @@ TEST_P(WaitedRead, EndsWhereTheChipStands)
 
     ASSERT_TRUE(ReadsEnd());
     m_pool.Wait();
-    EXPECT_LE(m_mostAtOnce.load(), 2) << "the devices asked for together are read in two chains at most";
+    EXPECT_LE(m_mostAtOnce.load(), 2) << "each device is read once";
     EXPECT_EQ(ChipLooks(body), c.chips);
     EXPECT_EQ(body->unreadNotice()->isVisible() ? body->unreadNotice()->text() : QString(), c.notice);
     MainPlanInfo plan;
@@ -917,22 +919,29 @@ INSTANTIATE_TEST_SUITE_P(
                        {"ScreenOff", "Day"}, "", {"1", "10.4.0.2/Hall/Day"}}),
     [](const ::testing::TestParamInfo<WaitedReadCase>& info) { return std::string(info.param.name); });
 
-// Three devices asked for together on a pool with room for more: two are read
-// side by side, the third waits its turn behind the first.
-TEST_F(PooledEditBodyTest, ThreeDevicesAreReadInTwoChains)
+// Four devices asked for together on a pool with room for more: three are
+// read side by side, the fourth waits its turn behind the first.
+TEST_F(PooledEditBodyTest, FourDevicesAreReadInThreeChains)
 {
-    ASSERT_TRUE(m_store->addOneMainPagePlan(
-        "Late", {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.2", "Hall", "Day"}, {"10.4.0.3", "Hall", "Day"}}, {}, -1));
-    CMainPrePlanEditDlg* body = EditOnPool("Late", Answer);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reading.load() >= 2; }, 5000));
-    QTest::qWait(100); // a third chain would have started by now
-    EXPECT_EQ(m_reading.load(), 2);
+    ASSERT_TRUE(m_store->addOneMainPagePlan("Late",
+                                            {{"10.4.0.1", "Hall", "Day"},
+                                             {"10.4.0.2", "Hall", "Day"},
+                                             {"10.4.0.3", "Hall", "Day"},
+                                             {"10.4.0.4", "Hall", "Day"}},
+                                            {}, -1));
+    TvWallPlanTree devices = LazyListsTest::Unread();
+    devices.insert("10.4.0.4", TvWallDevInfo{"10.4.0.4", 4, {}, {}, true});
+    CMainPrePlanEditDlg* body = EditOnPool("Late", Answer, devices);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reading.load() >= 3; }, 5000));
+    QTest::qWait(100); // a fourth chain would have started by now
+    EXPECT_EQ(m_reading.load(), 3);
 
     CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
     ASSERT_TRUE(ReadsEnd());
-    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isDeviceReading("10.4.0.3"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [list] { return !list->isDeviceReading("10.4.0.3") && !list->isDeviceReading("10.4.0.4"); }, 10000));
     m_pool.Wait();
-    EXPECT_EQ(m_mostAtOnce.load(), 2);
+    EXPECT_EQ(m_mostAtOnce.load(), 3);
 }
 
 // A chip the operator closes while its device is read: the answer does not

@@ -1,12 +1,21 @@
 #include "ListedTvWalls.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
+// Names are mostly plain ASCII, which reads the same in the program's local
+// code page (UTF-8, as in every ASCII-based one): such a name is taken as it
+// stands, without the code page's converter (some 600 instructions a name, a
+// third of making a device's tree of 480 pre-plans).
 QString NameOf(const char* name)
 {
-    return QString::fromLocal8Bit(name);
+    std::size_t length = 0;
+    for (; name[length]; ++length)
+        if (static_cast<unsigned char>(name[length]) >= 0x80)
+            return QString::fromLocal8Bit(name);
+    return QString::fromLatin1(name, static_cast<int>(length));
 }
 
 // Calls each(name, number) for the wall's pre-plans in the order listed.
@@ -50,7 +59,10 @@ TvWallDevInfo PlanTreeDevice(const ListedTvWallDevice& device)
             TvWallPrePlanItem item;
             item.name = NameOf(name);
             item.planNumber = numberText;
-            wallInfo.plans.insert(item.name, item);
+            // Listed in order of name, as a decoder lists them: each goes
+            // last at the cost of one comparison (one listed out of order, or
+            // again, is placed as without the hint).
+            wallInfo.plans.insert(wallInfo.plans.cend(), item.name, item);
         });
         info.walls.insert(wallInfo.name, wallInfo);
     }

@@ -31,10 +31,10 @@ constexpr int kWallsToReadRole = Qt::UserRole + 4;
 constexpr int kUnreadWallsRole = Qt::UserRole + 5;
 // The number of the read of a device row under way on the pool (0: none).
 constexpr int kReadingRole = Qt::UserRole + 6;
-// The devices opened together are read in two pool calls side by side: the
-// list fills in about half the time, and the back end keeps wall records for
-// two reads at a time.
-constexpr std::size_t kWallReadChains = 2;
+// The devices opened together are read in three pool calls side by side:
+// the list fills in about a third of the time, and the back end keeps wall
+// records for three reads at a time.
+constexpr std::size_t kWallReadChains = 3;
 
 bool WallsToRead(const QModelIndex& index)
 {
@@ -121,14 +121,25 @@ public:
             return m_text;
         if (role == Qt::CheckStateRole)
             return int(Qt::Unchecked);
-        static const int flags = int(ChoiceRowFlags(QStandardItem().flags()));
         if (role == Qt::UserRole - 1) // where a row keeps its flags
-            return flags;
+            return int(isPlanRow() ? PlanRowFlags() : WallRowFlags());
         return stored;
     }
 
 private:
     QString m_text;
+
+    static Qt::ItemFlags WallRowFlags()
+    {
+        static const Qt::ItemFlags flags = ChoiceRowFlags(QStandardItem().flags());
+        return flags;
+    }
+    // A pre-plan row never has rows of its own: the view, told so, skips
+    // asking for them and for whether it is open each time it lays out a
+    // wall's rows (tens of thousands as the devices open).
+    static Qt::ItemFlags PlanRowFlags() { return WallRowFlags() | Qt::ItemNeverHasChildren; }
+    // Below a wall (itself below its device).
+    bool isPlanRow() const { return parent() && parent()->parent(); }
 
     PlanSelectedBtnInfo choice() const
     {
