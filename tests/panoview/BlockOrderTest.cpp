@@ -432,7 +432,9 @@ TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockForThePagesTimeOnly)
     EXPECT_TRUE(Told("The device did not answer raising Window 1 in time.")) << AllTold();
     EXPECT_TRUE(Told("The device has not answered raising Window 1 yet; closing Window 2 waits for it.")) << AllTold();
     SimControl::releaseCalls(raise);
-    EXPECT_TRUE(WaitFor([&] { return Settled() && Canvas()->GetWindowCount(m_wide) == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Settled() && Canvas()->GetWindowCount(m_wide) == 1; }))
+        << "answers pending " << m_page->PendingAnswers() << ", ready " << m_page->IsReady() << ", windows "
+        << Canvas()->GetWindowCount(m_wide) << "; " << AllTold();
 }
 
 // --------------------------------------------------------- a subscriber that throws
