@@ -37,6 +37,15 @@ void PrintTo(const PaceCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Takes the next record, waiting for one, and gives it back: its key.
+std::int64_t PopKey(CEventQueue& queue)
+{
+    SEvent* event = queue.Pop();
+    const std::int64_t key = event->key;
+    GiveBackEvent(event);
+    return key;
+}
+
 class ArrivalPace : public testing::TestWithParam<PaceCase> {};
 
 // A worker that finds the queue empty looks again before it sleeps only
@@ -51,9 +60,7 @@ TEST_P(ArrivalPace, IsJudgedBetweenArrivalsNotRecords)
     Counter served;
     std::thread worker([&] {
         for (;;) {
-            SEvent* event = queue.Pop();
-            const std::int64_t key = event->key;
-            GiveBackEvent(event);
+            const std::int64_t key = PopKey(queue);
             if (key == kStop)
                 return;
             if (key == kArrival) {
@@ -103,10 +110,7 @@ TEST(WakeOrder, ARecordWakesTheWorkerThatFellAsleepLast)
     Counter taken;
     auto work = [&](char name) {
         for (;;) {
-            SEvent* event = queue.Pop();
-            const std::int64_t key = event->key;
-            GiveBackEvent(event);
-            if (key == kStop)
+            if (PopKey(queue) == kStop)
                 return;
             {
                 std::lock_guard<std::mutex> lock(mutex);
