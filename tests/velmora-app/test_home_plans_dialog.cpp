@@ -819,11 +819,9 @@ public:
         }
         m_pool.Wait();
     }
-    // Edits the stored plan of that name among those devices; 10.4.0.1
-    // answers with answer, the others as Tree() holds them (none: no walls).
+    // Edits the stored plan of that name; 10.4.0.1 answers with answer, the others as Tree() holds them.
     CMainPrePlanEditDlg* EditOnPool(const QString& name,
-                                    std::function<bool(TvWallDevInfo& device, QString& error)> answer,
-                                    const TvWallPlanTree& devices = LazyListsTest::Unread())
+                                    std::function<bool(TvWallDevInfo& device, QString& error)> answer)
     {
         MainPlanInfo stored;
         QString error;
@@ -837,7 +835,7 @@ public:
             return ok;
         });
         body->details()->tvWallList()->setReadPool(&m_pool);
-        body->initEditMode(devices, kScenes, stored, error);
+        body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
         return body;
     }
     void Release() { m_gate.Open(); }
@@ -876,7 +874,7 @@ TEST_P(WaitedRead, EndsWhereTheChipStands)
 
     ASSERT_TRUE(ReadsEnd());
     m_pool.Wait();
-    EXPECT_LE(m_mostAtOnce.load(), 2) << "each device is read once";
+    EXPECT_LE(m_mostAtOnce.load(), 2) << "the devices asked for together are read in two chains at most";
     EXPECT_EQ(ChipLooks(body), c.chips);
     EXPECT_EQ(body->unreadNotice()->isVisible() ? body->unreadNotice()->text() : QString(), c.notice);
     MainPlanInfo plan;
@@ -919,29 +917,22 @@ INSTANTIATE_TEST_SUITE_P(
                        {"ScreenOff", "Day"}, "", {"1", "10.4.0.2/Hall/Day"}}),
     [](const ::testing::TestParamInfo<WaitedReadCase>& info) { return std::string(info.param.name); });
 
-// Four devices asked for together on a pool with room for more: three are
-// read side by side, the fourth waits its turn behind the first.
-TEST_F(PooledEditBodyTest, FourDevicesAreReadInThreeChains)
+// Three devices asked for together on a pool with room for more: two are read
+// side by side, the third waits its turn behind the first.
+TEST_F(PooledEditBodyTest, ThreeDevicesAreReadInTwoChains)
 {
-    ASSERT_TRUE(m_store->addOneMainPagePlan("Late",
-                                            {{"10.4.0.1", "Hall", "Day"},
-                                             {"10.4.0.2", "Hall", "Day"},
-                                             {"10.4.0.3", "Hall", "Day"},
-                                             {"10.4.0.4", "Hall", "Day"}},
-                                            {}, -1));
-    TvWallPlanTree devices = LazyListsTest::Unread();
-    devices.insert("10.4.0.4", TvWallDevInfo{"10.4.0.4", 4, {}, {}, true});
-    CMainPrePlanEditDlg* body = EditOnPool("Late", Answer, devices);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reading.load() >= 3; }, 5000));
-    QTest::qWait(100); // a fourth chain would have started by now
-    EXPECT_EQ(m_reading.load(), 3);
+    ASSERT_TRUE(m_store->addOneMainPagePlan(
+        "Late", {{"10.4.0.1", "Hall", "Day"}, {"10.4.0.2", "Hall", "Day"}, {"10.4.0.3", "Hall", "Day"}}, {}, -1));
+    CMainPrePlanEditDlg* body = EditOnPool("Late", Answer);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reading.load() >= 2; }, 5000));
+    QTest::qWait(100); // a third chain would have started by now
+    EXPECT_EQ(m_reading.load(), 2);
 
     CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
     ASSERT_TRUE(ReadsEnd());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [list] { return !list->isDeviceReading("10.4.0.3") && !list->isDeviceReading("10.4.0.4"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isDeviceReading("10.4.0.3"); }, 10000));
     m_pool.Wait();
-    EXPECT_EQ(m_mostAtOnce.load(), 3);
+    EXPECT_EQ(m_mostAtOnce.load(), 2);
 }
 
 // A chip the operator closes while its device is read: the answer does not

@@ -7,7 +7,7 @@
 // each time (tens of MiB for one wall), which cost an operator a wait every
 // time a wall was chosen. Up to kKeptBlocks blocks of records per record type
 // are kept for the next reads, so that reads side by side (a list of devices
-// read in three chains, a page's read beside another's) each find one; a read
+// read in two chains, a page's read beside another's) each find one; a read
 // that finds none takes a block of its own, and when every place is taken
 // the one given back last is kept. Blocks over kKeptBytes are not kept.
 //
@@ -28,7 +28,7 @@ class ReusedRecords {
 
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
-    static constexpr int kKeptBlocks = 3;
+    static constexpr int kKeptBlocks = 2;
 
     // None yet.
     ReusedRecords() = default;

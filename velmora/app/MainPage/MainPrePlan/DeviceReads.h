@@ -3,7 +3,7 @@
 // TV-wall device's walls and pre-plans, a controller's scene modes. The
 // devices asked for together are read one after another in a few pool calls
 // side by side (chains), each told as it ends: the back end keeps wall
-// records (megabytes a device) for three reads at a time, and decoders read
+// records (megabytes a device) for two reads at a time, and decoders read
 // side by side beyond that take fresh records each and several times as long
 // as the same reads in turn, and hold more of the pool's workers. Controllers
 // are each asked in a call of their own, so that a silent one holds back no

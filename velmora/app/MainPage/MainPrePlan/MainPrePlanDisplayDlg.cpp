@@ -31,10 +31,11 @@ constexpr int kWallsToReadRole = Qt::UserRole + 4;
 constexpr int kUnreadWallsRole = Qt::UserRole + 5;
 // The number of the read of a device row under way on the pool (0: none).
 constexpr int kReadingRole = Qt::UserRole + 6;
-// The devices opened together are read in three pool calls side by side:
-// the list fills in about a third of the time, and the back end keeps wall
-// records for three reads at a time.
-constexpr std::size_t kWallReadChains = 3;
+// The devices opened together are read in two pool calls side by side: the
+// list fills in about half the time, and the back end keeps wall records for
+// two reads at a time. A third call made it slower on a quiet machine: the
+// reads then wait on one another inside the device layer.
+constexpr std::size_t kWallReadChains = 2;
 
 bool WallsToRead(const QModelIndex& index)
 {
