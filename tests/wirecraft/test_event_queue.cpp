@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -27,6 +28,7 @@ enum Key : std::int64_t {
 struct PaceCase {
     const char* name;
     int arrivalsPerRound;    // queued by the test's thread, from outside
+    int arrivalsPerPush;     // together, as a readiness wait queues the sockets it found
     int followersPerArrival; // queued by the worker while it serves one
     bool pause;              // a millisecond between rounds
     bool busy;
@@ -70,9 +72,26 @@ TEST_P(ArrivalPace, IsJudgedBetweenArrivalsNotRecords)
             }
         }
     });
-    for (int round = 1; round <= kRounds; ++round) {
-        for (int i = 0; i < c.arrivalsPerRound; ++i)
-            queue.PushTail(TakeEvent(kArrival));
+    // On a machine with more work than processors the test's thread can lose
+    // its processor between two pushes, and those arrivals are then not close
+    // together: rounds go on (a few at most) until the last one's pushes were.
+    constexpr auto kPreempted = std::chrono::microseconds(200);
+    auto widest = std::chrono::steady_clock::duration::zero();
+    for (int round = 1; round <= kRounds || (c.busy && widest > kPreempted && round <= 4 * kRounds); ++round) {
+        widest = std::chrono::steady_clock::duration::zero();
+        auto last = std::chrono::steady_clock::now();
+        for (int pushed = 0; pushed < c.arrivalsPerRound; pushed += c.arrivalsPerPush) {
+            SEvent* chain = nullptr;
+            for (int i = 0; i < c.arrivalsPerPush; ++i) {
+                SEvent* arrival = TakeEvent(kArrival);
+                arrival->next = chain;
+                chain = arrival;
+            }
+            queue.PushTail(chain, static_cast<std::size_t>(c.arrivalsPerPush));
+            const auto now = std::chrono::steady_clock::now();
+            widest = pushed == 0 ? widest : std::max(widest, now - last);
+            last = now;
+        }
         ASSERT_TRUE(served.WaitAtLeast(round * c.arrivalsPerRound));
         if (c.pause)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -83,8 +102,10 @@ TEST_P(ArrivalPace, IsJudgedBetweenArrivalsNotRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArrivalPace,
-                         testing::Values(PaceCase{"records_that_follow_from_paced_arrivals", 1, 64, true, false},
-                                         PaceCase{"arrivals_close_together", 256, 0, false, true}),
+                         testing::Values(PaceCase{"records_that_follow_from_paced_arrivals", 1, 1, 64, true, false},
+                                         // Pushed a few at a time, so that the gaps stay close
+                                         // under a sanitizer's slowdown too.
+                                         PaceCase{"arrivals_close_together", 256, 4, 0, false, true}),
                          [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
 
 // Waits until `count` workers sleep in the queue.
