@@ -86,6 +86,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
@@ -156,7 +157,16 @@ struct DialogTimes {
     double oneDecoder = 0;  // a click on the first decoder's arrow until its rows show
     double allDecoders = 0; // the other decoders opened in turn until every row shows
     double allRows = 0;     // the click on the add tile until every row shows (the three above)
+    double othersGui = 0;   // of allDecoders, the processor time of the GUI thread
 };
+
+// The processor time of the calling thread.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // A click on the add tile; once the dialog is up (in its own event loop), `up`
 // works in it and closes it.
@@ -201,11 +211,13 @@ DialogTimes MeasureDialog(CMainPrePlanDlg* area, bool* ok)
         dialog->repaint();
         times.oneDecoder = MsSince(opened);
         opened = Clock::now();
+        const double guiBefore = ThreadCpuMs();
         for (int d = 1; d < model->rowCount(); ++d)
             tree->expand(model->item(d)->index());
         const bool allRead = Bench::PumpUntil([&] { return PlanRows(body->details()) == kRows; }, 60000, nullptr);
         dialog->repaint();
         times.allDecoders = MsSince(opened);
+        times.othersGui = ThreadCpuMs() - guiBefore;
         *ok = *ok && allRead;
         times.allRows = times.shown + times.oneDecoder + times.allDecoders;
     });
@@ -470,8 +482,10 @@ int main(int argc, char** argv)
         for (int r = 0; r < count; ++r) {
             const DialogTimes times = MeasureDialog(&area, &ok);
             rounds.push_back(times.allRows);
-            std::printf("dialog: shown %.1f ms, one decoder %.1f ms, the others %.1f ms, all %.1f ms%s\n", times.shown,
-                        times.oneDecoder, times.allDecoders, times.allRows, ok ? "" : " (failed)");
+            std::printf("dialog: shown %.1f ms, one decoder %.1f ms, the others %.1f ms (the GUI thread busy %.1f ms), "
+                        "all %.1f ms%s\n",
+                        times.shown, times.oneDecoder, times.allDecoders, times.othersGui, times.allRows,
+                        ok ? "" : " (failed)");
         }
         std::printf("dialog median %.1f ms\n", Median(rounds));
         return ok ? 0 : 1;

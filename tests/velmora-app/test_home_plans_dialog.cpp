@@ -2,6 +2,7 @@
 // chips, and the name checks of saving, driven with the mouse and the keyboard.
 #include "HomePlanFiles.h"
 #include "HomePlansViews.h"
+#include "MainPage/MainPrePlan/DeviceReads.h"
 #include "MainPage/MainPrePlan/MainPrePlanBtnsDlg.h"
 #include "MainPage/MainPrePlan/MainPrePlanButton.h"
 #include "MainPage/MainPrePlan/MainPrePlanConfg.h"
@@ -933,6 +934,32 @@ TEST_F(PooledEditBodyTest, ThreeDevicesAreReadInTwoChains)
     ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isDeviceReading("10.4.0.3"); }, 10000));
     m_pool.Wait();
     EXPECT_EQ(m_mostAtOnce.load(), 2);
+}
+
+// Four devices read in two chains while the first stands still: the other
+// chain goes on down the list, so the devices after it are read meanwhile and
+// in the order asked (their rows join the list below those already shown).
+TEST(DeviceReadsTest, ASlowDeviceHoldsBackNoDeviceAfterIt)
+{
+    Foundation::TaskPool pool{4};
+    ReadGate slow;
+    QStringList ended;
+    DeviceReads<int> reads([&ended](const DeviceRead<int>& end) { ended << end.devIP; });
+    reads.setPool(&pool);
+    reads.read(
+        {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}},
+        [&slow](const QString& ip, int&, QString&) {
+            if (ip == "A")
+                slow.Pass();
+            return true;
+        },
+        2);
+    ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended.size() >= 3; }, 5000));
+    EXPECT_EQ(ended, QStringList({"B", "C", "D"}));
+    slow.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended.size() == 4; }, 5000));
+    EXPECT_EQ(ended.last(), "A");
+    pool.Wait();
 }
 
 // A chip the operator closes while its device is read: the answer does not

@@ -98,21 +98,25 @@ SimStatus World::enterCall(const char* call, const std::string& target, int wait
                            bool deviceTime)
 {
     d->passGate(call, target, false);
+    auto matches = [&](const Fault& f) { return f.call == call && (f.target.empty() || f.target == target); };
     Fault fault;
     bool found = false;
     int answerMs = 0;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        for (auto it = d->faults.begin(); it != d->faults.end(); ++it) {
-            if (it->call != call || (!it->target.empty() && it->target != target))
-                continue;
+        // Most calls meet no fault: those only read, beside one another.
+        std::shared_lock<std::shared_mutex> lock(d->mutex);
+        found = std::any_of(d->faults.begin(), d->faults.end(), matches);
+        answerMs = deviceTime ? d->answerMsOf(target) : 0;
+    }
+    if (found) {
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        const auto it = std::find_if(d->faults.begin(), d->faults.end(), matches);
+        found = it != d->faults.end(); // another call may have used it up
+        if (found) {
             fault = *it;
-            found = true;
             if (it->times > 0 && --it->times == 0)
                 d->faults.erase(it);
-            break;
         }
-        answerMs = deviceTime ? d->answerMsOf(target) : 0;
     }
     // The device's own answer time, then what a test added to this call.
     const int delayMs = answerMs + (found ? std::max(0, fault.delayMs) : 0);
@@ -146,21 +150,21 @@ void World::simSleep(int simMs) const
 
 void World::setDeviceListener(LinkListener listener, void* ctx)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->deviceListener = listener;
     d->deviceCtx = ctx;
 }
 
 void World::setDeviceAutoReconnect(bool on)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->deviceAutoReconnect = on;
 }
 
 SimStatus World::deviceLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
                              SimDecoder* snapshot, long* handle)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     for (auto& candidate : d->data.decoders)
         if (candidate.ip == ip && candidate.port == port)
@@ -184,7 +188,7 @@ SimStatus World::deviceLogout(long handle)
 {
     std::vector<long> ended;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
         if (!d->deviceSessions.erase(handle))
             return SimStatus::InvalidHandle;
         ended = d->dropSubscriptions(handle);
@@ -197,7 +201,7 @@ SimStatus World::deviceLogout(long handle)
 
 SimStatus World::deviceSnapshot(long handle, SimDecoder* out) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::shared_lock<std::shared_mutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -209,14 +213,14 @@ SimStatus World::deviceSnapshot(long handle, SimDecoder* out) const
 
 std::string World::deviceTarget(long handle) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::shared_lock<std::shared_mutex> lock(d->mutex);
     auto it = d->deviceSessions.find(handle);
     return it == d->deviceSessions.end() ? std::string() : it->second.deviceId;
 }
 
 std::string World::idAt(const std::string& ip, int port) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     for (const auto& dec : d->data.decoders)
         if (dec.ip == ip && dec.port == port)
             return dec.id;
@@ -230,8 +234,8 @@ SimStatus World::readConfig(long handle, const std::string& name, int channel, s
 {
     // Read in place under the lock, as writeConfig writes: a copy of the
     // decoder (every wall with its stored collections) made each read cost
-    // far more than the text it answers.
-    std::lock_guard<std::mutex> lock(d->mutex);
+    // far more than the text it answers. Other reads go on beside it.
+    std::shared_lock<std::shared_mutex> lock(d->mutex);
     SimDecoder* found = nullptr;
     const SimStatus st = d->sessionDecoder(handle, &found);
     if (st != SimStatus::Ok)
@@ -265,7 +269,7 @@ SimStatus World::writeConfig(long handle, const std::string& name, int channel, 
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &err);
     if (err.error != QJsonParseError::NoError)
         return SimStatus::BadText;
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -307,7 +311,7 @@ void World::deviceShutdown()
     std::vector<std::pair<long, std::shared_ptr<SearchState>>> searches;
     std::vector<long> ended;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
         d->deviceSessions.clear();
         ended = d->dropSubscriptions(0);
         d->noticeSink = nullptr;
@@ -333,7 +337,7 @@ long World::startSearch(SearchSink sink, void* ctx, SimStatus* status)
     st->ctx = ctx;
     long handle = 0;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
         if (!d->newDeviceHandle(&handle)) {
             *status = SimStatus::NoHandles;
             return 0;
@@ -350,7 +354,7 @@ bool World::stopSearch(long handle)
 {
     std::shared_ptr<SearchState> st;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
         auto it = d->searches.find(handle);
         if (it == d->searches.end())
             return false;
@@ -364,7 +368,7 @@ bool World::stopSearch(long handle)
 
 void World::setSearchPort(int port)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->searchPort = port;
 }
 
@@ -388,7 +392,7 @@ SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink
     st->ctx = ctx;
     uint64_t group;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
         group = d->nextAddressSearch++;
     }
     d->post(0, group, [this, ips, st, done] {
@@ -422,7 +426,7 @@ SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink
 
 void World::setPlatformListener(LinkListener listener, void* ctx)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->platformListener = listener;
     d->platformCtx = ctx;
 }
@@ -430,7 +434,7 @@ void World::setPlatformListener(LinkListener listener, void* ctx)
 SimStatus World::platformLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
                                bool https, int* handle)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     SimPlatform* p = nullptr;
     for (auto& candidate : d->data.platforms)
         if (candidate.ip == ip && candidate.port == port)
@@ -453,13 +457,13 @@ SimStatus World::platformLogin(const std::string& ip, int port, const std::strin
 
 SimStatus World::platformLogout(int handle)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     return d->platformSessions.erase(handle) ? SimStatus::Ok : SimStatus::InvalidHandle;
 }
 
 std::string World::platformTarget(int handle) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     auto it = d->platformSessions.find(handle);
     return it == d->platformSessions.end() ? std::string() : it->second.platformId;
 }
@@ -481,7 +485,7 @@ SimStatus platformOf(const Sessions& sessions, const Impl& impl, int handle, con
 
 SimStatus World::platformServerType(int handle, int* type) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st == SimStatus::Ok)
@@ -494,7 +498,7 @@ SimStatus World::platformPage(int handle, const std::string& groupCode, int page
 {
     if (page < 1 || pageSize < 1 || pageSize > 1000)
         return SimStatus::InvalidParam;
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st != SimStatus::Ok)
@@ -543,7 +547,7 @@ SimStatus World::platformPage(int handle, const std::string& groupCode, int page
 SimStatus World::platformDevices(int handle, const std::string& groupCode, const std::vector<std::string>& codes,
                                  std::vector<SimPlatformDevice>* out) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st != SimStatus::Ok)
@@ -565,7 +569,7 @@ SimStatus World::platformDevices(int handle, const std::string& groupCode, const
 
 long World::newHandle(bool platform)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     long handle = 0;
     if (!platform)
         return d->newDeviceHandle(&handle) ? handle : 0;
@@ -591,7 +595,7 @@ const SimPlatformChannel* channelWithCode(const SimOrgGroup& g, const std::strin
 SimStatus World::platformChannel(int handle, const std::string& code, SimPlatformChannel* channel,
                                  std::string* platformId, SimVideo* video) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st != SimStatus::Ok)
@@ -608,7 +612,7 @@ SimStatus World::platformChannel(int handle, const std::string& code, SimPlatfor
 void World::platformShutdown()
 {
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
         d->platformSessions.clear();
     }
     d->scheduler.cancelGroup(kPlatformLinkGroup);
@@ -620,7 +624,7 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
 {
     std::vector<std::shared_ptr<SearchState>> searches;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::shared_mutex> lock(d->mutex);
         for (auto& [handle, st] : d->searches)
             searches.push_back(st);
         d->searches.clear();
@@ -649,13 +653,13 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
 
 QString World::source() const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     return d->source;
 }
 
 QString World::loadError() const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     return d->loadError;
 }
 
@@ -675,7 +679,7 @@ bool addressTaken(const Data& data, const std::string& id, const std::string& ip
 
 bool World::addDecoder(const SimDecoder& dec, QString* error)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     if (addressTaken(d->data, dec.id, dec.ip, dec.port)) {
         if (error)
             *error = QString("a device with id %1 or address %2:%3 exists")
@@ -692,7 +696,7 @@ bool World::addDecoder(const SimDecoder& dec, QString* error)
 
 bool World::addPlatform(const SimPlatform& p, QString* error)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     if (addressTaken(d->data, p.id, p.ip, p.port)) {
         if (error)
             *error = QString("a device with id %1 or address %2:%3 exists")
@@ -709,7 +713,7 @@ bool World::addPlatform(const SimPlatform& p, QString* error)
 
 bool World::removeDevice(const std::string& id)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     auto& decs = d->data.decoders;
     for (auto it = decs.begin(); it != decs.end(); ++it)
         if (it->id == id) {
@@ -731,7 +735,7 @@ bool World::removeDevice(const std::string& id)
 
 bool World::setLinkUp(const std::string& id, bool up)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     std::string ip;
     int port = 0;
     if (SimDecoder* dec = d->decoderById(id)) {
@@ -758,7 +762,7 @@ bool World::setLinkUp(const std::string& id, bool up)
 
 bool World::setAccountLocked(const std::string& id, const std::string& user, bool locked)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     std::vector<SimAccount>* accounts = nullptr;
     if (SimDecoder* dec = d->decoderById(id))
         accounts = &dec->accounts;
@@ -777,7 +781,7 @@ bool World::setAccountLocked(const std::string& id, const std::string& user, boo
 
 bool World::setRemoteOnline(const std::string& decoderId, const std::string& remoteId, bool online)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     SimDecoder* dec = d->decoderById(decoderId);
     if (!dec)
         return false;
@@ -787,13 +791,13 @@ bool World::setRemoteOnline(const std::string& decoderId, const std::string& rem
 
 void World::addFault(const std::string& call, const std::string& target, int code, int delayMs, int times)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->faults.push_back(Fault{call, target, code, delayMs, times == 0 ? -1 : times});
 }
 
 void World::clearFaults()
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->faults.clear();
     d->givenSubscriptionHandle = 0;
     d->openAllGates();
@@ -801,32 +805,32 @@ void World::clearFaults()
 
 void World::setTimeScale(double scale)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->reanchorClocks(); // the time so far counts at the old scale
     d->scale = scale > 0 ? scale : 1.0;
 }
 
 void World::setReconnectDelay(int simMs)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->reconnectDelay = std::max(0, simMs);
 }
 
 void World::setSearchInterval(int simMs)
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     d->searchInterval = std::max(1, simMs);
 }
 
 int World::searchPort() const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     return d->searchPort;
 }
 
 bool World::decoder(const std::string& id, SimDecoder* out) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     const SimDecoder* dec = d->decoderById(id);
     if (dec && out)
         *out = *dec;
@@ -835,7 +839,7 @@ bool World::decoder(const std::string& id, SimDecoder* out) const
 
 bool World::platform(const std::string& id, SimPlatform* out) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     const SimPlatform* p = d->platformById(id);
     if (p && out)
         *out = *p;
@@ -844,7 +848,7 @@ bool World::platform(const std::string& id, SimPlatform* out) const
 
 std::vector<std::string> World::deviceIds() const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     std::vector<std::string> ids;
     for (const auto& dec : d->data.decoders)
         ids.push_back(dec.id);
@@ -855,7 +859,7 @@ std::vector<std::string> World::deviceIds() const
 
 int World::sessionCount(const std::string& id) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     int n = 0;
     for (const auto& [h, s] : d->deviceSessions)
         n += s.deviceId == id;
@@ -866,7 +870,7 @@ int World::sessionCount(const std::string& id) const
 
 bool World::sessionConnected(long handle) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::shared_mutex> lock(d->mutex);
     auto it = d->deviceSessions.find(handle);
     if (it != d->deviceSessions.end())
         return it->second.connected;

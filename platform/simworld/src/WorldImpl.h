@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 namespace velmora {
 namespace sim {
@@ -107,7 +108,9 @@ struct SearchState {
 };
 
 struct World::Impl {
-    mutable std::mutex mutex;
+    // Calls that only read the devices share it: the devices of a real site
+    // answer side by side, and a page reads many of them at once.
+    mutable std::shared_mutex mutex;
     SimWorldData data;
     QString source;
     QString loadError;
@@ -117,7 +120,7 @@ struct World::Impl {
     std::vector<Fault> faults;
     std::vector<Gate> gates;
     std::map<std::string, int> heldCalls;                                     // call -> calls waiting at a gate
-    std::condition_variable gatesChanged;                                     // with mutex
+    std::condition_variable_any gatesChanged;                                 // with mutex
     std::map<std::pair<std::string, std::string>, std::string> configAnswers; // (decoder, name) -> text
     std::map<std::string, int> noticesBegun; // decoder -> notifications handed to a callback
     std::atomic<double> scale{1.0};
@@ -315,7 +318,7 @@ struct World::Impl {
     {
         Notice n{nullptr, nullptr, handle, true, std::string(), 0};
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<std::shared_mutex> lock(mutex);
             if (platform) {
                 auto it = platformSessions.find(static_cast<int>(handle));
                 if (it == platformSessions.end() || it->second.connected)
@@ -353,7 +356,7 @@ struct World::Impl {
         std::vector<SimSearchHit> hits;
         int interval;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<std::shared_mutex> lock(mutex);
             for (const auto& dec : data.decoders)
                 if (dec.searchable && dec.linkUp)
                     hits.push_back(hitOf(dec));
@@ -370,7 +373,7 @@ struct World::Impl {
 
     std::vector<SimSearchHit> addressHits(const std::vector<std::string>& ips) const
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::shared_mutex> lock(mutex);
         std::vector<SimSearchHit> hits;
         for (const auto& ip : ips)
             for (const auto& dec : data.decoders)

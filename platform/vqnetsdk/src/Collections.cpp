@@ -20,9 +20,14 @@ using velmora::sim::SimSubscription;
 
 namespace {
 
+bool wallExists(const SimDecoder& dec, int wall)
+{
+    return wall >= 0 && wall < static_cast<int>(dec.walls.size());
+}
+
 bool wallExists(const SimEdit& e, int wall)
 {
-    return wall >= 0 && wall < static_cast<int>(e.dec.walls.size());
+    return wallExists(e.dec, wall);
 }
 
 // The caller's block and output arrays of a collection's layout, if any.
@@ -112,16 +117,16 @@ SimStatus operateControlId(SimEdit& e, void* in, void* out)
 VQNET_API int VQNET_GetMonitorWallCollections(long lLoginId, const VQ_IN_WALL_COLLECTIONS* pInParam,
                                               VQ_OUT_WALL_COLLECTIONS* pOutParam, int nWaitTime)
 {
-    return readWalls("VQNET_GetMonitorWallCollections", lLoginId, nWaitTime, [&](SimEdit& e) {
+    return readWalls("VQNET_GetMonitorWallCollections", lLoginId, nWaitTime, [&](const SimDecoder& dec) {
         if (!sized(pInParam) || !sized(pOutParam) ||
             !validArray(pOutParam->pCollections, pOutParam->nMaxCollectionsCount))
             return SimStatus::InvalidParam;
         for (int i = 0; i < pOutParam->nMaxCollectionsCount; ++i)
             if (!sized(&pOutParam->pCollections[i]) || !layoutSized(pOutParam->pCollections[i].stuScene))
                 return SimStatus::InvalidParam;
-        if (!wallExists(e, pInParam->nWallID))
+        if (!wallExists(dec, pInParam->nWallID))
             return SimStatus::NoSuchObject;
-        const SimWall& wall = e.dec.walls[pInParam->nWallID];
+        const SimWall& wall = dec.walls[pInParam->nWallID];
         const int n = std::min(static_cast<int>(wall.collections.size()), pOutParam->nMaxCollectionsCount);
         for (int i = 0; i < n; ++i)
             fillCollection(wall, wall.collections[i], &pOutParam->pCollections[i]);

@@ -17,6 +17,7 @@ namespace vqnet {
 
 using velmora::sim::SimBlock;
 using velmora::sim::SimBlockRef;
+using velmora::sim::SimDecoder;
 using velmora::sim::SimEdit;
 using velmora::sim::SimWindow;
 namespace wallops = velmora::sim::wallops;
@@ -45,15 +46,21 @@ int editWalls(const char* call, long handle, int waitMs, Body&& body)
     return answer;
 }
 
-// The same for a call that only reads the decoder.
+// The same for a call that only reads the decoder. A body that takes the
+// decoder read-only, SimStatus (const SimDecoder&), runs beside other reads.
 template <typename Body>
 int readWalls(const char* call, long handle, int waitMs, Body&& body)
 {
     if (!beginCall(call, handle, waitMs, nullptr))
         return 0;
     using B = std::remove_reference_t<Body>;
-    const SimStatus st = World::instance().readDecoder(
-        handle, [](SimEdit& e, void* ctx) { return (*static_cast<B*>(ctx))(e); }, &body);
+    SimStatus st;
+    if constexpr (std::is_invocable_v<B&, const SimDecoder&>)
+        st = World::instance().viewDecoder(
+            handle, [](const SimDecoder& dec, void* ctx) { return (*static_cast<B*>(ctx))(dec); }, &body);
+    else
+        st = World::instance().readDecoder(
+            handle, [](SimEdit& e, void* ctx) { return (*static_cast<B*>(ctx))(e); }, &body);
     World& world = World::instance();
     world.answerGate(call, world.deviceTarget(handle));
     return st == SimStatus::Ok ? ok() : fail(errorOf(st, 0));

@@ -109,6 +109,8 @@ typedef void (*WallNoticeSink)(const SimNotice& notice);
 struct SimEdit;
 // Reads or changes one decoder under the world's lock (see WallOps.h).
 typedef SimStatus (*DecoderEdit)(SimEdit& edit, void* ctx);
+// Reads one decoder, sharing the world's lock with other reads.
+typedef SimStatus (*DecoderView)(const SimDecoder& decoder, void* ctx);
 struct SimPlatformEdit;
 // Reads or changes one platform's walls under the world's lock (see
 // PlatformWallOps.h).
@@ -171,6 +173,8 @@ public:
     SimStatus editDecoder(long handle, DecoderEdit edit, void* ctx);
     // Runs read on the session's decoder, which it leaves as it is.
     SimStatus readDecoder(long handle, DecoderEdit read, void* ctx);
+    // Runs view on the session's decoder beside other reads of the world.
+    SimStatus viewDecoder(long handle, DecoderView view, void* ctx) const;
     // Subscription handles come from the device range and end at logout.
     long subscribe(long handle, const SimSubscription& sub, SimStatus* status);
     // Returns once no notification of the handle runs (unless called from one).

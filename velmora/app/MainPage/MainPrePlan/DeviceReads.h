@@ -16,8 +16,10 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -45,29 +47,37 @@ public:
 
     // A number for the next request.
     unsigned number() { return this->nextNumber(); }
-    // Reads the devices in at most `chains` pool calls side by side, every
-    // chains-th device in one, each in the order given.
+    // Reads the devices in at most `chains` pool calls side by side, each
+    // taking the next device of the list as it ends one. The reads end close
+    // to the order asked, as the list shows them, and a slow device holds
+    // back none after it: the other chains go on down the list. (Rows that
+    // join in order cost the list's view little; a chain that fell behind
+    // made every late row join above thousands already shown.)
     void read(std::vector<Request> devices, const DeviceReader<Read>& reader, std::size_t chains = 1)
     {
         if (devices.empty() || !reader)
             return;
         chains = std::max<std::size_t>(1, std::min(chains, devices.size()));
-        for (std::size_t first = 0; first < chains; ++first) {
-            std::vector<Request> chain;
-            for (std::size_t i = first; i < devices.size(); i += chains)
-                chain.push_back(std::move(devices[i]));
-            readInTurn(std::move(chain), reader);
-        }
+        auto list = std::make_shared<SharedList>(std::move(devices));
+        for (std::size_t chain = 0; chain < chains; ++chain)
+            readInTurn(list, reader);
     }
 
 private:
-    void readInTurn(std::vector<Request> devices, const DeviceReader<Read>& reader)
+    struct SharedList {
+        explicit SharedList(std::vector<Request> all) : devices(std::move(all)) {}
+        const std::vector<Request> devices;
+        std::atomic<std::size_t> next{0};
+    };
+
+    void readInTurn(const std::shared_ptr<SharedList>& list, const DeviceReader<Read>& reader)
     {
-        this->post([devices = std::move(devices), reader](typename Base::Ends& ends) {
-            for (const Request& device : devices) {
+        this->post([list, reader](typename Base::Ends& ends) {
+            for (std::size_t i = list->next++; i < list->devices.size(); i = list->next++) {
                 // Dropped, or the lists are gone: the rest is not asked for.
                 if (!ends.live())
                     return;
+                const Request& device = list->devices[i];
                 DeviceRead<Read> end;
                 end.number = device.first;
                 end.devIP = device.second;

@@ -32,9 +32,9 @@ constexpr int kUnreadWallsRole = Qt::UserRole + 5;
 // The number of the read of a device row under way on the pool (0: none).
 constexpr int kReadingRole = Qt::UserRole + 6;
 // The devices opened together are read in two pool calls side by side: the
-// list fills in about half the time, and the back end keeps wall records for
-// two reads at a time. A third call made it slower on a quiet machine: the
-// reads then wait on one another inside the device layer.
+// reads then keep ahead of the GUI thread, which puts their rows in the list,
+// and the back end keeps wall records for two reads at a time. More calls
+// only hold more of the pool's workers.
 constexpr std::size_t kWallReadChains = 2;
 
 bool WallsToRead(const QModelIndex& index)
