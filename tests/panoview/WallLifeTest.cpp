@@ -281,8 +281,8 @@ TEST_F(WallCycleTest, AnotherWallLoadsAndTheOldOneIsReleased)
 }
 
 // A wall request whose answer does not come ends at the busy indicator's
-// time-out. The page then works on the wall it still shows: the tools reach
-// that wall, its decoder's notices reach the canvas, and the late answer of
+// time-out. The page then works on the wall it still shows: its decoder's
+// notices reach the canvas, the tools reach that wall, and the late answer of
 // the abandoned request changes nothing.
 TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnswer)
 {
@@ -315,6 +315,17 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
     EXPECT_TRUE(HallNav(0)->Button()->isChecked());
     EXPECT_FALSE(Selector()->FindTvWallNav(m_twin, 0)->Button()->isChecked());
 
+    // Another client's change, while nothing else of the hall is on its way:
+    // only the decoder's notice brings it to the canvas. It comes before the
+    // tools, whose notices and reads reach the page late on a loaded machine:
+    // one sent before the change and taken after it would show the old
+    // windows again until the change's own notice follows. From here on every
+    // answer and notice of the hall holds its three windows; the twin's wall,
+    // the late answer's, holds six.
+    ChangeHallBlock("hall-bl", 1);
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 3; })) << Canvas()->GetTotalWindowCount();
+    ASSERT_EQ(DecoderWindows("decoder-twin", 0), 6);
+
     // Each press waits, as the operator does, until the tool shows the
     // decoder's answer: the decoder holds the new state before its answer
     // reaches the page.
@@ -341,9 +352,6 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
     })) << SimControl::wallsJson("decoder-hall");
     EXPECT_EQ(WindowRect("decoder-twin", 0, "hall-top", 1), QJsonArray({4096, 0, 8192, 8192}));
 
-    ChangeHallBlock("hall-bl", 1);
-    ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 3; })) << Canvas()->GetTotalWindowCount();
-
     TestSupport::QueuedSignalSpy answered(m_page.data(), &QTvWallWidget::sgnGetSingleTVWallEvent);
     SimControl::releaseCalls("VQNET_GetDevConfig:MonitorWall");
     ASSERT_TRUE(WaitFor([&] { return answered.count() > 0 && m_page->PendingAnswers() == 0; }));
@@ -351,6 +359,7 @@ TEST_F(WallCycleTest, AfterATimeOutThePageWorksOnTheShownWallAndDropsTheLateAnsw
     EXPECT_TRUE(m_page->IsReady());
     EXPECT_EQ(m_page->ShownDeviceId(), m_hall);
     EXPECT_EQ(m_page->ShownWallId(), 0);
+    EXPECT_EQ(Canvas()->GetDeviceId(), m_hall);
     EXPECT_EQ(Canvas()->GetTotalWindowCount(), 3);
     // Still attached: the next notice of the shown wall reaches the canvas.
     ChangeHallBlock("hall-bl", 2);
