@@ -689,7 +689,8 @@ TEST_F(WallCycleTest, APlanLoadedWhileThePageIsHiddenShowsAsAFreshLoad)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 5 && m_page->IsReady(); }));
     // Every block of this plan is split: once the canvas knows it, no window is free.
-    WaitFor([this] { return CanvasPicture(Canvas()).find("free") == std::string::npos; }, 3000);
+    ASSERT_TRUE(WaitFor([this] { return CanvasPicture(Canvas()).find("free") == std::string::npos; }))
+        << CanvasPicture(Canvas());
     QTest::qWait(100);
     const std::string shown = CanvasPicture(Canvas());
     EXPECT_EQ(std::count(shown.cbegin(), shown.cend(), '#'), 5) << shown;
