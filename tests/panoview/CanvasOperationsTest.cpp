@@ -17,7 +17,6 @@
 #include "popups/OpenWidgetDialog.h"
 
 #include <ModalDriver.h>
-#include <SanitizerSlowdown.h>
 #include <services/devicemgr/IDevice.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
