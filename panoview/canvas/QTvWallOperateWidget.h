@@ -10,6 +10,7 @@
 // and drops; ...Menu.cpp the window menu; ...Video.cpp window video.
 
 #include "BlockOrder.h"
+#include "UnnoticedMoves.h"
 #include "WindowRequests.h"
 #include "module/PanoviewMetaTypes.h"
 
@@ -198,6 +199,18 @@ public:
     // a closed window's id to the next one it opens). Taken once. An answer
     // nobody here numbered (another caller's request) names its window by id.
     bool TakeAnswerForShownWindow(long devId, unsigned requestId);
+    // A move of the window of that id was asked (the window information
+    // dialog's; the canvas notes its own drags and double clicks).
+    void NoteMoveAsked(long devId, const QString& compositeId, int windowId, const Panolink::TVWallRect_t& place);
+    // The device answered a move of that window: refused (moved false), or
+    // where it put it when known.
+    void NoteMoveAnswered(long devId, const QString& compositeId, int windowId, bool moved,
+                          const Panolink::TVWallRect_t* placed);
+    // Whether a scene notice showing the window at shown was sent before the
+    // device made the move the page asked of it (see UnnoticedMoves.h): the
+    // window then keeps its place.
+    bool IsNoticeOlderThanAMove(long devId, const QString& compositeId, int windowId,
+                                const Panolink::TVWallRect_t& shown);
 
     // ---- window menu ----------------------------------------------------
     // The menu of a window (rows per device class and source); the caller owns it.
@@ -351,6 +364,7 @@ private:
     // replaced window's entry before the answer comes.
     std::map<unsigned, Panolink::WindowSource_t> m_mapReplacedSource;
     WindowRequests m_windowRequests;
+    UnnoticedMoves m_unnoticedMoves;
     // Video hosts asked for, by (screen index, window id).
     std::map<std::pair<int, int>, QPointer<QWidget>> m_mapHosts;
     quint64 m_uRefreshToken = 0;

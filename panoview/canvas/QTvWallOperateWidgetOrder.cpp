@@ -183,6 +183,9 @@ void QTvWallOperateWidget::CloseEnded(long devId, const QString& compositeId, in
         return;
     const int screen = FindScreenIndex(compositeId);
     const int window = FindWindowIndex(screen, windowId);
-    if (window >= 0)
-        m_mapClosingPlace.erase(GetWindowObject(screen, window));
+    if (window < 0)
+        return;
+    m_mapClosingPlace.erase(GetWindowObject(screen, window));
+    // A move that waited behind the close was not sent.
+    m_unnoticedMoves.Forget(GetWindowObject(screen, window));
 }

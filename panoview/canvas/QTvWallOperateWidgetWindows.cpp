@@ -280,12 +280,14 @@ void QTvWallOperateWidget::OnOpenWndGeoChanged(int iScreen, int iOpenWindow, NXG
     }
     // A drag's moves queued behind another request: only the last is sent.
     const long devId = m_lDevId;
-    OrderWindowRequest(
+    const unsigned number = OrderWindowRequest(
         Kind::Move, iScreen, iOpenWindow,
         [devId, compositeId, windowId, rect](Panolink::ITVWall& tvWall, unsigned number) {
             tvWall.moveWindow(devId, compositeId.toLocal8Bit().constData(), windowId, &rect, number);
         },
         BlockOrder::Merge::LatestWins);
+    if (number != 0)
+        m_unnoticedMoves.Asked(GetWindowObject(iScreen, iOpenWindow), rect);
 }
 
 void QTvWallOperateWidget::OnCloseWindow(int iScreen, int iWindow)
@@ -503,6 +505,32 @@ void QTvWallOperateWidget::OnWindowSelectedChanged(int)
 }
 
 // ---- window answers: each finds the window that asked ---------------------
+
+void QTvWallOperateWidget::NoteMoveAsked(long devId, const QString& compositeId, int windowId,
+                                         const TVWallRect_t& place)
+{
+    const int screen = devId == m_lDevId ? FindScreenIndex(compositeId) : -1;
+    const int window = FindWindowIndex(screen, windowId);
+    if (window >= 0)
+        m_unnoticedMoves.Asked(GetWindowObject(screen, window), place);
+}
+
+void QTvWallOperateWidget::NoteMoveAnswered(long devId, const QString& compositeId, int windowId, bool moved,
+                                            const TVWallRect_t* placed)
+{
+    const int screen = devId == m_lDevId ? FindScreenIndex(compositeId) : -1;
+    const int window = FindWindowIndex(screen, windowId);
+    if (window >= 0)
+        m_unnoticedMoves.Answered(GetWindowObject(screen, window), moved, placed);
+}
+
+bool QTvWallOperateWidget::IsNoticeOlderThanAMove(long devId, const QString& compositeId, int windowId,
+                                                  const TVWallRect_t& shown)
+{
+    const int screen = devId == m_lDevId ? FindScreenIndex(compositeId) : -1;
+    const int window = FindWindowIndex(screen, windowId);
+    return window >= 0 && m_unnoticedMoves.IsOlder(GetWindowObject(screen, window), shown);
+}
 
 bool QTvWallOperateWidget::TakeAnswerForShownWindow(long devId, unsigned requestId)
 {

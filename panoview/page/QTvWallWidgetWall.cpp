@@ -562,8 +562,11 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
             if (index >= 0) {
                 toClose.removeAll(window.windowId);
                 bKept = true;
-                pCanvas->MoveWindowLocal(event.deviceId, window.windowId, compositeId, window.rect.left,
-                                         window.rect.top, window.rect.right, window.rect.bottom);
+                // A notice sent before the device made the operator's move
+                // would put the window back where it stood.
+                if (!pCanvas->IsNoticeOlderThanAMove(event.deviceId, compositeId, window.windowId, window.rect))
+                    pCanvas->MoveWindowLocal(event.deviceId, window.windowId, compositeId, window.rect.left,
+                                             window.rect.top, window.rect.right, window.rect.bottom);
                 pCanvas->SetWindowZValue(screen, index, window.zOrder, true);
                 Panolink::WindowSource_t previous;
                 m_pTvWallManager->GetWindowSource(event.deviceId, compositeId, window.windowId, previous);

@@ -171,6 +171,8 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
         return;
     if (!event.success)
         FailureNotice::Show(tr("Move window failed!"), event.errorCode);
+    ui.pTvWallOperateWidget->NoteMoveAnswered(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
+                                              event.windowId, event.success, event.rectKnown ? &event.rect : nullptr);
     // The canvas already shows the operator's move: where the device does
     // not say where the window stands, the wall is read again.
     if (!event.rectKnown) {

@@ -203,11 +203,12 @@ void QWindowInfoDialog::sltOnSureBtnClicked()
         // In the block's order, as the canvas's own moves.
         const long devId = m_lDevId;
         const QString compositeId = m_strCompositeId;
-        pCanvas->OrderWindowRequest(WindowRequests::Kind::Move, devId, compositeId, windowId,
-                                    [devId, compositeId, windowId, rect](Panolink::ITVWall& tvWall, unsigned number) {
-                                        tvWall.moveWindow(devId, compositeId.toLocal8Bit().constData(), windowId, &rect,
-                                                          number);
-                                    });
+        if (pCanvas->OrderWindowRequest(
+                WindowRequests::Kind::Move, devId, compositeId, windowId,
+                [devId, compositeId, windowId, rect](Panolink::ITVWall& tvWall, unsigned number) {
+                    tvWall.moveWindow(devId, compositeId.toLocal8Bit().constData(), windowId, &rect, number);
+                }) != 0)
+            pCanvas->NoteMoveAsked(devId, compositeId, windowId, rect);
     } else if (m_pTvWall) {
         m_pTvWall->moveWindow(m_lDevId, m_strCompositeId.toLocal8Bit().constData(), windowId, &rect);
     }

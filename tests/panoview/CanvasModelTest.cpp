@@ -2,9 +2,12 @@
 // 0..8192 units, fitting and screen resolutions.
 #include "canvas/QTvWallManager.h"
 #include "canvas/QTvWallOperateWidget.h"
+#include "canvas/UnnoticedMoves.h"
 #include "canvas/WallUnits.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using Panolink::TVWallLayout_t;
 using Panolink::TVWallScene_t;
@@ -188,3 +191,72 @@ TEST(CanvasModel, LocalMovesAndClosesFollowTheAnswers)
     EXPECT_EQ(c.canvas->GetWindowCount(0), 0);
     EXPECT_EQ(c.registry.Count(), 0);
 }
+
+// A window moved by the operator, and the device's notices and answer in the
+// orders they may come: a notice older than the move leaves the window's
+// place, and nothing keeps later notices out once the move is told of.
+namespace {
+
+struct MoveStep {
+    enum What { Notice, Answer, Refused, Gone } what;
+    Panolink::TVWallRect_t rect;
+    bool older; // for a notice: taken as older than the move
+};
+
+struct MoveStory {
+    const char* name;
+    std::vector<MoveStep> steps;
+};
+
+class UnnoticedMoveStories : public ::testing::TestWithParam<MoveStory> {};
+
+constexpr Panolink::TVWallRect_t kBefore{0, 0, 4096, 8192};
+constexpr Panolink::TVWallRect_t kAsked{0, 0, 8192, 8192};
+constexpr Panolink::TVWallRect_t kClamped{0, 0, 8000, 8192};
+constexpr Panolink::TVWallRect_t kElsewhere{100, 100, 2000, 2000};
+
+TEST_P(UnnoticedMoveStories, TellOlderNoticesFromLaterOnes)
+{
+    auto window = std::make_unique<QObject>();
+    UnnoticedMoves moves;
+    moves.Asked(window.get(), kAsked);
+    int step = 0;
+    for (const MoveStep& s : GetParam().steps) {
+        switch (s.what) {
+        case MoveStep::Notice:
+            EXPECT_EQ(moves.IsOlder(window.get(), s.rect), s.older) << "step " << step;
+            break;
+        case MoveStep::Answer:
+            moves.Answered(window.get(), true, &s.rect);
+            break;
+        case MoveStep::Refused:
+            moves.Answered(window.get(), false, &s.rect);
+            break;
+        case MoveStep::Gone:
+            window = std::make_unique<QObject>(); // another window, maybe at the same address
+            break;
+        }
+        ++step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, UnnoticedMoveStories,
+    ::testing::Values(
+        MoveStory{"NoticeBeforeTheMoveComesAfterItsAnswer",
+                  {{MoveStep::Answer, kAsked, false}, {MoveStep::Notice, kBefore, true},
+                   {MoveStep::Notice, kAsked, false}, {MoveStep::Notice, kElsewhere, false}}},
+        MoveStory{"TheMovesNoticeBeforeItsAnswer",
+                  {{MoveStep::Notice, kAsked, false}, {MoveStep::Answer, kAsked, false},
+                   {MoveStep::Notice, kElsewhere, false}}},
+        MoveStory{"ClampedByTheDeviceNoticedBeforeTheAnswer",
+                  {{MoveStep::Notice, kClamped, true}, {MoveStep::Answer, kClamped, false},
+                   {MoveStep::Notice, kElsewhere, false}}},
+        MoveStory{"ClampedByTheDeviceNoticedAfterTheAnswer",
+                  {{MoveStep::Answer, kClamped, false}, {MoveStep::Notice, kBefore, true},
+                   {MoveStep::Notice, kClamped, false}, {MoveStep::Notice, kElsewhere, false}}},
+        MoveStory{"RefusedByTheDevice", {{MoveStep::Refused, kBefore, false}, {MoveStep::Notice, kBefore, false}}},
+        MoveStory{"TheWindowWent", {{MoveStep::Gone, {}, false}, {MoveStep::Notice, kBefore, false}}}),
+    [](const ::testing::TestParamInfo<MoveStory>& info) { return std::string(info.param.name); });
+
+} // namespace

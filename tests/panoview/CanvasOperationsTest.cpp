@@ -20,6 +20,7 @@
 #include <services/devicemgr/IDevice.h>
 #include <services/tvwall/SDKTvWallSvr.h>
 #include <simworld/SimControl.h>
+#include <vqnetsdk/VqNetSdk.h>
 #include <vqnetsdk/VqWallTypes.h>
 
 #include <QJsonArray>
@@ -31,6 +32,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 using velmora::sim::SimControl;
@@ -1062,6 +1065,124 @@ TEST_P(WindowDoubleClicks, ShowWhatTheDecoderHolds)
     ASSERT_TRUE(WaitShown());
     QTest::qWait(100);
     EXPECT_EQ(canvasRect(), c.canvasAfter) << "after a refresh";
+}
+
+// Another console's subscription to the hall decoder's scene notices, under
+// the smallest handle: the decoder tells it of each change just before it
+// tells the page, on its one notification thread. While it holds a notice,
+// the page's notices of that change and of every later one wait behind it.
+class NoticeLatch {
+public:
+    ~NoticeLatch()
+    {
+        Open();
+        if (m_handle != 0)
+            VQNET_DetachMonitorWallScene(m_handle);
+        if (m_login != 0)
+            VQNET_Logout(m_login);
+    }
+    bool Attach(int wallId)
+    {
+        int error = 0;
+        m_login = VQNET_Login(kHallIp, 37777, "admin", "admin123", nullptr, &error);
+        if (m_login == 0)
+            return false;
+        SimControl::giveNextSubscriptionHandle(1);
+        VQ_IN_ATTACH_WALL_SCENE in{sizeof(VQ_IN_ATTACH_WALL_SCENE), wallId, &NoticeLatch::OnNotice, this};
+        m_handle = VQNET_AttachMonitorWallScene(m_login, &in, nullptr, 3000);
+        return m_handle == 1;
+    }
+    // Notices from now on wait.
+    void Hold() { SetPasses(0); }
+    // The one waiting goes on, and so do the page's behind it; the next waits.
+    void PassOne() { SetPasses(1); }
+    void Open() { SetPasses(-1); }
+    // Whether the count-th notice since the attach waits.
+    bool Holds(int count)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen == count && m_waiting;
+    }
+
+private:
+    static void OnNotice(long, const VQ_MONITORWALL_SCENE_NOTIFY*, void* user)
+    {
+        auto* self = static_cast<NoticeLatch*>(user);
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        ++self->m_seen;
+        self->m_waiting = self->m_passes == 0;
+        self->m_changed.notify_all();
+        self->m_changed.wait(lock, [self] { return self->m_passes != 0; });
+        self->m_waiting = false;
+        if (self->m_passes > 0)
+            --self->m_passes;
+    }
+    void SetPasses(int passes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_passes = passes;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_passes = -1; // -1: every notice goes on
+    int m_seen = 0;
+    bool m_waiting = false;
+    long m_login = 0;
+    long m_handle = 0;
+};
+
+// The press on a window raises it, the double click fills the block; the
+// decoder's notice of the raise, which shows the window where it stood, comes
+// only after the move's answer. The window stays where the answer put it.
+TEST_F(CanvasOperationsTest, ASceneNoticeSentBeforeADoubleClicksMoveLeavesTheWindowFillingTheBlock)
+{
+    const int screen = Screen("hall-top");
+    const int id = WindowIdAt("hall-top", 0);
+    auto canvasRect = [&] {
+        NXGUI::StructScaleRect scale;
+        const int index = Canvas()->FindWindowIndex(screen, id);
+        if (index < 0 || !Canvas()->GetWindowScale(screen, index, scale))
+            return std::vector<int>();
+        const Panolink::TVWallRect_t rect = WallUnits::ToRoundedUnits(scale);
+        return std::vector<int>{rect.left, rect.top, rect.right, rect.bottom};
+    };
+    const std::vector<int> before{0, 0, 4096, 8192};
+    const std::vector<int> filling{0, 0, 8192, 8192};
+    ASSERT_EQ(canvasRect(), before);
+    const QJsonArray held{0, 0, 8192, 8192};
+    auto decoderHolds = [&] {
+        for (const QJsonValue& w : Block("hall-top").value("windows").toArray())
+            if (w.toObject().value("id").toInt() == id)
+                return w.toObject().value("rect").toArray() == held;
+        return false;
+    };
+    NoticeLatch notices;
+    ASSERT_TRUE(notices.Attach(m_page->ShownWallId()));
+    notices.Hold();
+    QMdiSubWindow* window = WindowWidget(Canvas(), screen, Canvas()->FindWindowIndex(screen, id));
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return notices.Holds(1); })) << "the press raised nothing on the decoder";
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+    ASSERT_TRUE(WaitFor([&] {
+        return decoderHolds() && Canvas()->Order()->Pending() == 0 && m_page->PendingAnswers() == 0;
+    })) << SimControl::wallsJson("decoder-hall");
+    ASSERT_EQ(canvasRect(), filling) << "the move's answer";
+
+    // The raise's notice reaches the page; the move's waits behind the next one held.
+    notices.PassOne();
+    ASSERT_TRUE(WaitFor([&] { return notices.Holds(2); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitFor([&] { return m_page->PendingAnswers() == 0; }));
+    EXPECT_EQ(canvasRect(), filling) << "a notice older than the move put the window back";
+
+    // The move's own notice shows the window where the canvas has it.
+    notices.Open();
+    QTest::qWait(100);
+    ASSERT_TRUE(WaitFor([&] { return m_page->PendingAnswers() == 0; }));
+    EXPECT_EQ(canvasRect(), filling);
 }
 
 INSTANTIATE_TEST_SUITE_P(
