@@ -104,12 +104,12 @@ SimStatus World::enterCall(const char* call, const std::string& target, int wait
     int answerMs = 0;
     {
         // Most calls meet no fault: those only read, beside one another.
-        std::shared_lock<std::shared_mutex> lock(d->mutex);
+        std::shared_lock<WorldMutex> lock(d->mutex);
         found = std::any_of(d->faults.begin(), d->faults.end(), matches);
         answerMs = deviceTime ? d->answerMsOf(target) : 0;
     }
     if (found) {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         const auto it = std::find_if(d->faults.begin(), d->faults.end(), matches);
         found = it != d->faults.end(); // another call may have used it up
         if (found) {
@@ -150,21 +150,21 @@ void World::simSleep(int simMs) const
 
 void World::setDeviceListener(LinkListener listener, void* ctx)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->deviceListener = listener;
     d->deviceCtx = ctx;
 }
 
 void World::setDeviceAutoReconnect(bool on)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->deviceAutoReconnect = on;
 }
 
 SimStatus World::deviceLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
                              SimDecoder* snapshot, long* handle)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     for (auto& candidate : d->data.decoders)
         if (candidate.ip == ip && candidate.port == port)
@@ -188,7 +188,7 @@ SimStatus World::deviceLogout(long handle)
 {
     std::vector<long> ended;
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         if (!d->deviceSessions.erase(handle))
             return SimStatus::InvalidHandle;
         ended = d->dropSubscriptions(handle);
@@ -201,7 +201,7 @@ SimStatus World::deviceLogout(long handle)
 
 SimStatus World::deviceSnapshot(long handle, SimDecoder* out) const
 {
-    std::shared_lock<std::shared_mutex> lock(d->mutex);
+    std::shared_lock<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -213,14 +213,14 @@ SimStatus World::deviceSnapshot(long handle, SimDecoder* out) const
 
 std::string World::deviceTarget(long handle) const
 {
-    std::shared_lock<std::shared_mutex> lock(d->mutex);
+    std::shared_lock<WorldMutex> lock(d->mutex);
     auto it = d->deviceSessions.find(handle);
     return it == d->deviceSessions.end() ? std::string() : it->second.deviceId;
 }
 
 std::string World::idAt(const std::string& ip, int port) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     for (const auto& dec : d->data.decoders)
         if (dec.ip == ip && dec.port == port)
             return dec.id;
@@ -235,7 +235,7 @@ SimStatus World::readConfig(long handle, const std::string& name, int channel, s
     // Read in place under the lock, as writeConfig writes: a copy of the
     // decoder (every wall with its stored collections) made each read cost
     // far more than the text it answers. Other reads go on beside it.
-    std::shared_lock<std::shared_mutex> lock(d->mutex);
+    std::shared_lock<WorldMutex> lock(d->mutex);
     SimDecoder* found = nullptr;
     const SimStatus st = d->sessionDecoder(handle, &found);
     if (st != SimStatus::Ok)
@@ -269,7 +269,7 @@ SimStatus World::writeConfig(long handle, const std::string& name, int channel, 
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &err);
     if (err.error != QJsonParseError::NoError)
         return SimStatus::BadText;
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -311,7 +311,7 @@ void World::deviceShutdown()
     std::vector<std::pair<long, std::shared_ptr<SearchState>>> searches;
     std::vector<long> ended;
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         d->deviceSessions.clear();
         ended = d->dropSubscriptions(0);
         d->noticeSink = nullptr;
@@ -337,7 +337,7 @@ long World::startSearch(SearchSink sink, void* ctx, SimStatus* status)
     st->ctx = ctx;
     long handle = 0;
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         if (!d->newDeviceHandle(&handle)) {
             *status = SimStatus::NoHandles;
             return 0;
@@ -354,7 +354,7 @@ bool World::stopSearch(long handle)
 {
     std::shared_ptr<SearchState> st;
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         auto it = d->searches.find(handle);
         if (it == d->searches.end())
             return false;
@@ -368,7 +368,7 @@ bool World::stopSearch(long handle)
 
 void World::setSearchPort(int port)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->searchPort = port;
 }
 
@@ -392,7 +392,7 @@ SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink
     st->ctx = ctx;
     uint64_t group;
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         group = d->nextAddressSearch++;
     }
     d->post(0, group, [this, ips, st, done] {
@@ -426,7 +426,7 @@ SimStatus World::searchAddresses(const std::vector<std::string>& ips, SearchSink
 
 void World::setPlatformListener(LinkListener listener, void* ctx)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->platformListener = listener;
     d->platformCtx = ctx;
 }
@@ -434,7 +434,7 @@ void World::setPlatformListener(LinkListener listener, void* ctx)
 SimStatus World::platformLogin(const std::string& ip, int port, const std::string& user, const std::string& password,
                                bool https, int* handle)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimPlatform* p = nullptr;
     for (auto& candidate : d->data.platforms)
         if (candidate.ip == ip && candidate.port == port)
@@ -457,13 +457,13 @@ SimStatus World::platformLogin(const std::string& ip, int port, const std::strin
 
 SimStatus World::platformLogout(int handle)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     return d->platformSessions.erase(handle) ? SimStatus::Ok : SimStatus::InvalidHandle;
 }
 
 std::string World::platformTarget(int handle) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     auto it = d->platformSessions.find(handle);
     return it == d->platformSessions.end() ? std::string() : it->second.platformId;
 }
@@ -485,7 +485,7 @@ SimStatus platformOf(const Sessions& sessions, const Impl& impl, int handle, con
 
 SimStatus World::platformServerType(int handle, int* type) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st == SimStatus::Ok)
@@ -498,7 +498,7 @@ SimStatus World::platformPage(int handle, const std::string& groupCode, int page
 {
     if (page < 1 || pageSize < 1 || pageSize > 1000)
         return SimStatus::InvalidParam;
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st != SimStatus::Ok)
@@ -547,7 +547,7 @@ SimStatus World::platformPage(int handle, const std::string& groupCode, int page
 SimStatus World::platformDevices(int handle, const std::string& groupCode, const std::vector<std::string>& codes,
                                  std::vector<SimPlatformDevice>* out) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st != SimStatus::Ok)
@@ -569,7 +569,7 @@ SimStatus World::platformDevices(int handle, const std::string& groupCode, const
 
 long World::newHandle(bool platform)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     long handle = 0;
     if (!platform)
         return d->newDeviceHandle(&handle) ? handle : 0;
@@ -595,7 +595,7 @@ const SimPlatformChannel* channelWithCode(const SimOrgGroup& g, const std::strin
 SimStatus World::platformChannel(int handle, const std::string& code, SimPlatformChannel* channel,
                                  std::string* platformId, SimVideo* video) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     const SimPlatform* p = nullptr;
     const SimStatus st = platformOf(d->platformSessions, *d, handle, &p);
     if (st != SimStatus::Ok)
@@ -612,7 +612,7 @@ SimStatus World::platformChannel(int handle, const std::string& code, SimPlatfor
 void World::platformShutdown()
 {
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         d->platformSessions.clear();
     }
     d->scheduler.cancelGroup(kPlatformLinkGroup);
@@ -624,7 +624,7 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
 {
     std::vector<std::shared_ptr<SearchState>> searches;
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         for (auto& [handle, st] : d->searches)
             searches.push_back(st);
         d->searches.clear();
@@ -653,13 +653,13 @@ bool World::replaceWorld(SimWorldData data, const QString& source)
 
 QString World::source() const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     return d->source;
 }
 
 QString World::loadError() const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     return d->loadError;
 }
 
@@ -679,7 +679,7 @@ bool addressTaken(const Data& data, const std::string& id, const std::string& ip
 
 bool World::addDecoder(const SimDecoder& dec, QString* error)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     if (addressTaken(d->data, dec.id, dec.ip, dec.port)) {
         if (error)
             *error = QString("a device with id %1 or address %2:%3 exists")
@@ -696,7 +696,7 @@ bool World::addDecoder(const SimDecoder& dec, QString* error)
 
 bool World::addPlatform(const SimPlatform& p, QString* error)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     if (addressTaken(d->data, p.id, p.ip, p.port)) {
         if (error)
             *error = QString("a device with id %1 or address %2:%3 exists")
@@ -713,7 +713,7 @@ bool World::addPlatform(const SimPlatform& p, QString* error)
 
 bool World::removeDevice(const std::string& id)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     auto& decs = d->data.decoders;
     for (auto it = decs.begin(); it != decs.end(); ++it)
         if (it->id == id) {
@@ -735,7 +735,7 @@ bool World::removeDevice(const std::string& id)
 
 bool World::setLinkUp(const std::string& id, bool up)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     std::string ip;
     int port = 0;
     if (SimDecoder* dec = d->decoderById(id)) {
@@ -762,7 +762,7 @@ bool World::setLinkUp(const std::string& id, bool up)
 
 bool World::setAccountLocked(const std::string& id, const std::string& user, bool locked)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     std::vector<SimAccount>* accounts = nullptr;
     if (SimDecoder* dec = d->decoderById(id))
         accounts = &dec->accounts;
@@ -781,7 +781,7 @@ bool World::setAccountLocked(const std::string& id, const std::string& user, boo
 
 bool World::setRemoteOnline(const std::string& decoderId, const std::string& remoteId, bool online)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = d->decoderById(decoderId);
     if (!dec)
         return false;
@@ -791,13 +791,13 @@ bool World::setRemoteOnline(const std::string& decoderId, const std::string& rem
 
 void World::addFault(const std::string& call, const std::string& target, int code, int delayMs, int times)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->faults.push_back(Fault{call, target, code, delayMs, times == 0 ? -1 : times});
 }
 
 void World::clearFaults()
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->faults.clear();
     d->givenSubscriptionHandle = 0;
     d->openAllGates();
@@ -805,32 +805,32 @@ void World::clearFaults()
 
 void World::setTimeScale(double scale)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->reanchorClocks(); // the time so far counts at the old scale
     d->scale = scale > 0 ? scale : 1.0;
 }
 
 void World::setReconnectDelay(int simMs)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->reconnectDelay = std::max(0, simMs);
 }
 
 void World::setSearchInterval(int simMs)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->searchInterval = std::max(1, simMs);
 }
 
 int World::searchPort() const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     return d->searchPort;
 }
 
 bool World::decoder(const std::string& id, SimDecoder* out) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     const SimDecoder* dec = d->decoderById(id);
     if (dec && out)
         *out = *dec;
@@ -839,7 +839,7 @@ bool World::decoder(const std::string& id, SimDecoder* out) const
 
 bool World::platform(const std::string& id, SimPlatform* out) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     const SimPlatform* p = d->platformById(id);
     if (p && out)
         *out = *p;
@@ -848,7 +848,7 @@ bool World::platform(const std::string& id, SimPlatform* out) const
 
 std::vector<std::string> World::deviceIds() const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     std::vector<std::string> ids;
     for (const auto& dec : d->data.decoders)
         ids.push_back(dec.id);
@@ -859,7 +859,7 @@ std::vector<std::string> World::deviceIds() const
 
 int World::sessionCount(const std::string& id) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     int n = 0;
     for (const auto& [h, s] : d->deviceSessions)
         n += s.deviceId == id;
@@ -870,7 +870,7 @@ int World::sessionCount(const std::string& id) const
 
 bool World::sessionConnected(long handle) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     auto it = d->deviceSessions.find(handle);
     if (it != d->deviceSessions.end())
         return it->second.connected;

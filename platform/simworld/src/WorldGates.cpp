@@ -13,11 +13,11 @@ void World::Impl::passGate(const char* call, const std::string& target, bool aft
     };
     {
         // No gate of this call: nothing to change, and other calls pass beside it.
-        std::shared_lock<std::shared_mutex> shared(mutex);
+        std::shared_lock<WorldMutex> shared(mutex);
         if (std::none_of(gates.begin(), gates.end(), matches))
             return;
     }
-    std::unique_lock<std::shared_mutex> lock(mutex);
+    std::unique_lock<WorldMutex> lock(mutex);
     // A gate with room stops this call; the call then waits until every
     // gate of its name is released.
     auto gate = std::find_if(gates.begin(), gates.end(), [&](const Gate& g) { return matches(g) && g.room != 0; });
@@ -40,20 +40,20 @@ void World::answerGate(const char* call, const std::string& target)
 
 void World::holdCalls(const std::string& call, bool afterWork, const std::string& target, int count)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->gates.push_back(Gate{call, target, afterWork, count < 0 ? -1 : count});
 }
 
 bool World::waitForHeldCalls(const std::string& call, int count, int timeoutMs)
 {
-    std::unique_lock<std::shared_mutex> lock(d->mutex);
+    std::unique_lock<WorldMutex> lock(d->mutex);
     return d->gatesChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
                                     [&] { return d->heldCalls[call] >= count; });
 }
 
 void World::releaseCalls(const std::string& call)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->gates.erase(std::remove_if(d->gates.begin(), d->gates.end(), [&](const Gate& g) { return g.call == call; }),
                    d->gates.end());
     d->gatesChanged.notify_all();
@@ -61,7 +61,7 @@ void World::releaseCalls(const std::string& call)
 
 bool World::setConfigAnswer(const std::string& id, const std::string& name, const std::string& text)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     if (!d->decoderById(id))
         return false;
     if (text.empty())
@@ -73,7 +73,7 @@ bool World::setConfigAnswer(const std::string& id, const std::string& name, cons
 
 int World::noticesBegun(const std::string& id) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     auto it = d->noticesBegun.find(id);
     return it == d->noticesBegun.end() ? 0 : it->second;
 }

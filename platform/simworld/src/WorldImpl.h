@@ -16,6 +16,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "WorldMutex.h"
+
 namespace velmora {
 namespace sim {
 
@@ -110,7 +112,7 @@ struct SearchState {
 struct World::Impl {
     // Calls that only read the devices share it: the devices of a real site
     // answer side by side, and a page reads many of them at once.
-    mutable std::shared_mutex mutex;
+    mutable WorldMutex mutex;
     SimWorldData data;
     QString source;
     QString loadError;
@@ -318,7 +320,7 @@ struct World::Impl {
     {
         Notice n{nullptr, nullptr, handle, true, std::string(), 0};
         {
-            std::lock_guard<std::shared_mutex> lock(mutex);
+            std::lock_guard<WorldMutex> lock(mutex);
             if (platform) {
                 auto it = platformSessions.find(static_cast<int>(handle));
                 if (it == platformSessions.end() || it->second.connected)
@@ -356,7 +358,7 @@ struct World::Impl {
         std::vector<SimSearchHit> hits;
         int interval;
         {
-            std::lock_guard<std::shared_mutex> lock(mutex);
+            std::lock_guard<WorldMutex> lock(mutex);
             for (const auto& dec : data.decoders)
                 if (dec.searchable && dec.linkUp)
                     hits.push_back(hitOf(dec));
@@ -373,7 +375,7 @@ struct World::Impl {
 
     std::vector<SimSearchHit> addressHits(const std::vector<std::string>& ips) const
     {
-        std::lock_guard<std::shared_mutex> lock(mutex);
+        std::lock_guard<WorldMutex> lock(mutex);
         std::vector<SimSearchHit> hits;
         for (const auto& ip : ips)
             for (const auto& dec : data.decoders)

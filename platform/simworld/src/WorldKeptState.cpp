@@ -55,7 +55,7 @@ void World::Impl::writeKeptState()
     QByteArray text;
     QString path;
     {
-        std::lock_guard<std::shared_mutex> lock(mutex);
+        std::lock_guard<WorldMutex> lock(mutex);
         if (!kept.planned)
             return;
         kept.planned = false;
@@ -81,7 +81,7 @@ void World::Impl::writeKeptState()
     }
     kept.failing = false;
     kept.written = text;
-    std::lock_guard<std::shared_mutex> lock(mutex);
+    std::lock_guard<WorldMutex> lock(mutex);
     kept.lastWrite = std::chrono::steady_clock::now() - began;
 }
 
@@ -89,7 +89,7 @@ void World::Impl::processEnds()
 {
     scheduler.stop();
     writeKeptState();
-    std::lock_guard<std::shared_mutex> lock(mutex);
+    std::lock_guard<WorldMutex> lock(mutex);
     kept.place = KeptStatePlace();
 }
 

@@ -44,7 +44,7 @@ void World::Impl::schedulePlatformTourStep(const std::string& platformId, int wa
                                            uint64_t run, int seconds)
 {
     post(seconds * 1000, kTourGroup, [this, platformId, wall, screen, window, run] {
-        std::lock_guard<std::shared_mutex> lock(mutex);
+        std::lock_guard<WorldMutex> lock(mutex);
         SimPlatform* p = platformById(platformId);
         if (!p)
             return;
@@ -58,7 +58,7 @@ void World::Impl::schedulePlatformTourStep(const std::string& platformId, int wa
 void World::Impl::scheduleProjectStep(const std::string& platformId, int wall, uint64_t run, int seconds)
 {
     post(seconds * 1000, kTourGroup, [this, platformId, wall, run] {
-        std::lock_guard<std::shared_mutex> lock(mutex);
+        std::lock_guard<WorldMutex> lock(mutex);
         SimPlatform* p = platformById(platformId);
         if (!p)
             return;
@@ -75,7 +75,7 @@ void World::Impl::scheduleProjectStep(const std::string& platformId, int wall, u
 
 SimStatus World::editPlatform(int handle, PlatformEdit edit, void* ctx, PlatWallStatus* result)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimPlatform* p = nullptr;
     const SimStatus found = d->sessionPlatform(handle, &p);
     if (found != SimStatus::Ok)
@@ -86,7 +86,7 @@ SimStatus World::editPlatform(int handle, PlatformEdit edit, void* ctx, PlatWall
 
 SimStatus World::editPlatformById(const std::string& id, PlatformEdit edit, void* ctx, PlatWallStatus* result)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimPlatform* p = d->platformById(id);
     if (!p)
         return SimStatus::NotFound;

@@ -93,7 +93,7 @@ void World::Impl::postNotice(SimNotice notice)
     post(0, group, [this, notice] {
         WallNoticeSink sink = nullptr;
         {
-            std::lock_guard<std::shared_mutex> lock(mutex);
+            std::lock_guard<WorldMutex> lock(mutex);
             auto it = subscriptions.find(notice.subscription);
             if (it == subscriptions.end())
                 return;
@@ -170,7 +170,7 @@ void World::Impl::scheduleWindowTourStep(const std::string& decoderId, const std
                                          uint64_t run, int seconds)
 {
     post(seconds * 1000, kTourGroup, [this, decoderId, blockId, windowId, run] {
-        std::lock_guard<std::shared_mutex> lock(mutex);
+        std::lock_guard<WorldMutex> lock(mutex);
         SimDecoder* dec = decoderById(decoderId);
         if (!dec)
             return;
@@ -185,7 +185,7 @@ void World::Impl::scheduleWindowTourStep(const std::string& decoderId, const std
 void World::Impl::scheduleCollectionTourStep(const std::string& decoderId, int wall, uint64_t run, int seconds)
 {
     post(seconds * 1000, kTourGroup, [this, decoderId, wall, run] {
-        std::lock_guard<std::shared_mutex> lock(mutex);
+        std::lock_guard<WorldMutex> lock(mutex);
         SimDecoder* dec = decoderById(decoderId);
         if (!dec)
             return;
@@ -201,13 +201,13 @@ void World::Impl::scheduleCollectionTourStep(const std::string& decoderId, int w
 
 void World::setWallNoticeSink(WallNoticeSink sink)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->noticeSink = sink;
 }
 
 SimStatus World::editDecoder(long handle, DecoderEdit edit, void* ctx)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -217,7 +217,7 @@ SimStatus World::editDecoder(long handle, DecoderEdit edit, void* ctx)
 
 SimStatus World::readDecoder(long handle, DecoderEdit read, void* ctx)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -228,7 +228,7 @@ SimStatus World::readDecoder(long handle, DecoderEdit read, void* ctx)
 
 SimStatus World::viewDecoder(long handle, DecoderView view, void* ctx) const
 {
-    std::shared_lock<std::shared_mutex> lock(d->mutex);
+    std::shared_lock<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -238,7 +238,7 @@ SimStatus World::viewDecoder(long handle, DecoderView view, void* ctx) const
 
 SimStatus World::editDecoderById(const std::string& id, DecoderEdit edit, void* ctx)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = d->decoderById(id);
     if (!dec)
         return SimStatus::NotFound;
@@ -247,7 +247,7 @@ SimStatus World::editDecoderById(const std::string& id, DecoderEdit edit, void* 
 
 long World::subscribe(long handle, const SimSubscription& sub, SimStatus* status)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     *status = d->sessionDecoder(handle, &dec);
     if (*status != SimStatus::Ok)
@@ -288,7 +288,7 @@ long World::subscribe(long handle, const SimSubscription& sub, SimStatus* status
 SimStatus World::unsubscribe(long subscription)
 {
     {
-        std::lock_guard<std::shared_mutex> lock(d->mutex);
+        std::lock_guard<WorldMutex> lock(d->mutex);
         if (!d->subscriptions.erase(subscription))
             return SimStatus::InvalidHandle;
     }
@@ -298,7 +298,7 @@ SimStatus World::unsubscribe(long subscription)
 
 SimStatus World::decoderTime(long handle, SimDateTime* out) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = nullptr;
     const SimStatus found = d->sessionDecoder(handle, &dec);
     if (found != SimStatus::Ok)
@@ -309,7 +309,7 @@ SimStatus World::decoderTime(long handle, SimDateTime* out) const
 
 void World::giveNextSubscriptionHandle(long handle)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     d->givenSubscriptionHandle = handle;
 }
 
@@ -329,19 +329,19 @@ int CountSubscriptions(const Subscriptions& subscriptions, const std::string& id
 
 int World::subscriptionCount(const std::string& id) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     return CountSubscriptions(d->subscriptions, id, nullptr);
 }
 
 int World::subscriptionCount(const std::string& id, SimNoticeKind kind) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     return CountSubscriptions(d->subscriptions, id, &kind);
 }
 
 bool World::setDecoderClock(const std::string& id, long long seconds, bool running)
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     SimDecoder* dec = d->decoderById(id);
     if (!dec)
         return false;
@@ -353,7 +353,7 @@ bool World::setDecoderClock(const std::string& id, long long seconds, bool runni
 
 bool World::decoderClock(const std::string& id, long long* seconds) const
 {
-    std::lock_guard<std::shared_mutex> lock(d->mutex);
+    std::lock_guard<WorldMutex> lock(d->mutex);
     const SimDecoder* dec = d->decoderById(id);
     if (!dec)
         return false;
