@@ -477,11 +477,13 @@ bool QTvWallWidget::event(QEvent* event)
             m_pEllipsisBtnList->hide();
     } else if (event->type() == QEvent::Show) {
         KeepWallInSight();
-        // The notices that came meanwhile placed the windows but could not
-        // say how each block is split: the scene read does.
-        if (m_bSceneNoticedHidden && m_bReady && HasWall() && !m_bScenePreview)
+        // Back on the page (not a window restored): while the operator was
+        // away another client (a home-page plan) may have changed the wall,
+        // and its notice cannot say how a block is split and may reach the
+        // page only after the operator is back. The scene read, sent after
+        // any such change, tells each block's split and its windows' kind.
+        if (!event->spontaneous() && m_bReady && HasWall() && !m_bScenePreview)
             RequestScene(m_lSelDevId, m_iSelWallId);
-        m_bSceneNoticedHidden = false;
     } else if (event->type() == QEvent::Resize) {
         NotifyManager::setNotifyArea(ui.pWidget, 0, 0, 240, ui.pWidget->height());
     }

@@ -423,9 +423,6 @@ private:
     Foundation::RequestNumbers m_wallRequests;
     static constexpr int kStaleRereads = 3;
     int m_nStaleRereads = 0;
-    // A scene notice came while the page was hidden (a home-page plan): the
-    // notice holds no block's split, so the wall's scene is read on return.
-    bool m_bSceneNoticedHidden = false;
     // Windows whose close the device answered and its notices have not shown
     // yet, with the news count then: notices come on their own way and one
     // sent before the close may arrive after its answer.

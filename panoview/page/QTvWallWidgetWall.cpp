@@ -532,8 +532,6 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
     if (event.deviceId != m_lSelDevId || event.tvWallId != m_iSelWallId || m_bScenePreview || !pTvWall)
         return;
     NoteWindowNews();
-    if (!isVisible())
-        m_bSceneNoticedHidden = true;
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     std::shared_ptr<DeviceMgr::IDevice> pDevice = m_pDeviceMgrSvr->FindDevice(event.deviceId).lock();
     for (const TVWallScene_t& scene : event.scenes) {

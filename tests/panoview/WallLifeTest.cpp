@@ -666,9 +666,15 @@ std::string CanvasPicture(QTvWallOperateWidget* canvas)
 
 // A home-page plan loads a plan on the shown wall while the operator is on
 // another page: back on the TV-wall page the canvas is the one a fresh load
-// of the wall shows (its grid, its cells, its windows in their order).
-TEST_F(WallCycleTest, APlanLoadedWhileThePageIsHiddenShowsAsAFreshLoad)
+// of the wall shows (its grid, its cells, its windows in their order). The
+// decoder's notice of the change reaches the page while it is hidden, or only
+// after the operator is back (it comes its own way, and the operator may be
+// quicker).
+class HiddenPagePlan : public WallCycleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HiddenPagePlan, ShowsAsAFreshLoad)
 {
+    const bool noticeAfterReturn = GetParam();
     OpenHall();
     m_host->resize(1600, 900);
     QTest::qWait(50);
@@ -681,12 +687,25 @@ TEST_F(WallCycleTest, APlanLoadedWhileThePageIsHiddenShowsAsAFreshLoad)
     const QJsonArray blocks({QJsonObject{{"id", "hall-top"}, {"splitMode", 4}, {"windows", quarters}},
                              QJsonObject{{"id", "hall-bl"}, {"splitMode", 1},
                                          {"windows", QJsonArray({QJsonObject{{"id", 0}, {"rect", QJsonArray({0, 0, 8192, 8192})}}})}}});
+    // A read of the wall made on return answers only after the notice: the
+    // notice, applied over a fresh load, would restack its windows.
+    if (noticeAfterReturn)
+        SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
     std::string error;
     ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, QJsonDocument(blocks).toJson().toStdString(), &error))
         << error;
-    QTest::qWait(300);
+    // The notice reaches the page through the GUI thread's event loop: shown
+    // at once, the page is back before it comes.
+    if (!noticeAfterReturn) {
+        ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 5; }))
+            << "the hidden page took no notice";
+    }
     m_host->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    if (noticeAfterReturn) {
+        ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 5; })) << "no notice";
+        SimControl::releaseCalls("VQNET_GetMonitorWallScene");
+    }
     ASSERT_TRUE(WaitFor([this] { return Canvas()->GetTotalWindowCount() == 5 && m_page->IsReady(); }));
     // Every block of this plan is split: once the canvas knows it, no window is free.
     ASSERT_TRUE(WaitFor([this] { return CanvasPicture(Canvas()).find("free") == std::string::npos; }))
@@ -702,3 +721,8 @@ TEST_F(WallCycleTest, APlanLoadedWhileThePageIsHiddenShowsAsAFreshLoad)
     QTest::qWait(200);
     EXPECT_EQ(shown, CanvasPicture(Canvas()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Notice, HiddenPagePlan, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AfterReturn" : "WhileHidden");
+                         });
