@@ -4,6 +4,8 @@
 
 #include <vqplay/VqPlay.h>
 
+#include <SanitizerSlowdown.h>
+
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -137,7 +139,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartStream(channel));
     }
 
-    bool drawnMore(int64_t than, int limitMs = 10000) const
+    bool drawnMore(int64_t than, int limitMs = 10000 * kSanitizerSlowdown) const
     {
         return waitFor([&] { return stats().nDrawn > than; }, limitMs);
     }
@@ -193,7 +195,7 @@ protected:
         return waitFor([&] {
             const PatternReading shown = windowPattern(grab());
             return shown.barsMatch && shown.counter == picture.counter;
-        }, 10000);
+        }, 10000 * kSanitizerSlowdown);
     }
 
     X11TestWindow m_x;
