@@ -192,10 +192,12 @@ protected:
     // before one vqplay has already sent.
     bool windowShows(const PatternReading& picture) const
     {
-        return waitFor([&] {
-            const PatternReading shown = windowPattern(grab());
-            return shown.barsMatch && shown.counter == picture.counter;
-        }, 10000 * kSanitizerSlowdown);
+        return waitFor(
+            [&] {
+                const PatternReading shown = windowPattern(grab());
+                return shown.barsMatch && shown.counter == picture.counter;
+            },
+            10000 * kSanitizerSlowdown);
     }
 
     X11TestWindow m_x;
