@@ -1028,6 +1028,18 @@ struct DoubleClickCase {
     std::vector<int> decoderAfter; // the window's rectangle on the decoder
 };
 
+// Where the canvas shows window id of that screen, in wall units (empty when
+// it shows none).
+static std::vector<int> ShownRect(QTvWallOperateWidget* canvas, int screen, int id)
+{
+    NXGUI::StructScaleRect scale;
+    const int index = canvas->FindWindowIndex(screen, id);
+    if (index < 0 || !canvas->GetWindowScale(screen, index, scale))
+        return std::vector<int>();
+    const Panolink::TVWallRect_t rect = WallUnits::ToRoundedUnits(scale);
+    return std::vector<int>{rect.left, rect.top, rect.right, rect.bottom};
+}
+
 class WindowDoubleClicks : public CanvasOperationsTest, public ::testing::WithParamInterface<DoubleClickCase> {};
 
 TEST_P(WindowDoubleClicks, ShowWhatTheDecoderHolds)
@@ -1044,14 +1056,7 @@ TEST_P(WindowDoubleClicks, ShowWhatTheDecoderHolds)
                     rect.push_back(v.toInt());
         return rect;
     };
-    auto canvasRect = [&] {
-        NXGUI::StructScaleRect scale;
-        const int index = Canvas()->FindWindowIndex(screen, id);
-        if (index < 0 || !Canvas()->GetWindowScale(screen, index, scale))
-            return std::vector<int>();
-        const Panolink::TVWallRect_t rect = WallUnits::ToRoundedUnits(scale);
-        return std::vector<int>{rect.left, rect.top, rect.right, rect.bottom};
-    };
+    auto canvasRect = [&] { return ShownRect(Canvas(), screen, id); };
     QMdiSubWindow* window = WindowWidget(Canvas(), screen, Canvas()->FindWindowIndex(screen, id));
     ASSERT_NE(window, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
@@ -1140,14 +1145,7 @@ TEST_F(CanvasOperationsTest, ASceneNoticeSentBeforeADoubleClicksMoveLeavesTheWin
 {
     const int screen = Screen("hall-top");
     const int id = WindowIdAt("hall-top", 0);
-    auto canvasRect = [&] {
-        NXGUI::StructScaleRect scale;
-        const int index = Canvas()->FindWindowIndex(screen, id);
-        if (index < 0 || !Canvas()->GetWindowScale(screen, index, scale))
-            return std::vector<int>();
-        const Panolink::TVWallRect_t rect = WallUnits::ToRoundedUnits(scale);
-        return std::vector<int>{rect.left, rect.top, rect.right, rect.bottom};
-    };
+    auto canvasRect = [&] { return ShownRect(Canvas(), screen, id); };
     const std::vector<int> before{0, 0, 4096, 8192};
     const std::vector<int> filling{0, 0, 8192, 8192};
     ASSERT_EQ(canvasRect(), before);
