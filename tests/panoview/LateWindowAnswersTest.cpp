@@ -200,6 +200,7 @@ struct WindowSwitch {
     const char* name;
     std::vector<const char*> buttons; // the off look's object names, either may show
     const char* field;                // the decoder's window flag
+    const char* gate;                 // the switch's own call, held once done
     bool (QTvWallOperateWidget::*shown)(int, int) const;
 };
 
@@ -230,14 +231,15 @@ TEST_P(ALateSwitchAnswer, NeverMarksTheNewerWindow)
         if (QWidget* found = sub->findChild<QWidget*>(name); found && found->isVisible())
             button = found;
     ASSERT_NE(button, nullptr);
-    SimControl::holdCalls("VQNET_OperateSplit", true, "decoder-hall", 1);
+    // Held by its own name: a late raise or window read of the page passes.
+    SimControl::holdCalls(row.gate, true, "decoder-hall", 1);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
+    ASSERT_TRUE(WaitHeld(row.gate));
     ASSERT_TRUE(TopWindow(0).value(row.field).toBool()) << "the decoder switched the old window";
     CloseByTitle(Top(), Canvas()->FindWindowIndex(Top(), 0));
     ASSERT_TRUE(DropCameraTopLeft(4));
     LetTheOpenOvertakeIfItMay([&] { return TopChannel(0) == 4; });
-    SimControl::releaseCalls("VQNET_OperateSplit");
+    SimControl::releaseCalls(row.gate);
 
     EXPECT_TRUE(WaitFor([&] { return TopChannel(0) == 4 && Canvas()->PendingDrops() == 0 && Settled(); }, 3000))
         << "channel " << TopChannel(0);
@@ -248,10 +250,17 @@ TEST_P(ALateSwitchAnswer, NeverMarksTheNewerWindow)
     EXPECT_FALSE((Canvas()->*row.shown)(Top(), window));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, ALateSwitchAnswer,
-    ::testing::Values(
-        WindowSwitch{
-            "Lock", {"pWindowLockBtn", "pWindowUnLockBtn"}, "locked", &QTvWallOperateWidget::GetWindowLockBtnStatus},
-        WindowSwitch{"Dock", {"pWindowDockOffBtn"}, "docked", &QTvWallOperateWidget::GetWindowDockBtnStatus}),
-    [](const ::testing::TestParamInfo<WindowSwitch>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switches, ALateSwitchAnswer,
+                         ::testing::Values(WindowSwitch{"Lock",
+                                                        {"pWindowLockBtn", "pWindowUnLockBtn"},
+                                                        "locked",
+                                                        "VQNET_OperateSplit:SetLock",
+                                                        &QTvWallOperateWidget::GetWindowLockBtnStatus},
+                                           WindowSwitch{"Dock",
+                                                        {"pWindowDockOffBtn"},
+                                                        "docked",
+                                                        "VQNET_OperateSplit:SetDock",
+                                                        &QTvWallOperateWidget::GetWindowDockBtnStatus}),
+                         [](const ::testing::TestParamInfo<WindowSwitch>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -4,6 +4,8 @@
 // notifications handed to callbacks.
 #include "WallTestSupport.h"
 
+#include <atomic>
+#include <cstring>
 #include <thread>
 
 using simtest::SimControl;
@@ -63,6 +65,56 @@ TEST_F(TestHooks, AGateAfterWorkHoldsAnAttachThatAlreadySubscribed)
     EXPECT_GT(handle, 0);
     EXPECT_EQ(VQNET_DetachMonitorWallScene(handle), 1);
 }
+
+namespace {
+
+// A window switch that a gate of its own name holds once done.
+struct HeldSwitch {
+    const char* gate;
+    int type;
+    int32_t VQ_SPLIT_WINDOW::*flag;
+};
+
+class ASwitchHeldOnceDone : public WallFixture, public ::testing::WithParamInterface<HeldSwitch> {};
+
+} // namespace
+
+// The raise and the window read of the same call pass while the switch is
+// held, and the read already shows what the switch did.
+TEST_P(ASwitchHeldOnceDone, LetsTheBlocksOtherOperationsPass)
+{
+    const HeldSwitch& row = GetParam();
+    SimControl::holdCalls(row.gate, true, "dec", 1);
+    auto in = sizedRecord<VQ_IN_SPLIT_WINDOW_PROPERTY>();
+    std::strcpy(in.szCompositeID, "big");
+    in.nValue = 1;
+    std::atomic<int> result{-1};
+    std::thread caller([&] { result = VQNET_OperateSplit(m_login, row.type, &in, nullptr, 5000); });
+    ASSERT_TRUE(SimControl::waitForHeldCalls(row.gate, 1, 3000));
+
+    auto raise = sizedRecord<VQ_IN_SPLIT_SET_TOP_WINDOW>();
+    raise.nAction = VQ_WINDOW_RAISE;
+    VQ_WND_ZORDER orders[8] = {};
+    auto stacked = sizedRecord<VQ_OUT_SPLIT_SET_TOP_WINDOW>();
+    stacked.pZOrders = orders;
+    stacked.nMaxWndCount = 8;
+    EXPECT_EQ(VQNET_OperateSplit(m_login, VQ_SPLIT_OPERATE_SET_TOP_WINDOW, &raise, &stacked, 5000), 1)
+        << VQNET_GetLastError();
+    EXPECT_EQ(windows(0).at(0).*row.flag, 1) << "done before it answers";
+    EXPECT_EQ(result, -1) << "still held";
+
+    SimControl::releaseCalls(row.gate);
+    caller.join();
+    EXPECT_EQ(result, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, ASwitchHeldOnceDone,
+    ::testing::Values(HeldSwitch{"VQNET_OperateSplit:SetLock", VQ_SPLIT_OPERATE_SET_LOCK, &VQ_SPLIT_WINDOW::bLocked},
+                      HeldSwitch{"VQNET_OperateSplit:SetDock", VQ_SPLIT_OPERATE_SET_DOCK, &VQ_SPLIT_WINDOW::bDocked}),
+    [](const ::testing::TestParamInfo<HeldSwitch>& info) {
+        return info.param.type == VQ_SPLIT_OPERATE_SET_LOCK ? "Lock" : "Dock";
+    });
 
 TEST_F(TestHooks, ClearingFaultsReleasesEveryGate)
 {

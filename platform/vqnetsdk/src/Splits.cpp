@@ -163,9 +163,15 @@ VQNET_API int VQNET_OperateSplit(long lLoginId, int emType, void* pInParam, void
             return SimStatus::Unsupported;
         }
     });
-    if (emType == VQ_SPLIT_OPERATE_GET_BACKGROUND) {
+    // The background read, and a window's lock or dock once done, can be
+    // held alone too: the page raises and reads windows beside them.
+    const char* alone = emType == VQ_SPLIT_OPERATE_GET_BACKGROUND ? "VQNET_OperateSplit:GetBackground"
+                        : emType == VQ_SPLIT_OPERATE_SET_LOCK     ? "VQNET_OperateSplit:SetLock"
+                        : emType == VQ_SPLIT_OPERATE_SET_DOCK     ? "VQNET_OperateSplit:SetDock"
+                                                                  : nullptr;
+    if (alone) {
         World& world = World::instance();
-        world.answerGate("VQNET_OperateSplit:GetBackground", world.deviceTarget(lLoginId));
+        world.answerGate(alone, world.deviceTarget(lLoginId));
     }
     return answer;
 }

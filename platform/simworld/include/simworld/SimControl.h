@@ -48,7 +48,8 @@ public:
     // so the device manager's own reads of other tables pass; its background
     // read and its window raise, one operation each
     // ("VQNET_OperateSplit:GetBackground", "VQNET_OperateSplit:SetTopWindow").
-    // Gates take the same names.
+    // Gates take the same names; a window's lock and dock can also be held
+    // once done ("VQNET_OperateSplit:SetLock", "VQNET_OperateSplit:SetDock").
     static void failCall(const std::string& call, int errorCode, int times = 1,
                          const std::string& target = std::string());
     // Answer late by simMs simulated ms; a call whose wait is shorter fails
