@@ -201,6 +201,14 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
         }
     }
 
+    // The operator's block and windows stay chosen through a read of the
+    // wall: a window clicked while the read was out keeps its title buttons.
+    const int chosenScreen = GetSelectedScreenIndex();
+    const QString chosenBlock = chosenScreen >= 0 ? ScreenIdOf(chosenScreen) : QString();
+    QList<int> chosenIds;
+    for (int index : GetSelectedWindowIndexs())
+        chosenIds << WindowIdOf(chosenScreen, index);
+
     for (const TVWallScene_t& scene : scenes) {
         const QString compositeId = QString::fromStdString(scene.compositeId);
         const int screen = FindScreenIndex(compositeId);
@@ -267,7 +275,11 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
             items.push_back(CaptionRecords::ToItem(caption, bSpecialDecoder));
         SetScreenOSDInfo(screen, items);
     }
-    SetSelectedScreenIndex(0);
+    const int screen = chosenBlock.isEmpty() ? -1 : FindScreenIndex(chosenBlock);
+    SetSelectedScreenIndex(screen >= 0 ? screen : 0);
+    for (int id : chosenIds)
+        if (const int index = screen >= 0 ? FindWindowIndex(screen, id) : -1; index >= 0)
+            SetSelectedWindowIndexs(screen, index, true);
     if (IsBackDisplay()) {
         Foundation::Console("-----------重新打开窗口视频(loadTvWallScene)-------------\n");
         SwitchAllWindowVideo(true);

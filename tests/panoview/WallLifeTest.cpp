@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -726,3 +728,43 @@ INSTANTIATE_TEST_SUITE_P(Notice, HiddenPagePlan, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "AfterReturn" : "WhileHidden");
                          });
+
+// Back on the page, a window clicked while the return's read of the wall is
+// still out stays chosen when the read answers and the canvas is drawn anew:
+// its block, its selection and its title buttons.
+TEST_F(WallCycleTest, AWindowClickedWhileTheReturnsReadIsOutStaysChosen)
+{
+    OpenHall();
+    m_host->resize(1600, 900);
+    QTest::qWait(50);
+    m_host->hide();
+    QTest::qWait(20);
+    SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
+
+    // The top block's right window: the block is chosen by the click alone.
+    const int top = Canvas()->FindScreenIndex("hall-top");
+    ASSERT_GE(top, 0);
+    Canvas()->SetSelectedScreenIndex(top == 0 ? 1 : 0);
+    QPointer<QMdiSubWindow> clicked = CanvasDriver::WindowWidget(Canvas(), top, Canvas()->FindWindowIndex(top, 1));
+    ASSERT_FALSE(clicked.isNull());
+    QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, clicked->rect().center());
+    ASSERT_TRUE(WaitFor([&] {
+        return Canvas()->GetSelectedScreenIndex() == top &&
+               Canvas()->GetSelectedWindowIndexs().contains(Canvas()->FindWindowIndex(top, 1));
+    }));
+
+    SimControl::releaseCalls("VQNET_GetMonitorWallScene");
+    ASSERT_TRUE(WaitFor([&] { return clicked.isNull() && m_page->IsReady(); })) << "the canvas was not drawn anew";
+    const int window = Canvas()->FindWindowIndex(top, 1);
+    ASSERT_GE(window, 0);
+    EXPECT_EQ(Canvas()->GetSelectedScreenIndex(), top);
+    EXPECT_EQ(Canvas()->GetSelectedWindowIndexs(), QList<int>{window});
+    QMdiSubWindow* shown = CanvasDriver::WindowWidget(Canvas(), top, window);
+    ASSERT_NE(shown, nullptr);
+    const QWidget* close = shown->findChild<QWidget*>("pWindowCloseBtn");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible()) << "the chosen window shows no close button";
+}
