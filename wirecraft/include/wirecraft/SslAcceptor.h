@@ -2,8 +2,11 @@
 
 // TLS listening socket: accepts connections and runs their server handshakes
 // side by side into CSslStreams. Each handshake is bounded as a whole by the
-// time limit (5000 ms unless option 4 says otherwise) and waits on its own,
-// so a silent or slow peer never delays another. Client certificates, when
+// time limit (5000 ms unless option 4 says otherwise), counted from the
+// acceptor's first step on it, and waits on its own, so a silent or slow peer
+// never delays another. One past its limit gets a last step before it is
+// ended: a peer whose answer came is never cut because the acceptor was busy
+// with others when its limit passed. Client certificates, when
 // required, are verified against the certificate object's trusted CAs. The
 // server context, with its session cache, lives as long as the acceptor.
 
@@ -34,8 +37,9 @@ public:
     // The server handshake on `plain`, which is consumed either way.
     int Accept(CSslStream& tls, CSockStream* plain);
     // Waits until a handshake ends: 0 with the stream (and its peer in
-    // `remote`) when one completed, -1 when one failed or ran out of time
-    // (each such peer is one -1) or the listening socket failed. Handshakes
+    // `remote`) when one completed, else -1 when some failed or ran out of
+    // time (each is ended and logged) or the listening socket failed. A
+    // completed handshake comes before failures found with it. Handshakes
     // still running go on in the next call; one that reaches its time limit
     // before then is ended (and logged) by the acceptor on its own, so a
     // silent peer never keeps its connection. One caller waits at a time.

@@ -29,11 +29,17 @@ namespace Varnak {
 namespace Wirecraft {
 
 // A connection taken from the listening socket whose server handshake runs.
+// Its time limit counts from its first step: the time it waited for the
+// acceptor to reach it (behind other peers' key exchanges on a busy machine)
+// is not its peer's.
 struct PendingHandshake {
     SSL* ssl = nullptr;
     CSockStream* plain = nullptr;
     sockaddr_storage peer{};
-    std::uint64_t deadline = 0; // ms; 0 none
+    int limitMs = 0;            // 0 none
+    std::uint64_t deadline = 0; // ms; 0 none. Before the first step, counted from the accept
+    bool started = false;       // its first step ran
+    bool done = false;          // completed, waiting for an Accept to hand it out
     short events = POLLIN;
 };
 
@@ -158,8 +164,9 @@ bool TakeConnections(SSslAcceptor& data, int listenFd, SSL_CTX* ctx, const void*
             continue;
         }
         SSL_set_bio(p.ssl, bio, bio);
-        if (data.limitMs > 0)
-            p.deadline = Bedrock::CTime::getCurrentMilliSecond() + static_cast<std::uint64_t>(data.limitMs);
+        p.limitMs = data.limitMs;
+        if (p.limitMs > 0)
+            p.deadline = Bedrock::CTime::getCurrentMilliSecond() + static_cast<std::uint64_t>(p.limitMs);
         data.pending.push_back(p);
     }
     return true;
@@ -167,19 +174,53 @@ bool TakeConnections(SSslAcceptor& data, int listenFd, SSL_CTX* ctx, const void*
 
 namespace {
 
-// Drops every handshake past its deadline, each reported as a failure; the
-// nearest deadline left (ms), 0 for none. With pendingMutex held.
+// One step of a pending handshake: 0 done (it is marked so), -1 waiting,
+// else the SSL_get_error code with `error` (SSL_ERROR_SYSCALL and ETIMEDOUT
+// when it still waits after a step at or past its deadline). A late handshake
+// is ended only after such a step: a peer whose answer came is never cut
+// because the acceptor was busy elsewhere when its limit passed.
+int StepPending(PendingHandshake& p, int& error)
+{
+    const int result = StepHandshake(p.ssl, true, &p.events);
+    error = errno;
+    if (result == 0) {
+        p.done = true;
+        p.deadline = 0;
+        return 0;
+    }
+    if (result > 0)
+        return result;
+    const std::uint64_t now = Bedrock::CTime::getCurrentMilliSecond();
+    if (!p.started) {
+        p.started = true;
+        p.deadline = p.limitMs > 0 ? now + static_cast<std::uint64_t>(p.limitMs) : 0;
+        return -1;
+    }
+    if (p.deadline != 0 && now >= p.deadline) {
+        error = ETIMEDOUT;
+        return SSL_ERROR_SYSCALL;
+    }
+    return -1;
+}
+
+// Gives every handshake past its deadline its last step and ends those that
+// still wait, each reported as a failure; one that completes stays for the
+// next Accept. The nearest deadline left (ms), 0 for none. With pendingMutex
+// held.
 std::uint64_t EndLateHandshakes(SSslAcceptor& data, const void* object)
 {
-    const std::uint64_t now = Bedrock::CTime::getCurrentMilliSecond();
     std::uint64_t nearest = 0;
     std::vector<PendingHandshake>& pending = data.pending;
     for (auto it = pending.begin(); it != pending.end();) {
-        if (it->deadline != 0 && now >= it->deadline) {
-            ReportFailedHandshake(object, data.listenFd, it->ssl, SSL_ERROR_SYSCALL, ETIMEDOUT);
-            DropHandshake(*it);
-            it = pending.erase(it);
-            continue;
+        if (it->deadline != 0 && Bedrock::CTime::getCurrentMilliSecond() >= it->deadline) {
+            int error = 0;
+            const int result = StepPending(*it, error);
+            if (result > 0) {
+                ReportFailedHandshake(object, data.listenFd, it->ssl, result, error);
+                DropHandshake(*it);
+                it = pending.erase(it);
+                continue;
+            }
         }
         if (it->deadline != 0 && (nearest == 0 || it->deadline < nearest))
             nearest = it->deadline;
@@ -406,9 +447,9 @@ int CSslAcceptor::Accept(CSslStream& tls, CSockStream* plain)
 }
 
 // Waits for the next handshake to end: 0 with the stream when one completed,
-// -1 when one failed or passed its deadline (each is reported) or the
-// listening socket failed. Handshakes still running stay for the next call,
-// and end at their deadlines meanwhile.
+// else -1 when some failed or passed their deadlines (each is reported) or
+// the listening socket failed. Handshakes still running stay for the next
+// call, and end at their deadlines meanwhile.
 int CSslAcceptor::Accept(CSslStream& tls, CSockAddr* remote)
 {
     SSL_CTX* ctx = Context(*m_data, this);
@@ -421,7 +462,10 @@ int CSslAcceptor::Accept(CSslStream& tls, CSockAddr* remote)
     return result;
 }
 
-// With pendingMutex held.
+// With pendingMutex held. Each turn steps every handshake with input and
+// every one past its deadline before anything is returned: a completed one
+// comes first; those that failed or ran out of time are ended (each logged),
+// and only when none completed is the turn's result -1.
 int CSslAcceptor::acceptPending(CSslStream& tls, CSockAddr* remote, SSL_CTX* ctx)
 {
     m_data->inner.SetBlockOpt(false); // polled; a connection gone before accept4 must not block it
@@ -431,28 +475,31 @@ int CSslAcceptor::acceptPending(CSslStream& tls, CSockAddr* remote, SSL_CTX* ctx
     std::vector<pollfd> watch;
     for (;;) {
         const std::uint64_t now = Bedrock::CTime::getCurrentMilliSecond();
-        for (std::size_t i = 0; i < pending.size(); ++i) {
+        std::size_t completed = pending.size();
+        bool ended = false;
+        for (std::size_t i = 0; i < pending.size();) {
             PendingHandshake& p = pending[i];
-            int result = -1;
-            int error = 0;
-            if (due[i]) {
+            const bool late = p.deadline != 0 && now >= p.deadline;
+            if (!p.done && (due[i] || late)) {
                 due[i] = 0;
-                result = StepHandshake(p.ssl, true, &p.events);
-                error = errno;
+                int error = 0;
+                const int result = StepPending(p, error);
+                if (result > 0) {
+                    ReportFailedHandshake(this, m_fd, p.ssl, result, error);
+                    DropHandshake(p);
+                    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+                    due.erase(due.begin() + static_cast<std::ptrdiff_t>(i));
+                    ended = true;
+                    continue;
+                }
             }
-            if (result == -1 && p.deadline != 0 && now >= p.deadline) {
-                result = SSL_ERROR_SYSCALL;
-                error = ETIMEDOUT;
-            }
-            if (result == -1)
-                continue;
-            PendingHandshake done = p;
-            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-            if (result != 0) {
-                ReportFailedHandshake(this, m_fd, done.ssl, result, error);
-                DropHandshake(done);
-                return -1;
-            }
+            if (p.done && completed == pending.size())
+                completed = i;
+            ++i;
+        }
+        if (completed < pending.size()) {
+            const PendingHandshake done = pending[completed];
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(completed));
             if (remote != nullptr)
                 FillAddress(*remote, done.peer);
             tls.SetSsl(done.ssl);
@@ -460,12 +507,15 @@ int CSslAcceptor::acceptPending(CSslStream& tls, CSockAddr* remote, SSL_CTX* ctx
             tls.SetBlockOpt(false);
             return 0;
         }
+        if (ended)
+            return -1;
         watch.clear();
         int waitMs = -1;
+        const std::uint64_t stepped = Bedrock::CTime::getCurrentMilliSecond();
         for (const PendingHandshake& p : pending) {
             watch.push_back(pollfd{p.plain->GetHandle(), p.events, 0});
             if (p.deadline != 0) {
-                const int left = p.deadline > now ? static_cast<int>(p.deadline - now) : 0;
+                const int left = p.deadline > stepped ? static_cast<int>(p.deadline - stepped) : 0;
                 waitMs = waitMs < 0 ? left : std::min(waitMs, left);
             }
         }
