@@ -2,8 +2,10 @@
 #include <bedrock/Semaphore.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <semaphore.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -30,6 +32,36 @@ inline void noteUnitTaken(sem_t* semaphore)
 #endif
 }
 
+std::int64_t monotonicNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A wait without limit is a hand-off from another thread, which often posts
+// a moment later: the waiter looks for a unit for a few microseconds before
+// it sleeps, so that neither side enters the kernel (waking a sleeping thread
+// costs tens of microseconds on an idle machine, on the poster's side too).
+// With one processor the poster cannot run meanwhile: no look.
+bool lookForUnit(sem_t* semaphore)
+{
+    constexpr std::int64_t kLookNs = 20000;
+    static const bool severalProcessors = sysconf(_SC_NPROCESSORS_ONLN) > 1;
+    if (!severalProcessors)
+        return false;
+    const std::int64_t until = monotonicNs() + kLookNs;
+    for (int i = 1;; ++i) {
+        if (sem_trywait(semaphore) == 0)
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        if (i % 32 == 0 && monotonicNs() > until)
+            return false;
+    }
+}
+
 } // namespace
 
 CSemaphore::CSemaphore(int initialCount) : m_internal(new Internal)
@@ -49,6 +81,8 @@ CSemaphore::~CSemaphore()
 int CSemaphore::pend()
 {
     BEDROCK_ASSERT(m_internal->m_handle);
+    if (lookForUnit(m_internal->m_handle))
+        return 0;
     int rc;
     do {
         rc = sem_wait(m_internal->m_handle);
