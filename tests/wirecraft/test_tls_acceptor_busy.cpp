@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -199,6 +200,54 @@ TEST(TlsAcceptorBusy, AGoodClientAfterSilentHellosIsAlwaysAnswered)
     EXPECT_GE(rounds, 3);
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << rounds << " rounds without the echo, first: "
                                   << failures.front();
+}
+
+// Two clients shake hands together; Accept hands out one and nobody calls
+// it again until the other's limit has passed. That one's peer answered in
+// time: it is handed out by the next Accept, and its connection works.
+TEST(TlsAcceptorBusy, AHandshakeWhosePeerAnsweredOutlivesItsLimitUntilTheNextAccept)
+{
+    TlsServer server;
+    ASSERT_GT(server.port, 0);
+    const int limit = 300;
+    int option = limit;
+    server.acceptor.SetOption(4, 1, &option);
+    CSslStream clients[2];
+    std::vector<std::future<int>> connecting;
+    for (CSslStream& client : clients) {
+        trustRoot(client);
+        connecting.push_back(std::async(std::launch::async, [&client, &server] {
+            return client.Connect(CSockAddrIPv4("127.0.0.1", static_cast<unsigned short>(server.port)));
+        }));
+    }
+    // Both hellos are on their way before the acceptor looks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CSslStream first;
+    ASSERT_EQ(server.acceptor.Accept(first, static_cast<CSockAddr*>(nullptr)), 0);
+    for (auto& connected : connecting)
+        ASSERT_EQ(connected.get(), 0) << "each client is through its handshake";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * limit));
+
+    CSslStream second;
+    auto serving = std::async(std::launch::async, [&] {
+        return server.acceptor.Accept(second, static_cast<CSockAddr*>(nullptr));
+    });
+    if (serving.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+        // A connection that closes at once ends the wait.
+        const int fd = connectLoopback(server.port);
+        if (fd >= 0)
+            close(fd);
+    }
+    ASSERT_EQ(serving.get(), 0) << "the second handshake was dropped at its limit";
+    EXPECT_EQ(first.Send("one\n", 4), 4);
+    EXPECT_EQ(second.Send("two\n", 4), 4);
+    std::string replies;
+    for (CSslStream& client : clients) {
+        char line[8] = {};
+        const int received = client.Recv_n(line, 4, 2000000);
+        replies += std::string(line, received > 0 ? static_cast<std::size_t>(received) : 0);
+    }
+    EXPECT_TRUE(replies == "one\ntwo\n" || replies == "two\none\n") << replies;
 }
 
 } // namespace

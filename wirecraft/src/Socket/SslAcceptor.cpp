@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <poll.h>
@@ -475,7 +476,8 @@ int CSslAcceptor::acceptPending(CSslStream& tls, CSockAddr* remote, SSL_CTX* ctx
     std::vector<pollfd> watch;
     for (;;) {
         const std::uint64_t now = Bedrock::CTime::getCurrentMilliSecond();
-        std::size_t completed = pending.size();
+        constexpr std::size_t kNone = SIZE_MAX;
+        std::size_t completed = kNone; // the first completed handshake
         bool ended = false;
         for (std::size_t i = 0; i < pending.size();) {
             PendingHandshake& p = pending[i];
@@ -493,11 +495,11 @@ int CSslAcceptor::acceptPending(CSslStream& tls, CSockAddr* remote, SSL_CTX* ctx
                     continue;
                 }
             }
-            if (p.done && completed == pending.size())
-                completed = i;
+            if (p.done && completed == kNone)
+                completed = i; // handshakes ended later in the turn all lie behind it
             ++i;
         }
-        if (completed < pending.size()) {
+        if (completed != kNone) {
             const PendingHandshake done = pending[completed];
             pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(completed));
             if (remote != nullptr)
