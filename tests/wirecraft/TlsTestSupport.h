@@ -61,6 +61,8 @@ struct TlsServer {
         }
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
+    // Option 4: each handshake's time limit (0 none).
+    void SetHandshakeLimit(int ms) { acceptor.SetOption(4, 1, &ms); }
 
     // Connects `client` (trusting the test root) to this acceptor on
     // 127.0.0.1 and accepts it into `accepted`: false when either side fails.
@@ -80,6 +82,20 @@ struct TlsServer {
     Varnak::Wirecraft::CSslAcceptor acceptor;
     int port = 0;
 };
+
+// The server side of an echo: what comes first (waited for up to 5 s) goes
+// back; false when nothing came.
+inline bool echoOnce(Varnak::Wirecraft::CSslStream& stream)
+{
+    char line[64];
+    int received = 0;
+    for (int round = 0; round < 50 && received == 0; ++round)
+        received = stream.Recv_n(line, sizeof line, 100000);
+    if (received <= 0)
+        return false;
+    stream.Send_n(line, static_cast<unsigned>(received), 1000000);
+    return true;
+}
 
 // Sends `line` and reads until a line feed (bounded): what came back.
 inline std::string exchangeLine(Varnak::Wirecraft::CSslStream& stream, const std::string& line)

@@ -215,12 +215,7 @@ TEST_P(TlsAcceptorResumption, OurClientResumesWithOurServer)
             if (server.acceptor.Accept(tls, static_cast<CSockAddr*>(nullptr)) != 0)
                 continue;
             accepted++;
-            char line[64];
-            int received = 0;
-            for (int round = 0; round < 50 && received == 0; ++round)
-                received = tls.Recv_n(line, sizeof line, 100000);
-            if (received > 0)
-                tls.Send_n(line, static_cast<unsigned>(received), 1000000);
+            echoOnce(tls);
         }
     });
     for (int round = 0; round < 3; ++round) {
@@ -328,8 +323,7 @@ TEST(TlsAcceptor, SilentPeersEndAtTheLimitWithoutAnotherAccept)
     TlsServer server;
     ASSERT_GT(server.port, 0);
     const int limit = 800;
-    int option = limit;
-    server.acceptor.SetOption(4, 1, &option);
+    server.SetHandshakeLimit(limit);
     LogRecorder log;
     const std::uint64_t start = CTime::getCurrentMilliSecond();
     std::vector<std::unique_ptr<CSockStream>> silent;

@@ -100,19 +100,12 @@ class EchoServer {
 public:
     explicit EchoServer(TlsServer& server) : m_server(server)
     {
-        int limit = kLimitMs;
-        m_server.acceptor.SetOption(4, 1, &limit);
+        m_server.SetHandshakeLimit(kLimitMs);
         m_thread = std::thread([this] {
             while (!m_stop) {
                 CSslStream tls;
-                if (m_server.acceptor.Accept(tls, static_cast<CSockAddr*>(nullptr)) != 0)
-                    continue;
-                char line[64];
-                int received = 0;
-                for (int round = 0; round < 30 && received == 0; ++round)
-                    received = tls.Recv_n(line, sizeof line, 100000);
-                if (received > 0)
-                    tls.Send_n(line, static_cast<unsigned>(received), 1000000);
+                if (m_server.acceptor.Accept(tls, static_cast<CSockAddr*>(nullptr)) == 0)
+                    echoOnce(tls);
             }
         });
     }
@@ -210,8 +203,7 @@ TEST(TlsAcceptorBusy, AHandshakeWhosePeerAnsweredOutlivesItsLimitUntilTheNextAcc
     TlsServer server;
     ASSERT_GT(server.port, 0);
     const int limit = 300;
-    int option = limit;
-    server.acceptor.SetOption(4, 1, &option);
+    server.SetHandshakeLimit(limit);
     CSslStream clients[2];
     std::vector<std::future<int>> connecting;
     for (CSslStream& client : clients) {
