@@ -19,6 +19,7 @@
 #include <future>
 #include <memory>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
@@ -68,12 +69,16 @@ int connectLoopback(int port)
     return -1;
 }
 
-// One spinning thread per processor until it goes (a minute at most).
+// One spinning thread per processor this process may run on, until it goes
+// (a minute at most).
 class ProcessorHogs {
 public:
     ProcessorHogs()
     {
-        const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int allowed = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+        const unsigned count = static_cast<unsigned>(std::max(2, allowed));
         const auto end = Clock::now() + std::chrono::minutes(1);
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this, end] {
