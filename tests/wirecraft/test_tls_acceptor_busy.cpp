@@ -3,6 +3,7 @@
 // client that comes after them and must always get its echo, round after
 // round, while processor hogs keep every core busy.
 
+#include "SanitizerSlowdown.h"
 #include "Support.h"
 #include "TlsTestSupport.h"
 
@@ -32,10 +33,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLimitMs = 250;
+constexpr int kLimitMs = 250 * kSanitizerSlowdown;
 constexpr int kSilentPeers = 200;
 constexpr int kRounds = 10;
-constexpr auto kTestBudget = std::chrono::seconds(30);
+constexpr auto kTestBudget = std::chrono::seconds(30 * kSanitizerSlowdown);
 
 // A client's first flight, made in memory once: every silent peer sends
 // these bytes, and the acceptor answers each with its key exchange and
@@ -137,7 +138,7 @@ std::string pingOnce(int port)
     const int fd = connectLoopback(port);
     if (fd < 0)
         return "<no connection>";
-    const timeval wait{5, 0};
+    const timeval wait{5 * kSanitizerSlowdown, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
