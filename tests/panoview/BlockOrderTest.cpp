@@ -1,9 +1,10 @@
 // Every request the page makes of a block goes in the block's order: nothing
 // more reaches a window once its close is asked, a write held at the device
 // lands on the window it was made for and never on one opened under its id
-// after, a silent device holds the block for the page's time at most and the
-// operator hears what waits, and an answer's subscriber that throws ends
-// alone. Each test holds or silences the device's call through the
+// after, a silent device ends the operator's wait after the page's time
+// while the block waits for the device (a logout ends a call it never ends)
+// and the operator hears what waits, and an answer's subscriber that throws
+// ends alone. Each test holds or silences the device's call through the
 // simulator, acts as the operator on the canvas, then judges the device's end
 // state and the canvas.
 #include "RequestAnswersFixture.h"
@@ -414,11 +415,14 @@ TEST_F(BlockRequests, ASilentRaiseHoldsTheBlockForOneRaiseAndTheOperatorHearsWha
     SimControl::clearFaults();
 }
 
-// A video platform never gives up a call: one raise held there holds the
-// block for the page's time only. The operator presses window 0 (its raise
-// held) and closes window 1: the close leaves once the page stopped waiting
-// for the raise, and the operator is told which request gave up.
-TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockForThePagesTimeOnly)
+// A video platform never gives up a call: one raise held there is given up
+// by the page after its time, and the operator is told, but the platform may
+// still make it, so nothing more of the block reaches the platform while it
+// holds the raise. The operator presses window 0 (its raise held) and closes
+// window 1: the close waits, the operator hears what waits and, once the
+// platform held the raise a while, the way out. Logging the platform out
+// ends the held call; logged in again, the wall is read and the close goes.
+TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockUntilItsSessionEnds)
 {
     ASSERT_NO_FATAL_FAILURE(ShowCityWithTwoWindows());
     NXGUI::SetKitTimeScale(0.05);
@@ -427,12 +431,29 @@ TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockForThePagesTimeOnly)
     ASSERT_NO_FATAL_FAILURE(ClickWindow(m_wide, Index(m_wide, 0)));
     ASSERT_TRUE(WaitHeld(raise));
     CloseByTitle(m_wide, Index(m_wide, 1));
-    EXPECT_TRUE(WaitFor([&] { return CityWindow(1).isEmpty() && Index(m_wide, 1) < 0; }, 5000))
-        << "the close never left: " << AllTold();
-    EXPECT_TRUE(Told("The device did not answer raising Window 1 in time.")) << AllTold();
+    EXPECT_TRUE(WaitFor([&] { return Told("The device did not answer raising Window 1 in time."); }, 5000))
+        << AllTold();
     EXPECT_TRUE(Told("The device has not answered raising Window 1 yet; closing Window 2 waits for it.")) << AllTold();
+    EXPECT_TRUE(WaitFor([&] { return Told("The device still holds a request of a block"); }, 5000)) << AllTold();
+    EXPECT_FALSE(CityWindow(1).isEmpty()) << "the close overtook the raise the platform holds";
+    EXPECT_GE(Index(m_wide, 1), 0);
+    NXGUI::SetKitTimeScale(1.0);
+
+    // The way out: the platform's session logged out and in again.
+    std::shared_ptr<DeviceMgr::IDevice> device = m_devices->FindDevice(m_city).lock();
+    ASSERT_TRUE(device);
+    const long long uniqueId = device->GetUniqueId();
+    device.reset();
+    ASSERT_TRUE(m_devices->LogoutDevice(uniqueId));
+    EXPECT_TRUE(WaitFor([&] { return !SimControl::waitForHeldCalls(raise, 1, 0); })) << "the logout left the call held";
     SimControl::releaseCalls(raise);
-    EXPECT_TRUE(WaitFor([&] { return Settled() && Canvas()->GetWindowCount(m_wide) == 1; }))
+    ASSERT_TRUE(m_devices->LoginDeviceAsync(uniqueId));
+    ASSERT_TRUE(WaitFor([&] { return Selector()->Buttons().size() == 1 && DeviceIdOf(kCityIp) > 0; }));
+    m_city = DeviceIdOf(kCityIp);
+    ASSERT_TRUE(ShowWall(Selector()->Buttons().front()));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(m_wide) == 2 && Settled(); })) << AllTold();
+    CloseByTitle(m_wide, Index(m_wide, 1));
+    EXPECT_TRUE(WaitFor([&] { return CityWindow(1).isEmpty() && Index(m_wide, 1) < 0 && Settled(); }))
         << "answers pending " << m_page->PendingAnswers() << ", ready " << m_page->IsReady() << ", windows "
         << Canvas()->GetWindowCount(m_wide) << "; " << AllTold();
 }
