@@ -239,13 +239,6 @@ const BlockOrder::Entry* BlockOrder::HeldAhead(const Entry& entry) const
     return nullptr;
 }
 
-bool BlockOrder::IsHeldByDevice(long devId, const QString& block) const
-{
-    const Lane* lane = LaneOf(devId, block);
-    return lane && std::any_of(lane->begin(), lane->end(),
-                               [&](unsigned number) { return m_entries.at(number).givenUp; });
-}
-
 void BlockOrder::StopTimers(Entry& entry)
 {
     for (QTimer** timer : {&entry.answerTimer, &entry.noticeTimer, &entry.heldTimer})

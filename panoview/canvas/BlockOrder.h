@@ -109,8 +109,6 @@ public:
     // it is out there any more. Every request of that device ends unsent or
     // unanswered, and its blocks are free.
     void DropDevice(long devId);
-    // A request the page gave up on is still out on that block.
-    bool IsHeldByDevice(long devId, const QString& block) const;
     // A request of that kind for that window of that block is waiting or out.
     bool Holds(WindowRequests::Kind kind, long devId, const QString& block, int windowId) const;
     // A request of that kind for the block, whichever window, is waiting or out.

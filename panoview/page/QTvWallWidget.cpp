@@ -119,6 +119,10 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
                 Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this, &QTvWallWidget::deleteTvWall,
                 Qt::QueuedConnection);
+        connect(
+            pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this,
+            [this](long deviceId, int64_t) { ui.pTvWallOperateWidget->DeviceSessionEnded(deviceId); },
+            Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this, &QTvWallWidget::detachWindowTour,
                 Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceRealplayEvent, this, &QTvWallWidget::CloseRealplay);
