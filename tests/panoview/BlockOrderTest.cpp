@@ -98,14 +98,6 @@ public:
         QApplication::sendEvent(area, &move);
         QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, at(to));
     }
-    bool Told(const QString& start) const
-    {
-        for (const QString& text : m_toasts.Texts())
-            if (text.startsWith(start))
-                return true;
-        return false;
-    }
-    std::string AllTold() const { return m_toasts.Texts().join(" | ").toStdString(); }
     QJsonArray CanvasRect(int screen, int windowId)
     {
         NXGUI::StructScaleRect scale;

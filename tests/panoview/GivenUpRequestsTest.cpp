@@ -30,23 +30,6 @@ constexpr double kShortWait = 0.05;
 
 class GivenUpRequests : public RequestAnswers {
 public:
-    bool Told(const QString& start) const
-    {
-        for (const QString& text : m_toasts.Texts())
-            if (text.startsWith(start))
-                return true;
-        return false;
-    }
-    bool ToldAnything(const QString& part) const
-    {
-        for (const QString& text : m_toasts.Texts())
-            if (text.contains(part))
-                return true;
-        return false;
-    }
-    std::string AllTold() const { return m_toasts.Texts().join(" | ").toStdString(); }
-    // Nothing of the page is out or waiting, and no answer is queued.
-    bool AllSettled() { return Settled() && Canvas()->Order()->Pending() == 0; }
     void ClickWindow(int screen, int window)
     {
         QMdiSubWindow* sub = WindowWidget(Canvas(), screen, window);
@@ -220,15 +203,6 @@ namespace {
 
 class GivenUpOnThePlatform : public OnThePlatform {
 public:
-    bool Told(const QString& start) const
-    {
-        for (const QString& text : m_toasts.Texts())
-            if (text.startsWith(start))
-                return true;
-        return false;
-    }
-    std::string AllTold() const { return m_toasts.Texts().join(" | ").toStdString(); }
-    bool AllSettled() { return Settled() && Canvas()->Order()->Pending() == 0; }
     static QJsonObject CityWindow(int windowId)
     {
         for (const QJsonValue& w : CityScreenWindows(3))
