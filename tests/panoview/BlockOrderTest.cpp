@@ -9,6 +9,7 @@
 // state and the canvas.
 #include "RequestAnswersFixture.h"
 
+#include "selector/QTvWallNav.h"
 #include "settings/DecodePolicyWidget.h"
 #include "settings/SliderEx.h"
 
@@ -431,23 +432,32 @@ TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockUntilItsSessionEnds)
     EXPECT_GE(Index(m_wide, 1), 0);
     NXGUI::SetKitTimeScale(1.0);
 
-    // The way out: the platform's session logged out and in again.
+    // The way out: the platform's session logged out. The held call ends
+    // with it, and the page's requests of the platform with them: its
+    // blocks are free, and nothing waits any more.
     std::shared_ptr<DeviceMgr::IDevice> device = m_devices->FindDevice(m_city).lock();
     ASSERT_TRUE(device);
     const long long uniqueId = device->GetUniqueId();
     device.reset();
     ASSERT_TRUE(m_devices->LogoutDevice(uniqueId));
     EXPECT_TRUE(WaitFor([&] { return !SimControl::waitForHeldCalls(raise, 1, 0); })) << "the logout left the call held";
+    EXPECT_TRUE(WaitFor([&] { return Canvas()->Order()->Pending() == 0; })) << "the block still waits";
+    EXPECT_FALSE(CityWindow(1).isEmpty()) << "the waiting close was sent after the logout";
     SimControl::releaseCalls(raise);
+    // Logged in again, the wall is read when the operator presses it.
     ASSERT_TRUE(m_devices->LoginDeviceAsync(uniqueId));
-    ASSERT_TRUE(WaitFor([&] { return Selector()->Buttons().size() == 1 && DeviceIdOf(kCityIp) > 0; }));
+    auto cityNav = [&]() -> QTvWallNav* {
+        const long city = DeviceIdOf(kCityIp);
+        for (QTvWallNav* nav : Selector()->Buttons())
+            if (city > 0 && nav->GetDevID() == city)
+                return nav;
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return cityNav() && m_page->IsReady(); })) << AllTold();
     m_city = DeviceIdOf(kCityIp);
-    ASSERT_TRUE(ShowWall(Selector()->Buttons().front()));
-    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(m_wide) == 2 && Settled(); })) << AllTold();
-    CloseByTitle(m_wide, Index(m_wide, 1));
-    EXPECT_TRUE(WaitFor([&] { return CityWindow(1).isEmpty() && Index(m_wide, 1) < 0 && Settled(); }))
-        << "answers pending " << m_page->PendingAnswers() << ", ready " << m_page->IsReady() << ", windows "
-        << Canvas()->GetWindowCount(m_wide) << "; " << AllTold();
+    QTest::mouseClick(cityNav()->Button(), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return m_page->IsReady() && m_page->ShownDeviceId() == m_city && AllSettled(); }))
+        << AllTold();
 }
 
 // --------------------------------------------------------- a subscriber that throws
