@@ -67,7 +67,8 @@ public:
         ASSERT_TRUE(DropCamera(3));
         ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
         WaitForTheGiveUp("The device did not answer opening a window in time.");
-        ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1; })) << AllTold();
+        ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); })) << AllTold();
+        QTest::qWait(200); // the reads that follow the wall's
         CloseByTitle(Screen(), 0);
         EXPECT_TRUE(Told("The device has not yet finished what was asked of this block before: closing Window 1 "
                          "waits for it."))
@@ -178,6 +179,7 @@ TEST_F(GivenUpRequests, ALateMoveNeverMovesTheWindowOpenedUnderItsId)
     ASSERT_TRUE(WaitHeld("VQNET_SetSplitWindowRect"));
     WaitForTheGiveUp("The device did not answer moving Window 1 in time.");
     ASSERT_TRUE(WaitFor([&] { return Canvas()->FindWindowIndex(Top(), 0) >= 0 && Settled(); }));
+    QTest::qWait(200); // the reads that follow the wall's
     CloseByTitle(Top(), Canvas()->FindWindowIndex(Top(), 0));
     EXPECT_TRUE(Told("The device has not yet finished what was asked of this block before: closing Window 1 "
                      "waits for it."))
@@ -238,6 +240,7 @@ TEST_F(GivenUpOnThePlatform, ALateMoveNeverMovesTheWindowOpenedInItsPlace)
     })) << AllTold();
     NXGUI::SetKitTimeScale(1.0);
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(m_wide) == 1 && Settled(); }));
+    QTest::qWait(200); // the reads that follow the wall's
     ASSERT_TRUE(ClickTitleButton(Canvas(), m_wide, 0, "pWindowCloseBtn"));
     ASSERT_TRUE(DropCamera(2, 0.25));
     WaitFor([&] { return CityScreenWindows(3).size() == 1 && CityWindow(firstId).value("rect").toArray() == cell; },
