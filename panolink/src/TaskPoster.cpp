@@ -103,21 +103,26 @@ bool CTaskPoster::GiveUp(const std::string& lane, unsigned requestId)
         if (it == m_pLanes->lanes.end())
             return false;
         for (const std::shared_ptr<LaneTask>& pTask : it->second)
-            if (pTask->requestId == requestId && !pTask->dropped) {
+            if (pTask->requestId == requestId && !pTask->dropped && !pTask->givenUp) {
                 pGivenUp = pTask;
                 break;
             }
         if (!pGivenUp)
             return false;
+        pGivenUp->givenUp = true;
         running = pGivenUp->running;
-        // A task not started never runs; a running one goes on, out of its
-        // lanes (its own end unlinks nothing more).
-        if (!running)
+        // A task not started never runs. A running one keeps its lanes until
+        // the device ends it: what was asked after it must not overtake it
+        // there (a close and an open would reach the device before a move
+        // made for the window they replace).
+        if (!running) {
             pGivenUp->dropped = true;
-        Unlink(m_pLanes, pGivenUp);
+            Unlink(m_pLanes, pGivenUp);
+        }
     }
     Foundation::Log(Foundation::LogLevel::Info, "[CTaskPoster::GiveUp] request %u of lane %s given up by its caller%s",
-                    requestId, lane.c_str(), running ? " while the device still holds it" : " before it was sent");
+                    requestId, lane.c_str(),
+                    running ? " while the device still holds it: its lanes wait for its end" : " before it was sent");
     return true; // an unstarted task's ticket ends here, outside the lanes' lock
 }
 

@@ -209,9 +209,10 @@ public:
 
     // The caller stopped waiting for its numbered request in that lane (its
     // own time ran out: the device may never answer). Not started yet, the
-    // request is dropped unanswered; running, it no longer holds the tasks
-    // behind it in its lanes, and it answers as usual if it ever ends. False
-    // when the lane holds no request of that number (answered already).
+    // request is dropped unanswered; running, it still holds the tasks behind
+    // it in its lanes until the device ends it, and answers as usual then.
+    // False when the lane holds no request of that number (answered or given
+    // up already).
     bool GiveUp(const std::string& lane, unsigned requestId);
 
     // Drops the tasks not started and waits for the running ones, as the
@@ -254,6 +255,7 @@ private:
         bool scheduled = false; // handed to the pool
         bool running = false;
         bool dropped = false; // its poster ended first, or its caller gave it up unstarted
+        bool givenUp = false; // its caller stopped waiting for it
     };
     struct Lanes;
     static std::shared_ptr<Lanes> PoolLanes(Foundation::TaskPool* pPool);

@@ -104,6 +104,19 @@ unsigned BlockOrder::Add(Request request)
         Pump();
         return number;
     }
+    // Behind a request the page gave up on and the device still holds: the
+    // operator hears that this one waits for the device. The page's own
+    // reads wait unspoken.
+    if (HeldAhead(added)) {
+        if (added.request.kind != Kind::Read) {
+            added.noticed = true;
+            NotifyManager::addNotify(
+                tr("The device has not yet finished what was asked of this block before: %1 waits for it.")
+                    .arg(added.request.what),
+                0);
+        }
+        return number;
+    }
     // Behind a request long out: the operator hears of it now.
     for (const LaneKey& key : keys) {
         const Entry& front = m_entries.at(m_lanes.at(key).front());
@@ -196,22 +209,54 @@ BlockOrder::Entry* BlockOrder::LatestWaitingBehind(const Entry& out)
 
 void BlockOrder::TellWhatWaits(const Entry& out, Entry& waiting)
 {
-    // The page's own reads are not the operator's: they wait unspoken. Each
-    // request of the operator's is named once.
-    if (waiting.noticed || waiting.request.kind == Kind::Read)
+    // The page's own reads are not the operator's: they wait unspoken, and
+    // one out is not named to the operator. Each request of the operator's
+    // is named once.
+    if (waiting.noticed || waiting.request.kind == Kind::Read || out.givenUp)
         return;
     waiting.noticed = true;
-    NotifyManager::addNotify(
-        tr("The device has not answered %1 yet; %2 waits for it.").arg(out.request.what, waiting.request.what), 0);
+    if (out.request.kind == Kind::Read)
+        NotifyManager::addNotify(tr("The device is slow to answer; %1 waits for it.").arg(waiting.request.what), 0);
+    else
+        NotifyManager::addNotify(
+            tr("The device has not answered %1 yet; %2 waits for it.").arg(out.request.what, waiting.request.what), 0);
 }
 
-bool BlockOrder::Answered(long devId, unsigned number)
+const BlockOrder::Entry* BlockOrder::HeldAhead(const Entry& entry) const
+{
+    for (const LaneKey& key : KeysOf(entry.request)) {
+        const auto lane = m_lanes.find(key);
+        if (lane == m_lanes.end())
+            continue;
+        for (unsigned number : lane->second) {
+            if (number == entry.number)
+                break;
+            const Entry& ahead = m_entries.at(number);
+            if (ahead.givenUp)
+                return &ahead;
+        }
+    }
+    return nullptr;
+}
+
+void BlockOrder::StopTimers(Entry& entry)
+{
+    for (QTimer** timer : {&entry.answerTimer, &entry.noticeTimer, &entry.heldTimer})
+        if (*timer) {
+            (*timer)->stop();
+            (*timer)->deleteLater();
+            *timer = nullptr;
+        }
+}
+
+BlockOrder::Answer BlockOrder::Settle(long devId, unsigned number)
 {
     if (number == 0)
-        return false;
+        return Answer::Unknown;
     const Entry* entry = Find(number);
     if (!entry || !entry->out || entry->request.devId != devId)
-        return false;
+        return Answer::Unknown;
+    const bool late = entry->givenUp;
     End(number);
     // The next requests leave once the answer is applied: its handler goes
     // on after this (a plan saved next takes the wall as the answer left it).
@@ -225,22 +270,52 @@ bool BlockOrder::Answered(long devId, unsigned number)
             },
             Qt::QueuedConnection);
     }
-    return true;
+    return late ? Answer::Late : Answer::OnTime;
 }
 
 void BlockOrder::GiveUp(unsigned number)
 {
-    const Entry* entry = Find(number);
-    if (!entry)
+    Entry* entry = Find(number);
+    if (!entry || entry->givenUp)
         return;
-    // Out of the order first: what the page does next may ask again.
+    StopTimers(*entry);
+    // The operator's wait ends here; the device may still carry the request
+    // out, so it keeps its blocks until its answer comes (Settle) or the
+    // device's session ends (DropDevice).
+    entry->givenUp = true;
     const Request request = entry->request;
-    End(number);
-    Foundation::Log(Foundation::LogLevel::Warning, "[BlockOrder] request %u (%s) given up after %d ms", number,
+    Foundation::Log(Foundation::LogLevel::Warning,
+                    "[BlockOrder] request %u (%s) given up after %d ms; its blocks wait for the device", number,
                     request.what.toLocal8Bit().constData(), request.waitMs);
+    entry->heldTimer = new QTimer(this);
+    entry->heldTimer->setSingleShot(true);
+    connect(entry->heldTimer, &QTimer::timeout, this, [this, number] {
+        Entry* held = Find(number);
+        // Told when the operator is concerned: a request of theirs is held,
+        // or one waits behind the page's own.
+        if (held && held->givenUp && (held->request.kind != Kind::Read || LatestWaitingBehind(*held)))
+            NotifyManager::addNotify(tr("The device still holds a request of a block: nothing more is sent to that "
+                                        "block until it ends it. Log the device out and in again to end it."),
+                                     1);
+    });
+    entry->heldTimer->start(NXGUI::KitScaledMs(kStillHeldMs));
     const bool told = request.givenUp && request.givenUp(number);
-    if (!told)
+    // The page's own reads are not the operator's to hear of.
+    if (!told && request.kind != Kind::Read)
         NotifyManager::addNotify(tr("The device did not answer %1 in time.").arg(request.what), 1);
+}
+
+void BlockOrder::DropDevice(long devId)
+{
+    std::vector<unsigned> numbers;
+    for (const auto& entry : m_entries)
+        if (entry.second.request.devId == devId)
+            numbers.push_back(entry.first);
+    for (unsigned number : numbers)
+        End(number);
+    if (!numbers.empty())
+        Foundation::Log(Foundation::LogLevel::Info, "[BlockOrder] %zu requests of device %ld ended with its session",
+                        numbers.size(), devId);
     Pump();
 }
 
@@ -250,11 +325,7 @@ void BlockOrder::End(unsigned number)
     if (it == m_entries.end())
         return;
     // Later: a timer may be the one whose time-out ends the request.
-    for (QTimer* timer : {it->second.answerTimer, it->second.noticeTimer})
-        if (timer) {
-            timer->stop();
-            timer->deleteLater();
-        }
+    StopTimers(it->second);
     for (const LaneKey& key : KeysOf(it->second.request)) {
         const auto lane = m_lanes.find(key);
         if (lane == m_lanes.end())

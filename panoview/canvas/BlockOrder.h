@@ -7,12 +7,16 @@
 // answered or given up, so the device takes them in the operator's order and
 // no request made for a window reaches one opened under its id after it; a
 // request about several blocks (a plan, a scene) waits for all of them, and
-// they for it. Each request waits for its answer for the page's own time at
-// most, whatever the device does: then the page gives it up, tells the
-// service (whose lane then lets the block's next requests go) and the
-// operator, and reads again. While a request is out longer than a moment
-// with others waiting behind it, the operator is told what waits for what.
-// Answers are found by their request number. GUI thread only.
+// they for it. The operator waits for an answer for the page's own time at
+// most, whatever the device does: then the page gives the request up, tells
+// the operator (unless it only read) and reads again. The device may still
+// carry it out, so a request given up on keeps its blocks until its late
+// answer comes: nothing more of them is sent meanwhile, and what the
+// operator asks of them waits, told so. A device that never ends it is left
+// by logging its session out (DropDevice), which ends every call out on it.
+// While a request is out longer than a moment with others of the operator's
+// waiting behind it, the operator is told what waits for what. Answers are
+// found by their request number. GUI thread only.
 
 #include "WindowRequests.h"
 
@@ -39,6 +43,9 @@ public:
     static constexpr int kPlanWaitMs = 20000;
     // How long a request is out before the operator hears what waits for it.
     static constexpr int kNoticeMs = 2000;
+    // How long after its give-up a request the device still holds makes the
+    // operator hear the way out (a new login to the device).
+    static constexpr int kStillHeldMs = 30000;
 
     // A request that asks again what one already waiting asks.
     enum class Merge {
@@ -87,9 +94,21 @@ public:
     // Queues the request and sends it once it may leave (at once when its
     // blocks are free). Its number; 0 when it was merged into one waiting.
     unsigned Add(Request request);
+    // What an answer is to the order.
+    enum class Answer {
+        Unknown, // no request of that number from that device is out here
+        OnTime,  // the page was waiting for it
+        Late     // the page had given it up: it is not to be applied
+    };
     // The answer of that number came from that device: the request ends and
-    // the next ones of its blocks leave. False for a number not out here.
-    bool Answered(long devId, unsigned number);
+    // the next ones of its blocks leave.
+    Answer Settle(long devId, unsigned number);
+    // Settle, true for an answer on time.
+    bool Answered(long devId, unsigned number) { return Settle(devId, number) == Answer::OnTime; }
+    // The device's session ended (logged out): nothing of what was asked of
+    // it is out there any more. Every request of that device ends unsent or
+    // unanswered, and its blocks are free.
+    void DropDevice(long devId);
     // A request of that kind for that window of that block is waiting or out.
     bool Holds(WindowRequests::Kind kind, long devId, const QString& block, int windowId) const;
     // A request of that kind for the block, whichever window, is waiting or out.
@@ -103,8 +122,10 @@ private:
         Request request;
         bool out = false;
         bool noticed = false; // the operator was told it waits
+        bool givenUp = false; // out, and the page stopped waiting for it
         QTimer* answerTimer = nullptr;
         QTimer* noticeTimer = nullptr;
+        QTimer* heldTimer = nullptr; // given up: when the way out is told
     };
     // One lane: a device's block or wall, its requests' numbers in the order made.
     using LaneKey = std::pair<long, QString>;
@@ -125,6 +146,10 @@ private:
     void TellWhatWaits(const Entry& out, Entry& waiting);
     // The operator's latest request waiting behind that one, if any.
     Entry* LatestWaitingBehind(const Entry& out);
+    // The request given up on that holds one of the entry's lanes, if any.
+    const Entry* HeldAhead(const Entry& entry) const;
+    // Stops the timers of the entry (later: one may be the caller).
+    static void StopTimers(Entry& entry);
     // Out of the order (answered, given up, dropped unsent).
     void End(unsigned number);
 

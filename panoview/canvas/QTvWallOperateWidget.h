@@ -166,6 +166,10 @@ public:
     // order of every block of the wall when the canvas shows it, and of the
     // wall itself. The caller fills kind, what, waitMs, send and givenUp.
     unsigned OrderWallRequest(long devId, int wallId, BlockOrder::Request request);
+    // The device's session ended (logged out): every request of it ends and
+    // its blocks take requests again (the way out of a request the device
+    // never ends).
+    void DeviceSessionEnded(long devId);
     // The window's close is asked and not yet answered: nothing more is sent
     // for it.
     bool IsClosing(int screen, int window) const;

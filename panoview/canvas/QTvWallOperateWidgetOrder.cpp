@@ -5,6 +5,8 @@
 
 #include <formkit/feedback/NotifyManager.h>
 
+#include <algorithm>
+
 using Kind = WindowRequests::Kind;
 
 QString QTvWallOperateWidget::WindowLabel(int windowId)
@@ -82,8 +84,13 @@ bool QTvWallOperateWidget::RefuseWhileClosing(Kind kind, long devId, const QStri
 
 bool QTvWallOperateWidget::GiveUpRequest(long devId, const QString& compositeId, unsigned number)
 {
-    // The service lets the block's next requests go; the page reads what
-    // the wall shows now, since the request may or may not have been done.
+    // A camera dropped for an open given up on goes to no window: the late
+    // answer is not applied, and the operator hears the open gave up.
+    m_vecPendingDrops.erase(std::remove_if(m_vecPendingDrops.begin(), m_vecPendingDrops.end(),
+                                           [number](const PendingDrop& drop) { return drop.request == number; }),
+                            m_vecPendingDrops.end());
+    // The service drops it if it is not sent yet; the page reads what the
+    // wall shows now, since the device may or may not have done it.
     if (m_pTvWall)
         m_pTvWall->giveUpRequest(devId, compositeId.toLocal8Bit().constData(), number);
     emit sgnRequestGivenUp(devId);
@@ -188,4 +195,14 @@ void QTvWallOperateWidget::CloseEnded(long devId, const QString& compositeId, in
     m_mapClosingPlace.erase(GetWindowObject(screen, window));
     // A move that waited behind the close was not sent.
     m_unnoticedMoves.Forget(GetWindowObject(screen, window));
+}
+
+void QTvWallOperateWidget::DeviceSessionEnded(long devId)
+{
+    // Nothing asked of the device is out there any more: its blocks are free,
+    // and no camera waits for a window of it.
+    m_pOrder->DropDevice(devId);
+    m_vecPendingDrops.erase(std::remove_if(m_vecPendingDrops.begin(), m_vecPendingDrops.end(),
+                                           [devId](const PendingDrop& drop) { return drop.devId == devId; }),
+                            m_vecPendingDrops.end());
 }

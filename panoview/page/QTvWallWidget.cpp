@@ -109,10 +109,20 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
                 Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceLogoutEvent, this, &QTvWallWidget::deleteTvWall,
                 Qt::QueuedConnection);
+        // A logout ends every call out on the device's session: the requests
+        // the page gave up on no longer hold their blocks.
+        connect(
+            pModule, &Panoview::QPanoview::sgDeviceLogoutEvent, this,
+            [this](long deviceId, int64_t) { ui.pTvWallOperateWidget->DeviceSessionEnded(deviceId); },
+            Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceLogoutEvent, this, &QTvWallWidget::detachWindowTour,
                 Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this, &QTvWallWidget::deleteTvWall,
                 Qt::QueuedConnection);
+        connect(
+            pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this,
+            [this](long deviceId, int64_t) { ui.pTvWallOperateWidget->DeviceSessionEnded(deviceId); },
+            Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceDeletedEvent, this, &QTvWallWidget::detachWindowTour,
                 Qt::QueuedConnection);
         connect(pModule, &Panoview::QPanoview::sgDeviceRealplayEvent, this, &QTvWallWidget::CloseRealplay);

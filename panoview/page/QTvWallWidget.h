@@ -13,6 +13,7 @@
 // QTvWallWidgetOSD.cpp captions; QTvWallWidgetToolBar.cpp the tool bar.
 
 #include "QTvWallWidgetForm.h"
+#include "canvas/BlockOrder.h"
 #include "module/PanoviewMetaTypes.h"
 #include "settings/PanelScreen.h"
 
@@ -250,11 +251,15 @@ private:
     bool IsShownDevice(long deviceId) const;
     // Ends the answered request in its block's order; true when it was out there.
     bool EndInOrder(long deviceId, unsigned requestId);
+    // The same, telling a late answer (to a request the page gave up on),
+    // after which the shown wall is read again.
+    BlockOrder::Answer SettleInOrder(long deviceId, unsigned requestId);
     // An answer about a block of the shown device that is to be applied: its
     // request was answered in the block's order, or it is another caller's.
     bool IsOrderedAnswer(long deviceId, unsigned requestId);
     // An answer about one window of the shown device that is to be applied:
-    // answered in the block's order, or late for the window that asked.
+    // answered in the block's order, or another caller's for a window shown;
+    // never a late one.
     bool IsWindowAnswer(long deviceId, unsigned requestId);
     // The wall is the one the canvas shows, with no other wall asked for.
     bool IsShownWall(long deviceId, int wallId) const;

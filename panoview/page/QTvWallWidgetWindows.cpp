@@ -31,10 +31,15 @@ bool IsPlatformClass(int deviceClass)
 void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
 {
     // A replace named the window it replaces: the number is taken with the answer.
-    IsWindowAnswer(event.deviceId, event.requestId);
+    const bool answer = IsWindowAnswer(event.deviceId, event.requestId);
     WindowSource_t replaced;
     const bool remembered = ui.pTvWallOperateWidget->TakeReplacedSource(event.requestId, replaced);
     if (!IsShownDevice(event.deviceId))
+        return;
+    // An open the page gave up on (or one it never asked under that number)
+    // opens nothing here: the block is read from the device again, and the
+    // camera dropped for it went to no window (dropped at the give-up).
+    if (!answer)
         return;
     NoteWindowNews();
     // A window closed here and opened again under its id: the notices that list
@@ -121,20 +126,35 @@ bool QTvWallWidget::EndInOrder(long deviceId, unsigned requestId)
     return ui.pTvWallOperateWidget->Order()->Answered(deviceId, requestId);
 }
 
+BlockOrder::Answer QTvWallWidget::SettleInOrder(long deviceId, unsigned requestId)
+{
+    const BlockOrder::Answer answer = ui.pTvWallOperateWidget->Order()->Settle(deviceId, requestId);
+    // A late answer tells of the device as it was when it did the request:
+    // never applied, it has the block read again, so that page and device
+    // agree once the request settled.
+    if (answer == BlockOrder::Answer::Late && IsShownDevice(deviceId)) {
+        Foundation::Log(Foundation::LogLevel::Info,
+                        "[QTvWallWidget] request %u of device %ld answered after the page gave it up: read again",
+                        requestId, deviceId);
+        ReadShownWallAgain();
+    }
+    return answer;
+}
+
 bool QTvWallWidget::IsOrderedAnswer(long deviceId, unsigned requestId)
 {
     // Answered in the block's order, or nobody's here (another caller's):
     // the block held nothing else of the page meanwhile, the window ids are
     // the ones the canvas shows. A late answer to a request given up on
     // tells nothing sure of the block now.
-    const bool inOrder = EndInOrder(deviceId, requestId);
+    const bool inOrder = SettleInOrder(deviceId, requestId) == BlockOrder::Answer::OnTime;
     return IsShownDevice(deviceId) && (inOrder || requestId == 0);
 }
 
 bool QTvWallWidget::IsWindowAnswer(long deviceId, unsigned requestId)
 {
     // Its request ends in the block's order, whatever comes of the answer.
-    const bool inOrder = EndInOrder(deviceId, requestId);
+    const BlockOrder::Answer answer = SettleInOrder(deviceId, requestId);
     if (!IsShownDevice(deviceId))
         return false;
     // Taken in any case: the request is answered.
@@ -142,9 +162,12 @@ bool QTvWallWidget::IsWindowAnswer(long deviceId, unsigned requestId)
     // In the block's order nothing else of the page reached the block
     // meanwhile: the ids on the canvas are the device's (a read of the wall
     // may have drawn the window anew). A late answer, to a request given up
-    // on, reaches the window that asked only, as it still is; one for a
-    // window gone since (closed, or one opened under its id) is dropped.
-    return inOrder || forWindow;
+    // on, is applied to no window, not even the one that asked: it is as old
+    // as the request, and the block is read again. An answer nobody here
+    // numbered (another caller's) names its window by id.
+    if (answer == BlockOrder::Answer::Late)
+        return false;
+    return answer == BlockOrder::Answer::OnTime || forWindow;
 }
 
 void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
@@ -220,9 +243,9 @@ void QTvWallWidget::TakeWindowsZOrder(long deviceId, const std::string& composit
 void QTvWallWidget::sltDealWithGetWindowSource(ITVWall::GetWindowSourceEvent event)
 {
     // Its window is found by the number below (a source read or written
-    // before that window left tells of it, not of a newer one).
-    IsWindowAnswer(event.deviceId, event.requestId);
-    if (!IsShownDevice(event.deviceId))
+    // before that window left tells of it, not of a newer one); a late one
+    // is not applied (the block is read again).
+    if (!IsWindowAnswer(event.deviceId, event.requestId))
         return;
     NoteWindowNews();
     Foundation::Console("[Debug WindowCycle][QTvWallWidget::sltDealWithGetWindowSource] Enter, m_bBackDisplay:%d.\n",
@@ -423,10 +446,9 @@ void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 
 void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
 {
-    // A split answered after the page gave it up: the wall was read again
-    // then; the answer is taken as any news of the block.
-    EndInOrder(event.deviceId, event.requestId);
-    if (!IsShownDevice(event.deviceId))
+    // A split answered after the page gave it up is not applied: the wall
+    // is read again.
+    if (SettleInOrder(event.deviceId, event.requestId) == BlockOrder::Answer::Late || !IsShownDevice(event.deviceId))
         return;
     NoteWindowNews();
     if (!event.success)

@@ -1628,5 +1628,17 @@
         <source>The device did not answer %1 in time.</source>
         <translation>设备未及时应答%1。</translation>
     </message>
+    <message>
+        <source>The device has not yet finished what was asked of this block before: %1 waits for it.</source>
+        <translation>设备尚未完成此前对该屏块的请求，%1正在等待。</translation>
+    </message>
+    <message>
+        <source>The device is slow to answer; %1 waits for it.</source>
+        <translation>设备应答较慢，%1正在等待。</translation>
+    </message>
+    <message>
+        <source>The device still holds a request of a block: nothing more is sent to that block until it ends it. Log the device out and in again to end it.</source>
+        <translation>设备仍未结束某屏块的请求：在其结束前不再向该屏块发送任何请求。请注销设备并重新登录以结束该请求。</translation>
+    </message>
 </context>
 </TS>

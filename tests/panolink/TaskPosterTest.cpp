@@ -351,9 +351,9 @@ TEST(TaskPosterLanes, ATaskThatThrowsEndsAloneAndTheLaneGoesOn)
 }
 
 // A caller gives up a request of a lane: one not started is dropped
-// unanswered; one the device still holds lets the lane's next task go, and
-// answers as usual when it ends.
-TEST(TaskPosterLanes, ARequestGivenUpNoLongerHoldsItsLanes)
+// unanswered; one the device still holds keeps its lanes until it ends (what
+// was asked after it never overtakes it at the device), and answers then.
+TEST(TaskPosterLanes, ARequestGivenUpWhileTheDeviceHoldsItKeepsItsLanes)
 {
     Foundation::CEventBus events;
     Foundation::TaskPool pool(4);
@@ -389,13 +389,14 @@ TEST(TaskPosterLanes, ARequestGivenUpNoLongerHoldsItsLanes)
         ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
         EXPECT_FALSE(poster.GiveUp("block/1/top", 9));
         EXPECT_TRUE(poster.GiveUp("block/1/top", 2)); // not started: dropped
-        EXPECT_TRUE(poster.GiveUp("block/1/top", 1)); // held: the lane goes on
-        ASSERT_TRUE(WaitUntil([&] { return answered() == std::vector<int>{3}; }));
+        EXPECT_TRUE(poster.GiveUp("block/1/top", 1)); // held: the lane waits for it
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(answered().empty()) << "a request overtook the one the device holds";
         EXPECT_FALSE(poster.GiveUp("block/1/top", 1)) << "given up once";
         held.Open();
         ASSERT_TRUE(WaitUntil([&] { return poster.LiveTasks() == 0; }));
     }
-    EXPECT_EQ(answered(), (std::vector<int>{3, 1}));
+    EXPECT_EQ(answered(), (std::vector<int>{1, 3}));
     pool.Wait(0);
 }
 

@@ -1,13 +1,15 @@
 // Every request the page makes of a block goes in the block's order: nothing
 // more reaches a window once its close is asked, a write held at the device
 // lands on the window it was made for and never on one opened under its id
-// after, a silent device holds the block for the page's time at most and the
-// operator hears what waits, and an answer's subscriber that throws ends
-// alone. Each test holds or silences the device's call through the
+// after, a silent device ends the operator's wait after the page's time
+// while the block waits for the device (a logout ends a call it never ends)
+// and the operator hears what waits, and an answer's subscriber that throws
+// ends alone. Each test holds or silences the device's call through the
 // simulator, acts as the operator on the canvas, then judges the device's end
 // state and the canvas.
 #include "RequestAnswersFixture.h"
 
+#include "selector/QTvWallNav.h"
 #include "settings/DecodePolicyWidget.h"
 #include "settings/SliderEx.h"
 
@@ -97,14 +99,6 @@ public:
         QApplication::sendEvent(area, &move);
         QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, at(to));
     }
-    bool Told(const QString& start) const
-    {
-        for (const QString& text : m_toasts.Texts())
-            if (text.startsWith(start))
-                return true;
-        return false;
-    }
-    std::string AllTold() const { return m_toasts.Texts().join(" | ").toStdString(); }
     QJsonArray CanvasRect(int screen, int windowId)
     {
         NXGUI::StructScaleRect scale;
@@ -414,11 +408,14 @@ TEST_F(BlockRequests, ASilentRaiseHoldsTheBlockForOneRaiseAndTheOperatorHearsWha
     SimControl::clearFaults();
 }
 
-// A video platform never gives up a call: one raise held there holds the
-// block for the page's time only. The operator presses window 0 (its raise
-// held) and closes window 1: the close leaves once the page stopped waiting
-// for the raise, and the operator is told which request gave up.
-TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockForThePagesTimeOnly)
+// A video platform never gives up a call: one raise held there is given up
+// by the page after its time, and the operator is told, but the platform may
+// still make it, so nothing more of the block reaches the platform while it
+// holds the raise. The operator presses window 0 (its raise held) and closes
+// window 1: the close waits, the operator hears what waits and, once the
+// platform held the raise a while, the way out. Logging the platform out
+// ends the held call; logged in again, the wall is read and the close goes.
+TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockUntilItsSessionEnds)
 {
     ASSERT_NO_FATAL_FAILURE(ShowCityWithTwoWindows());
     NXGUI::SetKitTimeScale(0.05);
@@ -427,14 +424,40 @@ TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockForThePagesTimeOnly)
     ASSERT_NO_FATAL_FAILURE(ClickWindow(m_wide, Index(m_wide, 0)));
     ASSERT_TRUE(WaitHeld(raise));
     CloseByTitle(m_wide, Index(m_wide, 1));
-    EXPECT_TRUE(WaitFor([&] { return CityWindow(1).isEmpty() && Index(m_wide, 1) < 0; }, 5000))
-        << "the close never left: " << AllTold();
-    EXPECT_TRUE(Told("The device did not answer raising Window 1 in time.")) << AllTold();
+    EXPECT_TRUE(WaitFor([&] { return Told("The device did not answer raising Window 1 in time."); }, 5000))
+        << AllTold();
     EXPECT_TRUE(Told("The device has not answered raising Window 1 yet; closing Window 2 waits for it.")) << AllTold();
+    EXPECT_TRUE(WaitFor([&] { return Told("The device still holds a request of a block"); }, 5000)) << AllTold();
+    EXPECT_FALSE(CityWindow(1).isEmpty()) << "the close overtook the raise the platform holds";
+    EXPECT_GE(Index(m_wide, 1), 0);
+    NXGUI::SetKitTimeScale(1.0);
+
+    // The way out: the platform's session logged out. The held call ends
+    // with it, and the page's requests of the platform with them: its
+    // blocks are free, and nothing waits any more.
+    std::shared_ptr<DeviceMgr::IDevice> device = m_devices->FindDevice(m_city).lock();
+    ASSERT_TRUE(device);
+    const long long uniqueId = device->GetUniqueId();
+    device.reset();
+    ASSERT_TRUE(m_devices->LogoutDevice(uniqueId));
+    EXPECT_TRUE(WaitFor([&] { return !SimControl::waitForHeldCalls(raise, 1, 0); })) << "the logout left the call held";
+    EXPECT_TRUE(WaitFor([&] { return Canvas()->Order()->Pending() == 0; })) << "the block still waits";
+    EXPECT_FALSE(CityWindow(1).isEmpty()) << "the waiting close was sent after the logout";
     SimControl::releaseCalls(raise);
-    EXPECT_TRUE(WaitFor([&] { return Settled() && Canvas()->GetWindowCount(m_wide) == 1; }))
-        << "answers pending " << m_page->PendingAnswers() << ", ready " << m_page->IsReady() << ", windows "
-        << Canvas()->GetWindowCount(m_wide) << "; " << AllTold();
+    // Logged in again, the wall is read when the operator presses it.
+    ASSERT_TRUE(m_devices->LoginDeviceAsync(uniqueId));
+    auto cityNav = [&]() -> QTvWallNav* {
+        const long city = DeviceIdOf(kCityIp);
+        for (QTvWallNav* nav : Selector()->Buttons())
+            if (city > 0 && nav->GetDevID() == city)
+                return nav;
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return cityNav() && m_page->IsReady(); })) << AllTold();
+    m_city = DeviceIdOf(kCityIp);
+    QTest::mouseClick(cityNav()->Button(), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return m_page->IsReady() && m_page->ShownDeviceId() == m_city && AllSettled(); }))
+        << AllTold();
 }
 
 // --------------------------------------------------------- a subscriber that throws

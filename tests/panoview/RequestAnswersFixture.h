@@ -73,6 +73,24 @@ public:
             Canvas(), Screen(), CanvasDriver::ScreenArea(Canvas(), Screen())->viewport()->rect().center(), mime.get());
     }
     bool Settled() { return m_page->PendingAnswers() == 0 && m_page->IsReady(); }
+    // Settled, and nothing of the page is out at the device or waits in a block's order.
+    bool AllSettled() { return Settled() && Canvas()->Order()->Pending() == 0; }
+    // What the operator was told: a text that starts so, one that holds that part, all of it.
+    bool Told(const QString& start) const
+    {
+        for (const QString& text : m_toasts.Texts())
+            if (text.startsWith(start))
+                return true;
+        return false;
+    }
+    bool ToldAnything(const QString& part) const
+    {
+        for (const QString& text : m_toasts.Texts())
+            if (text.contains(part))
+                return true;
+        return false;
+    }
+    std::string AllTold() const { return m_toasts.Texts().join(" | ").toStdString(); }
 
     // The hall's top block: windows 0 (left half) and 1 (right half).
     int Top() { return Canvas()->FindScreenIndex("hall-top"); }

@@ -244,9 +244,14 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
                       WindowWidget(Canvas(), Screen(), 0)->rect().center());
     ASSERT_TRUE(WaitHeld("VQNET_GetSplitSource"));
 
-    m_tvWall->closeWindow(m_hall, "hall-br", windowId);
+    // Another console, straight at the decoder: the block's requests through
+    // this service wait for the read the decoder holds.
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, R"([{"id": "hall-br", "windows": []}])", &error)) << error;
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 0 && Settled(); }));
-    m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+    const std::string reopened = R"([{"id": "hall-br", "windows": [{"id": )" + std::to_string(windowId) +
+                                 R"(, "rect": [0, 0, 4096, 4096]}]}])";
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, reopened, &error)) << error;
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); }));
     ASSERT_EQ(Canvas()->GetWindowUserData(Screen(), 0).toInt(), windowId) << "the id is not reused";
     ASSERT_EQ(DecoderChannel(), -1);

@@ -46,6 +46,31 @@ TEST_F(TestHooks, AGateAtTheStartHoldsTheCallBeforeItDoesAnything)
     EXPECT_FALSE(dec.walls[0].blocks[0].outputs[0].powered);
 }
 
+// A logout ends every call out on the session, held or not: the held call
+// fails without doing its work, and the gate no longer holds it.
+TEST_F(TestHooks, ALogoutEndsACallHeldAtItsStart)
+{
+    SimControl::holdCalls("VQNET_SetWallPower", false, "dec");
+    auto power = sizedRecord<VQ_IN_WALL_POWER>();
+    power.pszCompositeID = "big";
+    power.nUnitIndex = -1;
+    std::atomic<int> result{-1};
+    std::thread caller([&] { result = VQNET_SetWallPower(m_login, &power, nullptr, 5000); });
+    ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_SetWallPower", 1, 3000));
+    EXPECT_EQ(VQNET_Logout(m_login), 1);
+    const bool ended = simtest::waitFor([&] { return result.load() != -1; });
+    if (!ended)
+        SimControl::releaseCalls("VQNET_SetWallPower");
+    caller.join();
+    EXPECT_TRUE(ended) << "the call stayed held after its session ended";
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_FALSE(SimControl::waitForHeldCalls("VQNET_SetWallPower", 1, 0));
+    velmora::sim::SimDecoder dec;
+    ASSERT_TRUE(SimControl::decoder("dec", &dec));
+    EXPECT_TRUE(dec.walls[0].blocks[0].outputs[0].powered) << "the ended call did its work";
+    SimControl::releaseCalls("VQNET_SetWallPower");
+}
+
 TEST_F(TestHooks, AGateAfterWorkHoldsAnAttachThatAlreadySubscribed)
 {
     SimControl::holdCalls("VQNET_AttachMonitorWallScene", true);

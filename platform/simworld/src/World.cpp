@@ -97,7 +97,9 @@ World::~World() = default;
 SimStatus World::enterCall(const char* call, const std::string& target, int waitMs, int* injectedCode,
                            bool deviceTime)
 {
-    d->passGate(call, target, false);
+    // A call held until its session was logged out ends with the session.
+    if (d->passGate(call, target, false))
+        return SimStatus::InvalidHandle;
     auto matches = [&](const Fault& f) { return f.call == call && (f.target.empty() || f.target == target); };
     Fault fault;
     bool found = false;
@@ -189,8 +191,11 @@ SimStatus World::deviceLogout(long handle)
     std::vector<long> ended;
     {
         std::lock_guard<WorldMutex> lock(d->mutex);
-        if (!d->deviceSessions.erase(handle))
+        const auto session = d->deviceSessions.find(handle);
+        if (session == d->deviceSessions.end())
             return SimStatus::InvalidHandle;
+        d->sessionEnded(session->second.deviceId);
+        d->deviceSessions.erase(session);
         ended = d->dropSubscriptions(handle);
     }
     // Outside the lock: a notification in progress may want it.
@@ -458,7 +463,12 @@ SimStatus World::platformLogin(const std::string& ip, int port, const std::strin
 SimStatus World::platformLogout(int handle)
 {
     std::lock_guard<WorldMutex> lock(d->mutex);
-    return d->platformSessions.erase(handle) ? SimStatus::Ok : SimStatus::InvalidHandle;
+    const auto session = d->platformSessions.find(handle);
+    if (session == d->platformSessions.end())
+        return SimStatus::InvalidHandle;
+    d->sessionEnded(session->second.platformId);
+    d->platformSessions.erase(session);
+    return SimStatus::Ok;
 }
 
 std::string World::platformTarget(int handle) const

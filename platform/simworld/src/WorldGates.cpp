@@ -6,7 +6,7 @@
 namespace velmora {
 namespace sim {
 
-void World::Impl::passGate(const char* call, const std::string& target, bool afterWork)
+bool World::Impl::passGate(const char* call, const std::string& target, bool afterWork)
 {
     auto matches = [&](const Gate& g) {
         return g.call == call && g.afterWork == afterWork && (g.target.empty() || g.target == target);
@@ -15,22 +15,25 @@ void World::Impl::passGate(const char* call, const std::string& target, bool aft
         // No gate of this call: nothing to change, and other calls pass beside it.
         std::shared_lock<WorldMutex> shared(mutex);
         if (std::none_of(gates.begin(), gates.end(), matches))
-            return;
+            return false;
     }
     std::unique_lock<WorldMutex> lock(mutex);
     // A gate with room stops this call; the call then waits until every
     // gate of its name is released.
     auto gate = std::find_if(gates.begin(), gates.end(), [&](const Gate& g) { return matches(g) && g.room != 0; });
     if (gate == gates.end())
-        return;
+        return false;
     if (gate->room > 0)
         --gate->room;
     auto held = [&] { return std::any_of(gates.begin(), gates.end(), matches); };
+    const uint64_t sessionsEnded = sessionEnds[target];
+    auto ended = [&] { return !target.empty() && sessionEnds[target] != sessionsEnded; };
     ++heldCalls[call];
     gatesChanged.notify_all();
-    gatesChanged.wait(lock, [&] { return !held(); });
+    gatesChanged.wait(lock, [&] { return !held() || ended(); });
     --heldCalls[call];
     gatesChanged.notify_all();
+    return ended();
 }
 
 void World::answerGate(const char* call, const std::string& target)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,6 +123,9 @@ struct World::Impl {
     std::vector<Fault> faults;
     std::vector<Gate> gates;
     std::map<std::string, int> heldCalls;                                     // call -> calls waiting at a gate
+    // device id -> its sessions logged out so far: a logout ends the calls
+    // held for that device (the session they came on is gone).
+    std::map<std::string, uint64_t> sessionEnds;
     std::condition_variable_any gatesChanged;                                 // with mutex
     std::map<std::pair<std::string, std::string>, std::string> configAnswers; // (decoder, name) -> text
     std::map<std::string, int> noticesBegun; // decoder -> notifications handed to a callback
@@ -228,8 +232,16 @@ struct World::Impl {
         scheduler.post(real(simDelay), group, std::move(task));
     }
 
-    // Waits while a gate of that kind holds the call. Called without the lock.
-    void passGate(const char* call, const std::string& target, bool afterWork);
+    // Waits while a gate of that kind holds the call, or until a session of
+    // its device is logged out (then true: the call ends with its session).
+    // Called without the lock.
+    bool passGate(const char* call, const std::string& target, bool afterWork);
+    // A session of that device was logged out; called with the lock held.
+    void sessionEnded(const std::string& deviceId)
+    {
+        ++sessionEnds[deviceId];
+        gatesChanged.notify_all();
+    }
     // Lets every held call go; called with the lock held.
     void openAllGates()
     {

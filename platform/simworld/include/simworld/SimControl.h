@@ -62,7 +62,9 @@ public:
     // their start or, with afterWork, once they did their work and before
     // they answer (the notification attach calls and the decoder's wall
     // calls), until released. count: how many calls the gate stops (-1: all);
-    // later calls pass. clearFaults and a new world release every gate.
+    // later calls pass. clearFaults and a new world release every gate. A
+    // logout of a session of the device ends the calls held for it (one held
+    // at its start then fails as a call of a closed session).
     static void holdCalls(const std::string& call, bool afterWork = false, const std::string& target = std::string(),
                           int count = -1);
     // Waits at most timeoutMs real ms until count calls of that name wait at a gate.
