@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,9 +36,10 @@ UTIL::XmlLimits DeviceFileLimits()
 
 // The bounded parse, then the root: a document of another kind is no device
 // list, and treating it as an empty one would write over it.
-UTIL::XmlCheckResult ParseDeviceDocument(const QByteArray& bytes, const QString& name, QDomDocument* doc)
+UTIL::XmlCheckResult ParseDeviceDocument(const QByteArray& bytes, const QString& name, QDomDocument* doc,
+                                         std::vector<UTIL::XmlSpan>* spans = nullptr)
 {
-    UTIL::XmlCheckResult r = UTIL::ParseBoundedXml(bytes, name, doc, DeviceFileLimits());
+    UTIL::XmlCheckResult r = UTIL::ParseBoundedXml(bytes, name, doc, DeviceFileLimits(), spans);
     if (r.ok() && doc->documentElement().tagName() != kRoot) {
         r = UTIL::XmlParserRefusal(name.toStdString(),
                                    "the root element is <" + doc->documentElement().tagName().toStdString() +
@@ -119,8 +121,76 @@ TabDevice_t ReadElement(const CipherKey& key, const QDomElement& element)
     return device;
 }
 
+// Sets the value of the attribute "idUnique" in an element's text, leaving
+// every other byte as it is; false when the start tag holds none. The text
+// is one element of a file the parser took, so its quotes pair up.
+bool SetIdInText(QByteArray& text, const QString& id)
+{
+    const auto space = [&text](int at) { return at < text.size() && QChar::isSpace(static_cast<uchar>(text.at(at))); };
+    int at = 1;
+    while (at < text.size() && !space(at) && text.at(at) != '/' && text.at(at) != '>')
+        ++at; // the tag name
+    while (at < text.size()) {
+        while (space(at))
+            ++at;
+        if (at >= text.size() || text.at(at) == '/' || text.at(at) == '>')
+            return false;
+        const int nameStart = at;
+        while (at < text.size() && text.at(at) != '=' && !space(at))
+            ++at;
+        const QByteArray name = text.mid(nameStart, at - nameStart);
+        while (space(at) || (at < text.size() && text.at(at) == '='))
+            ++at;
+        if (at >= text.size() || (text.at(at) != '"' && text.at(at) != '\''))
+            return false;
+        const int close = text.indexOf(text.at(at), at + 1);
+        if (close < 0)
+            return false;
+        if (name == "idUnique") {
+            text.replace(at + 1, close - at - 1, id.toUtf8());
+            return true;
+        }
+        at = close + 1;
+    }
+    return false;
+}
+
+// Elements written back as the file held them, children of the root. Each
+// stands in the document as a processing instruction of a name no file holds
+// until the document is written; then its own text takes that place, indented
+// as the document's elements are (Qt indents no instruction).
+class KeptTexts {
+public:
+    KeptTexts() : m_target("velmora-kept-" + QUuid::createUuid().toString(QUuid::Id128)) {}
+
+    QDomProcessingInstruction Placeholder(QDomDocument& doc, const QByteArray& text)
+    {
+        m_texts.append(text);
+        return doc.createProcessingInstruction(m_target, QString::number(m_texts.size() - 1));
+    }
+
+    QByteArray Write(const QDomDocument& doc) const
+    {
+        QByteArray bytes = doc.toByteArray(4);
+        for (int i = 0; i < m_texts.size(); ++i)
+            bytes.replace("<?" + m_target.toLatin1() + ' ' + QByteArray::number(i) + "?>", "    " + m_texts[i]);
+        return bytes;
+    }
+
+private:
+    QString m_target;
+    QVector<QByteArray> m_texts;
+};
+
+// An element of the file as it was read, with its text while nothing but its
+// id changed (an element changed further is written from the document).
+struct FileElement {
+    QDomElement element;
+    QByteArray text;
+};
+
 // Gives every element holding `id` an id above every id of the file.
-void MoveOffId(QDomElement& root, qint64 id)
+void MoveOffId(QDomElement& root, qint64 id, QVector<FileElement>& read)
 {
     qint64 highest = 0;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
@@ -129,6 +199,9 @@ void MoveOffId(QDomElement& root, qint64 id)
         if (e.attribute("idUnique").toLongLong() != id)
             continue;
         e.setAttribute("idUnique", QString::number(++highest));
+        for (FileElement& r : read)
+            if (r.element == e && !SetIdInText(r.text, QString::number(highest)))
+                r.text.clear();
         Foundation::Log(Foundation::LogLevel::Warning,
                         "[COrganizationDeviceStore] device %lld of the file moves to id %lld: a new device has its id",
                         static_cast<long long>(id), static_cast<long long>(highest));
@@ -136,41 +209,25 @@ void MoveOffId(QDomElement& root, qint64 id)
 }
 
 void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevice_t>* out,
-              std::vector<COrganizationDeviceStore::StoredElement>* elements = nullptr)
+              std::vector<COrganizationDeviceStore::StoredElement>* elements = nullptr,
+              const QVector<QByteArray>& texts = QVector<QByteArray>())
 {
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        const QDomElement element = node.toElement();
+    int at = 0;
+    for (QDomElement element = root.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement(), ++at) {
         out->push_back(ReadElement(key, element));
         if (!elements)
             continue;
-        COrganizationDeviceStore::StoredElement stored;
-        stored.tag = element.tagName();
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int i = 0; i < attributes.count(); ++i) {
-            const QDomAttr attribute = attributes.item(i).toAttr();
-            stored.attributes.append({attribute.name(), attribute.value()});
-        }
-        elements->push_back(stored);
+        // A document of its own: it outlives the file's.
+        QDomDocument own;
+        own.appendChild(own.importNode(element, true));
+        elements->push_back({own, texts.value(at)});
     }
-}
-
-QDomElement MakeStoredElement(QDomDocument& doc, const COrganizationDeviceStore::StoredElement& stored,
-                              const QString& idText)
-{
-    QDomElement element = doc.createElement(stored.tag);
-    for (const auto& attribute : stored.attributes)
-        element.setAttribute(attribute.first, attribute.first == "idUnique" ? idText : attribute.second);
-    return element;
 }
 
 QString StoredId(const COrganizationDeviceStore::StoredElement& stored)
 {
-    for (const auto& attribute : stored.attributes)
-        if (attribute.first == "idUnique")
-            return attribute.second;
-    return QString();
+    return stored.element.documentElement().attribute("idUnique");
 }
 
 } // namespace
@@ -273,10 +330,10 @@ bool COrganizationDeviceStore::CreateEmptyFile()
     const QString dir = m_strFilePath.left(m_strFilePath.lastIndexOf('/'));
     if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkpath(dir))
         Foundation::Log(Foundation::LogLevel::Warning, "create file[%s] failed", dir.toLocal8Bit().constData());
-    return Save(EmptyDocument());
+    return Save(EmptyDocument().toByteArray(4));
 }
 
-UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc) const
+UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc, QVector<QByteArray>* texts) const
 {
     std::string text;
     UTIL::XmlCheckResult r = UTIL::ReadXmlFile(QFile::encodeName(m_strFilePath).toStdString(), &text, DeviceFileLimits());
@@ -287,10 +344,21 @@ UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc) const
         doc->clear();
         return r;
     }
-    return ParseDeviceDocument(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), m_strFilePath, doc);
+    const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<int>(text.size()));
+    std::vector<UTIL::XmlSpan> spans;
+    r = ParseDeviceDocument(bytes, m_strFilePath, doc, texts ? &spans : nullptr);
+    if (texts && r.ok()) {
+        *texts = UTIL::RootChildTexts(bytes, spans, *doc);
+        if (texts->isEmpty() && !spans.empty())
+            Foundation::Log(Foundation::LogLevel::Warning,
+                            "[COrganizationDeviceStore] %s: the places of its records are not known; a record "
+                            "written back is written from what was read",
+                            m_strFilePath.toUtf8().constData());
+    }
+    return r;
 }
 
-bool COrganizationDeviceStore::Save(const QDomDocument& doc)
+bool COrganizationDeviceStore::Save(const QByteArray& bytes)
 {
     m_strSaveProblem.clear();
     // Passwords written with the built-in key over the file's own could not
@@ -300,7 +368,6 @@ bool COrganizationDeviceStore::Save(const QDomDocument& doc)
                                                   "the settings file could not be read (%1), so the key of the "
                                                   "device passwords is not known")
                           .arg(m_key.unreadSettings));
-    const QByteArray bytes = doc.toByteArray(4);
     // What the next start would not read is not written.
     if (bytes.size() > kMaxPlainDeviceList) {
         m_strSaveProblem = QCoreApplication::translate("CDevMgrWidget", "the device list would be larger than %1 MiB")
@@ -355,11 +422,12 @@ bool COrganizationDeviceStore::Refuse(const QString& problem)
 int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out, std::vector<StoredElement>* elements)
 {
     QDomDocument doc;
-    m_bListUnread = !Load(&doc).ok();
+    QVector<QByteArray> texts;
+    m_bListUnread = !Load(&doc, elements ? &texts : nullptr).ok();
     if (m_bListUnread)
         return -1;
     const std::size_t before = out.size();
-    ReadRoot(m_key, doc.documentElement(), &out, elements);
+    ReadRoot(m_key, doc.documentElement(), &out, elements, texts);
     return static_cast<int>(out.size() - before);
 }
 
@@ -401,14 +469,19 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
             return Refuse(problem);
     }
     QDomDocument doc;
-    if (!Load(&doc).ok())
+    QVector<QByteArray> texts;
+    if (!Load(&doc, &texts).ok())
         return false;
     UseOurDeclaration(doc);
     QDomElement root = doc.documentElement();
+    // What no change reaches stays as the file holds it.
+    QVector<FileElement> read;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        read.append({e, texts.value(read.size())});
     for (const Change& change : changes) {
         switch (change.kind) {
         case Change::Append: {
-            MoveOffId(root, change.device.idUnique);
+            MoveOffId(root, change.device.idUnique, read);
             QDomElement element = doc.createElement(kElement);
             SetAttributes(m_key, element, change.device);
             root.appendChild(element);
@@ -416,8 +489,12 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
         }
         case Change::Modify:
             for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-                if (e.attribute("idUnique").toLongLong() == change.device.idUnique)
-                    SetAttributes(m_key, e, change.device);
+                if (e.attribute("idUnique").toLongLong() != change.device.idUnique)
+                    continue;
+                SetAttributes(m_key, e, change.device);
+                for (FileElement& r : read)
+                    if (r.element == e)
+                        r.text.clear();
             }
             break;
         case Change::Remove: {
@@ -433,7 +510,11 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
         }
         }
     }
-    return Save(doc);
+    KeptTexts kept;
+    for (const FileElement& r : read)
+        if (!r.text.isEmpty() && r.element.parentNode() == root)
+            root.replaceChild(kept.Placeholder(doc, r.text), r.element);
+    return Save(kept.Write(doc));
 }
 
 bool COrganizationDeviceStore::WriteDevices(const std::vector<TabDevice_t>& devices)
@@ -463,6 +544,7 @@ bool COrganizationDeviceStore::WriteList(const std::vector<ListEntry>& entries)
     }
     QDomDocument doc = EmptyDocument();
     QDomElement root = doc.documentElement();
+    KeptTexts kept;
     for (const ListEntry& entry : entries) {
         if (!entry.kept) {
             QDomElement element = doc.createElement(kElement);
@@ -480,9 +562,20 @@ bool COrganizationDeviceStore::WriteList(const std::vector<ListEntry>& entries)
         }
         if (!idText.isEmpty())
             used.insert(idText.toLongLong());
-        root.appendChild(MakeStoredElement(doc, entry.element, idText));
+        QByteArray text = entry.element.text;
+        if (idText != StoredId(entry.element) && !SetIdInText(text, idText))
+            text.clear();
+        if (!text.isEmpty()) {
+            root.appendChild(kept.Placeholder(doc, text));
+            continue;
+        }
+        // Where the file's text could not be told: the element as it was read.
+        QDomElement copy = doc.importNode(entry.element.element.documentElement(), true).toElement();
+        if (!idText.isEmpty())
+            copy.setAttribute("idUnique", idText);
+        root.appendChild(copy);
     }
-    return Save(doc);
+    return Save(kept.Write(doc));
 }
 
 bool COrganizationDeviceStore::ParseDevices(const QByteArray& xml, const QString& name, const CipherKey& key,

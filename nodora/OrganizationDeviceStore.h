@@ -21,13 +21,12 @@
 #include <toolgrain/BoundedXml.h>
 
 #include <QByteArray>
-#include <QPair>
+#include <QDomDocument>
 #include <QString>
 #include <QVector>
 
 #include <vector>
 
-class QDomDocument;
 
 class COrganizationDeviceStore {
 public:
@@ -56,11 +55,12 @@ public:
     int ReadError() const { return m_nReadError; }
 
     // A record's element as the file holds it, for a record the device
-    // service does not take: written back as it stands, so a version that
-    // takes it finds it whole.
+    // service does not take: written back as it stands (its attributes in
+    // their order, its text and its children), so a version that takes it
+    // finds it whole.
     struct StoredElement {
-        QString tag;
-        QVector<QPair<QString, QString>> attributes;
+        QDomDocument element; // as read, the root of a document of its own
+        QByteArray text;      // its text in the file, in UTF-8; empty when it could not be told
     };
 
     bool CreateEmptyFile();
@@ -121,9 +121,10 @@ public:
     static QString Printable(const QString& text);
 
 private:
-    UTIL::XmlCheckResult Load(QDomDocument* doc) const;
+    // `texts`, when given, takes the text of each child element of the root.
+    UTIL::XmlCheckResult Load(QDomDocument* doc, QVector<QByteArray>* texts = nullptr) const;
     void NoteReadFailure(const UTIL::XmlCheckResult& read) const;
-    bool Save(const QDomDocument& doc);
+    bool Save(const QByteArray& bytes);
     void CheckFile();
     bool MoveAside();
     // Sets the save problem, logs it and answers false.

@@ -84,10 +84,14 @@ CAmbixComponentStore::Layout CAmbixComponentStore::LayoutOf(const QString& path,
 bool CAmbixComponentStore::SameLayout(const Layout& named, const Layout& shown, bool* byBytes)
 {
     *byBytes = false;
+    // Two rooms of the same controls are common: the bindings of one are not
+    // the other's (an import cut short between its two writes leaves them so).
+    if (named.path != shown.path)
+        return false;
     if (named.digest == shown.digest)
         return true;
     // Written by the previous version, for the layout file as it is now.
-    *byBytes = named.path == shown.path && !shown.bytesDigest.isEmpty() && named.digest == shown.bytesDigest;
+    *byBytes = !shown.bytesDigest.isEmpty() && named.digest == shown.bytesDigest;
     return *byBytes;
 }
 

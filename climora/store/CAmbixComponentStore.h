@@ -60,7 +60,8 @@ public:
     // The layout file at `path`, whose controls are `controls` in panel
     // order, as a binding file names it.
     static Layout LayoutOf(const QString& path, const QList<ComponentConfig>& controls);
-    // Whether a file naming `named` holds the bindings of `shown`.
+    // Whether a file naming `named` holds the bindings of `shown`: the same
+    // file, with the same controls.
     // *byBytes: it names it as the previous version did (the digest of the
     // layout file's bytes, the file as it is now); such a file is to be
     // written again, naming the controls.

@@ -42,6 +42,26 @@ QString ByteDigest(const QString& path)
 
 class ImportCut : public PanelFixture {
 protected:
+    // Imports `layout` in a child process that ends at the binding file's
+    // rename, as a power cut would end it.
+    void ImportCutAtTheBindingFile(const QString& layout)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60); // never left waiting
+            testsupport::IoFault cut(testsupport::IoCall::Rename, QFile::encodeName(BindingFilePath()).toStdString(),
+                                     testsupport::IoFault::kEndProcess);
+            m_files.PushAnswer(layout);
+            Click(Button("btnImport"));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        ASSERT_EQ(WEXITSTATUS(status), testsupport::IoFault::kEndedStatus) << "not cut at the binding file";
+    }
+
     ProbeControl* Control(int i) const { return static_cast<ProbeControl*>(Operator()->control(i)); }
 
     // The lamp and dimmer bound, in a file naming the layout at `path` as
@@ -59,7 +79,23 @@ protected:
     }
 };
 
-TEST_F(ImportCut, ANextStartAfterAnImportCutBetweenItsWritesBindsNothingAndKeepsTheFile)
+// The second layout: another lamp and dimmer in the same places and a
+// curtain; or another file of the same ordered controls, as two identical
+// rooms have them (the common case).
+struct CutCase {
+    const char* what;
+    const char* file;
+    std::vector<std::string> components;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ImportCutBetweenWrites : public ImportCut, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(ImportCutBetweenWrites, ANextStartAfterAnImportCutBetweenItsWritesBindsNothingAndKeepsTheFile)
 {
     // The first layout's lamp and dimmer, bound as a run of an older version left them.
     WriteBindings({{"lamp-1", "Ceiling lamp", "CommLight", "1"}, {"dimmer-1", "Desk dimmer", "LevelLight", "1"}});
@@ -69,26 +105,11 @@ TEST_F(ImportCut, ANextStartAfterAnImportCutBetweenItsWritesBindsNothingAndKeeps
     ASSERT_TRUE(Control(1)->m_bound);
     const QString first = StoredLayoutPath();
     const QByteArray bindings = BindingBytes();
-    // The second layout: another lamp and dimmer in the same places, and a curtain.
-    const QString second =
-        WriteLayout("hall.json", LayoutJson({LayoutComponent(7, 0, 0, 120, 90), LayoutComponent(12, 130, 0, 120, 90),
-                                             LayoutComponent(10, 260, 0, 120, 90)}));
+    const QString second = WriteLayout(GetParam().file, LayoutJson(GetParam().components));
+    const int controls = static_cast<int>(GetParam().components.size());
     Pump();
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(60); // never left waiting
-        testsupport::IoFault cut(testsupport::IoCall::Rename, QFile::encodeName(BindingFilePath()).toStdString(),
-                                 testsupport::IoFault::kEndProcess);
-        m_files.PushAnswer(second);
-        Click(Button("btnImport"));
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    ASSERT_EQ(WEXITSTATUS(status), testsupport::IoFault::kEndedStatus) << "not cut at the binding file";
+    ASSERT_NO_FATAL_FAILURE(ImportCutAtTheBindingFile(second));
     ASSERT_EQ(StoredLayoutPath(), second) << "the layout choice was written";
     ASSERT_EQ(BindingBytes(), bindings) << "the bindings were not";
     ASSERT_NE(first, second);
@@ -96,9 +117,9 @@ TEST_F(ImportCut, ANextStartAfterAnImportCutBetweenItsWritesBindsNothingAndKeeps
     // The next start shows the new layout and binds none of its controls.
     int seen = m_boxes.Texts().size();
     ASSERT_NO_FATAL_FAILURE(OpenPage());
-    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == controls; }));
     Pump();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < controls; ++i) {
         EXPECT_FALSE(Control(i)->m_bound) << "control " << i;
         EXPECT_STREQ(Control(i)->getDeviceInfo()->ID, "") << "control " << i;
     }
@@ -115,12 +136,24 @@ TEST_F(ImportCut, ANextStartAfterAnImportCutBetweenItsWritesBindsNothingAndKeeps
     // And so at every start, until the operator binds again.
     seen = m_boxes.Texts().size();
     ASSERT_NO_FATAL_FAILURE(OpenPage());
-    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return Stack()->currentIndex() == 1 && Operator()->controlCount() == controls; }));
     Pump();
     EXPECT_FALSE(Control(0)->m_bound);
+    EXPECT_FALSE(Control(1)->m_bound);
     EXPECT_EQ(m_boxes.Texts().size(), seen + 1);
     EXPECT_EQ(BindingBytes(), bindings);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImportCutBetweenWrites,
+    ::testing::Values(CutCase{"another lamp and dimmer and a curtain",
+                              "hall.json",
+                              {LayoutComponent(7, 0, 0, 120, 90), LayoutComponent(12, 130, 0, 120, 90),
+                               LayoutComponent(10, 260, 0, 120, 90)}},
+                      CutCase{"another file of the same controls",
+                              "room2.json",
+                              {LayoutComponent(7, 0, 0, 100, 100), LayoutComponent(12, 110, 0, 100, 100)}}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return CaseName(info.param.what); });
 
 // An import that is not cut off starts the new layout unbound, and the next
 // start shows it so, without a word.

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 using velmora::sim::SimControl;
@@ -64,11 +65,36 @@ QByteArray Element(const char* tag, const QString& id, const QString& name, cons
     return text;
 }
 
+// Records the service does not take beside A (10.1.0.1) and B (10.1.0.2),
+// which it does.
+class RecordsBesideAAndB : public PageFixture {
+protected:
+    // B renamed "B north" in its Modify dialog, then A deleted; `check` after each save.
+    void RenameBThenDeleteA(const std::function<void()>& check)
+    {
+        bool ran = false;
+        ModalDriver::WhenModal([&](QWidget* dialog) {
+            ran = true;
+            RunDialogSteps(dialog, {{DialogStep::Type, "editDevName", "B north"}, {DialogStep::Click, "OkButton"}});
+        });
+        ClickPicture(RowOf("10.1.0.2"), 1);
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(WaitFor([&] { return Elements(FileBytes()).contains("B north"); })) << FileBytes().toStdString();
+        Settle();
+        ASSERT_NO_FATAL_FAILURE(check());
+        EXPECT_EQ(FileRecords().size(), 4u);
+        ClickPicture(RowOf("10.1.0.1"), 4);
+        ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 3; })) << FileBytes().toStdString();
+        Settle();
+        ASSERT_NO_FATAL_FAILURE(check());
+    }
+};
+
 // Two records the service does not take beside two it does: a kind this
 // version has no device for (3, a KVM switch, with an attribute a later
 // version wrote), and a second record of A's address and port under another
 // account, with a password of its own.
-class NotLoadedRecordTest : public PageFixture {
+class NotLoadedRecordTest : public RecordsBesideAAndB {
 protected:
     QByteArray InitialFile() override
     {
@@ -140,26 +166,106 @@ TEST_F(NotLoadedRecordTest, StaysInTheFileByteForByteAndTheOperatorIsTold)
     ExpectKeptAsTheyWere();
     EXPECT_EQ(m_boxes.Texts(), QStringList({told, told}));
 
-    // A save from the page (B renamed in its Modify dialog) writes them back unchanged.
+    // A save from the page (B renamed in its Modify dialog) writes them back
+    // unchanged, and so does a delete of A, whose address the second record
+    // shares.
     const QByteArray before = FileBytes();
-    bool ran = false;
-    ModalDriver::WhenModal([&](QWidget* dialog) {
-        ran = true;
-        RunDialogSteps(dialog, {{DialogStep::Type, "editDevName", "B north"}, {DialogStep::Click, "OkButton"}});
-    });
-    ClickPicture(RowOf("10.1.0.2"), 1);
-    ASSERT_TRUE(ran);
-    ASSERT_TRUE(WaitFor([&] { return Elements(FileBytes()).contains("B north"); })) << FileBytes().toStdString();
-    Settle();
-    ExpectKeptAsTheyWere();
-    EXPECT_EQ(FileRecords().size(), 4u);
-
-    // And a delete of A, whose address the second record shares, leaves it too.
-    ClickPicture(RowOf("10.1.0.1"), 4);
-    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 3; })) << FileBytes().toStdString();
-    Settle();
-    ExpectKeptAsTheyWere();
+    RenameBThenDeleteA([this] { ExpectKeptAsTheyWere(); });
     EXPECT_NE(FileBytes(), before);
+}
+
+// An attribute value as a site's file may hold it.
+QByteArray Escaped(const QString& value)
+{
+    QByteArray out;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c.unicode() < 0x20 ? "&#" + QByteArray::number(c.unicode()) + ";" : QString(c).toUtf8();
+        }
+    }
+    return out;
+}
+
+// Records the service does not take, as a later version and a site's own
+// tools wrote them: attributes in an order of their own, child elements,
+// text, a comment and spacing of their own inside. The switch's id is one
+// the service gives a device of this start, so it moves; nothing else of
+// either changes.
+class KeptWholeRecordTest : public RecordsBesideAAndB {
+protected:
+    static QByteArray SwitchElement(const QByteArray& id)
+    {
+        return "<Device type=\"3\" idUnique=\"" + id +
+               "\" name=\"Switch\" domain=\"10.9.9.9\" port=\"5000\" username=\"kvmadmin\" password=\"" +
+               Escaped(EncodePasswordAttribute(CipherKey::Default(), "kvm-secret")) +
+               "\" firmware=\"4.2\">\n        <Port index=\"1\" name=\"Desk 1\"/>\n"
+               "        <Port name=\"Desk 2\"   index=\"2\" />\n    </Device>";
+    }
+    static QByteArray OperatorElement()
+    {
+        return "<Entry name=\"A operator\" port=\"37777\" idUnique=\"30\" domain=\"10.1.0.1\" "
+               "username=\"operator2\" type=\"1\" password=\"" +
+               Escaped(EncodePasswordAttribute(CipherKey::Default(), "0ther pass")) +
+               "\">desk &amp; wall<!-- second account --></Entry>";
+    }
+    QByteArray InitialFile() override
+    {
+        const CipherKey key = CipherKey::Default();
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n" +
+               Element("Device", "1", "A", "10.1.0.1", 37777, "admin", 1, EncodePasswordAttribute(key, "admin123")) +
+               "    " + SwitchElement("2") + "\n    " + OperatorElement() + "\n" +
+               Element("Device", "4", "B", "10.1.0.2", 37777, "admin", 1, EncodePasswordAttribute(key, "admin123")) +
+               "</OrganizationDevice>\n";
+    }
+
+    // Both records stand in the file as they were read, byte for byte, the
+    // switch under the id it moved to.
+    void ExpectWhole()
+    {
+        const QByteArray file = FileBytes();
+        QByteArray switchId;
+        for (const FileRecord& r : FileRecords())
+            if (r.name == "Switch")
+                switchId = QByteArray::number(r.id);
+        ASSERT_FALSE(switchId.isEmpty()) << file.toStdString();
+        EXPECT_NE(switchId, "2") << "B has that id";
+        EXPECT_TRUE(file.contains(SwitchElement(switchId))) << file.toStdString();
+        EXPECT_TRUE(file.contains(OperatorElement())) << file.toStdString();
+    }
+};
+
+TEST_F(KeptWholeRecordTest, StaysWholeWithItsChildrenAndAttributeOrderThroughStartsAndSaves)
+{
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && Online(0) && Online(1); })) << Rows();
+    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 4 && FileRecords()[3].id == 2; }))
+        << FileBytes().toStdString();
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(ExpectWhole());
+
+    // The next start reads them and writes them back the same.
+    StartAgain();
+    OpenPage();
+    ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && Online(0) && Online(1); })) << Rows();
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(ExpectWhole());
+
+    // A device renamed in its Modify dialog, then one deleted: every save
+    // writes them back as they stand.
+    RenameBThenDeleteA([this] { ExpectWhole(); });
 }
 
 // The device file was written with a key of the settings. At this start the

@@ -1,7 +1,9 @@
 // Any bytes through the bounded XML check, then, when it lets them through,
 // through both parsers behind it: neither may crash, and neither may build a
 // tree deeper than the check allowed (the check and the parsers must agree on
-// where elements start and end).
+// where elements start and end). Where the check places the root's child
+// elements, each place is one element's whole text, and the Qt parser finds
+// as many.
 #include <toolgrain/BoundedXmlQt.h>
 #include <toolgrain/BoundedXmlTiny.h>
 
@@ -56,7 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     QDomDocument dom;
     const QByteArray bytes = QByteArray::fromRawData(text, static_cast<int>(size));
-    if (UTIL::ParseBoundedXml(bytes, QStringLiteral("fuzz.xml"), &dom, limits).ok() && DomDepth(dom) > kDepth)
+    std::vector<UTIL::XmlSpan> spans;
+    if (!UTIL::ParseBoundedXml(bytes, QStringLiteral("fuzz.xml"), &dom, limits, &spans).ok())
+        return 0;
+    if (DomDepth(dom) > kDepth)
+        std::abort();
+    std::size_t after = 0;
+    for (const UTIL::XmlSpan& span : spans) {
+        if (span.begin < after || span.end <= span.begin || span.end > size || text[span.begin] != '<' ||
+            text[span.end - 1] != '>')
+            std::abort();
+        after = span.end;
+    }
+    const QVector<QByteArray> texts = UTIL::RootChildTexts(bytes, spans, dom);
+    if (!texts.isEmpty() && static_cast<std::size_t>(texts.size()) != spans.size())
         std::abort();
     return 0;
 }

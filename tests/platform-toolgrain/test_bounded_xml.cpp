@@ -122,6 +122,28 @@ TEST(BoundedXml, DepthLimitIsTheCallers)
     EXPECT_TRUE(CheckXmlText(emptySecond.data(), emptySecond.size(), "f", limits).ok());
 }
 
+// Where the root's child elements stand: each one whole, an empty element, one
+// with children, text and a '>' in a value alike; comments, instructions and
+// sections beside them are no element.
+TEST(BoundedXml, PlacesTheRootsChildElements)
+{
+    const std::string a = "<a x=\"1>2\" y='3'/>";
+    const std::string b = "<b>t<c><d/></c><![CDATA[<e>]]><!-- <f/> --></b>";
+    const std::string c = "<a >\n</a>";
+    const std::string text = "<?xml version=\"1.0\"?>\n<root k=\"v\">\n  " + a + "<!-- <g/> -->\n  " + b +
+                             "<?pi <h/>?>" + c + "text</root>\n";
+    std::vector<UTIL::XmlSpan> spans{{1, 2}};
+    ASSERT_TRUE(CheckXmlText(text.data(), text.size(), "t.xml", XmlLimits(), &spans).ok());
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(text.substr(spans[0].begin, spans[0].end - spans[0].begin), a);
+    EXPECT_EQ(text.substr(spans[1].begin, spans[1].end - spans[1].begin), b);
+    EXPECT_EQ(text.substr(spans[2].begin, spans[2].end - spans[2].begin), c);
+
+    const std::string cut = "<root><a>";
+    EXPECT_FALSE(CheckXmlText(cut.data(), cut.size(), "t.xml", XmlLimits(), &spans).ok());
+    EXPECT_TRUE(spans.empty()) << "nothing placed in a text refused";
+}
+
 TEST(BoundedXml, ReadsOnlyRegularFilesAndHandsBackCheckedText)
 {
     char dir[] = "/tmp/bounded-xml-XXXXXX";

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QMap>
 #include <QPointer>
@@ -826,6 +827,87 @@ INSTANTIATE_TEST_SUITE_P(Keys, DeviceKeyNoticeTest,
                                            KeyNoticeCase{"anotherKeyDeclined", false, false},
                                            KeyNoticeCase{"theSameKey", true, true}),
                          [](const ::testing::TestParamInfo<KeyNoticeCase>& info) { return info.param.name; });
+
+// The room-layout file comes back in the data directory's own folder: the
+// binding file, which names the layout it was made for by its path, names
+// the new place, or the next start would take the restored layout for
+// another one and bind nothing.
+TEST_F(ConfigBackupTest, TheRestoredBindingFileNamesTheRoomLayoutWhereItIsRestored)
+{
+    FillSource();
+    const QByteArray bindings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AmbixComponentBindInfo layout=\"" +
+                                QFile::encodeName(LayoutPath()) +
+                                "\" layoutDigest=\"0a1b\">\n    <Device ID=\"lamp-1\" name=\"Ceiling lamp\" "
+                                "type=\"CommLight\" bBind=\"1\"/>\n</AmbixComponentBindInfo>\n";
+    WriteFile(Source() + "/AmbixComponent.xml", bindings);
+    const QString archive = Chosen("device.velmoradata");
+    ASSERT_EQ(Run("btnExport", archive), QStringList({"Export success"}));
+
+    m_window.Reset();
+    UseDataDir(Target());
+    m_window.Build();
+    ASSERT_EQ(Run("btnImport", archive), QStringList({"Import success,reboot effect"}));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::ApplyPending(Target(), &error)) << error.toStdString();
+    const QString layout = ConfigBackup::RoomLayoutFolder(Target()) + "/room.xml";
+    EXPECT_EQ(NXGUI::NxSetting::GetInstance()->value("NormalConfig/AmbixConfigPath").toString(), layout);
+    QDomDocument restored;
+    ASSERT_TRUE(restored.setContent(ReadFile(Target() + "/AmbixComponent.xml")));
+    const QDomElement root = restored.documentElement();
+    EXPECT_EQ(root.attribute("layout"), layout);
+    EXPECT_EQ(root.attribute("layoutDigest"), "0a1b");
+    EXPECT_EQ(root.firstChildElement("Device").attribute("ID"), "lamp-1");
+}
+
+// The device file here holds records the device service does not take (a
+// kind it has no device for, a second record of an address and port), which
+// the backup does not hold: the confirmation names them before anything is
+// staged; the record the backup holds too is not named.
+class DroppedRecordsTest : public ConfigBackupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DroppedRecordsTest, TheConfirmationNamesTheRecordsTheRestoreDrops)
+{
+    const bool confirmed = GetParam();
+    ASSERT_TRUE(MakeZip(Chosen("device.velmoradata"), {{"OrganizationDevice.xml", kDevices}}));
+    WriteFile(Source() + "/Organization/OrganizationDevice.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
+              "    <Device idUnique=\"1\" name=\"Door\" domain=\"10.0.0.8\" port=\"37777\" username=\"admin\" "
+              "type=\"0\" password=\"\"/>\n"
+              "    <Device type=\"3\" idUnique=\"7\" name=\"Switch\" domain=\"10.9.9.9\" port=\"5000\" "
+              "username=\"kvmadmin\" password=\"\" firmware=\"4.2\"><Port index=\"1\"/></Device>\n"
+              "    <Device idUnique=\"9\" name=\"Door operator\" domain=\"10.0.0.8\" port=\"37777\" "
+              "username=\"operator2\" type=\"0\" password=\"\"/>\n</OrganizationDevice>\n");
+    const QStringList before = Snapshot(Source());
+
+    TestSupport::FileChooserScript chooser;
+    chooser.PushAnswer(Chosen("device.velmoradata"));
+    TestSupport::MessageBoxScript boxes;
+    boxes.Press(confirmed ? TestSupport::MessageBoxScript::First : TestSupport::MessageBoxScript::Second);
+    if (confirmed)
+        boxes.Press(TestSupport::MessageBoxScript::First);
+    Dialog();
+    Click("btnImport");
+
+    const QString question = "These records of the device file are not loaded (the device service does not take "
+                             "them) and the backup does not hold them. The restore drops them:\n"
+                             "Switch (10.9.9.9:5000)\nDoor operator (10.0.0.8:37777)\nRestore it?";
+    if (!confirmed) {
+        EXPECT_EQ(boxes.Texts(), QStringList({question}));
+        EXPECT_EQ(boxes.Boxes().value(0).buttonTexts, QStringList({"OK", "Cancel"}));
+        EXPECT_EQ(Snapshot(Source()), before) << "nothing is staged";
+        EXPECT_FALSE(m_window->IsRestartRequested());
+        return;
+    }
+    EXPECT_EQ(boxes.Texts(), QStringList({question, "Import success,reboot effect"}));
+    QString error;
+    ASSERT_TRUE(ConfigBackup::ApplyPending(Source(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(Source() + "/Organization/OrganizationDevice.xml"), kDevices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DroppedRecordsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "confirmed" : "declined";
+                         });
 
 // The device key is put in place with the files, or with none of them: a
 // save of the settings the disk refuses halfway gives the old key and

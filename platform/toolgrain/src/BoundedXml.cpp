@@ -11,8 +11,9 @@ namespace {
 
 class Scanner {
 public:
-    Scanner(const char* data, std::size_t size, const std::string& name, const XmlLimits& limits)
-        : m_data(data), m_size(size), m_name(name), m_limits(limits)
+    Scanner(const char* data, std::size_t size, const std::string& name, const XmlLimits& limits,
+            std::vector<XmlSpan>* rootChildren)
+        : m_data(data), m_size(size), m_name(name), m_limits(limits), m_rootChildren(rootChildren)
     {
     }
 
@@ -32,6 +33,7 @@ private:
     std::size_t m_size;
     const std::string& m_name;
     const XmlLimits& m_limits;
+    std::vector<XmlSpan>* m_rootChildren;
 };
 
 bool NameStart(unsigned char c)
@@ -138,6 +140,7 @@ XmlCheckResult Scanner::Run()
                       "holds a NUL byte (only UTF-8 text is read)");
 
     int depth = 0;
+    std::size_t childBegin = 0; // of the root's child element being read
     while (pos < m_size) {
         const void* open = std::memchr(m_data + pos, '<', m_size - pos);
         if (!open)
@@ -181,12 +184,20 @@ XmlCheckResult Scanner::Run()
             if (endTag) {
                 if (--depth < 0)
                     return Refuse(XmlStatus::Malformed, pos, "has an end tag without its start tag");
+                if (depth == 1 && m_rootChildren)
+                    m_rootChildren->push_back({childBegin, close + 1});
             } else {
                 // An empty element is a level of the tree too, though it opens none.
                 if (depth + 1 > m_limits.maxDepth)
                     return Refuse(XmlStatus::TooDeep, pos,
                                   "nests elements deeper than " + std::to_string(m_limits.maxDepth) + " levels");
-                if (m_data[close - 1] != '/')
+                const bool empty = m_data[close - 1] == '/';
+                if (depth == 1) {
+                    childBegin = pos;
+                    if (empty && m_rootChildren)
+                        m_rootChildren->push_back({pos, close + 1});
+                }
+                if (!empty)
                     ++depth;
             }
             pos = close + 1;
@@ -218,8 +229,22 @@ XmlStatus FromFileRead(FileRead status)
 
 XmlCheckResult CheckXmlText(const char* data, std::size_t size, const std::string& name, const XmlLimits& limits)
 {
+    return CheckXmlText(data, size, name, limits, nullptr);
+}
+
+XmlCheckResult CheckXmlText(const char* data, std::size_t size, const std::string& name, const XmlLimits& limits,
+                            std::vector<XmlSpan>* rootChildren)
+{
     static const char kNothing[] = "";
-    return Scanner(data ? data : kNothing, data ? size : 0, name, limits).Run();
+    std::vector<XmlSpan> spans;
+    const XmlCheckResult r =
+        Scanner(data ? data : kNothing, data ? size : 0, name, limits, rootChildren ? &spans : nullptr).Run();
+    if (rootChildren) {
+        rootChildren->clear();
+        if (r.ok())
+            rootChildren->swap(spans);
+    }
+    return r;
 }
 
 XmlCheckResult ReadXmlFile(const std::string& path, std::string* content, const XmlLimits& limits)

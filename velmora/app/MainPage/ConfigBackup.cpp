@@ -284,6 +284,52 @@ bool IsWellFormedXml(const QByteArray& text, const char* root, QString* error, c
     return true;
 }
 
+// The records of a device file read into `doc`.
+QList<DeviceRecord> DeviceRecordsOf(const QDomDocument& doc)
+{
+    QList<DeviceRecord> records;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        records.append({e.attribute("idUnique").toLongLong(), e.attribute("name"), e.attribute("domain"),
+                        e.attribute("port").toInt()});
+    return records;
+}
+
+// The records of the device file at `path` that `backup` (an archived device
+// file) does not hold; none when the file cannot be read.
+QList<DeviceRecord> DroppedRecords(const QString& path, const QByteArray& backup)
+{
+    UTIL::XmlLimits limits;
+    limits.maxBytes = static_cast<std::size_t>(kMaxEntryBytes);
+    QDomDocument here;
+    QDomDocument archived;
+    if (!UTIL::ReadBoundedXml(path, &here, limits).ok() ||
+        !UTIL::ParseBoundedXml(backup, kDeviceEntry, &archived, limits).ok())
+        return {};
+    const QList<DeviceRecord> held = DeviceRecordsOf(archived);
+    QList<DeviceRecord> dropped;
+    for (const DeviceRecord& r : DeviceRecordsOf(here)) {
+        const bool kept = std::any_of(held.begin(), held.end(), [&r](const DeviceRecord& h) {
+            return h.name == r.name && h.address == r.address && h.port == r.port;
+        });
+        if (!kept)
+            dropped.append(r);
+    }
+    return dropped;
+}
+
+// The binding file names the room layout it was made for by its path (the
+// root's "layout"): moved with the layout file, it names the new place, or it
+// would take its own layout for another one.
+QByteArray WithLayoutMoved(const QByteArray& bindings, const QString& from, const QString& to)
+{
+    QDomDocument doc;
+    if (from.isEmpty() || !UTIL::ParseBoundedXml(bindings, kComponentEntry, &doc).ok() ||
+        doc.documentElement().attribute("layout") != from)
+        return bindings;
+    doc.documentElement().setAttribute("layout", to);
+    return doc.toByteArray(4);
+}
+
 // Writes bytes over target through the checked write, making its folder first.
 bool PutWhole(const QString& target, const QByteArray& bytes, QString* error)
 {
@@ -679,6 +725,7 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error,
     // names the one room-layout entry the archive may carry beside the fixed
     // ones.
     QString layoutName;
+    QString layoutPath; // where the archived settings name it
     // What the next start takes over into the settings, beside the files.
     QList<TakenSetting> manifest;
     // The archived device key settings (an absent one: invalid).
@@ -695,6 +742,7 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error,
             return false;
         }
         layoutName = LayoutNameOf(path);
+        layoutPath = QSettings(path, QSettings::IniFormat).value(kLayoutKey).toString();
         if (IsFixedEntry(layoutName))
             layoutName.clear(); // never one file under two names
         // The archived device list was written with these settings' device key.
@@ -729,6 +777,11 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error,
             return false;
     }
 
+    const bool layoutMoves = !layoutName.isEmpty() && names.contains(layoutName);
+    if (layoutMoves && names.contains(kComponentEntry))
+        extracted[kComponentEntry] =
+            WithLayoutMoved(extracted.value(kComponentEntry), layoutPath, RoomLayoutFolder(userDir) + "/" + layoutName);
+
     // Staged in the layout of the data directory, every file and folder on
     // the disk before the staging takes its name.
     const QString pending = stage.filePath("pending");
@@ -738,7 +791,7 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error,
             return false;
     if (!names.contains(kDeviceEntry))
         manifest.clear(); // the device key goes only with the device list
-    if (!layoutName.isEmpty() && names.contains(layoutName)) {
+    if (layoutMoves) {
         if (!PutWhole(pending + "/RoomLayout/" + layoutName, extracted.value(layoutName), error))
             return false;
         manifest.append({kRestoreKey, RoomLayoutFolder(userDir) + "/" + layoutName});
@@ -755,6 +808,8 @@ bool StageImport(const QString& userDir, const QString& archive, QString* error,
         return false;
 
     ImportEffects found;
+    if (names.contains(kDeviceEntry))
+        found.droppedRecords = DroppedRecords(userDir + "/" + kCarried[0].path, extracted.value(kDeviceEntry));
     if (names.contains(kDeviceEntry) && !archivedKeys.isEmpty()) {
         // The device passwords are read with the backup's key from the next start on.
         const QSettings current(userDir + "/SystemConfig.ini", QSettings::IniFormat);

@@ -9,6 +9,7 @@
 // entry and stages what it restores in the data directory, synced; the next start puts
 // the staged files in place, all or none, before the modules load. Nothing of an
 // archive that fails a check is kept.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,8 +37,19 @@ QString PendingFolder(const QString& userDir);
 // in error; the target is then as it was.
 bool Export(const QString& userDir, const QString& target, QString* error);
 
+// A record of a device file, as a restore names it to the operator.
+struct DeviceRecord {
+    qint64 id = 0; // "idUnique"
+    QString name;
+    QString address;
+    int port = 0;
+};
+
 // What a restore changes beyond putting the files back, for the operator.
 struct ImportEffects {
+    // The records of the device file here that the backup's device list does
+    // not hold (by name, address and port): the restore drops them.
+    QList<DeviceRecord> droppedRecords;
     // The key and vector of the device passwords (DeviceManage/CipherKey and
     // CipherIV) come with the device list and differ from those in force: the
     // passwords are read with the backup's key from the next start on.

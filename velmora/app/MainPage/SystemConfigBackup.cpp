@@ -12,13 +12,46 @@
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/WPushButton.h>
 #include <foundation/Log.h>
+#include <host/PlatSvrMgr.h>
+#include <host/SvrBus.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QDir>
 #include <QPixmap>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 // The start folder of the backup's export and import questions.
 const QString kBackupFolder = QStringLiteral("Backup");
+
+// The main window: the title bar's parent.
+CMainDlg* MainWindowOf(QWidget* titleBar)
+{
+    return qobject_cast<CMainDlg*>(titleBar ? titleBar->parentWidget() : nullptr);
+}
+
+// The records the program does not list (the device service did not take
+// them, or there is none): nothing but the device file shows them.
+QList<ConfigBackup::DeviceRecord> NotListed(const QList<ConfigBackup::DeviceRecord>& records, CMainDlg* window)
+{
+    std::vector<DeviceMgr::tagOrgDevice> listed;
+    if (window && window->SvrMgr() && window->SvrMgr()->HasSvrBus()) {
+        DeviceMgr::SDKDeviceMgrSvr service(window->SvrMgr()->GetSvrBus()->GetContext());
+        if (service.IsAvailable())
+            service.GetSignalSource(&listed);
+    }
+    QList<ConfigBackup::DeviceRecord> out;
+    for (const ConfigBackup::DeviceRecord& r : records) {
+        const bool shown = std::any_of(listed.begin(), listed.end(), [&r](const DeviceMgr::tagOrgDevice& d) {
+            return d.uniqueId == r.id && QString::fromLocal8Bit(d.ip.c_str()) == r.address && d.port == r.port;
+        });
+        if (!shown)
+            out.append(r);
+    }
+    return out;
+}
 
 // The top-left 22 x 22 pixels of a skin picture.
 QIcon SkinIcon(const QString& file)
@@ -93,14 +126,29 @@ void QSystemConfig::sltImport()
     QString error;
     ConfigBackup::ImportEffects effects;
     // A backup of another site brings the key its device passwords were
-    // written with: the operator learns it before anything is staged.
+    // written with, and a backup's device list replaces this one, records
+    // the program does not list included: the operator learns both before
+    // anything is staged.
     const auto confirm = [this](const ConfigBackup::ImportEffects& found) {
-        return !found.deviceKeyReplaced ||
-               NXGUI::NxMessageBox::ShowInformation(
+        if (found.deviceKeyReplaced &&
+            NXGUI::NxMessageBox::ShowInformation(
+                this, tr("Prompt"),
+                tr("This backup was made with another key for the device passwords (DeviceManage/CipherKey and "
+                   "CipherIV). The restore makes the backup's key the one in force, with the backup's device "
+                   "list: device passwords typed here since that backup are not kept. Restore it?"),
+                NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) != NXGUI::NxMessageBox::Ok)
+            return false;
+        const QList<ConfigBackup::DeviceRecord> dropped = NotListed(found.droppedRecords, MainWindowOf(parentWidget()));
+        if (dropped.isEmpty())
+            return true;
+        QStringList lines;
+        for (const ConfigBackup::DeviceRecord& r : dropped)
+            lines << tr("%1 (%2:%3)").arg(r.name, r.address).arg(r.port);
+        return NXGUI::NxMessageBox::ShowInformation(
                    this, tr("Prompt"),
-                   tr("This backup was made with another key for the device passwords (DeviceManage/CipherKey and "
-                      "CipherIV). The restore makes the backup's key the one in force, with the backup's device "
-                      "list: device passwords typed here since that backup are not kept. Restore it?"),
+                   tr("These records of the device file are not loaded (the device service does not take them) and "
+                      "the backup does not hold them. The restore drops them:\n%1\nRestore it?")
+                       .arg(lines.join("\n")),
                    NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) == NXGUI::NxMessageBox::Ok;
     };
     if (!ConfigBackup::StageImport(dir, archive, &error, confirm, &effects)) {
@@ -126,8 +174,7 @@ void QSystemConfig::sltImport()
                                             tr("Backup ImportConfig[Import%1]").arg(archive).toLocal8Bit().constData());
     // The restore takes effect at the next start, before the modules load.
     close();
-    QWidget* titleBar = parentWidget();
-    if (auto* window = qobject_cast<CMainDlg*>(titleBar ? titleBar->parentWidget() : nullptr)) {
+    if (CMainDlg* window = MainWindowOf(parentWidget())) {
         window->SetRestartRequested(true);
         window->close();
     }

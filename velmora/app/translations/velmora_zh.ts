@@ -596,6 +596,18 @@
         <source>From the restart on, the key of the device passwords (DeviceManage/CipherKey and CipherIV) is the backup&apos;s, with the backup&apos;s device list.</source>
         <translation>重启后，设备密码的密钥（DeviceManage/CipherKey 和 CipherIV）为备份中的密钥，与备份的设备列表一起生效。</translation>
     </message>
+    <message>
+        <source>%1 (%2:%3)</source>
+        <translation>%1（%2:%3）</translation>
+    </message>
+    <message>
+        <source>These records of the device file are not loaded (the device service does not take them) and the backup does not hold them. The restore drops them:
+%1
+Restore it?</source>
+        <translation>设备文件中的以下记录未加载（设备服务不接受它们），且备份中没有这些记录。恢复将删除它们：
+%1
+是否恢复？</translation>
+    </message>
 </context>
 <context>
     <name>SkinWidget</name>

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace UTIL {
 
@@ -55,6 +56,19 @@ struct TOOLGRAIN_API XmlCheckResult {
 // what the text is) starts the reason.
 TOOLGRAIN_API XmlCheckResult CheckXmlText(const char* data, std::size_t size, const std::string& name,
                                           const XmlLimits& limits = XmlLimits());
+
+// Where one element stands in the text: the bytes from its '<' to the end of
+// its end tag (or of its empty-element tag).
+struct XmlSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The same check; on Ok `rootChildren` holds where each child element of the
+// root stands, in document order (a store that writes back an element it does
+// not take copies these bytes, attributes in their order, text and children).
+TOOLGRAIN_API XmlCheckResult CheckXmlText(const char* data, std::size_t size, const std::string& name,
+                                          const XmlLimits& limits, std::vector<XmlSpan>* rootChildren);
 
 // Reads the regular file at `path` (ReadRegularFile, maxBytes) and checks it;
 // `content` holds the text when the answer is Ok and is left empty otherwise.

@@ -11,17 +11,26 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
+#include <QTextCodec>
+#include <QVector>
+
+#include <vector>
 
 namespace UTIL {
 
 // Checks `bytes`, then parses them into `doc` (cleared on any refusal).
 // `name` starts the reason (the file path, or what the bytes are).
+// With `rootChildren`, also where each child element of the root stands in
+// `bytes` (RootChildTexts gives their texts).
 inline XmlCheckResult ParseBoundedXml(const QByteArray& bytes, const QString& name, QDomDocument* doc,
-                                      const XmlLimits& limits = XmlLimits())
+                                      const XmlLimits& limits = XmlLimits(),
+                                      std::vector<XmlSpan>* rootChildren = nullptr)
 {
     const std::string label = name.toStdString();
-    XmlCheckResult r = CheckXmlText(bytes.constData(), static_cast<std::size_t>(bytes.size()), label, limits);
+    XmlCheckResult r =
+        CheckXmlText(bytes.constData(), static_cast<std::size_t>(bytes.size()), label, limits, rootChildren);
     if (r.ok()) {
         QString message;
         int line = 0;
@@ -30,9 +39,50 @@ inline XmlCheckResult ParseBoundedXml(const QByteArray& bytes, const QString& na
         else if (doc->documentElement().isNull())
             r = XmlParserRefusal(label, "no root element", 0);
     }
-    if (!r.ok())
+    if (!r.ok()) {
         doc->clear();
+        if (rootChildren)
+            rootChildren->clear();
+    }
     return r;
+}
+
+// The text of each child element of the root, as `bytes` (parsed into `doc`
+// with `spans`) hold it, in UTF-8 whatever encoding the document declares:
+// an element written back as it was read, attributes in their order, text and
+// children. Empty when the spans and the document's elements do not agree.
+inline QVector<QByteArray> RootChildTexts(const QByteArray& bytes, const std::vector<XmlSpan>& spans,
+                                          const QDomDocument& doc)
+{
+    QVector<QByteArray> texts;
+    int elements = 0;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        ++elements;
+    if (static_cast<std::size_t>(elements) != spans.size())
+        return texts;
+    QTextCodec* codec = QTextCodec::codecForName("UTF-8");
+    const QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == "xml") {
+        const QRegularExpressionMatch declared =
+            QRegularExpression("encoding\\s*=\\s*[\"']([^\"']*)[\"']").match(first.toProcessingInstruction().data());
+        if (declared.hasMatch())
+            codec = QTextCodec::codecForName(declared.captured(1).toLatin1());
+    }
+    if (!codec)
+        return texts;
+    const bool utf8 = codec->mibEnum() == 106;
+    QDomElement e = doc.documentElement().firstChildElement();
+    for (const XmlSpan& span : spans) {
+        const QByteArray text = bytes.mid(static_cast<int>(span.begin), static_cast<int>(span.end - span.begin));
+        // Its own element, or the two do not agree.
+        if (!text.startsWith('<' + (utf8 ? e.tagName().toUtf8() : codec->fromUnicode(e.tagName())))) {
+            texts.clear();
+            return texts;
+        }
+        texts.append(utf8 ? text : codec->toUnicode(text).toUtf8());
+        e = e.nextSiblingElement();
+    }
+    return texts;
 }
 
 // The index of the first character of `text` that an XML 1.0 document cannot
