@@ -120,12 +120,15 @@ void QPlanWidget::sltConfirm()
         accept();
         return;
     }
-    if (!m_bDeviceExist) {
+    // Ticked bound rows name the controller the plan goes to, and collectSteps
+    // judges that one; without them the controller the page follows is judged.
+    const bool rowsNameController = ui.wgtComManager->anyBoundRowTicked();
+    if (!rowsNameController && !m_bDeviceExist) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is not exist"),
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    if (!m_bDeviceOnline) {
+    if (!rowsNameController && !m_bDeviceOnline) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
         return;
     }

@@ -44,6 +44,10 @@ int Occurrences(const std::string& text, const QString& part)
     return count;
 }
 
+// A controller answering this late answers after the client's time-out
+// (its answer time, 5 s, scaled by the tests' 0.1).
+constexpr int kSlowerThanTheTimeOutUs = 800000;
+
 // What a command or plan run that got no answer is told.
 const QString kNoAnswerText =
     QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
@@ -176,6 +180,91 @@ TEST_F(AwayController, ConfirmingTheDialogWhileAIsAwayKeepsAsBindings)
         << "B received no command";
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
     EXPECT_EQ(Held(m_b, "dimmer-1").on, 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// B answers every request later than the client's time-out; the operator
+// opens "管理", which proposes the four rows as they are bound, and confirms
+// without touching a row: no binding changes (B's rows stay bound, in the
+// file too). Once B answers at once again, its controls switch B's devices.
+// B then logs out and the dialog is confirmed untouched again: B's rows are
+// kept, and bound to B's devices once B is back.
+TEST_F(AwayController, ConfirmingWhileBIsSlowKeepsBsBindings)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const std::vector<std::string> expected = {FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_a.sim->Port()),
+                                               FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_a.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())};
+    ASSERT_EQ(FileBindings(), expected);
+    m_b.sim->SetAnswerDelayUs(kSlowerThanTheTimeOutUs);
+    auto confirmUntouched = [this](QStringList& proposed) {
+        RunConfigDialog([&](QWidget* dialog) {
+            for (QComponentWidget* row : Rows(dialog))
+                proposed.append(row->findChild<QComboBox*>("cbxDevice")->currentData(Qt::ToolTipRole).toString());
+            Click(dialog->findChild<QPushButton*>("btnConform"));
+        });
+        Settle();
+    };
+    QStringList proposed;
+    ASSERT_NO_FATAL_FAILURE(confirmUntouched(proposed));
+    EXPECT_EQ(proposed,
+              (QStringList{"Ceiling lamp（A）", "Ceiling lamp（B）", "Desk dimmer（A）", "Desk dimmer（B）"}));
+    EXPECT_EQ(FileBindings(), expected) << "B's rows stay bound";
+
+    m_b.sim->SetAnswerDelayUs(0);
+    ASSERT_TRUE(WaitFor([this] { return Look(3) == "Desk dimmer（B）, bound, online, exists, off 40"; })) << Look(3);
+    m_a.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(3));
+    EXPECT_EQ(Held(m_b, "dimmer-1").on, 1) << "control 4 switched B's dimmer";
+    EXPECT_EQ(Held(m_a, "dimmer-1").on, 1) << "A's dimmer untouched";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "dimmer-1"), 0);
+
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
+    proposed.clear();
+    ASSERT_NO_FATAL_FAILURE(confirmUntouched(proposed));
+    EXPECT_EQ(FileBindings(), expected) << "B's rows kept while B is away";
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
+                 "Desk dimmer（A）, bound, online, exists, on 40", "Desk dimmer（B）, bound, online, exists, on 40"});
+    m_a.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(1));
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 1) << "control 2 switched B's lamp";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// The operator binds a row anew to B's dimmer while B holds every request
+// naming it: the binding is stored as chosen, and the control shows that it
+// waits while its read, given up at the time-out, is made again. Once B
+// answers (the held requests answered late, after the page gave up on them)
+// the control shows what B holds, and a click reaches B's dimmer.
+TEST_F(AwayController, ABindingToAControllerThatHoldsItsAnswersIsKeptAndReadUntilAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    ASSERT_NO_FATAL_FAILURE(BindRows({1, 2, 1, 0}));
+    ASSERT_EQ(FileBindings()[3].rfind("///", 0), 0u) << FileBindings()[3];
+    m_b.sim->HoldAnswersNaming("dimmer-1");
+    RunConfigDialog([&](QWidget* dialog) {
+        Rows(dialog)[3]->findChild<QComboBox*>("cbxDevice")->setCurrentIndex(2); // B's dimmer
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    });
+    auto* frame = dynamic_cast<QControlFrame*>(Operator()->control(3));
+    // Past the time-out: read again, or given up.
+    ASSERT_TRUE(WaitFor([&] { return m_b.sim->Held() >= 2 || !frame->isStatusWaiting(); }));
+    EXPECT_TRUE(frame->isStatusWaiting()) << "the control waits for its state: " << Look(3);
+    EXPECT_EQ(FileBindings()[3], FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port()));
+
+    m_b.sim->ReleaseHeld("dimmer-1");
+    Settle();
+    EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
+    EXPECT_EQ(FileBindings()[3], FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port()));
+    m_a.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(3));
+    EXPECT_EQ(Held(m_b, "dimmer-1").on, 1) << "control 4 switched B's dimmer";
+    EXPECT_EQ(Held(m_a, "dimmer-1").on, 1);
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "dimmer-1"), 0);
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 
@@ -408,6 +497,57 @@ TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
     EXPECT_EQ(m_a.sim->Scenes()[0].steps.size(), 2u);
     EXPECT_EQ(PlanTexts(), QStringList{"Lights A"});
     EXPECT_EQ(m_boxes.Texts().size(), 1);
+}
+
+// B, the controller the page follows, logs out; A stays. In "新建预案" the
+// operator ticks A's lamp: the plan is made on A, as its row names A. With
+// B's lamp ticked instead, one box says that B is not connected and what
+// the operator can do, and nothing is sent.
+TEST_F(AwayController, ANewPlanGoesToTheControllerItsRowsNameWhileTheFollowedOneIsAway)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    ASSERT_EQ(m_pagePtr->ambixDeviceId(), m_b.handle) << "the page follows B";
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    auto tickAndConfirm = [this](QPlanWidget* dialog, const char* name, int row) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
+        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
+        ASSERT_EQ(rows.size(), 4u);
+        ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    };
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lamp B", 1));
+        Settle();
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for another choice";
+    });
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList{QCoreApplication::translate("QComManagerWidgetPlan",
+                                                      "The controller %1 of the ticked devices is not connected. Make "
+                                                      "the plan once it is back, or tick the devices of a connected "
+                                                      "controller.")
+                              .arg("B")});
+    EXPECT_EQ(PlansMade(m_a) + PlansMade(m_b), 0);
+
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lamp A", 0));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
+    });
+    Settle();
+    EXPECT_EQ(m_boxes.Texts().size(), 1) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(PlansMade(m_a), 1);
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_a.sim->Scenes()[0].name, "Lamp A");
+    EXPECT_NE(m_a.sim->Scenes()[0].steps[0].find("<DeviceID>lamp-1<"), std::string::npos);
+    EXPECT_TRUE(m_b.sim->Scenes().empty());
+    ASSERT_NE(PlanButton("Lamp A"), nullptr);
+    m_a.sim->ClearRequests();
+    Click(PlanButton("Lamp A"));
+    ASSERT_TRUE(WaitFor([this] { return !SceneRuns(m_a).empty(); })) << "the button runs A's plan";
+    Settle();
 }
 
 // A's controller moves to another port, and the operator edits A's record
