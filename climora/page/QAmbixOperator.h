@@ -75,7 +75,9 @@ signals:
 
 public slots:
     // The operator confirmed the component page: binds control i to entry i
-    // and writes all bindings to the binding file in one write.
+    // when the entry names another device than the control's (a control left
+    // on its device keeps its binding, whatever its controller does), and
+    // writes all bindings to the binding file in one write.
     void sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo);
     // The controller with this login handle disconnected: every control bound
     // to one of its devices goes offline.
