@@ -19,6 +19,14 @@
 <context>
     <name>QAmbixMainWidget</name>
     <message>
+        <source>%1, waiting for its controller</source>
+        <translation>%1，等待其控制器重新连接</translation>
+    </message>
+    <message>
+        <source>The plans of %1 show once it is back</source>
+        <translation>%1 的预案将在其重新连接后显示</translation>
+    </message>
+    <message>
         <source>QAmbixMainWidget</source>
         <translation>环境设备页面</translation>
     </message>
@@ -356,6 +364,18 @@
 </context>
 <context>
     <name>QProManagerWidget</name>
+    <message>
+        <source>The plans of %1 show once it is back</source>
+        <translation>%1 的预案将在其重新连接后显示</translation>
+    </message>
+    <message>
+        <source>Reading the plans of %1...</source>
+        <translation>正在读取 %1 的预案...</translation>
+    </message>
+    <message>
+        <source>The plans of %1 were not read: %2</source>
+        <translation>未能读取 %1 的预案：%2</translation>
+    </message>
     <message>
         <source>Prompt</source>
         <translation>提示</translation>

@@ -657,7 +657,9 @@ void PrintTo(const LoginOrder& c, std::ostream* os)
     *os << c.what;
 }
 
-class OlderFile : public AwayController, public ::testing::WithParamInterface<LoginOrder> {
+// Controllers whose records are added while they are down, and that come up
+// (log in) when the test says.
+class AwayAtStart : public AwayController {
 protected:
     // The controller's record is added while nothing listens at its port:
     // its login fails, and it logs in only once ComeUp started it.
@@ -678,13 +680,18 @@ protected:
             name);
         ASSERT_GT(c.uniqueId, 0);
     }
-    void ComeUp(Controller& c, bool on, int port)
+    void ComeUp(Controller& c, bool on, int port,
+                const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr)
     {
         c.sim = std::make_unique<AmbixSim::FakeController>(SameDevices(on));
+        if (prepare)
+            prepare(*c.sim);
         ASSERT_TRUE(c.sim->Start(port));
         ASSERT_NO_FATAL_FAILURE(LoginAgain(c));
     }
 };
+
+class OlderFile : public AwayAtStart, public ::testing::WithParamInterface<LoginOrder> {};
 
 TEST_P(OlderFile, BindsInTheDeviceListsOrderWhicheverLogsInFirst)
 {
@@ -714,5 +721,176 @@ TEST_P(OlderFile, BindsInTheDeviceListsOrderWhicheverLogsInFirst)
 INSTANTIATE_TEST_SUITE_P(Table, OlderFile,
                          ::testing::Values(LoginOrder{"A logs in first", true}, LoginOrder{"B logs in first", false}),
                          [](const ::testing::TestParamInfo<LoginOrder>& info) { return CaseName(info.param.what); });
+
+// The plan row and the plan page of two controllers: A ("Meeting", "Leave")
+// and B ("Welcome", and a "Meeting" of the same ID as A's), A first in the
+// device list.
+class EveryControllersPlans : public AwayAtStart {
+protected:
+    static QString Tr(const char* context, const char* text)
+    {
+        return QCoreApplication::translate(context, text);
+    }
+    static void PlansOfA(AmbixSim::FakeController& a)
+    {
+        a.AddScene("Meeting", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+        a.AddScene("Leave", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+    }
+    static void PlansOfB(AmbixSim::FakeController& b)
+    {
+        b.AddScene("Meeting", {Step("dimmer-1", "LevelLight", "<Power>On</Power><Bright>90</Bright>")});
+        b.AddScene("Welcome", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }
+    // A and B in the device list in that order, logged in in the order asked.
+    void StartBoth(bool aFirst)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260)}));
+        ASSERT_NO_FATAL_FAILURE(AddAway(m_a, "A", m_portA));
+        ASSERT_NO_FATAL_FAILURE(AddAway(m_b, "B", m_portB));
+        for (bool a : {aFirst, !aFirst})
+            ASSERT_NO_FATAL_FAILURE(ComeUp(a ? m_a : m_b, false, a ? m_portA : m_portB, a ? &PlansOfA : &PlansOfB));
+        ASSERT_TRUE(WaitFor([this] { return PlanTips().size() == 4 && Settled(); }))
+            << PlanTips().join(",").toStdString();
+    }
+    static QStringList Names(const Controller& c)
+    {
+        QStringList names;
+        for (const auto& scene : c.sim->Scenes())
+            names.append(QString::fromStdString(scene.name));
+        return names;
+    }
+    static QString TileText(QProgramWidget* tile)
+    {
+        auto* controller = tile->findChild<QLabel*>("labController");
+        return tile->findChild<QLineEdit*>("letName")->text() + "/" +
+               (controller && controller->isVisible() ? controller->text() : QString());
+    }
+    // The configuration dialog's plan page, once every plan read has ended.
+    QProManagerWidget* OpenPlanPage(QWidget* dialog)
+    {
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        Click(dialog->findChild<QPushButton*>("btnProgram"));
+        return page;
+    }
+
+    int m_portA = 0;
+    int m_portB = 0;
+};
+
+class PlanRowOrder : public EveryControllersPlans, public ::testing::WithParamInterface<LoginOrder> {};
+
+// Whichever logs in first, the row shows A's plans, then B's, each named
+// with its controller, and each button runs on its own controller.
+TEST_P(PlanRowOrder, EveryControllersPlansShowInTheDeviceListsOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth(GetParam().aFirst));
+    EXPECT_EQ(PlanTips(), QStringList({"Meeting（A）", "Leave（A）", "Meeting（B）", "Welcome（B）"}));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    Click(PlanButtonWithTip("Meeting（B）"));
+    ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
+    Settle();
+    EXPECT_EQ(SceneRuns(m_b), std::vector<std::string>{"scene-1"});
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>()) << "A's plan of the same ID is not run";
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlanRowOrder,
+                         ::testing::Values(LoginOrder{"A logs in first", true}, LoginOrder{"B logs in first", false}),
+                         [](const ::testing::TestParamInfo<LoginOrder>& info) { return CaseName(info.param.what); });
+
+// 预案管理 lists both controllers' plans in the device list's order, each
+// tile naming its controller. B's "Meeting" renamed and A's "Leave" deleted
+// there: each goes to its own controller only, and so do the buttons.
+TEST_F(EveryControllersPlans, ThePlanPageEditsEachPlanOnItsOwnController)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth(false));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    RunConfigDialog([this](QWidget* dialog) {
+        QProManagerWidget* page = OpenPlanPage(dialog);
+        ASSERT_TRUE(WaitFor([page] { return !page->loading() && page->tiles().size() == 4; }))
+            << page->tiles().size();
+        QStringList tiles;
+        for (QProgramWidget* tile : page->tiles())
+            tiles.append(TileText(tile));
+        EXPECT_EQ(tiles, QStringList({"Meeting/A", "Leave/A", "Meeting/B", "Welcome/B"}));
+
+        m_boxes.Press(TestSupport::MessageBoxScript::First);
+        QPointer<QProgramWidget> leave = page->tiles()[1];
+        Click(leave->findChild<QPushButton*>("btnDelete"));
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 3u; }));
+
+        QProgramWidget* meetingOfB = page->tiles()[1];
+        ASSERT_EQ(TileText(meetingOfB), "Meeting/B");
+        Click(meetingOfB->findChild<QPushButton*>("btnUpdate"));
+        QLineEdit* name = meetingOfB->findChild<QLineEdit*>("letName");
+        name->selectAll();
+        QTest::keyClicks(name, "Night");
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
+    });
+    Settle();
+    EXPECT_EQ(Names(m_a), QStringList({"Meeting"})) << "A lost only its Leave";
+    EXPECT_EQ(Names(m_b), QStringList({"Night", "Welcome"})) << "B's Meeting renamed";
+    EXPECT_EQ(PlanTips(), QStringList({"Meeting（A）", "Night（B）", "Welcome（B）"}));
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"Are you sure to delete this plan"}));
+}
+
+// B logs out: its plans stay on the row, each waiting for B, and a click on
+// one sends nothing anywhere; 预案管理 shows A's plans and says B's show once
+// it is back. B back, its plans run again. A controller of the list that
+// never came is named by the row's word.
+TEST_F(EveryControllersPlans, AControllerAwayHasItsPlansWaitOrTheWordSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth(true));
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    const QString waiting = Tr("QAmbixMainWidget", "%1, waiting for its controller");
+    ASSERT_TRUE(WaitFor([&] { return PlanTips().size() == 4 && PlanTips()[3] == waiting.arg("Welcome（B）"); }))
+        << PlanTips().join(",").toStdString();
+    EXPECT_EQ(PlanTips(), QStringList({"Meeting（A）", "Leave（A）", waiting.arg("Meeting（B）"),
+                                       waiting.arg("Welcome（B）")}));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    Click(PlanButtons()[2]);
+    Settle();
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>()) << "B's plan is not handed to A";
+    EXPECT_EQ(SceneRuns(m_b), std::vector<std::string>());
+
+    QString status;
+    RunConfigDialog([&](QWidget* dialog) {
+        QProManagerWidget* page = OpenPlanPage(dialog);
+        ASSERT_TRUE(WaitFor([page] { return !page->loading(); }));
+        QStringList tiles;
+        for (QProgramWidget* tile : page->tiles())
+            tiles.append(TileText(tile));
+        EXPECT_EQ(tiles, QStringList({"Meeting/A", "Leave/A"}));
+        auto* label = page->findChild<QLabel*>("labPlanStatus");
+        status = label->isVisible() ? label->text() : QString();
+    });
+    EXPECT_EQ(status, Tr("QProManagerWidget", "The plans of %1 show once it is back").arg("B"));
+
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    ASSERT_TRUE(WaitFor([this] { return PlanTips().size() == 4 && PlanTips()[3] == "Welcome（B）"; }))
+        << PlanTips().join(",").toStdString();
+    EXPECT_TRUE(PlanButtons()[2]->isEnabled());
+    Click(PlanButtons()[2]);
+    ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
+    Settle();
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>());
+
+    // C is in the list and has not come: the row says its plans show then.
+    Controller c;
+    int portC = 0;
+    ASSERT_NO_FATAL_FAILURE(AddAway(c, "C", portC));
+    Pump();
+    auto* word = m_pagePtr->findChild<QLabel*>("labPlansAway");
+    ASSERT_NE(word, nullptr);
+    EXPECT_TRUE(word->isVisible());
+    EXPECT_EQ(word->text(), Tr("QAmbixMainWidget", "The plans of %1 show once it is back").arg("C"));
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
 
 } // namespace
