@@ -195,8 +195,9 @@ void QConfigManager::sltOpenProgram()
         return;
     }
     // Every controller's plans, each edited on its own controller; those of
-    // a controller away show once it is back, as the page says.
-    if (!m_vecPlanSources.empty() || !m_listPlansAway.isEmpty()) {
+    // a controller away show once it is back, as the page says. With none
+    // here, the box says why there is nothing to edit.
+    if (!m_vecPlanSources.empty()) {
         ShowPage(1);
         ui.wgtProgram->loadPlans(m_pDeviceMgrSvr, m_vecPlanSources, m_listPlansAway);
         return;
