@@ -803,6 +803,12 @@ void QAmbixMainWidget::sltControlPlan()
     m_mapPlanRuns[request] = {controller, false, false};
 }
 
+int QAmbixMainWidget::GetPlanButtonCount(long controller) const
+{
+    return static_cast<int>(std::count_if(m_vecPlanButton.begin(), m_vecPlanButton.end(),
+                                          [controller](const QPushButton* b) { return PlanController(b) == controller; }));
+}
+
 QPushButton* QAmbixMainWidget::FindPlanButton(const QString& modeId, long controller) const
 {
     for (QPushButton* button : m_vecPlanButton)

@@ -47,8 +47,11 @@ public:
 
     // A controller logged in or reconnected (any thread): load its plans.
     void SetAmbixDevice(long deviceId);
-    // Number of plan buttons (the new-plan dialog allows 16 plans).
+    // Number of plan buttons.
     int GetPlanButtonCount() const { return static_cast<int>(m_vecPlanButton.size()); }
+    // Number of plan buttons of the controller with this login handle (the
+    // new-plan dialog allows 16 plans a controller).
+    int GetPlanButtonCount(long controller) const;
     // Whether the row shows the plan `modeId` of the controller `controller`.
     bool HasPlanButton(const QString& modeId, long controller) const
     {

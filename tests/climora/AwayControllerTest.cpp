@@ -499,6 +499,54 @@ TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
     EXPECT_EQ(m_boxes.Texts().size(), 1);
 }
 
+// B holds 16 plans, the most a controller takes. A plan of A's lamp and
+// dimmer is still made on A (B's plans on the row do not count for A); one
+// of B's lamp is refused with the box, and B is sent nothing.
+TEST_F(AwayController, SixteenPlansOfOneControllerLeaveRoomForAnothersPlans)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
+                         LayoutComponent(12, 0, 270, 400, 260), LayoutComponent(12, 410, 270, 400, 260)}));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, SameDevices(true)));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, SameDevices(false), [](AmbixSim::FakeController& b) {
+        for (int i = 1; i <= 16; ++i)
+            b.AddScene("B" + std::to_string(i), {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(BindRows({1, 2, 1, 2}));
+    ASSERT_TRUE(WaitFor([this] { return PlanButtons().size() == 16 && Settled(); }));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    auto tickAndConfirm = [this](QPlanWidget* dialog, const char* name, std::vector<int> ticked) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
+        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
+        ASSERT_EQ(rows.size(), 4u);
+        for (int row : ticked)
+            ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    };
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lights A", {0, 2}));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
+    });
+    Settle();
+    EXPECT_EQ(PlansMade(m_a), 1);
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_EQ(PlanTexts().size(), 17);
+    EXPECT_TRUE(PlanButtonWithTip("Lights A（A）"));
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lamp B", {1}));
+        Settle();
+        EXPECT_TRUE(dialog->isVisible());
+    });
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"Plan Num is too more,only 16"}));
+    EXPECT_EQ(PlansMade(m_b), 0);
+    EXPECT_EQ(m_b.sim->Scenes().size(), 16u);
+}
+
 // B, the controller the page follows, logs out; A stays. In "新建预案" the
 // operator ticks A's lamp: the plan is made on A, as its row names A. With
 // B's lamp ticked instead, one box says that B is not connected and what
