@@ -126,6 +126,16 @@ protected:
             count += r.action == action && r.body.find("<DeviceID>" + id + "</DeviceID>") != std::string::npos;
         return count;
     }
+    // In "新建预案" of the four rows: the plan's name typed, these rows ticked, confirmed.
+    void TickAndConfirm(QPlanWidget* dialog, const char* name, const std::vector<int>& ticked)
+    {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
+        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
+        ASSERT_EQ(rows.size(), 4u);
+        for (int row : ticked)
+            ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    }
     static int PlansMade(const Controller& c)
     {
         int count = 0;
@@ -460,16 +470,8 @@ TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
     ASSERT_NO_FATAL_FAILURE(StartFourBound());
     m_a.sim->ClearRequests();
     m_b.sim->ClearRequests();
-    auto tickAndConfirm = [this](QPlanWidget* dialog, const char* name, std::vector<int> ticked) {
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
-        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
-        ASSERT_EQ(rows.size(), 4u);
-        for (int row : ticked)
-            ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
-        Click(dialog->findChild<QPushButton*>("btnConform"));
-    };
     RunPlanDialog([&](QPlanWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Mixed", {0, 3}));
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Mixed", {0, 3}));
         Settle();
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for another choice";
     });
@@ -487,7 +489,7 @@ TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
     EXPECT_EQ(PlanTexts(), QStringList());
 
     RunPlanDialog([&](QPlanWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lights A", {0, 2}));
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Lights A", {0, 2}));
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
     });
     Settle();
@@ -517,16 +519,8 @@ TEST_F(AwayController, SixteenPlansOfOneControllerLeaveRoomForAnothersPlans)
     ASSERT_TRUE(WaitFor([this] { return PlanButtons().size() == 16 && Settled(); }));
     m_a.sim->ClearRequests();
     m_b.sim->ClearRequests();
-    auto tickAndConfirm = [this](QPlanWidget* dialog, const char* name, std::vector<int> ticked) {
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
-        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
-        ASSERT_EQ(rows.size(), 4u);
-        for (int row : ticked)
-            ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
-        Click(dialog->findChild<QPushButton*>("btnConform"));
-    };
     RunPlanDialog([&](QPlanWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lights A", {0, 2}));
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Lights A", {0, 2}));
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
     });
     Settle();
@@ -537,7 +531,7 @@ TEST_F(AwayController, SixteenPlansOfOneControllerLeaveRoomForAnothersPlans)
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 
     RunPlanDialog([&](QPlanWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lamp B", {1}));
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Lamp B", {1}));
         Settle();
         EXPECT_TRUE(dialog->isVisible());
     });
