@@ -391,7 +391,8 @@ int ManulAddDevice::ApplyDevice()
         // one, has no device object and is refused).
         if (m_pDeviceMgrSvr->AddDevice(name8.constData(), address8.constData(), static_cast<unsigned short>(port),
                                        user8.constData(), password8.constData(), kind))
-            WriteOperatorLog(tr("add device%1").arg(address));
+            // Named with its port: two devices may share an address (room controllers).
+            WriteOperatorLog(tr("add device %1 (%2:%3)").arg(title, address, QString::number(port)));
         return 0;
     }
     Foundation::Console("修改设备\n");

@@ -358,15 +358,17 @@ SilentRound RunSilent(QAmbixOperator& panel, const std::function<void()>& handOv
     return result;
 }
 
-// The operator confirms every control's binding again, as the configuration
-// dialog hands them (copies of the controls' own records).
+// The operator binds every control anew, as the configuration dialog hands
+// the rows: each to the device of its type six places on (the types repeat
+// every six), so each control asks for its new device's state. A row left on
+// its own device would keep its binding and ask nothing.
 void ConfirmBindings(QAmbixOperator& panel)
 {
     std::vector<AmbixDeviceInfo*> own;
     panel.getControlInfos(own);
     std::vector<AmbixDeviceInfo> records;
-    for (const AmbixDeviceInfo* record : own)
-        records.push_back(*record);
+    for (std::size_t i = 0; i < own.size(); ++i)
+        records.push_back(*own[(i + 6) % own.size()]);
     std::vector<AmbixDeviceInfo*> rows;
     for (AmbixDeviceInfo& record : records)
         rows.push_back(&record);

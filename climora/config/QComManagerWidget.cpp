@@ -56,17 +56,28 @@ void QComManagerWidget::sltUpdateKvmDevice()
     emit sgnUpdateKvmControl(bindings);
 }
 
+namespace {
+
+// A control holds a binding: the bind byte set, or a device named (a file of
+// an earlier version stored a binding whose first read failed as unbound).
+bool HoldsBinding(const AmbixDeviceInfo& record)
+{
+    return record.bBind != 0 || record.ID[0] != '\0';
+}
+
+} // namespace
+
 void QComManagerWidget::sltGetKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo)
 {
     const std::size_t count = std::min(m_vecRows.size(), vecKvmInfo.size());
     for (std::size_t i = 0; i < count; ++i) {
         const AmbixDeviceInfo* bound = vecKvmInfo[i];
-        if (!bound->bBind)
+        if (!HoldsBinding(*bound))
             continue;
         // A stored binding takes its device back from a row that merely
         // proposed it; a row bound to it earlier keeps it (the selection is refused).
         for (std::size_t r = 0; r < m_vecRows.size(); ++r) {
-            const bool boundEarlier = r < i && vecKvmInfo[r]->bBind;
+            const bool boundEarlier = r < i && HoldsBinding(*vecKvmInfo[r]);
             if (r != i && !boundEarlier && m_vecRows[r]->Shows(*bound))
                 m_vecRows[r]->ClearChoice();
         }

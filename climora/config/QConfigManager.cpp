@@ -147,6 +147,12 @@ void QConfigManager::SetData(SDKDeviceMgrSvr* pDeviceMgrSvr, QList<ComponentConf
     InitComponentPage();
 }
 
+void QConfigManager::SetPlanSources(std::vector<QProManagerWidget::Source> sources, QStringList away)
+{
+    m_vecPlanSources = std::move(sources);
+    m_listPlansAway = std::move(away);
+}
+
 void QConfigManager::InitComponentPage()
 {
     ui.wgtComponent->Init(m_pComponents, m_vecAmbixDeviceList, m_vecControllers);
@@ -184,7 +190,19 @@ void QConfigManager::sltOpenComponent()
 void QConfigManager::sltOpenProgram()
 {
     // Renames still out keep their tiles: the dialog closes with their answers.
-    if (ui.wgtProgram->sending() || !CheckController()) {
+    if (ui.wgtProgram->sending()) {
+        ShowPage(ui.stackedWidget->currentIndex());
+        return;
+    }
+    // Every controller's plans, each edited on its own controller; those of
+    // a controller away show once it is back, as the page says. With none
+    // here, the box says why there is nothing to edit.
+    if (!m_vecPlanSources.empty()) {
+        ShowPage(1);
+        ui.wgtProgram->loadPlans(m_pDeviceMgrSvr, m_vecPlanSources, m_listPlansAway);
+        return;
+    }
+    if (!CheckController()) {
         ShowPage(ui.stackedWidget->currentIndex());
         return;
     }

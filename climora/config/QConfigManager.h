@@ -5,12 +5,14 @@
 // controller's scene-mode plans are renamed and deleted. Made by the page for
 // one modal run.
 
+#include "plans/QProManagerWidget.h"
 #include "store/AmbixRecords.h"
 
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QList>
+#include <QStringList>
 
 #include <vector>
 
@@ -62,6 +64,9 @@ public:
                  std::vector<AmbixDeviceInfo> controllers = {});
 
     QComManagerWidget* componentPage() const { return ui.wgtComponent; }
+    // The plan page shows the plans of these controllers (device-list
+    // order) and says that those of `away` show once they are back.
+    void SetPlanSources(std::vector<QProManagerWidget::Source> sources, QStringList away);
     QWidget* planPage() const { return ui.pageProgram; }
     QProManagerWidget* planManager() const { return ui.wgtProgram; }
 
@@ -90,6 +95,8 @@ private:
     QList<ComponentConfig>* m_pComponents = nullptr;
     std::vector<AmbixDeviceList> m_vecAmbixDeviceList;
     std::vector<AmbixDeviceInfo> m_vecControllers;
+    std::vector<QProManagerWidget::Source> m_vecPlanSources;
+    QStringList m_listPlansAway;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
     long m_lAmbixDeviceId = 0;
     bool m_bDeviceExist = false;

@@ -134,15 +134,15 @@ bool QControlComWidget::bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecor
     setBindStatus(true);
     setTitle(ControllerNames::Page().DeviceName(m_stDeviceInfo));
     if (!prepareStatusRead(read)) {
+        m_stDeviceInfo.bBind = 0;
         bindingReadFailed();
         return false;
     }
     return true;
 }
 
-void QControlComWidget::bindingReadFailed()
+void QControlComWidget::bindingReadFailed() const
 {
-    m_stDeviceInfo.bBind = 0;
     Foundation::Log(Foundation::LogLevel::Warning, "%s\n",
                     QCoreApplication::translate("QObject", "get bind info [ID=%1]failed")
                         .arg(Local8Bit(m_stDeviceInfo.ID))

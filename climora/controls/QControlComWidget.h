@@ -56,11 +56,12 @@ public:
     // the GUI thread and shows it with showReadState, or calls
     // bindingReadFailed). The binding record (getDeviceInfo) then holds what
     // the binding file keeps for this control; the panel writes all
-    // controls' records at once.
+    // controls' records at once. A device of a type the control cannot show
+    // is kept unbound.
     bool bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecord* read);
-    // The status read of a new binding failed: the binding file keeps the
-    // control unbound, and the program log says so.
-    void bindingReadFailed();
+    // The status read of a new binding failed: the program log says so. The
+    // binding stays (a slow or absent controller changes no binding).
+    void bindingReadFailed() const;
     // Reads the bound device's state from its controller and shows it
     // (initControl, exists, online byte); false when the controller is not
     // found, the type text is none of the six or the controller refuses.

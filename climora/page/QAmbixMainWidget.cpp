@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -105,6 +106,8 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     connect(this, &QAmbixMainWidget::sgnUpdateAmbixList, this, &QAmbixMainWidget::sltUpdateAmbixList);
     connect(this, &QAmbixMainWidget::sgnDeleteAmbixPlan, this, &QAmbixMainWidget::sltDeleteAmbixPlan);
     connect(this, &QAmbixMainWidget::sgnControllerRecord, this, &QAmbixMainWidget::OnControllerRecord);
+    // A controller added or edited may be one whose plans the row cannot show yet.
+    connect(this, &QAmbixMainWidget::sgnControllerRecord, this, &QAmbixMainWidget::ShowPlansAway);
     // Always queued: the deletion may be told in a box, never inside the bus's publication.
     connect(this, &QAmbixMainWidget::sgnControllerDeleted, this, &QAmbixMainWidget::OnDeviceDeleted,
             Qt::QueuedConnection);
@@ -235,6 +238,15 @@ void QAmbixMainWidget::OnControllerRecord(qlonglong uniqueId, const AmbixDeviceI
                     at.IP, at.port);
     ControllerNames::Page().Move(from, at);
     ui.wgtOperator->followController(from, at);
+    // Its plans go with it.
+    for (auto& here : m_mapControllersHere)
+        if (SameController(here.second, from))
+            here.second = at;
+    for (QPushButton* button : m_vecPlanButton)
+        if (SameController(PlanControllerAt(button), from)) {
+            button->setProperty("ControllerIP", QString::fromLocal8Bit(at.IP));
+            button->setProperty("ControllerPort", at.port);
+        }
 }
 
 bool QAmbixMainWidget::eventFilter(QObject* watched, QEvent* event)
@@ -393,12 +405,15 @@ void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
         std::shared_ptr<IDevice> device;
         FindController(list.front().deviceId, device);
         ControllerNames::Page().Add(list.front(), device ? QString::fromLocal8Bit(device->GetName()) : QString());
+        if (NamesController(list.front()))
+            m_mapControllersHere[list.front().deviceId] = ControllerAt(list.front().IP, list.front().port);
     }
     m_vecAmbixDeviceList.push_back(list);
     ApplyDeviceLists();
     // A second controller: the plans name theirs from now on.
     for (QPushButton* button : m_vecPlanButton)
         ShowPlanName(button, button->property("AllName").toString(), Qt::ElideMiddle);
+    ShowPlansAway();
 }
 
 const AmbixDeviceInfo* QAmbixMainWidget::ControllerEntry(long controller) const
@@ -410,10 +425,19 @@ const AmbixDeviceInfo* QAmbixMainWidget::ControllerEntry(long controller) const
     return nullptr;
 }
 
+AmbixDeviceInfo QAmbixMainWidget::PlanControllerAt(const QPushButton* button)
+{
+    return ControllerAt(button->property("ControllerIP").toString().toLocal8Bit().toStdString(),
+                        button->property("ControllerPort").toInt());
+}
+
 void QAmbixMainWidget::ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode)
 {
-    const AmbixDeviceInfo* entry = ControllerEntry(PlanController(button));
-    const QString shown = entry ? ControllerNames::Page().WithController(name, *entry) : name;
+    const AmbixDeviceInfo at = PlanControllerAt(button);
+    QString shown = NamesController(at) ? ControllerNames::Page().WithController(name, at) : name;
+    // Its controller is away: the plan is kept, and runs once it is back.
+    if (button->property("Waiting").toBool())
+        shown = tr("%1, waiting for its controller").arg(shown);
     button->setToolTip(shown);
     // With its controller's label, the label is cut before the plan's name.
     button->setText(shown != name ? ControllerNames::Fit(fontMetrics(), shown, kPlanButtonWidth - kPlanTextMargin)
@@ -453,12 +477,33 @@ void QAmbixMainWidget::SetAmbixDevice(long deviceId)
     m_lAmbixDeviceId = deviceId;
     m_bDeviceExist = true;
     m_bDeviceOnline = true;
-    emit SignalAutoNewPlan();
+    emit SignalAutoNewPlan(deviceId);
 }
 
-void QAmbixMainWidget::sltSlotAutoNewPlan()
+void QAmbixMainWidget::sltSlotAutoNewPlan(long controller)
 {
-    AutoLoadPlans();
+    std::shared_ptr<IDevice> device;
+    if (!FindController(controller, device))
+        return;
+    // Its device list names the address and port its login reached.
+    const AmbixDeviceInfo* entry = ControllerEntry(controller);
+    const AmbixDeviceInfo at = entry ? ControllerAt(entry->IP, entry->port) : ControllerAt(device->GetIP(), device->GetPort());
+    if (NamesController(at) || m_mapControllersHere.count(controller) == 0)
+        m_mapControllersHere[controller] = at;
+    AutoLoadPlans(controller);
+    ShowPlansAway();
+}
+
+AmbixDeviceInfo QAmbixMainWidget::ControllerAddress(long controller) const
+{
+    const auto here = m_mapControllersHere.find(controller);
+    if (here != m_mapControllersHere.end())
+        return here->second;
+    if (const AmbixDeviceInfo* entry = ControllerEntry(controller))
+        return ControllerAt(entry->IP, entry->port);
+    std::shared_ptr<IDevice> device;
+    return FindController(controller, device) ? ControllerAt(device->GetIP(), device->GetPort())
+                                              : ControllerAt(std::string(), 0);
 }
 
 bool QAmbixMainWidget::FindController(long controller, std::shared_ptr<IDevice>& device) const
@@ -467,24 +512,23 @@ bool QAmbixMainWidget::FindController(long controller, std::shared_ptr<IDevice>&
     return device != nullptr;
 }
 
-void QAmbixMainWidget::AutoLoadPlans()
+void QAmbixMainWidget::AutoLoadPlans(long controller)
 {
     // A controller that stays silent would hold the GUI thread for its answer
     // time at each try: the tries run on the bus's pool. A load asked before
     // counts for nothing now, and makes no more tries.
-    m_nPlanLoad = 0;
-    m_pPlanLoads->dropAll();
-    const long controller = m_lAmbixDeviceId.load();
+    // Each controller's plans are loaded on their own: a new load of one
+    // controller makes the answer of its last one count for nothing.
     std::shared_ptr<IDevice> device;
     if (!FindController(controller, device))
         return;
-    m_lPlanLoadController = controller;
-    m_nPlanLoad = m_pPlanLoads->manage(device, NewSceneMode("Get"), kPlanLoadTries, &ReportPlanLoadTry);
+    m_mapPlanLoads[controller] = m_pPlanLoads->manage(device, NewSceneMode("Get"), kPlanLoadTries, &ReportPlanLoadTry);
 }
 
-bool QAmbixMainWidget::HasController(long controller) const
+bool QAmbixMainWidget::ControllerHere(long controller) const
 {
-    return controller == m_lAmbixDeviceId.load() && m_bDeviceExist.load() && m_bDeviceOnline.load();
+    std::shared_ptr<IDevice> device;
+    return m_mapControllersHere.count(controller) != 0 && FindController(controller, device);
 }
 
 void QAmbixMainWidget::OnPlanRun(const SceneCall& call)
@@ -570,29 +614,128 @@ void QAmbixMainWidget::MarkPlanRun(const QByteArray& sceneId, long controller)
 
 void QAmbixMainWidget::OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result)
 {
-    if (request == 0 || request != m_nPlanLoad)
+    const auto load = std::find_if(m_mapPlanLoads.begin(), m_mapPlanLoads.end(),
+                                   [request](const auto& each) { return request != 0 && each.second == request; });
+    if (load == m_mapPlanLoads.end())
         return; // an older load's answer, or one of a controller that went
-    m_nPlanLoad = 0;
-    if (result != 0 || !mode || !HasController(m_lPlanLoadController))
+    const long controller = load->first;
+    m_mapPlanLoads.erase(load);
+    if (result != 0 || !mode || !ControllerHere(controller))
         return;
-    // The row shows the plans of the controller the page follows, and only
-    // those: buttons of one the page followed before would run there.
-    RemovePlanButtons(0);
+    // The controller's plans replace what the row showed of it (those that
+    // waited for it under an earlier login too); other controllers' stay.
+    RemovePlanButtons(controller);
+    RemovePlanButtonsAt(ControllerAddress(controller));
     const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
     for (int i = 0; i < count; ++i) {
         const tagAmbixSceneItem& scene = mode->Scenes[i];
         if (scene.Name[0] != '\0' && scene.ID[0] != '\0')
             AddPlanButton(FieldText(scene.Name, sizeof scene.Name, true), FieldText(scene.ID, sizeof scene.ID, false),
-                          m_lPlanLoadController);
+                          controller);
+    }
+    ShowPlansAway();
+}
+
+void QAmbixMainWidget::OrderPlanButtons()
+{
+    const std::vector<AmbixDeviceInfo> records = ControllerRecords();
+    const auto rank = [&records](const QPushButton* button) {
+        const AmbixDeviceInfo at = PlanControllerAt(button);
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [&at](const AmbixDeviceInfo& record) { return SameController(record, at); });
+        return found - records.begin();
+    };
+    std::stable_sort(m_vecPlanButton.begin(), m_vecPlanButton.end(),
+                     [&rank](const QPushButton* a, const QPushButton* b) { return rank(a) < rank(b); });
+    for (QPushButton* button : m_vecPlanButton)
+        ui.hLayout->removeWidget(button);
+    for (QPushButton* button : m_vecPlanButton)
+        ui.hLayout->insertWidget(ui.hLayout->count(), button, 0);
+    if (m_pPlansAway) {
+        ui.hLayout->removeWidget(m_pPlansAway);
+        ui.hLayout->insertWidget(ui.hLayout->count(), m_pPlansAway, 0);
+    }
+}
+
+void QAmbixMainWidget::ShowPlansAway()
+{
+    std::vector<DeviceMgr::tagOrgDevice> records;
+    m_pDeviceMgrSvr->GetSignalSource(&records);
+    QStringList away;
+    for (const DeviceMgr::tagOrgDevice& record : records) {
+        if (record.deviceKind != DeviceMgr::DEVICE_KIND_AMBIX)
+            continue;
+        const AmbixDeviceInfo at = ControllerAt(record.ip, record.port);
+        const auto same = [&at](const AmbixDeviceInfo& other) { return SameController(other, at); };
+        const bool here = std::any_of(m_mapControllersHere.begin(), m_mapControllersHere.end(),
+                                      [&same](const auto& each) { return same(each.second); });
+        const bool shown = std::any_of(m_vecPlanButton.begin(), m_vecPlanButton.end(),
+                                       [&same](const QPushButton* button) { return same(PlanControllerAt(button)); });
+        if (here || shown)
+            continue;
+        const QString label = ControllerNames::Page().Label(at);
+        const QString address = QString::fromLocal8Bit(at.IP) + ":" + QString::number(at.port);
+        away.append(label == address && !record.name.empty() ? QString::fromLocal8Bit(record.name.c_str()) : label);
+    }
+    if (!m_pPlansAway) {
+        if (away.isEmpty())
+            return;
+        m_pPlansAway = new QLabel(ui.planWgt);
+        m_pPlansAway->setObjectName("labPlansAway");
+        ui.hLayout->insertWidget(ui.hLayout->count(), m_pPlansAway, 0);
+    }
+    m_pPlansAway->setText(tr("The plans of %1 show once it is back").arg(away.join(QStringLiteral(", "))));
+    m_pPlansAway->setVisible(!away.isEmpty());
+    OrderPlanButtons();
+}
+
+void QAmbixMainWidget::PlanSources(std::vector<QProManagerWidget::Source>& sources, QStringList& away)
+{
+    std::vector<DeviceMgr::tagOrgDevice> records;
+    m_pDeviceMgrSvr->GetSignalSource(&records);
+    std::vector<AmbixDeviceInfo> controllers;
+    std::vector<QString> names;
+    for (const DeviceMgr::tagOrgDevice& record : records)
+        if (record.deviceKind == DeviceMgr::DEVICE_KIND_AMBIX) {
+            controllers.push_back(ControllerAt(record.ip, record.port));
+            names.push_back(QString::fromLocal8Bit(record.name.c_str()));
+        }
+    // A controller here but not (yet) in the list goes last.
+    for (const auto& here : m_mapControllersHere)
+        if (std::none_of(controllers.begin(), controllers.end(),
+                         [&here](const AmbixDeviceInfo& at) { return SameController(at, here.second); })) {
+            controllers.push_back(here.second);
+            names.emplace_back();
+        }
+    const bool several = controllers.size() > 1;
+    for (std::size_t i = 0; i < controllers.size(); ++i) {
+        const AmbixDeviceInfo& at = controllers[i];
+        QString label = ControllerNames::Page().Label(at);
+        if (label == QString::fromLocal8Bit(at.IP) + ":" + QString::number(at.port) && !names[i].isEmpty())
+            label = names[i];
+        const auto here = std::find_if(m_mapControllersHere.begin(), m_mapControllersHere.end(),
+                                       [&at](const auto& each) { return SameController(each.second, at); });
+        if (here != m_mapControllersHere.end() && ControllerHere(here->first))
+            sources.push_back({here->first, several ? label : QString()});
+        else
+            away.append(label);
+    }
+}
+
+void QAmbixMainWidget::MarkPlansWaiting(long controller)
+{
+    for (QPushButton* button : m_vecPlanButton) {
+        if (PlanController(button) != controller)
+            continue;
+        button->setProperty("Waiting", true);
+        button->setEnabled(false);
+        ShowPlanName(button, button->property("AllName").toString(), Qt::ElideMiddle);
     }
 }
 
 void QAmbixMainWidget::ForgetSceneCalls(long controller)
 {
-    if (controller == m_lPlanLoadController) {
-        m_nPlanLoad = 0;
-        m_pPlanLoads->dropAll();
-    }
+    m_mapPlanLoads.erase(controller);
     for (auto it = m_mapPlanRuns.begin(); it != m_mapPlanRuns.end();)
         it = it->second.controller == controller ? m_mapPlanRuns.erase(it) : std::next(it);
     m_mapDoubtfulRuns.erase(controller);
@@ -625,6 +768,11 @@ void QAmbixMainWidget::AddPlanButton(const QString& strPlanName, const QString& 
     button->setObjectName("btnPlan");
     button->setProperty("ModeID", strModeID);
     button->setProperty(kPlanController, static_cast<qlonglong>(controller));
+    // What lasts of its controller: the row's order, its name, and which
+    // buttons a later login of it replaces.
+    const AmbixDeviceInfo at = ControllerAddress(controller);
+    button->setProperty("ControllerIP", QString::fromLocal8Bit(at.IP));
+    button->setProperty("ControllerPort", at.port);
     button->show();
     if (!m_pPlanButtonGroup) {
         m_pPlanButtonGroup = new QButtonGroup(this);
@@ -635,6 +783,7 @@ void QAmbixMainWidget::AddPlanButton(const QString& strPlanName, const QString& 
     ui.hLayout->insertWidget(ui.hLayout->count(), button, 0);
     ShowPlanName(button, strPlanName, Qt::ElideMiddle);
     button->setProperty("AllName", strPlanName);
+    OrderPlanButtons();
 }
 
 void QAmbixMainWidget::sltControlPlan()
@@ -647,11 +796,17 @@ void QAmbixMainWidget::sltControlPlan()
     // The plan is its controller's: it runs there, or nowhere when that one is gone.
     const long controller = PlanController(button);
     std::shared_ptr<IDevice> device;
-    if (!FindController(controller, device))
+    if (button->property("Waiting").toBool() || !FindController(controller, device))
         return;
     // Sent off the GUI thread; a refusal is told when the answer comes.
     const unsigned request = m_pSceneCalls->run(device, modeId.toLocal8Bit());
     m_mapPlanRuns[request] = {controller, false, false};
+}
+
+int QAmbixMainWidget::GetPlanButtonCount(long controller) const
+{
+    return static_cast<int>(std::count_if(m_vecPlanButton.begin(), m_vecPlanButton.end(),
+                                          [controller](const QPushButton* b) { return PlanController(b) == controller; }));
 }
 
 QPushButton* QAmbixMainWidget::FindPlanButton(const QString& modeId, long controller) const
@@ -700,6 +855,17 @@ void QAmbixMainWidget::RemovePlanButtons(long controller)
     m_vecPlanButton.erase(going, m_vecPlanButton.end());
 }
 
+void QAmbixMainWidget::RemovePlanButtonsAt(const AmbixDeviceInfo& at)
+{
+    if (!NamesController(at))
+        return;
+    auto going = std::stable_partition(m_vecPlanButton.begin(), m_vecPlanButton.end(),
+                                       [&at](QPushButton* b) { return !SameController(PlanControllerAt(b), at); });
+    for (auto it = going; it != m_vecPlanButton.end(); ++it)
+        (*it)->deleteLater();
+    m_vecPlanButton.erase(going, m_vecPlanButton.end());
+}
+
 void QAmbixMainWidget::sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent event)
 {
     // Only what belongs to the controller that went: another one's loss
@@ -707,16 +873,23 @@ void QAmbixMainWidget::sltDeleteAmbixPlan(AmbixDeviceClearPlanEvent event)
     const long controller = event.deviceId;
     ForgetSceneCalls(controller);
     ForgetDeviceList(controller);
-    RemovePlanButtons(controller);
+    m_mapControllersHere.erase(controller);
+    // Its plans stay its own, waiting for it; nothing of them runs elsewhere.
+    MarkPlansWaiting(controller);
     emit sgnEnableComponent(controller);
     if (controller == m_lAmbixDeviceId.load())
         m_bDeviceOnline = false;
+    ShowPlansAway();
 }
 
 void QAmbixMainWidget::OnDeviceDeleted(long controller)
 {
     ForgetSceneCalls(controller);
     ForgetDeviceList(controller);
+    // Deleted from the device list: its plans go with it.
+    m_mapControllersHere.erase(controller);
+    RemovePlanButtons(controller);
+    ShowPlansAway();
     emit sgnExistBindDevice(controller);
     if (controller == m_lAmbixDeviceId.load())
         m_bDeviceExist = false;
@@ -733,6 +906,7 @@ void QAmbixMainWidget::OnDeviceListLoaded()
         return;
     m_bDeviceListWhole = true;
     ReportLostControllers(false);
+    ShowPlansAway();
 }
 
 void QAmbixMainWidget::ReportLostControllers(bool inBox)
@@ -751,7 +925,6 @@ void QAmbixMainWidget::sltManager()
 {
     auto* dialog = new QConfigManager(this);
     std::vector<AmbixDeviceInfo*> infos;
-    // The plan page shows this controller's plans, whichever the page follows later.
     const long controller = m_lAmbixDeviceId.load();
     dialog->SetData(m_pDeviceMgrSvr.get(), &m_listComponent, m_vecAmbixDeviceList, controller, m_bDeviceOnline.load(),
                     m_bDeviceExist.load(), ControllerRecords());
@@ -759,10 +932,17 @@ void QAmbixMainWidget::sltManager()
             &QAmbixOperator::sltUpdateKvmControl);
     QProManagerWidget* plans = dialog->planManager();
     plans->setTaskPool(m_pSceneCalls->pool());
+    // Every controller's plans, each edit on its plan's own controller.
+    std::vector<QProManagerWidget::Source> sources;
+    QStringList away;
+    PlanSources(sources, away);
+    dialog->SetPlanSources(std::move(sources), std::move(away));
     connect(plans, &QProManagerWidget::sgnDelProgram, this,
-            [this, controller](const QString& id) { RemovePlanButton(id, controller); });
+            [this](const QString& id, long planController) { RemovePlanButton(id, planController); });
     connect(plans, &QProManagerWidget::sgnUpdateProgram, this,
-            [this, controller](const QString& id, const QString& name) { RenamePlanButton(id, name, controller); });
+            [this](const QString& id, const QString& name, long planController) {
+                RenamePlanButton(id, name, planController);
+            });
     connect(ui.wgtOperator, &QAmbixOperator::sgnGetKvmControl, dialog->componentPage(),
             &QComManagerWidget::sltGetKvmControl);
     ui.wgtOperator->getControlInfos(infos);

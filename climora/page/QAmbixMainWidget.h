@@ -4,13 +4,15 @@
 // (new plan), the controller's scene-mode plans as buttons, "导入" (import a
 // room layout) and "管理" (the configuration dialog); below it the blank page
 // invites an import, and after one the control panel shows a control per
-// component. The page follows one room-equipment controller (the last to
-// arrive) through the device-manager service's bus events and loads its plans
-// when it arrives. A plan button belongs to the controller whose plan it
-// shows and runs there or nowhere; another controller's loss or deletion
-// touches only what belongs to that controller.
+// component. The row shows the plans of every controller, in device-list
+// order, each loaded when its controller arrives. A plan button belongs to
+// the controller whose plan it shows and runs there or nowhere: while that
+// controller is away its plans stay, waiting for it; a controller away whose
+// plans the page never read is named by a word saying they show once it is
+// back. A controller's loss or deletion touches only what belongs to it.
 
 #include "AmbixMainWidgetForm.h"
+#include "plans/QProManagerWidget.h"
 #include "store/AmbixRecords.h"
 #include "store/CAmbixComponentStore.h"
 
@@ -20,6 +22,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -30,6 +33,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QLabel;
 class QPushButton;
 class SceneCalls;
 struct SceneCall;
@@ -41,10 +45,13 @@ public:
     // Unsubscribes first, then tells the module object it is going.
     ~QAmbixMainWidget() override;
 
-    // A controller logged in or reconnected (any thread): follow it and load its plans.
+    // A controller logged in or reconnected (any thread): load its plans.
     void SetAmbixDevice(long deviceId);
-    // Number of plan buttons (the new-plan dialog allows 16 plans).
+    // Number of plan buttons.
     int GetPlanButtonCount() const { return static_cast<int>(m_vecPlanButton.size()); }
+    // Number of plan buttons of the controller with this login handle (the
+    // new-plan dialog allows 16 plans a controller).
+    int GetPlanButtonCount(long controller) const;
     // Whether the row shows the plan `modeId` of the controller `controller`.
     bool HasPlanButton(const QString& modeId, long controller) const
     {
@@ -62,7 +69,7 @@ public:
 signals:
     void sgnDeviceMgrSvr(SDKDeviceMgrSvr* pDeviceMgrSvr);
     void sgnAutoImport(QString strPath);
-    void SignalAutoNewPlan();
+    void SignalAutoNewPlan(long controller);
     // The controller with this login handle disconnected / was deleted.
     void sgnEnableComponent(long controller);
     void sgnExistBindDevice(long controller);
@@ -86,7 +93,7 @@ public slots:
     void sltNewButton(QString strPlanName, QString strModeID);
     void sltControlPlan();
     void sltAutoImport(QString strPath);
-    void sltSlotAutoNewPlan();
+    void sltSlotAutoNewPlan(long controller);
     void sltDelProgram(QString ID);
     void sltUpdateProgram(QString ID, QString name);
     void sltUpdateAmbixList(AmbixDeviceList list);
@@ -121,11 +128,24 @@ private:
     // at another address moved there, and the bindings naming the old one follow it.
     void OnControllerRecord(qlonglong uniqueId, const AmbixDeviceInfo& at);
     // Asks the controller for its plans off the GUI thread (five tries);
-    // the answer makes the plan buttons (OnPlansLoaded).
-    void AutoLoadPlans();
-    // GUI thread: the end of a plan load or a plan run. Acted on only while
-    // the page still has the controller it was made for.
+    // the answer makes its plan buttons (OnPlansLoaded).
+    void AutoLoadPlans(long controller);
+    // GUI thread: the end of a plan load. Acted on only while the page
+    // still has the controller it was made for.
     void OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result);
+    // The plan buttons lie in the device list's order of their controllers
+    // (each controller's in its own order), then the word on controllers away.
+    void OrderPlanButtons();
+    // The word naming the controllers of the device list that are away and
+    // whose plans the row does not show.
+    void ShowPlansAway();
+    // The controllers whose plans the configuration dialog's plan page shows
+    // (device-list order), and how it names those away.
+    void PlanSources(std::vector<QProManagerWidget::Source>& sources, QStringList& away);
+    // The controller's plan buttons wait for it: shown, not run.
+    void MarkPlansWaiting(long controller);
+    // The address and port of the controller with this login handle (empty when unknown).
+    AmbixDeviceInfo ControllerAddress(long controller) const;
     // A run that got no answer in time is judged by what the controller's
     // devices hold then (SceneCalls::readRun).
     void OnPlanRun(const SceneCall& call);
@@ -136,7 +156,8 @@ private:
     QString PlanName(const QString& modeId, long controller) const;
     // Marks the plan's button as the one that ran last.
     void MarkPlanRun(const QByteArray& sceneId, long controller);
-    bool HasController(long controller) const;
+    // The controller with this login handle is here (logged in, not away).
+    bool ControllerHere(long controller) const;
     // The controller went: the answers of its calls still out make nothing.
     void ForgetSceneCalls(long controller);
     // Its device list goes from the lists kept.
@@ -153,6 +174,8 @@ private:
     bool FindController(long controller, std::shared_ptr<DeviceMgr::IDevice>& device) const;
     // A plan button for the plan `modeId` of the controller `controller`.
     void AddPlanButton(const QString& name, const QString& modeId, long controller);
+    // The address and port of a plan button's controller.
+    static AmbixDeviceInfo PlanControllerAt(const QPushButton* button);
     QPushButton* FindPlanButton(const QString& modeId, long controller) const;
     // A device list entry of the controller with this login handle; null when none is kept.
     const AmbixDeviceInfo* ControllerEntry(long controller) const;
@@ -163,6 +186,8 @@ private:
     void RemovePlanButton(const QString& modeId, long controller);
     // The plan buttons of `controller` (0: of every controller) go.
     void RemovePlanButtons(long controller);
+    // The plan buttons of the controller at this address and port go.
+    void RemovePlanButtonsAt(const AmbixDeviceInfo& at);
 
     Ui::QAmbixMainWidget ui;
     QList<ComponentConfig> m_listComponent;
@@ -178,8 +203,11 @@ private:
     // drops the tries of the last) and each plan run, with the controller asked.
     std::unique_ptr<SceneCalls> m_pPlanLoads;
     std::unique_ptr<SceneCalls> m_pSceneCalls;
-    unsigned m_nPlanLoad = 0;
-    long m_lPlanLoadController = 0;
+    std::map<long, unsigned> m_mapPlanLoads; // by controller: the load waited for
+    // The controllers here (logged in, not away), by login handle, with
+    // their address and port.
+    std::map<long, AmbixDeviceInfo> m_mapControllersHere;
+    QLabel* m_pPlansAway = nullptr; // the word on controllers away
     struct PlanRun {
         long controller = 0;
         bool readAgain = false; // the call is the read made after a run got no answer in time

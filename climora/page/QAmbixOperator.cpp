@@ -31,6 +31,18 @@ QString RecordName(const AmbixDeviceInfo& record)
     return ControllerNames::Page().DeviceName(record);
 }
 
+// The operator confirmed the control's own device: the binding stays as it
+// is (a file that kept it unbound after a failed read now keeps it bound).
+void KeepBinding(QControlComWidget& control)
+{
+    AmbixDeviceInfo record = *control.getDeviceInfo();
+    if (record.bBind != 0)
+        return;
+    record.bBind = 1;
+    control.setDeviceInfo(record);
+    control.setBindStatus(true);
+}
+
 } // namespace
 
 QAmbixOperator::QAmbixOperator(QWidget* parent)
@@ -113,8 +125,6 @@ void QAmbixOperator::clearControls()
     m_readWaits.clear();
     m_lostTold.clear();
     m_nBindingCount = 0;
-    m_nBindingReadsLeft = 0;
-    m_bBindingUnbound = false;
 }
 
 void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
@@ -137,9 +147,6 @@ void QAmbixOperator::applyBindings(const std::vector<AmbixDeviceInfo>& records)
 
 void QAmbixOperator::updateDeviceList(const std::vector<AmbixDeviceInfo>& devices)
 {
-    m_presentControllers.clear();
-    for (const AmbixDeviceInfo& entry : devices)
-        m_presentControllers.insert(entry.deviceId);
     // A control read again supersedes its earlier read; the others' reads go on.
     std::vector<StatusReads::Read> reads;
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
@@ -291,12 +298,11 @@ void QAmbixOperator::addStatusRead(std::size_t index, StatusReads::Read read, bo
     if (++m_nLastRequest == 0)
         ++m_nLastRequest; // 0 stands for no read
     read.request = m_nLastRequest;
-    releaseRead(index);
-    ReadWait& wait = m_readWaits[index];
+    // Supersedes the read it waited for; it shows that it waits throughout.
+    ReadWait& wait = m_readWaits[index] = ReadWait();
     wait.request = read.request;
     wait.device = *control->getDeviceInfo();
     wait.binding = binding;
-    m_nBindingReadsLeft += binding ? 1 : 0;
     control->setStatusWaiting(true);
     reads.push_back(std::move(read));
 }
@@ -310,59 +316,87 @@ void QAmbixOperator::onStatusRead(const StatusReads::Read& read, bool answered)
 {
     if (read.control < 0 || static_cast<std::size_t>(read.control) >= m_readWaits.size())
         return;
-    ReadWait& waiting = m_readWaits[static_cast<std::size_t>(read.control)];
-    if (waiting.request == 0 || waiting.request != read.request)
-        return; // not the read the control waits for
+    const std::size_t index = static_cast<std::size_t>(read.control);
+    ReadWait& waiting = m_readWaits[index];
+    if (waiting.request == 0 || waiting.request != read.request) {
+        // Not the read the control waits for; its end may free the controller
+        // for the reads waiting to be made again.
+        readAgainWhenFree(read.controller);
+        return;
+    }
     const ReadWait wait = std::exchange(waiting, ReadWait());
-    QControlComWidget* control = m_vecControls[static_cast<std::size_t>(read.control)];
-    control->setStatusWaiting(false);
+    QControlComWidget* control = m_vecControls[index];
     // Bound to another device since the read was asked for: the answer
     // tells nothing of the device the control shows now.
     const bool sameDevice = SameDevice(wait.device, *control->getDeviceInfo());
-    // No answer says the state is unknown, not that the device is gone (the
-    // answer may have come after the time-out): read it again while nothing
-    // else told the state. A new binding's read keeps its rule: a failure
-    // stores it unbound.
-    if (!answered && sameDevice && !wait.notified && !wait.binding && wait.tries < kReadTries) {
-        StatusReads::Read again;
-        if (control->prepareStatusRead(&again.record)) {
+    if (!answered && sameDevice && !wait.notified) {
+        // No answer in time says the state is unknown, not that the device
+        // is gone: the control goes on waiting, and is read again once no
+        // other read of its controller is out (one line of reads per
+        // controller, each waiting the answer time), for as long as it shows
+        // that device. A binding stays whatever the reads say: only the
+        // operator's choice of another device changes it.
+        if (read.timedOut) {
+            m_readWaits[index] = wait;
+            m_readWaits[index].request = 0;
+            m_readWaits[index].again = true;
+            readAgainWhenFree(read.controller);
+            return;
+        }
+        // Other failures are read again a few times.
+        StatusReads::Read next;
+        if (!wait.binding && wait.tries < kReadTries && control->prepareStatusRead(&next.record)) {
             std::vector<StatusReads::Read> reads;
-            addStatusRead(static_cast<std::size_t>(read.control), std::move(again), false, reads);
-            m_readWaits[static_cast<std::size_t>(read.control)].tries = wait.tries + 1;
+            addStatusRead(index, std::move(next), wait.binding, reads);
+            m_readWaits[index].tries = wait.tries + 1;
             startStatusReads(std::move(reads));
             return;
         }
     }
-    bool write = false;
-    if (wait.binding) {
-        // The file keeps a binding whose read failed as unbound; written once
-        // the last read of the bindings has ended.
-        if (!answered && sameDevice) {
-            control->bindingReadFailed();
-            m_bBindingUnbound = true;
-        }
-        write = --m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false);
-    }
+    control->setStatusWaiting(false);
+    if (wait.binding && !answered && sameDevice)
+        control->bindingReadFailed();
     // Another device's state, or a notification showed one at least as new:
     // nothing to show.
     if (sameDevice && !wait.notified) {
         const bool shown = answered && control->showReadState(read.record);
         control->setOnlineStatus(shown && control->getDeviceInfo()->bOnline != 0);
     }
-    // Last: a refused write's box runs the event loop, which may change
-    // the panel (or end it).
-    if (write)
-        writeBindings();
+    readAgainWhenFree(read.controller);
 }
 
-bool QAmbixOperator::KeptWhileAway(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen) const
+void QAmbixOperator::readAgainWhenFree(long controller)
+{
+    const bool readOut = std::any_of(m_readWaits.begin(), m_readWaits.end(), [controller](const ReadWait& wait) {
+        return wait.request != 0 && wait.device.deviceId == controller;
+    });
+    if (readOut)
+        return;
+    std::vector<StatusReads::Read> reads;
+    for (std::size_t i = 0; i < m_readWaits.size(); ++i) {
+        const ReadWait wait = m_readWaits[i];
+        if (!wait.again || wait.device.deviceId != controller)
+            continue;
+        QControlComWidget* control = m_vecControls[i];
+        StatusReads::Read read;
+        // Bound elsewhere since: nothing to wait for.
+        if (!SameDevice(wait.device, *control->getDeviceInfo()) || !control->prepareStatusRead(&read.record)) {
+            releaseRead(i);
+            continue;
+        }
+        addStatusRead(i, std::move(read), wait.binding, reads);
+        m_readWaits[i].tries = wait.tries + 1;
+    }
+    if (!reads.empty())
+        startStatusReads(std::move(reads));
+}
+
+bool QAmbixOperator::SameBinding(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen)
 {
     const bool sameController = NamesController(bound) || NamesController(chosen) ? SameController(bound, chosen)
                                                                                   : bound.deviceId == chosen.deviceId;
-    if (bound.ID[0] == '\0' || !sameController || !SameText(bound.ID, chosen.ID) ||
-        !SameText(bound.type, chosen.type) || !SameText(bound.name, chosen.name))
-        return false;
-    return m_presentControllers.count(bound.deviceId) == 0;
+    return bound.ID[0] != '\0' && sameController && SameText(bound.ID, chosen.ID) && SameText(bound.type, chosen.type) &&
+           SameText(bound.name, chosen.name);
 }
 
 void QAmbixOperator::getControlInfos(std::vector<AmbixDeviceInfo*>& infos)
@@ -387,13 +421,17 @@ void QAmbixOperator::sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInf
     std::vector<AmbixDeviceInfo> before;
     std::vector<std::size_t> toRead;
     for (std::size_t i = 0; i < m_nBindingCount; ++i) {
-        before.push_back(*m_vecControls[i]->getDeviceInfo());
-        // A control left on its device while that device's controller is
-        // away keeps its binding as it is, and shows it away.
-        if (KeptWhileAway(*m_vecControls[i]->getDeviceInfo(), *vecKvmInfo[i]))
+        QControlComWidget* control = m_vecControls[i];
+        before.push_back(*control->getDeviceInfo());
+        // A row left on its control's device keeps the binding as it is,
+        // whether its controller answers, is slow or is away: only another
+        // device chosen binds anew.
+        if (SameBinding(*control->getDeviceInfo(), *vecKvmInfo[i])) {
+            KeepBinding(*control);
             continue;
+        }
         StatusReads::Read read;
-        if (m_vecControls[i]->bindDevice(*vecKvmInfo[i], &read.record))
+        if (control->bindDevice(*vecKvmInfo[i], &read.record))
             toRead.push_back(i);
     }
     // A refused write shows a box, whose event loop may bring a device list
@@ -437,7 +475,6 @@ bool QAmbixOperator::writeBindings()
 
 void QAmbixOperator::sltEnableCompontent(long controller)
 {
-    m_presentControllers.erase(controller);
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         if (m_vecControls[i]->getDeviceInfo()->deviceId != controller)
             continue;
@@ -448,7 +485,6 @@ void QAmbixOperator::sltEnableCompontent(long controller)
 
 void QAmbixOperator::sltExistBindDevice(long controller)
 {
-    m_presentControllers.erase(controller);
     for (std::size_t i = 0; i < m_vecControls.size(); ++i) {
         QControlComWidget* control = m_vecControls[i];
         if (control->getDeviceInfo()->deviceId != controller)
@@ -463,14 +499,7 @@ void QAmbixOperator::releaseRead(std::size_t index)
 {
     if (index >= m_readWaits.size())
         return;
-    ReadWait& wait = m_readWaits[index];
-    // The last read of the bindings counts as ended: a failed one before it
-    // still has the file written, from the event loop (its box must not
-    // interrupt the caller).
-    if (wait.request != 0 && wait.binding && --m_nBindingReadsLeft == 0 && std::exchange(m_bBindingUnbound, false))
-        QMetaObject::invokeMethod(
-            this, [this] { writeBindings(); }, Qt::QueuedConnection);
-    wait = ReadWait();
+    m_readWaits[index] = ReadWait();
     m_vecControls[index]->setStatusWaiting(false);
 }
 
@@ -537,7 +566,9 @@ void QAmbixOperator::dispatchEventData(int type, tagAmbixBaseControl* record)
             std::strncmp(own->ID, record->DeviceID, sizeof own->ID) == 0) {
             // Every control bound to the device follows it.
             control->initControl(record);
-            if (i < m_readWaits.size())
+            if (i < m_readWaits.size() && m_readWaits[i].again)
+                releaseRead(i); // its state is shown: no read to make again
+            else if (i < m_readWaits.size())
                 m_readWaits[i].notified = true;
         }
     }

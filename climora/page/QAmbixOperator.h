@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <set>
 #include <vector>
 
 class QControlComWidget;
@@ -76,7 +75,9 @@ signals:
 
 public slots:
     // The operator confirmed the component page: binds control i to entry i
-    // and writes all bindings to the binding file in one write.
+    // when the entry names another device than the control's (a control left
+    // on its device keeps its binding, whatever its controller does), and
+    // writes all bindings to the binding file in one write.
     void sltUpdateKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo);
     // The controller with this login handle disconnected: every control bound
     // to one of its devices goes offline.
@@ -108,16 +109,17 @@ private:
     void onStatusRead(const StatusReads::Read& read, bool answered);
     // Control `index` waits for no read (its read's end counts for nothing).
     void releaseRead(std::size_t index);
+    // Once no read of `controller` is out, the controls of it whose read got
+    // no answer in time are read again, in one line.
+    void readAgainWhenFree(long controller);
     // Control `index` waits for `read` (its record prepared), made with the
-    // others in startStatusReads; a binding's read decides its bind byte.
+    // others in startStatusReads; `binding`: the read of a binding just confirmed.
     void addStatusRead(std::size_t index, StatusReads::Read read, bool binding, std::vector<StatusReads::Read>& reads);
     void startStatusReads(std::vector<StatusReads::Read> reads);
+    // The row confirmed for a control bound to `bound` chose that same device.
+    static bool SameBinding(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen);
     // The binding records of the controls bound last, in one write of the
-    // binding file; a failed write is told in a box.
-    // The row confirmed for a control bound to `bound` chose that same device,
-    // and its controller is away (none of the device lists given names it).
-    bool KeptWhileAway(const AmbixDeviceInfo& bound, const AmbixDeviceInfo& chosen) const;
-    // Stores the bindings; false (the operator told why) when refused.
+    // binding file; false (the operator told why) when refused.
     bool writeBindings();
     // A binding of an older file that names no controller takes the one of
     // `entry` in the file's records; false when the file has no record there.
@@ -128,9 +130,6 @@ private:
     std::vector<QControlComWidget*> m_vecControls; // children of the panel, in component order
     // What the binding file holds (as read at the start, or last written).
     std::vector<AmbixDeviceInfo> m_vecFileRecords;
-    // Login handles of the controllers whose devices the last device lists
-    // gave, less those that went since.
-    std::set<long> m_presentControllers;
     // Per control: the operator was told that its controller's record went.
     std::vector<bool> m_lostTold;
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr; // not owned
@@ -150,14 +149,14 @@ private:
         bool notified = false;
         bool binding = false; // the read of a binding the operator just confirmed
         int tries = 1;        // reads of this device made for this wait so far
+        bool again = false;   // got no answer in time: to be read again (request 0 meanwhile)
     };
-    // A device's state read that got no answer is asked again, up to this
-    // many reads in all: its answer may have come after the client's time-out.
+    // A device's state read that failed otherwise than by a time-out (a time-out
+    // is read again for as long as the control shows the device) is asked again,
+    // up to this many reads in all.
     static constexpr int kReadTries = 3;
     std::vector<ReadWait> m_readWaits;
     unsigned m_nLastRequest = 0;
     std::size_t m_nBindingCount = 0; // controls the last confirmed bindings cover
-    int m_nBindingReadsLeft = 0;     // their reads not yet ended
-    bool m_bBindingUnbound = false;  // one of them failed: the file is written again
     StatusReads m_reads;
 };

@@ -1,6 +1,9 @@
 #include "StatusReads.h"
 
+#include "AnswerTime.h"
 #include "controls/QControlComWidget.h"
+
+#include <chrono>
 
 #include <map>
 #include <utility>
@@ -27,7 +30,9 @@ void StatusReads::start(Foundation::TaskPool* pool, SDKDeviceMgrSvr* devices, st
                 if (!batch.live())
                     return;
                 std::shared_ptr<DeviceMgr::IDevice> found = device.lock();
+                const auto start = std::chrono::steady_clock::now();
                 const bool answered = found && QControlComWidget::ReadStatus(*found, &read.record) == 0;
+                read.timedOut = found && !answered && FailedWithoutAnswer(start);
                 batch.tell({read, answered});
             }
         });

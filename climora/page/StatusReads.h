@@ -28,6 +28,7 @@ struct StatusReadRequest {
     unsigned request = 0;     // the caller's number of this read, handed back
     long controller = 0;      // the controller's device id
     AmbixStatusRecord record; // named (DeviceID, DeviceType); the answer fills it
+    bool timedOut = false;    // failed after the answer time: no answer, not a refusal
 };
 
 class StatusReads : public PoolCalls<std::pair<StatusReadRequest, bool>> {

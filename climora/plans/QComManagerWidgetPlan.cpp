@@ -8,6 +8,7 @@
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -121,7 +122,30 @@ bool QComManagerWidgetPlan::collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, std::ve
         m_vecStepRows.clear();
         return false;
     }
+    // The plan goes to the controller its rows name, whichever the page follows.
+    if (!steps.front().device.lock()) {
+        reportControllerAway(m_vecStepRows.front()->bindInfo());
+        steps.clear();
+        m_vecStepRows.clear();
+        return false;
+    }
     return true;
+}
+
+bool QComManagerWidgetPlan::anyBoundRowTicked() const
+{
+    return std::any_of(m_vecRows.begin(), m_vecRows.end(),
+                       [](const QComponentPlanWidget* row) { return row->isBinded() && row->isSelected(); });
+}
+
+void QComManagerWidgetPlan::reportControllerAway(const AmbixDeviceInfo& binding)
+{
+    NXGUI::NxMessageBox::ShowInformation(
+        this, tr("Prompt"),
+        tr("The controller %1 of the ticked devices is not connected. Make the plan once it is back, or tick the "
+           "devices of a connected controller.")
+            .arg(ControllerNames::Page().Label(binding)),
+        NXGUI::NxMessageBox::Yes);
 }
 
 void QComManagerWidgetPlan::showStepFailure(std::size_t index)
@@ -129,10 +153,15 @@ void QComManagerWidgetPlan::showStepFailure(std::size_t index)
     QComponentPlanWidget* row = index < m_vecStepRows.size() ? m_vecStepRows[index].data() : nullptr;
     if (!row)
         return;
-    if (!row->lockDevice())
-        row->reportOffline();
     const AmbixDeviceInfo info = row->bindInfo();
-    const QString name = QString::fromLocal8Bit(info.name, static_cast<int>(strnlen(info.name, sizeof info.name)));
-    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("get bind device[devive:%1]info failed").arg(name),
+    if (!row->lockDevice()) {
+        reportControllerAway(info);
+        return;
+    }
+    NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"),
+                                         tr("The state of %1 could not be read from its controller %2. Check the "
+                                            "device and confirm again, or untick it.")
+                                             .arg(ControllerNames::Page().DeviceName(info),
+                                                  ControllerNames::Page().Label(info)),
                                          NXGUI::NxMessageBox::Yes);
 }

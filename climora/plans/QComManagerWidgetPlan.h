@@ -31,9 +31,12 @@ public:
     // for SceneCalls::create: their states are read off the GUI thread and
     // the plan goes to the controller of the last one. False after a box
     // when there is nothing to send.
+    // The controller of the ticked rows must be connected: the plan goes to it.
     bool collectSteps(SDKDeviceMgrSvr* pDeviceMgrSvr, std::vector<SceneCalls::Step>& steps);
+    // Whether a bound row is ticked (the plan then goes to its controller).
+    bool anyBoundRowTicked() const;
     // The state of step `index` of the last collectSteps could not be read:
-    // tells which device, and that its controller is gone when it was.
+    // one box, telling which device and what the operator can do.
     void showStepFailure(std::size_t index);
     void layoutRows();
     void clearRows();
@@ -41,6 +44,9 @@ public:
     const std::vector<QComponentPlanWidget*>& rows() const { return m_vecRows; }
 
 private:
+    // The box telling that the controller of `binding` is not connected.
+    void reportControllerAway(const AmbixDeviceInfo& binding);
+
     std::vector<QComponentPlanWidget*> m_vecRows;
     // The rows of the last collected steps, in step order.
     std::vector<QPointer<QComponentPlanWidget>> m_vecStepRows;

@@ -7,7 +7,6 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/ShadowEffect.h>
-#include <formkit/dialogs/NxMessageBox.h>
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -123,9 +122,4 @@ void QComponentPlanWidget::prepareStep(SDKDeviceMgrSvr* pDeviceMgrSvr, SceneCall
     step.id = QByteArray(m_stBinding.ID, static_cast<int>(strnlen(m_stBinding.ID, sizeof m_stBinding.ID)));
     step.type = QByteArray(m_stBinding.type, static_cast<int>(strnlen(m_stBinding.type, sizeof m_stBinding.type)));
     step.delay = delaySeconds();
-}
-
-void QComponentPlanWidget::reportOffline() const
-{
-    NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
 }

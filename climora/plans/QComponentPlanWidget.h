@@ -52,8 +52,6 @@ public:
     // The step of the bound device with the row's delay, its controller
     // looked up now (lockDevice; its state is read off the GUI thread).
     void prepareStep(SDKDeviceMgrSvr* pDeviceMgrSvr, SceneCalls::Step& step);
-    // The box telling that the bound device's controller is gone.
-    void reportOffline() const;
 
 public slots:
     void on_edtTime_textChanged(QString text);

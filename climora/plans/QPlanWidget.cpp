@@ -120,12 +120,15 @@ void QPlanWidget::sltConfirm()
         accept();
         return;
     }
-    if (!m_bDeviceExist) {
+    // Ticked bound rows name the controller the plan goes to, and collectSteps
+    // judges that one; without them the controller the page follows is judged.
+    const bool rowsNameController = ui.wgtComManager->anyBoundRowTicked();
+    if (!rowsNameController && !m_bDeviceExist) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is not exist"),
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    if (!m_bDeviceOnline) {
+    if (!rowsNameController && !m_bDeviceOnline) {
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
         return;
     }
@@ -135,24 +138,25 @@ void QPlanWidget::sltConfirm()
                                              NXGUI::NxMessageBox::Yes);
         return;
     }
-    auto* page = qobject_cast<QAmbixMainWidget*>(parentWidget());
-    if (page && page->GetPlanButtonCount() >= kMaxPlans) {
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Num is too more,only 16"),
-                                             NXGUI::NxMessageBox::Yes);
-        return;
-    }
     std::unique_ptr<tagAmbixSceneMode> plan = NewSceneMode("New");
     plan->Count = 1;
     SetSceneName(plan->Scenes[0], name);
     std::vector<SceneCalls::Step> steps;
     if (!ui.wgtComManager->collectSteps(m_pDeviceMgrSvr, steps))
         return;
+    // A controller holds 16 plans at most; the other controllers' plans on the row do not count.
+    std::shared_ptr<DeviceMgr::IDevice> on = steps.empty() ? nullptr : steps.back().device.lock();
+    auto* page = qobject_cast<QAmbixMainWidget*>(parentWidget());
+    if (page && page->GetPlanButtonCount(on ? on->GetDeviceId() : 0) >= kMaxPlans) {
+        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Num is too more,only 16"),
+                                             NXGUI::NxMessageBox::Yes);
+        return;
+    }
     // The states are read and the plan sent off the GUI thread (each call
     // waits for its controller's answer); the button waits with them.
     ui.btnConform->setEnabled(false);
     m_strSentName = name;
-    std::shared_ptr<DeviceMgr::IDevice> target = steps.empty() ? nullptr : steps.back().device.lock();
-    m_lCreatedOn = target ? target->GetDeviceId() : 0;
+    m_lCreatedOn = on ? on->GetDeviceId() : 0;
     m_nCreate = m_pCalls->create(std::move(steps), std::move(plan));
 }
 

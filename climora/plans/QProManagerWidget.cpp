@@ -23,12 +23,18 @@ QProManagerWidget::QProManagerWidget(QWidget* parent)
     m_pStatus->hide();
 }
 
-void QProManagerWidget::showStatus(const QString& text)
+void QProManagerWidget::showStatus()
 {
-    m_pStatus->setText(text);
-    m_pStatus->setVisible(!text.isEmpty());
+    QStringList lines;
+    for (const Slot& slot : m_slots)
+        if (!slot.status.isEmpty())
+            lines.append(slot.status);
+    if (!m_away.isEmpty())
+        lines.append(tr("The plans of %1 show once it is back").arg(m_away.join(QStringLiteral(", "))));
+    m_pStatus->setText(lines.join('\n'));
+    m_pStatus->setVisible(!lines.isEmpty());
     m_pStatus->adjustSize();
-    m_pStatus->move(10, 10);
+    layoutRows();
 }
 
 QProManagerWidget::~QProManagerWidget()
@@ -48,57 +54,111 @@ void QProManagerWidget::clearRows()
     for (QProgramWidget* tile : m_vecRows)
         delete tile;
     m_vecRows.clear();
+    for (Slot& slot : m_slots)
+        slot.tiles.clear();
     endSendingIfDone();
+}
+
+bool QProManagerWidget::loading() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.load != 0; });
 }
 
 void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId)
 {
+    loadPlans(pDeviceMgrSvr, std::vector<Source>{Source{deviceId, QString()}});
+}
+
+void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, const std::vector<Source>& sources,
+                                  const QStringList& away)
+{
     clearRows();
-    showStatus(QString());
-    m_nLoad = 0;
+    // A new load: the answers of the last one make nothing.
+    m_slots.clear();
+    m_away = away;
     m_pDeviceMgrSvr = pDeviceMgrSvr;
-    m_pDevice = pDeviceMgrSvr ? pDeviceMgrSvr->FindDevice(deviceId).lock() : nullptr;
-    if (!m_pDevice) {
+    for (const Source& source : sources) {
+        Slot slot;
+        slot.source = source;
+        slot.device = pDeviceMgrSvr ? pDeviceMgrSvr->FindDevice(source.controller).lock() : nullptr;
+        m_slots.push_back(std::move(slot));
+    }
+    if (sources.size() == 1 && !m_slots.front().device && m_away.isEmpty()) {
+        m_slots.clear();
+        showStatus();
         NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("device is offline"), NXGUI::NxMessageBox::Yes);
         return;
     }
-    // Read off the GUI thread: a silent controller would hold it for its answer time.
-    m_nLoad = m_pCalls->manage(m_pDevice, NewSceneMode("Get"));
-    showStatus(tr("Reading the controller's plans..."));
+    for (Slot& slot : m_slots) {
+        if (!slot.device) {
+            // Gone since the dialog was made: away, as far as the page knows.
+            m_away.append(slot.source.label);
+            continue;
+        }
+        // Read off the GUI thread: a silent controller would hold it for its answer time.
+        slot.load = m_pCalls->manage(slot.device, NewSceneMode("Get"));
+        slot.status = slot.source.label.isEmpty() ? tr("Reading the controller's plans...")
+                                                  : tr("Reading the plans of %1...").arg(slot.source.label);
+    }
+    showStatus();
 }
 
 void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result, bool unanswered)
 {
-    if (request == 0 || request != m_nLoad)
+    const auto slot = std::find_if(m_slots.begin(), m_slots.end(),
+                                   [request](const Slot& s) { return request != 0 && s.load == request; });
+    if (slot == m_slots.end())
         return; // a newer load was asked for
-    m_nLoad = 0;
+    slot->load = 0;
     if (result != 0 || !mode) {
-        showStatus(tr("The plans were not read: %1")
-                       .arg(unanswered ? tr("the controller did not answer in time")
-                                       : tr("the controller refused the request")));
+        const QString why =
+            unanswered ? tr("the controller did not answer in time") : tr("the controller refused the request");
+        slot->status = slot->source.label.isEmpty() ? tr("The plans were not read: %1").arg(why)
+                                                    : tr("The plans of %1 were not read: %2").arg(slot->source.label, why);
+        showStatus();
         NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
                                              QString::fromLocal8Bit("获取预案失败"), NXGUI::NxMessageBox::Yes);
         return;
     }
-    showStatus(QString());
+    slot->status.clear();
     const int count = std::min<int>(std::max<int>(mode->Count, 0), AMBIX_MAX_SCENES);
     for (int i = 0; i < count; ++i) {
         const tagAmbixSceneItem& scene = mode->Scenes[i];
         if (scene.Name[0] == '\0' || scene.ID[0] == '\0')
             continue;
-        auto* tile = new QProgramWidget(scene, m_pDevice, this);
+        auto* tile = new QProgramWidget(scene, slot->device, this);
         tile->setTaskPool(m_pCalls->pool());
+        tile->setControllerLabel(slot->source.label);
         connect(tile, &QProgramWidget::sgnDelPlan, this, &QProManagerWidget::sltDelPlan);
         connect(tile, &QProgramWidget::sgnPlanModified, this, &QProManagerWidget::onPlanModified);
         tile->show();
-        m_vecRows.push_back(tile);
+        slot->tiles.push_back(tile);
     }
-    layoutRows();
+    // The tiles keep the device list's order, whichever controller answers first.
+    m_vecRows.clear();
+    for (const Slot& each : m_slots)
+        m_vecRows.insert(m_vecRows.end(), each.tiles.begin(), each.tiles.end());
+    showStatus();
+}
+
+long QProManagerWidget::controllerOf(const QProgramWidget* tile) const
+{
+    for (const Slot& slot : m_slots)
+        if (std::find(slot.tiles.begin(), slot.tiles.end(), tile) != slot.tiles.end())
+            return slot.source.controller;
+    return 0;
 }
 
 void QProManagerWidget::layoutRows()
 {
     LayOutTiles(this, m_vecRows);
+    // What the page says goes below the tiles.
+    int top = 10;
+    for (const QProgramWidget* tile : m_vecRows)
+        top = std::max(top, tile->geometry().bottom() + 10);
+    m_pStatus->move(10, top);
+    if (m_pStatus->isVisible() && !m_vecRows.empty())
+        setFixedHeight(std::max(height(), m_pStatus->geometry().bottom() + 10));
 }
 
 void QProManagerWidget::sltDelPlan(QProgramWidget* pWgt)
@@ -106,11 +166,13 @@ void QProManagerWidget::sltDelPlan(QProgramWidget* pWgt)
     const auto it = std::find(m_vecRows.begin(), m_vecRows.end(), pWgt);
     if (it != m_vecRows.end()) {
         const tagAmbixSceneItem& plan = pWgt->sceneItem();
-        emit sgnDelProgram(FieldText(plan.ID, sizeof plan.ID, false));
+        emit sgnDelProgram(FieldText(plan.ID, sizeof plan.ID, false), controllerOf(pWgt));
         // The tile's own signal is still running: it goes once that returns.
         pWgt->hide();
         pWgt->deleteLater();
         m_vecRows.erase(it);
+        for (Slot& slot : m_slots)
+            slot.tiles.erase(std::remove(slot.tiles.begin(), slot.tiles.end(), pWgt), slot.tiles.end());
         endSendingIfDone();
     }
     layoutRows();
@@ -139,7 +201,7 @@ void QProManagerWidget::onPlanModified(QProgramWidget* tile, bool sent, const QS
 {
     if (sent) {
         const tagAmbixSceneItem& plan = tile->sceneItem();
-        emit sgnUpdateProgram(FieldText(plan.ID, sizeof plan.ID, false), name);
+        emit sgnUpdateProgram(FieldText(plan.ID, sizeof plan.ID, false), name, controllerOf(tile));
     }
     endSendingIfDone();
 }

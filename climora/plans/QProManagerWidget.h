@@ -1,12 +1,16 @@
 #pragma once
 
-// The plan page of the configuration dialog: the controller's plans as tiles,
-// three to a line. A tile deletes its plan at once; confirming the dialog on
-// this page sends the names the operator changed.
+// The plan page of the configuration dialog: the plans of every controller
+// on the page as tiles, three to a line, in device-list order. A tile belongs
+// to its own controller: it deletes its plan there at once, and confirming the
+// dialog on this page sends the names the operator changed, each to its
+// plan's controller. A controller that is away has its plans shown once it
+// is back, as the page says.
 
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -26,15 +30,26 @@ public:
     explicit QProManagerWidget(QWidget* parent = nullptr);
     ~QProManagerWidget() override;
 
-    // Rebuilds the tiles from the plans of the controller with this login
-    // handle: the tiles go at once, the new ones come with the controller's
-    // answer, read off the GUI thread. Only the last load's answer makes tiles.
+    // A controller whose plans the page shows: its login handle and how the
+    // page names it ("" where it is the only one).
+    struct Source {
+        long controller = 0;
+        QString label;
+    };
+    // Rebuilds the tiles from the plans of the controllers with these login
+    // handles, in this order: the tiles go at once, the new ones come with
+    // each controller's answer, read off the GUI thread. Only the last
+    // load's answers make tiles. `away`: how the page names the controllers
+    // that are away, whose plans show once they are back.
+    void loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, const std::vector<Source>& sources,
+                   const QStringList& away = QStringList());
+    // The plans of the one controller with this login handle.
     void loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId);
     // Where the page's and its tiles' calls to the controller run (the bus's
     // worker pool); without one they are made at once.
     void setTaskPool(Foundation::TaskPool* pool);
     // A load waits for the controller's answer.
-    bool loading() const { return m_nLoad != 0; }
+    bool loading() const;
     void layoutRows();
     void clearRows();
 
@@ -44,8 +59,9 @@ public:
     bool sending() const;
 
 signals:
-    void sgnDelProgram(QString ID);
-    void sgnUpdateProgram(QString ID, QString name);
+    // The plan `ID` of the controller with this login handle was deleted / renamed.
+    void sgnDelProgram(QString ID, long controller);
+    void sgnUpdateProgram(QString ID, QString name, long controller);
     // Every name sltUpdateKvmPlan sent has its answer (or its tile went).
     void sgnPlansSent();
 
@@ -57,17 +73,28 @@ private:
     // GUI thread: the answer of the plan read `request`.
     // unanswered: the controller gave no answer in time.
     void onPlansRead(unsigned request, const tagAmbixSceneMode* mode, int result, bool unanswered);
-    // What the page says in place of its tiles (empty: nothing).
-    void showStatus(const QString& text);
+    // What the page says: each controller's reading or failure, then the
+    // controllers away (empty: nothing); below the tiles.
+    void showStatus();
+    // The login handle of the controller a tile's plan belongs to.
+    long controllerOf(const QProgramWidget* tile) const;
     void onPlanModified(QProgramWidget* tile, bool sent, const QString& name);
     // Tells sgnPlansSent once the names asked for are all answered.
     void endSendingIfDone();
 
     SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;
-    std::vector<QProgramWidget*> m_vecRows;
-    std::shared_ptr<DeviceMgr::IDevice> m_pDevice;
+    // A controller of the last load, in device-list order, with its tiles.
+    struct Slot {
+        Source source;
+        std::shared_ptr<DeviceMgr::IDevice> device;
+        unsigned load = 0; // the read whose answer makes its tiles (0: none)
+        QString status;    // reading, or why its plans were not read
+        std::vector<QProgramWidget*> tiles;
+    };
+    std::vector<Slot> m_slots;
+    QStringList m_away;
+    std::vector<QProgramWidget*> m_vecRows; // every slot's tiles, in slot order
     std::unique_ptr<SceneCalls> m_pCalls;
-    unsigned m_nLoad = 0; // the read whose answer makes tiles (0: none)
-    QLabel* m_pStatus;    // reading, or why the plans were not read
+    QLabel* m_pStatus;
     bool m_bSending = false; // sltUpdateKvmPlan's names are out
 };

@@ -31,6 +31,8 @@ void Ui::QProgramWidget::setupUi(QWidget* tile)
     btnConfirm = Placed(new QPushButton(tile), "btnConfirm", QRect(160, 28, 41, 25));
     labelPlanPic = Placed(new QLabel(tile), "labelPlanPic", QRect(22, 28, 33, 25));
     labelPlanPic->setAlignment(Qt::AlignCenter);
+    labController = Placed(new QLabel(tile), "labController", QRect(22, 6, 190, 18));
+    labController->hide();
     letName = Placed(new QLineEdit(tile), "letName", QRect(70, 30, 131, 26));
     letName->setMinimumSize(131, 0);
     letName->setMaximumSize(131, QWIDGETSIZE_MAX);
@@ -63,6 +65,14 @@ QProgramWidget::~QProgramWidget()
 void QProgramWidget::setTaskPool(Foundation::TaskPool* pool)
 {
     m_pCalls->setPool(pool);
+}
+
+void QProgramWidget::setControllerLabel(const QString& label)
+{
+    ui.labController->setText(ui.labController->fontMetrics().elidedText(label, Qt::ElideRight,
+                                                                         ui.labController->width()));
+    ui.labController->setToolTip(label);
+    ui.labController->setVisible(!label.isEmpty());
 }
 
 void QProgramWidget::initializationUi()

@@ -30,6 +30,7 @@ struct QProgramWidget {
     QPushButton* btnDelete;
     QPushButton* btnConfirm;
     QLabel* labelPlanPic;
+    QLabel* labController; // the plan's controller, where several are on the page
     QLineEdit* letName;
 
     void setupUi(QWidget* tile);
@@ -45,6 +46,8 @@ public:
     ~QProgramWidget() override;
     // Where the tile's calls to the controller run (the bus's worker pool).
     void setTaskPool(Foundation::TaskPool* pool);
+    // How the page names the plan's controller (empty: the only one, not shown).
+    void setControllerLabel(const QString& label);
 
     // True when the operator gave the plan a name other than the one read
     // (only such a plan is sent again: what was read may be cut).

@@ -19,6 +19,14 @@
 <context>
     <name>QAmbixMainWidget</name>
     <message>
+        <source>%1, waiting for its controller</source>
+        <translation>%1，等待其控制器重新连接</translation>
+    </message>
+    <message>
+        <source>The plans of %1 show once it is back</source>
+        <translation>%1 的预案将在其重新连接后显示</translation>
+    </message>
+    <message>
         <source>QAmbixMainWidget</source>
         <translation>环境设备页面</translation>
     </message>
@@ -145,8 +153,12 @@
         <translation>提示</translation>
     </message>
     <message>
-        <source>get bind device[devive:%1]info failed</source>
-        <translation>读取绑定设备[设备:%1]状态失败</translation>
+        <source>The state of %1 could not be read from its controller %2. Check the device and confirm again, or untick it.</source>
+        <translation>无法从控制器 %2 读取 %1 的状态。请检查该设备后再次确认，或取消勾选它。</translation>
+    </message>
+    <message>
+        <source>The controller %1 of the ticked devices is not connected. Make the plan once it is back, or tick the devices of a connected controller.</source>
+        <translation>所勾选设备的控制器 %1 未连接。请待其重新连接后再新建预案，或勾选已连接控制器的设备。</translation>
     </message>
     <message>
         <source>No Bind Device</source>
@@ -178,14 +190,6 @@
     <message>
         <source>秒(0-60)</source>
         <translation>秒(0-60)</translation>
-    </message>
-    <message>
-        <source>Prompt</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>device is offline</source>
-        <translation>设备离线</translation>
     </message>
 </context>
 <context>
@@ -360,6 +364,18 @@
 </context>
 <context>
     <name>QProManagerWidget</name>
+    <message>
+        <source>The plans of %1 show once it is back</source>
+        <translation>%1 的预案将在其重新连接后显示</translation>
+    </message>
+    <message>
+        <source>Reading the plans of %1...</source>
+        <translation>正在读取 %1 的预案...</translation>
+    </message>
+    <message>
+        <source>The plans of %1 were not read: %2</source>
+        <translation>未能读取 %1 的预案：%2</translation>
+    </message>
     <message>
         <source>Prompt</source>
         <translation>提示</translation>

@@ -815,8 +815,8 @@
         <translation>IP 已在列表中！</translation>
     </message>
     <message>
-        <source>add device%1</source>
-        <translation>添加设备%1</translation>
+        <source>add device %1 (%2:%3)</source>
+        <translation>添加设备%1（%2:%3）</translation>
     </message>
     <message>
         <source>deviceName%1 update as%2</source>

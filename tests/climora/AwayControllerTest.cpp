@@ -44,6 +44,10 @@ int Occurrences(const std::string& text, const QString& part)
     return count;
 }
 
+// A controller answering this late answers after the client's time-out
+// (its answer time, 5 s, scaled by the tests' 0.1).
+constexpr int kSlowerThanTheTimeOutUs = 800000;
+
 // What a command or plan run that got no answer is told.
 const QString kNoAnswerText =
     QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
@@ -122,6 +126,16 @@ protected:
             count += r.action == action && r.body.find("<DeviceID>" + id + "</DeviceID>") != std::string::npos;
         return count;
     }
+    // In "新建预案" of the four rows: the plan's name typed, these rows ticked, confirmed.
+    void TickAndConfirm(QPlanWidget* dialog, const char* name, const std::vector<int>& ticked)
+    {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
+        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
+        ASSERT_EQ(rows.size(), 4u);
+        for (int row : ticked)
+            ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    }
     static int PlansMade(const Controller& c)
     {
         int count = 0;
@@ -176,6 +190,91 @@ TEST_F(AwayController, ConfirmingTheDialogWhileAIsAwayKeepsAsBindings)
         << "B received no command";
     EXPECT_EQ(Held(m_b, "lamp-1").on, 0);
     EXPECT_EQ(Held(m_b, "dimmer-1").on, 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// B answers every request later than the client's time-out; the operator
+// opens "管理", which proposes the four rows as they are bound, and confirms
+// without touching a row: no binding changes (B's rows stay bound, in the
+// file too). Once B answers at once again, its controls switch B's devices.
+// B then logs out and the dialog is confirmed untouched again: B's rows are
+// kept, and bound to B's devices once B is back.
+TEST_F(AwayController, ConfirmingWhileBIsSlowKeepsBsBindings)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const std::vector<std::string> expected = {FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_a.sim->Port()),
+                                               FileBinding("lamp-1", "Ceiling lamp", "CommLight", m_b.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_a.sim->Port()),
+                                               FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port())};
+    ASSERT_EQ(FileBindings(), expected);
+    m_b.sim->SetAnswerDelayUs(kSlowerThanTheTimeOutUs);
+    auto confirmUntouched = [this](QStringList& proposed) {
+        RunConfigDialog([&](QWidget* dialog) {
+            for (QComponentWidget* row : Rows(dialog))
+                proposed.append(row->findChild<QComboBox*>("cbxDevice")->currentData(Qt::ToolTipRole).toString());
+            Click(dialog->findChild<QPushButton*>("btnConform"));
+        });
+        Settle();
+    };
+    QStringList proposed;
+    ASSERT_NO_FATAL_FAILURE(confirmUntouched(proposed));
+    EXPECT_EQ(proposed,
+              (QStringList{"Ceiling lamp（A）", "Ceiling lamp（B）", "Desk dimmer（A）", "Desk dimmer（B）"}));
+    EXPECT_EQ(FileBindings(), expected) << "B's rows stay bound";
+
+    m_b.sim->SetAnswerDelayUs(0);
+    ASSERT_TRUE(WaitFor([this] { return Look(3) == "Desk dimmer（B）, bound, online, exists, off 40"; })) << Look(3);
+    m_a.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(3));
+    EXPECT_EQ(Held(m_b, "dimmer-1").on, 1) << "control 4 switched B's dimmer";
+    EXPECT_EQ(Held(m_a, "dimmer-1").on, 1) << "A's dimmer untouched";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "dimmer-1"), 0);
+
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
+    proposed.clear();
+    ASSERT_NO_FATAL_FAILURE(confirmUntouched(proposed));
+    EXPECT_EQ(FileBindings(), expected) << "B's rows kept while B is away";
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    ExpectLooks({"Ceiling lamp（A）, bound, online, exists, on", "Ceiling lamp（B）, bound, online, exists, off",
+                 "Desk dimmer（A）, bound, online, exists, on 40", "Desk dimmer（B）, bound, online, exists, on 40"});
+    m_a.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(1));
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 1) << "control 2 switched B's lamp";
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// The operator binds a row anew to B's dimmer while B holds every request
+// naming it: the binding is stored as chosen, and the control shows that it
+// waits while its read, given up at the time-out, is made again. Once B
+// answers (the held requests answered late, after the page gave up on them)
+// the control shows what B holds, and a click reaches B's dimmer.
+TEST_F(AwayController, ABindingToAControllerThatHoldsItsAnswersIsKeptAndReadUntilAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    ASSERT_NO_FATAL_FAILURE(BindRows({1, 2, 1, 0}));
+    ASSERT_EQ(FileBindings()[3].rfind("///", 0), 0u) << FileBindings()[3];
+    m_b.sim->HoldAnswersNaming("dimmer-1");
+    RunConfigDialog([&](QWidget* dialog) {
+        Rows(dialog)[3]->findChild<QComboBox*>("cbxDevice")->setCurrentIndex(2); // B's dimmer
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    });
+    auto* frame = dynamic_cast<QControlFrame*>(Operator()->control(3));
+    // Past the time-out: read again, or given up.
+    ASSERT_TRUE(WaitFor([&] { return m_b.sim->Held() >= 2 || !frame->isStatusWaiting(); }));
+    EXPECT_TRUE(frame->isStatusWaiting()) << "the control waits for its state: " << Look(3);
+    EXPECT_EQ(FileBindings()[3], FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port()));
+
+    m_b.sim->ReleaseHeld("dimmer-1");
+    Settle();
+    EXPECT_EQ(Look(3), "Desk dimmer（B）, bound, online, exists, off 40");
+    EXPECT_EQ(FileBindings()[3], FileBinding("dimmer-1", "Desk dimmer", "LevelLight", m_b.sim->Port()));
+    m_a.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(3));
+    EXPECT_EQ(Held(m_b, "dimmer-1").on, 1) << "control 4 switched B's dimmer";
+    EXPECT_EQ(Held(m_a, "dimmer-1").on, 1);
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "dimmer-1"), 0);
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 
@@ -371,16 +470,8 @@ TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
     ASSERT_NO_FATAL_FAILURE(StartFourBound());
     m_a.sim->ClearRequests();
     m_b.sim->ClearRequests();
-    auto tickAndConfirm = [this](QPlanWidget* dialog, const char* name, std::vector<int> ticked) {
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
-        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
-        ASSERT_EQ(rows.size(), 4u);
-        for (int row : ticked)
-            ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
-        Click(dialog->findChild<QPushButton*>("btnConform"));
-    };
     RunPlanDialog([&](QPlanWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Mixed", {0, 3}));
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Mixed", {0, 3}));
         Settle();
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for another choice";
     });
@@ -398,7 +489,7 @@ TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
     EXPECT_EQ(PlanTexts(), QStringList());
 
     RunPlanDialog([&](QPlanWidget* dialog) {
-        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lights A", {0, 2}));
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Lights A", {0, 2}));
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
     });
     Settle();
@@ -408,6 +499,97 @@ TEST_F(AwayController, ANewPlanOfTwoControllersIsRefusedAndOneOfOneIsMade)
     EXPECT_EQ(m_a.sim->Scenes()[0].steps.size(), 2u);
     EXPECT_EQ(PlanTexts(), QStringList{"Lights A"});
     EXPECT_EQ(m_boxes.Texts().size(), 1);
+}
+
+// B holds 16 plans, the most a controller takes. A plan of A's lamp and
+// dimmer is still made on A (B's plans on the row do not count for A); one
+// of B's lamp is refused with the box, and B is sent nothing.
+TEST_F(AwayController, SixteenPlansOfOneControllerLeaveRoomForAnothersPlans)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260),
+                         LayoutComponent(12, 0, 270, 400, 260), LayoutComponent(12, 410, 270, 400, 260)}));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_a, SameDevices(true)));
+    ASSERT_NO_FATAL_FAILURE(Arrive(m_b, SameDevices(false), [](AmbixSim::FakeController& b) {
+        for (int i = 1; i <= 16; ++i)
+            b.AddScene("B" + std::to_string(i), {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(BindRows({1, 2, 1, 2}));
+    ASSERT_TRUE(WaitFor([this] { return PlanButtons().size() == 16 && Settled(); }));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Lights A", {0, 2}));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
+    });
+    Settle();
+    EXPECT_EQ(PlansMade(m_a), 1);
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_EQ(PlanTexts().size(), 17);
+    EXPECT_TRUE(PlanButtonWithTip("Lights A（A）"));
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(TickAndConfirm(dialog, "Lamp B", {1}));
+        Settle();
+        EXPECT_TRUE(dialog->isVisible());
+    });
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"Plan Num is too more,only 16"}));
+    EXPECT_EQ(PlansMade(m_b), 0);
+    EXPECT_EQ(m_b.sim->Scenes().size(), 16u);
+}
+
+// B, the controller the page follows, logs out; A stays. In "新建预案" the
+// operator ticks A's lamp: the plan is made on A, as its row names A. With
+// B's lamp ticked instead, one box says that B is not connected and what
+// the operator can do, and nothing is sent.
+TEST_F(AwayController, ANewPlanGoesToTheControllerItsRowsNameWhileTheFollowedOneIsAway)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    ASSERT_EQ(m_pagePtr->ambixDeviceId(), m_b.handle) << "the page follows B";
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; })) << Look(1);
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    auto tickAndConfirm = [this](QPlanWidget* dialog, const char* name, int row) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("letPlanName"), name);
+        const std::vector<QComponentPlanWidget*>& rows = dialog->componentList()->rows();
+        ASSERT_EQ(rows.size(), 4u);
+        ClickCheck(rows[static_cast<std::size_t>(row)]->findChild<QCheckBox*>("cbxSelect"));
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+    };
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lamp B", 1));
+        Settle();
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for another choice";
+    });
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList{QCoreApplication::translate("QComManagerWidgetPlan",
+                                                      "The controller %1 of the ticked devices is not connected. Make "
+                                                      "the plan once it is back, or tick the devices of a connected "
+                                                      "controller.")
+                              .arg("B")});
+    EXPECT_EQ(PlansMade(m_a) + PlansMade(m_b), 0);
+
+    RunPlanDialog([&](QPlanWidget* dialog) {
+        ASSERT_NO_FATAL_FAILURE(tickAndConfirm(dialog, "Lamp A", 0));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the plan made";
+    });
+    Settle();
+    EXPECT_EQ(m_boxes.Texts().size(), 1) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(PlansMade(m_a), 1);
+    ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
+    EXPECT_EQ(m_a.sim->Scenes()[0].name, "Lamp A");
+    EXPECT_NE(m_a.sim->Scenes()[0].steps[0].find("<DeviceID>lamp-1<"), std::string::npos);
+    EXPECT_TRUE(m_b.sim->Scenes().empty());
+    ASSERT_NE(PlanButton("Lamp A"), nullptr);
+    m_a.sim->ClearRequests();
+    Click(PlanButton("Lamp A"));
+    ASSERT_TRUE(WaitFor([this] { return !SceneRuns(m_a).empty(); })) << "the button runs A's plan";
+    Settle();
 }
 
 // A's controller moves to another port, and the operator edits A's record
@@ -517,7 +699,9 @@ void PrintTo(const LoginOrder& c, std::ostream* os)
     *os << c.what;
 }
 
-class OlderFile : public AwayController, public ::testing::WithParamInterface<LoginOrder> {
+// Controllers whose records are added while they are down, and that come up
+// (log in) when the test says.
+class AwayAtStart : public AwayController {
 protected:
     // The controller's record is added while nothing listens at its port:
     // its login fails, and it logs in only once ComeUp started it.
@@ -538,13 +722,18 @@ protected:
             name);
         ASSERT_GT(c.uniqueId, 0);
     }
-    void ComeUp(Controller& c, bool on, int port)
+    void ComeUp(Controller& c, bool on, int port,
+                const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr)
     {
         c.sim = std::make_unique<AmbixSim::FakeController>(SameDevices(on));
+        if (prepare)
+            prepare(*c.sim);
         ASSERT_TRUE(c.sim->Start(port));
         ASSERT_NO_FATAL_FAILURE(LoginAgain(c));
     }
 };
+
+class OlderFile : public AwayAtStart, public ::testing::WithParamInterface<LoginOrder> {};
 
 TEST_P(OlderFile, BindsInTheDeviceListsOrderWhicheverLogsInFirst)
 {
@@ -574,5 +763,176 @@ TEST_P(OlderFile, BindsInTheDeviceListsOrderWhicheverLogsInFirst)
 INSTANTIATE_TEST_SUITE_P(Table, OlderFile,
                          ::testing::Values(LoginOrder{"A logs in first", true}, LoginOrder{"B logs in first", false}),
                          [](const ::testing::TestParamInfo<LoginOrder>& info) { return CaseName(info.param.what); });
+
+// The plan row and the plan page of two controllers: A ("Meeting", "Leave")
+// and B ("Welcome", and a "Meeting" of the same ID as A's), A first in the
+// device list.
+class EveryControllersPlans : public AwayAtStart {
+protected:
+    static QString Tr(const char* context, const char* text)
+    {
+        return QCoreApplication::translate(context, text);
+    }
+    static void PlansOfA(AmbixSim::FakeController& a)
+    {
+        a.AddScene("Meeting", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+        a.AddScene("Leave", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+    }
+    static void PlansOfB(AmbixSim::FakeController& b)
+    {
+        b.AddScene("Meeting", {Step("dimmer-1", "LevelLight", "<Power>On</Power><Bright>90</Bright>")});
+        b.AddScene("Welcome", {Step("lamp-1", "CommLight", "<Power>On</Power>")});
+    }
+    // A and B in the device list in that order, logged in in the order asked.
+    void StartBoth(bool aFirst)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            StartWithLayout({LayoutComponent(7, 0, 0, 400, 260), LayoutComponent(7, 410, 0, 400, 260)}));
+        ASSERT_NO_FATAL_FAILURE(AddAway(m_a, "A", m_portA));
+        ASSERT_NO_FATAL_FAILURE(AddAway(m_b, "B", m_portB));
+        for (bool a : {aFirst, !aFirst})
+            ASSERT_NO_FATAL_FAILURE(ComeUp(a ? m_a : m_b, false, a ? m_portA : m_portB, a ? &PlansOfA : &PlansOfB));
+        ASSERT_TRUE(WaitFor([this] { return PlanTips().size() == 4 && Settled(); }))
+            << PlanTips().join(",").toStdString();
+    }
+    static QStringList Names(const Controller& c)
+    {
+        QStringList names;
+        for (const auto& scene : c.sim->Scenes())
+            names.append(QString::fromStdString(scene.name));
+        return names;
+    }
+    static QString TileText(QProgramWidget* tile)
+    {
+        auto* controller = tile->findChild<QLabel*>("labController");
+        return tile->findChild<QLineEdit*>("letName")->text() + "/" +
+               (controller && controller->isVisible() ? controller->text() : QString());
+    }
+    // The configuration dialog's plan page, once every plan read has ended.
+    QProManagerWidget* OpenPlanPage(QWidget* dialog)
+    {
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        Click(dialog->findChild<QPushButton*>("btnProgram"));
+        return page;
+    }
+
+    int m_portA = 0;
+    int m_portB = 0;
+};
+
+class PlanRowOrder : public EveryControllersPlans, public ::testing::WithParamInterface<LoginOrder> {};
+
+// Whichever logs in first, the row shows A's plans, then B's, each named
+// with its controller, and each button runs on its own controller.
+TEST_P(PlanRowOrder, EveryControllersPlansShowInTheDeviceListsOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth(GetParam().aFirst));
+    EXPECT_EQ(PlanTips(), QStringList({"Meeting（A）", "Leave（A）", "Meeting（B）", "Welcome（B）"}));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    Click(PlanButtonWithTip("Meeting（B）"));
+    ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
+    Settle();
+    EXPECT_EQ(SceneRuns(m_b), std::vector<std::string>{"scene-1"});
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>()) << "A's plan of the same ID is not run";
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlanRowOrder,
+                         ::testing::Values(LoginOrder{"A logs in first", true}, LoginOrder{"B logs in first", false}),
+                         [](const ::testing::TestParamInfo<LoginOrder>& info) { return CaseName(info.param.what); });
+
+// 预案管理 lists both controllers' plans in the device list's order, each
+// tile naming its controller. B's "Meeting" renamed and A's "Leave" deleted
+// there: each goes to its own controller only, and so do the buttons.
+TEST_F(EveryControllersPlans, ThePlanPageEditsEachPlanOnItsOwnController)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth(false));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    RunConfigDialog([this](QWidget* dialog) {
+        QProManagerWidget* page = OpenPlanPage(dialog);
+        ASSERT_TRUE(WaitFor([page] { return !page->loading() && page->tiles().size() == 4; }))
+            << page->tiles().size();
+        QStringList tiles;
+        for (QProgramWidget* tile : page->tiles())
+            tiles.append(TileText(tile));
+        EXPECT_EQ(tiles, QStringList({"Meeting/A", "Leave/A", "Meeting/B", "Welcome/B"}));
+
+        m_boxes.Press(TestSupport::MessageBoxScript::First);
+        QPointer<QProgramWidget> leave = page->tiles()[1];
+        Click(leave->findChild<QPushButton*>("btnDelete"));
+        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 3u; }));
+
+        QProgramWidget* meetingOfB = page->tiles()[1];
+        ASSERT_EQ(TileText(meetingOfB), "Meeting/B");
+        Click(meetingOfB->findChild<QPushButton*>("btnUpdate"));
+        QLineEdit* name = meetingOfB->findChild<QLineEdit*>("letName");
+        name->selectAll();
+        QTest::keyClicks(name, "Night");
+        Click(dialog->findChild<QPushButton*>("btnConform"));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
+    });
+    Settle();
+    EXPECT_EQ(Names(m_a), QStringList({"Meeting"})) << "A lost only its Leave";
+    EXPECT_EQ(Names(m_b), QStringList({"Night", "Welcome"})) << "B's Meeting renamed";
+    EXPECT_EQ(PlanTips(), QStringList({"Meeting（A）", "Night（B）", "Welcome（B）"}));
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"Are you sure to delete this plan"}));
+}
+
+// B logs out: its plans stay on the row, each waiting for B, and a click on
+// one sends nothing anywhere; 预案管理 shows A's plans and says B's show once
+// it is back. B back, its plans run again. A controller of the list that
+// never came is named by the row's word.
+TEST_F(EveryControllersPlans, AControllerAwayHasItsPlansWaitOrTheWordSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth(true));
+    ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+    const QString waiting = Tr("QAmbixMainWidget", "%1, waiting for its controller");
+    ASSERT_TRUE(WaitFor([&] { return PlanTips().size() == 4 && PlanTips()[3] == waiting.arg("Welcome（B）"); }))
+        << PlanTips().join(",").toStdString();
+    EXPECT_EQ(PlanTips(), QStringList({"Meeting（A）", "Leave（A）", waiting.arg("Meeting（B）"),
+                                       waiting.arg("Welcome（B）")}));
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    Click(PlanButtons()[2]);
+    Settle();
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>()) << "B's plan is not handed to A";
+    EXPECT_EQ(SceneRuns(m_b), std::vector<std::string>());
+
+    QString status;
+    RunConfigDialog([&](QWidget* dialog) {
+        QProManagerWidget* page = OpenPlanPage(dialog);
+        ASSERT_TRUE(WaitFor([page] { return !page->loading(); }));
+        QStringList tiles;
+        for (QProgramWidget* tile : page->tiles())
+            tiles.append(TileText(tile));
+        EXPECT_EQ(tiles, QStringList({"Meeting/A", "Leave/A"}));
+        auto* label = page->findChild<QLabel*>("labPlanStatus");
+        status = label->isVisible() ? label->text() : QString();
+    });
+    EXPECT_EQ(status, Tr("QProManagerWidget", "The plans of %1 show once it is back").arg("B"));
+
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    ASSERT_TRUE(WaitFor([this] { return PlanTips().size() == 4 && PlanTips()[3] == "Welcome（B）"; }))
+        << PlanTips().join(",").toStdString();
+    EXPECT_TRUE(PlanButtons()[2]->isEnabled());
+    Click(PlanButtons()[2]);
+    ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
+    Settle();
+    EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>());
+
+    // C is in the list and has not come: the row says its plans show then.
+    Controller c;
+    int portC = 0;
+    ASSERT_NO_FATAL_FAILURE(AddAway(c, "C", portC));
+    Pump();
+    auto* word = m_pagePtr->findChild<QLabel*>("labPlansAway");
+    ASSERT_NE(word, nullptr);
+    EXPECT_TRUE(word->isVisible());
+    EXPECT_EQ(word->text(), Tr("QAmbixMainWidget", "The plans of %1 show once it is back").arg("C"));
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
 
 } // namespace

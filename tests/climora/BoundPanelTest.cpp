@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "普通灯, unbound, offline, absent, off"},
                   {"lamp-1", "dimmer-1"},
                   {"lamp-1:1", "dimmer-1:1", ":1"}},
-        PanelCase{"a refused status read is stored unbound and printed, the bound look stays",
+        PanelCase{"a refused status read keeps the binding and is printed, the bound look stays",
                   {7},
                   {},
                   [](BoundPanel* t) {
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"Ceiling lamp, bound, offline, absent, off"},
                   {"lamp-1"},
-                  {"lamp-1:0"},
+                  {"lamp-1:1"},
                   "get bind info [ID=lamp-1]failed"},
         PanelCase{"a control bound anew while its device's state is read shows its new device, not the old one's late answer",
                   {7},
@@ -460,6 +460,14 @@ protected:
             tips << TitleTip(Operator()->control(i));
         return tips;
     }
+    // Status reads the controller received, answered or not.
+    int StatusReadsSeen() const
+    {
+        int count = 0;
+        for (const AmbixSim::SeenRequest& r : m_controller->Requests())
+            count += r.action == "GetStatus";
+        return count;
+    }
 };
 
 TEST_F(SilentAfterItsList, ControlsShowTheyWaitWhileThePageGoesOn)
@@ -513,8 +521,9 @@ private:
 // The operator confirms bindings as the controller stops answering: the
 // dialog closes and the page goes on at once, each bound control shows that
 // it waits for its device's state, and the binding file holds the bindings.
-// Once the reads give up, the file keeps the controls unbound, as after a
-// refused read.
+// A read given up at the time-out is no answer: the controls go on waiting,
+// are read again, the file keeps the bindings, and once the controller
+// answers again the controls show their devices' states.
 TEST_F(SilentAfterItsList, ControlsBoundToItShowTheyWait)
 {
     OpenPage();
@@ -535,16 +544,23 @@ TEST_F(SilentAfterItsList, ControlsBoundToItShowTheyWait)
         titles.push_back(dynamic_cast<QWidget*>(Operator()->control(i))->findChild<QIconTitleButton*>("m_iconTextButton"));
         titles.back()->installEventFilter(&recorder);
     }
+    const int readsBefore = StatusReadsSeen();
     ConfirmRows({}, [this] { m_controller->SetFault(AmbixSim::Fault::Silence); });
+    // Past the time-out of both reads: each is made again, the controls still wait.
+    EXPECT_TRUE(WaitFor([&] { return StatusReadsSeen() >= readsBefore + 4; })) << StatusReadsSeen() - readsBefore;
+    EXPECT_EQ(recorder.tips[titles[0]], QStringList{kWaiting});
+    EXPECT_EQ(recorder.tips[titles[1]], QStringList{kWaiting});
+    EXPECT_EQ(recorder.fileWhileWaiting, std::vector<std::string>({"lamp-1:1", "dimmer-1:1"}));
+    EXPECT_EQ(file(), std::vector<std::string>({"lamp-1:1", "dimmer-1:1"}));
+    m_controller->SetFault(AmbixSim::Fault::None);
     const QStringList waitedAndEnded = {kWaiting, ""};
     EXPECT_TRUE(WaitFor([&] {
         return recorder.tips[titles[0]] == waitedAndEnded && recorder.tips[titles[1]] == waitedAndEnded;
     })) << recorder.tips[titles[0]].join("|").toStdString() << " / " << recorder.tips[titles[1]].join("|").toStdString();
-    EXPECT_EQ(recorder.fileWhileWaiting, std::vector<std::string>({"lamp-1:1", "dimmer-1:1"}));
-    EXPECT_EQ(file(), std::vector<std::string>({"lamp-1:0", "dimmer-1:0"}));
     for (QObject* title : titles)
         title->removeEventFilter(&recorder);
-    m_controller->SetFault(AmbixSim::Fault::None);
+    EXPECT_EQ(ControlLook(Operator()->control(0)), "Ceiling lamp, bound, online, exists, off");
+    EXPECT_EQ(file(), std::vector<std::string>({"lamp-1:1", "dimmer-1:1"}));
 }
 
 // The operator confirms bindings and the binding file, damaged by another

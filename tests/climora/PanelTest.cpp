@@ -177,7 +177,9 @@ TEST_F(Panel, AConfirmBindsTheRowsDevicesInOrderAndWritesTheFileOnce)
     });
 }
 
-TEST_F(Panel, ARefusedStatusReadIsStoredUnboundAndPrinted)
+// A refusal is the controller's answer: printed, and the binding the
+// operator chose stays (only another choice changes it).
+TEST_F(Panel, ARefusedStatusReadIsPrintedAndTheBindingKept)
 {
     OpenPage();
     AddController();
@@ -190,7 +192,8 @@ TEST_F(Panel, ARefusedStatusReadIsStoredUnboundAndPrinted)
     const std::string console = programLog.Text();
     EXPECT_NE(console.find("get bind info [ID=lamp-1]failed\n"), std::string::npos) << console;
     ASSERT_EQ(ReadBindings().size(), 1u);
-    EXPECT_EQ(ReadBindings()[0].bind, "0");
+    EXPECT_EQ(ReadBindings()[0].bind, "1");
+    EXPECT_EQ(ReadBindings()[0].id, "lamp-1");
     EXPECT_TRUE(Control(0)->m_bound) << "the bound look stays";
     EXPECT_FALSE(Control(0)->deviceExist());
 }

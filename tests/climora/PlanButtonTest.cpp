@@ -5,6 +5,7 @@
 #include <ProgramLogLines.h>
 #include <ambixsim/SimDevice.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QVariant>
@@ -117,16 +118,23 @@ TEST_F(PlanRow, ARefusedSceneShowsTheBoxAndStaysSelected)
     EXPECT_TRUE(PlanButtons()[0]->isChecked());
 }
 
-TEST_F(PlanRow, LogoutClearsTheButtonsAndLoginRestoresThem)
+// A controller logged out keeps its plans on the row, waiting for it: a
+// click runs nothing. Logged in again, its plans run again.
+TEST_F(PlanRow, LogoutLeavesTheButtonsWaitingAndLoginRestoresThem)
 {
     ArriveWithScenes({"Morning", "Evening"});
     ASSERT_NO_FATAL_FAILURE(LoginController());
     ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 2; }));
     LogoutController();
-    ASSERT_TRUE(WaitFor([&] { return PlanButtons().empty(); }));
+    const QString waiting = QCoreApplication::translate("QAmbixMainWidget", "%1, waiting for its controller");
+    ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 2 && !PlanButtons()[1]->isEnabled(); }));
+    EXPECT_EQ(PlanButtons()[0]->toolTip(), waiting.arg("Morning"));
+    EXPECT_EQ(PlanButtons()[1]->toolTip(), waiting.arg("Evening"));
+    EXPECT_FALSE(PlanButtons()[0]->isEnabled());
     ASSERT_NO_FATAL_FAILURE(LoginController());
-    ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 2 && PlanButtons()[0]->isEnabled(); }));
     EXPECT_EQ(PlanTexts(), QStringList({"Morning", "Evening"}));
+    EXPECT_EQ(PlanButtons()[0]->toolTip(), "Morning");
 }
 
 TEST_F(PlanRow, RenameAndDeleteFindTheirButtonByID)

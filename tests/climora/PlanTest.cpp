@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -375,24 +376,35 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
         const char* name;
         bool tick;
         std::function<void(Plans*)> before;
-        std::vector<const char*> boxes;
+        QStringList boxes;
         int reads;
         std::function<void(Plans*)> whileOpen = nullptr; // after the dialog took the page's state
         bool controllerLost = false; // every control's controller went from the device list
     };
+    // The device's controller, as the boxes name it (its name in the device list is its address).
+    const QString controller = "127.0.0.1";
     const std::vector<Case> cases = {
         {"empty name", "", true, nullptr, {"Plan Name can not empty"}, 0},
         {"nothing ticked", "Plan", false, nullptr, {"No Select Device"}, 0},
         {"status refused", "Plan", true,
          [](Plans* t) { t->m_controller->FailNextAnswers(1, 500, "GetStatus"); },
-         {"get bind device[devive:Ceiling lamp]info failed"}, 1},
+         {QCoreApplication::translate("QComManagerWidgetPlan",
+                                      "The state of %1 could not be read from its controller %2. Check the device and "
+                                      "confirm again, or untick it.")
+              .arg("Ceiling lamp", controller)},
+         1},
         {"New refused", "Plan", true,
          [](Plans* t) { t->m_controller->FailNextAnswers(1, 500, "ConfigSceneMode"); }, {"新建预案失败"}, 1},
         // Last: the controller stays gone. The dialog still has the page's
-        // word that it is there, so the row's own lookup finds nothing.
+        // word that it is there; the row's own lookup finds nothing, and one
+        // box says what the operator can do.
         // The page tells first which controls lost their controller.
         {"the row's controller gone while the dialog is open", "Plan", true, nullptr,
-         {"device is offline", "get bind device[devive:Ceiling lamp]info failed"}, 0,
+         {QCoreApplication::translate("QComManagerWidgetPlan",
+                                      "The controller %1 of the ticked devices is not connected. Make the plan once "
+                                      "it is back, or tick the devices of a connected controller.")
+              .arg(controller)},
+         0,
          [](Plans* t) { t->DeleteController(); }, true},
     };
     for (const Case& c : cases) {
@@ -418,8 +430,7 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
             expected << LostControllerText({"Ceiling lamp", "Desk dimmer", "Window curtain", "Air conditioner",
                                             "Room sensor", "Background music"},
                                            m_controller->Port());
-        for (const char* text : c.boxes)
-            expected << QString::fromUtf8(text);
+        expected << c.boxes;
         EXPECT_EQ(m_boxes.Texts().mid(from), expected);
         EXPECT_EQ(StatusReads(), c.reads);
         EXPECT_TRUE(m_controller->Scenes().empty());

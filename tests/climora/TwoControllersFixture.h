@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -97,8 +98,8 @@ protected:
     std::string Look(int control) const { return ControlLook(Operator()->control(control)); }
 
     // Both controllers hold a plan "Morning" with the same ID, B's arriving
-    // first. The row shows B's "Morning" until A's plans are read: it is
-    // done once its button names A.
+    // first (and so first in the device list). The row shows both, B's then
+    // A's, each naming its controller: done once A's plans are read.
     void StartWithAMorningPlanOnEach()
     {
         ASSERT_NO_FATAL_FAILURE(StartPage());
@@ -109,9 +110,9 @@ protected:
             a.AddScene("Morning", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
         }));
         ASSERT_TRUE(WaitFor([this] {
-            return PlanTexts() == QStringList{"Morning"} && PlanButtons()[0]->toolTip() == "Morning（A）" && Settled();
+            return PlanTips() == QStringList({"Morning（B）", "Morning（A）"}) && Settled();
         })) << "the row shows "
-            << PlanTexts().join(",").toStdString();
+            << PlanTips().join(",").toStdString();
     }
 
     // The operator's click makes a call that stays out until ReleasePool:
@@ -127,24 +128,36 @@ protected:
         ASSERT_TRUE(WaitFor([pool] { return pool->PendingCount() == 1; })) << "the call is out";
     }
 
+    // The plan page's tile of A's "Morning" (B's first, as in the device
+    // list), once both controllers' plans are read.
+    QProgramWidget* TileOfA(QWidget* dialog)
+    {
+        auto* page = dialog->findChild<QProManagerWidget*>();
+        if (!WaitFor([page] { return page->tiles().size() == 2 && !page->loading(); }))
+            return nullptr;
+        QProgramWidget* tile = page->tiles()[1];
+        auto* controller = tile->findChild<QLabel*>("labController");
+        return controller && controller->text() == "A" ? tile : nullptr;
+    }
+
     // On the configuration dialog's plan page, A's plan renamed and
     // confirmed, the rename out until ReleasePool.
     void RenameAsPlanWhileThePoolIsHeld(QWidget* dialog, const char* newName)
     {
         Click(dialog->findChild<QPushButton*>("btnProgram"));
-        auto* page = dialog->findChild<QProManagerWidget*>();
-        ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
-        QLineEdit* name = page->tiles()[0]->findChild<QLineEdit*>("letName");
+        QProgramWidget* tile = TileOfA(dialog);
+        ASSERT_NE(tile, nullptr);
+        QLineEdit* name = tile->findChild<QLineEdit*>("letName");
         name->selectAll();
         QTest::keyClicks(name, newName);
         ASSERT_NO_FATAL_FAILURE(ClickWhileThePoolIsHeld(dialog->findChild<QPushButton*>("btnConform")));
     }
 
-    // Once nothing is out: the button and A's plan carry the new name, B's keeps its own.
+    // Once nothing is out: A's button and plan carry the new name, B's keep their own.
     void ExpectOnlyAsPlanRenamed(const char* newName)
     {
         Settle();
-        EXPECT_EQ(PlanTexts(), QStringList{newName});
+        EXPECT_EQ(PlanTips(), QStringList({"Morning（B）", QString(newName) + "（A）"}));
         ASSERT_EQ(m_a.sim->Scenes().size(), 1u);
         EXPECT_EQ(m_a.sim->Scenes()[0].name, newName);
         ASSERT_EQ(m_b.sim->Scenes().size(), 1u);
@@ -249,6 +262,22 @@ protected:
         ASSERT_TRUE(m_proxy->LogoutDevice(c.uniqueId));
         m_bus->GetTaskPool()->Wait(0);
         Pump();
+    }
+
+    QStringList PlanTips() const
+    {
+        QStringList tips;
+        for (QPushButton* button : PlanButtons())
+            tips.append(button->toolTip());
+        return tips;
+    }
+    // The plan button whose tool tip (its plan's name and controller) is `tip`.
+    QPushButton* PlanButtonWithTip(const QString& tip) const
+    {
+        for (QPushButton* button : PlanButtons())
+            if (button->toolTip() == tip)
+                return button;
+        return nullptr;
     }
 
     QPushButton* PlanButton(const QString& name) const

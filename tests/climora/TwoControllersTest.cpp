@@ -37,7 +37,7 @@ namespace {
 
 // "Lights on A" is A's scene-1 and switches A's lamp on; B's scene-1 takes
 // B's dimmer to 90. While B's plans are late, the row still shows A's plan:
-// it runs on A, and B's plan, once shown, runs on B.
+// it runs on A, and B's plan, once shown beside it, runs on B.
 TEST_F(TwoControllers, APlanButtonRunsOnTheControllerWhosePlanItShows)
 {
     ASSERT_NO_FATAL_FAILURE(StartPage());
@@ -58,8 +58,8 @@ TEST_F(TwoControllers, APlanButtonRunsOnTheControllerWhosePlanItShows)
     ASSERT_TRUE(WaitFor([this] { return Held(m_a, "lamp-1").on == 1; })) << "A's plan ran on A";
     EXPECT_EQ(SceneRuns(m_a), std::vector<std::string>{"scene-1"});
     m_b.sim->ReleaseHeld();
-    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Dim B"}; }))
-        << "B's plans take the row: " << PlanTexts().join(",").toStdString();
+    ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList({"Lights on A", "Dim B"}); }))
+        << "B's plans join A's: " << PlanTexts().join(",").toStdString();
     Click(PlanButton("Dim B"));
     ASSERT_TRUE(WaitFor([this] { return Held(m_b, "dimmer-1").bright == 90; }));
     Settle();
@@ -258,7 +258,7 @@ TEST_F(TwoControllers, TheConfigDialogClosedWhileRenamesAreOutStillRenamesTheBut
         EXPECT_FALSE(dialog->isVisible()) << "the operator closed it";
     });
     ReleasePool();
-    EXPECT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Evening"}; })) << PlanTexts().join(",").toStdString();
+    EXPECT_TRUE(WaitFor([this] { return PlanTexts() == QStringList({"Morning", "Evening"}); })) << PlanTexts().join(",").toStdString();
     ASSERT_NO_FATAL_FAILURE(ExpectOnlyAsPlanRenamed("Evening"));
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
@@ -314,8 +314,8 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
         RunConfigDialog([&](QWidget* dialog) {
             Click(dialog->findChild<QPushButton*>("btnProgram"));
             auto* page = dialog->findChild<QProManagerWidget*>();
-            ASSERT_TRUE(WaitFor([page] { return page->tiles().size() == 1; }));
-            QProgramWidget* tile = page->tiles()[0];
+            QProgramWidget* tile = TileOfA(dialog);
+            ASSERT_NE(tile, nullptr) << "A's Morning follows B's";
             m_a.sim->HoldSceneModeAnswers();
             if (c.act == PlanAct::Rename) {
                 QLineEdit* name = tile->findChild<QLineEdit*>("letName");
@@ -330,7 +330,7 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
             if (c.act == PlanAct::Rename)
                 EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << "closed with the answer";
             else
-                EXPECT_TRUE(WaitFor([page] { return page->tiles().empty(); }));
+                EXPECT_TRUE(WaitFor([page] { return page->tiles().size() == 1; })) << "B's Morning stays";
         });
     } else if (c.act == PlanAct::Create) {
         RunPlanDialog([&](QPlanWidget* dialog) {
@@ -343,10 +343,10 @@ TEST_P(LatePlanAnswer, IsReadAgainAndTakenWhenTheControllerShowsItDone)
         });
     } else {
         m_a.sim->HoldSceneModeAnswers();
-        ASSERT_NO_FATAL_FAILURE(ClickAnsweredLateBeforeTheReadAgain(PlanButton("Morning")));
+        ASSERT_NO_FATAL_FAILURE(ClickAnsweredLateBeforeTheReadAgain(PlanButtonWithTip("Morning（A）")));
     }
     Settle();
-    EXPECT_EQ(PlanTexts(), c.buttons);
+    EXPECT_EQ(PlanTips(), c.buttons) << "B's button stays B's";
     std::vector<std::string> plansOfA;
     for (const AmbixSim::SimScene& scene : m_a.sim->Scenes())
         plansOfA.push_back(scene.name);
@@ -374,10 +374,11 @@ const QString kDevicesShowItRun =
 INSTANTIATE_TEST_SUITE_P(
     Table, LatePlanAnswer,
     ::testing::Values(
-        LatePlanCase{"a rename", PlanAct::Rename, {"Evening"}, {"Evening"}, {kPlansShowItDone}, 1},
-        LatePlanCase{"a delete", PlanAct::Delete, {}, {}, {"Are you sure to delete this plan", kPlansShowItDone}, 1},
-        LatePlanCase{"a new plan", PlanAct::Create, {"Morning", "Evening"}, {"Morning", "Evening"}, {kPlansShowItDone}, 1},
-        LatePlanCase{"a plan run", PlanAct::Run, {"Morning"}, {"Morning"}, {kDevicesShowItRun}, 0}),
+        LatePlanCase{"a rename", PlanAct::Rename, {"Morning（B）", "Evening（A）"}, {"Evening"}, {kPlansShowItDone}, 1},
+        LatePlanCase{"a delete", PlanAct::Delete, {"Morning（B）"}, {}, {"Are you sure to delete this plan", kPlansShowItDone}, 1},
+        LatePlanCase{"a new plan", PlanAct::Create, {"Morning（B）", "Morning（A）", "Evening（A）"}, {"Morning", "Evening"},
+                     {kPlansShowItDone}, 1},
+        LatePlanCase{"a plan run", PlanAct::Run, {"Morning（B）", "Morning（A）"}, {"Morning"}, {kDevicesShowItRun}, 0}),
     [](const ::testing::TestParamInfo<LatePlanCase>& info) { return CaseName(info.param.what); });
 
 // The new-plan dialog closed while its plan is being made on A: the plan
