@@ -228,21 +228,8 @@ TEST_F(RequestAnswers, ALateWallAnswerIsNotTakenForANewerRequest)
 TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
 {
     OpenHallSettled();
-    ASSERT_TRUE(DropCamera(3));
-    ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
-    // Another screen's window selected, once the decoder's notices are in.
-    QTest::qWait(200);
-    const int top = Canvas()->FindScreenIndex("hall-top");
-    QTest::mouseClick(WindowWidget(Canvas(), top, 0), Qt::LeftButton, Qt::NoModifier,
-                      WindowWidget(Canvas(), top, 0)->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return Settled(); }));
-    QTest::qWait(200);
-    const int windowId = Canvas()->GetWindowUserData(Screen(), 0).toInt();
-
-    SimControl::holdCalls("VQNET_GetSplitSource", true, "decoder-hall", 1);
-    QTest::mouseClick(WindowWidget(Canvas(), Screen(), 0), Qt::LeftButton, Qt::NoModifier,
-                      WindowWidget(Canvas(), Screen(), 0)->rect().center());
-    ASSERT_TRUE(WaitHeld("VQNET_GetSplitSource"));
+    const int windowId = HoldTheSourceReadOfACamerasWindow();
+    ASSERT_GE(windowId, 0);
 
     m_tvWall->closeWindow(m_hall, "hall-br", windowId);
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 0 && Settled(); }));
@@ -250,14 +237,7 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); }));
     ASSERT_EQ(Canvas()->GetWindowUserData(Screen(), 0).toInt(), windowId) << "the id is not reused";
     ASSERT_EQ(DecoderChannel(), -1);
-
-    TestSupport::QueuedSignalSpy sources(m_page.data(), &QTvWallWidget::sgnGetWindowSourceEvent);
-    SimControl::releaseCalls("VQNET_GetSplitSource");
-    ASSERT_TRUE(WaitFor([&] { return sources.count() >= 1 && Settled(); }))
-        << sources.count() << " answers, " << m_page->PendingAnswers() << " pending, ready " << m_page->IsReady();
-    QTest::qWait(200);
-    EXPECT_EQ(DecoderChannel(), -1);
-    EXPECT_EQ(PageChannel(), -1);
+    ReleaseTheSourceReadAndExpectNoSource();
 }
 
 // The same when the window leaves through a read of the wall: the decoder
@@ -269,20 +249,8 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheIdAfterARead)
 {
     SimControl::failCall("VQNET_AttachMonitorWallScene", VQ_ERR_BUSY, 1, "decoder-hall");
     OpenHallSettled();
-    ASSERT_TRUE(DropCamera(3));
-    ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
-    QTest::qWait(200);
-    const int top = Canvas()->FindScreenIndex("hall-top");
-    QTest::mouseClick(WindowWidget(Canvas(), top, 0), Qt::LeftButton, Qt::NoModifier,
-                      WindowWidget(Canvas(), top, 0)->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return Settled() && Canvas()->Order()->Pending() == 0; }));
-    QTest::qWait(200);
-    const int windowId = Canvas()->GetWindowUserData(Screen(), 0).toInt();
-
-    SimControl::holdCalls("VQNET_GetSplitSource", true, "decoder-hall", 1);
-    QTest::mouseClick(WindowWidget(Canvas(), Screen(), 0), Qt::LeftButton, Qt::NoModifier,
-                      WindowWidget(Canvas(), Screen(), 0)->rect().center());
-    ASSERT_TRUE(WaitHeld("VQNET_GetSplitSource"));
+    const int windowId = HoldTheSourceReadOfACamerasWindow();
+    ASSERT_GE(windowId, 0);
 
     // Another console empties the bottom-right block; nothing tells the page.
     QJsonObject wall = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
@@ -315,14 +283,7 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheIdAfterARead)
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); }));
     ASSERT_EQ(Canvas()->GetWindowUserData(Screen(), 0).toInt(), windowId) << "the id is not reused";
     ASSERT_EQ(DecoderChannel(), -1);
-
-    TestSupport::QueuedSignalSpy sources(m_page.data(), &QTvWallWidget::sgnGetWindowSourceEvent);
-    SimControl::releaseCalls("VQNET_GetSplitSource");
-    ASSERT_TRUE(WaitFor([&] { return sources.count() >= 1 && Settled(); }))
-        << sources.count() << " answers, " << m_page->PendingAnswers() << " pending, ready " << m_page->IsReady();
-    QTest::qWait(200);
-    EXPECT_EQ(DecoderChannel(), -1);
-    EXPECT_EQ(PageChannel(), -1);
+    ReleaseTheSourceReadAndExpectNoSource();
 }
 
 // Two cameras dropped on the two halves of a platform's wide screen while the

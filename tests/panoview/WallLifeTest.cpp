@@ -729,20 +729,34 @@ INSTANTIATE_TEST_SUITE_P(Notice, HiddenPagePlan, ::testing::Values(false, true),
                              return std::string(info.param ? "AfterReturn" : "WhileHidden");
                          });
 
+namespace {
+
+class ReturnToThePage : public WallCycleTest {
+public:
+    // The hall shown, the operator away and back on the page, the decoder
+    // holding the answer to the page's read of the wall on return.
+    void ReturnWithTheReadHeld()
+    {
+        OpenHall();
+        m_host->resize(1600, 900);
+        QTest::qWait(50);
+        m_host->hide();
+        QTest::qWait(20);
+        SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
+        m_host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+        ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
+    }
+};
+
+} // namespace
+
 // Back on the page, a window clicked while the return's read of the wall is
-// still out stays chosen when the read answers and the canvas is drawn anew:
-// its block, its selection and its title buttons.
-TEST_F(WallCycleTest, AWindowClickedWhileTheReturnsReadIsOutStaysChosen)
+// still out stays chosen when the read answers: its block, its selection and
+// its title buttons, on the same window (the read does not draw it anew).
+TEST_F(ReturnToThePage, AWindowClickedWhileTheReadIsOutStaysChosen)
 {
-    OpenHall();
-    m_host->resize(1600, 900);
-    QTest::qWait(50);
-    m_host->hide();
-    QTest::qWait(20);
-    SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
-    m_host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
-    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
+    ASSERT_NO_FATAL_FAILURE(ReturnWithTheReadHeld());
 
     // The top block's right window: the block is chosen by the click alone.
     const int top = Canvas()->FindScreenIndex("hall-top");
@@ -823,17 +837,9 @@ TEST_F(WallCycleTest, AReturnToThePageKeepsEveryLiveStream)
 // Back on the page, the operator presses a window of the split bottom-left
 // block before the return's read answers and lets go after it: the click
 // chooses the window (a split block's window is chosen as the button comes up).
-TEST_F(WallCycleTest, AClickAcrossTheReturnsReadChoosesTheWindow)
+TEST_F(ReturnToThePage, AClickAcrossTheReadChoosesTheWindow)
 {
-    OpenHall();
-    m_host->resize(1600, 900);
-    QTest::qWait(50);
-    m_host->hide();
-    QTest::qWait(20);
-    SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
-    m_host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
-    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
+    ASSERT_NO_FATAL_FAILURE(ReturnWithTheReadHeld());
 
     const int block = Canvas()->FindScreenIndex("hall-bl");
     ASSERT_GE(block, 0);
