@@ -357,7 +357,12 @@ QString CPrePlanDlg::createPrePlanName() const
     default:
         return QString();
     }
-    const QStringList taken = PrePlanManager() ? PrePlanManager()->getAllPrePlanNames() : getPrePlanNames();
+    QStringList taken = PrePlanManager() ? PrePlanManager()->getAllPrePlanNames() : getPrePlanNames();
+    // A save still out (one the page gave up on too) holds its name: the
+    // device may yet store it, and a second save under that name would
+    // store over it.
+    for (const PrePlanInfo_t& asked : m_savesAsked)
+        taken << QString::fromLocal8Bit(asked.planName.c_str());
     int n = m_listThumbNails.size();
     QString candidate;
     do {
@@ -369,7 +374,9 @@ QString CPrePlanDlg::createPrePlanName() const
 
 QString CPrePlanDlg::createPrePlanCtrID() const
 {
-    const QStringList ids = PrePlanManager() ? PrePlanManager()->getAllPrePlanCtrIDs() : getPrePlanCtrIDs();
+    QStringList ids = PrePlanManager() ? PrePlanManager()->getAllPrePlanCtrIDs() : getPrePlanCtrIDs();
+    for (const PrePlanInfo_t& asked : m_savesAsked)
+        ids << QString::fromLocal8Bit(asked.ctrlId.c_str());
     if (m_nPlanType == 3) {
         int n = m_listThumbNails.size();
         do
@@ -390,8 +397,13 @@ QString CPrePlanDlg::createPrePlanCtrID() const
 
 void CPrePlanDlg::sltAddPrePlan()
 {
-    if (m_saveWait.pending)
+    // One save at a time: the busy sign shows it, and the operator reads why
+    // this press saves nothing.
+    if (m_saveWait.pending) {
+        showWaits();
+        NotifyManager::addNotify(tr("A plan is still being saved: wait for the device's answer."), 1);
         return;
+    }
     if (m_listThumbNails.size() >= kMaxPlans) {
         NotifyManager::addNotify(tr("PrePlan up to max(30)!"), 1);
         return;

@@ -182,10 +182,8 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
 {
     if (devId != m_lDevId || tvWallId != m_iTvWallId)
         return;
-    if (!m_bLoading && IsBackDisplay()) {
-        Foundation::Console("-----------关闭窗口视频(loadTvWallScene)-------------\n");
-        SwitchAllWindowVideo(false);
-    }
+    // A wall just laid out has no window yet: its video starts all at once.
+    const bool bFresh = m_bLoading;
     m_bLoading = false;
     if (keep)
         m_vecScenes = scenes;
@@ -209,14 +207,20 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
     for (int index : GetSelectedWindowIndexs())
         chosenIds << WindowIdOf(chosenScreen, index);
 
+    // The windows whose video starts once the read is drawn.
+    std::vector<std::pair<QString, int>> toPlay;
     for (const TVWallScene_t& scene : scenes) {
         const QString compositeId = QString::fromStdString(scene.compositeId);
         const int screen = FindScreenIndex(compositeId);
-        DeleteAllWindows(screen);
-        if (m_pWindowManager)
-            m_pWindowManager->RemoveScreen(devId, compositeId);
+        if (screen < 0)
+            continue;
         SetScreenFreeMode(screen, scene.freeLayout);
-        OpenWindows(compositeId, {}, scene.windows, scene.freeLayout);
+        // Only what changed is drawn anew: a window the read shows with the
+        // same id, place and kind keeps its widget (a click on it is not
+        // lost) and its video.
+        for (const SceneChange& change : SyncWindows(devId, compositeId, scene))
+            if (change.play)
+                toPlay.emplace_back(compositeId, change.windowId);
         // The reads of what the windows hold take their place in the block's
         // order. A platform keeps no window records, tour states or sound of
         // its own to read: those reads go to decoders only.
@@ -230,9 +234,9 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
                 QString());
         for (const WindowInfo_t& window : scene.windows) {
             const int index = FindWindowIndex(screen, window.windowId);
+            if (index < 0)
+                continue;
             SetWindowText(screen, index, GetSourceText(window.source));
-            if (m_pWindowManager)
-                m_pWindowManager->SetWindowSource(devId, compositeId, window.windowId, window.source, false);
             if (IsScenePreview())
                 continue;
             if (bPlatform) {
@@ -276,14 +280,102 @@ void QTvWallOperateWidget::loadTvWallScene(long devId, int tvWallId, std::vector
         SetScreenOSDInfo(screen, items);
     }
     const int screen = chosenBlock.isEmpty() ? -1 : FindScreenIndex(chosenBlock);
-    SetSelectedScreenIndex(screen >= 0 ? screen : 0);
+    if (GetSelectedScreenIndex() != (screen >= 0 ? screen : 0))
+        SetSelectedScreenIndex(screen >= 0 ? screen : 0);
     for (int id : chosenIds)
-        if (const int index = screen >= 0 ? FindWindowIndex(screen, id) : -1; index >= 0)
+        if (const int index = screen >= 0 ? FindWindowIndex(screen, id) : -1;
+            index >= 0 && !GetSelectedWindowIndexs().contains(index))
             SetSelectedWindowIndexs(screen, index, true);
-    if (IsBackDisplay()) {
+    if (!IsBackDisplay())
+        return;
+    if (bFresh) {
         Foundation::Console("-----------重新打开窗口视频(loadTvWallScene)-------------\n");
         SwitchAllWindowVideo(true);
+        return;
     }
+    for (const auto& [compositeId, windowId] : toPlay) {
+        const int shown = FindScreenIndex(compositeId);
+        openWindowVideo(shown, FindWindowIndex(shown, windowId));
+    }
+}
+
+std::vector<QTvWallOperateWidget::SceneChange> QTvWallOperateWidget::SyncWindows(long devId, const QString& compositeId,
+                                                                                 const TVWallScene_t& scene)
+{
+    std::vector<SceneChange> changes;
+    const int screen = FindScreenIndex(compositeId);
+    if (screen < 0)
+        return changes;
+    // A window the read no longer shows has gone from the device: an answer
+    // to a request made for it never reaches one opened under its id later.
+    for (int id : GetAllWindowUserDatas(screen)) {
+        const bool listed =
+            std::any_of(scene.windows.begin(), scene.windows.end(), [id](const WindowInfo_t& window) {
+                return window.windowId == id && !WallUnits::IsEmpty(window.rect);
+            });
+        if (!listed)
+            CloseWindowLocal(devId, id, compositeId);
+    }
+    for (const WindowInfo_t& window : scene.windows) {
+        if (WallUnits::IsEmpty(window.rect))
+            continue;
+        const NXGUI::StructScaleRect place = WallUnits::ToScale(window.rect, scene.freeLayout);
+        WindowSource_t previous;
+        if (m_pWindowManager)
+            m_pWindowManager->GetWindowSource(devId, compositeId, window.windowId, previous);
+        int index = FindWindowIndex(screen, window.windowId);
+        NXGUI::StructScaleRect shown;
+        // A window of a free block takes drags and title buttons, one of a
+        // split block neither: a window whose block changed kind is drawn anew.
+        if (index >= 0 && GetWindowScale(screen, index, shown) && shown.bInteractive != place.bInteractive) {
+            closeWindowVideo(screen, index);
+            DeleteWindow(screen, index);
+            index = -1;
+        }
+        bool play = false;
+        if (index < 0) {
+            if (m_pWindowManager)
+                m_pWindowManager->RemoveWindow(devId, compositeId, window.windowId);
+            OpenWindows(compositeId, {}, {window}, scene.freeLayout);
+            play = true;
+        } else {
+            // The operator's move still waiting for its answer keeps its place.
+            const bool bMoving = m_pOrder->Holds(WindowRequests::Kind::Move, devId, compositeId, window.windowId);
+            const Panolink::TVWallRect_t at = WallUnits::ToRoundedUnits(shown);
+            const bool bPlaced = at.left == window.rect.left && at.top == window.rect.top &&
+                                 at.right == window.rect.right && at.bottom == window.rect.bottom;
+            if (!bMoving && !bPlaced) {
+                const bool bBlocked = blockSignals(true);
+                SetWindowScale(screen, index, place);
+                blockSignals(bBlocked);
+            }
+            // Stacked by value once the block is drawn (below).
+            SetWindowZValue(screen, index, window.zOrder, false);
+            if (!IsSameSource(previous, window.source)) {
+                closeWindowVideo(screen, index);
+                play = true;
+            } else if (!IsWindowVideoOn(screen, index)) {
+                play = true;
+            }
+        }
+        if (m_pWindowManager)
+            m_pWindowManager->SetWindowSource(devId, compositeId, window.windowId, window.source, false);
+        changes.push_back(SceneChange{window.windowId, play});
+    }
+    int top = -1;
+    int topZ = -1;
+    GetMaxWindowZValue(screen, top, topZ);
+    if (top >= 0)
+        SetWindowZValue(screen, top, topZ, true);
+    return changes;
+}
+
+bool QTvWallOperateWidget::IsSameSource(const WindowSource_t& a, const WindowSource_t& b)
+{
+    if (!a.enabled || !b.enabled)
+        return a.enabled == b.enabled;
+    return a.device.address == b.device.address && a.device.port == b.device.port && a.channelB == b.channelB &&
+           a.streamType == b.streamType && a.platform.text2 == b.platform.text2;
 }
 
 void QTvWallOperateWidget::RegisterWindow(const QString& compositeId, const WindowInfo_t& window)

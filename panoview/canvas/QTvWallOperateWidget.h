@@ -211,8 +211,8 @@ public:
     void NoteMoveAnswered(long devId, const QString& compositeId, int windowId, bool moved,
                           const Panolink::TVWallRect_t* placed);
     // Whether a scene notice showing the window at shown was sent before the
-    // device made the move the page asked of it (see UnnoticedMoves.h): the
-    // window then keeps its place.
+    // device made the move the page asked of it (see UnnoticedMoves.h), or
+    // while a move of it waits or is out: the window then keeps its place.
     bool IsNoticeOlderThanAMove(long devId, const QString& compositeId, int windowId,
                                 const Panolink::TVWallRect_t& shown);
 
@@ -266,6 +266,16 @@ private:
     bool IsScenePreview() const;
     bool IsBackDisplay() const;
     void RegisterWindow(const QString& compositeId, const Panolink::WindowInfo_t& window);
+    // A read of a block brought to the canvas window by window: those gone
+    // leave, new ones open, kept ones take their place, stacking and source.
+    // play: the window's video is to start (new, drawn anew, a new source, or
+    // not playing).
+    struct SceneChange {
+        int windowId;
+        bool play;
+    };
+    std::vector<SceneChange> SyncWindows(long devId, const QString& compositeId, const Panolink::TVWallScene_t& scene);
+    static bool IsSameSource(const Panolink::WindowSource_t& a, const Panolink::WindowSource_t& b);
     std::vector<Panolink::TourSource_t> PlatformTourEntries(const QString& compositeId, int windowId);
     QString ScreenIdOf(int screen) const;
     int WindowIdOf(int screen, int window) const;
@@ -330,6 +340,8 @@ private:
     // keepHost: the host is hidden with its native window, for the next open.
     void StopWindow(int screen, int window, int windowId, QWidget* pHost, bool keepHost);
     void KeepHost(int screen, int window, QWidget* pHost);
+    // The window's video host asks for or shows its stream (or shows it has no source).
+    bool IsWindowVideoOn(int screen, int window) const;
 
     Panolink::SDKTvWallSvr* m_pTvWallSvr = nullptr;
     DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgrSvr = nullptr;

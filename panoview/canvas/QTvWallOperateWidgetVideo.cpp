@@ -150,6 +150,13 @@ QWidget* QTvWallOperateWidget::VideoHost(int screen, int window) const
     return found == m_mapHosts.end() ? nullptr : found->second.data();
 }
 
+bool QTvWallOperateWidget::IsWindowVideoOn(int screen, int window) const
+{
+    // Switched off (KeepHost) or never opened, a host has no state.
+    const QWidget* pHost = VideoHost(screen, window);
+    return pHost && !pHost->property(kState).toString().isEmpty();
+}
+
 Panolink::WindowSource_t QTvWallOperateWidget::RegisteredSource(int screen, int windowId)
 {
     Panolink::WindowSource_t source;

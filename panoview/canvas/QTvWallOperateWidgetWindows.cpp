@@ -529,7 +529,12 @@ bool QTvWallOperateWidget::IsNoticeOlderThanAMove(long devId, const QString& com
 {
     const int screen = devId == m_lDevId ? FindScreenIndex(compositeId) : -1;
     const int window = FindWindowIndex(screen, windowId);
-    return window >= 0 && m_unnoticedMoves.IsOlder(GetWindowObject(screen, window), shown);
+    if (window < 0)
+        return false;
+    const bool older = m_unnoticedMoves.IsOlder(GetWindowObject(screen, window), shown);
+    // A move of it still waits or is out (the rest of a drag): the window
+    // stays where the operator left it until that move's answer.
+    return older || m_pOrder->Holds(Kind::Move, devId, compositeId, windowId);
 }
 
 bool QTvWallOperateWidget::TakeAnswerForShownWindow(long devId, unsigned requestId)

@@ -203,8 +203,13 @@ void QTvWallWidget::sltDealWithMoveWindow(ITVWall::MoveWindowEvent event)
         return;
     }
     NoteWindowNews();
-    ui.pTvWallOperateWidget->MoveWindowLocal(event.deviceId, event.windowId,
-                                             QString::fromLocal8Bit(event.compositeId.c_str()), event.rect.left,
+    // A later move of the window waits behind this one (the rest of a drag):
+    // the window stays where the operator left it, and that move's answer
+    // places it.
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    if (ui.pTvWallOperateWidget->Order()->Holds(Kind::Move, event.deviceId, compositeId, event.windowId))
+        return;
+    ui.pTvWallOperateWidget->MoveWindowLocal(event.deviceId, event.windowId, compositeId, event.rect.left,
                                              event.rect.top, event.rect.right, event.rect.bottom);
 }
 

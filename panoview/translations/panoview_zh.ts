@@ -99,6 +99,10 @@
         <translation>获取缩略图信息失败！</translation>
     </message>
     <message>
+        <source>A plan is still being saved: wait for the device&apos;s answer.</source>
+        <translation>仍在保存预案：请等待设备应答。</translation>
+    </message>
+    <message>
         <source>The device did not answer the plan&apos;s save in time.</source>
         <translation>设备未及时应答预案保存。</translation>
     </message>

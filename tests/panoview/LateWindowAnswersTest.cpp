@@ -152,6 +152,45 @@ TEST_F(LateWindowAnswers, MovesOfAClosedWindowNeverMoveTheNewOne)
     EXPECT_EQ(Canvas()->GetWindowCount(Top()), 2);
 }
 
+// The operator drags the top block's window 0 twice while the decoder holds
+// the answer to the first move: the first move's answer leaves the window
+// where the second drag left it (it does not snap back meanwhile), and the
+// second move's answer places it there, on the decoder too.
+TEST_F(LateWindowAnswers, AnEarlierMovesAnswerLeavesTheWindowWhereTheLaterDragLeftIt)
+{
+    OpenHallSettled();
+    auto canvasRect = [&] {
+        NXGUI::StructScaleRect scale;
+        Canvas()->GetWindowScale(Top(), Canvas()->FindWindowIndex(Top(), 0), scale);
+        return QJsonArray{static_cast<int>(scale.dLeft * 8192 + 0.5), static_cast<int>(scale.dTop * 8192 + 0.5),
+                          static_cast<int>(scale.dRight * 8192 + 0.5), static_cast<int>(scale.dBottom * 8192 + 0.5)};
+    };
+    const std::string move = "VQNET_SetSplitWindowRect";
+    SimControl::holdCalls(move, true, "decoder-hall", 1);
+    DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
+    ASSERT_TRUE(WaitHeld(move));
+    const QJsonArray first = TopWindow(0).value("rect").toArray();
+    DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
+    const QJsonArray dragged = canvasRect();
+    ASSERT_NE(dragged, first);
+
+    // The second move, sent once the first is answered, is held before the
+    // decoder makes it.
+    TestSupport::QueuedSignalSpy moves(m_page.data(), &QTvWallWidget::sgnMoveWindowEvent);
+    SimControl::holdCalls(move, false, "decoder-hall", 1);
+    SimControl::releaseCalls(move, true);
+    ASSERT_TRUE(WaitFor([&] { return moves.count() >= 1; }));
+    ASSERT_TRUE(WaitHeld(move)) << "the second move was not sent";
+    QTest::qWait(100); // the decoder's notice of the first move
+    EXPECT_EQ(canvasRect(), dragged) << "the window went back to the first move's place";
+
+    SimControl::releaseCalls(move);
+    EXPECT_TRUE(WaitFor([&] { return TopWindow(0).value("rect").toArray() == dragged && Settled(); }, 3000))
+        << "decoder " << QJsonDocument(TopWindow(0)).toJson().toStdString();
+    QTest::qWait(200);
+    EXPECT_EQ(canvasRect(), dragged);
+}
+
 // The same on a video platform's wide screen: its moves, closes and opens
 // of one screen keep the operator's order too.
 TEST_F(OnThePlatform, MovesOfAClosedWindowNeverMoveTheNewOne)

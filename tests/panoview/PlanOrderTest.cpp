@@ -8,6 +8,7 @@
 #include "RequestAnswersFixture.h"
 
 #include <formkit/base/NxKitTime.h>
+#include <formkit/feedback/NxBusySpinner.h>
 #include <simworld/SimControl.h>
 
 #include <QMdiSubWindow>
@@ -159,6 +160,60 @@ TEST_P(ARecall, RunsAfterWhatWasAskedOfTheWindowsBeforeIt)
     EXPECT_EQ(CanvasLayout(), morning);
 }
 
+// The decoder stores a save and holds its answer past the page's wait (20 s,
+// here 1 s): the page gives up and tells it. Add pressed again saves a plan of
+// its own, which the operator sees: the first save's name is still the
+// device's, and a second save under it would store over the first plan.
+TEST_F(PlanOrder, AddAfterASaveGivenUpOnSavesAPlanOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHallPlans());
+    const int before = StoredVideoPlans().size();
+    ClearToasts();
+    NXGUI::SetKitTimeScale(0.05);
+    SimControl::holdCalls("VQNET_SaveMonitorWallCollection", true, "decoder-hall", 1);
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitHeld("VQNET_SaveMonitorWallCollection"));
+    ASSERT_TRUE(WaitToast("The device did not answer the plan's save in time.")) << Toasts().join("|").toStdString();
+    NXGUI::SetKitTimeScale(1.0);
+    ASSERT_EQ(StoredVideoPlans().size(), before + 1);
+    ASSERT_FALSE(Page(1)->busySign()->isVisible());
+
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return StoredVideoPlans().size() == before + 2; }, 3000))
+        << "the second Add stored no plan of its own: " << StoredVideoPlans().join(",").toStdString();
+    SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
+    auto tiles = [&] {
+        QStringList names = Page(1)->getPrePlanNames();
+        names.sort();
+        return names;
+    };
+    EXPECT_TRUE(WaitFor([&] { return tiles() == StoredVideoPlans() && Settled(); }, 5000))
+        << "tiles " << tiles().join(",").toStdString() << ", decoder " << StoredVideoPlans().join(",").toStdString();
+    QTest::qWait(200); // the late answer
+    EXPECT_EQ(tiles(), StoredVideoPlans());
+    EXPECT_EQ(StoredVideoPlans().size(), before + 2);
+}
+
+// While a save waits for the device, Add pressed again saves nothing and
+// says so; the busy sign shows the wait.
+TEST_F(PlanOrder, AddWhileASaveWaitsSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHallPlans());
+    const int before = StoredVideoPlans().size();
+    ClearToasts();
+    SimControl::holdCalls("VQNET_SaveMonitorWallCollection", false, "decoder-hall", 1);
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitHeld("VQNET_SaveMonitorWallCollection"));
+    QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
+    EXPECT_TRUE(Toasts().contains("A plan is still being saved: wait for the device's answer."))
+        << Toasts().join("|").toStdString();
+    EXPECT_TRUE(Page(1)->busySign()->isSpinning());
+    SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
+    EXPECT_TRUE(WaitFor([&] { return !Page(1)->isSavePending() && Settled(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(StoredVideoPlans().size(), before + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Acts, ARecall,
                          ::testing::Values(BeforeTheRecall{"Drag", BeforeTheRecall::Drag},
                                            BeforeTheRecall{"Close", BeforeTheRecall::Close}),
@@ -195,7 +250,8 @@ TEST_F(PlanOrder, ASaveRightAfterACloseStoresTheWallWithoutTheClosedWindow)
 // The decoder holds a save past the page's wait (20 s, here 1 s); the page
 // gives up and the operator presses Add again, which the decoder stores; then
 // the first save is let go and answers late. The page shows one tile for each
-// video plan the decoder stores, none twice.
+// video plan the decoder stores, none twice, and neither save stored over the
+// other.
 TEST_F(PlanOrder, ASaveAnsweredAfterThePageGaveUpLeavesOneTileAPlan)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHallPlans());
@@ -214,8 +270,9 @@ TEST_F(PlanOrder, ASaveAnsweredAfterThePageGaveUpLeavesOneTileAPlan)
         names.sort();
         return names;
     };
+    // Each press stored a plan of its own.
     EXPECT_TRUE(
-        WaitFor([&] { return StoredVideoPlans().size() == 2 && tiles() == StoredVideoPlans() && Settled(); }, 5000))
+        WaitFor([&] { return StoredVideoPlans().size() == 3 && tiles() == StoredVideoPlans() && Settled(); }, 5000))
         << "tiles " << tiles().join(",").toStdString() << ", decoder " << StoredVideoPlans().join(",").toStdString();
     QTest::qWait(300); // the late answer
     EXPECT_EQ(tiles(), StoredVideoPlans());

@@ -18,7 +18,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiSubWindow>
 #include <QTest>
+
+#include <QueuedSignalSpy.h>
 
 inline QJsonArray BlockWindows(const std::string& decoderId, const char* block)
 {
@@ -91,6 +94,38 @@ public:
         return false;
     }
     std::string AllTold() const { return m_toasts.Texts().join(" | ").toStdString(); }
+
+    // Camera 3 shown in the bottom-right block's window, then that window
+    // clicked (from a window of another block) with the decoder holding the
+    // answer to its source read. The window's id.
+    int HoldTheSourceReadOfACamerasWindow()
+    {
+        if (!DropCamera(3) || !WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }))
+            return -1;
+        QTest::qWait(200); // the decoder's notices of the open
+        QMdiSubWindow* other = CanvasDriver::WindowWidget(Canvas(), Top(), 0);
+        QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, other->rect().center());
+        if (!WaitFor([&] { return Settled() && Canvas()->Order()->Pending() == 0; }))
+            return -1;
+        QTest::qWait(200);
+        const int windowId = Canvas()->GetWindowUserData(Screen(), 0).toInt();
+        velmora::sim::SimControl::holdCalls("VQNET_GetSplitSource", true, "decoder-hall", 1);
+        QMdiSubWindow* window = CanvasDriver::WindowWidget(Canvas(), Screen(), 0);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+        return WaitHeld("VQNET_GetSplitSource") ? windowId : -1;
+    }
+    // The held source read let go: its answer reaches neither the decoder's
+    // window now under that id nor the page's.
+    void ReleaseTheSourceReadAndExpectNoSource()
+    {
+        TestSupport::QueuedSignalSpy sources(m_page.data(), &QTvWallWidget::sgnGetWindowSourceEvent);
+        velmora::sim::SimControl::releaseCalls("VQNET_GetSplitSource");
+        ASSERT_TRUE(WaitFor([&] { return sources.count() >= 1 && Settled(); }))
+            << sources.count() << " answers, " << m_page->PendingAnswers() << " pending, ready " << m_page->IsReady();
+        QTest::qWait(200);
+        EXPECT_EQ(DecoderChannel(), -1);
+        EXPECT_EQ(PageChannel(), -1);
+    }
 
     // The hall's top block: windows 0 (left half) and 1 (right half).
     int Top() { return Canvas()->FindScreenIndex("hall-top"); }

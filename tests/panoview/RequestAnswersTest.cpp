@@ -228,21 +228,8 @@ TEST_F(RequestAnswers, ALateWallAnswerIsNotTakenForANewerRequest)
 TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
 {
     OpenHallSettled();
-    ASSERT_TRUE(DropCamera(3));
-    ASSERT_TRUE(WaitFor([&] { return DecoderChannel() == 3 && PageChannel() == 3 && Settled(); }));
-    // Another screen's window selected, once the decoder's notices are in.
-    QTest::qWait(200);
-    const int top = Canvas()->FindScreenIndex("hall-top");
-    QTest::mouseClick(WindowWidget(Canvas(), top, 0), Qt::LeftButton, Qt::NoModifier,
-                      WindowWidget(Canvas(), top, 0)->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return Settled(); }));
-    QTest::qWait(200);
-    const int windowId = Canvas()->GetWindowUserData(Screen(), 0).toInt();
-
-    SimControl::holdCalls("VQNET_GetSplitSource", true, "decoder-hall", 1);
-    QTest::mouseClick(WindowWidget(Canvas(), Screen(), 0), Qt::LeftButton, Qt::NoModifier,
-                      WindowWidget(Canvas(), Screen(), 0)->rect().center());
-    ASSERT_TRUE(WaitHeld("VQNET_GetSplitSource"));
+    const int windowId = HoldTheSourceReadOfACamerasWindow();
+    ASSERT_GE(windowId, 0);
 
     // Another console, straight at the decoder: the block's requests through
     // this service wait for the read the decoder holds.
@@ -255,14 +242,53 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheId)
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); }));
     ASSERT_EQ(Canvas()->GetWindowUserData(Screen(), 0).toInt(), windowId) << "the id is not reused";
     ASSERT_EQ(DecoderChannel(), -1);
+    ReleaseTheSourceReadAndExpectNoSource();
+}
 
-    TestSupport::QueuedSignalSpy sources(m_page.data(), &QTvWallWidget::sgnGetWindowSourceEvent);
-    SimControl::releaseCalls("VQNET_GetSplitSource");
-    ASSERT_TRUE(WaitFor([&] { return sources.count() >= 1 && Settled(); }))
-        << sources.count() << " answers, " << m_page->PendingAnswers() << " pending, ready " << m_page->IsReady();
-    QTest::qWait(200);
-    EXPECT_EQ(DecoderChannel(), -1);
-    EXPECT_EQ(PageChannel(), -1);
+// The same when the window leaves through a read of the wall: the decoder
+// refused the page's subscription to its scene notices, so the page learns
+// of another console's change only by reading the wall (here as the operator
+// comes back to the page). The source read of the window, answered after a
+// window opened under its id, never lands on that window.
+TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheIdAfterARead)
+{
+    SimControl::failCall("VQNET_AttachMonitorWallScene", VQ_ERR_BUSY, 1, "decoder-hall");
+    OpenHallSettled();
+    const int windowId = HoldTheSourceReadOfACamerasWindow();
+    ASSERT_GE(windowId, 0);
+
+    // Another console empties the bottom-right block; nothing tells the page.
+    QJsonObject wall = QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                           .object()
+                           .value("walls")
+                           .toArray()
+                           .at(0)
+                           .toObject();
+    QJsonArray blocks = wall.value("blocks").toArray();
+    for (int i = 0; i < blocks.size(); ++i)
+        if (blocks[i].toObject().value("id").toString() == "hall-br") {
+            QJsonObject block = blocks[i].toObject();
+            block["windows"] = QJsonArray();
+            blocks[i] = block;
+        }
+    std::string error;
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, QJsonDocument(blocks).toJson().toStdString(), &error))
+        << error;
+    ASSERT_EQ(DecoderChannel(), -2);
+    QTest::qWait(100);
+    ASSERT_EQ(Canvas()->GetWindowCount(Screen()), 1) << "a notice came";
+
+    // Back on the page, the read shows the block empty.
+    m_host->hide();
+    QTest::qWait(20);
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 0 && Settled(); }));
+    m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); }));
+    ASSERT_EQ(Canvas()->GetWindowUserData(Screen(), 0).toInt(), windowId) << "the id is not reused";
+    ASSERT_EQ(DecoderChannel(), -1);
+    ReleaseTheSourceReadAndExpectNoSource();
 }
 
 // Two cameras dropped on the two halves of a platform's wide screen while the

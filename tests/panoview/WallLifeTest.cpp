@@ -729,20 +729,34 @@ INSTANTIATE_TEST_SUITE_P(Notice, HiddenPagePlan, ::testing::Values(false, true),
                              return std::string(info.param ? "AfterReturn" : "WhileHidden");
                          });
 
+namespace {
+
+class ReturnToThePage : public WallCycleTest {
+public:
+    // The hall shown, the operator away and back on the page, the decoder
+    // holding the answer to the page's read of the wall on return.
+    void ReturnWithTheReadHeld()
+    {
+        OpenHall();
+        m_host->resize(1600, 900);
+        QTest::qWait(50);
+        m_host->hide();
+        QTest::qWait(20);
+        SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
+        m_host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+        ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
+    }
+};
+
+} // namespace
+
 // Back on the page, a window clicked while the return's read of the wall is
-// still out stays chosen when the read answers and the canvas is drawn anew:
-// its block, its selection and its title buttons.
-TEST_F(WallCycleTest, AWindowClickedWhileTheReturnsReadIsOutStaysChosen)
+// still out stays chosen when the read answers: its block, its selection and
+// its title buttons, on the same window (the read does not draw it anew).
+TEST_F(ReturnToThePage, AWindowClickedWhileTheReadIsOutStaysChosen)
 {
-    OpenHall();
-    m_host->resize(1600, 900);
-    QTest::qWait(50);
-    m_host->hide();
-    QTest::qWait(20);
-    SimControl::holdCalls("VQNET_GetMonitorWallScene", true, "decoder-hall", 1);
-    m_host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
-    ASSERT_TRUE(WaitHeld("VQNET_GetMonitorWallScene"));
+    ASSERT_NO_FATAL_FAILURE(ReturnWithTheReadHeld());
 
     // The top block's right window: the block is chosen by the click alone.
     const int top = Canvas()->FindScreenIndex("hall-top");
@@ -756,15 +770,101 @@ TEST_F(WallCycleTest, AWindowClickedWhileTheReturnsReadIsOutStaysChosen)
                Canvas()->GetSelectedWindowIndexs().contains(Canvas()->FindWindowIndex(top, 1));
     }));
 
+    TestSupport::QueuedSignalSpy reads(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
     SimControl::releaseCalls("VQNET_GetMonitorWallScene");
-    ASSERT_TRUE(WaitFor([&] { return clicked.isNull() && m_page->IsReady(); })) << "the canvas was not drawn anew";
+    ASSERT_TRUE(WaitFor([&] { return reads.count() >= 1 && m_page->IsReady(); })) << "the read did not answer";
+    QTest::qWait(50);
     const int window = Canvas()->FindWindowIndex(top, 1);
     ASSERT_GE(window, 0);
     EXPECT_EQ(Canvas()->GetSelectedScreenIndex(), top);
     EXPECT_EQ(Canvas()->GetSelectedWindowIndexs(), QList<int>{window});
     QMdiSubWindow* shown = CanvasDriver::WindowWidget(Canvas(), top, window);
     ASSERT_NE(shown, nullptr);
+    // The read showed the window as it was: it was not drawn anew.
+    EXPECT_EQ(shown, clicked.data());
     const QWidget* close = shown->findChild<QWidget*>("pWindowCloseBtn");
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->isVisible()) << "the chosen window shows no close button";
+}
+
+namespace {
+
+// Streams the simulator started, once they stop coming (every window's video
+// asked for).
+int SettledStreamsStarted()
+{
+    int started = -1;
+    for (int i = 0; i < 50 && started != SimControl::streamsStarted(); ++i) {
+        started = SimControl::streamsStarted();
+        QTest::qWait(200);
+    }
+    return started;
+}
+
+} // namespace
+
+// Back on the page the read of the wall changes only what changed: with the
+// windows' video shown, every window the read shows as it was keeps its
+// widget and its live stream; the simulator opens no stream again.
+TEST_F(WallCycleTest, AReturnToThePageKeepsEveryLiveStream)
+{
+    OpenHall();
+    PressTool("BackDisplay");
+    ASSERT_TRUE(m_page->IsBackDisplay());
+    ASSERT_TRUE(WaitFor([] { return SimControl::streamCount() > 0; })) << "no window plays its video";
+    const int started = SettledStreamsStarted();
+    const int streams = SimControl::streamCount();
+    std::vector<QPointer<QObject>> windows;
+    for (int screen = 0; screen < Canvas()->GetScreenCount(); ++screen)
+        for (int window : Canvas()->GetAllWindowIndexs(screen))
+            windows.emplace_back(Canvas()->GetWindowObject(screen, window));
+    ASSERT_EQ(windows.size(), 6u);
+
+    TestSupport::QueuedSignalSpy reads(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
+    m_host->hide();
+    QTest::qWait(20);
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    ASSERT_TRUE(WaitFor([&] { return reads.count() >= 1 && m_page->IsReady() && Canvas()->Order()->Pending() == 0; }))
+        << "the return read nothing";
+    EXPECT_EQ(SettledStreamsStarted(), started) << "streams opened again";
+    EXPECT_EQ(SimControl::streamCount(), streams);
+    for (const QPointer<QObject>& window : windows)
+        EXPECT_FALSE(window.isNull()) << "a window was drawn anew";
+    EXPECT_EQ(Canvas()->GetTotalWindowCount(), 6);
+}
+
+// Back on the page, the operator presses a window of the split bottom-left
+// block before the return's read answers and lets go after it: the click
+// chooses the window (a split block's window is chosen as the button comes up).
+TEST_F(ReturnToThePage, AClickAcrossTheReadChoosesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(ReturnWithTheReadHeld());
+
+    const int block = Canvas()->FindScreenIndex("hall-bl");
+    ASSERT_GE(block, 0);
+    const int index = Canvas()->FindWindowIndex(block, 2);
+    ASSERT_GE(index, 0);
+    QPointer<QMdiSubWindow> pressed = CanvasDriver::WindowWidget(Canvas(), block, index);
+    ASSERT_FALSE(pressed.isNull());
+    const QPoint middle = pressed->rect().center();
+    const QPoint inArea = pressed->geometry().center();
+    QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, middle);
+
+    TestSupport::QueuedSignalSpy reads(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
+    SimControl::releaseCalls("VQNET_GetMonitorWallScene");
+    ASSERT_TRUE(WaitFor([&] { return reads.count() >= 1 && m_page->IsReady(); })) << "the read did not answer";
+    QTest::qWait(50);
+    if (pressed)
+        QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, middle);
+    else
+        QTest::mouseRelease(CanvasDriver::ScreenArea(Canvas(), block)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                            inArea);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const int shown = Canvas()->FindWindowIndex(block, 2);
+            return Canvas()->GetSelectedScreenIndex() == block && Canvas()->GetSelectedWindowIndexs().contains(shown);
+        },
+        2000))
+        << "the click was lost";
 }

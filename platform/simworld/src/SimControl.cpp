@@ -135,6 +135,11 @@ void SimControl::releaseCalls(const std::string& call)
     world().releaseCalls(call);
 }
 
+void SimControl::releaseCalls(const std::string& call, bool afterWork)
+{
+    world().releaseCalls(call, afterWork);
+}
+
 bool SimControl::setConfigAnswer(const std::string& decoderId, const std::string& name, const std::string& text)
 {
     return world().setConfigAnswer(decoderId, name, text);

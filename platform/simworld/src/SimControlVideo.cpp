@@ -24,6 +24,11 @@ int SimControl::streamCount()
     return SimStreams::instance().count();
 }
 
+int SimControl::streamsStarted()
+{
+    return SimStreams::instance().started();
+}
+
 bool SimControl::cameraClip(const SimVideo& video, int channel, std::vector<std::vector<uint8_t>>* frames)
 {
     const std::shared_ptr<VideoClip> clip = VideoClip::get(video, channel);

@@ -164,6 +164,7 @@ void Stream::run()
 struct SimStreams::Impl {
     mutable std::mutex mutex;
     std::map<long, std::shared_ptr<Stream>> streams;
+    int started = 0;
 
     std::shared_ptr<Stream> find(long handle) const
     {
@@ -216,6 +217,7 @@ bool SimStreams::start(long handle, long session, const SimVideo& video, int sho
         std::lock_guard<std::mutex> lock(d->mutex);
         if (!d->streams.emplace(handle, s).second)
             return false;
+        ++d->started;
         std::lock_guard<std::mutex> streamLock(s->mutex);
         s->thread = std::thread([s] { s->run(); });
         s->threadId = s->thread.get_id();
@@ -285,6 +287,12 @@ int SimStreams::count() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return static_cast<int>(d->streams.size());
+}
+
+int SimStreams::started() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->started;
 }
 
 } // namespace sim

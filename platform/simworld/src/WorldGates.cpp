@@ -62,6 +62,15 @@ void World::releaseCalls(const std::string& call)
     d->gatesChanged.notify_all();
 }
 
+void World::releaseCalls(const std::string& call, bool afterWork)
+{
+    std::lock_guard<WorldMutex> lock(d->mutex);
+    d->gates.erase(std::remove_if(d->gates.begin(), d->gates.end(),
+                                  [&](const Gate& g) { return g.call == call && g.afterWork == afterWork; }),
+                   d->gates.end());
+    d->gatesChanged.notify_all();
+}
+
 bool World::setConfigAnswer(const std::string& id, const std::string& name, const std::string& text)
 {
     std::lock_guard<WorldMutex> lock(d->mutex);

@@ -70,6 +70,9 @@ public:
     // Waits at most timeoutMs real ms until count calls of that name wait at a gate.
     static bool waitForHeldCalls(const std::string& call, int count, int timeoutMs);
     static void releaseCalls(const std::string& call);
+    // Releases only the gates of that name at that point (start, or once
+    // done): a call held at the other stays held.
+    static void releaseCalls(const std::string& call, bool afterWork);
     // A decoder that talks nonsense: it answers text for that configuration
     // (every channel) in place of its own, until an empty text or a new world.
     static bool setConfigAnswer(const std::string& decoderId, const std::string& name, const std::string& text);
@@ -126,10 +129,12 @@ public:
 
     // Live video: the camera behind a decoder's channel (by number) or a
     // platform's channel (by code) as PTZ commands moved it, and the number
-    // of streams not yet stopped.
+    // of streams not yet stopped, and of streams started since the process
+    // began (a stream stopped and opened again counts twice).
     static SimCamera decoderCamera(const std::string& decoderId, int channel);
     static SimCamera platformCamera(const std::string& platformId, const std::string& channelCode);
     static int streamCount();
+    static int streamsStarted();
     // The access units a camera of that format sends for that channel number,
     // one loop of its clip, key frame first (encoded on first use). False
     // when no H.264 encoder is available.

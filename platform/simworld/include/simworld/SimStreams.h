@@ -52,6 +52,9 @@ public:
     // The session a stream belongs to, 0 for an unknown handle.
     long sessionOf(long handle) const;
     int count() const;
+    // Streams started since the process began (a stream stopped and started
+    // again counts twice).
+    int started() const;
 
 private:
     SimStreams();

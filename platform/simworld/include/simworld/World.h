@@ -256,6 +256,7 @@ public:
     void holdCalls(const std::string& call, bool afterWork, const std::string& target, int count = -1);
     bool waitForHeldCalls(const std::string& call, int count, int timeoutMs);
     void releaseCalls(const std::string& call);
+    void releaseCalls(const std::string& call, bool afterWork);
     bool setConfigAnswer(const std::string& id, const std::string& name, const std::string& text);
     int noticesBegun(const std::string& id) const;
 
