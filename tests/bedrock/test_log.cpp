@@ -51,6 +51,11 @@ struct LevelCase {
     bool onConsole;   // shown on standard output by default
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LogLevel : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(LogLevel, LogsUpToInfoAndShowsUpToWarn)

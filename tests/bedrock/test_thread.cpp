@@ -235,6 +235,11 @@ struct PriorityCase {
     Detail::PriorityLevel level;
 };
 
+void PrintTo(const PriorityCase& c, std::ostream* os)
+{
+    *os << "priority " << c.priority << ", policy " << c.policy;
+}
+
 std::string priorityCaseName(const testing::TestParamInfo<PriorityCase>& info)
 {
     return "priority" + std::to_string(info.param.priority) + "_policy" + std::to_string(info.param.policy);

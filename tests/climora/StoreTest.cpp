@@ -139,6 +139,11 @@ struct ReadCase {
     int bind;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ReadTable : public BindingFile, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadTable, AttributesBecomeRecords)

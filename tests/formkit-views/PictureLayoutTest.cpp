@@ -228,6 +228,11 @@ struct SvgCase {
     std::array<QRect, 5> rects;
 };
 
+void PrintTo(const SvgCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const QSize kAbsent(-2, -2);
 
 const SvgCase kSvgCases[] = {

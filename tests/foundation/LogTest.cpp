@@ -62,6 +62,12 @@ struct LevelCase {
     const char* pszStderr; // what standard error receives
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    static const char* const kNames[] = {"Fault", "Error", "Warning", "Info", "Debug"};
+    *os << kNames[static_cast<int>(c.level)];
+}
+
 class LogLevelTest : public LogTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LogLevelTest, LevelChoosesPriorityAndStandardError)

@@ -148,6 +148,11 @@ struct UpdateCase {
     bool sameObject;
 };
 
+static void PrintTo(const UpdateCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class AddressUpdateTest : public NodolinkFixture, public ::testing::WithParamInterface<UpdateCase> {
 protected:
     std::string WorldText() override

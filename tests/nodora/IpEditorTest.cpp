@@ -82,6 +82,11 @@ struct SetTextCase {
     const char* expected;
 };
 
+void PrintTo(const SetTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class IpEditorSetTextTest : public ::testing::TestWithParam<SetTextCase> {};
 
 TEST_P(IpEditorSetTextTest, PiecesAsTheyStand)

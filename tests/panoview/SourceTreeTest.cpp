@@ -109,6 +109,11 @@ struct FilterCase {
     QStringList expanded;
 };
 
+static void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TreeFilter : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(TreeFilter, ShowsMatchesWithTheirWayAndExpandsIt)
