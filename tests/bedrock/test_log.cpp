@@ -134,6 +134,11 @@ struct PlaceCase {
     std::string expected; // between the library and the line number
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LogPlace : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(LogPlace, ModuleAndFileAppearAsTheHeaderWritesThem)

@@ -139,6 +139,11 @@ struct RefusalCase {
     const char* warning;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ThreadRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ThreadRefusal, ReturnsFalseWithItsWarning)

@@ -175,6 +175,11 @@ struct DamagedCase {
     QByteArray bytes;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class DamagedFiles : public BindingFile, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFiles, AreMovedAsideReportedOnceAndTheStoreStartsEmpty)

@@ -143,6 +143,12 @@ struct ConsoleCase {
     const char* pszStderr;
 };
 
+void PrintTo(const ConsoleCase& c, std::ostream* os)
+{
+    static const char* const kNames[] = {"Fault", "Error", "Warning", "Info", "Debug"};
+    *os << kNames[static_cast<int>(c.line)] << " line, " << kNames[static_cast<int>(c.console)] << " asked";
+}
+
 class ConsoleLevelTest : public ConsoleTest, public ::testing::WithParamInterface<ConsoleCase> {};
 
 TEST_P(ConsoleLevelTest, ShowsTheLevelsAskedForOnTheirStream)

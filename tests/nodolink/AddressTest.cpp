@@ -29,6 +29,11 @@ struct AddressCase {
     const char* target;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 // A decoder and a platform of the world, held in their SDK's login; a
 // room-equipment controller on a loopback port nobody listens on, whose
 // login fails at once.

@@ -308,6 +308,11 @@ struct OrderCase {
     std::vector<QString> expected;       // device names in strip order
 };
 
+static void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 PreviewChannel_t Channel(const char* device, bool preferred, bool other)
 {
     PreviewChannel_t channel;
