@@ -4,7 +4,9 @@
 // check-box header against a plain loop setting the same check states.
 // The kit's table is a QTreeView, so its reset is judged against a plain
 // QTreeView set up as the kit sets up its own (no root decoration, no
-// indentation, uniform rows), showing the same model as the kit's view; the
+// indentation, uniform rows, and a check box over the first column that
+// follows the rows on a reset, as the kit's header does), showing the same
+// model as the kit's view; the
 // figures against a QTableView, which lays out no rows on a reset, are
 // printed beside it, and so is the part of the reset spent in the model's
 // notification, where the kit's header walks the rows. Scrolling is judged
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -118,6 +121,7 @@ struct Subject {
     const char* name;
     QAbstractItemView* view;
     Model* model;
+    bool plainHeaderBox; // keeps a check box over column 0 in step on a reset, as the kit's header does
     std::vector<double> resets;
     // The reset notification alone: what the views and the kit's header do
     // at once, before the layout and paint that follow.
@@ -128,6 +132,21 @@ struct Subject {
     double Page() const { return Median(pages); }
 };
 
+// What the kit's check-box header does when the rows are reset, done the
+// plain way for a QTreeView's own box over column 0: read the rows' check
+// states until a mix settles it, and set the box's state when it changed.
+void PlainHeaderBox(QAbstractItemModel* model)
+{
+    bool checked = false, unchecked = false;
+    for (int row = 0, rows = model->rowCount(); row < rows && !(checked && unchecked); ++row)
+        (model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? checked : unchecked) = true;
+    const int state = checked && unchecked ? Qt::PartiallyChecked : checked ? Qt::Checked : Qt::Unchecked;
+    if (model->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt() != state) {
+        const QSignalBlocker blocker(model);
+        model->setHeaderData(0, Qt::Horizontal, state, Qt::CheckStateRole);
+    }
+}
+
 void MeasureRound(Subject& s)
 {
     QAbstractItemView& view = *s.view;
@@ -137,9 +156,14 @@ void MeasureRound(Subject& s)
     (void)QTest::qWaitForWindowExposed(&view);
     QApplication::processEvents();
     view.viewport()->repaint();
+    // A plain view keeps a header box in step with the rows as the kit's does.
+    QMetaObject::Connection box;
+    if (s.plainHeaderBox)
+        box = QObject::connect(s.model, &QAbstractItemModel::modelReset, [&s] { PlainHeaderBox(s.model); });
     auto start = Clock::now();
     s.model->Reset();
     s.notices.push_back(MsSince(start));
+    QObject::disconnect(box);
     view.viewport()->repaint();
     s.resets.push_back(MsSince(start));
     QScrollBar* bar = view.verticalScrollBar();
@@ -203,11 +227,11 @@ int main(int argc, char** argv)
     treeView.setUniformRowHeights(true);
     NXGUI::NxTableView pixmapView;
     NXGUI::NxTableViewSvg svgView;
-    Subject plain{"QTableView", &plainView, &pixmapModel, {}, {}, {}};
-    Subject tree{"QTreeView", &treeView, &pixmapModel, {}, {}, {}};
-    Subject treeSvg{"QTreeView", &treeView, &svgModel, {}, {}, {}};
-    Subject pix{"NxTableView", &pixmapView, &pixmapModel, {}, {}, {}};
-    Subject svg{"NxTableViewSvg", &svgView, &svgModel, {}, {}, {}};
+    Subject plain{"QTableView", &plainView, &pixmapModel, false, {}, {}, {}};
+    Subject tree{"QTreeView", &treeView, &pixmapModel, true, {}, {}, {}};
+    Subject treeSvg{"QTreeView", &treeView, &svgModel, true, {}, {}, {}};
+    Subject pix{"NxTableView", &pixmapView, &pixmapModel, false, {}, {}, {}};
+    Subject svg{"NxTableViewSvg", &svgView, &svgModel, false, {}, {}, {}};
     for (int round = 0; round < kRuns; ++round)
         for (Subject* s : {&tree, &treeSvg, &plain, &pix, &svg})
             MeasureRound(*s);

@@ -162,6 +162,11 @@ struct FailureCase {
     int error;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ComponentFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ComponentFailure, NoFactoryAndTheErrorCode)

@@ -43,6 +43,11 @@ struct OpenCase {
     bool closeOnExec;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FileOpen : public testing::TestWithParam<OpenCase> {};
 
 TEST_P(FileOpen, ModeLettersChooseAccessCreationAndInheritance)
@@ -147,6 +152,11 @@ struct AccessCase {
     int mode;
     bool accessible;
 };
+
+void PrintTo(const AccessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FileAccess : public testing::TestWithParam<AccessCase> {};
 

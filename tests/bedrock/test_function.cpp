@@ -109,6 +109,11 @@ struct EqualityCase {
     bool equal;
 };
 
+void PrintTo(const EqualityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 Counter g_first;
 Counter g_second;
 

@@ -77,6 +77,11 @@ struct SemaphoreCase {
     std::vector<SemaphoreStep> steps;
 };
 
+void PrintTo(const SemaphoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SemaphoreSequence : public testing::TestWithParam<SemaphoreCase> {};
 
 TEST_P(SemaphoreSequence, AnswersEachStep)

@@ -51,6 +51,11 @@ struct LevelCase {
     bool onConsole;   // shown on standard output by default
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LogLevel : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(LogLevel, LogsUpToInfoAndShowsUpToWarn)
@@ -128,6 +133,11 @@ struct PlaceCase {
     const char* file;
     std::string expected; // between the library and the line number
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LogPlace : public testing::TestWithParam<PlaceCase> {};
 

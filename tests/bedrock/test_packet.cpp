@@ -61,6 +61,11 @@ struct ViewCase {
     bool valid;
 };
 
+void PrintTo(const ViewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PacketView : public testing::TestWithParam<ViewCase> {};
 
 // Views of a packet of length 5.
@@ -142,6 +147,11 @@ struct OversizeCase {
     std::size_t size;
     std::size_t extra;
 };
+
+void PrintTo(const OversizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PacketOversize : public testing::TestWithParam<OversizeCase> {};
 

@@ -139,6 +139,11 @@ struct RefusalCase {
     const char* warning;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ThreadRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ThreadRefusal, ReturnsFalseWithItsWarning)
@@ -234,6 +239,11 @@ struct PriorityCase {
     int policy;
     Detail::PriorityLevel level;
 };
+
+void PrintTo(const PriorityCase& c, std::ostream* os)
+{
+    *os << "priority " << c.priority << ", policy " << c.policy;
+}
 
 std::string priorityCaseName(const testing::TestParamInfo<PriorityCase>& info)
 {

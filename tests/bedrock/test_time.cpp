@@ -33,6 +33,11 @@ struct NormalizeCase {
     const char* out;
 };
 
+void PrintTo(const NormalizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TimeNormalize : public testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(TimeNormalize, ClampsFieldsAndComputesTheWeekday)
@@ -60,6 +65,11 @@ struct SecondsCase {
     CTime in;
     std::int64_t seconds;
 };
+
+void PrintTo(const SecondsCase& c, std::ostream* os)
+{
+    *os << c.seconds << " seconds";
+}
 
 class TimeToSeconds : public testing::TestWithParam<SecondsCase> {};
 
@@ -168,6 +178,11 @@ struct ClampCase {
     CTime target;
     const char* expected;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SetTimeClamp : public SetTime, public testing::WithParamInterface<ClampCase> {};
 

@@ -130,6 +130,11 @@ struct ExpiryCase {
     std::uint64_t next;
 };
 
+void PrintTo(const ExpiryCase& c, std::ostream* os)
+{
+    *os << "expiry " << c.expiry << " at " << c.now;
+}
+
 class TimerExpiry : public testing::TestWithParam<ExpiryCase> {};
 
 TEST_P(TimerExpiry, PeriodicTimerAdvancesByWholePeriods)

@@ -47,6 +47,11 @@ struct FaultCase {
     bool waitsForTheTimeout;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FaultTable : public Faults, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultTable, RequestsEndWithinTheAnswerTime)

@@ -22,6 +22,11 @@ struct ListCase {
     int listed;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.devices << " devices";
+}
+
 class DeviceLists : public ControllerFixture, public testing::WithParamInterface<ListCase> {};
 
 TEST_P(DeviceLists, StoreWhatFitsWithTheSessionHandle)

@@ -132,6 +132,11 @@ struct BodyCase {
     std::vector<int> types; // delivered, in order
 };
 
+void PrintTo(const BodyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NotificationBodies : public Notifications, public testing::WithParamInterface<BodyCase> {};
 
 TEST_P(NotificationBodies, DeliverTheDevicesUpToTheFirstBadOne)

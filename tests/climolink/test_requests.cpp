@@ -17,6 +17,11 @@ struct ControlCase {
     std::vector<std::string> methods; // as the controller saw them
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 ControlCase LampCase()
 {
     return {"OrdinaryLampAlwaysSwitches",
@@ -123,6 +128,11 @@ struct ResultCase {
     int deviceControl; // what a device control gives
     int sceneControl;  // what running a scene gives
 };
+
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << "result " << c.result;
+}
 
 class ResultMapping : public ControllerFixture, public testing::WithParamInterface<ResultCase> {};
 

@@ -17,6 +17,11 @@ struct FeedCase {
     std::size_t limit;
 };
 
+void PrintTo(const FeedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Assembler : public testing::TestWithParam<FeedCase> {};
 
 TEST_P(Assembler, CutsAtEachNulAndKeepsTheRest)
@@ -53,6 +58,11 @@ struct ParseCase {
     int code;
     std::string body;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Parse : public testing::TestWithParam<ParseCase> {};
 

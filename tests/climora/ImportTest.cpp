@@ -63,6 +63,11 @@ struct RefusedImport {
     QString box;
 };
 
+void PrintTo(const RefusedImport& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class RefusedImports : public ClimoraFixture, public ::testing::WithParamInterface<RefusedImport> {};
 
 TEST_P(RefusedImports, ShowTheReasonAndChangeNothing)
@@ -127,6 +132,11 @@ struct UnreadLayout {
     void (*make)(const QString& path);
     QString box;
 };
+
+void PrintTo(const UnreadLayout& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class UnreadLayouts : public ClimoraFixture, public ::testing::WithParamInterface<UnreadLayout> {};
 

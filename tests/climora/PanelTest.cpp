@@ -206,6 +206,11 @@ struct FailedWrite {
     const char* reason;
 };
 
+void PrintTo(const FailedWrite& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PanelFailedWrite : public Panel, public ::testing::WithParamInterface<FailedWrite> {};
 
 TEST_P(PanelFailedWrite, KeepsTheOldBindingsAndSaysSo)

@@ -139,6 +139,11 @@ struct ReadCase {
     int bind;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ReadTable : public BindingFile, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadTable, AttributesBecomeRecords)
@@ -169,6 +174,11 @@ struct DamagedCase {
     const char* what;
     QByteArray bytes;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class DamagedFiles : public BindingFile, public ::testing::WithParamInterface<DamagedCase> {};
 

@@ -134,6 +134,11 @@ struct ButtonSignal {
     const char* signalLog;
 };
 
+void PrintTo(const ButtonSignal& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CalendarButtons : public ::testing::TestWithParam<ButtonSignal> {};
 
 TEST_P(CalendarButtons, SignalWhatTheOwnerDoes)
@@ -168,6 +173,11 @@ struct Limit {
     int year, month, day, hour;
     QDate expected; // null: unchanged
 };
+
+void PrintTo(const Limit& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CalendarLimits : public ::testing::TestWithParam<Limit> {};
 

@@ -101,6 +101,11 @@ struct Pair {
     const char* endEnabled;
 };
 
+void PrintTo(const Pair& c, std::ostream* os)
+{
+    *os << c.days << " days";
+}
+
 class DateTimeEditPair : public ::testing::TestWithParam<Pair> {};
 
 TEST_P(DateTimeEditPair, EndFollowsTheStart)

@@ -170,6 +170,11 @@ struct CloseWay {
     std::function<void(RangePicker&)> close;
 };
 
+void PrintTo(const CloseWay& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RangePickerCloses : public RangePicker, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(RangePickerCloses, LeavesTheButtonUnchecked)

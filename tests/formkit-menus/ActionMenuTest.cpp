@@ -31,6 +31,11 @@ struct StateCase {
     const char* picture;
 };
 
+void PrintTo(const StateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ActionState : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(ActionState, StoresTheStateAndShowsItsPicture)
@@ -87,6 +92,11 @@ struct MoveCase {
     QPoint at;
     int expectedTop; // -1: where Qt put it
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MenuMove : public ::testing::TestWithParam<MoveCase> {};
 

@@ -24,6 +24,11 @@ struct PlaceCase {
     QRect expected; // the container's global geometry
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Box 200 x 30; the container goes to (x, box bottom - 1) below, or ends on
 // the box's top row above.
 const PlaceCase kPlaces[] = {

@@ -115,6 +115,11 @@ struct LookCase {
     int shownAlpha;
 };
 
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << (*c.font ? c.font : "no font") << ", alpha " << c.alpha << (c.special ? ", special" : "");
+}
+
 class CaptionLooks : public Captions, public ::testing::WithParamInterface<LookCase> {};
 
 TEST_P(CaptionLooks, FontAlignmentAndBackgroundAlpha)
@@ -221,6 +226,11 @@ struct ReadableCase {
     QPoint topLeft;
 };
 
+void PrintTo(const ReadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ReadableCaptions : public Captions, public ::testing::WithParamInterface<ReadableCase> {};
 
 TEST_P(ReadableCaptions, KeepTheirPlaceAndAReadableSize)
@@ -322,6 +332,11 @@ struct BackgroundCase {
     int alpha;
     bool clear; // the video shows around the letters
 };
+
+void PrintTo(const BackgroundCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CaptionBackgrounds : public Captions, public ::testing::WithParamInterface<BackgroundCase> {
 protected:

@@ -18,6 +18,11 @@ struct SplitCase {
     int expected;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.cells << " cells, " << c.start << " to " << c.end;
+}
+
 class SplitCountTable : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCountTable, CoversTheWallCellsAndNeverDropsToZero)
@@ -37,6 +42,11 @@ struct PlacementCase {
     bool noGap;
     QRect expected; // in a 1000 × 500 wall
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.scale.dLeft << ',' << c.scale.dTop << ' ' << c.scale.dRight << ',' << c.scale.dBottom << (c.noGap ? ", no gap" : "");
+}
 
 class ScreenPlacementTable : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -59,6 +69,11 @@ struct DockCase {
     StructScaleRect rect;
     StructScaleRect expected;
 };
+
+void PrintTo(const DockCase& c, std::ostream* os)
+{
+    *os << c.rows << 'x' << c.cols << " grid, " << c.rect.dLeft << ',' << c.rect.dTop << ' ' << c.rect.dRight << ',' << c.rect.dBottom;
+}
 
 class DockTable : public ::testing::TestWithParam<DockCase> {};
 
@@ -115,6 +130,11 @@ struct LinesCase {
     int alignment;
     const char* expected;
 };
+
+void PrintTo(const LinesCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << "\", alignment " << c.alignment;
+}
 
 class CaptionLinesTable : public ::testing::TestWithParam<LinesCase> {};
 

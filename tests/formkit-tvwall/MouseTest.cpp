@@ -48,6 +48,11 @@ struct MoveCase {
     QRect expected; // pixels
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << "by " << c.delta.x() << ',' << c.delta.y();
+}
+
 class MoveOneWindow : public WallMouse, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveOneWindow, StopsAtTheScreenEdgesAndReportsItsNewPlace)
@@ -109,6 +114,11 @@ struct ResizeCase {
     QRect expected;
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* os)
+{
+    *os << c.region;
+}
+
 class ResizeByBorder : public WallMouse, public ::testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(ResizeByBorder, MovesTheGrippedEdgesAndKeepsTheMinimumSize)
@@ -152,6 +162,11 @@ struct DrawCase {
     bool opens;
     StructScaleRect expected;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os)
+{
+    *os << "from " << c.from.x() << ',' << c.from.y() << " to " << c.to.x() << ',' << c.to.y();
+}
 
 class DrawToOpen : public WallMouse, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -252,6 +267,11 @@ struct LockCase {
     bool wallLocked;
     const char* text;
 };
+
+void PrintTo(const LockCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class LockRefusals : public WallMouse, public ::testing::WithParamInterface<LockCase> {};
 

@@ -20,6 +20,11 @@ struct ScenePlacementCase {
     QRectF expected;
 };
 
+void PrintTo(const ScenePlacementCase& c, std::ostream* os)
+{
+    *os << c.scale.dLeft << ',' << c.scale.dTop << ' ' << c.scale.dRight << ',' << c.scale.dBottom;
+}
+
 class ScenePlacementTable : public ::testing::TestWithParam<ScenePlacementCase> {};
 
 TEST_P(ScenePlacementTable, TruncatesTheTopLeftAndRoundsTheBottomRight)
@@ -46,6 +51,11 @@ struct GridCase {
     int rows, cols;
     QVector<QLine> expected;
 };
+
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << c.rows << 'x' << c.cols << " grid";
+}
 
 class GridLinesTable : public ::testing::TestWithParam<GridCase> {};
 

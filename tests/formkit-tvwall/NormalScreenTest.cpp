@@ -87,6 +87,11 @@ struct ScreenPaintCase {
     bool text;
 };
 
+void PrintTo(const ScreenPaintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ScreenPaintTable : public NormalScreenTest, public ::testing::WithParamInterface<ScreenPaintCase> {};
 
 // Counts the white pixels of the text in the screen's middle band.

@@ -143,6 +143,11 @@ struct SplitCase {
     int splitRows, splitCols;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitTable : public NormalWallTest, public ::testing::WithParamInterface<SplitCase> {};
 
 TEST_P(SplitTable, ScreensGetTheCellsTheyCoverAndAtLeastOne)
@@ -256,6 +261,11 @@ struct ExtendedClickCase {
     int signals_;
 };
 
+void PrintTo(const ExtendedClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ExtendedClickTable : public NormalWallTest, public ::testing::WithParamInterface<ExtendedClickCase> {};
 
 TEST_P(ExtendedClickTable, ModeTwoClicksToggleWindowsButNotOnTheTitleBar)
@@ -301,6 +311,11 @@ struct DrawCase {
     bool opens;
     Units expected;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DrawTable : public NormalWallTest, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -360,6 +375,11 @@ struct ResizeCase {
     QPointF to;
     QRectF expected; // geometry in the screen
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ResizeTable : public NormalWallTest, public ::testing::WithParamInterface<ResizeCase> {};
 
@@ -557,6 +577,11 @@ struct HoverCase {
     QPointF where;
     Qt::CursorShape cursor;
 };
+
+void PrintTo(const HoverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HoverTable : public NormalWallTest, public ::testing::WithParamInterface<HoverCase> {};
 

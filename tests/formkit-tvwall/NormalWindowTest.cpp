@@ -171,6 +171,11 @@ struct PrecisionCase {
     bool changes;
 };
 
+void PrintTo(const PrecisionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PrecisionTable : public NormalWindowTest, public ::testing::WithParamInterface<PrecisionCase> {};
 
 TEST_P(PrecisionTable, ChangesWithinThePrecisionAreIgnored)
@@ -219,6 +224,11 @@ struct SnapCase {
     StructScaleRect to;
     bool snaps;
 };
+
+void PrintTo(const SnapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SnapTable : public NormalWindowTest, public ::testing::WithParamInterface<SnapCase> {};
 

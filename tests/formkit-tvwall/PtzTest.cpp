@@ -42,6 +42,11 @@ struct CommandCase {
     int type;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.button;
+}
+
 class PtzCommands : public PtzPanel, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(PtzCommands, PressStartsAndReleaseStopsWithTheSpeed)
@@ -97,6 +102,11 @@ struct SizeCase {
     bool opens;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.width << 'x' << c.height;
+}
+
 class PtzSizeLimit : public PtzPanel, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(PtzSizeLimit, SmallWindowsRefuseThePanel)
@@ -120,6 +130,11 @@ struct CloseCase {
     void (*act)(PtzPanel&, NxTVWallOperateWnd&);
     const char* toast; // null: none
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class PtzClosing : public PtzPanel, public ::testing::WithParamInterface<CloseCase> {};
 

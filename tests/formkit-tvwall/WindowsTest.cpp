@@ -175,6 +175,11 @@ struct OverflowCase {
     bool more;
 };
 
+void PrintTo(const OverflowCase& c, std::ostream* os)
+{
+    *os << c.width << " pixels wide";
+}
+
 class TitleOverflow : public WallWindows, public ::testing::WithParamInterface<OverflowCase> {};
 
 TEST_P(TitleOverflow, HidesTheLeftmostButtonsThatDoNotFit)
@@ -239,6 +244,11 @@ struct PairCase {
     const char* onTip;
     void (NxTVWallOperateWnd::*clicked)(int, int);
 };
+
+void PrintTo(const PairCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ButtonPairs : public WallWindows, public ::testing::WithParamInterface<PairCase> {};
 

@@ -88,6 +88,11 @@ struct StateCase {
     int start = Qt::PartiallyChecked; // the box before the first row
 };
 
+void PrintTo(const StateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BoxFollowsRows : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(BoxFollowsRows, AsRowsAreAdded)
@@ -181,6 +186,11 @@ struct ClickCase {
     QList<int> rows;
     int requested;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BoxClick : public ::testing::TestWithParam<ClickCase> {};
 

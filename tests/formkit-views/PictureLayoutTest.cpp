@@ -46,6 +46,11 @@ struct Case {
     std::array<int, 5> lefts; // expected left edges, kNone for an empty rectangle
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const QRect kCell(100, 10, 200, 30); // x 100..299
 
 const Case kCases[] = {
@@ -227,6 +232,11 @@ struct SvgCase {
     std::array<QSize, 5> sizes; // QSize(-2, -2): role absent; QSize(): set without a size
     std::array<QRect, 5> rects;
 };
+
+void PrintTo(const SvgCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const QSize kAbsent(-2, -2);
 

@@ -94,6 +94,11 @@ struct NoChoiceCase {
     QVariant entries; // role 377
 };
 
+void PrintTo(const NoChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ComboWithoutChoice : public ::testing::TestWithParam<NoChoiceCase> {};
 
 // Committed with no entry chosen, the cell keeps its text; the signal still comes.

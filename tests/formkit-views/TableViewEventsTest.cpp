@@ -104,6 +104,11 @@ struct ClickCase {
     QStringList expected;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ClickSignals : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(ClickSignals, ComeInOrder)

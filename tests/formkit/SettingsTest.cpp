@@ -133,6 +133,11 @@ struct SettingsFault {
     bool scratch; // the first such call of the save (a scratch copy's), else its last (the file's)
 };
 
+void PrintTo(const SettingsFault& c, std::ostream* os)
+{
+    *os << testsupport::IoCallName(c.call) << (c.scratch ? " of the scratch copy" : " of the file");
+}
+
 class SettingsFaultTest : public SettingsTest, public ::testing::WithParamInterface<SettingsFault> {};
 
 TEST_P(SettingsFaultTest, KeepsTheFileAndEveryKey)
@@ -319,6 +324,11 @@ struct RefusedWrite {
     const char* reason;
 };
 
+void PrintTo(const RefusedWrite& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RefusedWriteTest : public ::testing::TestWithParam<RefusedWrite> {};
 
 TEST_P(RefusedWriteTest, LeavesTheOldFileWholeAndSaysWhy)
@@ -410,6 +420,11 @@ struct UnreadableSettings {
     bool atStart;
     const char* reason;
 };
+
+void PrintTo(const UnreadableSettings& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UnreadableSettingsTest : public SettingsTest, public ::testing::WithParamInterface<UnreadableSettings> {
 protected:

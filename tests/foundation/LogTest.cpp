@@ -62,6 +62,12 @@ struct LevelCase {
     const char* pszStderr; // what standard error receives
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    static const char* const kNames[] = {"Fault", "Error", "Warning", "Info", "Debug"};
+    *os << kNames[static_cast<int>(c.level)];
+}
+
 class LogLevelTest : public LogTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LogLevelTest, LevelChoosesPriorityAndStandardError)
@@ -136,6 +142,12 @@ struct ConsoleCase {
     const char* pszStdout; // what each stream shows
     const char* pszStderr;
 };
+
+void PrintTo(const ConsoleCase& c, std::ostream* os)
+{
+    static const char* const kNames[] = {"Fault", "Error", "Warning", "Info", "Debug"};
+    *os << kNames[static_cast<int>(c.line)] << " line, " << kNames[static_cast<int>(c.console)] << " asked";
+}
 
 class ConsoleLevelTest : public ConsoleTest, public ::testing::WithParamInterface<ConsoleCase> {};
 

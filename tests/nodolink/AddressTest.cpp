@@ -29,6 +29,11 @@ struct AddressCase {
     const char* target;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 // A decoder and a platform of the world, held in their SDK's login; a
 // room-equipment controller on a loopback port nobody listens on, whose
 // login fails at once.
@@ -147,6 +152,11 @@ struct UpdateCase {
     const char* ip; // the address the update gives the decoder added at 10.1.0.1
     bool sameObject;
 };
+
+static void PrintTo(const UpdateCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class AddressUpdateTest : public NodolinkFixture, public ::testing::WithParamInterface<UpdateCase> {
 protected:

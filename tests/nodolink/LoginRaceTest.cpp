@@ -24,6 +24,11 @@ struct LoginRaceCase {
     std::vector<std::string> events; // every device event but channel updates, in order
 };
 
+void PrintTo(const LoginRaceCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class LoginRaceTest : public NodolinkFixture, public ::testing::WithParamInterface<LoginRaceCase> {
 protected:
     std::string WorldText() override

@@ -36,6 +36,11 @@ struct AddCase {
     QString newPort = QString();
 };
 
+void PrintTo(const AddCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // A whole, valid add of Charlie, for the cases that change one thing of it.
 std::vector<DialogStep> AddCharlie(const QString& title = "Charlie", const QString& address = "10.1.0.3",
                                    const QString& port = "37777", const QString& user = "admin",

@@ -35,6 +35,11 @@ struct SizeCase {
     int encrypted;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.plain << " bytes";
+}
+
 class DeviceListSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(DeviceListSizeTest, EncryptedSizeAndRoundTrip)
@@ -72,6 +77,11 @@ struct HostileCase {
     QByteArray (*make)(const QByteArray& good);
     DeviceListError expected;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DeviceListHostileTest : public ::testing::TestWithParam<HostileCase> {};
 

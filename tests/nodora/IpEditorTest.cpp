@@ -20,6 +20,11 @@ struct KeyCase {
     int focusPart;     // part with the focus afterwards
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class IpEditorTest : public ::testing::TestWithParam<KeyCase> {
 protected:
     void SetUp() override
@@ -81,6 +86,11 @@ struct SetTextCase {
     const char* text;
     const char* expected;
 };
+
+void PrintTo(const SetTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IpEditorSetTextTest : public ::testing::TestWithParam<SetTextCase> {};
 

@@ -279,6 +279,11 @@ struct UnreadPasswordCase {
     const char* cause;      // the cause the row and the login refusal name
 };
 
+void PrintTo(const UnreadPasswordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UnreadPasswordTest : public PageFixture, public ::testing::WithParamInterface<UnreadPasswordCase> {
 protected:
     static constexpr const char* kKey = "k7Q2mV9xT4bL1nW8";

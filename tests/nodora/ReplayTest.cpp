@@ -138,6 +138,11 @@ struct UnreadDeviceFile {
     int passing;
 };
 
+void PrintTo(const UnreadDeviceFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UnreadDeviceFileTest : public PageFixture, public ::testing::WithParamInterface<UnreadDeviceFile> {
 protected:
     QByteArray InitialFile() override { return FileWith(kRecords); }

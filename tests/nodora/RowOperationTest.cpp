@@ -36,6 +36,11 @@ struct RowOpCase {
     QStringList devices = {}; // every device kept (cards, file records); empty: the rows
 };
 
+void PrintTo(const RowOpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Real pointer moves: entering the card shows its buttons.
 void HoverAndClick(PageFixture& page, QWidget* card, const char* button)
 {

@@ -10,6 +10,11 @@ struct IpTextCase {
     IpTextError error;
 };
 
+void PrintTo(const IpTextCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class CheckIpTextTest : public ::testing::TestWithParam<IpTextCase> {};
 
 TEST_P(CheckIpTextTest, Classifies)
@@ -41,6 +46,11 @@ struct GreaterCase {
     bool greater;
 };
 
+void PrintTo(const GreaterCase& c, std::ostream* os)
+{
+    *os << c.a << " against " << c.b;
+}
+
 class IsIPGreaterTest : public ::testing::TestWithParam<GreaterCase> {};
 
 TEST_P(IsIPGreaterTest, ComparesAsNumbers)
@@ -63,6 +73,11 @@ struct SegmentCase {
     const char* first;
     const char* last;
 };
+
+void PrintTo(const SegmentCase& c, std::ostream* os)
+{
+    *os << c.start << " to " << c.end;
+}
 
 class SegmentTest : public ::testing::TestWithParam<SegmentCase> {};
 
@@ -92,6 +107,11 @@ struct FoundCase {
     const char* ip;
     bool listable;
 };
+
+void PrintTo(const FoundCase& c, std::ostream* os)
+{
+    *os << c.ip;
+}
 
 class ListableTest : public ::testing::TestWithParam<FoundCase> {};
 

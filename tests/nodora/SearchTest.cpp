@@ -247,6 +247,11 @@ struct RangeCase {
     QStringList boxes;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SearchRangeBoxTest : public SearchTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(SearchRangeBoxTest, BadRangesStartNothing)

@@ -40,6 +40,11 @@ struct LoginCase {
     const char* password = "";
 };
 
+void PrintTo(const LoginCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LoginInfoTest : public ::testing::TestWithParam<LoginCase> {};
 
 TEST_P(LoginInfoTest, TipsAndAcceptance)
@@ -128,6 +133,11 @@ struct PasswordCase {
     bool paste; // through the clipboard with Ctrl+V, else key by key
 };
 
+void PrintTo(const PasswordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PasswordLimitTest : public ::testing::TestWithParam<PasswordCase> {};
 
 TEST_P(PasswordLimitTest, FieldKeepsAtMost256Bytes)
@@ -164,6 +174,11 @@ struct WaitCase {
     bool ownerStops; // the owner ends the wait after the key (if any)
     int abnormalExits;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WaitingWidgetTest : public ::testing::TestWithParam<WaitCase> {
 protected:

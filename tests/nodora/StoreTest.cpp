@@ -177,6 +177,11 @@ struct BadAttribute {
     int length;
 };
 
+void PrintTo(const BadAttribute& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StoreBadAttributeTest : public StoreTest, public ::testing::WithParamInterface<BadAttribute> {};
 
 TEST_P(StoreBadAttributeTest, RefusedPasswordLeavesTheRecordWithoutPassword)
@@ -410,6 +415,11 @@ struct HostileFile {
     QByteArray (*make)();
     const char* why;
 };
+
+void PrintTo(const HostileFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StoreHostileFileTest : public StoreTest, public ::testing::WithParamInterface<HostileFile> {};
 

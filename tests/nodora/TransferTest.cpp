@@ -263,6 +263,11 @@ struct HostileImport {
     QByteArray (*make)(const QByteArray& exported);
 };
 
+void PrintTo(const HostileImport& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HostileImportTest : public TransferTest, public ::testing::WithParamInterface<HostileImport> {};
 
 TEST_P(HostileImportTest, RefusedAndNothingTouched)

@@ -208,6 +208,11 @@ struct MoveStory {
     std::vector<MoveStep> steps;
 };
 
+void PrintTo(const MoveStory& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UnnoticedMoveStories : public ::testing::TestWithParam<MoveStory> {};
 
 constexpr Panolink::TVWallRect_t kBefore{0, 0, 4096, 8192};

@@ -186,6 +186,11 @@ struct DropColumnCase {
     int leftUnit; // the new window's left edge in 0..8192
 };
 
+void PrintTo(const DropColumnCase& c, std::ostream* os)
+{
+    *os << "at " << c.x << " of the width";
+}
+
 class DropColumns : public CanvasOperationsTest, public ::testing::WithParamInterface<DropColumnCase> {};
 
 TEST_P(DropColumns, LandInTheCellUnderThePoint)
@@ -317,6 +322,11 @@ struct ToggleCase {
     bool (NXGUI::NxTVWallOperateWnd::*status)(int, int) const;
 };
 
+void PrintTo(const ToggleCase& c, std::ostream* os)
+{
+    *os << c.button;
+}
+
 class PreviewToggles : public CanvasOperationsTest, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(PreviewToggles, TurnTheButtonAndSendNothing)
@@ -344,6 +354,11 @@ struct WallToggleCase {
     bool (NXGUI::NxTVWallOperateWnd::*status)(int, int) const;
     const char* field; // the window's flag on the decoder
 };
+
+void PrintTo(const WallToggleCase& c, std::ostream* os)
+{
+    *os << c.field;
+}
 
 class WallToggles : public CanvasOperationsTest, public ::testing::WithParamInterface<WallToggleCase> {};
 
@@ -490,6 +505,11 @@ struct SplitCase {
     int item;
     int side;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << "item " << c.item << ", side " << c.side;
+}
 
 class Splits : public CanvasOperationsTest, public ::testing::WithParamInterface<SplitCase> {};
 
@@ -714,6 +734,11 @@ struct DropsBeforeTheAnswer {
     int chosenAfter;          // the tree's row clicked afterwards
 };
 
+void PrintTo(const DropsBeforeTheAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DropsBeforeAnswers : public CanvasOperationsTest, public ::testing::WithParamInterface<DropsBeforeTheAnswer> {};
 
 TEST_P(DropsBeforeAnswers, EachWindowShowsTheCameraDroppedToOpenIt)
@@ -914,6 +939,11 @@ struct ForgedDrop {
     const char* text;
 };
 
+void PrintTo(const ForgedDrop& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ForgedDrops : public CanvasOperationsTest, public ::testing::WithParamInterface<ForgedDrop> {
 public:
     QByteArray Payload()
@@ -1027,6 +1057,11 @@ struct DoubleClickCase {
     std::vector<int> canvasAfter;  // in the wall's units
     std::vector<int> decoderAfter; // the window's rectangle on the decoder
 };
+
+static void PrintTo(const DoubleClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Where the canvas shows window id of that screen, in wall units (empty when
 // it shows none).

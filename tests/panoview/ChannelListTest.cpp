@@ -322,6 +322,11 @@ struct RefusedTourWrite {
     bool readBackFails;
 };
 
+static void PrintTo(const RefusedTourWrite& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RefusedTourWrites : public ChannelListTest, public ::testing::WithParamInterface<RefusedTourWrite> {};
 
 TEST_P(RefusedTourWrites, BringTheRowsBackToTheDecodersList)

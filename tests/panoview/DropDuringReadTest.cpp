@@ -34,6 +34,11 @@ struct HeldDrop {
     bool readAnswersFirst; // the refresh's answer comes before the held call's
 };
 
+void PrintTo(const HeldDrop& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DropDuringRead : public PageFixture, public ::testing::WithParamInterface<HeldDrop> {
 public:
     void TearDown() override

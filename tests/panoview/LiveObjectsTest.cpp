@@ -54,6 +54,11 @@ struct PayloadCase {
     bool plainNumber;
 };
 
+void PrintTo(const PayloadCase& c, std::ostream* os)
+{
+    *os << '"' << c.data << '"';
+}
+
 class Payloads : public ::testing::TestWithParam<PayloadCase> {};
 
 TEST_P(Payloads, OnlyPlainDecimalNumbersAreTokens)

@@ -46,6 +46,11 @@ struct WheelCase {
     QPoint scroll; // the last wheel signal's values
 };
 
+void PrintTo(const WheelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MapWheel : public ::testing::TestWithParam<WheelCase> {};
 
 } // namespace

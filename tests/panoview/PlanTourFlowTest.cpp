@@ -438,6 +438,11 @@ struct StartFault {
     bool barStays; // the bar shows before the device's answer
 };
 
+static void PrintTo(const StartFault& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class PlanTourFaults : public PlanTourPage, public ::testing::WithParamInterface<StartFault> {};
 
 // A refused registration sends nothing; a refused tour write takes the bar down.

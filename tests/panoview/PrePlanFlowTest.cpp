@@ -53,6 +53,11 @@ struct WallKind {
     bool platform;
 };
 
+void PrintTo(const WallKind& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 // The hall's first wall as the simulated decoder holds it now.
 QJsonObject HallWall()
 {

@@ -291,6 +291,11 @@ struct PicturesClose {
     } way;
 };
 
+void PrintTo(const PicturesClose& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PicturesCloses : public SettingsPanelsTest, public ::testing::WithParamInterface<PicturesClose> {};
 
 TEST_P(PicturesCloses, TheToolGoesBackToNormal)
@@ -339,6 +344,11 @@ struct PanelOfAGoneWall {
     const char* name;
     bool deleted; // the device deleted, else logged out
 };
+
+void PrintTo(const PanelOfAGoneWall& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PanelsOfAGoneWall : public SettingsPanelsTest, public ::testing::WithParamInterface<PanelOfAGoneWall> {};
 
@@ -526,6 +536,11 @@ struct PictureTypes {
     const char* offered; // the dialog's patterns
 };
 
+void PrintTo(const PictureTypes& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PictureTypesOffered : public SettingsPanelsTest, public ::testing::WithParamInterface<PictureTypes> {};
 
 TEST_P(PictureTypesOffered, AreThoseTheDecoderTakes)
@@ -612,6 +627,11 @@ struct LeaveCell {
     const char* name;
     void (*leave)(QTableWidget* rows, QComboBox* combo);
 };
+
+void PrintTo(const LeaveCell& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BackgroundCellLeft : public SettingsPanelsTest, public ::testing::WithParamInterface<LeaveCell> {};
 
@@ -958,6 +978,11 @@ struct SilentPower {
     bool held; // never answered (held past the panel's wait); else answered at the service's time-out
 };
 
+void PrintTo(const SilentPower& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PowerPanelSilent : public SettingsPanelsTest, public ::testing::WithParamInterface<SilentPower> {};
 
 TEST_P(PowerPanelSilent, EndsInAClearMessage)
@@ -1018,6 +1043,11 @@ struct HeldSwitch {
     bool on;
     bool givenUp; // held past the panel's wait; else let go within it
 };
+
+void PrintTo(const HeldSwitch& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PowerSwitchHeld : public SettingsPanelsTest, public ::testing::WithParamInterface<HeldSwitch> {
 protected:
@@ -1395,6 +1425,11 @@ struct WindowToolCase {
     const char* decodePolicy;
     const char* signalAdjust;
 };
+
+void PrintTo(const WindowToolCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WindowTools : public SettingsPanelsTest, public ::testing::WithParamInterface<WindowToolCase> {
 public:

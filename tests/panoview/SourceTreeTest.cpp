@@ -109,6 +109,11 @@ struct FilterCase {
     QStringList expanded;
 };
 
+static void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TreeFilter : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(TreeFilter, ShowsMatchesWithTheirWayAndExpandsIt)
@@ -302,6 +307,11 @@ struct OrderCase {
     std::vector<PreviewChannel_t> found; // in discovery order
     std::vector<QString> expected;       // device names in strip order
 };
+
+static void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 PreviewChannel_t Channel(const char* device, bool preferred, bool other)
 {

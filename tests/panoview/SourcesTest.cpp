@@ -250,6 +250,11 @@ struct SearchCase {
     QStringList shown; // channel rows the filtered view shows, depth first
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SourcesSearch : public SourcesTest, public ::testing::WithParamInterface<SearchCase> {};
 
 QStringList ShownChannels(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex())

@@ -303,6 +303,11 @@ struct SelectedBlockCase {
     bool byWindow; // selected by a click on one of its windows, else on the empty screen
 };
 
+static void PrintTo(const SelectedBlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitOnSelectedBlockTest : public ToolBarTest, public ::testing::WithParamInterface<SelectedBlockCase> {};
 
 TEST_P(SplitOnSelectedBlockTest, SplitsTheSelectedBlockNamedInTheQuestion)
@@ -415,6 +420,11 @@ struct GridCase {
     int rows;
     int columns;
 };
+
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << c.windows << " windows";
+}
 
 class AutoLayoutGrids : public ToolBarTest, public ::testing::WithParamInterface<GridCase> {};
 

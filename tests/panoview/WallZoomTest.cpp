@@ -168,6 +168,11 @@ struct PageShape {
     int width, height;
 };
 
+static void PrintTo(const PageShape& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ZoomBack : public WallZoomTest, public ::testing::WithParamInterface<PageShape> {};
 
 TEST_P(ZoomBack, GivesEveryScreenItsPlaceAndSize)

@@ -67,6 +67,11 @@ struct ValueCase {
     QStringList values; // X, Y, width, height
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.screen;
+}
+
 class WindowInfoValueTable : public WindowInfoValues, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(WindowInfoValueTable, ShowsEvenPixelsCappedAtTheScreen)

@@ -295,6 +295,11 @@ struct CredentialFileCase {
     bool unread;
 };
 
+void PrintTo(const CredentialFileCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 void WriteFile(const QString& path, const QByteArray& content,
                QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
 {

@@ -440,6 +440,11 @@ struct KeptWrite {
     QStringList plans;   // the case's plans the next start reads back
 };
 
+void PrintTo(const KeptWrite& c, std::ostream* os)
+{
+    *os << c.kase;
+}
+
 class KeptWrites : public KeptStateRestart, public ::testing::WithParamInterface<KeptWrite> {
 };
 

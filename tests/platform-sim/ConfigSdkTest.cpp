@@ -108,6 +108,11 @@ struct BadParse {
     int error;
 };
 
+static void PrintTo(const BadParse& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ConfigSdkRefuses : public ::testing::TestWithParam<BadParse> {};
 
 TEST_P(ConfigSdkRefuses, WithAReason)

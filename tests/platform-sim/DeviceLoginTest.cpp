@@ -30,6 +30,11 @@ struct LoginCase {
     int error;
 };
 
+void PrintTo(const LoginCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class DeviceLoginCases : public DeviceLogin, public ::testing::WithParamInterface<LoginCase> {};
 
 } // namespace

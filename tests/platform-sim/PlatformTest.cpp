@@ -111,6 +111,11 @@ struct PlatformLoginCase {
     int result;
 };
 
+void PrintTo(const PlatformLoginCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class PlatformLoginCases : public Platform, public ::testing::WithParamInterface<PlatformLoginCase> {};
 
 } // namespace

@@ -125,6 +125,11 @@ struct ReadAgain {
     const char* mustHold; // a piece of the answer, so that an empty one does not pass
 };
 
+void PrintTo(const ReadAgain& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ReadAgain kReads[] = {
     {"CollectionList", CollectionList, "caption 1|Hello"},
     {"MonitorWall", Walls, "Second|1"},

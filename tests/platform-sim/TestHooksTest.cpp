@@ -100,6 +100,11 @@ struct HeldSwitch {
     int32_t VQ_SPLIT_WINDOW::*flag;
 };
 
+void PrintTo(const HeldSwitch& c, std::ostream* os)
+{
+    *os << c.gate;
+}
+
 class ASwitchHeldOnceDone : public WallFixture, public ::testing::WithParamInterface<HeldSwitch> {};
 
 } // namespace

@@ -20,6 +20,11 @@ struct WallCall {
     bool hasWait;
 };
 
+void PrintTo(const WallCall& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 int sceneCaps(WallFixture& t, int wait)
 {
     auto in = sizedRecord<VQ_IN_MONITORWALL_SCENE>();
@@ -382,6 +387,11 @@ struct BadCall {
     int (*call)(long login);
 };
 
+void PrintTo(const BadCall& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const BadCall kBadCalls[] = {
     {"SceneCapsSize",
      [](long h) {
@@ -657,6 +667,11 @@ struct BadWalls {
     const char* walls; // the decoder's "walls" value
     const char* error;
 };
+
+void PrintTo(const BadWalls& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const BadWalls kBadWalls[] = {
     {"NotAnArray", R"({"name": "x"})", "decoders[0].walls: expected an array"},

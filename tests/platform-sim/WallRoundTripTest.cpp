@@ -17,6 +17,11 @@ struct RoundTrip {
     void (*run)(WallFixture& t);
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WallRoundTrip : public WallFixture, public ::testing::WithParamInterface<RoundTrip> {};
 
 void setSceneReplacesNamedBlocks(WallFixture& t)

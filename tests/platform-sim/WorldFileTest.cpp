@@ -48,6 +48,11 @@ struct BadWorld {
     const char* message; // expected part of the error
 };
 
+static void PrintTo(const BadWorld& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 // A platform whose organisation has `groups` groups, each generating `count`
 // devices of `channels` channels.
 std::string GeneratingPlatform(int groups, int count, int channels)
@@ -156,6 +161,11 @@ struct WorldOnDisk {
     QString (*make)(const QDir& dir);
     const char* message; // expected part of the error
 };
+
+static void PrintTo(const WorldOnDisk& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 QString AbsentFile(const QDir& dir)
 {

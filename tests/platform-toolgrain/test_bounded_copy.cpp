@@ -16,6 +16,11 @@ struct CopyCase {
     std::string expected;
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BoundedCopy : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(BoundedCopy, CutsToFieldOnCharacterBoundaryAndTerminates)

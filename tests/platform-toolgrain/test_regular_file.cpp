@@ -29,6 +29,11 @@ struct ReadCase {
     std::size_t size; // of the content read
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 void Write(const std::string& path, std::size_t bytes, mode_t mode = 0600)
 {
     FILE* f = std::fopen(path.c_str(), "w");

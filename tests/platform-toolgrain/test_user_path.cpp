@@ -109,6 +109,11 @@ struct FallbackCase {
     bool used;
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class UserPathFallbackTest : public UserPathTest, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(UserPathFallbackTest, OnlyAPrivateDirectoryOfThisUserStandsIn)

@@ -353,6 +353,11 @@ struct AwayCase {
     bool stop; // else Play() on a window nobody made, where nothing drawn counts
 };
 
+void PrintTo(const AwayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class X11PlayAway : public X11PlayTest, public ::testing::WithParamInterface<AwayCase> {};
 
 TEST_P(X11PlayAway, TheOldWindowGetsAtMostThePictureBeingDrawn)

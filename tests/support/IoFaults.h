@@ -11,6 +11,7 @@
 // order.
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ enum class IoCall {
 };
 
 const char* IoCallName(IoCall call);
+
+inline void PrintTo(IoCall call, std::ostream* os)
+{
+    *os << IoCallName(call);
+}
 
 // The calls of a save, each to fail in turn in a table of cases:
 // INSTANTIATE_TEST_SUITE_P(EachCall, T, ::testing::ValuesIn(kSaveCalls), IoCallCaseName());
@@ -89,6 +95,12 @@ struct ReadFault {
     IoCall call; // Open or Read
     bool atStart;
 };
+
+inline void PrintTo(const ReadFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 inline const ReadFault kReadFaults[] = {
     {"openFailsAtStart", IoCall::Open, true},
     {"readFailsAtStart", IoCall::Read, true},

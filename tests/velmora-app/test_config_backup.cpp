@@ -339,6 +339,11 @@ struct ExportCase {
     QStringList entries;
 };
 
+void PrintTo(const ExportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ExportEntriesTest : public ConfigBackupTest, public ::testing::WithParamInterface<ExportCase> {};
 
 TEST_P(ExportEntriesTest, AbsentFilesAreLeftOut)
@@ -440,6 +445,11 @@ struct Hostile {
     const char* reason; // the refusal names this
     std::function<bool(const QString& path)> make;
 };
+
+void PrintTo(const Hostile& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 QList<Entry> GoodEntries()
 {
@@ -664,6 +674,11 @@ struct ManifestFault {
     int skip; // 1: the checked read passes and Qt's own read fails
 };
 
+void PrintTo(const ManifestFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UnreadManifestTest : public ConfigBackupTest, public ::testing::WithParamInterface<ManifestFault> {};
 
 TEST_P(UnreadManifestTest, KeepsTheRestorePendingWholeAndSaysSo)
@@ -722,6 +737,11 @@ struct DeviceKeyCase {
     bool targetHasKey;
 };
 
+void PrintTo(const DeviceKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RestoredDeviceKeyTest : public ConfigBackupTest, public ::testing::WithParamInterface<DeviceKeyCase> {};
 
 TEST_P(RestoredDeviceKeyTest, ComesWithTheDeviceList)
@@ -766,6 +786,11 @@ struct KeyNoticeCase {
     bool sameKey;   // the backup's key is the one in force
     bool confirmed; // the operator presses OK on the question
 };
+
+void PrintTo(const KeyNoticeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DeviceKeyNoticeTest : public ConfigBackupTest, public ::testing::WithParamInterface<KeyNoticeCase> {};
 

@@ -181,6 +181,11 @@ struct BadList {
     const char* logText; // a line of the log holds this
 };
 
+void PrintTo(const BadList& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HomePageBadListTest : public HomePageTest, public ::testing::WithParamInterface<BadList> {};
 
 TEST_P(HomePageBadListTest, GivesALogLineAndNoCrash)

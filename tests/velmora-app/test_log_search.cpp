@@ -162,6 +162,11 @@ struct PagingCase {
     std::vector<PagingStep> steps;
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LogPagingTest : public LogSearchTest, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(LogPagingTest, ButtonsArrowsAndTableAfterEachStep)

@@ -376,6 +376,11 @@ struct DataDirCase {
     const char* lockReason = nullptr;
 };
 
+void PrintTo(const DataDirCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 const char kLockNotice[] =
     "Velmora cannot take its lock file %1 (%2), so it cannot tell whether it is already running.";
 

@@ -41,6 +41,11 @@ struct ScreenSkin {
     const char* page;   // colour of the home page below the band
 };
 
+void PrintTo(const ScreenSkin& c, std::ostream* os)
+{
+    *os << (*c.folder ? c.folder : "FirstStart");
+}
+
 class ProgramSkinScreenTest : public ProgramScreenTest, public ::testing::WithParamInterface<ScreenSkin> {};
 
 TEST_P(ProgramSkinScreenTest, MainWindowShowsTheTitleBarAndTheApplicationButtons)

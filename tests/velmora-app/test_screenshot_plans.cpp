@@ -40,6 +40,11 @@ struct PlanSkin {
     const char* accent; // the skin's accent: the border of a selected card
 };
 
+void PrintTo(const PlanSkin& c, std::ostream* os)
+{
+    *os << c.folder;
+}
+
 // The real device-manager and TV-wall modules on the shipped simulated world, and a
 // fake room-equipment controller of this test on 127.0.0.1.
 class ProgramPlanScreenTest : public ::testing::TestWithParam<PlanSkin> {

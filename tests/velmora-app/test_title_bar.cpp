@@ -111,6 +111,11 @@ struct TabSequence {
     std::vector<TabStep> steps;
 };
 
+void PrintTo(const TabSequence& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TabSequenceTest : public TitleBarTest, public ::testing::WithParamInterface<TabSequence> {};
 
 TEST_P(TabSequenceTest, PageAndHighlightAfterEachStep)
@@ -223,6 +228,11 @@ struct TabName {
     const char* name;
     bool elided;
 };
+
+void PrintTo(const TabName& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TabNameTest : public ::testing::TestWithParam<TabName> {};
 

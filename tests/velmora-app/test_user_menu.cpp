@@ -75,6 +75,11 @@ struct MenuSkin {
     const char* exit;
 };
 
+void PrintTo(const MenuSkin& c, std::ostream* os)
+{
+    *os << c.skin;
+}
+
 class MenuSkinTest : public UserMenuTest, public ::testing::WithParamInterface<MenuSkin> {};
 
 TEST_P(MenuSkinTest, VisibleEntriesAndTheirIcons)
@@ -270,6 +275,11 @@ struct SkinChoice {
     const char* stored;
     bool restart;
 };
+
+void PrintTo(const SkinChoice& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SkinChoiceTest : public UserMenuTest, public ::testing::WithParamInterface<SkinChoice> {};
 

@@ -169,6 +169,11 @@ struct CrashCase {
     const char* handlerLine;
 };
 
+void PrintTo(const CrashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const char kSignalLine[] = "enter my_exception_handle handle";
 
 class CrashCaseTest : public CrashDumpTest, public ::testing::WithParamInterface<CrashCase> {};

@@ -21,6 +21,11 @@ struct NameCase {
     bool dump;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DumpNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DumpNames, OnlyThePrefixsOwnPattern)

@@ -301,6 +301,11 @@ struct ModuleListCase {
     const char* loggedLine; // a line the loader must log
 };
 
+void PrintTo(const ModuleListCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class LoadSvrXmlTest : public LoaderTest, public ::testing::WithParamInterface<ModuleListCase> {
 protected:
     QString WithDir(const char* text) const { return QString(text).replace("%1", m_strDir); }

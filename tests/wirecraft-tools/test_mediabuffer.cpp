@@ -126,6 +126,11 @@ struct ExpiryCase {
     int remarks; // puts after which an unsent complete frame of that level is gone
 };
 
+void PrintTo(const ExpiryCase& c, std::ostream* os)
+{
+    *os << "level " << c.level;
+}
+
 class Expiry : public Media, public testing::WithParamInterface<ExpiryCase> {};
 
 TEST_P(Expiry, AnUnsentFrameExpiresByItsLevel)

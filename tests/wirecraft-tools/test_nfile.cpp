@@ -176,6 +176,11 @@ struct BufferCountCase {
     unsigned buffers;
 };
 
+void PrintTo(const BufferCountCase& c, std::ostream* os)
+{
+    *os << c.size << " bytes";
+}
+
 class BufferCount : public BufferedFile, public testing::WithParamInterface<BufferCountCase> {};
 
 // While the disk holds the first write pass, a writer fills every buffer and
@@ -291,6 +296,12 @@ enum class Fault {
     CloseFails,
     ReadFails
 };
+
+void PrintTo(Fault fault, std::ostream* os)
+{
+    static const char* const kNames[] = {"WriteFails", "WriteTakesNothing", "CloseFails", "ReadFails"};
+    *os << kNames[static_cast<int>(fault)];
+}
 
 class FailingDevice : public BufferedFile, public testing::WithParamInterface<Fault> {};
 

@@ -86,6 +86,11 @@ struct StreamCase {
     bool readWhilePutting; // else the peer reads only once the queue is full
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TlsStreamSender : public TlsLink, public testing::WithParamInterface<StreamCase> {};
 
 TEST_P(TlsStreamSender, EverythingPutArrivesWholeAndInOrder)
@@ -225,6 +230,11 @@ struct Pace {
     const char* name;
     int ahead; // complete frames the producer lets wait behind the one being sent
 };
+
+void PrintTo(const Pace& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TlsMediaSenderPaced : public TlsMediaSender, public testing::WithParamInterface<Pace> {};
 

@@ -33,6 +33,11 @@ struct IPv4Case {
     const char* address;
 };
 
+void PrintTo(const IPv4Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class IPv4Text : public testing::TestWithParam<IPv4Case> {};
 
 TEST_P(IPv4Text, IsTakenOrRefused)
@@ -101,6 +106,11 @@ struct ReservedCase {
     bool reserved;
 };
 
+void PrintTo(const ReservedCase& c, std::ostream* os)
+{
+    *os << "port " << c.port;
+}
+
 class ReservedPorts : public testing::TestWithParam<ReservedCase> {};
 
 TEST_P(ReservedPorts, AreTheLowOnesAndThePlatformsOwn)
@@ -125,6 +135,11 @@ struct NumericCase {
     const char* address;
     const char* text;
 };
+
+void PrintTo(const NumericCase& c, std::ostream* os)
+{
+    *os << c.address;
+}
 
 class IPv6NumericText : public testing::TestWithParam<NumericCase> {};
 
@@ -187,6 +202,11 @@ struct StorageCase {
     unsigned realType;
     unsigned addrLen;
 };
+
+void PrintTo(const StorageCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class StorageText : public testing::TestWithParam<StorageCase> {};
 
@@ -268,6 +288,11 @@ struct ResolveCase {
     int family;
     const char* expected; // the address found, or null: not found
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string resolveCaseName(const testing::TestParamInfo<ResolveCase>& info)
 {

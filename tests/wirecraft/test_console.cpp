@@ -112,6 +112,11 @@ struct ReplyCase {
     bool tips;
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ConsoleReplies : public Console, public testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(ConsoleReplies, AnswerEveryCommand)

@@ -127,6 +127,11 @@ struct RemoteCase {
     bool broadcast;
 };
 
+void PrintTo(const RemoteCase& c, std::ostream* os)
+{
+    *os << c.address;
+}
+
 class DatagramRemote : public testing::TestWithParam<RemoteCase> {};
 
 // A UDP connect only records the peer: no datagram leaves the machine.

@@ -190,6 +190,11 @@ struct TimeoutCase {
     bool fires;
 };
 
+void PrintTo(const TimeoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HandlerResults : public Reactor, public testing::WithParamInterface<TimeoutCase> {};
 
 // With a 20 ms tick a time-out of t ms fires within t + 40 ms.
@@ -512,6 +517,11 @@ struct PeerEnd {
     bool reset;
 };
 
+void PrintTo(const PeerEnd& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PeerGoes : public Reactor, public testing::WithParamInterface<PeerEnd> {};
 
 // Reads until the connection fails, then leaves it.
@@ -587,6 +597,11 @@ struct ReadinessCase {
     std::uint32_t mask;
     std::uint16_t expected;
 };
+
+void PrintTo(const ReadinessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Readiness : public testing::TestWithParam<ReadinessCase> {};
 

@@ -78,6 +78,11 @@ struct DtlsServerCase {
     bool accepted;
 };
 
+void PrintTo(const DtlsServerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DtlsClient : public testing::TestWithParam<DtlsServerCase> {};
 
 TEST_P(DtlsClient, ConnectsToOpensslServersItTrusts)
@@ -227,6 +232,11 @@ struct SharedCase {
     const char* name;
     int mode; // server and client session mode
 };
+
+void PrintTo(const SharedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DtlsSharedSessions : public testing::TestWithParam<SharedCase> {};
 

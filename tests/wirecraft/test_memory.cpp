@@ -17,6 +17,11 @@ struct ClassCase {
     int blockSize;
 };
 
+void PrintTo(const ClassCase& c, std::ostream* os)
+{
+    *os << c.size << " bytes";
+}
+
 class SizeClasses : public testing::TestWithParam<ClassCase> {};
 
 TEST_P(SizeClasses, MapRequestsToTheirClass)

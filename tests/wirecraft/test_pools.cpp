@@ -20,6 +20,11 @@ struct WorkerCase {
     unsigned workers;
 };
 
+void PrintTo(const WorkerCase& c, std::ostream* os)
+{
+    *os << c.requested << " asked of " << c.processors << " processors";
+}
+
 class WorkerCount : public testing::TestWithParam<WorkerCase> {};
 
 TEST_P(WorkerCount, FollowsTheProcessors)

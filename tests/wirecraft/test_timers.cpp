@@ -22,6 +22,11 @@ struct ClampCase {
     bool logged;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os)
+{
+    *os << c.asked << " asked";
+}
+
 class TimerPeriods : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(TimerPeriods, AreClampedTo3msAnd24h)
@@ -164,6 +169,11 @@ struct DelayCase {
     std::int64_t delay;
     bool restarted;
 };
+
+void PrintTo(const DelayCase& c, std::ostream* os)
+{
+    *os << "tick " << c.ticks << " at " << c.now;
+}
 
 class NTimerSchedule : public testing::TestWithParam<DelayCase> {};
 

@@ -71,6 +71,11 @@ struct HostileCase {
     Raw raw;
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TlsAcceptorRefusal : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(TlsAcceptorRefusal, AHostilePeerFailsCleanlyAndTheNextIsAccepted)
@@ -199,6 +204,11 @@ struct AcceptorResumeCase {
     int serverSessions; // acceptor option 0
     int clientFlags;    // stream option 0
 };
+
+void PrintTo(const AcceptorResumeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TlsAcceptorResumption : public testing::TestWithParam<AcceptorResumeCase> {};
 

@@ -34,6 +34,11 @@ struct ServerCheckCase {
     bool accepted;
 };
 
+void PrintTo(const ServerCheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TlsServerCheck : public testing::TestWithParam<ServerCheckCase> {};
 
 TEST_P(TlsServerCheck, TheClientVerifiesTheServersChainAndName)
@@ -99,6 +104,11 @@ struct ClientCertCase {
     bool accepted;
 };
 
+void PrintTo(const ClientCertCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TlsClientCertificate : public testing::TestWithParam<ClientCertCase> {};
 
 TEST_P(TlsClientCertificate, AServerThatRequiresOneGetsItOrRefuses)
@@ -159,6 +169,11 @@ struct ResumeCase {
     int flags;
     std::vector<std::string> serverExtra;
 };
+
+void PrintTo(const ResumeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TlsResumption : public testing::TestWithParam<ResumeCase> {};
 
