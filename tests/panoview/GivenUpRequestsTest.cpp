@@ -238,13 +238,14 @@ TEST_F(GivenUpOnThePlatform, ALateMoveNeverMovesTheWindowOpenedInItsPlace)
         return Told(QString("The device did not answer moving %1 in time.")
                         .arg(QTvWallOperateWidget::WindowLabel(firstId)));
     })) << AllTold();
-    NXGUI::SetKitTimeScale(1.0);
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(m_wide) == 1 && Settled(); }));
     QTest::qWait(200); // the reads that follow the wall's
     ASSERT_TRUE(ClickTitleButton(Canvas(), m_wide, 0, "pWindowCloseBtn"));
     ASSERT_TRUE(DropCamera(2, 0.25));
-    WaitFor([&] { return CityScreenWindows(3).size() == 1 && CityWindow(firstId).value("rect").toArray() == cell; },
-            500);
+    // Still on the short wait: a page that lets the block go once it gave up
+    // sends the close and the open now, while the platform holds the move.
+    WaitFor([&] { return CityWindow(firstId).value("rect").toArray() != cell; }, 1500);
+    NXGUI::SetKitTimeScale(1.0);
     EXPECT_EQ(CityWindow(firstId).value("rect").toArray(), cell) << "the close or the open reached the platform first";
     SimControl::releaseCalls(move);
 
