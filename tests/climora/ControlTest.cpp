@@ -550,8 +550,9 @@ TEST_F(Controls, AControlReadsOnlyRecordsOfItsOwnType)
     EXPECT_TRUE(m_controller->Requests().empty());
 }
 
-// The layout is imported again, so the panel's controls are made anew, while
-// the controller keeps notifying from Nodolink's threads (its readings drift,
+// The same layout file is imported again (another file of the same controls
+// would start unbound), so the panel's controls are made anew, while the
+// controller keeps notifying from Nodolink's threads (its readings drift,
 // another client switches the lamp): no notification reaches a control on its
 // way out, and the new controls show the next one. Run under ASan and TSan.
 TEST_F(Controls, ThePanelIsRebuiltWhileTheControllerKeepsNotifying)
@@ -559,7 +560,7 @@ TEST_F(Controls, ThePanelIsRebuiltWhileTheControllerKeepsNotifying)
     std::vector<std::string> components;
     for (int i = 0; i < 6; ++i)
         components.push_back(LayoutComponent(kTypes[i], (i % 3) * 620, (i / 3) * 440, 616, 430));
-    const QString layout = WriteLayout("again.json", LayoutJson(components));
+    const QString layout = WriteLayout("room.json", LayoutJson(components));
     m_controller->SetDriftPeriodMs(1);
     std::atomic<bool> stop{false};
     std::thread other([&] {

@@ -188,17 +188,11 @@ TEST_F(GivenUpRequests, ALateMoveNeverMovesTheWindowOpenedUnderItsId)
     LetItOvertakeIfItMay([&] { return TopChannel(0) == 4; });
     SimControl::releaseCalls("VQNET_SetSplitWindowRect");
 
-    auto canvasRect = [&] {
-        NXGUI::StructScaleRect scale;
-        Canvas()->GetWindowScale(Top(), Canvas()->FindWindowIndex(Top(), 0), scale);
-        return QJsonArray{static_cast<int>(scale.dLeft * 8192 + 0.5), static_cast<int>(scale.dTop * 8192 + 0.5),
-                          static_cast<int>(scale.dRight * 8192 + 0.5), static_cast<int>(scale.dBottom * 8192 + 0.5)};
-    };
     EXPECT_TRUE(WaitFor([&] { return TopChannel(0) == 4 && Canvas()->PendingDrops() == 0 && AllSettled(); }))
         << "channel " << TopChannel(0) << "; " << AllTold();
     QTest::qWait(300);
     EXPECT_EQ(TopWindow(0).value("rect").toArray(), cell) << velmora::sim::SimControl::wallsJson("decoder-hall");
-    EXPECT_EQ(canvasRect(), cell);
+    EXPECT_EQ(TopCanvasRect(0), cell);
 }
 
 namespace {

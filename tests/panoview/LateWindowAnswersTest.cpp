@@ -139,16 +139,10 @@ TEST_F(LateWindowAnswers, MovesOfAClosedWindowNeverMoveTheNewOne)
     LetTheOpenOvertakeIfItMay([&] { return TopChannel(0) == 4; });
     SimControl::releaseCalls("VQNET_SetSplitWindowRect");
 
-    auto canvasRect = [&] {
-        NXGUI::StructScaleRect scale;
-        Canvas()->GetWindowScale(Top(), Canvas()->FindWindowIndex(Top(), 0), scale);
-        return QJsonArray{static_cast<int>(scale.dLeft * 8192 + 0.5), static_cast<int>(scale.dTop * 8192 + 0.5),
-                          static_cast<int>(scale.dRight * 8192 + 0.5), static_cast<int>(scale.dBottom * 8192 + 0.5)};
-    };
     EXPECT_TRUE(WaitFor([&] { return TopChannel(0) == 4 && Settled(); }, 3000)) << "channel " << TopChannel(0);
     QTest::qWait(200);
     EXPECT_EQ(TopWindow(0).value("rect").toArray(), cell);
-    EXPECT_EQ(canvasRect(), cell);
+    EXPECT_EQ(TopCanvasRect(0), cell);
     EXPECT_EQ(Canvas()->GetWindowCount(Top()), 2);
 }
 
@@ -159,19 +153,13 @@ TEST_F(LateWindowAnswers, MovesOfAClosedWindowNeverMoveTheNewOne)
 TEST_F(LateWindowAnswers, AnEarlierMovesAnswerLeavesTheWindowWhereTheLaterDragLeftIt)
 {
     OpenHallSettled();
-    auto canvasRect = [&] {
-        NXGUI::StructScaleRect scale;
-        Canvas()->GetWindowScale(Top(), Canvas()->FindWindowIndex(Top(), 0), scale);
-        return QJsonArray{static_cast<int>(scale.dLeft * 8192 + 0.5), static_cast<int>(scale.dTop * 8192 + 0.5),
-                          static_cast<int>(scale.dRight * 8192 + 0.5), static_cast<int>(scale.dBottom * 8192 + 0.5)};
-    };
     const std::string move = "VQNET_SetSplitWindowRect";
     SimControl::holdCalls(move, true, "decoder-hall", 1);
     DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
     ASSERT_TRUE(WaitHeld(move));
     const QJsonArray first = TopWindow(0).value("rect").toArray();
     DragWindow(Canvas(), Top(), Canvas()->FindWindowIndex(Top(), 0), QPoint(40, 0));
-    const QJsonArray dragged = canvasRect();
+    const QJsonArray dragged = TopCanvasRect(0);
     ASSERT_NE(dragged, first);
 
     // The second move, sent once the first is answered, is held before the
@@ -182,13 +170,13 @@ TEST_F(LateWindowAnswers, AnEarlierMovesAnswerLeavesTheWindowWhereTheLaterDragLe
     ASSERT_TRUE(WaitFor([&] { return moves.count() >= 1; }));
     ASSERT_TRUE(WaitHeld(move)) << "the second move was not sent";
     QTest::qWait(100); // the decoder's notice of the first move
-    EXPECT_EQ(canvasRect(), dragged) << "the window went back to the first move's place";
+    EXPECT_EQ(TopCanvasRect(0), dragged) << "the window went back to the first move's place";
 
     SimControl::releaseCalls(move);
     EXPECT_TRUE(WaitFor([&] { return TopWindow(0).value("rect").toArray() == dragged && Settled(); }, 3000))
         << "decoder " << QJsonDocument(TopWindow(0)).toJson().toStdString();
     QTest::qWait(200);
-    EXPECT_EQ(canvasRect(), dragged);
+    EXPECT_EQ(TopCanvasRect(0), dragged);
 }
 
 // The same on a video platform's wide screen: its moves, closes and opens

@@ -161,9 +161,10 @@ TEST_P(ARecall, RunsAfterWhatWasAskedOfTheWindowsBeforeIt)
 }
 
 // The decoder stores a save and holds its answer past the page's wait (20 s,
-// here 1 s): the page gives up and tells it. Add pressed again saves a plan of
-// its own, which the operator sees: the first save's name is still the
-// device's, and a second save under it would store over the first plan.
+// here 1 s): the page gives up and tells it. Add pressed again waits, told,
+// until the decoder answers the first, then saves a plan of its own, which
+// the operator sees: the first save's name is still the device's, and a
+// second save under it would store over the first plan.
 TEST_F(PlanOrder, AddAfterASaveGivenUpOnSavesAPlanOfItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHallPlans());
@@ -178,10 +179,21 @@ TEST_F(PlanOrder, AddAfterASaveGivenUpOnSavesAPlanOfItsOwn)
     ASSERT_EQ(StoredVideoPlans().size(), before + 1);
     ASSERT_FALSE(Page(1)->busySign()->isVisible());
 
+    // The decoder still holds the first save: the second waits for it, and
+    // the operator hears so.
     QTest::mouseClick(Page(1)->addButton(), Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return StoredVideoPlans().size() == before + 2; }, 3000))
-        << "the second Add stored no plan of its own: " << StoredVideoPlans().join(",").toStdString();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Toasts().join("|").contains(
+                "The device has not yet finished what was asked of this block before: saving plan");
+        },
+        3000))
+        << Toasts().join("|").toStdString();
+    QTest::qWait(200); // a save that overtakes the held one lands now
+    EXPECT_EQ(StoredVideoPlans().size(), before + 1) << "the second save overtook the one the decoder holds";
     SimControl::releaseCalls("VQNET_SaveMonitorWallCollection");
+    EXPECT_TRUE(WaitFor([&] { return StoredVideoPlans().size() == before + 2; }, 5000))
+        << "the second Add stored no plan of its own: " << StoredVideoPlans().join(",").toStdString();
     auto tiles = [&] {
         QStringList names = Page(1)->getPrePlanNames();
         names.sort();

@@ -137,6 +137,15 @@ public:
                 return w.toObject();
         return {};
     }
+    // Where the canvas shows the top block's window of that id, in the
+    // decoder's 8192-unit coordinates.
+    QJsonArray TopCanvasRect(int windowId)
+    {
+        NXGUI::StructScaleRect scale;
+        Canvas()->GetWindowScale(Top(), Canvas()->FindWindowIndex(Top(), windowId), scale);
+        return QJsonArray{static_cast<int>(scale.dLeft * 8192 + 0.5), static_cast<int>(scale.dTop * 8192 + 0.5),
+                          static_cast<int>(scale.dRight * 8192 + 0.5), static_cast<int>(scale.dBottom * 8192 + 0.5)};
+    }
     static int TopChannel(int windowId)
     {
         return TopWindow(windowId).value("source").toObject().value("channel").toInt(-1);

@@ -279,12 +279,21 @@ TEST_F(RequestAnswers, ALateSourceAnswerSkipsAWindowThatReusedTheIdAfterARead)
     ASSERT_EQ(Canvas()->GetWindowCount(Screen()), 1) << "a notice came";
 
     // Back on the page, the read shows the block empty.
-    m_host->hide();
-    QTest::qWait(20);
-    m_host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    auto comeBack = [&] {
+        m_host->hide();
+        QTest::qWait(20);
+        m_host->show();
+        return QTest::qWaitForWindowExposed(m_host.get());
+    };
+    ASSERT_TRUE(comeBack());
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 0 && Settled(); }));
-    m_tvWall->openWindow(m_hall, "hall-br", 0, {}, {Panolink::TVWallRect_t{0, 0, 4096, 4096}});
+    // The other console opens a window there, straight at the decoder (the
+    // block's requests through this service wait for the read the decoder
+    // holds); the next return shows it.
+    const std::string reopened = R"([{"id": "hall-br", "windows": [{"id": )" + std::to_string(windowId) +
+                                 R"(, "rect": [0, 0, 4096, 4096]}]}])";
+    ASSERT_TRUE(SimControl::changeScene("decoder-hall", 0, reopened, &error)) << error;
+    ASSERT_TRUE(comeBack());
     ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); }));
     ASSERT_EQ(Canvas()->GetWindowUserData(Screen(), 0).toInt(), windowId) << "the id is not reused";
     ASSERT_EQ(DecoderChannel(), -1);
