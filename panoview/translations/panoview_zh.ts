@@ -1629,4 +1629,11 @@
         <translation>设备未及时应答%1。</translation>
     </message>
 </context>
+<context>
+    <name>FavoriteTree</name>
+    <message>
+        <source>This wall keeps no signal groups.</source>
+        <translation>此电视墙没有信号分组。</translation>
+    </message>
+</context>
 </TS>
