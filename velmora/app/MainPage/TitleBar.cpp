@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QScreen>
 
 namespace {
 const char kGroup[] = "MainDlgStatus";
@@ -148,13 +147,6 @@ void CTitleBar::sltShowSystemConfig()
 {
     QSystemConfig dialog(this);
     dialog.moveToCenterOf(window());
-    // Below the bar where the screen has room, so that the tabs stay in sight
-    // (a window of 1280 x 720 is lower than the dialog and the bar together).
-    const int barBottom = mapToGlobal(QPoint(0, height())).y();
-    if (dialog.y() < barBottom) {
-        const QRect room = screen()->availableGeometry();
-        dialog.move(dialog.x(), qMax(dialog.y(), qMin(barBottom, room.bottom() + 1 - dialog.height())));
-    }
     dialog.exec();
 }
 
