@@ -161,6 +161,10 @@ ManulAddDevice::ManulAddDevice(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr, QWidge
     ui.cmbDevType->setCurrentIndex(0);
 
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &ManulAddDevice::OnBtnAddClicked);
+    // Return in any field confirms, as OK does: for a controller the password
+    // field, where Return used to be the only way, is hidden.
+    connect(ui.editDevName, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
+    connect(ui.editDevPort, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
     connect(ui.editTxtIP, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
     for (int k = 0; k < 4; ++k)
         connect(ui.editTxtIP->Part(k), &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);

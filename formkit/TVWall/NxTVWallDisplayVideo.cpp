@@ -75,6 +75,10 @@ void NxTVWallDisplayVideo::paintEvent(QPaintEvent* event)
         text = tr("Requesting stream...");
     else if (state == QLatin1String("timeout"))
         text = tr("Timeout");
+    else if (state == QLatin1String("offline"))
+        text = tr("Camera offline");
+    else if (state == QLatin1String("unknown"))
+        text = tr("No such camera");
     const int pointSize = height() / 12;
     if (text.isEmpty() || pointSize <= 0)
         return;

@@ -6,6 +6,42 @@
 #include <QPainter>
 #include <cmath>
 
+namespace {
+
+// One pixel on the window's shadowed sides, over whatever its children draw
+// there; it takes no mouse event.
+class WindowEdge : public QWidget {
+public:
+    WindowEdge(QWidget* window, ShadowEffect::Frame frame) : QWidget(window), m_frame(frame)
+    {
+        setObjectName(QStringLiteral("pWindowEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect r = rect();
+        if (m_frame & ShadowEffect::Left)
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (m_frame & ShadowEffect::Right)
+            painter.drawLine(r.topRight(), r.bottomRight());
+        if (m_frame & ShadowEffect::Top)
+            painter.drawLine(r.topLeft(), r.topRight());
+        if (m_frame & ShadowEffect::Bottom)
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+
+private:
+    ShadowEffect::Frame m_frame;
+};
+
+} // namespace
+
 ShadowEffect::ShadowEffect(const QColor& color, int width, ShadowEffect::Frame frame, bool hidden, int strength)
     : QWidget(nullptr), m_color(color), m_width(width), m_frame(frame), m_startHidden(hidden), m_strength(strength)
 {
@@ -69,8 +105,10 @@ void ShadowEffect::setDefaultVisible(bool visible)
     m_startHidden = !visible;
     if (visible && isWindow(m_widget) && !NXGUI::CompositingActive()) {
         hide();
+        showEdge(true);
         return;
     }
+    showEdge(false);
     setVisible(visible);
 }
 
@@ -83,13 +121,31 @@ void ShadowEffect::showUnderWindow()
     if (NXGUI::CompositingActive()) {
         raise();
         show();
+        showEdge(false);
     } else {
         hide();
+        showEdge(true);
     }
     // Above its shadow, and raised with or without one: a window manager answers
     // the raise with the window's place on the screen, which Qt can otherwise
     // miss for a window it placed itself (openbox), and pop-ups then open astray.
     m_widget->raise();
+}
+
+void ShadowEffect::showEdge(bool visible)
+{
+    if (!m_widget || m_width <= 0 || m_frame == 0)
+        return;
+    if (!visible) {
+        if (m_edge)
+            m_edge->hide();
+        return;
+    }
+    if (!m_edge)
+        m_edge = new WindowEdge(m_widget, m_frame);
+    m_edge->setGeometry(m_widget->rect());
+    m_edge->raise();
+    m_edge->show();
 }
 
 void ShadowEffect::setValidRect(const QRect& rect)
@@ -103,8 +159,17 @@ bool ShadowEffect::eventFilter(QObject* watched, QEvent* event)
     if (m_widget && watched == m_widget) {
         switch (event->type()) {
         case QEvent::Move:
+            updatePos();
+            break;
         case QEvent::Resize:
             updatePos();
+            if (m_edge)
+                m_edge->setGeometry(m_widget->rect());
+            break;
+        case QEvent::ChildAdded:
+            // Children added later would stack above it.
+            if (m_edge && m_edge->isVisible())
+                m_edge->raise();
             break;
         case QEvent::Close:
             close();

@@ -10,7 +10,10 @@
 // A soft shadow on chosen edges of another widget. It is a separate transparent,
 // mouse-transparent widget that sits under the widget it serves (a frameless tool
 // window of its own for a top-level window) and follows its geometry and visibility.
-// Beside a window it shows only where a compositing manager runs.
+// Beside a window it shows only where a compositing manager runs; without one
+// the window gets a one-pixel edge on the shadowed sides instead, in the colour
+// the style sheet gives "pWindowEdge", so that it stands apart from what lies
+// behind it.
 class FORMKIT_EXPORT ShadowEffect : public QWidget {
 public:
     enum FrameBit {
@@ -42,11 +45,14 @@ private:
     void paintRings();
     // Under the attached window, where a compositing manager draws it.
     void showUnderWindow();
+    // The window's own edge where no compositing manager draws the shadow.
+    void showEdge(bool visible);
 
     QColor m_color;
     int m_width;
     Frame m_frame;
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_edge;
     bool m_validRectSet = false;
     bool m_startHidden;
     QRect m_validRect;

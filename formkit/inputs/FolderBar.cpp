@@ -17,6 +17,8 @@ FolderBar::FolderBar(QWidget* parent) : QWidget(parent)
 FolderBar::~FolderBar()
 {
     Foundation::Console("~~~~~fold bar~~~~~~\n");
+    // A slide still running ends here, while the sections are still known.
+    qDeleteAll(findChildren<QPropertyAnimation*>());
     m_vecItems.clear();
 }
 
@@ -43,7 +45,7 @@ void FolderBar::addItem(QWidget* widget, const QString& title)
     }
     header->raise();
     widget->raise();
-    widget->show();
+    widget->setVisible(widget == m_pCurrentWidget);
     updateLayout();
 }
 
@@ -66,6 +68,14 @@ void FolderBar::updateLayout()
         if (widget == m_pCurrentWidget)
             y += content;
     }
+    if (m_nSlidesRunning == 0)
+        showOnlyOpenSection();
+}
+
+void FolderBar::showOnlyOpenSection()
+{
+    for (const FolderBarItem& item : m_vecItems)
+        item.widget->setVisible(item.widget == m_pCurrentWidget);
 }
 
 void FolderBar::onButtonClicked(int index)
@@ -88,6 +98,11 @@ void FolderBar::onButtonClicked(int index)
         }
     } else {
         target = index;
+    }
+    // Every section that slides, and the one it uncovers, shows while it moves.
+    for (int i = qMin(cur, target); i <= qMax(cur, target); ++i) {
+        if (i >= 0)
+            m_vecItems[i].widget->show();
     }
     if (cur < target) {
         for (int i = cur + 1; i <= target; ++i)
@@ -121,6 +136,11 @@ void FolderBar::move_item_index(int index, bool down)
     widgetAnim->setDuration(kAnimationMs);
     widgetAnim->setStartValue(widget->geometry());
     widgetAnim->setEndValue(QRect(0, top + kHeaderHeight, widget->width(), widget->height()));
+    ++m_nSlidesRunning;
+    connect(widgetAnim, &QObject::destroyed, this, [this] {
+        if (--m_nSlidesRunning == 0)
+            showOnlyOpenSection();
+    });
     QAbstractButton* header = m_pButtonGroup->button(index);
     widgetAnim->start(QAbstractAnimation::DeleteWhenStopped);
     if (!header)

@@ -40,10 +40,14 @@ private:
     void updateLayout();
     void move_item_index(int index, bool down);
     int contentHeight() const;
+    // Closed sections' widgets are hidden once nothing slides: lying under the
+    // open one, they would show through wherever it is not opaque.
+    void showOnlyOpenSection();
 
     QVector<FolderBarItem> m_vecItems;
     QButtonGroup* m_pButtonGroup = nullptr;
     QWidget* m_pCurrentWidget = nullptr;
     int m_nCurrentIndex = -1;
     int m_nPreviousIndex = -1;
+    int m_nSlidesRunning = 0;
 };

@@ -222,6 +222,14 @@
         <source>Timeout</source>
         <translation>超时</translation>
     </message>
+    <message>
+        <source>Camera offline</source>
+        <translation>摄像机离线</translation>
+    </message>
+    <message>
+        <source>No such camera</source>
+        <translation>平台上无此摄像机</translation>
+    </message>
 </context>
 <context>
     <name>NXGUI::NxTVWallDisplayWindow</name>

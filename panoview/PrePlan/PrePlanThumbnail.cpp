@@ -151,6 +151,12 @@ void CPrePlanThumbNailDlg::buildWidgets()
     setNormalPictures();
 
     connect(m_pEditBtn, &QPushButton::clicked, this, &CPrePlanThumbNailDlg::sltEditPrePlanName);
+    // Return in either field saves as the tick does; the fields take keys only while editing.
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pNameEdit), m_pCtrIdEdit})
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            if (m_bEditMode)
+                sltEditPrePlanName();
+        });
     connect(m_pReplaceBtn, &QPushButton::clicked, this, &CPrePlanThumbNailDlg::sltReplacePrePlan);
     connect(m_pDelBtn, &QPushButton::clicked, this, &CPrePlanThumbNailDlg::sltDelPreplan);
 }

@@ -72,6 +72,8 @@ QTvWallOperateWidget::QTvWallOperateWidget(QWidget* parent) : NXGUI::NxTVWallOpe
     if (Panoview::g_pPanoview) {
         connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgFirstFrameEvent, this,
                 &QTvWallOperateWidget::sltFirstFrameEvent, Qt::QueuedConnection);
+        connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgStreamRefusedEvent, this,
+                &QTvWallOperateWidget::sltStreamRefusedEvent, Qt::QueuedConnection);
         // The decode-policy panel's answers end their requests in the order too.
         connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy, this,
                 [this](Panolink::ITVWall::GetDecodePolicyEvent event) {

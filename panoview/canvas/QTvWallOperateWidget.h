@@ -248,6 +248,9 @@ public slots:
     void OnWindowPTZBtnClicked(int iScreen, int iWindow);
     void OnLockEvent(QString strLockInfo);
     void sltFirstFrameEvent(Panolink::IRealPlay::FirstFrameEvent event);
+    // The platform would not start a window's stream and said why: the window
+    // says so at once (only for its latest open, in the native window it has).
+    void sltStreamRefusedEvent(Panolink::IRealPlay::StreamRefusedEvent event);
     // The open answer settles the pending drop it answers: its first window
     // takes that drop's sources (the page calls it once it has opened the
     // answer's windows).

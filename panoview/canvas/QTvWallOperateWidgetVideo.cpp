@@ -1,8 +1,9 @@
 // Window video of the canvas (back display): every window plays the live
 // video of its source through real play into its video host's native window.
-// The host carries the request state ("request", "play", "timeout", "empty")
-// and the repaint hook; a one-second timer turns a request into "play" once
-// its first frame arrived, or into "timeout" after 10 s of the kit's clock.
+// The host carries the request state ("request", "play", "timeout", "empty",
+// or "offline" and "unknown" when the platform refused the stream and said
+// why) and the repaint hook; a one-second timer turns a request into "play"
+// once its first frame arrived, or into "timeout" after 10 s of the kit's clock.
 #include "QTvWallOperateWidget.h"
 
 #include "QTvWallManager.h"
@@ -306,4 +307,17 @@ void QTvWallOperateWidget::sltFirstFrameEvent(Panolink::IRealPlay::FirstFrameEve
     QWidget* pHost = window < 0 ? nullptr : VideoHost(event.screenId, window);
     if (pHost && pHost->winId() == event.windowHandle)
         pHost->setProperty(kRequestTime, kFrameArrived);
+}
+
+void QTvWallOperateWidget::sltStreamRefusedEvent(Panolink::IRealPlay::StreamRefusedEvent event)
+{
+    const int window = FindWindowIndex(event.screenId, event.windowId);
+    QWidget* pHost = window < 0 ? nullptr : VideoHost(event.screenId, window);
+    if (!pHost || pHost->winId() != event.windowHandle || PlayKey(event.screenId, event.windowId) != event.nSeq)
+        return;
+    if (pHost->property(kState).toString() != QLatin1String("request"))
+        return;
+    pHost->setProperty(kRequestTime, kSettled);
+    pHost->setProperty(kState, event.reason == Panolink::IRealPlay::CameraOffline ? "offline" : "unknown");
+    pHost->update();
 }

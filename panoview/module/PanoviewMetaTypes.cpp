@@ -41,6 +41,7 @@ void RegisterPanoviewMetaTypes()
         qRegisterMetaType<Panolink::ITVWall::GetTvWallBGEvent>();
         qRegisterMetaType<Panolink::ITVWall::SetTvWallBGEvent>();
         qRegisterMetaType<Panolink::IRealPlay::FirstFrameEvent>();
+        qRegisterMetaType<Panolink::IRealPlay::StreamRefusedEvent>();
         qRegisterMetaType<Panolink::IPrePlan::GetPrePlanDetailsEvent>();
         qRegisterMetaType<Panolink::IPrePlan::GetPrePlanTourEvent>();
         qRegisterMetaType<Panolink::IPrePlan::GetPrePlanTourStatusEvent>();

@@ -85,6 +85,8 @@ QPanoview::QPanoview(SvrBusContext* pContext) : QObject(nullptr), m_pContext(pCo
         emit sgGetTvWallUpdateStatus(e.deviceId, e.tvWallId, e.update);
     });
     Relay<IRealPlay::FirstFrameEvent>([this](const IRealPlay::FirstFrameEvent& e) { emit sgFirstFrameEvent(e); });
+    Relay<IRealPlay::StreamRefusedEvent>(
+        [this](const IRealPlay::StreamRefusedEvent& e) { emit sgStreamRefusedEvent(e); });
     Relay<DeviceMgr::GetOrgsAsyncEvent>(
         [this](const DeviceMgr::GetOrgsAsyncEvent& e) { emit sgGetOrgsAsyncEvent(Panoview::OrgBatch::Make(e)); });
     Relay<IPrePlan::GetPrePlanDetailsEvent>(

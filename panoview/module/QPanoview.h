@@ -43,6 +43,7 @@ signals:
     void sgGetTvWallBG(Panolink::ITVWall::GetTvWallBGEvent event);
     void sgSetTvWallBG(Panolink::ITVWall::SetTvWallBGEvent event);
     void sgFirstFrameEvent(Panolink::IRealPlay::FirstFrameEvent event);
+    void sgStreamRefusedEvent(Panolink::IRealPlay::StreamRefusedEvent event);
     void sgGetOrgsAsyncEvent(Panoview::OrgBatch batch);
     void sgnGetPrePlanDetailsEvent(Panolink::IPrePlan::GetPrePlanDetailsEvent event);
     void sgnGetPrePlanTourEvent(Panolink::IPrePlan::GetPrePlanTourEvent event);

@@ -522,9 +522,7 @@ bool QTvWallWidget::eventFilter(QObject* watched, QEvent* event)
 void QTvWallWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_pScenePreviewWidget)
-        m_pScenePreviewWidget->setGeometry(ui.pWidget->width() - m_pScenePreviewWidget->width(), height() - 35 - 35,
-                                           m_pScenePreviewWidget->width(), 35);
+    PlacePublishBar();
     if (m_pPrePlanTourWidget->isVisible()) {
         m_pPrePlanTourWidget->setGeometry(0, ui.widget->height(), width(), height() - ui.widget->height());
         m_pPrePlanTourWidget->raise();

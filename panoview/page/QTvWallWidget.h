@@ -118,6 +118,8 @@ public:
     void ResetPanelButtons();
     void ResetToolButtons();
     void LayoutToolBar();
+    // The scene preview's publish bar at the bottom right of the wall's view.
+    void PlacePublishBar();
 
 signals:
     void sgnGetTVWallLayoutEvent(Panolink::ITVWall::GetTVWallInfoEvent event);

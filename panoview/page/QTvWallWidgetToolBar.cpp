@@ -19,6 +19,7 @@
 #include <services/tvwall/SDKTvWallSvr.h>
 
 #include <QCoreApplication>
+#include <QScrollArea>
 
 using Panolink::ITVWall;
 using Panolink::TVWallScene_t;
@@ -375,8 +376,7 @@ void QTvWallWidget::EnterScenePreview()
         connect(m_pScenePreviewWidget, &QScenePreviewWidget::sgnPublishBtnClicked, this,
                 &QTvWallWidget::sltDealWithScenePreview);
     }
-    m_pScenePreviewWidget->setGeometry(ui.pWidget->width() - m_pScenePreviewWidget->width(), height() - 35 - 35,
-                                       m_pScenePreviewWidget->width(), 35);
+    PlacePublishBar();
     m_pScenePreviewWidget->show();
     m_pScenePreviewWidget->raise();
     for (const char* key : kHeldInPreview) {
@@ -540,4 +540,23 @@ void QTvWallWidget::sltEllipsisListBtnClicked(const QString& key, const QPoint& 
     // The point belongs to this choice only: a tool that was refused or opened
     // no panel leaves nothing behind for the next panel opened from the bar.
     m_ptPopup = QPoint();
+}
+
+void QTvWallWidget::PlacePublishBar()
+{
+    if (!m_pScenePreviewWidget)
+        return;
+    // Inside the wall's view, its button's right edge in line with the eagle
+    // eye's (16 pixels in) and above that eye's button (24 high), so that it
+    // neither runs past the canvas's edge nor covers the button.
+    const int kInset = 16;
+    const int kEyeButton = 24;
+    const int kGap = 8;
+    const int kBarRightMargin = 5; // inside the bar, right of its button
+    const QWidget* view = m_pScrollArea ? m_pScrollArea->viewport() : ui.pWidget;
+    const QRect area(view->mapTo(this, QPoint(0, 0)), view->size());
+    const QSize bar(m_pScenePreviewWidget->width(), m_pScenePreviewWidget->sizeHint().height());
+    m_pScenePreviewWidget->setGeometry(area.right() + 1 - kInset + kBarRightMargin - bar.width(),
+                                       area.bottom() + 1 - kInset - kEyeButton - kGap - bar.height(), bar.width(),
+                                       bar.height());
 }

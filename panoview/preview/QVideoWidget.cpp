@@ -126,7 +126,9 @@ void QVideoWidget::resizeEvent(QResizeEvent* event)
 
 bool QVideoWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pTitle && event->type() == QEvent::Resize)
+    // The style sheet's font arrives when the label is polished, after the
+    // first cut was made with the default font.
+    if (watched == m_pTitle && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         ElideTitle();
     return QWidget::eventFilter(watched, event);
 }

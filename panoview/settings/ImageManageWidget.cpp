@@ -291,6 +291,8 @@ void ImageManageWidget::AddImageRow(int row, const QString& name)
     QTableWidgetItem* pIndex = MakeItem(QString::number(row + 1));
     pIndex->setFlags(pIndex->flags() | Qt::ItemIsUserCheckable);
     pIndex->setCheckState(Qt::Unchecked);
+    // Right-aligned like its column head: the check box stands at the left.
+    pIndex->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pImageTable->setItem(row, kImgIndex, pIndex);
     m_pImageTable->setItem(row, kImgName, MakeItem(name));
     m_pImageTable->setItem(row, kImgOperation, MakeItem(QString()));

@@ -324,6 +324,8 @@ void QScreenSwitchWidget::addScreenRow(int index, const Panolink::TVWallScreen_t
     QTableWidgetItem* pNumber = MakeItem(QString::number(index + 1));
     pNumber->setFlags(pNumber->flags() | Qt::ItemIsUserCheckable);
     pNumber->setCheckState(Qt::Unchecked);
+    // Right-aligned like its column head: the check box stands at the left.
+    pNumber->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pTable->setItem(index, kNumber, pNumber);
     m_pTable->setItem(index, kName, MakeItem(QString::fromLocal8Bit(screen.name.c_str())));
     m_pTable->setItem(index, kOperation, MakeItem(QString()));

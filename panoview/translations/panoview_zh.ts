@@ -1645,4 +1645,11 @@
         <translation>设备仍未结束某屏块的请求：在其结束前不再向该屏块发送任何请求。请注销设备并重新登录以结束该请求。</translation>
     </message>
 </context>
+<context>
+    <name>FavoriteTree</name>
+    <message>
+        <source>This wall keeps no signal groups.</source>
+        <translation>此电视墙没有信号分组。</translation>
+    </message>
+</context>
 </TS>

@@ -9,6 +9,8 @@
 #include <services/devicemgr/IDevice.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
+#include <QPainter>
+
 FavoriteTree::FavoriteTree(SvrBusContext* pContext, DeviceMgr::SDKDeviceMgrSvr* pDeviceMgr, QWidget* parent)
     : AbstractTree(parent), m_context(pContext ? *pContext : SvrBusContext()), m_pDeviceMgr(pDeviceMgr)
 {
@@ -30,6 +32,8 @@ FavoriteTree::~FavoriteTree()
 void FavoriteTree::sltTvWallDeviceChanged(long deviceId)
 {
     m_lWallDeviceId = deviceId;
+    m_bRead = false;
+    viewport()->update();
     reloadModel();
 }
 
@@ -108,6 +112,19 @@ void FavoriteTree::sltUpdateModel(QStandardItemModel* model)
         return;
     }
     setItemModel(model);
+    m_bRead = true;
+    viewport()->update();
+}
+
+void FavoriteTree::paintEvent(QPaintEvent* event)
+{
+    AbstractTree::paintEvent(event);
+    if (!m_bRead || m_lWallDeviceId.load() == -1 || (itemModel() && itemModel()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect room = viewport()->rect().adjusted(8, 8, -8, -8);
+    painter.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, tr("This wall keeps no signal groups."));
 }
 
 void FavoriteTree::startDrag(Qt::DropActions)

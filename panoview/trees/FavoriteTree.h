@@ -40,6 +40,8 @@ public slots:
 protected:
     void reloadModel() override;
     void startDrag(Qt::DropActions supportedActions) override;
+    // An empty list of a shown wall says that the wall keeps no groups.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The wall device's groups, the first two under their fixed names.
@@ -50,5 +52,7 @@ private:
     SvrBusContext m_context;
     DeviceMgr::SDKDeviceMgrSvr* m_pDeviceMgr;
     std::atomic<long> m_lWallDeviceId{-1};
+    // The groups of the shown wall have been read (the list is not on its way).
+    bool m_bRead = false;
     std::unique_ptr<TreeBuilds> m_pBuilds;
 };

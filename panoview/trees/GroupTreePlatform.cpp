@@ -132,7 +132,8 @@ void GroupTree::AddPlatformChannel(QStandardItem* parent, const DeviceMgr::tagOr
 {
     if (!parent || level > kSourceTreeMaxLevel)
         return;
-    const bool online = parent->data(OnlineRole).toBool();
+    // An offline camera of an online device looks offline too.
+    const bool online = parent->data(OnlineRole).toBool() && channel.online;
     SourceTreeItems::AppendChannel(parent, icon(SourceIconGeneric, online ? 0 : 1),
                                    QString::fromLocal8Bit(channel.name.c_str()), m_lWallDeviceId.load(), -1,
                                    channel.index);

@@ -48,6 +48,21 @@ QImage Grab(const QWidget& dialog, const QString& path)
     return shot;
 }
 
+// The colour the style sheet gives the edge a window draws without a compositor.
+const QColor kEdge(255, 0, 255);
+
+// Pixels of the dialog's outermost rows and columns (in the grab) not of the edge's colour.
+int EdgeGaps(const QImage& shot)
+{
+    const QRect dialog = shot.rect().adjusted(2 * kRing, 2 * kRing, -2 * kRing, -2 * kRing);
+    int gaps = 0;
+    for (int x = dialog.left(); x <= dialog.right(); ++x)
+        gaps += (Near(shot.pixel(x, dialog.top()), kEdge) ? 0 : 1) + (Near(shot.pixel(x, dialog.bottom()), kEdge) ? 0 : 1);
+    for (int y = dialog.top(); y <= dialog.bottom(); ++y)
+        gaps += (Near(shot.pixel(dialog.left(), y), kEdge) ? 0 : 1) + (Near(shot.pixel(dialog.right(), y), kEdge) ? 0 : 1);
+    return gaps;
+}
+
 // Pixels of the ring round the dialog (in the grab) that do not show the backdrop.
 int ForeignRingPixels(const QImage& shot)
 {
@@ -81,6 +96,7 @@ int main(int argc, char** argv)
     if (out.isEmpty())
         return 2;
     SeeThroughStage stage(QSize(700, 500));
+    app.setStyleSheet(QString("QWidget#pWindowEdge { color: %1; }").arg(kEdge.name()));
     QWidget& backdrop = stage.Backdrop();
     for (const QString& skin : SeeThroughStage::Skins()) {
         SeeThroughStage::UseSkin(skin);
@@ -109,6 +125,8 @@ int main(int argc, char** argv)
             const int foreign = ForeignRingPixels(shot);
             Check(foreign == 0,
                   what + QString(" shows the window beneath round it (%1 pixels of another colour)").arg(foreign));
+            const int gaps = EdgeGaps(shot);
+            Check(gaps == 0, what + QString(" has a one-pixel edge all round (%1 pixels of another colour)").arg(gaps));
             TestSupport::WaitFor([&] { return QApplication::focusWidget() == address; }, 3000);
             const QWidget* focus =
                 mustBeActive || dialog.isActiveWindow() ? QApplication::focusWidget() : dialog.focusWidget();
@@ -132,6 +150,8 @@ int main(int argc, char** argv)
             Check(shadow && shadow->isVisible() &&
                       shadow->geometry() == dialog.geometry().adjusted(-kRing, -kRing, kRing, kRing),
                   skin + " dialog has its shadow round it under a compositor");
+            const QWidget* edge = dialog.findChild<QWidget*>("pWindowEdge");
+            Check(!edge || !edge->isVisible(), skin + " dialog has no edge of its own under a compositor");
             dialog.hide();
             Check(shadow && !shadow->isVisible(), skin + " dialog's shadow goes with it");
         }

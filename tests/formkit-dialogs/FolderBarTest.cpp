@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +104,39 @@ TEST(FolderBar, ClickDuringSlideEndsInPlace)
     EXPECT_EQ(b.headers[1]->y(), 30);
     EXPECT_EQ(b.widgets[1]->y(), 60);
     EXPECT_EQ(b.headers[2]->y(), 270);
+}
+
+// The open section's widget need not be opaque: where it draws nothing (the gap
+// between a search field and its tree), the closed section lying under it must
+// not show through.
+TEST(FolderBar, ClosedSectionDoesNotShowThroughTheOpenOne)
+{
+    FolderBar bar;
+    bar.resize(200, 300);
+    auto* below = new QLabel(QStringLiteral("below"));
+    below->setAutoFillBackground(true);
+    QPalette red = below->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    below->setPalette(red);
+    bar.addItem(below, QStringLiteral("A"));
+    bar.addItem(new QWidget(), QStringLiteral("B")); // draws nothing of its own
+    bar.show();
+    QList<QAbstractButton*> headers = bar.findChildren<QAbstractButton*>();
+    headers[1]->click();
+    ASSERT_TRUE(ModalDriver::WaitFor([&] { return headers[1]->y() == 30; }, 5000));
+    ModalDriver::WaitFor([] { return false; }, 30);
+
+    const QImage shot = bar.grab().toImage();
+    int redPixels = 0;
+    for (int y = 60; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            redPixels += QColor(shot.pixel(x, y)) == QColor(Qt::red);
+    EXPECT_EQ(redPixels, 0);
+
+    // Going back shows it again.
+    headers[0]->click();
+    ASSERT_TRUE(ModalDriver::WaitFor([&] { return headers[1]->y() == 270; }, 5000));
+    ModalDriver::WaitFor([] { return false; }, 30);
+    EXPECT_TRUE(below->isVisible());
+    EXPECT_EQ(QColor(bar.grab().toImage().pixel(100, 100)), QColor(Qt::red));
 }

@@ -61,6 +61,7 @@ TEST_F(SeeThroughUnderX11, DialogShadowOnlyUnderACompositorKeysInTheFirstField)
         for (const char* when : {"first", "again"}) {
             const QString shown = QString("%1 dialog %2").arg(skin, when);
             for (const char* check : {" has no shadow without a compositor", " shows the window beneath round it",
+                                      " has a one-pixel edge all round",
                                       " takes the keys in its first field, its text selected"})
                 EXPECT_TRUE(output.contains("ok: " + shown + check)) << shown.toStdString() << check << "\n"
                                                                      << output.toStdString();
@@ -72,6 +73,8 @@ TEST_F(SeeThroughUnderX11, DialogShadowOnlyUnderACompositorKeysInTheFirstField)
             << skin << "\n"
             << output.toStdString();
         EXPECT_TRUE(output.contains(QString("ok: %1 dialog's shadow goes with it").arg(skin))) << skin;
+        EXPECT_TRUE(output.contains(QString("ok: %1 dialog has no edge of its own under a compositor").arg(skin)))
+            << skin;
     }
 }
 

@@ -107,6 +107,72 @@ TEST_P(WallStreamTest, CloseRightAfterOpenFinishes)
 INSTANTIATE_TEST_SUITE_P(Sources, WallStreamTest, ::testing::ValuesIn(kWallCases),
                          [](const ::testing::TestParamInfo<WallCase>& info) { return info.param.name; });
 
+// A stream the platform refuses and says why is told at once, once, with its
+// window and open; a refusal without a reason the operator can act on is not
+// (the window times out as before).
+struct RefusalCase {
+    const char* name;
+    Source source;
+    int channel;
+    const char* channelId;
+    const char* failedCall; // made to fail with an unknown error, or null
+    int reason;             // the event's, 0: no event
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c)
+{
+    return out << c.name;
+}
+
+class StreamRefusalTest : public RealPlayFixture, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(StreamRefusalTest, ToldAtOnceWhenThePlatformSaysWhy)
+{
+    const RefusalCase& c = GetParam();
+    auto refusals = std::make_shared<std::vector<IRealPlay::StreamRefusedEvent>>();
+    auto mutex = std::make_shared<std::mutex>();
+    m_bus->GetEventBus()->Subscribe<IRealPlay::StreamRefusedEvent>(
+        [refusals, mutex](const IRealPlay::StreamRefusedEvent& e) {
+            std::lock_guard<std::mutex> lock(*mutex);
+            refusals->push_back(e);
+        });
+    auto count = [&] {
+        std::lock_guard<std::mutex> lock(*mutex);
+        return refusals->size();
+    };
+    if (c.failedCall)
+        SimControl::failCall(c.failedCall, 4343);
+    const long device = c.source == Source::Decoder ? m_decoder : m_platform;
+    const int nSeq = NextSeq();
+    ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(device, c.channel, 3, kWallWindow, kScreen, kWindow, c.channelId, nSeq));
+    if (c.reason != 0)
+        ASSERT_TRUE(WaitFor([&] { return count() >= 1; }));
+    EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(device, kScreen, kWindow, kWallWindow, nSeq));
+    EXPECT_TRUE(WaitForStreamsAndPorts(0));
+    Settle();
+    std::lock_guard<std::mutex> lock(*mutex);
+    ASSERT_EQ(refusals->size(), c.reason != 0 ? 1u : 0u);
+    if (c.reason != 0) {
+        const IRealPlay::StreamRefusedEvent& e = refusals->front();
+        EXPECT_EQ(e.screenId, kScreen);
+        EXPECT_EQ(e.windowId, kWindow);
+        EXPECT_EQ(e.windowHandle, kWallWindow);
+        EXPECT_EQ(e.nSeq, nSeq);
+        EXPECT_EQ(e.reason, c.reason);
+    }
+    EXPECT_TRUE(Frames().empty());
+}
+
+const RefusalCase kRefusalCases[] = {
+    {"camera_offline", Source::Platform, 3, "cam-off", nullptr, IRealPlay::CameraOffline},
+    {"camera_unknown", Source::Platform, 4, "no-such-camera", nullptr, IRealPlay::CameraUnknown},
+    {"platform_error_without_reason", Source::Platform, 2, "cam-a", "ZEKSDK_StartRealPlay", 0},
+    {"decoder_no_such_channel", Source::Decoder, 9, "", nullptr, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, StreamRefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
 using RealPlayTest = RealPlayFixture;
 
 // A reopen while the old stream still sends: its packets neither take the

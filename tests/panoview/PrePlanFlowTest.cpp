@@ -214,6 +214,39 @@ TEST_P(PrePlanFlow, SaveLoadRenameRenumberReplaceDelete)
     EXPECT_FALSE(HasStored(platform, "Hall view"));
 }
 
+TEST_P(PrePlanFlow, ReturnInANameFieldSavesLikeTheTick)
+{
+    const bool platform = GetParam().platform;
+    OpenAndSaveAPlan();
+    CPrePlanThumbNailDlg* tile = Tile(1, "VideoPlan2");
+    QTest::mouseClick(tile->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(tile->isEditing());
+    tile->nameEdit()->clear();
+    QTest::keyClicks(tile->nameEdit(), "Lobby");
+    QTest::keyClick(tile->nameEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !tile->isEditing(); }));
+    EXPECT_EQ(tile->getPrePlanName(), "Lobby");
+    EXPECT_TRUE(HasStored(platform, "Lobby"));
+
+    // From the control id's field too, and the Enter of the keypad alike.
+    const QString newId = platform ? "7" : "007";
+    QTest::mouseClick(tile->editButton(), Qt::LeftButton);
+    tile->ctrIdEdit()->clear();
+    QTest::keyClicks(tile->ctrIdEdit(), newId);
+    QTest::keyClick(tile->ctrIdEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(WaitFor([&] { return !tile->isEditing(); }));
+    EXPECT_EQ(tile->getPrePlanCtrID(), newId);
+    EXPECT_TRUE(HasStored(platform, "Lobby", newId));
+
+    // A refused name stays in its field for the operator to mend.
+    QTest::mouseClick(tile->editButton(), Qt::LeftButton);
+    tile->nameEdit()->clear();
+    ClearToasts();
+    QTest::keyClick(tile->nameEdit(), Qt::Key_Return);
+    EXPECT_EQ(Toasts(), QStringList{"Empty plan name"});
+    EXPECT_TRUE(tile->isEditing());
+}
+
 TEST_P(PrePlanFlow, NamesChecksAndLimit)
 {
     ASSERT_NO_FATAL_FAILURE(OpenAndSaveAPlan());

@@ -31,6 +31,8 @@
 #include <vqnetsdk/VqNetErrors.h>
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -817,6 +819,45 @@ TEST_P(HeaderCheckBoxes, StandAboveTheRowsCheckBoxes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, HeaderCheckBoxes, ::testing::Values("pictures", "power"));
+
+// The right end of what is drawn in an area, its last column of pixels (a grid line) left out.
+static int RightmostInk(const QImage& image, const QRect& area)
+{
+    const QRgb ground = image.pixel(area.right() - 2, area.top() + 1);
+    for (int x = area.right() - 2; x >= area.left(); --x)
+        for (int y = area.top() + 1; y < area.bottom(); ++y)
+            if (image.pixel(x, y) != ground)
+                return x - area.left();
+    return -1;
+}
+
+// The number column's head ends where its numbers end.
+TEST_P(HeaderCheckBoxes, TheNumbersHeadStandsOverItsNumbers)
+{
+    OpenHallWide();
+    QTableWidget* table = nullptr;
+    if (QString(GetParam()) == "pictures") {
+        ImageManageWidget* panel = OpenPictures();
+        ASSERT_NE(panel, nullptr);
+        QTest::mouseClick(panel->ManagePageButton(), Qt::LeftButton);
+        table = panel->ImageTable();
+    } else {
+        Press("ScreenSwitch");
+        QScreenSwitchWidget* panel = m_page->ScreenSwitchPanel();
+        ASSERT_NE(panel, nullptr);
+        table = panel->Table();
+    }
+    ASSERT_GT(table->rowCount(), 0);
+    QHeaderView* header = table->horizontalHeader();
+    const QImage head = header->grab().toImage();
+    const int headEnd = RightmostInk(head, QRect(header->sectionViewportPosition(0), 0, header->sectionSize(0), head.height()));
+    const QImage rows = table->viewport()->grab().toImage();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const int numberEnd = RightmostInk(rows, table->visualItemRect(table->item(row, 0)));
+        EXPECT_LE(std::abs(headEnd - numberEnd), 2) << "the head ends at x " << headEnd << ", row " << row
+                                                    << "'s number at x " << numberEnd;
+    }
+}
 
 // ------------------------------------------------------------------ screen power
 

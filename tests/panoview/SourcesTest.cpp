@@ -22,8 +22,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -237,6 +239,22 @@ TEST_F(SourcesTest, PlatformWallGrowsFromBatchesAndHasNoSignalGroups)
     EXPECT_EQ(Sources()->itemModel()->item(0)->text(), "City");
     EXPECT_FALSE(AllTexts(Sources()->itemModel()->invisibleRootItem()).contains("East recorder"));
     EXPECT_TRUE(WaitFor([&] { return Groups()->itemModel()->rowCount() == 0; }));
+    // Opened, the empty group list says so, and nothing of the source tree
+    // lying under it shows.
+    QWidget* bar = m_page->findChild<QWidget*>("signFolderBar");
+    ASSERT_NE(bar, nullptr);
+    const QList<QPushButton*> headers = bar->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(headers.size(), 2);
+    QTest::mouseClick(headers[1], Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !Sources()->isVisible() && Groups()->isVisible(); }));
+    const QImage empty = Groups()->viewport()->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < empty.height(); ++y)
+        for (int x = 0; x < empty.width(); ++x)
+            colours.insert(empty.pixel(x, y));
+    EXPECT_GT(colours.size(), 1) << "the empty group list shows nothing";
+    QTest::mouseClick(headers[0], Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return Sources()->isVisible() && !Groups()->isVisible(); }));
 
     // Back to a device wall: the device list again, not the organisation.
     ASSERT_TRUE(ShowWall("Control room 2x2"));

@@ -3,6 +3,7 @@
 #include "PageFixture.h"
 
 #include "canvas/QTvWallOperateWidget.h"
+#include "map/TVWallEagleEye.h"
 #include "popups/EllipsisBtnList.h"
 #include "popups/QScenePreviewWidget.h"
 #include "popups/QTvMenuButton.h"
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <QueuedSignalSpy.h>
@@ -239,6 +241,16 @@ TEST_F(ToolBarTest, ScenePreviewHoldsFourPanelsAndSendsNothingUntilPublished)
     for (const char* key : {"BGPicture", "VirtualLED", "DisplayRegion", "DecodePolicy"})
         EXPECT_FALSE(OverflowKeys().contains(key)) << key;
     ASSERT_TRUE(m_page->PublishBar() && m_page->PublishBar()->isVisible());
+    // The publish button lies whole inside the wall's view, clear of the eagle eye.
+    {
+        QWidget* view = m_page->findChild<QScrollArea*>("pScroll")->viewport();
+        QPushButton* publish = m_page->PublishBar()->PublishButton();
+        const QRect button(publish->mapTo(m_page, QPoint(0, 0)), publish->size());
+        EXPECT_TRUE(QRect(view->mapTo(m_page, QPoint(0, 0)), view->size()).contains(button)) << button.x() << ","
+                                                                                             << button.y();
+        for (QWidget* eye : m_page->findChildren<TVWallEagleEye*>())
+            EXPECT_FALSE(QRect(eye->mapTo(m_page, QPoint(0, 0)), eye->size()).intersects(button));
+    }
 
     // A preview edit: the clear lands on the canvas only.
     m_boxes.Press(TestSupport::MessageBoxScript::First);

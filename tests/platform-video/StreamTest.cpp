@@ -155,6 +155,22 @@ TEST_F(StreamTest, PlatformStreamSendsTheCameraOfItsCode)
     EXPECT_EQ(ZEKSDK_StopRealPlay(m_platform, stream), ZEKSDK_ERR_INVALID_HANDLE);
 }
 
+// A channel of the device's second list numbers on after its cameras (4 here):
+// it sends a picture of its own, not that of the camera numbered as it is
+// within its list.
+TEST_F(StreamTest, PlatformSecondListChannelSendsItsOwnCamera)
+{
+    std::vector<std::vector<uint8_t>> clip;
+    ASSERT_TRUE(SimControl::cameraClip(worldVideo(), 4, &clip));
+    Recorder<Packet> got;
+    const ZEKSDK_REALPLAY_REQUEST r = request("nvr$1$0$4", &recordPlatform, &got);
+    int stream = 0;
+    ASSERT_EQ(ZEKSDK_StartRealPlay(m_platform, &r, &stream), ZEKSDK_OK);
+    ASSERT_TRUE(waitFor([&] { return got.size() >= 1; }));
+    ASSERT_EQ(ZEKSDK_StopRealPlay(m_platform, stream), ZEKSDK_OK);
+    EXPECT_EQ(got.entries()[0].data, clip[0]);
+}
+
 // Each way a stream start can fail gives its own code.
 struct StartFailure {
     const char* name;

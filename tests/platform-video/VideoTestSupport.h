@@ -55,7 +55,8 @@ inline const char* videoWorld()
       "video": { "width": 320, "height": 240, "fps": 50 },
       "organisation": { "code": "root", "name": "Root",
         "devices": [ { "code": "nvr", "name": "Recorder",
-                       "channels": [ {"code": "cam-a", "channelNo": 2}, {"code": "cam-off", "channelNo": 3, "online": false} ] } ] } }
+                       "channels": [ {"code": "cam-a", "channelNo": 2}, {"code": "cam-off", "channelNo": 3, "online": false} ],
+                       "extraChannels": [ {"name": "Alarm input 1"} ] } ] } }
   ]
 })";
 }

@@ -277,7 +277,7 @@ TEST_F(LogSearchTest, RowsAtTheRangeBoundariesAreLeftOutAndTheTypeFilters)
 
 TEST_F(LogSearchTest, TheDialogStartsOnTheLogPageWithTodaysRange)
 {
-    EXPECT_EQ(m_dialog->size(), QSize(890, 667));
+    EXPECT_EQ(m_dialog->size(), QSize(890, 620));
     EXPECT_EQ(Find<QStackedWidget>("stackedWidget")->currentIndex(), 0);
     EXPECT_FALSE(Shown("labelNum"));
     for (const char* hidden : {"btn1", "btnLeft", "btnRight", "letPage", "btnGo", "btnDel"})

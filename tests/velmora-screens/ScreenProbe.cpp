@@ -352,6 +352,12 @@ void SystemSettings(CMainDlg* dlg)
     auto* settings = dlg->TitleBar()->findChild<QAbstractButton*>("SettingButton");
     WhileModal("system settings", [&] { QTest::mouseClick(settings, Qt::LeftButton); },
                [&](QWidget* modal) {
+                   // Centred on the window, it leaves the title bar's tabs in sight.
+                   const int barBottom = dlg->TitleBar()->mapToGlobal(QPoint(0, dlg->TitleBar()->height())).y();
+                   if (modal->frameGeometry().top() < barBottom)
+                       Fail(QString("the system settings (top at y %1) cover the title bar's tabs (down to y %2)")
+                                .arg(modal->frameGeometry().top())
+                                .arg(barBottom));
                    if (auto* search = modal->findChild<QAbstractButton*>("btnSearchDevice"))
                        QTest::mouseClick(search, Qt::LeftButton);
                    Pump(300);

@@ -102,6 +102,7 @@ void IRealImp::OpenTask(const RealOpenParam_t& param)
         pRecord->lDecodePort = 0; // released: its number may go to another stream
     }
 
+    IRealPlay::StreamRefusedEvent refused;
     RealStream_t* pRecord = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_recordsMutex);
@@ -140,8 +141,19 @@ void IRealImp::OpenTask(const RealOpenParam_t& param)
         pRecord->lDecodePort = port;
         StartStream(param, *pRecord); // a failed start released the port and cleared it
         m_openSemaphore.post();
+        // A wall window says at once why its stream will not come, rather
+        // than time out waiting for a first frame.
+        refused.reason = pRecord->playing || m_screenId == -1 ? 0 : RefusalOf(*pRecord);
+        refused.screenId = m_screenId;
+        refused.windowId = m_windowId;
+        refused.windowHandle = param.window;
+        refused.nSeq = param.nSeq;
     }
     LogOpenEnd(param.nSeq, false);
+    // Published without the lock: a subscriber may take its time.
+    openClose.unlock();
+    if (refused.reason != 0 && m_context.pEventBus)
+        m_context.pEventBus->Publish(refused);
 }
 
 void IRealImp::CloseTask(int nSeq)

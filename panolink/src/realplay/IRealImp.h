@@ -131,6 +131,9 @@ protected:
     // Stops the record's stream; on success the record is marked stopped.
     virtual bool StopStream(RealStream_t& record, StopCause cause) = 0;
     virtual bool HasStream(const RealStream_t& record) const = 0;
+    // After a failed start: the IRealPlay::StreamRefusal the SDK's answer
+    // names, or 0 when it says nothing the operator can act on.
+    virtual int RefusalOf(const RealStream_t&) const { return 0; }
     virtual void LogCloseWaiting(int nSeq) = 0;
     virtual void LogCloseSemaphore(const RealStream_t& record, bool arrived) = 0;
     virtual void LogCloseWithoutStream(const RealStream_t& record) = 0;

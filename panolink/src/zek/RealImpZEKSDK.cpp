@@ -3,6 +3,7 @@
 #include "../PrintAndLog.h"
 
 #include <foundation/Log.h>
+#include <services/tvwall/IRealPlay.h>
 #include <toolgrain/Util.h>
 #include <zeksdk/ZekStream.h>
 
@@ -68,10 +69,13 @@ void RealImpZEKSDK::StartStream(const RealOpenParam_t& param, RealStream_t& reco
         param.channelId.c_str(), param.windowNumber, result, param.nSeq);
     record.nMonitorResult = result;
     if (result != 0) {
-        PANOLINK_WARN_AND_LOG("ZEKSDK_StartRealPlay failed,lDecodePort=%d,窗口号=%d,ret=%d,szChannelID=%s,deviceId=%d,"
-                              "channel=%d,streamType=%d\n",
-                              record.lDecodePort, param.windowNumber, result, param.channelId.c_str(),
-                              param.loginHandle, param.channel, param.streamType);
+        // A refusal the window tells the operator is no fault of the program:
+        // the log has it, the console stays quiet.
+        Log(RefusalOf(record) != 0 ? LogLevel::Info : LogLevel::Warning,
+            "ZEKSDK_StartRealPlay failed,lDecodePort=%d,窗口号=%d,ret=%d,szChannelID=%s,deviceId=%d,"
+            "channel=%d,streamType=%d\n",
+            record.lDecodePort, param.windowNumber, result, param.channelId.c_str(), param.loginHandle, param.channel,
+            param.streamType);
         const int port = record.lDecodePort;
         const bool released = CloseDecode(port, param.nSeq);
         Log(LogLevel::Info, "ZEKSDK_StartRealPlay failed,CloseDecode %s,lDecodePort=%d,nSeq=%d",
@@ -82,6 +86,18 @@ void RealImpZEKSDK::StartStream(const RealOpenParam_t& param, RealStream_t& reco
     Log(LogLevel::Info, "ZEKSDK_StartRealPlay success,hMonitor=%d,szChannelID=%s", hMonitor, param.channelId.c_str());
     record.hMonitor = hMonitor;
     record.playing = true;
+}
+
+int RealImpZEKSDK::RefusalOf(const RealStream_t& record) const
+{
+    switch (record.nMonitorResult) {
+    case ZEKSDK_ERR_OFFLINE:
+        return IRealPlay::CameraOffline;
+    case ZEKSDK_ERR_NOT_FOUND:
+        return IRealPlay::CameraUnknown;
+    default:
+        return 0;
+    }
 }
 
 bool RealImpZEKSDK::StopStream(RealStream_t& record, StopCause cause)

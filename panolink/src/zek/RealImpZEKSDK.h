@@ -27,6 +27,7 @@ protected:
     {
         return record.hMonitor != 0 && record.nMonitorResult == 0;
     }
+    int RefusalOf(const RealStream_t& record) const override;
     void LogCloseWaiting(int) override {}
     void LogCloseSemaphore(const RealStream_t& record, bool arrived) override;
     void LogCloseWithoutStream(const RealStream_t& record) override;

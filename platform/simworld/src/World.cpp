@@ -592,9 +592,10 @@ namespace {
 const SimPlatformChannel* channelWithCode(const SimOrgGroup& g, const std::string& code)
 {
     for (const auto& dev : g.devices)
-        for (const auto& ch : dev.channels)
-            if (ch.code == code)
-                return &ch;
+        for (const auto* list : {&dev.channels, &dev.extraChannels})
+            for (const auto& ch : *list)
+                if (ch.code == code)
+                    return &ch;
     for (const auto& sub : g.groups)
         if (const SimPlatformChannel* found = channelWithCode(sub, code))
             return found;

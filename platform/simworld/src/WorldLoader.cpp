@@ -261,9 +261,18 @@ SimPlatformDevice platformDevice(const QJsonObject& o, const QString& path)
             continue;
         const QString where = at(path, key);
         const QJsonArray list = arrayAt(o.value(key), where);
-        auto& dest = QString(key) == "channels" ? d.channels : d.extraChannels;
+        const bool extra = QString(key) == "extraChannels";
+        auto& dest = extra ? d.extraChannels : d.channels;
+        // The second list numbers on after the first, so that each of its
+        // channels has a code and a picture of its own.
+        int first = 0;
+        if (extra) {
+            first = static_cast<int>(d.channels.size());
+            for (const SimPlatformChannel& c : d.channels)
+                first = std::max(first, c.channelNo + 1);
+        }
         for (int i = 0; i < list.size(); ++i)
-            dest.push_back(platformChannel(objectAt(list.at(i), at(where, i)), at(where, i), i, d.code));
+            dest.push_back(platformChannel(objectAt(list.at(i), at(where, i)), at(where, i), first + i, d.code));
     }
     return d;
 }

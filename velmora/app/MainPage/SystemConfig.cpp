@@ -114,9 +114,10 @@ QSystemConfig::QSystemConfig(QWidget* parent)
 
 void QSystemConfig::buildForm()
 {
-    resize(890, 667);
-    m_pListView = Make<NXGUI::NxListView>(this, "listView", QRect(0, 47, 120, 561));
-    m_pStackedWidget = Make<QStackedWidget>(this, "stackedWidget", QRect(140, 47, 731, 561));
+    // Low enough to sit below the title bar's tabs when centred on a window of 1280 x 720.
+    resize(890, 620);
+    m_pListView = Make<NXGUI::NxListView>(this, "listView", QRect(0, 47, 120, 514));
+    m_pStackedWidget = Make<QStackedWidget>(this, "stackedWidget", QRect(140, 47, 731, 514));
     auto* pageLog = Make<QWidget>(m_pStackedWidget, "pageLog");
     auto* pageBackup = Make<QWidget>(m_pStackedWidget, "pageBackup");
     m_pStackedWidget->addWidget(pageLog);
@@ -144,9 +145,9 @@ void QSystemConfig::buildLogPage(QWidget* page)
     auto* del = Make<QPushButton>(time, "btnDel", QRect(670, 22, 16, 16));
     del->hide();
 
-    m_pTable = Make<NXGUI::NxTableView>(log, "treeView", QRect(0, 60, 731, 458));
+    m_pTable = Make<NXGUI::NxTableView>(log, "treeView", QRect(0, 60, 731, 411));
 
-    auto* bar = Make<QWidget>(log, "widget", QRect(0, 520, 731, 41));
+    auto* bar = Make<QWidget>(log, "widget", QRect(0, 473, 731, 41));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setSpacing(0);
     barLayout->setContentsMargins(0, 0, 0, 0);

@@ -64,7 +64,7 @@ void QSystemConfig::buildBackupPage(QWidget* page)
 {
     auto* backup = new QWidget(page);
     backup->setObjectName("wgtBackup");
-    backup->setGeometry(0, 0, 731, 561);
+    backup->setGeometry(0, 0, 731, 514);
     backup->setStyleSheet(QString());
     m_pImport = new NXGUI::WPushButton(backup);
     m_pImport->setObjectName("btnImport");

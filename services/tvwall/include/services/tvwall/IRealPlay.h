@@ -19,6 +19,20 @@ public:
         int windowId = 0;
         WId windowHandle = 0;
     };
+    // Why a platform would not start a wall window's stream, when it said so.
+    enum StreamRefusal {
+        CameraOffline = 1, // the camera is offline
+        CameraUnknown = 2  // the platform knows no camera of that code
+    };
+    // The stream of a wall window's open cannot start, for the reason the
+    // platform gave (from a pool thread); one per open at most.
+    struct StreamRefusedEvent {
+        int screenId = 0;
+        int windowId = 0;
+        WId windowHandle = 0;
+        int reason = 0; // a StreamRefusal
+        int nSeq = 0;   // of the open (the canvas's play key)
+    };
 
     // type() answers SDK_FUNC_REALPLAY.
     // Queues a preview request; always 1.
