@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "",
                 {"10.1.0.1", "10.1.0.2", "Local"},
-                {"add device127.0.0.1"},
+                {"add device Room (127.0.0.1:6065)"},
                 {"add u3 on=0", "update u3 on=0"},
                 {},
                 0,
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "",
                 kThree,
-                {"add device10.1.0.3"},
+                {"add device Charlie (10.1.0.3:37777)"},
                 {"add u3 on=0", "update u3 on=1"}},
         // Return checks as OK does: a missing field is marked, the dialog stays.
         AddCase{"ReturnInNameChecksFirst",

@@ -145,8 +145,9 @@ TEST_P(StreamRefusalTest, ToldAtOnceWhenThePlatformSaysWhy)
     const long device = c.source == Source::Decoder ? m_decoder : m_platform;
     const int nSeq = NextSeq();
     ASSERT_TRUE(m_pRealPlay->OpenPlayVideo(device, c.channel, 3, kWallWindow, kScreen, kWindow, c.channelId, nSeq));
-    if (c.reason != 0)
+    if (c.reason != 0) {
         ASSERT_TRUE(WaitFor([&] { return count() >= 1; }));
+    }
     EXPECT_TRUE(m_pRealPlay->ClosePlayVideo(device, kScreen, kWindow, kWallWindow, nSeq));
     EXPECT_TRUE(WaitForStreamsAndPorts(0));
     Settle();

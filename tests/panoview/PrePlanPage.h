@@ -69,7 +69,7 @@ public:
     {
         QTest::mouseClick(m_page->Form().prePlanBtn, Qt::LeftButton);
         for (QPushButton* header : Panel()->folderBar()->findChildren<QPushButton*>())
-            if (header->text() == title)
+            if (header->text() == title && !header->isChecked()) // a click on the open one folds it
                 QTest::mouseClick(header, Qt::LeftButton);
         QTest::qWait(400); // the sections slide
     }
