@@ -74,16 +74,15 @@ QTvWallOperateWidget::QTvWallOperateWidget(QWidget* parent) : NXGUI::NxTVWallOpe
                 &QTvWallOperateWidget::sltFirstFrameEvent, Qt::QueuedConnection);
         connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgStreamRefusedEvent, this,
                 &QTvWallOperateWidget::sltStreamRefusedEvent, Qt::QueuedConnection);
-        // The decode-policy panel's answers end their requests in the order too.
+        // The decode-policy panel's answers end their requests in the order
+        // too; the panel hears them with what they are to the page.
         connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgGetDecodePolicy, this,
                 [this](Panolink::ITVWall::GetDecodePolicyEvent event) {
-                    m_pOrder->Answered(event.deviceId, event.requestId);
-                    TakeAnswerForShownWindow(event.deviceId, event.requestId);
+                    emit sgnDecodePolicyRead(event, SettleWindowAnswer(event.deviceId, event.requestId));
                 });
         connect(Panoview::g_pPanoview, &Panoview::QPanoview::sgSetDecodePolicy, this,
                 [this](Panolink::ITVWall::SetDecodePolicyEvent event) {
-                    m_pOrder->Answered(event.deviceId, event.requestId);
-                    TakeAnswerForShownWindow(event.deviceId, event.requestId);
+                    emit sgnDecodePolicyWritten(event, SettleWindowAnswer(event.deviceId, event.requestId));
                 });
         // So do the plan pages' (whichever page or tile asked, and whether it
         // is still there).

@@ -203,6 +203,20 @@ public:
     // a closed window's id to the next one it opens). Taken once. An answer
     // nobody here numbered (another caller's request) names its window by id.
     bool TakeAnswerForShownWindow(long devId, unsigned requestId);
+    // What an answer to a request about a window is to the page: its request
+    // ends in the block's order (Settle), and the window that asked is looked
+    // for (TakeAnswerForShownWindow).
+    struct WindowAnswer {
+        BlockOrder::Answer order = BlockOrder::Answer::Unknown;
+        bool forWindow = false; // the window that asked is the one shown under its id
+        // On time, or one nobody here numbered that names a shown window; a
+        // late answer is as old as its request and is never applied.
+        bool Applies() const
+        {
+            return order == BlockOrder::Answer::OnTime || (order == BlockOrder::Answer::Unknown && forWindow);
+        }
+    };
+    WindowAnswer SettleWindowAnswer(long devId, unsigned requestId);
     // A move of the window of that id was asked (the window information
     // dialog's; the canvas notes its own drags and double clicks).
     void NoteMoveAsked(long devId, const QString& compositeId, int windowId, const Panolink::TVWallRect_t& place);
@@ -260,6 +274,11 @@ signals:
     // The page stopped waiting for a request about that device's wall: what
     // the wall shows is read again.
     void sgnRequestGivenUp(long devId);
+    // The decode-policy panel's answers, once their requests ended in the
+    // order (direct connections only).
+    void sgnDecodePolicyRead(Panolink::ITVWall::GetDecodePolicyEvent event, QTvWallOperateWidget::WindowAnswer answer);
+    void sgnDecodePolicyWritten(Panolink::ITVWall::SetDecodePolicyEvent event,
+                                QTvWallOperateWidget::WindowAnswer answer);
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -550,3 +550,12 @@ bool QTvWallOperateWidget::TakeAnswerForShownWindow(long devId, unsigned request
         return false;
     return !asked.named || (asked.window && GetWindowObject(screen, window) == asked.window);
 }
+
+QTvWallOperateWidget::WindowAnswer QTvWallOperateWidget::SettleWindowAnswer(long devId, unsigned requestId)
+{
+    WindowAnswer answer;
+    answer.order = m_pOrder->Settle(devId, requestId);
+    // Taken in any case: the request is answered.
+    answer.forWindow = TakeAnswerForShownWindow(devId, requestId);
+    return answer;
+}

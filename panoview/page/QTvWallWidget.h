@@ -256,6 +256,8 @@ private:
     // The same, telling a late answer (to a request the page gave up on),
     // after which the shown wall is read again.
     BlockOrder::Answer SettleInOrder(long deviceId, unsigned requestId);
+    // After a late answer of the shown device, its wall is read again.
+    void ReadAgainIfLate(long deviceId, unsigned requestId, BlockOrder::Answer answer);
     // An answer about a block of the shown device that is to be applied: its
     // request was answered in the block's order, or it is another caller's.
     bool IsOrderedAnswer(long deviceId, unsigned requestId);

@@ -129,6 +129,12 @@ bool QTvWallWidget::EndInOrder(long deviceId, unsigned requestId)
 BlockOrder::Answer QTvWallWidget::SettleInOrder(long deviceId, unsigned requestId)
 {
     const BlockOrder::Answer answer = ui.pTvWallOperateWidget->Order()->Settle(deviceId, requestId);
+    ReadAgainIfLate(deviceId, requestId, answer);
+    return answer;
+}
+
+void QTvWallWidget::ReadAgainIfLate(long deviceId, unsigned requestId, BlockOrder::Answer answer)
+{
     // A late answer tells of the device as it was when it did the request:
     // never applied, it has the block read again, so that page and device
     // agree once the request settled.
@@ -138,7 +144,6 @@ BlockOrder::Answer QTvWallWidget::SettleInOrder(long deviceId, unsigned requestI
                         requestId, deviceId);
         ReadShownWallAgain();
     }
-    return answer;
 }
 
 bool QTvWallWidget::IsOrderedAnswer(long deviceId, unsigned requestId)
@@ -153,21 +158,16 @@ bool QTvWallWidget::IsOrderedAnswer(long deviceId, unsigned requestId)
 
 bool QTvWallWidget::IsWindowAnswer(long deviceId, unsigned requestId)
 {
-    // Its request ends in the block's order, whatever comes of the answer.
-    const BlockOrder::Answer answer = SettleInOrder(deviceId, requestId);
-    if (!IsShownDevice(deviceId))
-        return false;
-    // Taken in any case: the request is answered.
-    const bool forWindow = ui.pTvWallOperateWidget->TakeAnswerForShownWindow(deviceId, requestId);
     // In the block's order nothing else of the page reached the block
     // meanwhile: the ids on the canvas are the device's (a read of the wall
     // may have drawn the window anew). A late answer, to a request given up
     // on, is applied to no window, not even the one that asked: it is as old
     // as the request, and the block is read again. An answer nobody here
     // numbered (another caller's) names its window by id.
-    if (answer == BlockOrder::Answer::Late)
-        return false;
-    return answer == BlockOrder::Answer::OnTime || forWindow;
+    const QTvWallOperateWidget::WindowAnswer answer =
+        ui.pTvWallOperateWidget->SettleWindowAnswer(deviceId, requestId);
+    ReadAgainIfLate(deviceId, requestId, answer.order);
+    return IsShownDevice(deviceId) && answer.Applies();
 }
 
 void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)

@@ -129,14 +129,89 @@ void DecodePolicyWidget::SendPolicy()
         pTvWall->setDecodePolicy(devId, compositeId.constData(), windowId, policy);
 }
 
+void DecodePolicyWidget::setCanvas(QTvWallOperateWidget* pCanvas)
+{
+    if (pCanvas == m_pCanvas)
+        return;
+    if (m_pCanvas)
+        disconnect(m_pCanvas, nullptr, this, nullptr);
+    m_pCanvas = pCanvas;
+    Panoview::QPanoview* pModule = Panoview::g_pPanoview;
+    if (!pCanvas) {
+        if (pModule) {
+            connect(pModule, &Panoview::QPanoview::sgGetDecodePolicy, this, &DecodePolicyWidget::sltGetDecodePolicy,
+                    Qt::UniqueConnection);
+            connect(pModule, &Panoview::QPanoview::sgSetDecodePolicy, this, &DecodePolicyWidget::sltSetDecodePolicy,
+                    Qt::UniqueConnection);
+        }
+        return;
+    }
+    // The canvas ends each answer's request in its block's order first and
+    // says whether the page gave it up: the panel hears it from there alone.
+    if (pModule) {
+        disconnect(pModule, &Panoview::QPanoview::sgGetDecodePolicy, this, &DecodePolicyWidget::sltGetDecodePolicy);
+        disconnect(pModule, &Panoview::QPanoview::sgSetDecodePolicy, this, &DecodePolicyWidget::sltSetDecodePolicy);
+    }
+    connect(pCanvas, &QTvWallOperateWidget::sgnDecodePolicyRead, this,
+            [this](Panolink::ITVWall::GetDecodePolicyEvent event, QTvWallOperateWidget::WindowAnswer answer) {
+                OnOrderedRead(event, answer.order == BlockOrder::Answer::Late, answer.Applies(), answer.forWindow);
+            });
+    connect(pCanvas, &QTvWallOperateWidget::sgnDecodePolicyWritten, this,
+            [this](Panolink::ITVWall::SetDecodePolicyEvent event, QTvWallOperateWidget::WindowAnswer answer) {
+                OnOrderedWrite(event, answer.order == BlockOrder::Answer::Late, answer.Applies(), answer.forWindow);
+            });
+}
+
 void DecodePolicyWidget::sltGetDecodePolicy(Panolink::ITVWall::GetDecodePolicyEvent event)
 {
-    // Another device's or window's answer (one asked for before the operator
-    // went on, or by a window since closed under that id) neither sets nor
-    // shows the panel.
+    // Another device's or window's answer neither sets nor shows the panel.
+    if (IsTarget(event.deviceId, event.compositeId, event.windowId))
+        ShowRead(event);
+}
+
+void DecodePolicyWidget::sltSetDecodePolicy(Panolink::ITVWall::SetDecodePolicyEvent event)
+{
+    ShowWriteFailure(event, IsTarget(event.deviceId, event.compositeId, event.windowId));
+}
+
+void DecodePolicyWidget::OnOrderedRead(const Panolink::ITVWall::GetDecodePolicyEvent& event, bool late, bool applies,
+                                       bool forWindow)
+{
+    // Only the panel's latest read counts (one asked for before the operator
+    // went on, or for a window since closed under that id, does not).
     if (!IsTarget(event.deviceId, event.compositeId, event.windowId) ||
-        (m_pCanvas && event.requestId != 0 && event.requestId != m_uRead))
+        (event.requestId != 0 && event.requestId != m_uRead))
         return;
+    // An answer the page gave up on tells of the window as it was then: it is
+    // never shown. The panel, still open on the window that asked, reads it
+    // again and shows what the decoder holds now.
+    if (late) {
+        if (isVisible() && forWindow)
+            ReadPolicy();
+        return;
+    }
+    if (event.requestId == 0 || applies)
+        ShowRead(event);
+}
+
+void DecodePolicyWidget::OnOrderedWrite(const Panolink::ITVWall::SetDecodePolicyEvent& event, bool late,
+                                        bool applies, bool forWindow)
+{
+    const bool latest = IsTarget(event.deviceId, event.compositeId, event.windowId) &&
+                        (event.requestId == 0 || event.requestId == m_uWrite);
+    // A write the page gave up on (the operator was told then) may or may not
+    // have been made: the panel still open on its window reads the decoder.
+    if (late) {
+        if (latest && isVisible() && forWindow)
+            ReadPolicy();
+        return;
+    }
+    if (event.requestId == 0 || applies)
+        ShowWriteFailure(event, latest);
+}
+
+void DecodePolicyWidget::ShowRead(const Panolink::ITVWall::GetDecodePolicyEvent& event)
+{
     // A failed read carries no policy (the service answers 0): the slider stays.
     if (event.success)
         m_pSlider->setValue(event.policy);
@@ -145,15 +220,14 @@ void DecodePolicyWidget::sltGetDecodePolicy(Panolink::ITVWall::GetDecodePolicyEv
     show();
 }
 
-void DecodePolicyWidget::sltSetDecodePolicy(Panolink::ITVWall::SetDecodePolicyEvent event)
+void DecodePolicyWidget::ShowWriteFailure(const Panolink::ITVWall::SetDecodePolicyEvent& event, bool readAgain)
 {
     if (event.success)
         return;
     FailureNotice::Show(tr("Setting the decode policy failed!"), event.errorCode);
     // The slider shows a value the decoder does not hold, so it is read again
     // (a device that is not available has nothing to read).
-    if (event.errorCode != 0 && IsTarget(event.deviceId, event.compositeId, event.windowId) &&
-        (!m_pCanvas || event.requestId == 0 || event.requestId == m_uWrite))
+    if (event.errorCode != 0 && readAgain)
         ReadPolicy();
 }
 

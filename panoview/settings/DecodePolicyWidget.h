@@ -27,8 +27,9 @@ public:
     // its value until the answer comes.
     void init(long deviceId, const QString& compositeId, int windowId);
     // The page's canvas: the panel's reads and writes then take their place
-    // in the window's block's order, and answers are found by their numbers.
-    void setCanvas(QTvWallOperateWidget* pCanvas) { m_pCanvas = pCanvas; }
+    // in the window's block's order, and answers are found by their numbers
+    // and heard from the canvas, which says what each is to the page.
+    void setCanvas(QTvWallOperateWidget* pCanvas);
 
     SliderEx* Slider() const { return m_pSlider; }
     QPushButton* StepDownButton() const { return m_pStepDown; }
@@ -49,6 +50,12 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // An answer in the window's block's order, as the canvas judged it.
+    void OnOrderedRead(const Panolink::ITVWall::GetDecodePolicyEvent& event, bool late, bool applies, bool forWindow);
+    void OnOrderedWrite(const Panolink::ITVWall::SetDecodePolicyEvent& event, bool late, bool applies,
+                        bool forWindow);
+    void ShowRead(const Panolink::ITVWall::GetDecodePolicyEvent& event);
+    void ShowWriteFailure(const Panolink::ITVWall::SetDecodePolicyEvent& event, bool readAgain);
     bool IsTarget(long deviceId, const std::string& compositeId, int windowId) const;
     void SendPolicy();
     void ReadPolicy();

@@ -11,12 +11,17 @@
 // and the canvas.
 #include "RequestAnswersFixture.h"
 
+#include "settings/DecodePolicyWidget.h"
+#include "settings/SliderEx.h"
+
 #include <formkit/base/NxKitTime.h>
 #include <simworld/SimControl.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -256,3 +261,158 @@ TEST_F(GivenUpOnThePlatform, ALateMoveNeverMovesTheWindowOpenedInItsPlace)
     Canvas()->GetWindowScale(m_wide, 0, scale);
     EXPECT_NEAR(scale.dLeft, shown.value("rect").toArray().at(0).toDouble() / 100, 0.002);
 }
+
+// ------------------------------------------------------------------ the decode-policy panel
+
+namespace {
+
+// The decode-policy panel opened by its button on window 0 of the top block,
+// for which the decoder holds policy 200. The panel's reads and writes take
+// their place in the block's order as the page's do.
+class LatePolicyAnswers : public GivenUpRequests {
+public:
+    // Another console sets window 0's decode policy.
+    static bool SetPolicyElsewhere(int policy)
+    {
+        QJsonObject block;
+        for (const QJsonValue& b : QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
+                                       .object()
+                                       .value("walls")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value("blocks")
+                                       .toArray())
+            if (b.toObject().value("id").toString() == "hall-top")
+                block = b.toObject();
+        QJsonArray windows;
+        for (const QJsonValue& w : block.value("windows").toArray()) {
+            QJsonObject window = w.toObject();
+            if (window.value("id").toInt() == 0)
+                window.insert("decodePolicy", policy);
+            windows.append(window);
+        }
+        block.insert("windows", windows);
+        std::string error;
+        const bool changed =
+            SimControl::changeScene("decoder-hall", 0, QJsonDocument(QJsonArray{block}).toJson().toStdString(), &error);
+        EXPECT_TRUE(changed) << error;
+        return changed;
+    }
+    static int DecoderPolicy(int windowId) { return TopWindow(windowId).value("decodePolicy").toInt(-1); }
+    void OpenHallWithPolicy200()
+    {
+        OpenHallSettled();
+        ASSERT_TRUE(SetPolicyElsewhere(200));
+        ASSERT_TRUE(WaitFor([&] { return DecoderPolicy(0) == 200 && AllSettled(); }));
+        QTest::qWait(200); // the scene notice
+    }
+    // The operator clicks window 0 and presses the panel's button.
+    DecodePolicyWidget* OpenPolicyOnWindow0()
+    {
+        ClickWindow(Top(), Canvas()->FindWindowIndex(Top(), 0));
+        EXPECT_TRUE(WaitFor([&] { return AllSettled(); }));
+        PressTool("DecodePolicy");
+        return m_page->DecodePolicyPanel();
+    }
+    // The panel's read held past the page's wait, the page given up on it.
+    DecodePolicyWidget* OpenPolicyWithItsReadGivenUp()
+    {
+        QSignalSpy givenUp(Canvas(), &QTvWallOperateWidget::sgnRequestGivenUp);
+        NXGUI::SetKitTimeScale(kShortWait);
+        SimControl::holdCalls("VQNET_GetDecodePolicy", true, "decoder-hall", 1);
+        DecodePolicyWidget* panel = OpenPolicyOnWindow0();
+        EXPECT_NE(panel, nullptr);
+        EXPECT_TRUE(WaitHeld("VQNET_GetDecodePolicy"));
+        EXPECT_TRUE(WaitFor([&] { return givenUp.count() >= 1; }));
+        NXGUI::SetKitTimeScale(1.0);
+        return panel;
+    }
+};
+
+} // namespace
+
+// The panel's read of window 0 is held past the page's wait; the operator
+// closes the panel, closes the window and drops a camera where it stood (the
+// decoder opens it as window 0, with no policy of its own). The read's late
+// answer, the old window's 200, is never shown; the panel opened on the new
+// window shows what the decoder holds for it.
+TEST_F(LatePolicyAnswers, ALateReadNeverShowsOnTheWindowOpenedUnderItsId)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHallWithPolicy200());
+    DecodePolicyWidget* panel = OpenPolicyWithItsReadGivenUp();
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClick(panel, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !panel->isVisible() && Settled(); }));
+    CloseByTitle(Top(), Canvas()->FindWindowIndex(Top(), 0));
+    ASSERT_TRUE(DropCameraTopLeft(4));
+    SimControl::releaseCalls("VQNET_GetDecodePolicy");
+
+    ASSERT_TRUE(WaitFor([&] { return TopChannel(0) == 4 && Canvas()->PendingDrops() == 0 && AllSettled(); }))
+        << "channel " << TopChannel(0) << "; " << AllTold();
+    QTest::qWait(300); // any late answer
+    EXPECT_EQ(DecoderPolicy(0), 0);
+    EXPECT_FALSE(panel->isVisible()) << "the late answer showed the panel again";
+    EXPECT_NE(panel->Slider()->value(), 200) << "the panel shows the closed window's policy";
+
+    ASSERT_EQ(OpenPolicyOnWindow0(), panel);
+    EXPECT_TRUE(WaitFor([&] { return panel->isVisible() && AllSettled(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(panel->Slider()->value(), panel->Slider()->minimum()) << "the decoder holds no policy for the window";
+}
+
+// The panel stays open on window 0 while its read, or a write of a step, is
+// held past the page's wait; meanwhile another console sets the window's
+// policy to 300. The late answer is not applied (a read's tells of 200, a
+// write's of the step): the panel reads the decoder again and shows 300.
+struct LatePolicyCall {
+    const char* name;
+    bool write;
+};
+
+void PrintTo(const LatePolicyCall& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ALatePolicyAnswer : public LatePolicyAnswers, public ::testing::WithParamInterface<LatePolicyCall> {};
+
+TEST_P(ALatePolicyAnswer, HasTheOpenPanelReadTheDecoderAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHallWithPolicy200());
+    DecodePolicyWidget* panel = nullptr;
+    const char* call = GetParam().write ? "VQNET_SetDecodePolicy" : "VQNET_GetDecodePolicy";
+    if (GetParam().write) {
+        panel = OpenPolicyOnWindow0();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return panel->isVisible() && panel->Slider()->value() == 200 && AllSettled(); }));
+        NXGUI::SetKitTimeScale(kShortWait);
+        SimControl::holdCalls(call, true, "decoder-hall", 1);
+        QTest::mouseClick(panel->StepUpButton(), Qt::LeftButton);
+        ASSERT_TRUE(WaitHeld(call));
+        WaitForTheGiveUp("The device did not answer the decode policy of Window 1 in time.");
+        ASSERT_EQ(DecoderPolicy(0), 201);
+    } else {
+        panel = OpenPolicyWithItsReadGivenUp();
+        ASSERT_NE(panel, nullptr);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Settled(); }));
+    ASSERT_TRUE(SetPolicyElsewhere(300));
+    ASSERT_TRUE(WaitFor([&] { return DecoderPolicy(0) == 300; }));
+    QTest::qWait(200); // the scene notice
+    SimControl::releaseCalls(call);
+
+    EXPECT_TRUE(WaitFor([&] { return panel->Slider()->value() == 300 && AllSettled(); }))
+        << "the panel shows " << panel->Slider()->value() << "; " << AllTold();
+    QTest::qWait(200);
+    EXPECT_EQ(panel->Slider()->value(), 300);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(DecoderPolicy(0), 300);
+    EXPECT_FALSE(Told("Setting the decode policy failed!")) << AllTold();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ALatePolicyAnswer,
+                         ::testing::Values(LatePolicyCall{"Read", false}, LatePolicyCall{"Write", true}),
+                         [](const ::testing::TestParamInfo<LatePolicyCall>& info) {
+                             return std::string(info.param.name);
+                         });
