@@ -741,30 +741,16 @@ QString CurrentCollection(const QString& wallsJson, const QString& wall, bool* h
 }
 
 // The day's window on the hall's bottom right screen closed from its title bar
-// (a click on the window selects it and shows its title buttons). Back on the
-// page, the page reads the wall and draws its windows anew; a click whose
-// press and release fall on either side of that is lost (as for the
-// operator), so the window is clicked again, once a second at most, until its
-// title buttons show.
+// (a click on the window selects it and shows its title buttons).
 void OperatorStage::CloseHallWindow()
 {
     const ShownWidget window = m_day.WaitWidget([&](const ShownWidget& w) {
         return w.Is("NXGUI::NxTVWallDisplayWindow") && m_hallBottomRight.contains(w.rect.center());
     });
     ASSERT_FALSE(window.classes.isEmpty()) << "no window on the hall's bottom right screen";
-    ShownWidget close;
-    QElapsedTimer clicked;
-    m_day.WaitScreen([&](const Screen& s) {
-        for (const ShownWidget& w : s)
-            if (w.name == "pWindowCloseBtn" && window.rect.contains(w.rect) && w.enabled) {
-                close = w;
-                return true;
-            }
-        if (!clicked.isValid() || clicked.elapsed() > 1000) {
-            ClickAt(window.Centre());
-            clicked.start();
-        }
-        return false;
+    ClickAt(window.Centre());
+    const ShownWidget close = m_day.WaitWidget([&](const ShownWidget& w) {
+        return w.name == "pWindowCloseBtn" && window.rect.contains(w.rect) && w.enabled;
     });
     ASSERT_FALSE(close.classes.isEmpty()) << "the selected window shows no close button";
     Click(close);
