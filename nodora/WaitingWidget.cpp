@@ -8,6 +8,7 @@
 #include <QMovie>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 // Always the light skin's picture, whatever the current skin.
@@ -55,7 +56,15 @@ void WaitingWidget::StopWaiting(bool bNormal)
     m_pMovie->stop();
     m_pLabel->hide();
     m_pTimer->stop();
+    // Qt activates a shown window when the X server reports it mapped. A wait
+    // that ends before that report (a search answered at once) would have its
+    // window activated after it left the screen, which the server refuses with
+    // an error on the console; without its native window the late report finds
+    // nothing to activate. The next wait makes a new one.
+    const bool reportedShown = windowHandle() && windowHandle()->isExposed();
     close();
+    if (!reportedShown && testAttribute(Qt::WA_WState_Created))
+        destroy();
     if (!bNormal)
         emit sgnUnNormalExit();
 }

@@ -136,6 +136,19 @@ protected:
 
     void Key(uint32_t keysym) { m_day.Hands().Key(keysym); }
 
+    // No request of the program refused by the X server on its console: a
+    // window activated after it was taken off the screen (a wait that ended
+    // before the server reported its window mapped) is refused with BadMatch.
+    // Under openbox a TranslateCoords of a window already gone is still refused
+    // now and then; that row is left out until it is mended.
+    void NoRefusedRequests()
+    {
+        if (QString(GetParam().desktop).contains("openbox"))
+            return;
+        const QStringList refused = m_day.ErrorLines().filter("XCB error");
+        EXPECT_TRUE(refused.isEmpty()) << "the X server refused:\n" << refused.join('\n').toStdString();
+    }
+
     // The first start: the set-up form answered by the keys alone.
     void SetUpByKeys()
     {
@@ -282,6 +295,7 @@ TEST_P(DialogKeys, SetUpAndLoginByKeysAlone)
     ASSERT_NO_FATAL_FAILURE(MainWindowWorks());
     ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
     EXPECT_EQ(m_day.WaitForExit(30000), 0) << "the program did not end by its close button";
+    NoRefusedRequests();
 }
 
 // The first set-up and a later login answered with the pointer: the main
@@ -299,6 +313,7 @@ TEST_P(DialogKeys, SetUpAndLoginByClicks)
     Keep("logged-in-by-clicks");
     ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
     EXPECT_EQ(m_day.WaitForExit(30000), 0) << "the program did not end by its close button";
+    NoRefusedRequests();
 }
 
 // Each dialog opened by its button takes keys at once.
@@ -316,6 +331,7 @@ TEST_P(DialogKeys, DialogsTakeKeysWithoutAClick)
     ASSERT_NO_FATAL_FAILURE(AddPlanDialog());
     ASSERT_NO_FATAL_FAILURE(Click(Named("CloseButton")));
     EXPECT_EQ(m_day.WaitForExit(30000), 0) << "the program did not end by its close button";
+    NoRefusedRequests();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DialogKeys,
