@@ -790,13 +790,13 @@ TEST_F(ReturnToThePage, AWindowClickedWhileTheReadIsOutStaysChosen)
 namespace {
 
 // Streams the simulator started, once they stop coming (every window's video
-// asked for).
+// asked for). Under a sanitizer the page asks for them further apart.
 int SettledStreamsStarted()
 {
     int started = -1;
     for (int i = 0; i < 50 && started != SimControl::streamsStarted(); ++i) {
         started = SimControl::streamsStarted();
-        QTest::qWait(200);
+        QTest::qWait(200 * kSanitizerSlowdown);
     }
     return started;
 }
@@ -811,14 +811,16 @@ TEST_F(WallCycleTest, AReturnToThePageKeepsEveryLiveStream)
     OpenHall();
     PressTool("BackDisplay");
     ASSERT_TRUE(m_page->IsBackDisplay());
-    ASSERT_TRUE(WaitFor([] { return SimControl::streamCount() > 0; })) << "no window plays its video";
-    const int started = SettledStreamsStarted();
-    const int streams = SimControl::streamCount();
     std::vector<QPointer<QObject>> windows;
     for (int screen = 0; screen < Canvas()->GetScreenCount(); ++screen)
         for (int window : Canvas()->GetAllWindowIndexs(screen))
             windows.emplace_back(Canvas()->GetWindowObject(screen, window));
     ASSERT_EQ(windows.size(), 6u);
+    // Every window plays before the operator leaves (on a slow run the page
+    // asks for the streams one by one, a fraction of a second apart).
+    ASSERT_TRUE(WaitFor([] { return SimControl::streamCount() == 6; })) << "not every window plays its video";
+    const int started = SettledStreamsStarted();
+    const int streams = SimControl::streamCount();
 
     TestSupport::QueuedSignalSpy reads(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
     m_host->hide();
