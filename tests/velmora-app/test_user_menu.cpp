@@ -248,8 +248,12 @@ TEST_F(UserMenuTest, AboutShowsTheVersionAndTheBuildDate)
     // Centred on the main window, though it has no parent.
     EXPECT_LE((shown.center() - dlg->frameGeometry().center()).manhattanLength(), 1);
     EXPECT_EQ(version, "V1.001.0000000.0");
-    EXPECT_EQ(date, QAboutDialog::BuildDateText(__DATE__));
-    EXPECT_FALSE(date.isEmpty());
+    // The program's date is its own compile's: a build that runs past
+    // midnight compiles it a day before or after this test.
+    const QDate built = QDate::fromString(date, "yyyy-M-d");
+    const QDate here = QDate::fromString(QAboutDialog::BuildDateText(__DATE__), "yyyy-M-d");
+    ASSERT_TRUE(built.isValid()) << date.toStdString();
+    EXPECT_LE(std::abs(built.daysTo(here)), 1) << date.toStdString();
 }
 
 TEST(AboutDateTest, CompilerDatesBecomeYearMonthDay)
