@@ -242,6 +242,24 @@ void CEventQueue::LeaveWait()
     m_inWait = false;
 }
 
+void CEventQueue::Park(SEvent* token, std::size_t arrivals)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    append(token, 1, token);
+    noteArrivals(arrivals);
+}
+
+void CEventQueue::WakeForQueued()
+{
+    WakeUp whom;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_head != nullptr)
+            whom = wakeFor();
+    }
+    wake(whom);
+}
+
 std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
 {
     if (chain == nullptr)

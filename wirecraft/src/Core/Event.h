@@ -101,6 +101,14 @@ public:
     void PushTail(SEvent* chain, std::size_t arrivals);
     // Appends without waking anyone (the serial queue); the number of records.
     std::size_t AppendNoSignal(SEvent* chain);
+    // The readiness wait that reported one socket: its worker queues the
+    // select token without waking anyone and takes it back once that socket's
+    // short dispatch ends. A push meanwhile wakes a sleeper as usual, which
+    // takes the token first.
+    void Park(SEvent* token, std::size_t arrivals);
+    // Wakes a sleeper when records are queued and nobody is on the way to
+    // them (a leaving worker may have parked the token).
+    void WakeForQueued();
     // Waits for a record; the calling thread is one of the queue's workers.
     SEvent* Pop();
     SEvent* TryPop();

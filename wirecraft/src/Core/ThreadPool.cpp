@@ -12,6 +12,7 @@
 
 #include <wirecraft/TsMemory.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace Varnak {
@@ -23,6 +24,13 @@ constexpr int kWatchdogMs = 60000;
 constexpr int kDaemonPauseMs = 200;
 constexpr int kDaemonWaitMs = 5000;
 constexpr int kConsoleAttempts = 5;
+// A lone ready socket whose dispatches take this long on average at most
+// keeps the select token with its worker (see waitAndDispatch).
+constexpr std::int64_t kParkedDispatchNs = 100'000;
+// How often the daemon looks at a parked token, and how long it goes on
+// looking after the last park.
+constexpr unsigned kGuardLookMs = 2;
+constexpr int kGuardIdleMs = 100;
 
 } // namespace
 
@@ -161,6 +169,9 @@ void CThreadPool::workerProc(Bedrock::CThreadLite& thread)
         else
             dispatch(event);
     }
+    // The select token may be queued for this worker to take back: another
+    // takes it, and with it the wake-up that ends the wait.
+    m_events.WakeForQueued();
     m_mux.Wake();
     CTsMemory::DestroyThreadMemPool();
 }
@@ -194,6 +205,16 @@ void CThreadPool::dispatch(SEvent* event)
 // readiness woke, without waking a second worker in between (on an idle
 // machine each wake-up of a sleeping core costs tens of microseconds, which
 // an answer waited for would pay twice).
+//
+// A lone ready socket whose dispatches have been short wakes no one at all:
+// the token is queued for whoever comes first, and this worker, back from the
+// dispatch in a few microseconds, takes it and waits again. Waking a worker
+// to wait in its place would put that wake-up (the kernel's call, on a
+// virtual machine an exit to the host, and the woken thread taking this
+// processor) before the answer, and at a control room's paced rates every
+// message would wake a cold thread. A push from anywhere meanwhile wakes a
+// sleeper as before, which takes the token first; a long dispatch raises the
+// mean and the next lone socket passes the token on at once.
 void CThreadPool::waitAndDispatch(SEvent* token)
 {
     const bool block = m_events.EnterWait();
@@ -206,6 +227,18 @@ void CThreadPool::waitAndDispatch(SEvent* token)
         rest = first->next;
         first->next = nullptr;
         reported = 1;
+    }
+    if (first != nullptr && rest == nullptr && m_workers.size() > 1 &&
+        m_meanDispatchNs.load(std::memory_order_relaxed) <= kParkedDispatchNs) {
+        if (parkAndDispatch(token, first))
+            return;
+        // Nobody guards a parked token yet: passed on as usual this time, the
+        // daemon asked to guard the next.
+        m_events.PushTail(token, reported);
+        dispatchTimed(first);
+        if (!m_guardWanted.exchange(true))
+            m_daemonSem.post();
+        return;
     }
     // The other ready sockets, then the token: one push, one wake-up at most.
     // Each socket reported is an arrival; the token is none.
@@ -222,7 +255,38 @@ void CThreadPool::waitAndDispatch(SEvent* token)
     }
     m_events.PushTail(chain, reported);
     if (first != nullptr)
-        dispatch(first);
+        dispatchTimed(first);
+}
+
+// Parks the token and dispatches `first` while the daemon guards the parked
+// token: false (nothing done) when it does not.
+bool CThreadPool::parkAndDispatch(SEvent* token, SEvent* first)
+{
+    // Counted before the daemon's guard is read, as the daemon clears the
+    // guard before it reads the count: one of the two sees the other.
+    m_parkedDispatches.fetch_add(1);
+    if (!m_guarded.load()) {
+        m_parkedDispatches.fetch_sub(1);
+        return false;
+    }
+    m_parks.fetch_add(1);
+    m_events.Park(token, 1);
+    dispatchTimed(first);
+    m_parkedDispatches.fetch_sub(1);
+    return true;
+}
+
+// The running mean of a socket's dispatch by the worker its readiness woke
+// (an eighth of each new one), which decides whether a lone socket may keep
+// the others waiting for its dispatch.
+void CThreadPool::dispatchTimed(SEvent* event)
+{
+    const auto start = std::chrono::steady_clock::now();
+    dispatch(event);
+    const std::int64_t took =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::int64_t mean = m_meanDispatchNs.load(std::memory_order_relaxed);
+    m_meanDispatchNs.store(mean + (took - mean) / 8, std::memory_order_relaxed);
 }
 
 // The holder of the serial token runs the serial messages one after another;
@@ -275,10 +339,61 @@ void CThreadPool::daemonProc(Bedrock::CThreadLite& thread)
             CDebugControl::DumpThreadModALL();
         }
         // Pauses that the pool's end cuts short.
-        m_daemonSem.pend(kDaemonPauseMs);
+        pause(thread, kDaemonPauseMs);
         if (thread.looping())
-            m_daemonSem.pend(kDaemonWaitMs);
+            pause(thread, kDaemonWaitMs);
     }
+}
+
+// The daemon's pause. While lone sockets park the select token it looks every
+// few milliseconds: a parked token that waited a whole look (its dispatch runs
+// long, or blocks) wakes a sleeping worker to take it, so that the other
+// sockets wait a few milliseconds at most. After a while without a park it
+// stops looking until a worker asks again.
+void CThreadPool::pause(Bedrock::CThreadLite& thread, int ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+    while (thread.looping()) {
+        const Clock::time_point now = Clock::now();
+        if (now >= until)
+            return;
+        if (!m_guarded.load()) {
+            if (m_guardWanted.exchange(false)) {
+                m_guarded.store(true);
+                m_lastPark = now;
+                m_seenParks = m_parks.load();
+            } else {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+                m_daemonSem.pend(static_cast<unsigned>(left));
+            }
+            continue;
+        }
+        m_daemonSem.pend(kGuardLookMs);
+        guardParkedToken();
+    }
+}
+
+void CThreadPool::guardParkedToken()
+{
+    const std::uint64_t parks = m_parks.load();
+    const auto now = std::chrono::steady_clock::now();
+    if (parks != m_seenParks) {
+        m_seenParks = parks;
+        m_lastPark = now;
+        return;
+    }
+    // No park began since the last look: one still dispatching has waited a whole look.
+    if (m_parkedDispatches.load() != 0) {
+        m_events.WakeForQueued();
+        return;
+    }
+    if (now - m_lastPark < std::chrono::milliseconds(kGuardIdleMs))
+        return;
+    m_guarded.store(false);
+    // A worker that read the guard before it went parks under it still.
+    if (m_parkedDispatches.load() != 0)
+        m_guarded.store(true);
 }
 
 } // namespace Wirecraft

@@ -17,6 +17,7 @@
 #include <bedrock/Thread.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -63,13 +64,27 @@ private:
     void daemonProc(Bedrock::CThreadLite& thread);
     void dispatch(SEvent* event);
     void waitAndDispatch(SEvent* token);
+    void dispatchTimed(SEvent* event);
+    bool parkAndDispatch(SEvent* token, SEvent* first);
+    void pause(Bedrock::CThreadLite& thread, int ms);
+    void guardParkedToken();
     void drainSerial(SEvent* token, Bedrock::CThreadLite& thread);
     void disposeQueued(SEvent* chain);
 
     int m_index;
     std::vector<Bedrock::CThreadLite*> m_workers;
     Bedrock::CThreadLite* m_daemon = nullptr;
-    std::atomic<bool> m_alive{false}; // a worker took a record since the daemon last looked
+    std::atomic<bool> m_alive{false};              // a worker took a record since the daemon last looked
+    std::atomic<std::int64_t> m_meanDispatchNs{0}; // a ready socket's dispatch by the worker it woke
+    // A lone ready socket's worker parks the select token only while the
+    // daemon guards it (see waitAndDispatch and pause).
+    std::atomic<bool> m_guarded{false};
+    std::atomic<bool> m_guardWanted{false};
+    std::atomic<std::uint64_t> m_parks{0};
+    std::atomic<int> m_parkedDispatches{0};
+    // The daemon's own.
+    std::uint64_t m_seenParks = 0;
+    std::chrono::steady_clock::time_point m_lastPark;
     Bedrock::CSemaphore m_daemonSem{0};
     Bedrock::CMutex m_mutex; // the serial-idle flag
     bool m_serialIdle = false;
