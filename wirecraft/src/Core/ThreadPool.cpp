@@ -14,6 +14,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -27,10 +30,18 @@ constexpr int kConsoleAttempts = 5;
 // A lone ready socket whose dispatches take this long on average at most
 // keeps the select token with its worker (see waitAndDispatch).
 constexpr std::int64_t kParkedDispatchNs = 100'000;
-// How often the daemon looks at a parked token, and how long it goes on
-// looking after the last park.
-constexpr unsigned kGuardLookMs = 2;
-constexpr int kGuardIdleMs = 100;
+// How long a parked token may wait for its worker before the daemon hands
+// it to a sleeper.
+constexpr long kParkedLimitNs = 2'000'000;
+
+// Arms a one-shot timer `ns` from now; 0 disarms it.
+void armTimer(int timer, long ns)
+{
+    itimerspec due{};
+    due.it_value.tv_sec = ns / 1'000'000'000;
+    due.it_value.tv_nsec = ns % 1'000'000'000;
+    timerfd_settime(timer, 0, &due, nullptr);
+}
 
 } // namespace
 
@@ -42,6 +53,8 @@ CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& sett
         WC_LOG_THIS(Bedrock::LogError, "Invalid thread num 0, Please check it!\n");
     if (m_mux.Init() != 0)
         WC_LOG_THIS(Bedrock::LogError, "socket mutiplexer init fail, Please check it!\n");
+
+    m_parkTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
 
     char name[32];
     std::snprintf(name, sizeof name, "Wirecraft%d daemon", index);
@@ -56,6 +69,7 @@ CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& sett
     m_serialIdle = false;
 
     std::snprintf(name, sizeof name, "Wirecraft%d", index);
+    m_workerCount = workers;
     m_workers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         auto* worker = new Bedrock::CThreadLite({&CThreadPool::workerProc, this}, name, settings.priority,
@@ -68,6 +82,8 @@ CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& sett
 CThreadPool::~CThreadPool()
 {
     Stop();
+    if (m_parkTimer >= 0)
+        close(m_parkTimer);
     disposeQueued(m_events.TakeAll());
     disposeQueued(m_serial.TakeAll());
     // Socket entries still registered belong to this table.
@@ -96,6 +112,8 @@ void CThreadPool::Stop()
     m_daemon->cancelThread();
     m_daemonSem.post();
     m_daemonSem.post();
+    if (m_parkTimer >= 0)
+        armTimer(m_parkTimer, 1);
     delete m_daemon;
     m_daemon = nullptr;
 }
@@ -213,8 +231,9 @@ void CThreadPool::dispatch(SEvent* event)
 // virtual machine an exit to the host, and the woken thread taking this
 // processor) before the answer, and at a control room's paced rates every
 // message would wake a cold thread. A push from anywhere meanwhile wakes a
-// sleeper as before, which takes the token first; a long dispatch raises the
-// mean and the next lone socket passes the token on at once.
+// sleeper as before, which takes the token first; a dispatch that keeps the
+// token waiting past its limit has the daemon wake a sleeper for it, and
+// raises the mean, so that the next lone socket passes the token on at once.
 void CThreadPool::waitAndDispatch(SEvent* token)
 {
     const bool block = m_events.EnterWait();
@@ -228,18 +247,9 @@ void CThreadPool::waitAndDispatch(SEvent* token)
         first->next = nullptr;
         reported = 1;
     }
-    if (first != nullptr && rest == nullptr && m_workers.size() > 1 &&
-        m_meanDispatchNs.load(std::memory_order_relaxed) <= kParkedDispatchNs) {
-        if (parkAndDispatch(token, first))
-            return;
-        // Nobody guards a parked token yet: passed on as usual this time, the
-        // daemon asked to guard the next.
-        m_events.PushTail(token, reported);
-        dispatchTimed(first);
-        if (!m_guardWanted.exchange(true))
-            m_daemonSem.post();
+    if (first != nullptr && rest == nullptr && m_workerCount > 1 &&
+        m_meanDispatchNs.load(std::memory_order_relaxed) <= kParkedDispatchNs && parkAndDispatch(token, first))
         return;
-    }
     // The other ready sockets, then the token: one push, one wake-up at most.
     // Each socket reported is an arrival; the token is none.
     SEvent* chain = token;
@@ -258,21 +268,22 @@ void CThreadPool::waitAndDispatch(SEvent* token)
         dispatchTimed(first);
 }
 
-// Parks the token and dispatches `first` while the daemon guards the parked
-// token: false (nothing done) when it does not.
+// Parks the token and dispatches `first`, with the daemon's timer armed for
+// the time the token may wait: false (nothing done) without the timer.
 bool CThreadPool::parkAndDispatch(SEvent* token, SEvent* first)
 {
-    // Counted before the daemon's guard is read, as the daemon clears the
-    // guard before it reads the count: one of the two sees the other.
-    m_parkedDispatches.fetch_add(1);
-    if (!m_guarded.load()) {
-        m_parkedDispatches.fetch_sub(1);
+    if (m_parkTimer < 0)
         return false;
+    {
+        Bedrock::CGuard guard(m_parkMutex);
+        if (m_parkedDispatches++ == 0)
+            armTimer(m_parkTimer, kParkedLimitNs);
     }
-    m_parks.fetch_add(1);
     m_events.Park(token, 1);
     dispatchTimed(first);
-    m_parkedDispatches.fetch_sub(1);
+    Bedrock::CGuard guard(m_parkMutex);
+    if (--m_parkedDispatches == 0)
+        armTimer(m_parkTimer, 0);
     return true;
 }
 
@@ -345,55 +356,36 @@ void CThreadPool::daemonProc(Bedrock::CThreadLite& thread)
     }
 }
 
-// The daemon's pause. While lone sockets park the select token it looks every
-// few milliseconds: a parked token that waited a whole look (its dispatch runs
-// long, or blocks) wakes a sleeping worker to take it, so that the other
-// sockets wait a few milliseconds at most. After a while without a park it
-// stops looking until a worker asks again.
+// The daemon's pause, which the pool's end cuts short. A parked token whose
+// worker has not come back for it within its limit (its dispatch runs long,
+// or blocks) fires the timer: a sleeping worker is woken to take it, so that
+// the other sockets wait a few milliseconds at most.
 void CThreadPool::pause(Bedrock::CThreadLite& thread, int ms)
 {
+    if (m_parkTimer < 0) {
+        m_daemonSem.pend(static_cast<unsigned>(ms));
+        return;
+    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
     while (thread.looping()) {
         const Clock::time_point now = Clock::now();
         if (now >= until)
             return;
-        if (!m_guarded.load()) {
-            if (m_guardWanted.exchange(false)) {
-                m_guarded.store(true);
-                m_lastPark = now;
-                m_seenParks = m_parks.load();
-            } else {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
-                m_daemonSem.pend(static_cast<unsigned>(left));
-            }
+        pollfd timer{m_parkTimer, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+        if (poll(&timer, 1, static_cast<int>(left)) != 1)
             continue;
+        std::uint64_t expirations;
+        (void)!read(m_parkTimer, &expirations, sizeof expirations);
+        bool held;
+        {
+            Bedrock::CGuard guard(m_parkMutex);
+            held = m_parkedDispatches != 0;
         }
-        m_daemonSem.pend(kGuardLookMs);
-        guardParkedToken();
+        if (held)
+            m_events.WakeForQueued();
     }
-}
-
-void CThreadPool::guardParkedToken()
-{
-    const std::uint64_t parks = m_parks.load();
-    const auto now = std::chrono::steady_clock::now();
-    if (parks != m_seenParks) {
-        m_seenParks = parks;
-        m_lastPark = now;
-        return;
-    }
-    // No park began since the last look: one still dispatching has waited a whole look.
-    if (m_parkedDispatches.load() != 0) {
-        m_events.WakeForQueued();
-        return;
-    }
-    if (now - m_lastPark < std::chrono::milliseconds(kGuardIdleMs))
-        return;
-    m_guarded.store(false);
-    // A worker that read the guard before it went parks under it still.
-    if (m_parkedDispatches.load() != 0)
-        m_guarded.store(true);
 }
 
 } // namespace Wirecraft

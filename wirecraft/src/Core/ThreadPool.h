@@ -67,24 +67,20 @@ private:
     void dispatchTimed(SEvent* event);
     bool parkAndDispatch(SEvent* token, SEvent* first);
     void pause(Bedrock::CThreadLite& thread, int ms);
-    void guardParkedToken();
     void drainSerial(SEvent* token, Bedrock::CThreadLite& thread);
     void disposeQueued(SEvent* chain);
 
     int m_index;
     std::vector<Bedrock::CThreadLite*> m_workers;
+    unsigned m_workerCount = 0; // set before the workers start
     Bedrock::CThreadLite* m_daemon = nullptr;
     std::atomic<bool> m_alive{false};              // a worker took a record since the daemon last looked
     std::atomic<std::int64_t> m_meanDispatchNs{0}; // a ready socket's dispatch by the worker it woke
-    // A lone ready socket's worker parks the select token only while the
-    // daemon guards it (see waitAndDispatch and pause).
-    std::atomic<bool> m_guarded{false};
-    std::atomic<bool> m_guardWanted{false};
-    std::atomic<std::uint64_t> m_parks{0};
-    std::atomic<int> m_parkedDispatches{0};
-    // The daemon's own.
-    std::uint64_t m_seenParks = 0;
-    std::chrono::steady_clock::time_point m_lastPark;
+    // A lone ready socket's worker parks the select token with this timer
+    // armed (see waitAndDispatch); the daemon waits on it.
+    int m_parkTimer = -1;
+    Bedrock::CMutex m_parkMutex; // the count and the timer's arming
+    int m_parkedDispatches = 0;
     Bedrock::CSemaphore m_daemonSem{0};
     Bedrock::CMutex m_mutex; // the serial-idle flag
     bool m_serialIdle = false;
