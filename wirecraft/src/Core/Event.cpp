@@ -190,6 +190,7 @@ CEventQueue::WakeUp CEventQueue::wakeFor()
         Sleeper* sleeper = m_sleepers.back();
         m_sleepers.pop_back();
         sleeper->woken = true;
+        sleeper->wokenAtNs = nowNs();
         return {Wake::Worker, sleeper};
     }
     if (m_inWait) {
@@ -282,6 +283,9 @@ SEvent* CEventQueue::Pop()
         self->woken = false;
         m_sleepers.push_back(self);
         self->ready.wait(lock, [self] { return self->woken; });
+        const std::int64_t took = nowNs() - self->wokenAtNs;
+        const std::int64_t mean = m_meanWakeNs.load(std::memory_order_relaxed);
+        m_meanWakeNs.store(mean + (took - mean) / 8, std::memory_order_relaxed);
     }
     SEvent* event = takeHead();
     const WakeUp whom = m_head != nullptr ? wakeFor() : WakeUp{};

@@ -131,6 +131,9 @@ public:
     // Whether arrivals come a few microseconds apart, so that a worker that
     // finds the queue empty looks again for a moment before it sleeps.
     bool Busy() const;
+    // The running mean of the time from a push that wakes a sleeper to the
+    // sleeper taking a record: what passing a record on costs.
+    std::int64_t MeanWakeNs() const { return m_meanWakeNs.load(std::memory_order_relaxed); }
 
 private:
     static SEvent* lastOf(SEvent* chain, std::size_t& count);
@@ -143,6 +146,7 @@ private:
     struct Sleeper {
         std::condition_variable ready;
         bool woken = false;
+        std::int64_t wokenAtNs = 0; // when a push woke it
     };
     // With the lock held.
     Sleeper* sleeperOfThisThread();
@@ -176,6 +180,7 @@ private:
     std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
     std::int64_t m_lastArrival = 0;    // with the lock held
     std::atomic<std::int64_t> m_meanGapNs{1'000'000};
+    std::atomic<std::int64_t> m_meanWakeNs{0};
     CMultiplexer* m_wait = nullptr;
     bool m_inWait = false; // a worker waits on the sockets and no push has cut it short
     SEvent* m_head = nullptr;

@@ -12,6 +12,7 @@
 
 #include <wirecraft/TsMemory.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <poll.h>
@@ -28,7 +29,8 @@ constexpr int kDaemonPauseMs = 200;
 constexpr int kDaemonWaitMs = 5000;
 constexpr int kConsoleAttempts = 5;
 // A lone ready socket whose dispatches take this long on average at most
-// keeps the select token with its worker (see waitAndDispatch).
+// keeps the select token with its worker (see waitAndDispatch), or longer
+// while waking a worker takes longer.
 constexpr std::int64_t kParkedDispatchNs = 100'000;
 // How long a parked token may wait for its worker before the daemon hands
 // it to a sleeper.
@@ -247,8 +249,7 @@ void CThreadPool::waitAndDispatch(SEvent* token)
         first->next = nullptr;
         reported = 1;
     }
-    if (first != nullptr && rest == nullptr && m_workerCount > 1 &&
-        m_meanDispatchNs.load(std::memory_order_relaxed) <= kParkedDispatchNs && parkAndDispatch(token, first))
+    if (first != nullptr && rest == nullptr && m_workerCount > 1 && shortDispatches() && parkAndDispatch(token, first))
         return;
     // The other ready sockets, then the token: one push, one wake-up at most.
     // Each socket reported is an arrival; the token is none.
@@ -266,6 +267,16 @@ void CThreadPool::waitAndDispatch(SEvent* token)
     m_events.PushTail(chain, reported);
     if (first != nullptr)
         dispatchTimed(first);
+}
+
+// Whether a lone socket's dispatch keeps the others waiting for less than
+// passing the token on would cost: a few tens of microseconds at most, or
+// what waking a worker takes here (longer on a busy machine, or under a
+// sanitizer, where every dispatch takes longer too).
+bool CThreadPool::shortDispatches() const
+{
+    const std::int64_t limit = std::max(kParkedDispatchNs, m_events.MeanWakeNs());
+    return m_meanDispatchNs.load(std::memory_order_relaxed) <= limit;
 }
 
 // Parks the token and dispatches `first`, with the daemon's timer armed for

@@ -17,7 +17,6 @@
 #include <bedrock/Thread.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +64,7 @@ private:
     void dispatch(SEvent* event);
     void waitAndDispatch(SEvent* token);
     void dispatchTimed(SEvent* event);
+    bool shortDispatches() const;
     bool parkAndDispatch(SEvent* token, SEvent* first);
     void pause(Bedrock::CThreadLite& thread, int ms);
     void drainSerial(SEvent* token, Bedrock::CThreadLite& thread);
