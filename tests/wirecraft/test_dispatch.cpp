@@ -10,11 +10,13 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <set>
 #include <thread>
 #include <vector>
 
 using namespace WirecraftTest;
+using FoundationTest::Gate;
 using Varnak::Bedrock::CTime;
 
 namespace {
@@ -397,6 +399,120 @@ TEST_F(Dispatch, ARegistrationReachesAWorkerAlreadyWaiting)
         EXPECT_TRUE(probe.Finish());
     }
     close(peer);
+}
+
+// Answers each input with one byte and notes the thread that served it; an
+// input "b" blocks its handler until the test opens the gate.
+class Answerer : public OwnedHandler {
+public:
+    explicit Answerer(int fd)
+    {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        m_stream.Attach(fd);
+    }
+    int handle_input(int) override
+    {
+        char byte;
+        while (m_stream.Recv(&byte, 1) == 1) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_servedBy.push_back(static_cast<int>(gettid()));
+            }
+            if (byte == 'b')
+                release.WaitOpen();
+            m_stream.Send(&byte, 1);
+        }
+        return 0;
+    }
+    int Register() { return RegisterSock(m_stream, SOCK_MASK_READ, 0); }
+    int Remove() { return RemoveSock(m_stream); }
+    // How often the serving thread changed from one input to the next.
+    int ThreadChanges()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int changes = 0;
+        for (std::size_t i = 1; i < m_servedBy.size(); ++i)
+            changes += m_servedBy[i] != m_servedBy[i - 1] ? 1 : 0;
+        return changes;
+    }
+    Gate release;
+
+private:
+    CSockStream m_stream;
+    std::mutex m_mutex;
+    std::vector<int> m_servedBy;
+};
+
+// Waits (within the test's limit) for a byte to read on `fd`.
+bool byteComes(int fd, char& byte)
+{
+    pollfd watch{fd, POLLIN, 0};
+    return poll(&watch, 1, 10000) == 1 && recv(fd, &byte, 1, 0) == 1;
+}
+
+// Sends one byte and waits for it to come back.
+bool pingOnce(int fd, char byte)
+{
+    char back = 0;
+    return write(fd, &byte, 1) == 1 && byteComes(fd, back) && back == byte;
+}
+
+// Inputs a millisecond apart, one socket ready at a time (a control room's
+// paced links): the worker that waited on the sockets serves each one and
+// waits again, and wakes no other worker to wait in its place, so that no
+// answer pays for a wake-up. (Handing the wait on each time made two workers
+// serve the inputs in turns.)
+TEST_F(Dispatch, LoneInputsAreServedByTheWorkerThatWaited)
+{
+    constexpr int kInputs = 60;
+    auto [mine, peer] = tcpPair();
+    {
+        Answerer answerer(mine);
+        ASSERT_EQ(answerer.Register(), 0);
+        for (int i = 0; i < kInputs; ++i) {
+            ASSERT_TRUE(pingOnce(peer, 'p'));
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        // A busy machine may take the processor from a dispatch now and
+        // then, after which a few inputs pass the wait on as before.
+        EXPECT_LT(answerer.ThreadChanges(), kInputs / 4) << "changes of the serving thread";
+        EXPECT_EQ(answerer.Remove(), 0);
+        EXPECT_TRUE(answerer.Finish());
+    }
+    close(peer);
+}
+
+// A lone input whose handler blocks, after paced ones: another socket's input
+// is still served (the daemon hands the wait to another worker within a few
+// milliseconds).
+TEST_F(Dispatch, ALoneInputWhoseHandlerBlocksLeavesTheOtherSocketsServed)
+{
+    auto [mine, peer] = tcpPair();
+    auto [otherMine, otherPeer] = tcpPair();
+    {
+        Answerer blocking(mine);
+        Answerer other(otherMine);
+        ASSERT_EQ(blocking.Register(), 0);
+        ASSERT_EQ(other.Register(), 0);
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(pingOnce(peer, 'p'));
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        ASSERT_EQ(write(peer, "b", 1), 1);
+        std::this_thread::sleep_for(milliseconds(5)); // its handler blocks
+        const std::uint64_t before = CTime::getCurrentMilliSecond();
+        EXPECT_TRUE(pingOnce(otherPeer, 'o'));
+        EXPECT_LT(CTime::getCurrentMilliSecond() - before, 1000u);
+        blocking.release.Open();
+        char back = 0;
+        EXPECT_TRUE(byteComes(peer, back));
+        EXPECT_EQ(blocking.Remove(), 0);
+        EXPECT_EQ(other.Remove(), 0);
+        EXPECT_TRUE(blocking.Finish());
+        EXPECT_TRUE(other.Finish());
+    }
+    close(peer);
+    close(otherPeer);
 }
 
 // Many sockets in one pool: every one is served.

@@ -190,6 +190,7 @@ CEventQueue::WakeUp CEventQueue::wakeFor()
         Sleeper* sleeper = m_sleepers.back();
         m_sleepers.pop_back();
         sleeper->woken = true;
+        sleeper->wokenAtNs = nowNs();
         return {Wake::Worker, sleeper};
     }
     if (m_inWait) {
@@ -242,6 +243,24 @@ void CEventQueue::LeaveWait()
     m_inWait = false;
 }
 
+void CEventQueue::Park(SEvent* token, std::size_t arrivals)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    append(token, 1, token);
+    noteArrivals(arrivals);
+}
+
+void CEventQueue::WakeForQueued()
+{
+    WakeUp whom;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_head != nullptr)
+            whom = wakeFor();
+    }
+    wake(whom);
+}
+
 std::size_t CEventQueue::AppendNoSignal(SEvent* chain)
 {
     if (chain == nullptr)
@@ -264,6 +283,9 @@ SEvent* CEventQueue::Pop()
         self->woken = false;
         m_sleepers.push_back(self);
         self->ready.wait(lock, [self] { return self->woken; });
+        const std::int64_t took = nowNs() - self->wokenAtNs;
+        const std::int64_t mean = m_meanWakeNs.load(std::memory_order_relaxed);
+        m_meanWakeNs.store(mean + (took - mean) / 8, std::memory_order_relaxed);
     }
     SEvent* event = takeHead();
     const WakeUp whom = m_head != nullptr ? wakeFor() : WakeUp{};

@@ -101,6 +101,14 @@ public:
     void PushTail(SEvent* chain, std::size_t arrivals);
     // Appends without waking anyone (the serial queue); the number of records.
     std::size_t AppendNoSignal(SEvent* chain);
+    // The readiness wait that reported one socket: its worker queues the
+    // select token without waking anyone and takes it back once that socket's
+    // short dispatch ends. A push meanwhile wakes a sleeper as usual, which
+    // takes the token first.
+    void Park(SEvent* token, std::size_t arrivals);
+    // Wakes a sleeper when records are queued and nobody is on the way to
+    // them (a leaving worker may have parked the token).
+    void WakeForQueued();
     // Waits for a record; the calling thread is one of the queue's workers.
     SEvent* Pop();
     SEvent* TryPop();
@@ -123,6 +131,9 @@ public:
     // Whether arrivals come a few microseconds apart, so that a worker that
     // finds the queue empty looks again for a moment before it sleeps.
     bool Busy() const;
+    // The running mean of the time from a push that wakes a sleeper to the
+    // sleeper taking a record: what passing a record on costs.
+    std::int64_t MeanWakeNs() const { return m_meanWakeNs.load(std::memory_order_relaxed); }
 
 private:
     static SEvent* lastOf(SEvent* chain, std::size_t& count);
@@ -135,6 +146,7 @@ private:
     struct Sleeper {
         std::condition_variable ready;
         bool woken = false;
+        std::int64_t wokenAtNs = 0; // when a push woke it
     };
     // With the lock held.
     Sleeper* sleeperOfThisThread();
@@ -168,6 +180,7 @@ private:
     std::atomic<bool> m_filled{false}; // a record is queued (written with the lock held)
     std::int64_t m_lastArrival = 0;    // with the lock held
     std::atomic<std::int64_t> m_meanGapNs{1'000'000};
+    std::atomic<std::int64_t> m_meanWakeNs{0};
     CMultiplexer* m_wait = nullptr;
     bool m_inWait = false; // a worker waits on the sockets and no push has cut it short
     SEvent* m_head = nullptr;

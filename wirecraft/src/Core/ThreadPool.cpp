@@ -12,7 +12,12 @@
 
 #include <wirecraft/TsMemory.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace Varnak {
 namespace Wirecraft {
@@ -23,6 +28,22 @@ constexpr int kWatchdogMs = 60000;
 constexpr int kDaemonPauseMs = 200;
 constexpr int kDaemonWaitMs = 5000;
 constexpr int kConsoleAttempts = 5;
+// A lone ready socket whose dispatches take this long on average at most
+// keeps the select token with its worker (see waitAndDispatch), or longer
+// while waking a worker takes longer.
+constexpr std::int64_t kParkedDispatchNs = 100'000;
+// How long a parked token may wait for its worker before the daemon hands
+// it to a sleeper.
+constexpr long kParkedLimitNs = 2'000'000;
+
+// Arms a one-shot timer `ns` from now; 0 disarms it.
+void armTimer(int timer, long ns)
+{
+    itimerspec due{};
+    due.it_value.tv_sec = ns / 1'000'000'000;
+    due.it_value.tv_nsec = ns % 1'000'000'000;
+    timerfd_settime(timer, 0, &due, nullptr);
+}
 
 } // namespace
 
@@ -34,6 +55,8 @@ CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& sett
         WC_LOG_THIS(Bedrock::LogError, "Invalid thread num 0, Please check it!\n");
     if (m_mux.Init() != 0)
         WC_LOG_THIS(Bedrock::LogError, "socket mutiplexer init fail, Please check it!\n");
+
+    m_parkTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
 
     char name[32];
     std::snprintf(name, sizeof name, "Wirecraft%d daemon", index);
@@ -48,6 +71,7 @@ CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& sett
     m_serialIdle = false;
 
     std::snprintf(name, sizeof name, "Wirecraft%d", index);
+    m_workerCount = workers;
     m_workers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         auto* worker = new Bedrock::CThreadLite({&CThreadPool::workerProc, this}, name, settings.priority,
@@ -60,6 +84,8 @@ CThreadPool::CThreadPool(int index, unsigned threads, const ThreadSettings& sett
 CThreadPool::~CThreadPool()
 {
     Stop();
+    if (m_parkTimer >= 0)
+        close(m_parkTimer);
     disposeQueued(m_events.TakeAll());
     disposeQueued(m_serial.TakeAll());
     // Socket entries still registered belong to this table.
@@ -88,6 +114,8 @@ void CThreadPool::Stop()
     m_daemon->cancelThread();
     m_daemonSem.post();
     m_daemonSem.post();
+    if (m_parkTimer >= 0)
+        armTimer(m_parkTimer, 1);
     delete m_daemon;
     m_daemon = nullptr;
 }
@@ -161,6 +189,9 @@ void CThreadPool::workerProc(Bedrock::CThreadLite& thread)
         else
             dispatch(event);
     }
+    // The select token may be queued for this worker to take back: another
+    // takes it, and with it the wake-up that ends the wait.
+    m_events.WakeForQueued();
     m_mux.Wake();
     CTsMemory::DestroyThreadMemPool();
 }
@@ -194,6 +225,17 @@ void CThreadPool::dispatch(SEvent* event)
 // readiness woke, without waking a second worker in between (on an idle
 // machine each wake-up of a sleeping core costs tens of microseconds, which
 // an answer waited for would pay twice).
+//
+// A lone ready socket whose dispatches have been short wakes no one at all:
+// the token is queued for whoever comes first, and this worker, back from the
+// dispatch in a few microseconds, takes it and waits again. Waking a worker
+// to wait in its place would put that wake-up (the kernel's call, on a
+// virtual machine an exit to the host, and the woken thread taking this
+// processor) before the answer, and at a control room's paced rates every
+// message would wake a cold thread. A push from anywhere meanwhile wakes a
+// sleeper as before, which takes the token first; a dispatch that keeps the
+// token waiting past its limit has the daemon wake a sleeper for it, and
+// raises the mean, so that the next lone socket passes the token on at once.
 void CThreadPool::waitAndDispatch(SEvent* token)
 {
     const bool block = m_events.EnterWait();
@@ -207,6 +249,8 @@ void CThreadPool::waitAndDispatch(SEvent* token)
         first->next = nullptr;
         reported = 1;
     }
+    if (first != nullptr && rest == nullptr && m_workerCount > 1 && shortDispatches() && parkAndDispatch(token, first))
+        return;
     // The other ready sockets, then the token: one push, one wake-up at most.
     // Each socket reported is an arrival; the token is none.
     SEvent* chain = token;
@@ -222,7 +266,49 @@ void CThreadPool::waitAndDispatch(SEvent* token)
     }
     m_events.PushTail(chain, reported);
     if (first != nullptr)
-        dispatch(first);
+        dispatchTimed(first);
+}
+
+// Whether a lone socket's dispatch keeps the others waiting for less than
+// passing the token on would cost: a few tens of microseconds at most, or
+// what waking a worker takes here (longer on a busy machine, or under a
+// sanitizer, where every dispatch takes longer too).
+bool CThreadPool::shortDispatches() const
+{
+    const std::int64_t limit = std::max(kParkedDispatchNs, m_events.MeanWakeNs());
+    return m_meanDispatchNs.load(std::memory_order_relaxed) <= limit;
+}
+
+// Parks the token and dispatches `first`, with the daemon's timer armed for
+// the time the token may wait: false (nothing done) without the timer.
+bool CThreadPool::parkAndDispatch(SEvent* token, SEvent* first)
+{
+    if (m_parkTimer < 0)
+        return false;
+    {
+        Bedrock::CGuard guard(m_parkMutex);
+        if (m_parkedDispatches++ == 0)
+            armTimer(m_parkTimer, kParkedLimitNs);
+    }
+    m_events.Park(token, 1);
+    dispatchTimed(first);
+    Bedrock::CGuard guard(m_parkMutex);
+    if (--m_parkedDispatches == 0)
+        armTimer(m_parkTimer, 0);
+    return true;
+}
+
+// The running mean of a socket's dispatch by the worker its readiness woke
+// (an eighth of each new one), which decides whether a lone socket may keep
+// the others waiting for its dispatch.
+void CThreadPool::dispatchTimed(SEvent* event)
+{
+    const auto start = std::chrono::steady_clock::now();
+    dispatch(event);
+    const std::int64_t took =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::int64_t mean = m_meanDispatchNs.load(std::memory_order_relaxed);
+    m_meanDispatchNs.store(mean + (took - mean) / 8, std::memory_order_relaxed);
 }
 
 // The holder of the serial token runs the serial messages one after another;
@@ -275,9 +361,41 @@ void CThreadPool::daemonProc(Bedrock::CThreadLite& thread)
             CDebugControl::DumpThreadModALL();
         }
         // Pauses that the pool's end cuts short.
-        m_daemonSem.pend(kDaemonPauseMs);
+        pause(thread, kDaemonPauseMs);
         if (thread.looping())
-            m_daemonSem.pend(kDaemonWaitMs);
+            pause(thread, kDaemonWaitMs);
+    }
+}
+
+// The daemon's pause, which the pool's end cuts short. A parked token whose
+// worker has not come back for it within its limit (its dispatch runs long,
+// or blocks) fires the timer: a sleeping worker is woken to take it, so that
+// the other sockets wait a few milliseconds at most.
+void CThreadPool::pause(Bedrock::CThreadLite& thread, int ms)
+{
+    if (m_parkTimer < 0) {
+        m_daemonSem.pend(static_cast<unsigned>(ms));
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+    while (thread.looping()) {
+        const Clock::time_point now = Clock::now();
+        if (now >= until)
+            return;
+        pollfd timer{m_parkTimer, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+        if (poll(&timer, 1, static_cast<int>(left)) != 1)
+            continue;
+        std::uint64_t expirations;
+        (void)!read(m_parkTimer, &expirations, sizeof expirations);
+        bool held;
+        {
+            Bedrock::CGuard guard(m_parkMutex);
+            held = m_parkedDispatches != 0;
+        }
+        if (held)
+            m_events.WakeForQueued();
     }
 }
 

@@ -63,13 +63,24 @@ private:
     void daemonProc(Bedrock::CThreadLite& thread);
     void dispatch(SEvent* event);
     void waitAndDispatch(SEvent* token);
+    void dispatchTimed(SEvent* event);
+    bool shortDispatches() const;
+    bool parkAndDispatch(SEvent* token, SEvent* first);
+    void pause(Bedrock::CThreadLite& thread, int ms);
     void drainSerial(SEvent* token, Bedrock::CThreadLite& thread);
     void disposeQueued(SEvent* chain);
 
     int m_index;
     std::vector<Bedrock::CThreadLite*> m_workers;
+    unsigned m_workerCount = 0; // set before the workers start
     Bedrock::CThreadLite* m_daemon = nullptr;
-    std::atomic<bool> m_alive{false}; // a worker took a record since the daemon last looked
+    std::atomic<bool> m_alive{false};              // a worker took a record since the daemon last looked
+    std::atomic<std::int64_t> m_meanDispatchNs{0}; // a ready socket's dispatch by the worker it woke
+    // A lone ready socket's worker parks the select token with this timer
+    // armed (see waitAndDispatch); the daemon waits on it.
+    int m_parkTimer = -1;
+    Bedrock::CMutex m_parkMutex; // the count and the timer's arming
+    int m_parkedDispatches = 0;
     Bedrock::CSemaphore m_daemonSem{0};
     Bedrock::CMutex m_mutex; // the serial-idle flag
     bool m_serialIdle = false;
