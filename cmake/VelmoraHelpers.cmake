@@ -138,7 +138,15 @@ endfunction()
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # A test program's sources are compiled a few at a time as one unit: most of
+  # each source's compile goes to the same GoogleTest, Qt and module headers.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD ${VELMORA_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH})
+  if(VELMORA_UNITY_TESTS)
+    # Included into a unit, a source counts as a header to GCC, which then warns of
+    # every test whose fixture lies in an unnamed namespace.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   set(env "VELMORA_APP_DIR=${VELMORA_APP_DIR}" ${ARG_ENV})
   if(VELMORA_SANITIZE STREQUAL "thread")

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char kEver[] = "0000";
-const char kNever[] = "9999";
+const char kEverYear[] = "0000";
+const char kNeverYear[] = "9999";
 
 TEST_F(LogStoreTest, InsertsFromManyThreadsAreAllStored)
 {
@@ -41,7 +41,7 @@ TEST_F(LogStoreTest, InsertsFromManyThreadsAreAllStored)
                 std::this_thread::yield();
             for (int i = 0; i < 10; ++i) {
                 std::vector<tagOperatorLog> rows;
-                if (!QOperatorDB::GetInstance()->queryTable(kEver, kNever, E_LOG_ALL, rows))
+                if (!QOperatorDB::GetInstance()->queryTable(kEverYear, kNeverYear, E_LOG_ALL, rows))
                     ++failures;
             }
         });
@@ -55,7 +55,7 @@ TEST_F(LogStoreTest, InsertsFromManyThreadsAreAllStored)
 
     EXPECT_EQ(failures.load(), 0);
     std::vector<tagOperatorLog> rows;
-    ASSERT_TRUE(db()->queryTable(kEver, kNever, E_LOG_ALL, rows));
+    ASSERT_TRUE(db()->queryTable(kEverYear, kNeverYear, E_LOG_ALL, rows));
     std::set<std::string> contents;
     for (const tagOperatorLog& row : rows)
         contents.insert(row.content);
@@ -89,7 +89,7 @@ TEST_F(LogStoreTest, ThreadConnectionFollowsAReconnect)
     EXPECT_TRUE(secondOk);
 
     std::vector<tagOperatorLog> rows;
-    ASSERT_TRUE(db()->queryTable(kEver, kNever, E_LOG_ALL, rows));
+    ASSERT_TRUE(db()->queryTable(kEverYear, kNeverYear, E_LOG_ALL, rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_STREQ(rows[0].content, "into the second file");
     EXPECT_EQ(sqliteCli(QStringLiteral("select content from VELMORA_LOG")).toStdString(), "into the first file\n");

@@ -48,10 +48,6 @@ int Occurrences(const std::string& text, const QString& part)
 // (its answer time, 5 s, scaled by the tests' 0.1).
 constexpr int kSlowerThanTheTimeOutUs = 800000;
 
-// What a command or plan run that got no answer is told.
-const QString kNoAnswerText =
-    QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
-
 class AwayController : public TwoControllers {
 protected:
     // A and B hold the same devices under the same names; A's lamp and

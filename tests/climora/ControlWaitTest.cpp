@@ -15,10 +15,6 @@
 
 namespace {
 
-// What a command or plan run that got no answer is told.
-const QString kNoAnswerText =
-    QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
-
 class ControlWait : public PanelFixture {
 protected:
     void SetUp() override

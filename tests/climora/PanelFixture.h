@@ -12,6 +12,7 @@
 #include "page/QClimora.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,10 @@ struct Binding {
     QString type;
     QString bind;
 };
+
+// What a command or plan run that got no answer is told.
+inline const QString kNoAnswerText =
+    QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
 
 class PanelFixture : public ClimoraFixture {
 protected:

@@ -17,10 +17,6 @@
 
 namespace {
 
-// What a command or plan run that got no answer is told.
-const QString kNoAnswerText =
-    QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
-
 struct LatePlan {
     const char* name;
     // What B holds once the plan ran: lamp, dimmer level, curtain stroke, air conditioner.

@@ -181,22 +181,22 @@ TEST(HeaderBox, StatesStoredAsOtherTypesCountByTheirNumber)
     EXPECT_EQ(table.BoxState(), Qt::PartiallyChecked);
 }
 
-struct ClickCase {
+struct HeaderClickCase {
     const char* name;
     QList<int> rows;
     int requested;
 };
 
-void PrintTo(const ClickCase& c, std::ostream* os)
+void PrintTo(const HeaderClickCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class BoxClick : public ::testing::TestWithParam<ClickCase> {};
+class BoxClick : public ::testing::TestWithParam<HeaderClickCase> {};
 
 TEST_P(BoxClick, SetsEveryRowAndUpdatesOnce)
 {
-    const ClickCase& c = GetParam();
+    const HeaderClickCase& c = GetParam();
     HeaderTable table;
     for (int state : c.rows)
         table.AddRow(state);
@@ -216,10 +216,10 @@ TEST_P(BoxClick, SetsEveryRowAndUpdatesOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(From, BoxClick,
-                         ::testing::Values(ClickCase{"UncheckedAsksForChecked", {0, 0}, 2},
-                                           ClickCase{"PartialAsksForChecked", {2, 0}, 2},
-                                           ClickCase{"CheckedAsksForUnchecked", {2, 2}, 0}),
-                         [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(HeaderClickCase{"UncheckedAsksForChecked", {0, 0}, 2},
+                                           HeaderClickCase{"PartialAsksForChecked", {2, 0}, 2},
+                                           HeaderClickCase{"CheckedAsksForUnchecked", {2, 2}, 0}),
+                         [](const ::testing::TestParamInfo<HeaderClickCase>& info) { return std::string(info.param.name); });
 
 TEST(HeaderBox, WithoutAutomaticChangeOnlyTheSignalComes)
 {

@@ -26,7 +26,7 @@ struct ChannelCase {
     std::vector<bool> connected;    // flag4 per channel
 };
 
-std::vector<ChannelCase> Cases()
+std::vector<ChannelCase> ChannelCases()
 {
     return {
         {"TitlesGiveNames",
@@ -118,7 +118,7 @@ TEST_P(ChannelTest, BuildsChannels)
     EXPECT_EQ(channelEvents, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChannelTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Table, ChannelTest, ::testing::ValuesIn(ChannelCases()),
                          [](const ::testing::TestParamInfo<ChannelCase>& info) { return info.param.name; });
 
 class ChannelReloadTest : public NodolinkFixture {};

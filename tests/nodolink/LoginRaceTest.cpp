@@ -15,7 +15,7 @@ using velmora::sim::SimControl;
 
 namespace {
 
-const char* kDecoderId = "10.1.0.1:37777";
+const char* kRacedDecoderId = "10.1.0.1:37777";
 
 struct LoginRaceCase {
     const char* what;
@@ -43,7 +43,7 @@ TEST_P(LoginRaceTest, RecordKeepsTheOperatorsValuesAndTheDeviceOneSession)
 {
     const LoginRaceCase& c = GetParam();
     // The first login stands still in the device SDK while the test acts.
-    SimControl::holdCalls("VQNET_Login", false, kDecoderId);
+    SimControl::holdCalls("VQNET_Login", false, kRacedDecoderId);
     ASSERT_TRUE(m_proxy->AddDevice("Wall decoder", "10.1.0.1", 37777, "admin", "admin123", 1));
     ASSERT_TRUE(SimControl::waitForHeldCalls("VQNET_Login", 1, kEventTimeoutMs));
     if (c.update) {
@@ -61,7 +61,7 @@ TEST_P(LoginRaceTest, RecordKeepsTheOperatorsValuesAndTheDeviceOneSession)
     EXPECT_EQ(record.name, c.update ? "Renamed decoder" : "Wall decoder");
     EXPECT_EQ(record.user, c.update ? "operator" : "admin");
     EXPECT_EQ(record.password, c.update ? "operator456" : "admin123");
-    EXPECT_EQ(SimControl::sessionCount(kDecoderId), 1);
+    EXPECT_EQ(SimControl::sessionCount(kRacedDecoderId), 1);
     const std::shared_ptr<IDevice> device = Device(1);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(std::string(device->GetUser()), record.user);
@@ -74,7 +74,7 @@ TEST_P(LoginRaceTest, RecordKeepsTheOperatorsValuesAndTheDeviceOneSession)
 
     // The one session is the one a logout closes.
     EXPECT_TRUE(m_proxy->LogoutDevice(1));
-    EXPECT_EQ(SimControl::sessionCount(kDecoderId), 0);
+    EXPECT_EQ(SimControl::sessionCount(kRacedDecoderId), 0);
 }
 
 const std::vector<std::string> kAddedThenOnline = {"org u1 on=0 upd=0 id=-1 err=0", "updated H1",

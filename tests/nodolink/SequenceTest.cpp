@@ -59,7 +59,7 @@ struct SequenceCase {
 const std::vector<std::string> kAddOk = {"org u1 on=0 upd=0 id=-1 err=0", "updated H1", "org u1 on=1 upd=1 id=H1 err=0",
                                          "channels H1 u1"};
 
-std::vector<SequenceCase> Cases()
+std::vector<SequenceCase> SequenceCases()
 {
     return {
         {"AddAndLogin", {{Op::Add, 1, kAddOk}, {Op::ExpectOnline, 1, {}}}},
@@ -211,7 +211,7 @@ TEST_P(SequenceTest, PublishesExactEvents)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SequenceTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Table, SequenceTest, ::testing::ValuesIn(SequenceCases()),
                          [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 } // namespace

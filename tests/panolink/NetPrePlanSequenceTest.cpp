@@ -77,9 +77,9 @@ struct TourCalls {
 
 class PrePlanSequenceTest;
 
-using Sequence = EventSequence<PrePlanSequenceTest, RecordedPrePlanEvent>;
+using PlanSequence = EventSequence<PrePlanSequenceTest, RecordedPrePlanEvent>;
 
-class PrePlanSequenceTest : public PanolinkFixture, public ::testing::WithParamInterface<Sequence> {
+class PrePlanSequenceTest : public PanolinkFixture, public ::testing::WithParamInterface<PlanSequence> {
 public:
     std::string WorldText() override
     {
@@ -199,7 +199,7 @@ std::vector<std::string> Names(int count)
 
 TEST_P(PrePlanSequenceTest, PublishesTheExactEvents)
 {
-    const Sequence& s = GetParam();
+    const PlanSequence& s = GetParam();
     s.drive(*this);
     if (HasFatalFailure())
         return;
@@ -215,7 +215,7 @@ TEST_P(PrePlanSequenceTest, PublishesTheExactEvents)
     s.check(*this, events);
 }
 
-const Sequence kSequences[] = {
+const PlanSequence kPlanSequences[] = {
     {"save_answers_the_control_id_the_device_lists",
      [](PrePlanSequenceTest& t) {
          t.Plan().savePrePlan(1, t.Device(), 0, "Night", "", PrePlanInfo_t());
@@ -695,7 +695,7 @@ const Sequence kSequences[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, PrePlanSequenceTest, ::testing::ValuesIn(kSequences),
-                         [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, PrePlanSequenceTest, ::testing::ValuesIn(kPlanSequences),
+                         [](const ::testing::TestParamInfo<PlanSequence>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 // shows a plan the decoder does not store. Each test holds the decoder's
 // call, acts through the canvas and the plan tiles, then judges the decoder's
 // walls and plans and what the page shows.
+#include "HallWall.h"
 #include "PrePlanPage.h"
 #include "RequestAnswersFixture.h"
 
@@ -23,16 +24,6 @@ using velmora::sim::SimControl;
 using namespace CanvasDriver;
 
 namespace {
-
-QJsonObject HallWall()
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-        .object()
-        .value("walls")
-        .toArray()
-        .at(0)
-        .toObject();
-}
 
 // A block's windows as (id, rect), by id.
 std::vector<std::pair<int, QJsonArray>> Layout(const QJsonArray& windows)

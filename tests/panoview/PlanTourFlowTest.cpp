@@ -4,6 +4,7 @@
 // shown on the current-tour bar, stopped from the bar; the stored tour and a
 // running one found again when the wall is shown; faults of the device.
 #include "CanvasDriver.h"
+#include "HallWall.h"
 #include "PrePlanPage.h"
 
 #include "module/QPanoview.h"
@@ -36,14 +37,6 @@
 using velmora::sim::SimControl;
 
 namespace {
-
-QJsonObject HallWall(int index = 0)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-        .object()["walls"]
-        .toArray()[index]
-        .toObject();
-}
 
 QStringList HallTourNames()
 {

@@ -1,6 +1,7 @@
 // Plan panels on the TV-wall page with the real Nodolink and Panolink on the
 // simulated world: every plan operation clicked on tiles and pages, checked
 // against what the simulated decoder or platform then stores.
+#include "HallWall.h"
 #include "PrePlanPage.h"
 
 #include "PrePlan/PrePlanDlg.h"
@@ -56,15 +57,6 @@ struct WallKind {
 void PrintTo(const WallKind& c, std::ostream* os)
 {
     *os << c.label;
-}
-
-// The hall's first wall as the simulated decoder holds it now.
-QJsonObject HallWall()
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(SimControl::wallsJson("decoder-hall")))
-        .object()["walls"]
-        .toArray()[0]
-        .toObject();
 }
 
 // (name, control id) of the plans stored on the device: decoder collections

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr char kEastIp[] = "192.168.10.31";
+constexpr char kEastRecorderIp[] = "192.168.10.31";
 
 // Records the preview requests; previews are not played.
 class RecordingRealPlay : public Panolink::IRealPlay {
@@ -130,12 +130,12 @@ public:
     void AddControlRoomAndRecorder()
     {
         ASSERT_TRUE(m_devices->AddDevice("Control room wall", kControlIp, 37777, "admin", "admin123", 1));
-        ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastIp, 37777, "admin", "admin123", 0));
-        ASSERT_TRUE(WaitFor([this] { return DeviceIdOf(kControlIp) != 0 && DeviceIdOf(kEastIp) != 0; }));
+        ASSERT_TRUE(m_devices->AddDevice("East recorder", kEastRecorderIp, 37777, "admin", "admin123", 0));
+        ASSERT_TRUE(WaitFor([this] { return DeviceIdOf(kControlIp) != 0 && DeviceIdOf(kEastRecorderIp) != 0; }));
         // Both have their channels.
         ASSERT_TRUE(WaitFor([this] {
             auto room = m_devices->FindDevice(DeviceIdOf(kControlIp)).lock();
-            auto east = m_devices->FindDevice(DeviceIdOf(kEastIp)).lock();
+            auto east = m_devices->FindDevice(DeviceIdOf(kEastRecorderIp)).lock();
             return room && east && room->GetVideoInChannelIds().size() == 7 && east->GetVideoInChannelIds().size() == 4;
         }));
     }

@@ -26,7 +26,7 @@ using portalon::LoginFlow;
 
 namespace {
 
-constexpr int kFast = CredentialStore::kMinimumIterations;
+constexpr int kFastIterations = CredentialStore::kMinimumIterations;
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(LoginTest, SetUpDialogStoresTheFirstOperator)
 {
-    CredentialStore store(m_dir.path(), kFast);
+    CredentialStore store(m_dir.path(), kFastIterations);
     LoginDialog dialog(&store, LoginDialog::Mode::SetUp, false);
     dialog.UserEdit()->setText("operator");
     dialog.PasswordEdit()->setText("first password");
@@ -72,7 +72,7 @@ TEST_F(LoginTest, SetUpDialogStoresTheFirstOperator)
     dialog.sltOk();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty()); // not kept in the widget
-    CredentialStore reread(m_dir.path(), kFast);
+    CredentialStore reread(m_dir.path(), kFastIterations);
     ASSERT_EQ(reread.Load(), CredentialStore::LoadResult::Loaded);
     EXPECT_TRUE(reread.Verify("operator", "first password"));
 }
@@ -81,7 +81,7 @@ TEST_F(LoginTest, SetUpDialogStoresTheFirstOperator)
 // not saved and why, stays open, and nobody is set up.
 TEST_F(LoginTest, SetUpThatTheFullDiskRefusesSaysSoAndStaysOpen)
 {
-    CredentialStore store(m_dir.path(), kFast);
+    CredentialStore store(m_dir.path(), kFastIterations);
     LoginDialog dialog(&store, LoginDialog::Mode::SetUp, false);
     dialog.UserEdit()->setText("operator");
     dialog.PasswordEdit()->setText("first password");
@@ -102,7 +102,7 @@ TEST_F(LoginTest, SetUpThatTheFullDiskRefusesSaysSoAndStaysOpen)
 
 TEST_F(LoginTest, SignInDialogAcceptsOnlyTheRightPassword)
 {
-    CredentialStore store(m_dir.path(), kFast);
+    CredentialStore store(m_dir.path(), kFastIterations);
     ASSERT_TRUE(store.SetPassword("operator", "the password"));
     LoginDialog dialog(&store, LoginDialog::Mode::SignIn, true);
     EXPECT_EQ(dialog.ConfirmEdit(), nullptr);
@@ -134,7 +134,7 @@ TEST_F(LoginTest, ErrorBubbleHidesNoTypedText)
         {"passwords differ", LoginDialog::Mode::SetUp, {"operator", "first password", "first passwort"}, 2},
         {"name with a blank", LoginDialog::Mode::SetUp, {" operator", "first password", "first password"}, 0},
     };
-    CredentialStore store(m_dir.path(), kFast);
+    CredentialStore store(m_dir.path(), kFastIterations);
     ASSERT_TRUE(store.SetPassword("operator", "the password"));
     auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint()), widget->size()); };
     for (const Case& c : cases) {
@@ -191,7 +191,7 @@ TEST_F(LoginTest, KeysAloneAnswerTheDialog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        CredentialStore store(dir.path(), kFast);
+        CredentialStore store(dir.path(), kFastIterations);
         if (c.mode == LoginDialog::Mode::SignIn) {
             ASSERT_TRUE(store.SetPassword("operator", "the password"));
         }
@@ -234,26 +234,26 @@ TEST_F(LoginTest, KeysAloneAnswerTheDialog)
 TEST_F(LoginTest, UnattendedFirstRunSetsUpThenChecks)
 {
     SetEnv("operator", "unattended password");
-    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false)); // sets up
-    EXPECT_TRUE(LoginFlow(m_dir.path(), kFast).Login(false)); // checks
+    EXPECT_TRUE(LoginFlow(m_dir.path(), kFastIterations).Login(false)); // sets up
+    EXPECT_TRUE(LoginFlow(m_dir.path(), kFastIterations).Login(false)); // checks
     SetEnv("operator", "another password");
-    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(true));
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFastIterations).Login(true));
     SetEnv("intruder", "unattended password");
-    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(false));
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFastIterations).Login(false));
 }
 
 TEST_F(LoginTest, UnattendedSetUpStillFollowsThePasswordRules)
 {
     SetEnv("operator", "short");
-    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(false));
-    CredentialStore store(m_dir.path(), kFast);
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFastIterations).Login(false));
+    CredentialStore store(m_dir.path(), kFastIterations);
     EXPECT_EQ(store.Load(), CredentialStore::LoadResult::Missing);
 }
 
 TEST_F(LoginTest, InteractiveLoginRunsTheDialog)
 {
     {
-        CredentialStore store(m_dir.path(), kFast);
+        CredentialStore store(m_dir.path(), kFastIterations);
         ASSERT_TRUE(store.SetPassword("operator", "the password"));
     }
     for (const bool right : {false, true}) {
@@ -269,13 +269,13 @@ TEST_F(LoginTest, InteractiveLoginRunsTheDialog)
                 dialog->reject(); // the operator cancels
             }
         });
-        EXPECT_EQ(LoginFlow(m_dir.path(), kFast).Login(false), right);
+        EXPECT_EQ(LoginFlow(m_dir.path(), kFastIterations).Login(false), right);
     }
 }
 
 TEST_F(LoginTest, DamagedCredentialFileIsShownToTheOperatorAndNoDialogOpens)
 {
-    CredentialStore store(m_dir.path(), kFast);
+    CredentialStore store(m_dir.path(), kFastIterations);
     {
         QFile file(store.FilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -290,7 +290,7 @@ TEST_F(LoginTest, DamagedCredentialFileIsShownToTheOperatorAndNoDialogOpens)
             dialog->reject();
         }
     });
-    EXPECT_FALSE(LoginFlow(m_dir.path(), kFast).Login(false));
+    EXPECT_FALSE(LoginFlow(m_dir.path(), kFastIterations).Login(false));
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_TRUE(boxes.Boxes().first().text.contains(store.FilePath())) << qPrintable(boxes.Boxes().first().text);
 }

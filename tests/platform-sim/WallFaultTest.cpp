@@ -191,7 +191,7 @@ int setOsd(WallFixture& t, int wait)
     in->nWindow = -1;
     return VQNET_SetSplitOSD(t.m_login, in.get(), nullptr, wait);
 }
-int listFiles(WallFixture& t, int wait)
+int listFolderFiles(WallFixture& t, int wait)
 {
     auto in = sizedRecord<VQ_IN_LIST_REMOTE_FILE>();
     auto out = sizedRecord<VQ_OUT_LIST_REMOTE_FILE>();
@@ -319,7 +319,7 @@ const WallCall kCalls[] = {
     {"VQNET_SetDecodePolicy", setPolicy, true},
     {"VQNET_GetSplitOSD", getOsd, true},
     {"VQNET_SetSplitOSD", setOsd, true},
-    {"VQNET_ListRemoteFile", listFiles, true},
+    {"VQNET_ListRemoteFile", listFolderFiles, true},
     {"VQNET_UploadRemoteFile", uploadFile, true},
     {"VQNET_RemoveRemoteFiles", removeFiles, true},
     {"VQNET_SetWallPower", power, true},

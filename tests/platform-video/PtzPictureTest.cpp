@@ -2,6 +2,7 @@
 // scales the scene of the decoded picture as the move says, its corner says
 // where the camera looks, and its channel number stays readable.
 #include "VideoTestSupport.h"
+#include "PortFeed.h"
 
 #include <vqnetsdk/VqNetSdk.h>
 #include <vqplay/VqPlay.h>
@@ -14,17 +15,6 @@ namespace {
 using namespace videotest;
 using velmora::sim::SimCamera;
 using velmora::sim::SimView;
-
-struct Feed {
-    std::atomic<int> port{0};
-};
-
-void feedPort(long, int, const uint8_t* data, int size, long, void* user)
-{
-    const int port = static_cast<Feed*>(user)->port;
-    for (int tries = 0; tries < 3 && !VQPLAY_InputData(port, data, size); ++tries) {
-    }
-}
 
 // What the decoded picture shows: where its corner says the camera looks,
 // whether its bars band is the scene of view, and its channel number.

@@ -1,5 +1,6 @@
 // The decode SDK without a display: ports, input, decoding, capture.
 #include "VideoTestSupport.h"
+#include "PortFeed.h"
 
 #include <ostream>
 
@@ -117,18 +118,6 @@ protected:
 
     std::vector<int> m_ports;
 };
-
-struct Feed {
-    std::atomic<int> port{0};
-};
-
-// The data callback of a real-play stream: up to three tries per packet.
-void feedPort(long, int, const uint8_t* data, int size, long, void* user)
-{
-    const int port = static_cast<Feed*>(user)->port;
-    for (int tries = 0; tries < 3 && !VQPLAY_InputData(port, data, size); ++tries) {
-    }
-}
 
 // Simulated camera -> device SDK -> data callback -> decode port: the first
 // picture shows the bars, the channel and a counter; a later one a higher count.

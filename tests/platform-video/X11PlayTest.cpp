@@ -1,6 +1,7 @@
 // The decode SDK under a real X server (run by xvfb-run): a port played into
 // a native window shows the pattern in that window's pixels.
 #include "X11TestWindow.h"
+#include "PortFeed.h"
 
 #include <vqplay/VqPlay.h>
 
@@ -34,17 +35,6 @@ const char* x11World()
     return R"({ "decoders": [ { "id": "dec", "ip": "10.3.0.1", "port": 37777, "channels": 8,
                  "users": [ {"name": "admin", "password": "pw"} ],
                  "video": { "width": 640, "height": 360, "fps": 25 } } ] })";
-}
-
-struct Feed {
-    std::atomic<int> port{0};
-};
-
-void feedPort(long, int, const uint8_t* data, int size, long, void* user)
-{
-    const int port = static_cast<Feed*>(user)->port;
-    for (int tries = 0; tries < 3 && !VQPLAY_InputData(port, data, size); ++tries) {
-    }
 }
 
 // The shared memory segments this process made (the X server maps them too):

@@ -958,22 +958,22 @@ INSTANTIATE_TEST_SUITE_P(Reads, HomePlansUnreadFile, ::testing::ValuesIn(testsup
 
 // A change the plan file cannot hold: the operator is told, nothing is
 // written, and the cards stay as the file holds them.
-struct TooLargeCase {
+struct TooLargeAreaCase {
     const char* name;
     bool edit; // renames "P1" in the edit dialog; otherwise adds a plan
     QString typed;
 };
 
-void PrintTo(const TooLargeCase& c, std::ostream* os)
+void PrintTo(const TooLargeAreaCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class HomePlansTooLarge : public HomePlansArea, public ::testing::WithParamInterface<TooLargeCase> {};
+class HomePlansTooLarge : public HomePlansArea, public ::testing::WithParamInterface<TooLargeAreaCase> {};
 
 TEST_P(HomePlansTooLarge, IsToldAndWritesNothing)
 {
-    const TooLargeCase& c = GetParam();
+    const TooLargeAreaCase& c = GetParam();
     Everything(*this);
     AreaOver(HomePlanFiles::FilledTo(static_cast<qint64>(kMainPlanFileMaxBytes) - 10));
     const QByteArray before = FileBytes();
@@ -1003,9 +1003,9 @@ TEST_P(HomePlansTooLarge, IsToldAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, HomePlansTooLarge,
-                         ::testing::Values(TooLargeCase{"AddingAPlan", false, "Sixth"},
-                                           TooLargeCase{"RenamingToALongerName", true, "Plan one longer"}),
-                         [](const ::testing::TestParamInfo<TooLargeCase>& info) {
+                         ::testing::Values(TooLargeAreaCase{"AddingAPlan", false, "Sixth"},
+                                           TooLargeAreaCase{"RenamingToALongerName", true, "Plan one longer"}),
+                         [](const ::testing::TestParamInfo<TooLargeAreaCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -83,7 +83,7 @@ TvWallPlanTree Tree()
     return tree;
 }
 
-const QVector<AmbixPlanInfo> kScenes = {{"127.0.0.1", "Meeting", "scene-1"}, {"127.0.0.1", "Leave", "scene-2"}};
+const QVector<AmbixPlanInfo> kRoomScenes = {{"127.0.0.1", "Meeting", "scene-1"}, {"127.0.0.1", "Leave", "scene-2"}};
 
 // "check <type> <ip> <wall> <plan> <status>" / "uncheck ..." lines, in order.
 class ChoiceLog {
@@ -139,7 +139,7 @@ public:
 TEST_F(ChoiceListsTest, ListsShowTheTreeInKeyOrder)
 {
     QString error;
-    ASSERT_TRUE(m_details->addPrePlan(Tree(), kScenes, error));
+    ASSERT_TRUE(m_details->addPrePlan(Tree(), kRoomScenes, error));
     QStandardItemModel* walls = m_details->tvWallList()->model();
     auto* view = static_cast<QTreeView*>(m_details->tvWallList()->view());
     ASSERT_EQ(walls->rowCount(), 2);
@@ -190,7 +190,7 @@ class ChoiceRules : public ChoiceListsTest, public ::testing::WithParamInterface
 TEST_P(ChoiceRules, Hold)
 {
     QString error;
-    ASSERT_TRUE(m_details->addPrePlan(Tree(), kScenes, error));
+    ASSERT_TRUE(m_details->addPrePlan(Tree(), kRoomScenes, error));
     GetParam().clicks(*this);
     EXPECT_EQ(m_log->lines, GetParam().lines);
     if (GetParam().check)
@@ -285,7 +285,7 @@ TEST_F(ChoiceListsTest, EditingRestoresTheStoredChoicesScreenFirst)
     plan.tvWallPlans = {{"10.4.0.1", "Hall", "Night"}, {"10.4.0.2", "Hall", "Day"}};
     plan.ambixPlans = {{"127.0.0.1", "Leave", ""}};
     QString error;
-    EXPECT_TRUE(m_details->editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_TRUE(m_details->editPrePlan(Tree(), kRoomScenes, plan, error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(m_log->lines, QStringList({"check 2   ScreenOn 0", "check 0 10.4.0.1 Hall Night -1",
                                          "check 0 10.4.0.2 Hall Day -1", "check 1 127.0.0.1  Leave -1"}));
@@ -295,7 +295,7 @@ TEST_F(ChoiceListsTest, EditingWithLeaveStatusChecksNoScreenRow)
 {
     MainPlanInfo plan;
     QString error;
-    EXPECT_TRUE(m_details->editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_TRUE(m_details->editPrePlan(Tree(), kRoomScenes, plan, error));
     EXPECT_TRUE(m_log->lines.isEmpty());
 }
 
@@ -305,13 +305,13 @@ TEST_F(ChoiceListsTest, AStoredChoiceThatIsGoneLeavesTheRestRestored)
     plan.tvWallPlans = {{"10.4.0.1", "Hall", "Gone"}, {"10.4.0.1", "Side", "Day"}};
     plan.ambixPlans = {{"127.0.0.1", "Meeting", ""}};
     QString error;
-    EXPECT_TRUE(m_details->editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_TRUE(m_details->editPrePlan(Tree(), kRoomScenes, plan, error));
     EXPECT_EQ(error, "editTVWallPrePlan failed");
     EXPECT_EQ(m_log->lines, QStringList({"check 0 10.4.0.1 Side Day -1", "check 1 127.0.0.1  Meeting -1"}));
 
     plan.ambixPlans = {{"127.0.0.9", "Meeting", ""}};
     CPrePlanDetails other;
-    EXPECT_FALSE(other.editPrePlan(Tree(), kScenes, plan, error));
+    EXPECT_FALSE(other.editPrePlan(Tree(), kRoomScenes, plan, error));
     EXPECT_EQ(error, "editAMBIXPrePlan failed");
 }
 
@@ -357,7 +357,7 @@ TEST_F(LazyListsTest, ADeviceIsReadWhenItsRowFirstOpens)
     QSignalSpy failures(m_details.get(), &CPrePlanDetails::sgTvWallReadFailed);
     m_failing = QStringList{"10.4.0.2"};
     QString error;
-    ASSERT_TRUE(m_details->addPrePlan(Unread(), kScenes, error));
+    ASSERT_TRUE(m_details->addPrePlan(Unread(), kRoomScenes, error));
     ASSERT_EQ(m_details->tvWallList()->model()->rowCount(), 3);
     EXPECT_TRUE(m_reads.isEmpty()) << "nothing is read before a row opens";
     for (int d = 0; d < 3; ++d) {
@@ -405,7 +405,7 @@ TEST_F(LazyListsTest, EditingReadsOnlyTheDevicesOfTheStoredChoices)
     MainPlanInfo plan;
     plan.tvWallPlans = {{"10.4.0.2", "Hall", "Day"}};
     QString error;
-    EXPECT_TRUE(m_details->editPrePlan(Unread(), kScenes, plan, error)) << qPrintable(error);
+    EXPECT_TRUE(m_details->editPrePlan(Unread(), kRoomScenes, plan, error)) << qPrintable(error);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(m_reads, QStringList{"10.4.0.2"});
     EXPECT_EQ(m_log->lines, QStringList{"check 0 10.4.0.2 Hall Day -1"});
@@ -418,7 +418,7 @@ TEST_F(LazyListsTest, EditingReadsOnlyTheDevicesOfTheStoredChoices)
     m_reads.clear();
     m_log->lines.clear();
     plan.tvWallPlans = {{"10.4.0.1", "Side", "Day"}, {"10.4.0.2", "Hall", "Day"}};
-    EXPECT_TRUE(m_details->editPrePlan(Unread(), kScenes, plan, error));
+    EXPECT_TRUE(m_details->editPrePlan(Unread(), kRoomScenes, plan, error));
     EXPECT_EQ(error, "editTVWallPrePlan failed");
     EXPECT_EQ(m_reads, QStringList({"10.4.0.1", "10.4.0.2"}));
     EXPECT_EQ(m_log->lines, QStringList{"check 0 10.4.0.2 Hall Day -1"});
@@ -455,7 +455,7 @@ TEST_F(LazyListsTest, WithAPoolARowIsReadOffTheGuiThreadAndOpensWhenItsWallsCome
     m_details->tvWallList()->setReadPool(&pool);
     QSignalSpy failures(m_details.get(), &CPrePlanDetails::sgTvWallReadFailed);
     QString error;
-    ASSERT_TRUE(m_details->addPrePlan(Unread(), kScenes, error));
+    ASSERT_TRUE(m_details->addPrePlan(Unread(), kRoomScenes, error));
 
     QElapsedTimer clock;
     clock.start();
@@ -512,7 +512,7 @@ public:
     CMainPrePlanEditDlg* AddBody()
     {
         QString error;
-        EXPECT_TRUE(Body()->initAddMode(Tree(), kScenes, error));
+        EXPECT_TRUE(Body()->initAddMode(Tree(), kRoomScenes, error));
         return m_body.get();
     }
     CMainPrePlanEditDlg* EditBody(const QString& name)
@@ -520,7 +520,7 @@ public:
         MainPlanInfo plan;
         QString error;
         EXPECT_TRUE(m_store->getOneMainPlanInfo(name, plan, error));
-        Body()->initEditMode(Tree(), kScenes, plan, error);
+        Body()->initEditMode(Tree(), kRoomScenes, plan, error);
         return m_body.get();
     }
     void Check(CMainPlanDisplayBase* list, QStandardItem* item) { ClickCheck(list->view(), item); }
@@ -764,7 +764,7 @@ TEST_F(EditBodyTest, AKeptChoiceIsChosenWhereItStandsOnceItsDeviceIsRead)
         device = Tree().value(ip);
         return true;
     });
-    body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
+    body->initEditMode(LazyListsTest::Unread(), kRoomScenes, stored, error);
     EXPECT_EQ(ChipLooks(body), QStringList({"Day (unavailable) [unavailable]", "Day"}));
     EXPECT_TRUE(body->unreadNotice()->text().startsWith("10.4.0.1 could not be read"));
 
@@ -836,7 +836,7 @@ public:
             return ok;
         });
         body->details()->tvWallList()->setReadPool(&m_pool);
-        body->initEditMode(LazyListsTest::Unread(), kScenes, stored, error);
+        body->initEditMode(LazyListsTest::Unread(), kRoomScenes, stored, error);
         return body;
     }
     void Release() { m_gate.Open(); }

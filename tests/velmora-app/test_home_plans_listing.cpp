@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Plan {
+struct StoredPlan {
     std::string name;
     int number;
 };
@@ -19,7 +19,7 @@ struct Plan {
 struct Wall {
     std::string name;
     int id;
-    std::vector<Plan> plans;
+    std::vector<StoredPlan> plans;
 };
 
 ListedTvWallDevice Listed(const std::vector<Wall>& walls)
@@ -31,7 +31,7 @@ ListedTvWallDevice Listed(const std::vector<Wall>& walls)
         ListedTvWall listed;
         listed.name = wall.name;
         listed.tvWallId = wall.id;
-        for (const Plan& plan : wall.plans) {
+        for (const StoredPlan& plan : wall.plans) {
             Panolink::PrePlanBasicInfo_t answer;
             answer.planName = plan.name;
             answer.taskId = plan.number;

@@ -24,7 +24,7 @@ namespace {
 
 using namespace WirecraftToolsTest;
 
-std::string Bytes(std::size_t size, unsigned seed)
+std::string TransportBytes(std::size_t size, unsigned seed)
 {
     std::string out(size, '\0');
     for (std::size_t i = 0; i < size; ++i)
@@ -109,7 +109,7 @@ TEST_P(TlsStreamSender, EverythingPutArrivesWholeAndInOrder)
     if (c.readWhilePutting)
         startReader();
     for (unsigned seed = 1; sent.size() < total; ++seed) {
-        const std::string chunk = Bytes(std::min(c.chunk, total - sent.size()), seed);
+        const std::string chunk = TransportBytes(std::min(c.chunk, total - sent.size()), seed);
         int refused = 0;
         while (sender->Put(chunk.data(), static_cast<unsigned>(chunk.size())) != 0 && refused < 2000) {
             ASSERT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0) << "after " << sent.size() << " bytes";
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Loopback, TlsStreamSender,
 struct Frame {
     std::vector<std::size_t> packets;
     char first; // fill of the first packet, the next ones count up from it
-    std::string Bytes() const
+    std::string TransportBytes() const
     {
         std::string out;
         for (std::size_t i = 0; i < packets.size(); ++i)
@@ -217,7 +217,7 @@ int WholeFramesInOrder(const std::string& stream, const std::vector<Frame>& fram
     std::size_t at = 0;
     int kept = 0;
     for (const Frame& frame : frames) {
-        const std::string bytes = frame.Bytes();
+        const std::string bytes = frame.TransportBytes();
         if (stream.compare(at, bytes.size(), bytes) == 0) {
             at += bytes.size();
             ++kept;
@@ -256,7 +256,7 @@ TEST_P(TlsMediaSenderPaced, EveryFramesPacketsArriveWholeAndInOrder)
     buffer.EnableAutoSend(10);
     std::string received;
     std::atomic<bool> readerDone{false};
-    std::thread reader([&] { received = ReadTlsThrough(accepted, end.Bytes(), readerDone); });
+    std::thread reader([&] { received = ReadTlsThrough(accepted, end.TransportBytes(), readerDone); });
     // Waits for the buffer's own state, however slow the run; the reader's
     // idle bound ends the wait when nothing moves any more.
     const auto waitFor = [&](const std::function<bool()>& ready) {
@@ -275,7 +275,7 @@ TEST_P(TlsMediaSenderPaced, EveryFramesPacketsArriveWholeAndInOrder)
     PutFrame(buffer, end);
     reader.join();
     buffer.DisableAutoSend();
-    const std::string endBytes = end.Bytes();
+    const std::string endBytes = end.TransportBytes();
     ASSERT_GE(received.size(), endBytes.size());
     EXPECT_EQ(received.substr(received.size() - endBytes.size()), endBytes) << "the end frame arrives";
     received.resize(received.size() - endBytes.size());
@@ -314,7 +314,7 @@ TEST_F(TlsMediaSender, OtherDataGivenDuringAStallDoesNotCutIntoTheHeldRecord)
     sender->SendOtherData(other.data(), static_cast<int>(other.size()));
     std::string frameBytes;
     for (const Frame& frame : frames)
-        frameBytes += frame.Bytes();
+        frameBytes += frame.TransportBytes();
     std::string received;
     std::thread reader([&] { received = ReadTls(accepted, frameBytes.size() + other.size()); });
     buffer.EnableAutoSend(10);
@@ -385,7 +385,7 @@ TEST_F(DatagramMediaSender, EachFrameArrivesAsOneDatagramOfItsPackets)
     for (const Frame& frame : frames)
         PutFrame(buffer, frame);
     for (std::size_t f = 0; f < frames.size(); ++f)
-        EXPECT_EQ(NextDatagram(), frames[f].Bytes()) << "frame " << f;
+        EXPECT_EQ(NextDatagram(), frames[f].TransportBytes()) << "frame " << f;
     EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
     EXPECT_EQ(buffer.GetBufferSize(), 0u) << "sent frames are freed";
     buffer.DelSender(sender);
@@ -416,7 +416,7 @@ TEST_F(DatagramMediaSender, ATickBetweenAFramesPacketsSendsNothingOfIt)
         }
     }
     for (std::size_t f = 1; f < frames.size(); ++f)
-        EXPECT_EQ(NextDatagram(), frames[f].Bytes()) << "frame " << f;
+        EXPECT_EQ(NextDatagram(), frames[f].TransportBytes()) << "frame " << f;
     pollfd ready{receiver.GetHandle(), POLLIN, 0};
     EXPECT_EQ(::poll(&ready, 1, 0), 0) << "nothing more";
     EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
