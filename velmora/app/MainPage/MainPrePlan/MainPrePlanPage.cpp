@@ -10,14 +10,13 @@
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
 
-#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 
 using NXGUI::NxCustomDialog;
 using NXGUI::NxMessageBox;
@@ -314,9 +313,7 @@ void MainPrePlanPage::runPlanDialog(int edited)
     connect(&dialog, &NxCustomDialog::SignalOkButtonClicked, this, &MainPrePlanPage::sltOnDialogOKBtnClicked);
     dialog.setFixedSize(800, 535);
     dialog.SetTitle(edited >= 0 ? tr("Edit MainPrePlan") : tr("Add MainPrePlan"));
-    // Escape leaves the dialog as Cancel does (the kit's dialogs let it pass).
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
-    connect(escape, &QShortcut::activated, &dialog, &QDialog::reject);
+    NXGUI::CancelOnEscape(&dialog);
 
     QString error;
     if (!m_pEngine->getAllOnlineDeviceObj(error)) {
