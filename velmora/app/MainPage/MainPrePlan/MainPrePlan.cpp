@@ -210,6 +210,7 @@ bool CMainPrePlan::getAllTvWallDevices(TvWallPlanTree& out, QString& error)
     const bool listed = eachTvWallDevice(error, [&out](const QString& devIP, IDevice& device) {
         TvWallDevInfo info;
         info.devIP = devIP;
+        info.devName = QString::fromLocal8Bit(device.GetName());
         info.deviceId = device.GetDeviceId();
         info.wallsToRead = true;
         out.insert(info.devIP, info);

@@ -31,6 +31,14 @@ constexpr int kWallsToReadRole = Qt::UserRole + 4;
 constexpr int kUnreadWallsRole = Qt::UserRole + 5;
 // The number of the read of a device row under way on the pool (0: none).
 constexpr int kReadingRole = Qt::UserRole + 6;
+// A device row's name as the operator knows the device.
+constexpr int kDeviceNameRole = Qt::UserRole + 7;
+
+QString DeviceName(const QStandardItem* device)
+{
+    return device->data(kDeviceNameRole).toString();
+}
+
 // The devices opened together are read in two pool calls side by side: the
 // reads then keep ahead of the GUI thread, which puts their rows in the list,
 // and the back end keeps wall records for two reads at a time. More calls
@@ -242,9 +250,9 @@ bool CMainPlanDisplayBase::setItemCheckState(const PlanSelectedBtnInfo& key, Qt:
     return true;
 }
 
-QString CMainPlanDisplayBase::readingText(const QString& devIP)
+QString CMainPlanDisplayBase::readingText(const QString& what)
 {
-    return tr("%1 (reading...)").arg(devIP);
+    return tr("%1 (reading...)").arg(what);
 }
 
 void CMainPlanDisplayBase::withdrawWaiting(const PlanSelectedBtnInfo& key)
@@ -354,10 +362,13 @@ bool CMainTVWallPlanDisPlayDlg::addTVWallPrePlan(const TvWallPlanTree& tree)
     m_waiting.clear();
     m_toSend.clear();
     for (const TvWallDevInfo& device : tree) {
-        auto* row = new (std::nothrow) QStandardItem(device.devIP);
+        const QString name = device.devName.isEmpty() ? device.devIP : device.devName;
+        auto* row = new (std::nothrow) QStandardItem(name);
         if (!row)
             return false;
         row->setFlags(Qt::ItemIsEnabled);
+        row->setToolTip(device.devIP);
+        row->setData(name, kDeviceNameRole);
         row->setData(device.devIP, kDeviceAddressRole);
         row->setData(device.wallsToRead, kWallsToReadRole);
         if (!device.wallsToRead && !appendWalls(row, device)) {
@@ -401,7 +412,7 @@ void CMainTVWallPlanDisPlayDlg::forgetReads()
             continue;
         const QString devIP = device->data(kDeviceAddressRole).toString();
         device->setData(0u, kReadingRole);
-        device->setText(devIP);
+        device->setText(DeviceName(device));
         for (const PlanSelectedBtnInfo& key : m_waiting.take(devIP))
             emit sgUnreadItem(key);
     }
@@ -429,7 +440,7 @@ bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device, bool onPool)
             return false;
         const unsigned number = m_reads->number();
         device->setData(number, kReadingRole);
-        device->setText(readingText(devIP));
+        device->setText(readingText(DeviceName(device)));
         // Sent once this turn of the GUI thread asked for all it asks for.
         if (m_toSend.empty())
             QTimer::singleShot(0, this, &CMainTVWallPlanDisPlayDlg::sendReads);
@@ -466,7 +477,7 @@ void CMainTVWallPlanDisPlayDlg::takeRead(const DeviceWallsRead& end)
     if (!device || device->data(kReadingRole).toUInt() != end.number)
         return;
     device->setData(0u, kReadingRole);
-    device->setText(end.devIP);
+    device->setText(DeviceName(device));
     const QVector<PlanSelectedBtnInfo> waiting = endWaiting(end.devIP, end.ok, end.error);
     if (!end.ok)
         return;

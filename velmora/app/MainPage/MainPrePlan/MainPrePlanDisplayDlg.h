@@ -60,8 +60,9 @@ public:
     virtual QStandardItem* findItem(const PlanSelectedBtnInfo& key) const = 0;
     // False when no row matches.
     bool setItemCheckState(const PlanSelectedBtnInfo& key, Qt::CheckState state);
-    // A device's row text while it is being read.
-    static QString readingText(const QString& devIP);
+    // The text of a row or a chip while what it names (a device by its name, a
+    // controller, a chosen plan) is being read.
+    static QString readingText(const QString& what);
     // A waiting stored choice the operator withdrew: not checked when its device answers.
     void withdrawWaiting(const PlanSelectedBtnInfo& key);
 
