@@ -778,7 +778,8 @@ TEST_P(HomePlansSlowController, LeavesTheDialogFreeUntilItAnswers)
     ASSERT_TRUE(shown) << "no dialog";
     EXPECT_TRUE(boxesWhenShown.isEmpty()) << "the dialog waited for the controller";
     EXPECT_TRUE(asked);
-    EXPECT_EQ(rowsWhileOut, QStringList{CMainTVWallPlanDisPlayDlg::readingText("127.0.0.1")});
+    // The controller by its name in the device list.
+    EXPECT_EQ(rowsWhileOut, QStringList{CMainTVWallPlanDisPlayDlg::readingText("room")});
     EXPECT_EQ(chipsWhileOut, c.edit ? QStringList({"ScreenOff", "Meeting (reading...)"}) : QStringList());
     EXPECT_TRUE(tickedWhileOut) << "the GUI thread stood still while the controller was read";
     EXPECT_TRUE(ended);

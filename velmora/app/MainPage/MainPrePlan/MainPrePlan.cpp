@@ -117,6 +117,15 @@ bool CMainPrePlan::getAllOnlineDeviceObj(QString& error)
     return true;
 }
 
+QMap<QString, QString> CMainPrePlan::controllerNames() const
+{
+    QMap<QString, QString> names;
+    for (auto it = m_ambixDevices.cbegin(); it != m_ambixDevices.cend(); ++it)
+        if (const std::shared_ptr<IDevice> device = it.value().lock())
+            names.insert(it.key(), QString::fromLocal8Bit(device->GetName()));
+    return names;
+}
+
 bool CMainPrePlan::haveWallModules(QString& error) const
 {
     if (m_tvwall && m_prePlan)

@@ -626,9 +626,11 @@ CMainAMBIXPlanDisPlayDlg::CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget
 
 CMainAMBIXPlanDisPlayDlg::~CMainAMBIXPlanDisPlayDlg() = default;
 
-void CMainAMBIXPlanDisPlayDlg::setControllersToRead(const QStringList& addresses, SceneReader reader)
+void CMainAMBIXPlanDisPlayDlg::setControllersToRead(const QStringList& addresses, SceneReader reader,
+                                                    const QMap<QString, QString>& names)
 {
     m_toRead = addresses;
+    m_names = names;
     m_reader = std::move(reader);
     // What was read is what these reads bring.
     m_readControllers.clear();
@@ -691,9 +693,11 @@ void CMainAMBIXPlanDisPlayDlg::startReads()
             continue;
         // Stands where the controller's scene modes come, as a device row of
         // the TV-wall list does while its walls are read.
-        auto* row = new (std::nothrow) QStandardItem(readingText(devIP));
+        const QString name = m_names.value(devIP);
+        auto* row = new (std::nothrow) QStandardItem(readingText(name.isEmpty() ? devIP : name));
         if (!row)
             continue;
+        row->setToolTip(devIP);
         const unsigned number = m_reads->number();
         row->setFlags(Qt::ItemIsEnabled);
         row->setData(devIP, kDeviceAddressRole);
@@ -839,9 +843,10 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgDeviceRead, this, &CPrePlanDetails::sgTvWallDeviceRead);
 }
 
-void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool)
+void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool,
+                                           const QMap<QString, QString>& names)
 {
-    m_ambixPrePlan->setControllersToRead(addresses, std::move(reader));
+    m_ambixPrePlan->setControllersToRead(addresses, std::move(reader), names);
     if (pool)
         m_ambixPrePlan->setReadPool(pool);
 }

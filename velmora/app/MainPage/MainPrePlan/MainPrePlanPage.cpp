@@ -339,7 +339,7 @@ void MainPrePlanPage::runPlanDialog(int edited)
     // saying so; one that does not answer leaves the others' scene modes
     // listed, and an edited plan's choices on it kept as they are.
     body->details()->setControllersToRead(m_pEngine->onlineControllers(), m_pEngine->detachedSceneReader(),
-                                          m_pEngine->taskPool());
+                                          m_pEngine->taskPool(), m_pEngine->controllerNames());
     // Told after the row's own handling, from the dialog's event loop.
     const auto tell = [&dialog](const QString& error) {
         NxMessageBox::ShowInformation(&dialog, tr("Prompt"), error, NxMessageBox::Yes);
