@@ -10,6 +10,7 @@
 #include "WaitingWidget.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/NxPushButton.h>
 #include <formkit/views/NxTableView.h>
@@ -147,6 +148,7 @@ CAutoSearchOnlineDev::CAutoSearchOnlineDev(SvrBusContext* pBusContext, DeviceMgr
     connect(ui.btnRefresh, &QPushButton::clicked, this, &CAutoSearchOnlineDev::OnBtnsClicked);
     connect(ui.btnConform, &QPushButton::clicked, this, &CAutoSearchOnlineDev::OnBtnAddClicked);
     connect(ui.btnCancel, &QPushButton::clicked, this, &CAutoSearchOnlineDev::OnBtnCancelClicked);
+    NXGUI::CancelOnEscape(this);
     connect(ui.tabViewOnlineDev->header(), &QHeaderView::sectionClicked, this,
             &CAutoSearchOnlineDev::OnTableViewOnlineHeaderClicked);
     qRegisterMetaType<tagSearchDeviceMsg_t>("tagSearchDeviceMsg_t");

@@ -7,6 +7,7 @@
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
 #include <formkit/base/ShadowEffect.h>
+#include <formkit/base/WithdrawnFrame.h>
 #include <formkit/dialogs/DialogFocus.h>
 #include <formkit/dialogs/NxDialogFlash.h>
 #include <formkit/dialogs/NxDialogTitle.h>
@@ -423,10 +424,21 @@ void NxDialog::showEvent(QShowEvent* event)
         FocusFirstField(this);
 }
 
+void NxDialog::setVisible(bool visible)
+{
+    // Off the screen, frame and all, before Qt hides the modal dialog (see
+    // WithdrawFromFrame); QDialog::done hides it without this, so done does it
+    // itself.
+    if (!visible)
+        WithdrawFromFrame(this);
+    QDialog::setVisible(visible);
+}
+
 void NxDialog::done(int result)
 {
     NxDialogPrivate* d = d_ptr;
     if (!d->closeAnimaEnabled) {
+        WithdrawFromFrame(this);
         QDialog::done(result);
         return;
     }
@@ -506,6 +518,7 @@ void NxDialogPrivate::OnDoneAnimaFinished()
     if (auto* stack = qobject_cast<QStackedLayout*>(q->layout()))
         stack->setCurrentIndex(0);
     closing = false;
+    WithdrawFromFrame(q);
     q->QDialog::done(pendingResult);
     if (!guard)
         return;

@@ -71,6 +71,9 @@ public slots:
     virtual void OnCloseBtmClicked();
     int exec() override;
 
+public:
+    void setVisible(bool visible) override;
+
 protected slots:
     void OnTurnMaximizeButtonTip();
 

@@ -623,7 +623,7 @@
     </message>
     <message>
         <source>SoftVersion</source>
-        <translation>软件版本</translation>
+        <translation>软件版本：</translation>
     </message>
     <message>
         <source>SN:</source>

@@ -1,6 +1,7 @@
 // Dialogs the page opens from real clicks: the information dialog of a
 // decoder and of a platform, the add dialog from the tool band, and the
 // waiting dialog that covers a delete and an import.
+#include "ChineseTexts.h"
 #include "PageFixture.h"
 
 #include <algorithm>
@@ -111,6 +112,27 @@ TEST_F(PageDialogsTest, InformationShowsTheServiceRecord)
     }
     QDir::setCurrent(QString::fromLocal8Bit(qgetenv("VELMORA_APP_DIR")));
     EXPECT_TRUE(LogTexts(2).isEmpty());
+}
+
+// In the program's Chinese the two captions read alike: each a bold word and a
+// colon before its value.
+TEST_F(PageDialogsTest, InformationCaptionsEndAlike)
+{
+    ChineseTexts chinese;
+    ASSERT_EQ(chinese.Count(), 2u);
+    QString version, serial;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        version = modal->findChild<QLabel*>("label_V")->text();
+        serial = modal->findChild<QLabel*>("label_SN")->text();
+        ExpectWholeTexts(modal);
+        EXPECT_GE(modal->findChild<QLabel*>("label_V")->width(),
+                  modal->findChild<QLabel*>("label_V")->fontMetrics().horizontalAdvance(version));
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    ClickPicture(RowOf("10.1.0.1"), 2);
+    Settle();
+    EXPECT_EQ(serial, QString::fromUtf8("序列号："));
+    EXPECT_EQ(version, QString::fromUtf8("软件版本："));
 }
 
 TEST_F(PageDialogsTest, AddButtonOpensAnEmptyAddDialog)

@@ -12,6 +12,7 @@
 #include <simworld/SimControl.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -209,6 +210,22 @@ TEST_F(SearchTest, ASearchThatListsNobodyCountsNone)
             EXPECT_TRUE(Listed().isEmpty());
         });
     }
+}
+
+// Escape in the field that has the keys leaves the dialog as Cancel does, as in
+// the other dialogs.
+TEST_F(SearchTest, EscapeLeavesTheDialog)
+{
+    InSearchDialog([&](QWidget* dialog) {
+        // The wait of the search it starts with ends first.
+        EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == dialog; }));
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_TRUE(field && dialog->isAncestorOf(field))
+            << "the keys are not in the dialog: " << (field ? field->metaObject()->className() : "none") << " "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !dialog->isVisible(); })) << "Escape left the search dialog open";
+    });
 }
 
 // Before the first search the count says none, not nothing.

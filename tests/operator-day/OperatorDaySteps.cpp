@@ -954,9 +954,10 @@ void OperatorStage::HomePlan()
     ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return ViewIn(s, "tvWallPlanList") && ViewIn(s, "ambixPlanList"); }, 60000))
         << "the home-plan dialog did not list the plans";
     ASSERT_NO_FATAL_FAILURE(TypeInto(InModal("prePlanNameEdit"), "Hall opening"));
-    // The hall decoder's walls and plans are read when its row opens.
-    ASSERT_NO_FATAL_FAILURE(OpenRow("tvWallPlanList", "192.168.10.21"));
-    ASSERT_NO_FATAL_FAILURE(Tick("tvWallPlanList", "192.168.10.21/Hall 2x2", m_wallPlan));
+    // The hall decoder's walls and plans are read when its row opens; the row
+    // shows the name it was added under.
+    ASSERT_NO_FATAL_FAILURE(OpenRow("tvWallPlanList", "Hall decoder"));
+    ASSERT_NO_FATAL_FAILURE(Tick("tvWallPlanList", "Hall decoder/Hall 2x2", m_wallPlan));
     ASSERT_NO_FATAL_FAILURE(Tick("ambixPlanList", QString(), "Meeting"));
     Keep("home-plan-dialog");
     ASSERT_NO_FATAL_FAILURE(Click(InModal("OkButton")));

@@ -138,13 +138,12 @@ protected:
 
     // No request of the program refused by the X server on its console: a
     // window activated after it was taken off the screen (a wait that ended
-    // before the server reported its window mapped) is refused with BadMatch.
-    // Under openbox a TranslateCoords of a window already gone is still refused
-    // now and then; that row is left out until it is mended.
+    // before the server reported its window mapped) is refused with BadMatch;
+    // under a window manager, a modal dialog closed with the pointer on it had
+    // Qt look for the window under the pointer inside the dialog's frame while
+    // the manager destroyed it (BadWindow on TranslateCoords).
     void NoRefusedRequests()
     {
-        if (QString(GetParam().desktop).contains("openbox"))
-            return;
         const QStringList refused = m_day.ErrorLines().filter("XCB error");
         EXPECT_TRUE(refused.isEmpty()) << "the X server refused:\n" << refused.join('\n').toStdString();
     }

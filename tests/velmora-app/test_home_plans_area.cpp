@@ -496,6 +496,44 @@ TEST_F(HomePlansArea, TheAddDialogOffersTheOnlineChoicesAndAddsACard)
     EXPECT_EQ(PlatformTask(), 7);
 }
 
+// The operator knows a device by the name the device list shows, not by its
+// address: the TV-wall list's device rows show that name, while the device is
+// read too, with the address as their tip.
+TEST_F(HomePlansArea, TheAddDialogListsDevicesByTheirNames)
+{
+    const long decoder = LoginDecoder("10.4.0.1");
+    const std::shared_ptr<DeviceMgr::IDevice> device = m_devices->FindDevice(decoder).lock();
+    ASSERT_TRUE(device);
+    device->SetName("Hall decoder");
+    Area(Plans(1));
+    QStringList rows;
+    QString tip, whileRead, afterRead;
+    bool walls = false;
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        CMainTVWallPlanDisPlayDlg* list = body->details()->tvWallList();
+        QStandardItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->item(row)->text();
+        QStandardItem* hall = Row(model, "Hall decoder");
+        if (!hall) {
+            dialog->reject();
+            return;
+        }
+        tip = hall->toolTip();
+        ClickArrow(static_cast<QTreeView*>(list->view()), hall);
+        whileRead = hall->text();
+        walls = QTest::qWaitFor([&] { return Row(model, "Hall decoder", "Hall") != nullptr; }, 30000);
+        afterRead = hall->text();
+        dialog->reject();
+    });
+    EXPECT_EQ(rows, QStringList{"Hall decoder"});
+    EXPECT_EQ(tip, "10.4.0.1");
+    EXPECT_TRUE(whileRead == CMainTVWallPlanDisPlayDlg::readingText("Hall decoder") || whileRead == "Hall decoder")
+        << whileRead.toStdString();
+    EXPECT_TRUE(walls) << "the decoder's walls did not come under its name";
+    EXPECT_EQ(afterRead, "Hall decoder");
+}
+
 TEST_F(HomePlansArea, ADeviceThatCannotBeReadWhenItOpensIsToldAndOpensOnTheNextTry)
 {
     Everything(*this);
@@ -740,7 +778,8 @@ TEST_P(HomePlansSlowController, LeavesTheDialogFreeUntilItAnswers)
     ASSERT_TRUE(shown) << "no dialog";
     EXPECT_TRUE(boxesWhenShown.isEmpty()) << "the dialog waited for the controller";
     EXPECT_TRUE(asked);
-    EXPECT_EQ(rowsWhileOut, QStringList{CMainTVWallPlanDisPlayDlg::readingText("127.0.0.1")});
+    // The controller by its name in the device list.
+    EXPECT_EQ(rowsWhileOut, QStringList{CMainTVWallPlanDisPlayDlg::readingText("room")});
     EXPECT_EQ(chipsWhileOut, c.edit ? QStringList({"ScreenOff", "Meeting (reading...)"}) : QStringList());
     EXPECT_TRUE(tickedWhileOut) << "the GUI thread stood still while the controller was read";
     EXPECT_TRUE(ended);

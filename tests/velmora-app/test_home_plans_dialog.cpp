@@ -73,10 +73,10 @@ TvWallPlanTree Tree()
         return w;
     };
     TvWallPlanTree tree;
-    TvWallDevInfo a{"10.4.0.1", 1, {}, {}, false};
+    TvWallDevInfo a{"10.4.0.1", 1, {}, {}, false, {}};
     a.walls.insert("Hall", wall("Hall", 0, {"Day", "Night"}));
     a.walls.insert("Side", wall("Side", 1, {"Day"}));
-    TvWallDevInfo b{"10.4.0.2", 2, {}, {}, false};
+    TvWallDevInfo b{"10.4.0.2", 2, {}, {}, false, {}};
     b.walls.insert("Hall", wall("Hall", 0, {"Day"}));
     tree.insert(a.devIP, a);
     tree.insert(b.devIP, b);
@@ -337,7 +337,7 @@ public:
     static TvWallPlanTree Unread()
     {
         TvWallPlanTree tree = Tree();
-        tree.insert("10.4.0.3", TvWallDevInfo{"10.4.0.3", 3, {}, {}, false});
+        tree.insert("10.4.0.3", TvWallDevInfo{"10.4.0.3", 3, {}, {}, false, {}});
         for (TvWallDevInfo& device : tree) {
             device.walls.clear();
             device.wallsToRead = true;

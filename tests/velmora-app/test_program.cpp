@@ -87,6 +87,28 @@ TEST_F(ProgramTest, LogFileWhenEnabledBelowTheStartDirectory)
     EXPECT_FALSE(QDir(m_app.AppDir() + "/Log").exists());
 }
 
+// Without a runtime folder Qt says so as it sets up: a fact about the machine,
+// which the program log keeps and the console does not show.
+TEST_F(ProgramTest, QtSetUpWordsGoToTheLogNotTheConsole)
+{
+    {
+        QSettings settings(m_app.DataDir() + "/SystemConfig.ini", QSettings::IniFormat);
+        settings.setValue("Log/Enable", true);
+    }
+    QProcessEnvironment env = m_app.Environment("close-after=0");
+    env.remove("XDG_RUNTIME_DIR");
+    QByteArray errors;
+    EXPECT_EQ(m_app.RunCapturingErrors(env, &errors), 0);
+    EXPECT_FALSE(errors.contains("XDG_RUNTIME_DIR")) << errors.constData();
+
+    const QDir logDir(m_app.StartDir() + "/Log/" + QDate::currentDate().toString("yyyy-MM-dd") + "/TVWall");
+    const QStringList files = logDir.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(logDir.path());
+    QFile log(logDir.filePath(files.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("QStandardPaths: XDG_RUNTIME_DIR not set")) << "the log keeps Qt's words";
+}
+
 // What the console shows is what Log/Console asks for; the program log holds the
 // modules' debugging lines whatever it asks.
 struct ConsoleCase {
@@ -121,12 +143,12 @@ TEST_P(ProgramConsoleTest, ShowsWhatTheSettingAsksFor)
     if (c.warning) {
         EXPECT_TRUE(errors.contains(c.warning)) << errors.constData();
     } else {
-        // Only what the environment makes Qt say, once each: a test machine may lack a
-        // runtime folder, and the offscreen platform lacks what a window system has.
+        // Only what the offscreen platform says, once each: it lacks what a window
+        // system has. (What Qt finds as it sets up, such as a missing runtime
+        // folder, goes to the log.)
         const QList<QByteArray> lines = errors.split('\n');
         for (const QByteArray& line : lines) {
-            EXPECT_TRUE(line.isEmpty() || line.startsWith("QStandardPaths:") ||
-                        line.startsWith("This plugin does not support"))
+            EXPECT_TRUE(line.isEmpty() || line.startsWith("This plugin does not support"))
                 << line.constData();
             EXPECT_TRUE(line.isEmpty() || lines.count(line) == 1) << "more than once: " << line.constData();
         }

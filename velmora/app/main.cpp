@@ -2,6 +2,7 @@
 #include "DisplayCheck.h"
 #include "MainPage/ConfigBackup.h"
 #include "MainPage/MainDlg.h"
+#include "QtWordsAside.h"
 #include "StartupSteps.h"
 #include "StartupTimes.h"
 
@@ -56,7 +57,11 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     const bool noSessionBus = NoteMissingSessionBus();
 
+    // What Qt finds as it sets up (no runtime folder of this user) goes to the
+    // log, which opens later.
+    QtWordsAside qtSetUpWords;
     QApplication app(argc, argv);
+    qtSetUpWords.Stop();
     display.Close();
     if (noSessionBus)
         ForgetMissingSessionBus();
@@ -86,6 +91,7 @@ int main(int argc, char* argv[])
         return -1;
     }
     OpenLogFile();
+    qtSetUpWords.WriteToLog();
     PruneCrashDumps();
     // A configuration restore staged by the last run goes in place, whole, before
     // anything reads those files.

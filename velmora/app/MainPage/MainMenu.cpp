@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "MainDlg.h"
+#include "QtWordsAside.h"
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
@@ -23,19 +24,12 @@ const char kItemRules[] = "QMenu::item{padding:0px 40px 0px 30px;height:30px;mar
                           "QMenu::separator{height:1px;background:#e5ecfa;margin:2px 0px 2px 0px;}"
                           "QMenu::indicator{padding:10px;}";
 
-void QtMessageToLogOnly(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    Foundation::Log(Foundation::LogLevel::Info, "%s", message.toUtf8().constData());
-}
-
 // Qt says in English on the console when it finds no launcher for a file; the
 // operator is told in the program's own box, so Qt's words go to the log only.
 bool OpenWithoutConsoleWords(const QUrl& url)
 {
-    const QtMessageHandler previous = qInstallMessageHandler(QtMessageToLogOnly);
-    const bool opened = QDesktopServices::openUrl(url);
-    qInstallMessageHandler(previous);
-    return opened;
+    QtWordsAside aside;
+    return QDesktopServices::openUrl(url);
 }
 } // namespace
 

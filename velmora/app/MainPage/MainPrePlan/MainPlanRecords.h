@@ -56,6 +56,9 @@ struct TvWallDevInfo {
     // The walls were not read yet: the choice list reads them when the operator
     // opens the device's row.
     bool wallsToRead = false;
+    // The name the device list shows, which the operator knows the device by;
+    // empty where none was read (the address then stands for it).
+    QString devName;
 };
 
 using TvWallPlanTree = QMap<QString, TvWallDevInfo>;

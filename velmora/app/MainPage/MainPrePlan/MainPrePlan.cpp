@@ -117,6 +117,15 @@ bool CMainPrePlan::getAllOnlineDeviceObj(QString& error)
     return true;
 }
 
+QMap<QString, QString> CMainPrePlan::controllerNames() const
+{
+    QMap<QString, QString> names;
+    for (auto it = m_ambixDevices.cbegin(); it != m_ambixDevices.cend(); ++it)
+        if (const std::shared_ptr<IDevice> device = it.value().lock())
+            names.insert(it.key(), QString::fromLocal8Bit(device->GetName()));
+    return names;
+}
+
 bool CMainPrePlan::haveWallModules(QString& error) const
 {
     if (m_tvwall && m_prePlan)
@@ -210,6 +219,7 @@ bool CMainPrePlan::getAllTvWallDevices(TvWallPlanTree& out, QString& error)
     const bool listed = eachTvWallDevice(error, [&out](const QString& devIP, IDevice& device) {
         TvWallDevInfo info;
         info.devIP = devIP;
+        info.devName = QString::fromLocal8Bit(device.GetName());
         info.deviceId = device.GetDeviceId();
         info.wallsToRead = true;
         out.insert(info.devIP, info);

@@ -63,6 +63,8 @@ public:
     const QVector<AmbixPlanInfo>& getAllAMBIXPlanInfo();
     // The controllers of the last device listing, in address-text order.
     QStringList onlineControllers() const { return m_ambixDevices.keys(); }
+    // Their names as the device list shows them, by address (those still there).
+    QMap<QString, QString> controllerNames() const;
     // Reads the scene modes of one controller of the last device listing
     // (the add and edit dialogs, each controller on its own), made to need
     // nothing of this object or of the GUI thread, as detachedTvWallReader.

@@ -31,6 +31,14 @@ constexpr int kWallsToReadRole = Qt::UserRole + 4;
 constexpr int kUnreadWallsRole = Qt::UserRole + 5;
 // The number of the read of a device row under way on the pool (0: none).
 constexpr int kReadingRole = Qt::UserRole + 6;
+// A device row's name as the operator knows the device.
+constexpr int kDeviceNameRole = Qt::UserRole + 7;
+
+QString DeviceName(const QStandardItem* device)
+{
+    return device->data(kDeviceNameRole).toString();
+}
+
 // The devices opened together are read in two pool calls side by side: the
 // reads then keep ahead of the GUI thread, which puts their rows in the list,
 // and the back end keeps wall records for two reads at a time. More calls
@@ -242,9 +250,9 @@ bool CMainPlanDisplayBase::setItemCheckState(const PlanSelectedBtnInfo& key, Qt:
     return true;
 }
 
-QString CMainPlanDisplayBase::readingText(const QString& devIP)
+QString CMainPlanDisplayBase::readingText(const QString& what)
 {
-    return tr("%1 (reading...)").arg(devIP);
+    return tr("%1 (reading...)").arg(what);
 }
 
 void CMainPlanDisplayBase::withdrawWaiting(const PlanSelectedBtnInfo& key)
@@ -354,10 +362,13 @@ bool CMainTVWallPlanDisPlayDlg::addTVWallPrePlan(const TvWallPlanTree& tree)
     m_waiting.clear();
     m_toSend.clear();
     for (const TvWallDevInfo& device : tree) {
-        auto* row = new (std::nothrow) QStandardItem(device.devIP);
+        const QString name = device.devName.isEmpty() ? device.devIP : device.devName;
+        auto* row = new (std::nothrow) QStandardItem(name);
         if (!row)
             return false;
         row->setFlags(Qt::ItemIsEnabled);
+        row->setToolTip(device.devIP);
+        row->setData(name, kDeviceNameRole);
         row->setData(device.devIP, kDeviceAddressRole);
         row->setData(device.wallsToRead, kWallsToReadRole);
         if (!device.wallsToRead && !appendWalls(row, device)) {
@@ -401,7 +412,7 @@ void CMainTVWallPlanDisPlayDlg::forgetReads()
             continue;
         const QString devIP = device->data(kDeviceAddressRole).toString();
         device->setData(0u, kReadingRole);
-        device->setText(devIP);
+        device->setText(DeviceName(device));
         for (const PlanSelectedBtnInfo& key : m_waiting.take(devIP))
             emit sgUnreadItem(key);
     }
@@ -429,7 +440,7 @@ bool CMainTVWallPlanDisPlayDlg::readDevice(QStandardItem* device, bool onPool)
             return false;
         const unsigned number = m_reads->number();
         device->setData(number, kReadingRole);
-        device->setText(readingText(devIP));
+        device->setText(readingText(DeviceName(device)));
         // Sent once this turn of the GUI thread asked for all it asks for.
         if (m_toSend.empty())
             QTimer::singleShot(0, this, &CMainTVWallPlanDisPlayDlg::sendReads);
@@ -466,7 +477,7 @@ void CMainTVWallPlanDisPlayDlg::takeRead(const DeviceWallsRead& end)
     if (!device || device->data(kReadingRole).toUInt() != end.number)
         return;
     device->setData(0u, kReadingRole);
-    device->setText(end.devIP);
+    device->setText(DeviceName(device));
     const QVector<PlanSelectedBtnInfo> waiting = endWaiting(end.devIP, end.ok, end.error);
     if (!end.ok)
         return;
@@ -615,9 +626,11 @@ CMainAMBIXPlanDisPlayDlg::CMainAMBIXPlanDisPlayDlg(const QString& title, QWidget
 
 CMainAMBIXPlanDisPlayDlg::~CMainAMBIXPlanDisPlayDlg() = default;
 
-void CMainAMBIXPlanDisPlayDlg::setControllersToRead(const QStringList& addresses, SceneReader reader)
+void CMainAMBIXPlanDisPlayDlg::setControllersToRead(const QStringList& addresses, SceneReader reader,
+                                                    const QMap<QString, QString>& names)
 {
     m_toRead = addresses;
+    m_names = names;
     m_reader = std::move(reader);
     // What was read is what these reads bring.
     m_readControllers.clear();
@@ -680,9 +693,11 @@ void CMainAMBIXPlanDisPlayDlg::startReads()
             continue;
         // Stands where the controller's scene modes come, as a device row of
         // the TV-wall list does while its walls are read.
-        auto* row = new (std::nothrow) QStandardItem(readingText(devIP));
+        const QString name = m_names.value(devIP);
+        auto* row = new (std::nothrow) QStandardItem(readingText(name.isEmpty() ? devIP : name));
         if (!row)
             continue;
+        row->setToolTip(devIP);
         const unsigned number = m_reads->number();
         row->setFlags(Qt::ItemIsEnabled);
         row->setData(devIP, kDeviceAddressRole);
@@ -828,9 +843,10 @@ CPrePlanDetails::CPrePlanDetails(QWidget* parent) : QWidget(parent)
     connect(m_tvwallPrePlan, &CMainTVWallPlanDisPlayDlg::sgDeviceRead, this, &CPrePlanDetails::sgTvWallDeviceRead);
 }
 
-void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool)
+void CPrePlanDetails::setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool,
+                                           const QMap<QString, QString>& names)
 {
-    m_ambixPrePlan->setControllersToRead(addresses, std::move(reader));
+    m_ambixPrePlan->setControllersToRead(addresses, std::move(reader), names);
     if (pool)
         m_ambixPrePlan->setReadPool(pool);
 }

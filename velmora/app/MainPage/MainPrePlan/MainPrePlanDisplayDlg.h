@@ -60,8 +60,9 @@ public:
     virtual QStandardItem* findItem(const PlanSelectedBtnInfo& key) const = 0;
     // False when no row matches.
     bool setItemCheckState(const PlanSelectedBtnInfo& key, Qt::CheckState state);
-    // A device's row text while it is being read.
-    static QString readingText(const QString& devIP);
+    // The text of a row or a chip while what it names (a device by its name, a
+    // controller, a chosen plan) is being read.
+    static QString readingText(const QString& what);
     // A waiting stored choice the operator withdrew: not checked when its device answers.
     void withdrawWaiting(const PlanSelectedBtnInfo& key);
 
@@ -183,7 +184,9 @@ public:
     // pool (at once here without one; its end still comes from the event
     // loop): a row saying it is being read stands where its scene modes come,
     // and a failure is told with sgReadFailed, the others' scenes staying.
-    void setControllersToRead(const QStringList& addresses, SceneReader reader);
+    // That row names the controller by its name in names, else by its address.
+    void setControllersToRead(const QStringList& addresses, SceneReader reader,
+                              const QMap<QString, QString>& names = {});
     // A null pool lets go of the last one (reads under way are forgotten).
     void setReadPool(Foundation::TaskPool* pool);
     bool isControllerReading(const QString& devIP) const;
@@ -211,6 +214,7 @@ private:
     QStringList m_readControllers;
     bool m_readControllersGiven = false;
     QStringList m_toRead;
+    QMap<QString, QString> m_names; // the controllers' names by address
     SceneReader m_reader;
     std::unique_ptr<ControllerSceneReads> m_reads;
 };
@@ -235,8 +239,10 @@ public:
     void unCheckItem(const PlanSelectedBtnInfo& info);
     // Reads a TV-wall device's walls and pre-plans when its row opens.
     void setTvWallDeviceReader(TvWallDeviceReader reader);
-    // The controllers whose scene modes the scene list reads, on that pool, as it is filled.
-    void setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool);
+    // The controllers whose scene modes the scene list reads, on that pool, as
+    // it is filled; names: theirs by address, as the device list shows them.
+    void setControllersToRead(const QStringList& addresses, SceneReader reader, Foundation::TaskPool* pool,
+                              const QMap<QString, QString>& names = {});
 
     CMainTVWallPlanDisPlayDlg* tvWallList() const { return m_tvwallPrePlan; }
     CMainAMBIXPlanDisPlayDlg* ambixList() const { return m_ambixPrePlan; }

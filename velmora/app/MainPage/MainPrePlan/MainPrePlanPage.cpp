@@ -10,14 +10,13 @@
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/NxSavedFile.h>
 #include <formkit/base/ShadowEffect.h>
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <foundation/Log.h>
 
-#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 
 using NXGUI::NxCustomDialog;
 using NXGUI::NxMessageBox;
@@ -314,9 +313,7 @@ void MainPrePlanPage::runPlanDialog(int edited)
     connect(&dialog, &NxCustomDialog::SignalOkButtonClicked, this, &MainPrePlanPage::sltOnDialogOKBtnClicked);
     dialog.setFixedSize(800, 535);
     dialog.SetTitle(edited >= 0 ? tr("Edit MainPrePlan") : tr("Add MainPrePlan"));
-    // Escape leaves the dialog as Cancel does (the kit's dialogs let it pass).
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
-    connect(escape, &QShortcut::activated, &dialog, &QDialog::reject);
+    NXGUI::CancelOnEscape(&dialog);
 
     QString error;
     if (!m_pEngine->getAllOnlineDeviceObj(error)) {
@@ -342,7 +339,7 @@ void MainPrePlanPage::runPlanDialog(int edited)
     // saying so; one that does not answer leaves the others' scene modes
     // listed, and an edited plan's choices on it kept as they are.
     body->details()->setControllersToRead(m_pEngine->onlineControllers(), m_pEngine->detachedSceneReader(),
-                                          m_pEngine->taskPool());
+                                          m_pEngine->taskPool(), m_pEngine->controllerNames());
     // Told after the row's own handling, from the dialog's event loop.
     const auto tell = [&dialog](const QString& error) {
         NxMessageBox::ShowInformation(&dialog, tr("Prompt"), error, NxMessageBox::Yes);
