@@ -12,6 +12,14 @@
         <translation>搜索</translation>
     </message>
     <message>
+        <source>%1 found, all already in the list</source>
+        <translation>找到 %1 台设备，均已在设备列表中</translation>
+    </message>
+    <message>
+        <source>%1 more found already in the list</source>
+        <translation>另有 %1 台设备已在设备列表中</translation>
+    </message>
+    <message>
         <source>Search Device Number:</source>
         <translation>搜索到的设备数：</translation>
     </message>
