@@ -112,6 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                   XmlStatus::Ok, 0, ""},
         CheckCase{"encoding no codec reads", "<?xml version=\"1.0\" encoding=\"ISO-8859-99\"?><r/>",
                   XmlStatus::Encoding, 1, "\"ISO-8859-99\", which is not read"},
+        // Qt's reader of bytes would pick another encoding than the one read here.
+        CheckCase{"'>' in the declaration", "<?xml version=\"1>\" encoding=\"GBK\"?><r/>", XmlStatus::Encoding, 1,
+                  "encoding cannot be told"},
+        CheckCase{"\"encoding\" in another value",
+                  "<?xml version=\"1.0\" standalone=\"encoding='GBK'\" encoding=\"UTF-8\"?><r/>", XmlStatus::Encoding,
+                  1, "encoding cannot be told"},
         CheckCase{"Latin-1 byte without declaration", "<r a=\"caf\xE9\"/>", XmlStatus::Encoding, 1,
                   "not UTF-8 text"},
         CheckCase{"Latin-1 byte in declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n\xE9</r>",

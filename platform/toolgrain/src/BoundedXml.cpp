@@ -45,8 +45,9 @@ private:
     // Offset of the '>' that closes the tag whose '<' is at `at`, skipping
     // quoted values; npos when the text ends first, or on a '<' in the tag.
     std::size_t TagEnd(std::size_t at, bool* stray) const;
-    bool DeclarationEncodingRead(std::size_t begin, std::size_t end, std::string* encoding,
-                                 Charset* charset = nullptr) const;
+    // Why the XML declaration from `begin` to `end` (just past its "?>") is
+    // refused, or empty; `charset` takes the encoding it declares.
+    std::string DeclarationRefusal(std::size_t begin, std::size_t end, Charset* charset = nullptr) const;
     // The first refusal of a start tag's attributes (one given twice), or Ok;
     // `from` is the end of the tag's name, `close` its '>'.
     XmlCheckResult CheckAttributes(std::size_t from, std::size_t close);
@@ -260,21 +261,35 @@ std::size_t Scanner::TagEnd(std::size_t at, bool* stray) const
     return std::string::npos;
 }
 
-bool Scanner::DeclarationEncodingRead(std::size_t begin, std::size_t end, std::string* encoding,
-                                      Charset* charset) const
+std::string Scanner::DeclarationRefusal(std::size_t begin, std::size_t end, Charset* charset) const
 {
-    const std::string declaration(m_data + begin, end - begin);
-    const std::size_t key = declaration.find("encoding");
+    // Qt's reader of bytes picks its codec from the first "encoding" before
+    // the first '>' and the text in the quotes after it; the encoding read
+    // here is the one it picks, or the text is refused.
+    const std::string d(m_data + begin + 5, end - begin - 7); // between "<?xml" and "?>"
+    const std::string unclear = "has an XML declaration whose encoding cannot be told";
+    if (d.find('>') != std::string::npos)
+        return unclear;
+    const std::size_t key = d.find("encoding");
     if (key == std::string::npos)
-        return true;
-    std::size_t i = declaration.find_first_of("\"'", key);
-    if (i == std::string::npos)
-        return false;
-    const std::size_t close = declaration.find(declaration[i], i + 1);
-    if (close == std::string::npos)
-        return false;
-    *encoding = declaration.substr(i + 1, close - i - 1);
-    return EncodingRead(*encoding, charset);
+        return std::string();
+    std::size_t i = key + 8;
+    while (i < d.size() && XmlSpace(d[i]))
+        ++i;
+    if (key == 0 || !XmlSpace(d[key - 1]) || i >= d.size() || d[i] != '=')
+        return unclear;
+    ++i;
+    while (i < d.size() && XmlSpace(d[i]))
+        ++i;
+    if (i >= d.size() || (d[i] != '"' && d[i] != '\''))
+        return unclear;
+    const std::size_t close = d.find_first_of("\"'", i + 1);
+    if (close == std::string::npos || d[close] != d[i])
+        return unclear;
+    const std::string encoding = d.substr(i + 1, close - i - 1);
+    if (!EncodingRead(encoding, charset))
+        return "declares the encoding \"" + encoding + "\", which is not read";
+    return std::string();
 }
 
 XmlCheckResult Scanner::CheckAttributes(std::size_t from, std::size_t close)
@@ -341,9 +356,9 @@ XmlCheckResult Scanner::Run()
     // (UTF-8 when there is none).
     if (StartsWith(pos, "<?xml") && pos + 5 < m_size && !NameChar(m_data[pos + 5])) {
         const std::size_t end = After(pos + 5, "?>");
-        std::string encoding;
-        if (end != std::string::npos && !DeclarationEncodingRead(pos, end, &encoding, &m_charset))
-            return Refuse(XmlStatus::Encoding, pos, "declares the encoding \"" + encoding + "\", which is not read");
+        const std::string why = end == std::string::npos ? std::string() : DeclarationRefusal(pos, end, &m_charset);
+        if (!why.empty())
+            return Refuse(XmlStatus::Encoding, pos, why);
     }
     for (std::size_t at = pos; m_limits.wholeCharacters && at < m_size;) {
         const std::size_t n = CharLength(at);
@@ -364,12 +379,13 @@ XmlCheckResult Scanner::Run()
             const std::size_t next = After(pos + 2, "?>");
             if (next == std::string::npos)
                 return Refuse(XmlStatus::Truncated, pos, "ends inside a processing instruction");
-            std::string encoding;
             // The declaration belongs at the start, but a parser that finds one
             // later might still switch encodings by it.
-            if (StartsWith(pos, "<?xml") && pos + 5 < m_size && !NameChar(m_data[pos + 5]) &&
-                !DeclarationEncodingRead(pos, next, &encoding))
-                return Refuse(XmlStatus::Encoding, pos, "declares the encoding \"" + encoding + "\", which is not read");
+            if (StartsWith(pos, "<?xml") && pos + 5 < m_size && !NameChar(m_data[pos + 5])) {
+                const std::string why = DeclarationRefusal(pos, next);
+                if (!why.empty())
+                    return Refuse(XmlStatus::Encoding, pos, why);
+            }
             pos = next;
         } else if (StartsWith(pos, "<!--")) {
             const std::size_t next = After(pos + 4, "-->");
