@@ -308,24 +308,37 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
           skin + " plan page drawn");
     Check(boxes.Texts() == QStringList({"import file success"}), skin + " no box but the import's");
 
-    // Rows too long for the window: the second controller takes plans until
-    // the row holds 7, 16 and 19, each seen at 1280 x 720 and as large as
-    // the screen allows; the buttons shown and the row's arrows are drawn.
+    // Rows too long for the window: the second controller takes plans (up
+    // to the 16 a controller holds, then the first) until the row holds 7,
+    // 16 and 19, each seen at 1280 x 720 and as large as the screen allows;
+    // the buttons shown and the row's arrows are drawn.
     bool rowsDrawn = true;
-    std::vector<DeviceMgr::tagOrgDevice> now;
-    proxy.GetSignalSource(&now);
-    const auto hall = std::find_if(now.begin(), now.end(),
-                                   [&](const DeviceMgr::tagOrgDevice& r) { return r.port == second.Port(); });
-    int made = 0;
+    int onHall = 0;
+    int onRoom = 2;
     for (int total : {7, 16, 19}) {
-        if (hall == now.end())
-            break;
-        if (std::shared_ptr<DeviceMgr::IDevice> device = proxy.FindDevice(static_cast<long>(hall->deviceId)).lock())
-            for (; 2 + made < total; ++made)
-                MakeScene(*device, QString("Hall-Plan %1").arg(made + 1, 2, 10, QChar('0')).toUtf8().constData());
-        proxy.LogoutDevice(hall->uniqueId);
-        Pump(100);
-        proxy.LoginDeviceAsync(hall->uniqueId);
+        for (AmbixSim::FakeController* taking : {&second, &controller}) {
+            std::vector<DeviceMgr::tagOrgDevice> now;
+            proxy.GetSignalSource(&now);
+            const auto record = std::find_if(now.begin(), now.end(), [&](const DeviceMgr::tagOrgDevice& r) {
+                return r.port == taking->Port();
+            });
+            std::shared_ptr<DeviceMgr::IDevice> device =
+                record == now.end() ? nullptr : proxy.FindDevice(static_cast<long>(record->deviceId)).lock();
+            int& made = taking == &second ? onHall : onRoom;
+            const int before = made;
+            for (; device && made < 16 && onHall + onRoom < total; ++made)
+                MakeScene(*device, QString("%1-Plan %2")
+                                       .arg(taking == &second ? "Hall" : "Room")
+                                       .arg(made + 1, 2, 10, QChar('0'))
+                                       .toUtf8()
+                                       .constData());
+            if (made == before)
+                continue;
+            // Its plans are read again at its next login.
+            proxy.LogoutDevice(record->uniqueId);
+            Pump(100);
+            proxy.LoginDeviceAsync(record->uniqueId);
+        }
         rowsDrawn = WaitFor([&] { return static_cast<int>(PlanButtons(page).size()) == total; }, 10000) && rowsDrawn;
         const QScreen* screen = host->screen();
         for (const QRect& place : {QRect(0, 0, 1280, 720), screen ? screen->availableGeometry() : QRect()}) {
@@ -347,7 +360,7 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
     }
     host->setGeometry(0, 0, 1280, 720);
     Pump(100);
-    Check(hall != now.end() && rowsDrawn, skin + " full plan rows drawn");
+    Check(rowsDrawn, skin + " full plan rows drawn");
 
     // The controllers' records are deleted while the page runs (the list is
     // whole): each box names a few of the controls that lost theirs and
