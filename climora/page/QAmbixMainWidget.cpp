@@ -49,7 +49,8 @@ const char kSettingsKey[] = "AmbixConfigPath";
 
 // A plan button grows with its name up to kPlanButtonWidth; a longer name is
 // cut to that width less the margin (the skins' padding, border and spacing
-// take 28 pixels of it).
+// take 28 pixels of it). The mark of a waiting controller is added beyond
+// it. The row scrolls when the buttons fill it (PlanStrip).
 constexpr int kPlanButtonWidth = 200;
 constexpr int kPlanTextMargin = 30;
 

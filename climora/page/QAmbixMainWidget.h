@@ -182,7 +182,8 @@ private:
     // A device list entry of the controller with this login handle; null when none is kept.
     const AmbixDeviceInfo* ControllerEntry(long controller) const;
     // The plan's name on its button (with its controller's where several
-    // are on the page), cut to the button's width, whole in its tool tip.
+    // are on the page or in the device list), cut to the button's width,
+    // whole in its tool tip.
     void ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode);
     // Every plan button's name shown again (its controller named or not).
     void ShowPlanNames();
