@@ -148,8 +148,11 @@ void QPlanWidget::sltConfirm()
     std::shared_ptr<DeviceMgr::IDevice> on = steps.empty() ? nullptr : steps.back().device.lock();
     auto* page = qobject_cast<QAmbixMainWidget*>(parentWidget());
     if (page && page->GetPlanButtonCount(on ? on->GetDeviceId() : 0) >= kMaxPlans) {
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Num is too more,only 16"),
-                                             NXGUI::NxMessageBox::Yes);
+        // Which controller is full: another one may still take the plan.
+        NXGUI::NxMessageBox::ShowInformation(
+            this, tr("Prompt"),
+            tr("%1: %2").arg(page->ControllerLabel(on ? on->GetDeviceId() : 0), tr("Plan Num is too more,only 16")),
+            NXGUI::NxMessageBox::Yes);
         return;
     }
     // The states are read and the plan sent off the GUI thread (each call
