@@ -32,6 +32,9 @@ enum Column {
     kDate = 3
 };
 
+// A folder of thousands of files is not measured whole: its first rows stand for it.
+const int kMeasuredRows = 500;
+
 QString SizeText(qint64 bytes)
 {
     if (bytes < 1024)
@@ -90,6 +93,13 @@ public:
             connect(places, &QAbstractItemModel::dataChanged, this, &FileListFit::Later);
             connect(places, &QAbstractItemModel::modelReset, this, &FileListFit::Later);
         }
+        // The folder's rows come from a thread: their types and names once they are in.
+        if (auto* files = qobject_cast<QFileSystemModel*>(
+                m_list && m_list->model() ? static_cast<QIdentityProxyModel*>(m_list->model())->sourceModel()
+                                          : nullptr))
+            connect(files, &QFileSystemModel::directoryLoaded, this, &FileListFit::Later);
+        if (m_list && m_list->model())
+            connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, &FileListFit::Later);
         dialog->installEventFilter(this);
     }
 
@@ -137,6 +147,20 @@ private:
         const int sizeWidth = qMax(CellWidth(m_list, SizeText(1023)), CellWidth(header, sizeTitle) + 16);
         if (header->sectionSize(kSize) < sizeWidth)
             header->resizeSection(kSize, sizeWidth);
+        // The widest type and name shown, a name up to a third of the screen.
+        const QAbstractItemModel* rows = m_list->model();
+        const QModelIndex root = m_list->rootIndex();
+        int typeWidth = 0, nameWidth = 0;
+        for (int row = 0; row < rows->rowCount(root) && row < kMeasuredRows; ++row) {
+            typeWidth = qMax(typeWidth, CellWidth(m_list, rows->index(row, kType, root).data().toString()));
+            nameWidth = qMax(nameWidth, CellWidth(m_list, rows->index(row, kName, root).data().toString()) +
+                                            qMax(16, m_list->iconSize().width()) + m_list->indentation());
+        }
+        if (header->sectionSize(kType) < typeWidth)
+            header->resizeSection(kType, typeWidth);
+        const int nameRoom = m_dialog->screen() ? m_dialog->screen()->availableGeometry().width() / 3 : nameWidth;
+        if (header->sectionSize(kName) < qMin(nameWidth, nameRoom))
+            header->resizeSection(kName, qMin(nameWidth, nameRoom));
     }
 
     int FitSidebar()

@@ -21,6 +21,7 @@
 #include <QTranslator>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -96,6 +97,10 @@ protected:
         qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
 
         ASSERT_TRUE(m_folder.isValid());
+        // A long suffix makes a long type.
+        QFile layout(m_folder.filePath("layout.velmoradata"));
+        ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+        layout.close();
         QFile file(m_folder.filePath("hall.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(500, 'x'));
@@ -123,21 +128,48 @@ TEST_P(FileDialogLook, ReadsRightInTheProgramsLanguage)
     bool seen = false;
     QString title, date, size, sizeHeader, button;
     int dateRoom = 0, dateNeeds = 0;
-    QStringList cutPlaces;
+    QStringList cutPlaces, cutTypes;
     double buttonContrast = 0;
     bool buttonEnabled = false;
     ModalDriver::WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
         seen = true;
+        // Closed however the checks end, so that a failed one does not hang the test.
+        struct Closer {
+            QDialog* dialog;
+            ~Closer() { dialog->reject(); }
+        } closer{dialog};
         title = dialog->windowTitle();
         auto* list = dialog->findChild<QTreeView*>("treeView");
         ASSERT_NE(list, nullptr);
         QAbstractItemModel* files = list->model();
         // The folder is read off the GUI thread.
-        ASSERT_TRUE(ModalDriver::WaitFor([&] { return files->rowCount(list->rootIndex()) == 1; }));
-        const QModelIndex name = files->index(0, 0, list->rootIndex());
-        ASSERT_EQ(name.data().toString(), "hall.json");
+        ASSERT_TRUE(ModalDriver::WaitFor([&] { return files->rowCount(list->rootIndex()) == 2; }));
+        // The columns follow the rows as they come.
+        ModalDriver::WaitFor(
+            [&] {
+                const QModelIndex type = files->index(0, 2, list->rootIndex());
+                const QModelIndex other = files->index(1, 2, list->rootIndex());
+                return std::min(list->visualRect(type).width() -
+                                    list->fontMetrics().horizontalAdvance(type.data().toString()),
+                                list->visualRect(other).width() -
+                                    list->fontMetrics().horizontalAdvance(other.data().toString())) >= 12;
+            },
+            2000);
+        QModelIndex name;
+        for (int r = 0; r < 2; ++r) {
+            const QModelIndex type = files->index(r, 2, list->rootIndex());
+            const int needs = list->fontMetrics().horizontalAdvance(type.data().toString()) + 12;
+            if (list->visualRect(type).width() < needs)
+                cutTypes << QString("%1 (%2 < %3)")
+                                .arg(type.data().toString())
+                                .arg(list->visualRect(type).width())
+                                .arg(needs);
+            if (type.siblingAtColumn(0).data().toString() == "hall.json")
+                name = type.siblingAtColumn(0);
+        }
+        ASSERT_TRUE(name.isValid());
         date = name.siblingAtColumn(3).data().toString();
         size = name.siblingAtColumn(1).data().toString();
         sizeHeader = files->headerData(1, Qt::Horizontal).toString();
@@ -158,11 +190,11 @@ TEST_P(FileDialogLook, ReadsRightInTheProgramsLanguage)
         button = accept->text();
         buttonEnabled = accept->isEnabled();
         buttonContrast = TextContrast(accept);
-        dialog->reject();
     });
     const QString answer =
-        row.save ? NxFileDialog::GetSaveFileName(nullptr, QString(), m_folder.filePath("new.json"), "JSON (*.json)")
-                 : NxFileDialog::GetOpenFileName(nullptr, QString(), m_folder.path(), "JSON (*.json)");
+        row.save ? NxFileDialog::GetSaveFileName(nullptr, QString(), m_folder.filePath("new.json"),
+                                                 "Files (*.json *.velmoradata)")
+                 : NxFileDialog::GetOpenFileName(nullptr, QString(), m_folder.path(), "Files (*.json *.velmoradata)");
     ASSERT_TRUE(seen);
     EXPECT_TRUE(answer.isEmpty());
     EXPECT_EQ(title, row.save ? QString::fromUtf8("保存文件") : QString::fromUtf8("打开文件"));
@@ -170,6 +202,7 @@ TEST_P(FileDialogLook, ReadsRightInTheProgramsLanguage)
     EXPECT_GE(dateRoom, dateNeeds) << "the date is cut: " << date.toStdString();
     EXPECT_EQ(size, QString::fromUtf8("500 字节"));
     EXPECT_EQ(sizeHeader, QString::fromUtf8("大小"));
+    EXPECT_TRUE(cutTypes.isEmpty()) << "cut types: " << cutTypes.join(", ").toStdString();
     EXPECT_TRUE(cutPlaces.isEmpty()) << "cut in the side bar: " << cutPlaces.join(", ").toStdString();
     // Open waits for a file, Save has the proposed name: readable either way.
     EXPECT_EQ(buttonEnabled, row.save) << button.toStdString();
