@@ -7,7 +7,9 @@
 #include "page/FormParts.h"
 #include "page/QAmbixMainWidget.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/dialogs/ReturnPresses.h>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -78,6 +80,9 @@ QPlanWidget::QPlanWidget(QWidget* parent)
     AddCentralWidget(form);
     connect(ui.btnConform, &QPushButton::clicked, this, &QPlanWidget::sltConfirm);
     connect(ui.btnCancel, &QPushButton::clicked, this, &QPlanWidget::sltCancel);
+    // Return in the name field confirms, Escape cancels.
+    NXGUI::PressOnReturn(this, ui.btnConform);
+    NXGUI::CancelOnEscape(this);
     connect(ui.letPlanName, &QLineEdit::textChanged, this, &QPlanWidget::on_letPlanName_textChanged);
     SetTitle(QString::fromLocal8Bit("新建预案"));
     // Closed, the dialog goes at once: while a closing dialog shrinks it

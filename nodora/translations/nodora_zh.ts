@@ -91,6 +91,10 @@
 <context>
     <name>CDevMgrWidget</name>
     <message>
+        <source>Export the device list</source>
+        <translation>导出设备列表</translation>
+    </message>
+    <message>
         <source>Online</source>
         <translation>在线</translation>
     </message>

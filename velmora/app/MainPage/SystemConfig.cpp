@@ -2,6 +2,7 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/calendars/NxDateTimeCalendar.h>
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/NxPushButton.h>
 #include <formkit/inputs/WPushButton.h>
@@ -116,6 +117,8 @@ QSystemConfig::QSystemConfig(QWidget* parent)
     connect(m_pPageEdit, &QLineEdit::textChanged, this, &QSystemConfig::on_letPage_textChanged);
     // OK closes the dialog as Cancel and the title bar's close button do.
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &QDialog::reject);
+    // Escape closes it too. Return stays with its fields (the page number goes there).
+    NXGUI::CancelOnEscape(this);
     connect(m_pImport, &QPushButton::clicked, this, &QSystemConfig::sltImport);
     connect(m_pExport, &QPushButton::clicked, this, &QSystemConfig::sltExport);
 }
