@@ -453,6 +453,12 @@ QByteArray COrganizationDeviceStore::NewRecordText(const TabDevice_t& device) co
     return RecordText(element);
 }
 
+bool COrganizationDeviceStore::Holds(const DeviceFileImage::Record& record, const TabDevice_t& device) const
+{
+    QDomDocument doc;
+    return ParseRecord(record.text, &doc) && SameStoredFields(ReadElement(m_key, doc.documentElement()), device);
+}
+
 void COrganizationDeviceStore::Rewrite(DeviceFileImage::Record& record, const TabDevice_t& device) const
 {
     QDomDocument doc;
@@ -473,13 +479,13 @@ void COrganizationDeviceStore::Rewrite(DeviceFileImage::Record& record, const Ta
 bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
 {
     m_strSaveProblem.clear();
+    if (m_list)
+        return ApplyToList(changes);
     for (const Change& change : changes) {
         const QString problem = change.kind == Change::Remove ? QString() : UnstorableReason(change.device);
         if (!problem.isEmpty())
             return Refuse(problem);
     }
-    if (m_list)
-        return ApplyToList(changes);
     QDomDocument doc;
     DeviceFileImage image;
     if (!Load(&doc, &image).ok())
@@ -539,10 +545,24 @@ bool COrganizationDeviceStore::ApplyToList(const std::vector<Change>& changes)
     for (std::size_t i = 0; i < image.records.size(); ++i)
         if (image.records[i].device >= 0)
             tied.insert(image.records[i].device, i);
+    const auto idOf = [](const Change& change) {
+        return change.kind == Change::Remove && !change.idText.isEmpty() ? change.idText.toLongLong()
+                                                                         : change.device.idUnique;
+    };
+    // A record the file keeps as it stands (a name holding a character
+    // reference XML cannot carry) takes a change that leaves what it says.
+    for (const Change& change : changes) {
+        const auto at = tied.find(idOf(change));
+        if (change.kind == Change::Remove ||
+            (change.kind == Change::Modify && at != tied.end() && Holds(image.records[at.value()], change.device)))
+            continue;
+        const QString problem = UnstorableReason(change.device);
+        if (!problem.isEmpty())
+            return Refuse(problem);
+    }
     std::vector<std::size_t> removed;
     for (const Change& change : changes) {
-        const qint64 id = change.kind == Change::Remove && !change.idText.isEmpty() ? change.idText.toLongLong()
-                                                                                     : change.device.idUnique;
+        const qint64 id = idOf(change);
         const auto at = tied.find(id);
         switch (change.kind) {
         case Change::Append:

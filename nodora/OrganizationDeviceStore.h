@@ -144,6 +144,8 @@ private:
     // A record's text rewritten with the device's seven attributes, its other
     // attributes and children kept.
     void Rewrite(DeviceFileImage::Record& record, const TabDevice_t& device) const;
+    // Whether the record says what the device says (the seven attributes).
+    bool Holds(const DeviceFileImage::Record& record, const TabDevice_t& device) const;
     QByteArray NewRecordText(const TabDevice_t& device) const;
     void NoteReadFailure(const UTIL::XmlCheckResult& read) const;
     bool Save(const QByteArray& bytes);

@@ -83,7 +83,12 @@ TEST_P(StartWriteFailedTest, AnEditAndARemovalReachTheRecordTheOperatorChose)
         EXPECT_TRUE(written) << store.SaveProblem().toStdString();
         EXPECT_EQ(FileBytes(), kept + Decoder("2", "B", "10.1.0.2") + kTail);
     }
+
+    // A's login answer: nothing the file keeps changed. Saved, it brings the
+    // file's ids in step with the list (A's record as it stood).
+    ASSERT_TRUE(store.ModifyDevice(entries[0].device)) << store.SaveProblem().toStdString();
     const QByteArray started = FileBytes();
+    EXPECT_EQ(started, kept + Decoder("2", "B", "10.1.0.2") + kTail);
 
     TabDevice_t b = entries[2].device;
     b.name = "B north";
