@@ -65,6 +65,18 @@ QByteArray Element(const char* tag, const QString& id, const QString& name, cons
     return text;
 }
 
+// B (10.1.0.2) renamed "B north" in its Modify dialog, as the operator does.
+void RenameB(PageFixture& page)
+{
+    bool ran = false;
+    ModalDriver::WhenModal([&](QWidget* dialog) {
+        ran = true;
+        RunDialogSteps(dialog, {{DialogStep::Type, "editDevName", "B north"}, {DialogStep::Click, "OkButton"}});
+    });
+    page.ClickPicture(page.RowOf("10.1.0.2"), 1);
+    ASSERT_TRUE(ran);
+}
+
 // Records the service does not take beside A (10.1.0.1) and B (10.1.0.2),
 // which it does.
 class RecordsBesideAAndB : public PageFixture {
@@ -72,13 +84,7 @@ protected:
     // B renamed "B north" in its Modify dialog, then A deleted; `check` after each save.
     void RenameBThenDeleteA(const std::function<void()>& check)
     {
-        bool ran = false;
-        ModalDriver::WhenModal([&](QWidget* dialog) {
-            ran = true;
-            RunDialogSteps(dialog, {{DialogStep::Type, "editDevName", "B north"}, {DialogStep::Click, "OkButton"}});
-        });
-        ClickPicture(RowOf("10.1.0.2"), 1);
-        ASSERT_TRUE(ran);
+        ASSERT_NO_FATAL_FAILURE(RenameB(*this));
         ASSERT_TRUE(WaitFor([&] { return Elements(FileBytes()).contains("B north"); })) << FileBytes().toStdString();
         Settle();
         ASSERT_NO_FATAL_FAILURE(check());
@@ -479,14 +485,7 @@ TEST_F(StartWriteFailedPageTest, TheRenameAndTheDeleteReachTheDeviceChosen)
     const QByteArray file = FileBytes();
     EXPECT_TRUE(file == before || file.contains(Switch("3"))) << file.toStdString();
 
-    // B renamed in its Modify dialog.
-    bool ran = false;
-    ModalDriver::WhenModal([&](QWidget* dialog) {
-        ran = true;
-        RunDialogSteps(dialog, {{DialogStep::Type, "editDevName", "B north"}, {DialogStep::Click, "OkButton"}});
-    });
-    ClickPicture(RowOf("10.1.0.2"), 1);
-    ASSERT_TRUE(ran);
+    ASSERT_NO_FATAL_FAILURE(RenameB(*this));
     ASSERT_TRUE(WaitFor([&] { return Elements(FileBytes()).contains("B north"); })) << FileBytes().toStdString();
     Settle();
     const QByteArray renamed = FileBytes();
