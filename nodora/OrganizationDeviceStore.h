@@ -3,9 +3,11 @@
 // The organisation device file, "Organization/OrganizationDevice.xml" in the
 // operator's data directory: one "Device" element per device under the root
 // "OrganizationDevice", the password encrypted (DeviceCipher.h). Every
-// operation reads, changes and rewrites the whole file by itself; rewrites go
-// through the checked write, so the file is whole or unchanged (SaveProblem
-// says why a change was not saved). The file is read through the bounded XML
+// operation reads the file and rewrites it whole, in one pass that keeps
+// what no change reaches byte for byte (DeviceFileImage.h); once the start's
+// list is written, each listed device is tied to its own record (WriteList).
+// Rewrites go through the checked write, so the file is whole or unchanged
+// (SaveProblem says why a change was not saved). The file is read through the bounded XML
 // reader (nesting, size, no DTD); one it refuses, an empty one, or one whose
 // root is not "OrganizationDevice", is moved aside ("<file>.bad-<time>"),
 // never written over. A file the system cannot read now (no right, a disk
