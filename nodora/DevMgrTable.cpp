@@ -555,8 +555,6 @@ bool CDevMgrWidget::WriteFileChanges()
     // saved leaves the page and the service again, one whose change was not
     // saved gets its stored record back. A removal is saved before the
     // device goes, so a refused one has nothing to take back.
-    std::vector<TabDevice_t> stored;
-    bool storedRead = false;
     for (const COrganizationDeviceStore::Change& change : changes) {
         const qint64 id = change.device.idUnique;
         if (change.kind == COrganizationDeviceStore::Change::Append) {
@@ -567,10 +565,7 @@ bool CDevMgrWidget::WriteFileChanges()
                 LayoutShownOrAllCards();
             }
         } else if (change.kind == COrganizationDeviceStore::Change::Modify) {
-            if (!storedRead)
-                m_pStore->ReadDevices(stored);
-            storedRead = true;
-            RestoreStoredRecord(id, stored);
+            RestoreStoredRecord(id);
         }
     }
     QString problem = m_pStore->SaveProblem();
@@ -581,32 +576,32 @@ bool CDevMgrWidget::WriteFileChanges()
     return false;
 }
 
-void CDevMgrWidget::RestoreStoredRecord(qint64 uniqueId, const std::vector<TabDevice_t>& stored)
+void CDevMgrWidget::RestoreStoredRecord(qint64 uniqueId)
 {
     QStandardItem* first = RowItemOf(uniqueId);
-    auto it = std::find_if(stored.begin(), stored.end(),
-                           [uniqueId](const TabDevice_t& device) { return device.idUnique == uniqueId; });
-    if (!first || it == stored.end())
+    // The device's own record, never another that holds its id.
+    TabDevice_t stored;
+    if (!first || !m_pStore->StoredDevice(uniqueId, &stored))
         return;
     const TabDevice_t shown = first->data(DevMgrRole::Record).value<TabDevice_t>();
     // A password the file could not give back (the settings, and the key
     // with them, could not be read) is not taken from the device again: the
     // one the operator typed stays for this run. Without one the service
     // keeps the password unknown and sends none.
-    const bool storedUnread = !it->unreadPassword.isEmpty();
-    const QString password = storedUnread ? shown.password : it->password;
+    const bool storedUnread = !stored.unreadPassword.isEmpty();
+    const QString password = storedUnread ? shown.password : stored.password;
     // Only what the file keeps counts: the online state changes the record
     // without a change to store.
-    if (shown.name == it->name && shown.domain == it->domain && shown.port == it->port &&
-        shown.username == it->username && shown.password == password && shown.type == it->type)
+    if (shown.name == stored.name && shown.domain == stored.domain && shown.port == stored.port &&
+        shown.username == stored.username && shown.password == password && shown.type == stored.type)
         return;
-    const QByteArray name = it->name.toLocal8Bit();
-    const QByteArray domain = it->domain.toLocal8Bit();
-    const QByteArray user = it->username.toLocal8Bit();
+    const QByteArray name = stored.name.toLocal8Bit();
+    const QByteArray domain = stored.domain.toLocal8Bit();
+    const QByteArray user = stored.username.toLocal8Bit();
     const QByteArray password8 = password.toLocal8Bit();
     // The service's answer puts the stored record on the row.
-    m_pDeviceMgrSvr->UpdateDevice(name.constData(), domain.constData(), static_cast<unsigned short>(it->port),
-                                  user.constData(), password8.constData(), it->type, uniqueId);
+    m_pDeviceMgrSvr->UpdateDevice(name.constData(), domain.constData(), static_cast<unsigned short>(stored.port),
+                                  user.constData(), password8.constData(), stored.type, uniqueId);
 }
 
 void CDevMgrWidget::ScheduleFlush()

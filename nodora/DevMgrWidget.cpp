@@ -279,6 +279,9 @@ void CDevMgrWidget::OnReplayFinished(QVector<qint64> newIds, bool serviceAvailab
         const std::size_t at = static_cast<std::size_t>(i);
         const TabDevice_t& old = m_vecReplay[at];
         COrganizationDeviceStore::ListEntry entry;
+        // Each entry names the record it was read from: the store ties the
+        // device to that record, whatever becomes of this write.
+        entry.fromRecord = i;
         if (newIds[i] < 0) {
             if (at >= m_vecReplayElements.size())
                 continue;
@@ -345,11 +348,15 @@ QString CDevMgrWidget::LogNotLoaded(const std::vector<std::size_t>& refused) con
         const QString line = tr("not loaded: %1 (%2:%3, user %4): %5")
                                  .arg(device.name, device.domain, QString::number(device.port), device.username,
                                       NotLoadedReason(device, listed));
-        Foundation::Log(Foundation::LogLevel::Warning, "[CDevMgrWidget] %s; kept in the device file as it is",
+        Foundation::Log(Foundation::LogLevel::Info, "[CDevMgrWidget] %s; kept in the device file as it is",
                         line.toUtf8().constData());
         WriteSystemLog(line);
         lines << line;
     }
+    // One line on the console, however many there are.
+    Foundation::Log(Foundation::LogLevel::Warning,
+                    "[CDevMgrWidget] %zu records of the device file are not loaded; kept in the file as they are",
+                    refused.size());
     return tr("These records of the device file are not loaded. They stay in the file as they are, and a version of "
               "Velmora that takes them lists them again.") +
            "\n" + lines.join("\n");

@@ -207,7 +207,7 @@ private:
     bool DropDevice(qint64 uniqueId);
     // Gives the service the record the file keeps for the device, when what
     // the page shows differs from it.
-    void RestoreStoredRecord(qint64 uniqueId, const std::vector<TabDevice_t>& stored);
+    void RestoreStoredRecord(qint64 uniqueId);
     static constexpr int kSortDelayMs = 5;
     static constexpr int kSortMaxDelayMs = 250;
     static constexpr int kFileWriteDelayMs = 50;

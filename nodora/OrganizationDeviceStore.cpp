@@ -3,6 +3,7 @@
 #include <foundation/Log.h>
 #include <formkit/base/NxSavedFile.h>
 #include <toolgrain/BoundedXmlQt.h>
+#include <toolgrain/RegularFile.h>
 #include <toolgrain/Util.h>
 
 #include <QCoreApplication>
@@ -11,12 +12,13 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
-#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -48,28 +50,6 @@ UTIL::XmlCheckResult ParseDeviceDocument(const QByteArray& bytes, const QString&
         doc->clear();
     }
     return r;
-}
-
-const char kDeclaration[] = "version=\"1.0\" encoding=\"UTF-8\"";
-
-QDomDocument EmptyDocument()
-{
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction("xml", kDeclaration));
-    doc.appendChild(doc.createElement(kRoot));
-    return doc;
-}
-
-// Qt's reader gives a read file's declaration back in single quotes: a file
-// changed in place is written with the same declaration as one written whole.
-void UseOurDeclaration(QDomDocument& doc)
-{
-    const QDomNode first = doc.firstChild();
-    const QDomNode ours = doc.createProcessingInstruction("xml", kDeclaration);
-    if (first.isProcessingInstruction() && first.nodeName() == "xml")
-        doc.replaceChild(ours, first);
-    else
-        doc.insertBefore(ours, first);
 }
 
 void SetAttributes(const CipherKey& key, QDomElement& element, const TabDevice_t& device)
@@ -121,96 +101,75 @@ TabDevice_t ReadElement(const CipherKey& key, const QDomElement& element)
     return device;
 }
 
-// Sets the value of the attribute "idUnique" in an element's text, leaving
-// every other byte as it is; false when the start tag holds none. The text
-// is one element of a file the parser took, so its quotes pair up.
-bool SetIdInText(QByteArray& text, const QString& id)
-{
-    const auto space = [&text](int at) { return at < text.size() && QChar::isSpace(static_cast<uchar>(text.at(at))); };
-    int at = 1;
-    while (at < text.size() && !space(at) && text.at(at) != '/' && text.at(at) != '>')
-        ++at; // the tag name
-    while (at < text.size()) {
-        while (space(at))
-            ++at;
-        if (at >= text.size() || text.at(at) == '/' || text.at(at) == '>')
-            return false;
-        const int nameStart = at;
-        while (at < text.size() && text.at(at) != '=' && !space(at))
-            ++at;
-        const QByteArray name = text.mid(nameStart, at - nameStart);
-        while (space(at) || (at < text.size() && text.at(at) == '='))
-            ++at;
-        if (at >= text.size() || (text.at(at) != '"' && text.at(at) != '\''))
-            return false;
-        const int close = text.indexOf(text.at(at), at + 1);
-        if (close < 0)
-            return false;
-        if (name == "idUnique") {
-            text.replace(at + 1, close - at - 1, id.toUtf8());
-            return true;
-        }
-        at = close + 1;
-    }
-    return false;
-}
-
-// Elements written back as the file held them, children of the root. Each
-// stands in the document as a processing instruction of a name no file holds
-// until the document is written; then its own text takes that place, indented
-// as the document's elements are (Qt indents no instruction).
-class KeptTexts {
+// Hands out ids no record holds: above the highest, or the lowest free one
+// when the highest is the largest id there is.
+class FreeIds {
 public:
-    KeptTexts() : m_target("velmora-kept-" + QUuid::createUuid().toString(QUuid::Id128)) {}
-
-    QDomProcessingInstruction Placeholder(QDomDocument& doc, const QByteArray& text)
+    void Take(qint64 id)
     {
-        m_texts.append(text);
-        return doc.createProcessingInstruction(m_target, QString::number(m_texts.size() - 1));
+        m_taken.insert(id);
+        m_highest = std::max(m_highest, id);
     }
-
-    QByteArray Write(const QDomDocument& doc) const
+    void Take(const QString& idText)
     {
-        QByteArray bytes = doc.toByteArray(4);
-        for (int i = 0; i < m_texts.size(); ++i)
-            bytes.replace("<?" + m_target.toLatin1() + ' ' + QByteArray::number(i) + "?>", "    " + m_texts[i]);
-        return bytes;
+        bool number = false;
+        const qint64 id = idText.toLongLong(&number);
+        if (number)
+            Take(id);
+    }
+    qint64 Next()
+    {
+        qint64 id = m_highest < std::numeric_limits<qint64>::max() ? m_highest + 1 : 1;
+        while (m_taken.contains(id))
+            ++id;
+        Take(id);
+        return id;
     }
 
 private:
-    QString m_target;
-    QVector<QByteArray> m_texts;
+    QSet<qint64> m_taken;
+    qint64 m_highest = 0;
 };
 
-// An element of the file as it was read, with its text while nothing but its
-// id changed (an element changed further is written from the document).
-struct FileElement {
-    QDomElement element;
-    QByteArray text;
-};
-
-// Gives every element holding `id` an id above every id of the file.
-void MoveOffId(QDomElement& root, qint64 id, QVector<FileElement>& read)
+// Gives every record not tied to a device whose id is `id` a free id: the
+// id is a device's now.
+void MoveOffId(DeviceFileImage& image, qint64 id)
 {
-    qint64 highest = 0;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        highest = std::max(highest, e.attribute("idUnique").toLongLong());
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.attribute("idUnique").toLongLong() != id)
-            continue;
-        e.setAttribute("idUnique", QString::number(++highest));
-        for (FileElement& r : read)
-            if (r.element == e && !SetIdInText(r.text, QString::number(highest)))
-                r.text.clear();
-        Foundation::Log(Foundation::LogLevel::Warning,
-                        "[COrganizationDeviceStore] device %lld of the file moves to id %lld: a new device has its id",
-                        static_cast<long long>(id), static_cast<long long>(highest));
+    FreeIds free;
+    bool held = false;
+    for (const DeviceFileImage::Record& r : image.records) {
+        free.Take(r.idText);
+        held = held || (r.device < 0 && !r.idText.isEmpty() && r.idText.toLongLong() == id);
     }
+    if (!held)
+        return;
+    free.Take(id);
+    for (DeviceFileImage::Record& r : image.records) {
+        bool number = false;
+        if (r.device >= 0 || r.idText.toLongLong(&number) != id || !number)
+            continue;
+        const qint64 to = free.Next();
+        if (SetRecordId(r, to))
+            Foundation::Log(Foundation::LogLevel::Warning,
+                            "[COrganizationDeviceStore] device %lld of the file moves to id %lld: a new device has "
+                            "its id",
+                            static_cast<long long>(id), static_cast<long long>(to));
+    }
+}
+
+// Whether the file's record says what the device says, password included.
+bool SameStoredFields(const TabDevice_t& stored, const TabDevice_t& device)
+{
+    const bool samePassword = stored.unreadPassword.isEmpty()
+                                  ? device.unreadPassword.isEmpty() && device.password == stored.password
+                                  : device.password.isEmpty() && device.unreadPassword == stored.unreadPassword;
+    return samePassword && stored.name == device.name && stored.domain == device.domain &&
+           stored.port == device.port && stored.username == device.username && stored.type == device.type;
 }
 
 void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevice_t>* out,
               std::vector<COrganizationDeviceStore::StoredElement>* elements = nullptr,
-              const QVector<QByteArray>& texts = QVector<QByteArray>())
+              const DeviceFileImage* image = nullptr)
 {
     int at = 0;
     for (QDomElement element = root.firstChildElement(); !element.isNull();
@@ -221,7 +180,8 @@ void ReadRoot(const CipherKey& key, const QDomElement& root, std::vector<TabDevi
         // A document of its own: it outlives the file's.
         QDomDocument own;
         own.appendChild(own.importNode(element, true));
-        elements->push_back({own, texts.value(at)});
+        const bool told = image && static_cast<std::size_t>(at) < image->records.size();
+        elements->push_back({own, told ? image->records[static_cast<std::size_t>(at)].text : QByteArray()});
     }
 }
 
@@ -330,10 +290,11 @@ bool COrganizationDeviceStore::CreateEmptyFile()
     const QString dir = m_strFilePath.left(m_strFilePath.lastIndexOf('/'));
     if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkpath(dir))
         Foundation::Log(Foundation::LogLevel::Warning, "create file[%s] failed", dir.toLocal8Bit().constData());
-    return Save(EmptyDocument().toByteArray(4));
+    return Save(DeviceFileImage::Empty().Write());
 }
 
-UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc, QVector<QByteArray>* texts) const
+UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc, DeviceFileImage* image,
+                                                    QByteArray* bytes) const
 {
     std::string text;
     UTIL::XmlCheckResult r = UTIL::ReadXmlFile(QFile::encodeName(m_strFilePath).toStdString(), &text, DeviceFileLimits());
@@ -344,17 +305,13 @@ UTIL::XmlCheckResult COrganizationDeviceStore::Load(QDomDocument* doc, QVector<Q
         doc->clear();
         return r;
     }
-    const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<int>(text.size()));
+    const QByteArray read(text.data(), static_cast<int>(text.size()));
     std::vector<UTIL::XmlSpan> spans;
-    r = ParseDeviceDocument(bytes, m_strFilePath, doc, texts ? &spans : nullptr);
-    if (texts && r.ok()) {
-        *texts = UTIL::RootChildTexts(bytes, spans, *doc);
-        if (texts->isEmpty() && !spans.empty())
-            Foundation::Log(Foundation::LogLevel::Warning,
-                            "[COrganizationDeviceStore] %s: the places of its records are not known; a record "
-                            "written back is written from what was read",
-                            m_strFilePath.toUtf8().constData());
-    }
+    r = ParseDeviceDocument(read, m_strFilePath, doc, image ? &spans : nullptr);
+    if (image && r.ok())
+        *image = DeviceFileImage::FromFile(read, spans, *doc);
+    if (bytes && r.ok())
+        *bytes = read;
     return r;
 }
 
@@ -422,12 +379,19 @@ bool COrganizationDeviceStore::Refuse(const QString& problem)
 int COrganizationDeviceStore::ReadDevices(std::vector<TabDevice_t>& out, std::vector<StoredElement>* elements)
 {
     QDomDocument doc;
-    QVector<QByteArray> texts;
-    m_bListUnread = !Load(&doc, elements ? &texts : nullptr).ok();
+    DeviceFileImage image;
+    QByteArray bytes;
+    m_bListUnread = !Load(&doc, &image, &bytes).ok();
     if (m_bListUnread)
         return -1;
     const std::size_t before = out.size();
-    ReadRoot(m_key, doc.documentElement(), &out, elements, texts);
+    ReadRoot(m_key, doc.documentElement(), &out, elements, &image);
+    m_read = std::move(image);
+    m_readDevices.assign(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+    m_readBytes = bytes;
+    m_hasRead = true;
+    if (!m_list)
+        m_onDisk = bytes;
     return static_cast<int>(out.size() - before);
 }
 
@@ -460,49 +424,95 @@ bool COrganizationDeviceStore::ModifyDevice(TabDevice_t device)
     return ApplyChanges({change});
 }
 
+bool COrganizationDeviceStore::StoredDevice(qint64 uniqueId, TabDevice_t* out)
+{
+    if (m_list) {
+        const int at = m_list->BoundTo(uniqueId);
+        QDomDocument doc;
+        if (at < 0 || !ParseRecord(m_list->records[static_cast<std::size_t>(at)].text, &doc))
+            return false;
+        *out = ReadElement(m_key, doc.documentElement());
+        out->idUnique = uniqueId;
+        return true;
+    }
+    std::vector<TabDevice_t> stored;
+    ReadDevices(stored);
+    const auto it = std::find_if(stored.begin(), stored.end(),
+                                 [uniqueId](const TabDevice_t& device) { return device.idUnique == uniqueId; });
+    if (it == stored.end())
+        return false;
+    *out = *it;
+    return true;
+}
+
+QByteArray COrganizationDeviceStore::NewRecordText(const TabDevice_t& device) const
+{
+    QDomDocument doc;
+    QDomElement element = doc.createElement(kElement);
+    SetAttributes(m_key, element, device);
+    return RecordText(element);
+}
+
+bool COrganizationDeviceStore::Holds(const DeviceFileImage::Record& record, const TabDevice_t& device) const
+{
+    QDomDocument doc;
+    return ParseRecord(record.text, &doc) && SameStoredFields(ReadElement(m_key, doc.documentElement()), device);
+}
+
+void COrganizationDeviceStore::Rewrite(DeviceFileImage::Record& record, const TabDevice_t& device) const
+{
+    QDomDocument doc;
+    if (!ParseRecord(record.text, &doc)) {
+        record.text = NewRecordText(device);
+    } else if (SameStoredFields(ReadElement(m_key, doc.documentElement()), device)) {
+        // Nothing the file keeps changed (an online state did): its bytes stay.
+        if (record.idText != QString::number(device.idUnique) && !SetRecordId(record, device.idUnique))
+            record.text = NewRecordText(device);
+    } else {
+        QDomElement element = doc.documentElement();
+        SetAttributes(m_key, element, device);
+        record.text = RecordText(element);
+    }
+    record.idText = QString::number(device.idUnique);
+}
+
 bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
 {
     m_strSaveProblem.clear();
+    if (m_list)
+        return ApplyToList(changes);
     for (const Change& change : changes) {
         const QString problem = change.kind == Change::Remove ? QString() : UnstorableReason(change.device);
         if (!problem.isEmpty())
             return Refuse(problem);
     }
     QDomDocument doc;
-    QVector<QByteArray> texts;
-    if (!Load(&doc, &texts).ok())
+    DeviceFileImage image;
+    if (!Load(&doc, &image).ok())
         return false;
-    UseOurDeclaration(doc);
-    QDomElement root = doc.documentElement();
-    // What no change reaches stays as the file holds it.
-    QVector<FileElement> read;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        read.append({e, texts.value(read.size())});
+    ApplyByIds(image, changes);
+    return Save(image.Write());
+}
+
+void COrganizationDeviceStore::ApplyByIds(DeviceFileImage& image, const std::vector<Change>& changes) const
+{
     for (const Change& change : changes) {
         switch (change.kind) {
-        case Change::Append: {
-            MoveOffId(root, change.device.idUnique, read);
-            QDomElement element = doc.createElement(kElement);
-            SetAttributes(m_key, element, change.device);
-            root.appendChild(element);
+        case Change::Append:
+            MoveOffId(image, change.device.idUnique);
+            image.Append(NewRecordText(change.device), QString::number(change.device.idUnique), -1);
             break;
-        }
         case Change::Modify:
-            for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-                if (e.attribute("idUnique").toLongLong() != change.device.idUnique)
-                    continue;
-                SetAttributes(m_key, e, change.device);
-                for (FileElement& r : read)
-                    if (r.element == e)
-                        r.text.clear();
-            }
+            for (DeviceFileImage::Record& r : image.records)
+                if (!r.idText.isEmpty() && r.idText.toLongLong() == change.device.idUnique)
+                    Rewrite(r, change.device);
             break;
         case Change::Remove: {
             // The exact text: "007" is not "7".
             const QString text = change.idText.isEmpty() ? QString::number(change.device.idUnique) : change.idText;
-            for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-                if (e.attribute("idUnique") == text) {
-                    root.removeChild(e);
+            for (std::size_t i = 0; i < image.records.size(); ++i) {
+                if (image.records[i].idText == text) {
+                    image.Remove(i);
                     break;
                 }
             }
@@ -510,11 +520,82 @@ bool COrganizationDeviceStore::ApplyChanges(const std::vector<Change>& changes)
         }
         }
     }
-    KeptTexts kept;
-    for (const FileElement& r : read)
-        if (!r.text.isEmpty() && r.element.parentNode() == root)
-            root.replaceChild(kept.Placeholder(doc, r.text), r.element);
-    return Save(kept.Write(doc));
+}
+
+bool COrganizationDeviceStore::ApplyToList(const std::vector<Change>& changes)
+{
+    // The list stands for the file as this store last saw it: a file written
+    // by someone else since is not written over.
+    std::string text;
+    const UTIL::RegularFileResult read =
+        UTIL::ReadRegularFile(QFile::encodeName(m_strFilePath).toStdString(), kMaxPlainDeviceList + 1, &text);
+    m_nReadError = -1;
+    if (read.status == UTIL::FileRead::Failed) {
+        NoteReadFailure(UTIL::XmlCheckResult{UTIL::XmlStatus::ReadFailed, 0,
+                                             m_strFilePath.toStdString() + ": " + read.reason, read.error});
+        return false;
+    }
+    if (read.status != UTIL::FileRead::Ok || text.size() != static_cast<std::size_t>(m_onDisk.size()) ||
+        std::memcmp(text.data(), m_onDisk.constData(), text.size()) != 0)
+        return Refuse(QCoreApplication::translate("CDevMgrWidget",
+                                                  "the device file was changed outside this page since it was read; "
+                                                  "start Velmora again to list what it holds"));
+    DeviceFileImage image = *m_list;
+    QHash<qint64, std::size_t> tied;
+    for (std::size_t i = 0; i < image.records.size(); ++i)
+        if (image.records[i].device >= 0)
+            tied.insert(image.records[i].device, i);
+    const auto idOf = [](const Change& change) {
+        return change.kind == Change::Remove && !change.idText.isEmpty() ? change.idText.toLongLong()
+                                                                         : change.device.idUnique;
+    };
+    // A record the file keeps as it stands (a name holding a character
+    // reference XML cannot carry) takes a change that leaves what it says.
+    for (const Change& change : changes) {
+        const auto at = tied.find(idOf(change));
+        if (change.kind == Change::Remove ||
+            (change.kind == Change::Modify && at != tied.end() && Holds(image.records[at.value()], change.device)))
+            continue;
+        const QString problem = UnstorableReason(change.device);
+        if (!problem.isEmpty())
+            return Refuse(problem);
+    }
+    std::vector<std::size_t> removed;
+    for (const Change& change : changes) {
+        const qint64 id = idOf(change);
+        const auto at = tied.find(id);
+        switch (change.kind) {
+        case Change::Append:
+            if (at != tied.end()) {
+                Rewrite(image.records[at.value()], change.device);
+                break;
+            }
+            MoveOffId(image, id);
+            image.Append(NewRecordText(change.device), QString::number(id), id);
+            tied.insert(id, image.records.size() - 1);
+            break;
+        case Change::Modify:
+            if (at != tied.end())
+                Rewrite(image.records[at.value()], change.device);
+            break;
+        case Change::Remove:
+            if (at != tied.end()) {
+                removed.push_back(at.value());
+                tied.erase(at);
+            }
+            break;
+        }
+    }
+    // From the last, so the places of the others hold.
+    std::sort(removed.rbegin(), removed.rend());
+    for (std::size_t at : removed)
+        image.Remove(at);
+    const QByteArray bytes = image.Write();
+    if (!Save(bytes))
+        return false;
+    *m_list = std::move(image);
+    m_onDisk = bytes;
+    return true;
 }
 
 bool COrganizationDeviceStore::WriteDevices(const std::vector<TabDevice_t>& devices)
@@ -530,52 +611,92 @@ bool COrganizationDeviceStore::WriteList(const std::vector<ListEntry>& entries)
     if (m_bListUnread)
         return Refuse(QCoreApplication::translate("CDevMgrWidget", "the device file could not be read, so a list "
                                                                    "made without its devices is not written over it"));
-    QSet<qint64> used;
-    qint64 highest = 0;
+    // The file's root, what stands before it and after the last record stay.
+    DeviceFileImage image = m_hasRead ? m_read : DeviceFileImage::Empty();
+    image.records.clear();
+    const auto source = [this](const ListEntry& entry) -> const DeviceFileImage::Record* {
+        const bool read = m_hasRead && entry.fromRecord >= 0 &&
+                          static_cast<std::size_t>(entry.fromRecord) < m_read.records.size();
+        return read ? &m_read.records[static_cast<std::size_t>(entry.fromRecord)] : nullptr;
+    };
+    QSet<qint64> devices;
+    FreeIds free;
     for (const ListEntry& entry : entries) {
-        const qint64 id = entry.kept ? StoredId(entry.element).toLongLong() : entry.device.idUnique;
-        highest = std::max(highest, id);
-        if (entry.kept)
-            continue;
-        used.insert(id);
-        const QString problem = UnstorableReason(entry.device);
-        if (!problem.isEmpty())
-            return Refuse(problem);
+        if (entry.kept) {
+            free.Take(source(entry) ? source(entry)->idText : StoredId(entry.element));
+        } else {
+            devices.insert(entry.device.idUnique);
+            free.Take(entry.device.idUnique);
+        }
     }
-    QDomDocument doc = EmptyDocument();
-    QDomElement root = doc.documentElement();
-    KeptTexts kept;
+    QString problem;
     for (const ListEntry& entry : entries) {
-        if (!entry.kept) {
-            QDomElement element = doc.createElement(kElement);
-            SetAttributes(m_key, element, entry.device);
-            root.appendChild(element);
+        const DeviceFileImage::Record* from = source(entry);
+        DeviceFileImage::Record record;
+        if (from) {
+            record = *from;
+        } else if (entry.kept) {
+            // Where the file's text could not be told: the element as it was read.
+            const QByteArray& text = entry.element.text;
+            record = {"\n    ", text.isEmpty() ? RecordText(entry.element.element.documentElement()) : text,
+                      StoredId(entry.element), -1};
+        }
+        if (entry.kept) {
+            // Only a device taking its id moves it.
+            bool number = false;
+            const qint64 id = record.idText.toLongLong(&number);
+            if (number && devices.contains(id)) {
+                const qint64 to = free.Next();
+                SetRecordId(record, to);
+                Foundation::Log(Foundation::LogLevel::Info,
+                                "[COrganizationDeviceStore] a kept record moves from id %lld to %lld: a device has "
+                                "its id",
+                                static_cast<long long>(id), static_cast<long long>(to));
+            }
+            record.device = -1;
+            image.records.push_back(std::move(record));
             continue;
         }
-        QString idText = StoredId(entry.element);
-        const qint64 id = idText.toLongLong();
-        if (!idText.isEmpty() && used.contains(id)) {
-            idText = QString::number(++highest);
-            Foundation::Log(Foundation::LogLevel::Info,
-                            "[COrganizationDeviceStore] a kept record moves from id %lld to %s: a device has its id",
-                            static_cast<long long>(id), idText.toUtf8().constData());
-        }
-        if (!idText.isEmpty())
-            used.insert(idText.toLongLong());
-        QByteArray text = entry.element.text;
-        if (idText != StoredId(entry.element) && !SetIdInText(text, idText))
-            text.clear();
-        if (!text.isEmpty()) {
-            root.appendChild(kept.Placeholder(doc, text));
+        const TabDevice_t& device = entry.device;
+        const QString unstorable = UnstorableReason(device);
+        if (!from) {
+            if (!unstorable.isEmpty()) {
+                // Not in the file: the list is written without it, and says so.
+                if (problem.isEmpty())
+                    problem = unstorable;
+                continue;
+            }
+            image.Append(NewRecordText(device), QString::number(device.idUnique), device.idUnique);
             continue;
         }
-        // Where the file's text could not be told: the element as it was read.
-        QDomElement copy = doc.importNode(entry.element.element.documentElement(), true).toElement();
-        if (!idText.isEmpty())
-            copy.setAttribute("idUnique", idText);
-        root.appendChild(copy);
+        // The file's own record, with the device's id; rewritten only where
+        // the device says something else.
+        const TabDevice_t& stored = m_readDevices[static_cast<std::size_t>(entry.fromRecord)];
+        if (!SameStoredFields(stored, device)) {
+            if (unstorable.isEmpty())
+                Rewrite(record, device);
+            else
+                Foundation::Log(Foundation::LogLevel::Warning,
+                                "[COrganizationDeviceStore] device %lld keeps the record the file holds: %s",
+                                static_cast<long long>(device.idUnique), unstorable.toUtf8().constData());
+        }
+        if (!SetRecordId(record, device.idUnique))
+            Rewrite(record, device);
+        record.device = device.idUnique;
+        image.records.push_back(std::move(record));
     }
-    return Save(kept.Write(doc));
+    // Records on lines of their own: so is the root's end tag.
+    if (image.inner.isEmpty() && !image.records.empty() && image.records.back().gap.contains('\n'))
+        image.inner = "\n";
+    const QByteArray bytes = image.Write();
+    const bool saved = problem.isEmpty() ? Save(bytes) : Refuse(problem);
+    // Saved or not, each device is tied to its record now: a later save
+    // writes the list (this one's included) and never reaches another record.
+    if (saved || m_hasRead) {
+        m_list.reset(new DeviceFileImage(std::move(image)));
+        m_onDisk = saved ? bytes : m_readBytes;
+    }
+    return saved;
 }
 
 bool COrganizationDeviceStore::ParseDevices(const QByteArray& xml, const QString& name, const CipherKey& key,

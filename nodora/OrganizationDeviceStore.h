@@ -3,9 +3,11 @@
 // The organisation device file, "Organization/OrganizationDevice.xml" in the
 // operator's data directory: one "Device" element per device under the root
 // "OrganizationDevice", the password encrypted (DeviceCipher.h). Every
-// operation reads, changes and rewrites the whole file by itself; rewrites go
-// through the checked write, so the file is whole or unchanged (SaveProblem
-// says why a change was not saved). The file is read through the bounded XML
+// operation reads the file and rewrites it whole, in one pass that keeps
+// what no change reaches byte for byte (DeviceFileImage.h); once the start's
+// list is written, each listed device is tied to its own record (WriteList).
+// Rewrites go through the checked write, so the file is whole or unchanged
+// (SaveProblem says why a change was not saved). The file is read through the bounded XML
 // reader (nesting, size, no DTD); one it refuses, an empty one, or one whose
 // root is not "OrganizationDevice", is moved aside ("<file>.bad-<time>"),
 // never written over. A file the system cannot read now (no right, a disk
@@ -15,6 +17,7 @@
 // No lock: the page uses it on the GUI thread only.
 
 #include "DeviceCipher.h"
+#include "DeviceFileImage.h"
 #include "DeviceListFile.h"
 #include "TabDevice.h"
 
@@ -25,6 +28,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 
@@ -76,11 +80,17 @@ public:
     // Rewrites every element whose "idUnique" is the record's id.
     bool ModifyDevice(TabDevice_t device);
 
-    // Several changes in one read and one rewrite, applied in order. An
+    // Several changes in one rewrite, applied in order. Once the start's
+    // list was written (WriteList, saved or not), each listed device is tied
+    // to its own record: a change reaches the record of its device whatever
+    // ids the file holds, and the save writes the whole list (the start's
+    // write included, when that failed). The file must then still hold what
+    // this store last read or wrote; a file changed by someone else takes no
+    // change. Before that, records are found by their "idUnique": an
     // appended device whose id an element holds already never takes that
-    // element's place: the element is a device of an earlier start the
-    // service has not numbered (its file could not be read then), and moves
-    // to an id above every id of the file.
+    // element's place (the element is a device of an earlier start the
+    // service has not numbered, its file could not be read then), and moves
+    // to a free id above the file's.
     struct Change {
         enum Kind {
             Append,
@@ -95,16 +105,24 @@ public:
     // Replaces the whole list. Refused while the last ReadDevices failed: a
     // list built from that read lacks what the file holds.
     bool WriteDevices(const std::vector<TabDevice_t>& devices);
-    // The same with records kept as the file held them, in list order. A
-    // kept record whose id a device of the list (or an earlier kept record)
-    // holds moves to an id above every id of the list, so no change made for
-    // a device ever reaches it; every other attribute stays as it was.
+    // The same with records kept as the file held them, in list order, and
+    // ties each device of the list to its record (ApplyChanges). A kept
+    // record whose id a device of the list holds moves to a free id, so no
+    // change made for a device ever reaches it; every other byte stays as it
+    // was. A device read from a record of the last ReadDevices keeps that
+    // record's text (attributes and children this version does not know,
+    // spacing, the comment before it) with its new id; the file's root and
+    // what stands between records stay too.
     struct ListEntry {
         TabDevice_t device; // unless kept
         bool kept = false;
         StoredElement element; // when kept
+        int fromRecord = -1;   // the record of the last ReadDevices it was read from; -1 none
     };
     bool WriteList(const std::vector<ListEntry>& entries);
+    // The device's record as the file keeps it (once the list is tied, the
+    // record tied to the device): false when the file holds none.
+    bool StoredDevice(qint64 uniqueId, TabDevice_t* out);
     // Why the settings could not be read (the device key is then not known);
     // empty when they were.
     const QString& UnreadSettings() const { return m_key.unreadSettings; }
@@ -121,8 +139,16 @@ public:
     static QString Printable(const QString& text);
 
 private:
-    // `texts`, when given, takes the text of each child element of the root.
-    UTIL::XmlCheckResult Load(QDomDocument* doc, QVector<QByteArray>* texts = nullptr) const;
+    // `image`, when given, takes the file in pieces, and `bytes` its bytes.
+    UTIL::XmlCheckResult Load(QDomDocument* doc, DeviceFileImage* image = nullptr, QByteArray* bytes = nullptr) const;
+    bool ApplyToList(const std::vector<Change>& changes);
+    void ApplyByIds(DeviceFileImage& image, const std::vector<Change>& changes) const;
+    // A record's text rewritten with the device's seven attributes, its other
+    // attributes and children kept.
+    void Rewrite(DeviceFileImage::Record& record, const TabDevice_t& device) const;
+    // Whether the record says what the device says (the seven attributes).
+    bool Holds(const DeviceFileImage::Record& record, const TabDevice_t& device) const;
+    QByteArray NewRecordText(const TabDevice_t& device) const;
     void NoteReadFailure(const UTIL::XmlCheckResult& read) const;
     bool Save(const QByteArray& bytes);
     void CheckFile();
@@ -137,4 +163,14 @@ private:
     QString m_strSaveProblem;
     mutable int m_nReadError = -1; // of the last read; -1 when it did not fail in the system
     bool m_bListUnread = false;    // the last ReadDevices failed
+    // The file as the last ReadDevices read it: in pieces, its records as
+    // devices, its bytes.
+    DeviceFileImage m_read;
+    std::vector<TabDevice_t> m_readDevices;
+    QByteArray m_readBytes;
+    bool m_hasRead = false;
+    // The list with each device tied to its record, once WriteList ran, and
+    // the bytes the file held when this store last read or wrote it.
+    std::unique_ptr<DeviceFileImage> m_list;
+    QByteArray m_onDisk;
 };

@@ -14,11 +14,17 @@
 // devices (addresses in the shown segment, distinct MACs) are published from
 // a thread that is not the GUI thread as fast as it can; a 1 ms GUI-thread
 // timer measures the longest gap between its ticks until every row shows.
+// Third: a save of a device file of 40,000 records (one device renamed on a
+// store whose start tied its devices to their records) against the same
+// file written whole with QXmlStreamWriter, both through the checked write.
+// "--save-only" runs the third alone.
 // It ends with its target lines, for example:
 //   target nodora_table_add_burst_vs_tree_proxy: 1.60 x vs 2 x -> met
 //   target nodora_table_add_burst_gui_gap: 30.00 ms vs 50 ms -> met
 //   target nodora_search_results_gui_gap: 12.00 ms vs 50 ms -> met
+//   target nodora_device_file_save_vs_stream_writer: 0.80 x vs 2 x -> met
 // ("-> met" at 2 x or less, and at 50 ms or less).
+#include "DeviceCipher.h"
 #include "OrganizationDeviceStore.h"
 #include "PageHost.h"
 #include "TabDevice.h"
@@ -28,6 +34,7 @@
 
 #include <chronica/QOperatorDB.h>
 #include <formkit/base/CommonFun.h>
+#include <formkit/base/NxSavedFile.h>
 #include <formkit/base/NxSetting.h>
 #include <foundation/EventBus.h>
 #include <host/PlatSvrMgr.h>
@@ -53,11 +60,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,6 +82,8 @@ constexpr int kRuns = 3;
 constexpr double kRatioLimit = 2.0;
 constexpr int kFound = 1000;
 constexpr double kGapLimitMs = 50.0;
+constexpr int kFileRecords = 40000;
+constexpr double kSaveRatioLimit = 2.0;
 
 // Device types of every category the page lists.
 constexpr std::int8_t kTypes[] = {2, 4, 9, 10, 21, 23, 24};
@@ -344,6 +355,89 @@ double MeasureFile(const std::vector<DeviceMgr::tagOrgDevice>& records)
     return ok ? ms : -1;
 }
 
+// A save of the device file of kFileRecords records: one device renamed on a
+// store whose list a start tied to the file's records (a read, the start's
+// write), through the checked write. The peer: the same records written
+// whole with QXmlStreamWriter, indented as the store writes them, through the
+// same checked write. Both in the same folder, rounds taking turns.
+struct SaveTimes {
+    double ours = -1;
+    double peer = -1;
+};
+
+SaveTimes MeasureSave()
+{
+    SaveTimes times;
+    const QString path = COrganizationDeviceStore::DefaultFilePath();
+    QFile::remove(path);
+    const CipherKey key = CipherKey::Default();
+    std::vector<TabDevice_t> devices(kFileRecords);
+    for (int i = 0; i < kFileRecords; ++i) {
+        TabDevice_t& d = devices[static_cast<std::size_t>(i)];
+        d.idUnique = i + 1;
+        d.name = QString("Decoder %1").arg(i + 1);
+        d.domain = QString("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256);
+        d.port = 37777;
+        d.username = "admin";
+        d.password = "admin123";
+        d.type = 1;
+    }
+    {
+        COrganizationDeviceStore writer;
+        if (!writer.WriteDevices(devices))
+            return times;
+    }
+    COrganizationDeviceStore store;
+    std::vector<TabDevice_t> read;
+    std::vector<COrganizationDeviceStore::StoredElement> elements;
+    if (store.ReadDevices(read, &elements) != kFileRecords)
+        return times;
+    std::vector<COrganizationDeviceStore::ListEntry> entries(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        entries[i].device = read[i];
+        entries[i].fromRecord = static_cast<int>(i);
+    }
+    if (!store.WriteList(entries))
+        return times;
+    COrganizationDeviceStore::Change change;
+    change.kind = COrganizationDeviceStore::Change::Modify;
+    change.device = read[kFileRecords / 2];
+    change.device.name = "Decoder renamed";
+    auto start = Clock::now();
+    const bool saved = store.ApplyChanges({change});
+    times.ours = saved ? MsSince(start) : -1;
+
+    // The peer holds its passwords encrypted, as the file does.
+    std::vector<QString> passwords;
+    for (const TabDevice_t& d : devices)
+        passwords.push_back(EncodePasswordAttribute(key, d.password));
+    start = Clock::now();
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(4);
+    writer.writeStartDocument();
+    writer.writeStartElement("OrganizationDevice");
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const TabDevice_t& d = devices[i];
+        writer.writeEmptyElement("Device");
+        writer.writeAttribute("idUnique", QString::number(d.idUnique));
+        writer.writeAttribute("name", d.name);
+        writer.writeAttribute("domain", d.domain);
+        writer.writeAttribute("port", QString::number(d.port));
+        writer.writeAttribute("username", d.username);
+        writer.writeAttribute("type", QString::number(d.type));
+        writer.writeAttribute("password", passwords[i]);
+    }
+    writer.writeEndDocument();
+    QString problem;
+    const bool written = NXGUI::WriteWholeFile(path + ".peer", bytes, &problem);
+    times.peer = written ? MsSince(start) : -1;
+    QFile::remove(path + ".peer");
+    QFile::remove(path);
+    return times;
+}
+
 struct SearchTimes {
     double longestGap = 0;
     double total = 0;
@@ -431,6 +525,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::vector<double> ourSaves, peerSaves;
+    for (int run = 0; run < kRuns; ++run) {
+        const SaveTimes times = MeasureSave();
+        if (times.ours < 0 || times.peer < 0) {
+            std::fprintf(stderr, "the device file of %d records was not saved\n", kFileRecords);
+            return 1;
+        }
+        ourSaves.push_back(times.ours);
+        peerSaves.push_back(times.peer);
+    }
+    const double ourSaveMs = Median(ourSaves), peerSaveMs = Median(peerSaves);
+    std::printf("device file of %d records, one device renamed and saved: %.1f ms; the same file written whole "
+                "with QXmlStreamWriter: %.1f ms\n",
+                kFileRecords, ourSaveMs, peerSaveMs);
+    const bool saveOnly = argc > 1 && std::string(argv[1]) == "--save-only";
+    if (saveOnly) {
+        Bench::PrintTarget("nodora_device_file_save_vs_stream_writer", ourSaveMs / peerSaveMs, Bench::Goal::AtMost,
+                           kSaveRatioLimit, "x");
+        return 0;
+    }
+
     const std::vector<DeviceMgr::tagOrgDevice> records = Answers();
     std::vector<double> page, pageGaps, peer, plain, cards, file;
     // Rounds take turns, so a busy moment of the machine hits both sides.
@@ -475,5 +590,7 @@ int main(int argc, char** argv)
     Bench::PrintTarget("nodora_table_add_burst_vs_tree_proxy", pageMs / peerMs, Bench::Goal::AtMost, kRatioLimit, "x");
     Bench::PrintTarget("nodora_table_add_burst_gui_gap", Median(pageGaps), Bench::Goal::AtMost, kGapLimitMs, "ms");
     Bench::PrintTarget("nodora_search_results_gui_gap", Median(gaps), Bench::Goal::AtMost, kGapLimitMs, "ms");
+    Bench::PrintTarget("nodora_device_file_save_vs_stream_writer", ourSaveMs / peerSaveMs, Bench::Goal::AtMost,
+                       kSaveRatioLimit, "x");
     return 0;
 }

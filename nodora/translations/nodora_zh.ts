@@ -567,6 +567,10 @@
         <translation>设备文件无法读取，因此不会用缺少其设备的列表覆盖它</translation>
     </message>
     <message>
+        <source>the device file was changed outside this page since it was read; start Velmora again to list what it holds</source>
+        <translation>设备文件在读取后已被本页面以外的程序更改；请重新启动 Velmora 以列出其中的设备</translation>
+    </message>
+    <message>
         <source>Not imported: the names of these devices hold a character the device file cannot keep: %1</source>
         <translation>未导入：这些设备的名称含有设备文件无法保存的字符：%1</translation>
     </message>

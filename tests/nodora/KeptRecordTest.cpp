@@ -65,6 +65,18 @@ QByteArray Element(const char* tag, const QString& id, const QString& name, cons
     return text;
 }
 
+// B (10.1.0.2) renamed "B north" in its Modify dialog, as the operator does.
+void RenameB(PageFixture& page)
+{
+    bool ran = false;
+    ModalDriver::WhenModal([&](QWidget* dialog) {
+        ran = true;
+        RunDialogSteps(dialog, {{DialogStep::Type, "editDevName", "B north"}, {DialogStep::Click, "OkButton"}});
+    });
+    page.ClickPicture(page.RowOf("10.1.0.2"), 1);
+    ASSERT_TRUE(ran);
+}
+
 // Records the service does not take beside A (10.1.0.1) and B (10.1.0.2),
 // which it does.
 class RecordsBesideAAndB : public PageFixture {
@@ -72,13 +84,7 @@ protected:
     // B renamed "B north" in its Modify dialog, then A deleted; `check` after each save.
     void RenameBThenDeleteA(const std::function<void()>& check)
     {
-        bool ran = false;
-        ModalDriver::WhenModal([&](QWidget* dialog) {
-            ran = true;
-            RunDialogSteps(dialog, {{DialogStep::Type, "editDevName", "B north"}, {DialogStep::Click, "OkButton"}});
-        });
-        ClickPicture(RowOf("10.1.0.2"), 1);
-        ASSERT_TRUE(ran);
+        ASSERT_NO_FATAL_FAILURE(RenameB(*this));
         ASSERT_TRUE(WaitFor([&] { return Elements(FileBytes()).contains("B north"); })) << FileBytes().toStdString();
         Settle();
         ASSERT_NO_FATAL_FAILURE(check());
@@ -435,5 +441,66 @@ INSTANTIATE_TEST_SUITE_P(
                            "(DeviceManage/CipherKey and CipherIV), so they are not logged in",
                            "could not be read (", "the device key of the settings does not read it"}),
     [](const ::testing::TestParamInfo<UnreadPasswordCase>& info) { return std::string(info.param.name); });
+
+// The disk is full while the start writes the list, and only then: the
+// operator is told, and B's rename and removal then reach B and only B. The
+// switch (a KVM record the service refuses) held B's id 2 in the file.
+class StartWriteFailedPageTest : public PageFixture {
+protected:
+    QByteArray Head() const { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"; }
+    QByteArray Tail() const { return "</OrganizationDevice>\n"; }
+    QByteArray A() const
+    {
+        return Element("Device", "1", "A", "10.1.0.1", 37777, "admin", 1,
+                       EncodePasswordAttribute(CipherKey::Default(), "admin123"));
+    }
+    static QByteArray Switch(const QByteArray& id)
+    {
+        return "<Device type=\"3\" idUnique=\"" + id +
+               "\" name=\"Switch\" domain=\"10.9.9.9\" port=\"5000\" username=\"kvmadmin\" password=\"\"/>\n";
+    }
+    QByteArray InitialFile() override
+    {
+        return Head() + A() + Switch("2") +
+               Element("Device", "4", "B", "10.1.0.2", 37777, "admin", 1,
+                       EncodePasswordAttribute(CipherKey::Default(), "admin123")) +
+               Tail();
+    }
+};
+
+TEST_F(StartWriteFailedPageTest, TheRenameAndTheDeleteReachTheDeviceChosen)
+{
+    const QByteArray before = FileBytes();
+    {
+        testsupport::IoFault full(testsupport::IoCall::Write,
+                                  QFile::encodeName(m_userDir.path() + "/Organization").toStdString(), ENOSPC);
+        OpenPage();
+        ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && full.hit(); })) << Rows();
+        ASSERT_TRUE(WaitFor([&] { return Online(0) && Online(1); }));
+        Settle();
+    }
+    ASSERT_FALSE(m_boxes.Texts().isEmpty());
+    EXPECT_TRUE(m_boxes.Texts().last().contains("the disk is full")) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(Column(1), QStringList({"A", "B"}));
+    const QByteArray file = FileBytes();
+    EXPECT_TRUE(file == before || file.contains(Switch("3"))) << file.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(RenameB(*this));
+    ASSERT_TRUE(WaitFor([&] { return Elements(FileBytes()).contains("B north"); })) << FileBytes().toStdString();
+    Settle();
+    const QByteArray renamed = FileBytes();
+    EXPECT_TRUE(renamed.startsWith(Head() + A() + Switch("3"))) << renamed.toStdString();
+    const auto elements = Elements(renamed);
+    EXPECT_EQ(elements.size(), 3);
+    EXPECT_EQ(elements.value("B north").value("idUnique"), QString::number(IdAt(RowOf("10.1.0.2"))));
+    EXPECT_EQ(elements.value("B north").value("domain"), "10.1.0.2");
+
+    // B deleted: A and the switch stay as they stood.
+    ClickPicture(RowOf("10.1.0.2"), 4);
+    ASSERT_TRUE(WaitFor([&] { return FileRecords().size() == 2; })) << FileBytes().toStdString();
+    Settle();
+    EXPECT_EQ(FileBytes(), Head() + A() + Switch("3") + Tail());
+    EXPECT_EQ(Column(1), QStringList({"A"}));
+}
 
 } // namespace

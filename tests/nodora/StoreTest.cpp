@@ -2,6 +2,7 @@
 // folder: records, the password attribute, broken files, whole-file writes.
 #include "DeviceCipher.h"
 #include "OrganizationDeviceStore.h"
+#include "StoreFixture.h"
 
 #include <FullDisk.h>
 #include <IoFaults.h>
@@ -22,43 +23,7 @@
 
 namespace {
 
-class StoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("VELMORA_USER_DIR", m_dir.path().toUtf8());
-    }
-    void TearDown() override { qunsetenv("VELMORA_USER_DIR"); }
-
-    QString FilePath() const { return m_dir.path() + "/Organization/OrganizationDevice.xml"; }
-    QByteArray FileBytes() const
-    {
-        QFile file(FilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void WriteFile(const QByteArray& bytes) const
-    {
-        QDir().mkpath(m_dir.path() + "/Organization");
-        QFile file(FilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static TabDevice_t Device(qint64 id, const QString& domain, const QString& password = QString())
-    {
-        TabDevice_t device;
-        device.idUnique = id;
-        device.name = "Door " + QString::number(id);
-        device.domain = domain;
-        device.port = 37777;
-        device.username = "admin";
-        device.password = password;
-        device.type = 1;
-        return device;
-    }
-
-    QTemporaryDir m_dir;
-};
+class StoreTest : public StoreFixture {};
 
 TEST_F(StoreTest, NewStoreCreatesTheFolderAndAnEmptyDocument)
 {
@@ -87,9 +52,15 @@ TEST_F(StoreTest, EveryWriteGivesTheFileTheSameDeclaration)
     store.RemoveDevice("1");
     EXPECT_TRUE(FileBytes().startsWith(declaration)) << FileBytes().left(60).toStdString();
 
-    // A file someone wrote without a declaration gets one.
+    // A file someone wrote without a declaration gets one. The list this
+    // store wrote is not written over it; a store that reads it changes it.
     WriteFile("<OrganizationDevice/>");
-    ASSERT_EQ(store.AppendDevice(Device(5, "10.0.0.5")), 0);
+    EXPECT_EQ(store.AppendDevice(Device(5, "10.0.0.5")), -1);
+    EXPECT_EQ(store.SaveProblem(), "the device file was changed outside this page since it was read; start Velmora "
+                                   "again to list what it holds");
+    EXPECT_EQ(FileBytes(), "<OrganizationDevice/>");
+    COrganizationDeviceStore reader;
+    ASSERT_EQ(reader.AppendDevice(Device(5, "10.0.0.5")), 0);
     EXPECT_TRUE(FileBytes().startsWith(declaration)) << FileBytes().left(60).toStdString();
 }
 

@@ -184,12 +184,9 @@ TEST_F(TransferTest, ImportSkipsKnownDevicesAndCountsOnlyAcceptedOnes)
     ASSERT_TRUE(WaitFor([&] { return Rows() == 3 && FileRecords().size() == 5 && FileRecords().back().id == 3; }))
         << FileBytes().toStdString();
     Settle();
-    // Export the full list, then bring it back on top of one device.
-    WriteFile(FileWith({{1, "Alpha", "10.1.0.1", 37777, 1},
-                        {2, "Bravo", "10.1.0.2", 37777, 1},
-                        {3, "Bravo again", "10.1.0.2", 37777, 1},
-                        {4, "Switch", "10.9.9.9", 5000, 3},
-                        {5, "Charlie", "10.1.0.3", 37777, 1}}));
+    // Export the full list (the file the page keeps: a file written under it
+    // meanwhile would take no change of the page), then bring it back on top
+    // of one device.
     const QString path = Chosen("list.xml");
     Export(path);
     for (int row = Rows() - 1; row >= 0; --row) {

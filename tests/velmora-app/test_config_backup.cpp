@@ -885,9 +885,10 @@ TEST_F(ConfigBackupTest, TheRestoredBindingFileNamesTheRoomLayoutWhereItIsRestor
 }
 
 // The device file here holds records the device service does not take (a
-// kind it has no device for, a second record of an address and port), which
-// the backup does not hold: the confirmation names them before anything is
-// staged; the record the backup holds too is not named.
+// kind it has no device for, a second record of an address and port, one of
+// them under the name of the record the backup holds), which the backup does
+// not hold: the confirmation names them, with their account, before anything
+// is staged; the record the backup holds too is not named.
 class DroppedRecordsTest : public ConfigBackupTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DroppedRecordsTest, TheConfirmationNamesTheRecordsTheRestoreDrops)
@@ -901,7 +902,10 @@ TEST_P(DroppedRecordsTest, TheConfirmationNamesTheRecordsTheRestoreDrops)
               "    <Device type=\"3\" idUnique=\"7\" name=\"Switch\" domain=\"10.9.9.9\" port=\"5000\" "
               "username=\"kvmadmin\" password=\"\" firmware=\"4.2\"><Port index=\"1\"/></Device>\n"
               "    <Device idUnique=\"9\" name=\"Door operator\" domain=\"10.0.0.8\" port=\"37777\" "
-              "username=\"operator2\" type=\"0\" password=\"\"/>\n</OrganizationDevice>\n");
+              "username=\"operator2\" type=\"0\" password=\"\"/>\n"
+              // A second account under the very name and address of the record the backup holds.
+              "    <Device idUnique=\"11\" name=\"Door\" domain=\"10.0.0.8\" port=\"37777\" "
+              "username=\"operator3\" type=\"0\" password=\"\"/>\n</OrganizationDevice>\n");
     const QStringList before = Snapshot(Source());
 
     TestSupport::FileChooserScript chooser;
@@ -915,7 +919,8 @@ TEST_P(DroppedRecordsTest, TheConfirmationNamesTheRecordsTheRestoreDrops)
 
     const QString question = "These records of the device file are not loaded (the device service does not take "
                              "them) and the backup does not hold them. The restore drops them:\n"
-                             "Switch (10.9.9.9:5000)\nDoor operator (10.0.0.8:37777)\nRestore it?";
+                             "Switch (10.9.9.9:5000, user kvmadmin)\nDoor operator (10.0.0.8:37777, user "
+                             "operator2)\nDoor (10.0.0.8:37777, user operator3)\nRestore it?";
     if (!confirmed) {
         EXPECT_EQ(boxes.Texts(), QStringList({question}));
         EXPECT_EQ(boxes.Boxes().value(0).buttonTexts, QStringList({"OK", "Cancel"}));

@@ -290,7 +290,7 @@ QList<DeviceRecord> DeviceRecordsOf(const QDomDocument& doc)
     QList<DeviceRecord> records;
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         records.append({e.attribute("idUnique").toLongLong(), e.attribute("name"), e.attribute("domain"),
-                        e.attribute("port").toInt()});
+                        e.attribute("port").toInt(), e.attribute("username"), e.attribute("type").toInt()});
     return records;
 }
 
@@ -309,7 +309,8 @@ QList<DeviceRecord> DroppedRecords(const QString& path, const QByteArray& backup
     QList<DeviceRecord> dropped;
     for (const DeviceRecord& r : DeviceRecordsOf(here)) {
         const bool kept = std::any_of(held.begin(), held.end(), [&r](const DeviceRecord& h) {
-            return h.name == r.name && h.address == r.address && h.port == r.port;
+            return h.name == r.name && h.address == r.address && h.port == r.port && h.user == r.user &&
+                   h.type == r.type;
         });
         if (!kept)
             dropped.append(r);

@@ -43,12 +43,15 @@ struct DeviceRecord {
     QString name;
     QString address;
     int port = 0;
+    QString user; // "username": two accounts on one device are two records
+    int type = 0;
 };
 
 // What a restore changes beyond putting the files back, for the operator.
 struct ImportEffects {
     // The records of the device file here that the backup's device list does
-    // not hold (by name, address and port): the restore drops them.
+    // not hold (by name, address, port, account and kind): the restore drops
+    // them.
     QList<DeviceRecord> droppedRecords;
     // The key and vector of the device passwords (DeviceManage/CipherKey and
     // CipherIV) come with the device list and differ from those in force: the

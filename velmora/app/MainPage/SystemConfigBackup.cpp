@@ -45,7 +45,8 @@ QList<ConfigBackup::DeviceRecord> NotListed(const QList<ConfigBackup::DeviceReco
     QList<ConfigBackup::DeviceRecord> out;
     for (const ConfigBackup::DeviceRecord& r : records) {
         const bool shown = std::any_of(listed.begin(), listed.end(), [&r](const DeviceMgr::tagOrgDevice& d) {
-            return d.uniqueId == r.id && QString::fromLocal8Bit(d.ip.c_str()) == r.address && d.port == r.port;
+            return d.uniqueId == r.id && QString::fromLocal8Bit(d.ip.c_str()) == r.address && d.port == r.port &&
+                   QString::fromLocal8Bit(d.user.c_str()) == r.user;
         });
         if (!shown)
             out.append(r);
@@ -143,7 +144,7 @@ void QSystemConfig::sltImport()
             return true;
         QStringList lines;
         for (const ConfigBackup::DeviceRecord& r : dropped)
-            lines << tr("%1 (%2:%3)").arg(r.name, r.address).arg(r.port);
+            lines << tr("%1 (%2:%3, user %4)").arg(r.name, r.address, QString::number(r.port), r.user);
         return NXGUI::NxMessageBox::ShowInformation(
                    this, tr("Prompt"),
                    tr("These records of the device file are not loaded (the device service does not take them) and "

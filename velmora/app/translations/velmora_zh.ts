@@ -605,8 +605,8 @@
         <translation>重启后，设备密码的密钥（DeviceManage/CipherKey 和 CipherIV）为备份中的密钥，与备份的设备列表一起生效。</translation>
     </message>
     <message>
-        <source>%1 (%2:%3)</source>
-        <translation>%1（%2:%3）</translation>
+        <source>%1 (%2:%3, user %4)</source>
+        <translation>%1（%2:%3，用户 %4）</translation>
     </message>
     <message>
         <source>These records of the device file are not loaded (the device service does not take them) and the backup does not hold them. The restore drops them:
