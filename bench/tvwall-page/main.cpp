@@ -363,10 +363,11 @@ int main(int argc, char** argv)
         {"recall", "VQNET_LoadMonitorWallCollection", "a decoder answering after 1.5 s", 1500},
         {"recall", "VQNET_LoadMonitorWallCollection", "a silent decoder", 600000},
     };
-    // The plan panel shown and its video plans opened, as the operator opens them.
+    // The plan panel shown and its video plans opened, as the operator opens
+    // them: a click on the section already open would fold it away.
     QTest::mouseClick(page->Form().prePlanBtn, Qt::LeftButton);
     for (QPushButton* header : panel->folderBar()->findChildren<QPushButton*>())
-        if (header->text() == "VideoPlan")
+        if (header->text() == "VideoPlan" && !header->isChecked())
             QTest::mouseClick(header, Qt::LeftButton);
     Bench::PumpUntil([] { return false; }, 400, nullptr); // the sections slide
     if (!plans->isVisible()) {

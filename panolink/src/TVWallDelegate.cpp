@@ -19,7 +19,7 @@ CTVWallDelegate::CTVWallDelegate(SDKDeviceMgrSvr* pDevices, SvrBusContext* pCont
     : m_pDevices(pDevices), m_answers(*pContext)
 {
     m_pNet.reset(new CTVWallNetSDK(pDevices, *pContext));
-    m_pZek.reset(new CTVWallZEKSDK(*pContext, std::move(pZekSources)));
+    m_pZek.reset(new CTVWallZEKSDK(pDevices, *pContext, std::move(pZekSources)));
 }
 
 CTVWallDelegate::~CTVWallDelegate()

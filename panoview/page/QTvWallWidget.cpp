@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -70,7 +71,14 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     m_pScrollArea->verticalScrollBar()->setObjectName("pTvWallVerScroll");
     m_pScrollArea->setWidget(ui.pTvWallMapWidget);
     ui.pTvWallMapWidget->SetContent(ui.pTvWallOperateWidget);
-    auto* areaLayout = new QHBoxLayout(ui.pWidget);
+    // Over the wall: what the page cannot know of a platform's windows.
+    m_pWindowsNotice = new QLabel(ui.pWidget);
+    m_pWindowsNotice->setObjectName("pWallWindowsNotice");
+    m_pWindowsNotice->setWordWrap(true);
+    m_pWindowsNotice->setAutoFillBackground(true);
+    m_pWindowsNotice->hide();
+    auto* areaLayout = new QVBoxLayout(ui.pWidget);
+    areaLayout->addWidget(m_pWindowsNotice);
     areaLayout->addWidget(m_pScrollArea);
     areaLayout->setContentsMargins(0, 0, 6, 0);
     areaLayout->setSpacing(0);

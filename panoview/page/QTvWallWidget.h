@@ -38,6 +38,7 @@ class DecodePolicyWidget;
 class DisplayRegionWidget;
 class EllipsisBtnList;
 class ImageManageWidget;
+class QLabel;
 class QPrePlanTourWidget;
 class QScenePreviewWidget;
 class QScreenSplitWidget;
@@ -109,6 +110,9 @@ public:
     // Answers of the TV-wall service received and not handled yet (they wait
     // for the next slice of the GUI thread).
     int PendingAnswers() const { return static_cast<int>(m_answerQueue.size()); }
+    // The line over the wall telling that a platform's windows shown are
+    // only as last known, or not known at all; hidden otherwise.
+    QLabel* WindowsNotice() const { return m_pWindowsNotice; }
 
     // The page stopped waiting for a request of that device (or its answer
     // came after): its wall, when shown, is read again.
@@ -300,6 +304,11 @@ private:
                            const std::vector<Panolink::WindowZOrder>& zOrders);
     // An answer or notice about the shown wall's windows was applied.
     void NoteWindowNews();
+    // How the shown wall's windows are known (a platform cannot report its
+    // own), told over the wall until an edit makes them known.
+    void ShowWindowsKnown(Panolink::ITVWall::GetSingleTVWallEvent::WindowsKnown known);
+    // The shown wall was edited, or written over as a whole.
+    void NoteWallEdited(long deviceId, int wallId, bool wholeWall);
     // After a scene or wall read of the shown wall is applied: a fresh scene
     // read when news came since the read was sent (askedAt).
     void FollowStaleRead(long deviceId, int wallId, quint64 askedAt);
@@ -401,6 +410,9 @@ private:
     QPrePlanTourWidget* m_pPrePlanTourWidget = nullptr;
     QWidget* m_pCoverWidget = nullptr;
     QWidget* m_pCoverWidget2 = nullptr;
+    QLabel* m_pWindowsNotice = nullptr;
+    Panolink::ITVWall::GetSingleTVWallEvent::WindowsKnown m_eWindowsKnown =
+        Panolink::ITVWall::GetSingleTVWallEvent::WindowsKnown::Read;
     bool m_bScenePreview = false;
     bool m_bLocked = false;
     bool m_bBackDisplay = false;

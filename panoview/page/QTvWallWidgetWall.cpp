@@ -258,6 +258,7 @@ void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent ev
         m_iSelWallId = -1;
         ui.pTvWallOperateWidget->ClearWall();
         m_pTvWallManager->Clear();
+        ShowWindowsKnown(ITVWall::GetSingleTVWallEvent::WindowsKnown::Read);
         m_lCurDevId = -1;
         m_iCurWallId = -1;
         RequestFirstEnabledWall();
@@ -286,6 +287,7 @@ void QTvWallWidget::sltDealWithLoadSingleTVWall(ITVWall::GetSingleTVWallEvent ev
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
     pCanvas->loadTvWall(event.deviceId, event.layout);
     pCanvas->loadTvWallScene(event.deviceId, event.tvWallId, event.scenes, true);
+    ShowWindowsKnown(event.windowsKnown);
     pCanvas->SetTVWallLockStatus(event.locked);
     int rows = 1;
     int cols = 1;
@@ -476,6 +478,8 @@ void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
 {
     // A scene written ends in the wall's order (a read carries no number).
     EndInOrder(event.deviceId, event.requestId);
+    if (event.success && event.requestId != 0)
+        NoteWallEdited(event.deviceId, event.tvWallId, true);
     if (!event.success && (IsAutoLayoutAnswer(event) || event.deviceId == m_lSelDevId)) {
         FailureNotice::Show(tr("Wall scene request failed!"), event.errorCode);
         if (IsAutoLayoutAnswer(event))
@@ -637,6 +641,8 @@ void QTvWallWidget::SetTvWallUpdateStatus(long deviceId, int tvwallId, bool bUpd
 {
     if (HasWall() && deviceId == m_lCurDevId && tvwallId == m_iCurWallId)
         m_bModified = bUpdate;
+    if (bUpdate)
+        NoteWallEdited(deviceId, tvwallId, false);
 }
 
 void QTvWallWidget::deleteTvWall(long deviceId, int64_t)
@@ -665,6 +671,7 @@ void QTvWallWidget::deleteTvWall(long deviceId, int64_t)
             CloseWallPanels();
             ui.pTvWallOperateWidget->ClearWall();
             m_pTvWallManager->Clear();
+            ShowWindowsKnown(ITVWall::GetSingleTVWallEvent::WindowsKnown::Read);
             bShownWent = true;
             m_bPlanTouring = false;
             m_bAutoLayout = false;

@@ -1271,6 +1271,14 @@
         <translation>电视墙场景请求失败！</translation>
     </message>
     <message>
+        <source>These are the windows last known on this wall: the platform cannot report its windows, and they may have changed while it was logged out.</source>
+        <translation>这些是此电视墙上最后已知的窗口：平台无法报告其窗口，平台登出期间它们可能已经改变。</translation>
+    </message>
+    <message>
+        <source>The platform cannot report the windows of this wall: it may show windows not drawn here, and the first window opened here clears them.</source>
+        <translation>平台无法报告此电视墙的窗口：墙上可能有此处未画出的窗口，在此打开的第一个窗口会将其清除。</translation>
+    </message>
+    <message>
         <source>Locking the wall failed!</source>
         <translation>锁定电视墙失败！</translation>
     </message>

@@ -296,6 +296,34 @@ void ShowSettings(QTvWallWidget* page, const QString& skin, const QString& outDi
     delete adjust;
 }
 
+// The city platform's wall: nothing is known yet of the windows it shows,
+// and the line over the wall says so, whole.
+void ShowPlatformWall(QTvWallWidget* page, QWidget* host, const QString& skin, const QString& outDir)
+{
+    QTvWallNavWidget* selector = page->Form().wgtTvWall;
+    QTvWallNav* city = nullptr;
+    for (QTvWallNav* nav : selector->Buttons())
+        if (nav->GetTvWallName() == "City 2x2")
+            city = nav;
+    if (!city) {
+        Check(false, skin + " city wall listed");
+        return;
+    }
+    for (int i = 0; i < 4 && city->isHidden(); ++i)
+        selector->nextPage();
+    QTest::mouseClick(city->Button(), Qt::LeftButton);
+    QLabel* notice = page->WindowsNotice();
+    Check(WaitFor([&] { return page->IsReady() && page->ShownDeviceId() == city->GetDevID() && notice->isVisible(); },
+                  20000),
+          skin + " city wall shown with its windows told unknown");
+    WaitFor([] { return false; }, 300);
+    const QImage shot = Capture(host);
+    shot.save(outDir + "/platform-" + skin + ".png");
+    Check(Drawn(shot, QRect(notice->mapTo(host, QPoint(0, 0)), notice->size())) &&
+              notice->height() >= notice->heightForWidth(notice->width()),
+          skin + " unknown-windows line drawn whole");
+}
+
 void ShowSkin(const QString& skin, const QString& outDir)
 {
     QTemporaryDir user;
@@ -386,6 +414,7 @@ void ShowSkin(const QString& skin, const QString& outDir)
     ShowPlans(page, host.get(), skin, outDir);
     ShowTours(page, host.get(), skin, outDir);
     ShowSettings(page, skin, outDir);
+    ShowPlatformWall(page, host.get(), skin, outDir);
     host.reset();
     QApplication::processEvents();
     qunsetenv("VELMORA_USER_DIR");

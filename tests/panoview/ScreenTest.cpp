@@ -26,7 +26,7 @@ TEST(TvWallPageUnderX11, BothSkinsShowTheHallWall)
         for (const char* check :
              {" hall wall shown with its six windows", " tool buttons drawn", " wall drawn", " split dialog open",
               " plan tile drawn", " combine chooser drawn", " channel list drawn", " tour chooser drawn",
-              " tour section drawn", " current-tour bar drawn"})
+              " tour section drawn", " current-tour bar drawn", " unknown-windows line drawn whole"})
             EXPECT_TRUE(output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"
                                                                          << output.toStdString();
         for (const char* panel : {"power", "power-schedule", "pictures", "pictures-manage", "captions",

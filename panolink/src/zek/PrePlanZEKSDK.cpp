@@ -276,6 +276,7 @@ int CPrePlanZEKSDK::loadPrePlan(int planType, long deviceId, int tvWallId, const
                                 PrePlanInfo_t plan, unsigned requestId)
 {
     m_pSources->Forget(deviceId);
+    m_pSources->Remade(deviceId, tvWallId);
     // Of the plan only its scenes count: the wall's current ones. Its screens
     // order the recall after what was asked of them before.
     return m_tasks.PostRequest(
@@ -504,6 +505,7 @@ int CPrePlanZEKSDK::modefyPrePlanCtrID(int planType, long deviceId, int tvWallId
 int CPrePlanZEKSDK::syncLoadPrePlan(long deviceId, int tvWallId, const char* planName, int taskId)
 {
     m_pSources->Forget(deviceId);
+    m_pSources->Remade(deviceId, tvWallId);
     (void)planName; // the platform recalls by task id
     CZekReceived received(ZEKSDK_DATA_TASK);
     if (readTask(deviceId, tvWallId, taskId, &received) != ZEKSDK_OK)

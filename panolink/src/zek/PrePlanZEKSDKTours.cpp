@@ -108,6 +108,7 @@ int CPrePlanZEKSDK::clearProjectFile(long deviceId, int tvWallId)
 int CPrePlanZEKSDK::startPrePlanTour(long deviceId, int tvWallId, const PrePlanTour_t* tour)
 {
     m_pSources->Forget(deviceId);
+    m_pSources->Remade(deviceId, tvWallId);
     if (!tour)
         return 0; // no tour to start: nothing is scheduled, the wall's file is kept
     return m_tasks.Post(
@@ -199,6 +200,7 @@ int CPrePlanZEKSDK::stopProjectOnWall(long deviceId, int tvWallId)
 int CPrePlanZEKSDK::stopPrePlanTour(long deviceId, int tvWallId)
 {
     m_pSources->Forget(deviceId);
+    m_pSources->Remade(deviceId, tvWallId);
     return m_tasks.Post(
         this,
         [](CPrePlanZEKSDK*, long deviceId, int tvWallId) {

@@ -46,14 +46,18 @@ void fillSceneScreen(ZEKSDK_TVWALL_SCREEN_INFO* record, const TVWallScene_t& sce
             fillVideoSource(r.pVideoSources, w.source.platform);
             r.uiVideoSourceNum = 1;
         }
-        remembered->push_back(CTVWallZEKSDK::KnownWindow(w.windowId, w.zOrder, w.rect));
+        CTVWallZEKSDK::KnownWindow known(w.windowId, w.zOrder, w.rect);
+        known.source = w.source;
+        known.tour = w.tourEntries;
+        remembered->push_back(known);
     }
 }
 
 } // namespace
 
-CTVWallZEKSDK::CTVWallZEKSDK(const SvrBusContext& context, std::shared_ptr<CZekWindowSources> pSources)
-    : m_pSources(std::move(pSources)), m_tasks(context)
+CTVWallZEKSDK::CTVWallZEKSDK(SDKDeviceMgrSvr* pDevices, const SvrBusContext& context,
+                             std::shared_ptr<CZekWindowSources> pSources)
+    : m_pDevices(pDevices), m_pSources(std::move(pSources)), m_tasks(context)
 {
 }
 
@@ -127,6 +131,13 @@ int CTVWallZEKSDK::getAllTvWallBaseInfo(long deviceId, std::vector<TvWallBaseInf
 int CTVWallZEKSDK::getSingleTVWall(long deviceId, int tvWallId, std::string tvWallName, unsigned requestId)
 {
     m_pSources->Forget(deviceId);
+    // What is kept of the platform's walls is named by what lasts: its
+    // address and port, looked up while the session is the device list's.
+    if (const std::shared_ptr<DeviceMgr::IDevice> device = m_pDevices ? m_pDevices->FindDevice(deviceId).lock() : nullptr)
+        if (const char* ip = device->GetIP()) {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            m_mapPlatformOf[deviceId] = {ip, device->GetPort()};
+        }
     // The name is kept with the request but a platform wall is found by id.
     return m_tasks.Post(
         this,
@@ -183,7 +194,10 @@ ITVWall::GetSingleTVWallEvent CTVWallZEKSDK::LoadWall(CTVWallZEKSDK* self, long 
                               "%d, errorCode: [%u].\n",
                               deviceId, tvWallId, static_cast<unsigned>(result));
             std::lock_guard<std::mutex> lock(self->m_stateMutex);
+            self->KeepCurrentWall();
             self->m_vecScreens.clear();
+            self->m_lCurDevice = -1;
+            self->m_bOnWall = false;
             return event;
         }
         const int count = clampCount(info->nScreenCount, ZEKSDK_TVWALL_MAX_SCREENS);
@@ -237,11 +251,83 @@ ITVWall::GetSingleTVWallEvent CTVWallZEKSDK::LoadWall(CTVWallZEKSDK* self, long 
         }
     }
     std::lock_guard<std::mutex> lock(self->m_stateMutex);
-    if (found)
+    if (found) {
+        self->KeepCurrentWall();
+        event.windowsKnown = self->RecallWall(deviceId, tvWallId, &screens);
+        for (std::size_t i = 0; i < screens.size() && i < event.scenes.size(); ++i)
+            for (const KnownWindow& window : screens[i].windows)
+                event.scenes[i].windows.push_back(window.Info());
         self->m_vecScreens = screens;
-    self->m_bOnWall = false;
+        self->m_lCurDevice = deviceId;
+        self->m_nCurWall = tvWallId;
+    }
+    // A wall whose windows are known is on the platform; one whose windows
+    // are not goes on it empty before its first split or open.
+    self->m_bOnWall = found && event.windowsKnown != ITVWall::GetSingleTVWallEvent::WindowsKnown::Unknown;
     self->m_nCurTvWallId = tvWallId;
     return event;
+}
+
+bool CTVWallZEKSDK::NameOf(long deviceId, int tvWallId, WallName* name) const
+{
+    const auto platform = m_mapPlatformOf.find(deviceId);
+    if (platform == m_mapPlatformOf.end())
+        return false;
+    *name = WallName(platform->second.first, platform->second.second, tvWallId);
+    return true;
+}
+
+void CTVWallZEKSDK::KeepCurrentWall()
+{
+    WallName name;
+    if (m_lCurDevice == -1 || !NameOf(m_lCurDevice, m_nCurWall, &name))
+        return;
+    // Windows a plan or tour put there since are not the ones known here.
+    if (!m_bOnWall || m_pSources->TakeRemade(m_lCurDevice, m_nCurWall)) {
+        m_mapKnownWalls.erase(name);
+        return;
+    }
+    m_mapKnownWalls[name] = KnownWall{m_vecScreens, m_lLearnedIn};
+}
+
+ITVWall::GetSingleTVWallEvent::WindowsKnown CTVWallZEKSDK::RecallWall(long deviceId, int tvWallId,
+                                                                     std::vector<PlatformScreenEntry>* screens)
+{
+    using Known = ITVWall::GetSingleTVWallEvent::WindowsKnown;
+    WallName name;
+    const bool named = NameOf(deviceId, tvWallId, &name);
+    if (m_pSources->TakeRemade(deviceId, tvWallId) && named)
+        m_mapKnownWalls.erase(name);
+    const auto kept = named ? m_mapKnownWalls.find(name) : m_mapKnownWalls.end();
+    if (kept == m_mapKnownWalls.end()) {
+        m_lLearnedIn = 0;
+        return Known::Unknown;
+    }
+    // The wall's screens as the platform lists them now, each with the
+    // windows known on it under the same key.
+    for (PlatformScreenEntry& screen : *screens)
+        for (const PlatformScreenEntry& known : kept->second.screens)
+            if (known.compositeId == screen.compositeId)
+                screen.windows = known.windows;
+    m_lLearnedIn = kept->second.learnedIn;
+    return m_lLearnedIn == deviceId ? Known::Kept : Known::Stale;
+}
+
+CTVWallZEKSDK::KnownWindow* CTVWallZEKSDK::Known(const std::string& compositeId, int windowId)
+{
+    PlatformScreenEntry* entry = Entry(compositeId);
+    return entry ? entry->Find(windowId) : nullptr;
+}
+
+WindowInfo_t CTVWallZEKSDK::KnownWindow::Info() const
+{
+    WindowInfo_t info;
+    info.windowId = windowId;
+    info.zOrder = zOrder;
+    info.rect = rect;
+    info.source = source;
+    info.tourEntries = tour;
+    return info;
 }
 
 int CTVWallZEKSDK::GetScreenSplitCap(long deviceId, const WallKey& key, int* cap)
@@ -327,8 +413,13 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
                     if (PlatformScreenEntry* entry = self->Entry(scene.compositeId))
                         entry->windows.clear();
                 }
-                if (cleared)
+                if (cleared) {
                     out.answer = event;
+                    // Every screen cleared: what was known before is true again.
+                    std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                    if (deviceId == self->m_lCurDevice && tvWallId == self->m_nCurWall && self->m_bOnWall)
+                        self->m_lLearnedIn = deviceId;
+                }
                 return out;
             }
             std::vector<WallKey> keys(scenes.size());
@@ -363,8 +454,14 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
             }
             {
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                if (deviceId != self->m_lCurDevice || tvWallId != self->m_nCurWall)
+                    self->KeepCurrentWall();
+                self->m_pSources->TakeRemade(deviceId, tvWallId); // written over as a whole
                 self->m_vecScreens = remembered;
                 self->m_bOnWall = true;
+                self->m_lCurDevice = deviceId;
+                self->m_nCurWall = tvWallId;
+                self->m_lLearnedIn = deviceId;
             }
             out.answer = event;
             out.notice = UpdateStatus(deviceId, tvWallId);
@@ -385,10 +482,19 @@ void CTVWallZEKSDK::PutOnWall(long deviceId)
     std::vector<PlatformScreenEntry> screens;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
+        // A plan or tour that remade the wall leaves its windows unknown: the
+        // wall goes on the platform empty, as after a load.
+        if (m_bOnWall && m_lCurDevice != -1 && m_pSources->TakeRemade(m_lCurDevice, m_nCurWall)) {
+            m_bOnWall = false;
+            m_nCurTvWallId = m_nCurWall;
+            for (PlatformScreenEntry& entry : m_vecScreens)
+                entry.windows.clear();
+        }
         // Nothing loaded: nothing to put on the wall, and nothing is marked.
         if (m_bOnWall || m_vecScreens.empty())
             return;
         m_bOnWall = true;
+        m_lLearnedIn = m_lCurDevice;
         wallId = m_nCurTvWallId;
         m_nCurTvWallId = -1;
         screens = m_vecScreens;

@@ -3,10 +3,14 @@
 // The TV-wall back end for video platforms (device classes 11 and 12),
 // reached through the platform SDK. The platform cannot report the windows it
 // shows, so the back end remembers, per screen of the wall last loaded, the
-// windows the platform took, their places and z-orders, and answers scene
-// requests from what the caller sends with the places it remembers. Every
-// edit of a wall answers, and then tells the page that the wall changed
-// (GetTvWallUpdateStatus).
+// windows the platform took, their places, z-orders and sources, and answers
+// scene requests from what the caller sends with the places it remembers.
+// What it knows of a wall outlives the wall's load: it is kept for each wall
+// of each platform, named by the platform's address and port (a login handle
+// names one session only), and handed back when the wall is loaded again,
+// also after a log-out, marked stale when it was learned in an earlier
+// session. Every edit of a wall answers, and then tells the page that the
+// wall changed (GetTvWallUpdateStatus).
 
 #include "../FailedAnswer.h"
 #include "../TVWallBackEnd.h"
@@ -15,18 +19,22 @@
 #include "ZekWindowSources.h"
 
 #include <foundation/SvrBusContext.h>
+#include <services/devicemgr/SDKDeviceMgrSvr.h>
 #include <zeksdk/ZekSdk.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace Panolink {
 
 class CTVWallZEKSDK : public CTVWallBackEnd {
 public:
-    CTVWallZEKSDK(const SvrBusContext& context, std::shared_ptr<CZekWindowSources> pSources);
+    CTVWallZEKSDK(SDKDeviceMgrSvr* pDevices, const SvrBusContext& context,
+                  std::shared_ptr<CZekWindowSources> pSources);
     // Drops the tasks not yet started and waits for the running ones.
     ~CTVWallZEKSDK() override;
 
@@ -55,10 +63,13 @@ public:
     int setAudioStatus(long deviceId, const char* compositeId, int windowId, bool on, unsigned requestId) override;
     int giveUpRequest(long deviceId, const char* compositeId, unsigned requestId) override;
 
-    // A window the platform took, where it put it.
+    // A window the platform took, where it put it and what it shows.
     struct KnownWindow : WindowZOrder {
         KnownWindow(int windowId, int zOrder, const TVWallRect_t& rect) : WindowZOrder{windowId, zOrder}, rect(rect) {}
         TVWallRect_t rect;
+        WindowSource_t source;
+        std::vector<TourSource_t> tour; // a window tour's sources
+        WindowInfo_t Info() const;
     };
 
 private:
@@ -113,12 +124,35 @@ private:
     PlatformScreenEntry* Entry(const std::string& compositeId);
     bool HasScreens();
 
-    // Guards m_bOnWall, m_nCurTvWallId and m_vecScreens. Never held across an
-    // SDK call: after a call an entry is looked up again by its key.
+    // What is known of the walls not loaded now, by platform address, port and wall.
+    typedef std::tuple<std::string, int, int> WallName;
+    struct KnownWall {
+        std::vector<PlatformScreenEntry> screens;
+        long learnedIn = 0; // the session that last put the whole wall on the platform
+    };
+    // The current wall's windows go to the kept walls (when known), and the
+    // windows kept for the loaded wall come back onto its screens. Under
+    // m_stateMutex.
+    void KeepCurrentWall();
+    ITVWall::GetSingleTVWallEvent::WindowsKnown RecallWall(long deviceId, int tvWallId,
+                                                          std::vector<PlatformScreenEntry>* screens);
+    bool NameOf(long deviceId, int tvWallId, WallName* name) const;
+    // The window's entry in the current wall, if known.
+    KnownWindow* Known(const std::string& compositeId, int windowId);
+
+    SDKDeviceMgrSvr* const m_pDevices;
+    // Guards m_bOnWall, m_nCurTvWallId, m_vecScreens and what is kept of the
+    // walls. Never held across an SDK call: after a call an entry is looked
+    // up again by its key.
     std::mutex m_stateMutex;
-    bool m_bOnWall = false;  // the current wall went on the platform since it was loaded
+    bool m_bOnWall = false;  // the current wall's windows are known: it went on the platform
     int m_nCurTvWallId = -1; // the wall the last load named; -1 once it went on the platform
     std::vector<PlatformScreenEntry> m_vecScreens;
+    long m_lCurDevice = -1;  // the session and wall m_vecScreens belongs to
+    int m_nCurWall = -1;
+    long m_lLearnedIn = 0;   // see KnownWall
+    std::map<WallName, KnownWall> m_mapKnownWalls;
+    std::map<long, std::pair<std::string, int>> m_mapPlatformOf; // session -> address, port
     const std::shared_ptr<CZekWindowSources> m_pSources;
     CTaskPoster m_tasks; // last: its end waits for the tasks that use the members above
 };

@@ -228,9 +228,10 @@ int CTVWallZEKSDK::openWindow(long deviceId, const char* compositeId, int openCo
                 std::lock_guard<std::mutex> lock(self->m_stateMutex);
                 if (PlatformScreenEntry* entry = self->Entry(compositeId))
                     for (const auto& r : raised) {
-                        if (KnownWindow* known = entry->Find(r.windowId))
-                            *known = r;
-                        else
+                        if (KnownWindow* known = entry->Find(r.windowId)) {
+                            known->zOrder = r.zOrder; // moved and raised, showing what it showed
+                            known->rect = r.rect;
+                        } else
                             entry->windows.push_back(r);
                     }
             }
@@ -476,6 +477,13 @@ int CTVWallZEKSDK::setWindowSource(long deviceId, const char* compositeId, int w
             self->m_pSources->Wrote(deviceId, generation, compositeId, windowId,
                                     source.enabled ? std::vector<TourSource_t>{source.platform}
                                                    : std::vector<TourSource_t>());
+            {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                if (KnownWindow* known = self->Known(compositeId, windowId)) {
+                    known->source = source;
+                    known->tour.clear();
+                }
+            }
             event.source = source;
             out.answer = event;
             out.notice = UpdateStatus(deviceId, key.tvWallId);
@@ -510,6 +518,13 @@ int CTVWallZEKSDK::setWindowTour(long deviceId, const char* compositeId, int win
                 return out;
             }
             self->m_pSources->Wrote(deviceId, generation, compositeId, windowId, sources);
+            {
+                std::lock_guard<std::mutex> lock(self->m_stateMutex);
+                if (KnownWindow* known = self->Known(compositeId, windowId)) {
+                    known->source = tour.front();
+                    known->tour = sources;
+                }
+            }
             out.answer->success = true;
             out.answer->listKnown = true;
             out.answer->source = tour.front();

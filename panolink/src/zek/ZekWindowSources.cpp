@@ -40,4 +40,16 @@ void CZekWindowSources::TakeInto(long deviceId, std::vector<TVWallScene_t>* scen
         }
 }
 
+void CZekWindowSources::Remade(long deviceId, int tvWallId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_remade.insert({deviceId, tvWallId});
+}
+
+bool CZekWindowSources::TakeRemade(long deviceId, int tvWallId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_remade.erase({deviceId, tvWallId}) > 0;
+}
+
 } // namespace Panolink

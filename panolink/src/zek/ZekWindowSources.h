@@ -13,6 +13,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,11 +33,17 @@ public:
     // device was last forgotten the sources it was given.
     void TakeInto(long deviceId, std::vector<TVWallScene_t>* scenes);
 
+    // A plan or a plan tour remade the wall's windows where the TV-wall back
+    // end does not follow them; TakeRemade tells it once, and forgets it.
+    void Remade(long deviceId, int tvWallId);
+    bool TakeRemade(long deviceId, int tvWallId);
+
 private:
     typedef std::tuple<long, std::string, int> WindowKey; // device, screen, window
     std::mutex m_mutex;
     std::map<long, unsigned long> m_generations;
     std::map<WindowKey, std::vector<TourSource_t>> m_written;
+    std::set<std::pair<long, int>> m_remade; // device, wall
 };
 
 } // namespace Panolink

@@ -76,6 +76,14 @@ public:
         TVWallLayout_t layout;
         std::vector<TVWallScene_t> scenes;
         unsigned requestId = 0;
+        // Where the scenes' windows come from. A decoder reports its own
+        // (Read). A video platform cannot: its scenes hold the windows this
+        // client put there and saw taken (Kept); Stale when they were known
+        // before the platform's session ended and may have changed since;
+        // Unknown when this client does not know them (never did, or a plan
+        // or tour remade the wall): the wall may show windows not listed.
+        enum class WindowsKnown { Read, Kept, Stale, Unknown };
+        WindowsKnown windowsKnown = WindowsKnown::Read;
     };
     struct GetTvWallLockEvent {
         long deviceId = 0;
